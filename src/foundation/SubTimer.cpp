@@ -1,0 +1,51 @@
+#include "foundation/SubTimer.h"
+
+namespace Tovra {
+namespace Time {
+
+SubTimer::SubTimer(Timer* parent_) : parent(parent_), start(ParentTime()) {}
+
+double SubTimer::GetTime() {
+    if (!parent) {
+        return 0.0;
+    }
+    return (parent->GetTime() - start) * speed + offset;
+}
+
+double SubTimer::GetFrameTime() {
+    if (!parent) {
+        return 0.0;
+    }
+    return parent->GetFrameTime() * speed;
+}
+
+void SubTimer::Reset() {
+    if (!parent) {
+        return;
+    }
+    start = parent->GetTime();
+    offset = 0.0;
+}
+
+void SubTimer::SetSpeed(double value) {
+    offset = GetTime();
+    start = ParentTime();
+    speed = value < 0.0 ? 0.0 : value;
+}
+
+void SubTimer::Stop() {
+    if (speed != 0.0) {
+        pausedSpeed = speed;
+        SetSpeed(0.0);
+    }
+}
+
+void SubTimer::Start() {
+    if (speed == 0.0 && pausedSpeed != 0.0) {
+        SetSpeed(pausedSpeed);
+        pausedSpeed = 0.0;
+    }
+}
+
+}  // namespace Time
+}  // namespace Tovra

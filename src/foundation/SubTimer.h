@@ -1,0 +1,48 @@
+#pragma once
+
+#include "foundation/Timer.h"
+
+namespace Tovra {
+namespace Time {
+
+// A clock on a parent clock, running at its own speed from its own offset, so that a scene or an
+// animation can be slowed, stopped or sped up without touching the others. The parent is borrowed and
+// must outlive this clock.
+class SubTimer : public Timer {
+public:
+    // Speed 1 from offset 0, starting at the parent's current time.
+    explicit SubTimer(Timer* parent = nullptr);
+
+    // (parent time - start) * speed + offset; 0 without a parent.
+    double GetTime() override;
+    // The parent's frame time scaled by the speed; 0 without a parent.
+    double GetFrameTime() override;
+    // Restarts the clock at 0 from the parent's current time.
+    virtual void Reset();
+
+    // Re-bases at the current time so the clock continues without a jump; a negative speed stops it.
+    void SetSpeed(double value);
+    // Keeps the running speed and stops the clock; does nothing when it is already stopped.
+    void Stop();
+    // Resumes at the kept speed when the clock is stopped and a speed was kept.
+    void Start();
+
+    Timer* GetParent() const { return parent; }
+    double GetStart() const { return start; }
+    double GetOffset() const { return offset; }
+    double GetSpeed() const { return speed; }
+    double GetPausedSpeed() const { return pausedSpeed; }
+    void SetPausedSpeed(double value) { pausedSpeed = value; }
+
+protected:
+    double ParentTime() const { return parent ? parent->GetTime() : 0.0; }
+
+    Timer* parent;
+    double start;
+    double offset = 0.0;
+    double speed = 1.0;
+    double pausedSpeed = 1.0;
+};
+
+}  // namespace Time
+}  // namespace Tovra
