@@ -1,0 +1,125 @@
+#include "render/Context.h"
+
+#include "foundation/Debugger.h"
+#include "foundation/InstanceArray.h"
+#include "render/ContextImpl.h"
+#include "render/ContextObject.h"
+#include "render/HMDModeFlag.h"
+#include "render/RenderDeviceDX.h"
+
+namespace Tovra {
+
+bool HMDModeFlag = false;
+
+namespace Context {
+
+namespace {
+
+Context* currentContext = nullptr;
+
+DataCollection::InstanceArray<Context*>& ContextList() {
+    static DataCollection::InstanceArray<Context*> list;
+    return list;
+}
+
+ContextImpl* ImplAt(int index) {
+    DataCollection::InstanceArray<Context*>& list = ContextList();
+    if (index < 0 || index >= list.GetCount() || !list[index])
+        return nullptr;
+    return list[index]->GetImpl();
+}
+
+}  // namespace
+
+Context::Context() : impl(nullptr) {
+    currentContext = this;
+    impl = new ContextImpl();
+}
+
+Context::~Context() {
+    delete impl;
+    impl = nullptr;
+    if (currentContext == this)
+        currentContext = nullptr;
+}
+
+int Context::Create() {
+    Context* context = new Context();
+    const int index = ContextList().Add(context);
+    context->impl->CreateResourcePools();
+    return index;
+}
+
+Context* Context::GetCurrent() {
+    return currentContext;
+}
+
+void Context::DestroyAll() {
+    ContextList().Clear();
+}
+
+Renderer::RenderDevice* Context::GetRenderDevice() {
+    Context* context = currentContext;
+    if (!context || !context->impl)
+        return nullptr;
+    ContextImpl* body = context->impl;
+    if (HMDModeFlag) {
+        if (body->hmdDevice)
+            return body->hmdDevice;
+        if (!body->hmdFallbackLogged) {
+            body->hmdFallbackLogged = true;
+            Debugger::Log("HMD render device not available, rendering with the desktop device");
+        }
+    }
+    return body->desktopDevice;
+}
+
+bool Context::UpdateObjects(int index) {
+    ContextImpl* body = ImplAt(index);
+    if (!body)
+        return false;
+    // An update may take its own object out of the list; the bound is read each time.
+    for (int i = 0; i < body->updateObjects.count; ++i)
+        body->updateObjects[i]->Update();
+    return true;
+}
+
+bool Context::ReleaseDeviceObjects(int index) {
+    ContextImpl* body = ImplAt(index);
+    if (!body)
+        return false;
+    return body->deviceObjects.ReleaseAll();
+}
+
+bool Context::RestoreDeviceObjects(int index) {
+    ContextImpl* body = ImplAt(index);
+    if (!body)
+        return false;
+    return body->deviceObjects.RestoreByKind();
+}
+
+bool Context::LoadSharedResources() {
+    return true;
+}
+
+bool Context::ReloadShaderSet(int pbr) {
+    Debugger::Log(pbr == 1 ? "PBR Shader Loading..." : "Forward Shader Loading..");
+    return true;
+}
+
+void Context::AddUpdateObject(ContextObject* object) {
+    if (!object || !object->GetContext() || !object->GetContext()->impl)
+        return;
+    ContextObjectArray& list = object->GetContext()->impl->updateObjects;
+    if (list.IndexOf(object) < 0)
+        list.Add(object);
+}
+
+void Context::RemoveUpdateObject(ContextObject* object) {
+    if (!object || !object->GetContext() || !object->GetContext()->impl)
+        return;
+    object->GetContext()->impl->updateObjects.Remove(object);
+}
+
+}  // namespace Context
+}  // namespace Tovra

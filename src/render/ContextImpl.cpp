@@ -1,0 +1,65 @@
+#include "render/ContextImpl.h"
+
+#include "render/ContextObject.h"
+#include "render/RenderDeviceDX.h"
+
+namespace Tovra {
+namespace Context {
+
+namespace {
+
+// Pools and shared resources wire themselves in here as they come into being.
+ContextImpl::SlotFactory slotFactories[ContextImpl::SlotCount] = {};
+
+const ContextImpl::Slot destructionOrder[ContextImpl::SlotCount] = {
+    ContextImpl::SharedResourceSet,    ContextImpl::MaterialPool,     ContextImpl::VerticesMaterialFilePool,
+    ContextImpl::VerticesMaterialPool, ContextImpl::TexturePool,      ContextImpl::FbxPool,
+    ContextImpl::FbxVBOMeshPool,       ContextImpl::FbxAnimationPool, ContextImpl::FbxMeshPool,
+    ContextImpl::ShaderProgramPool,    ContextImpl::ShaderPool,       ContextImpl::SoundPool,
+    ContextImpl::VRDIClientPool,       ContextImpl::AtlasPool,        ContextImpl::AnimationPool,
+};
+
+}  // namespace
+
+ContextImpl::ContextImpl() {
+    // In HMD mode the head-mounted-display device would be built here; until it
+    // exists the desktop device serves both modes.
+    desktopDevice = new Renderer::RenderDeviceDX();
+}
+
+ContextImpl::~ContextImpl() {
+    delete desktopDevice;
+    desktopDevice = nullptr;
+    delete hmdDevice;
+    hmdDevice = nullptr;
+    for (Slot slot : destructionOrder) {
+        delete slots[slot];
+        slots[slot] = nullptr;
+    }
+    for (int i = 0; i < deviceObjects.count; ++i)
+        deviceObjects[i]->context = nullptr;
+    for (int i = 0; i < updateObjects.count; ++i)
+        updateObjects[i]->context = nullptr;
+    deviceObjects.Clear();
+    updateObjects.Clear();
+}
+
+void ContextImpl::CreateResourcePools() {
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        if (slotFactories[slot] && !slots[slot])
+            slots[slot] = slotFactories[slot]();
+    }
+}
+
+ContextImpl::SlotFactory ContextImpl::SetSlotFactory(Slot slot, SlotFactory factory) {
+    SlotFactory previous = slotFactories[slot];
+    slotFactories[slot] = factory;
+    return previous;
+}
+
+const ContextImpl::Slot* ContextImpl::DestructionOrder() {
+    return destructionOrder;
+}
+
+}  // namespace Context
+}  // namespace Tovra

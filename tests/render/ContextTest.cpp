@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/Debugger.h"
+#include "render/Context.h"
+#include "render/ContextImpl.h"
+#include "render/ContextObject.h"
+#include "render/HMDModeFlag.h"
+#include "render/RenderDevice.h"
+
+using Tovra::Context::Context;
+using Tovra::Context::ContextDeviceObject;
+using Tovra::Context::ContextImpl;
+using Tovra::Context::ContextObject;
+
+namespace {
+
+std::vector<std::string> journal;
+
+struct LogCapture : Tovra::Debugger::LoggerHandler {
+    LogCapture() { Tovra::Debugger::Instance()->AddLoggerHandler(this); }
+    ~LogCapture() override { Tovra::Debugger::Instance()->RemoveLoggerHandler(this); }
+    bool HandleLog(Tovra::Debugger::Debugger*, const char* line) override {
+        lines.push_back(line);
+        return true;
+    }
+    std::vector<std::string> lines;
+};
+
+struct Recorder : ContextDeviceObject {
+    explicit Recorder(int k = -1) { kind = k; }
+    bool ReleaseDeviceObjects() override {
+        released.push_back(this);
+        return true;
+    }
+    bool RestoreDeviceObjects() override {
+        restored.push_back(this);
+        return true;
+    }
+    static std::vector<Recorder*> released;
+    static std::vector<Recorder*> restored;
+};
+std::vector<Recorder*> Recorder::released;
+std::vector<Recorder*> Recorder::restored;
+
+struct Ticker : ContextObject {
+    bool Update() override {
+        ticks.push_back(this);
+        return true;
+    }
+    static std::vector<Ticker*> ticks;
+};
+std::vector<Ticker*> Ticker::ticks;
+
+class ContextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Context::DestroyAll();
+        ASSERT_EQ(Context::Create(), 0);
+        Recorder::released.clear();
+        Recorder::restored.clear();
+        Ticker::ticks.clear();
+        journal.clear();
+    }
+    void TearDown() override {
+        Context::DestroyAll();
+        Tovra::HMDModeFlag = false;
+    }
+};
+
+template <class T>
+std::vector<T*> Descending(std::vector<T*> objects) {
+    std::sort(objects.begin(), objects.end(),
+              [](T* a, T* b) { return reinterpret_cast<uintptr_t>(a) > reinterpret_cast<uintptr_t>(b); });
+    return objects;
+}
+
+}  // namespace
+
+TEST_F(ContextTest, UpdateIndexOutsideTheListAnswersFalse) {
+    for (int index : {-1, 1, 7}) {
+        EXPECT_FALSE(Context::UpdateObjects(index)) << index;
+        EXPECT_FALSE(Context::ReleaseDeviceObjects(index)) << index;
+        EXPECT_FALSE(Context::RestoreDeviceObjects(index)) << index;
+    }
+    EXPECT_TRUE(Context::UpdateObjects(0));
+}
+
+TEST_F(ContextTest, UpdateCallsEachRegisteredObjectOnceInAddressOrder) {
+    std::vector<std::unique_ptr<Ticker>> owned;
+    std::vector<Ticker*> tickers;
+    for (int i = 0; i < 4; ++i) {
+        owned.push_back(std::make_unique<Ticker>());
+        tickers.push_back(owned.back().get());
+    }
+    for (Ticker* t : {tickers[2], tickers[0], tickers[3], tickers[1], tickers[2]})
+        Context::AddUpdateObject(t);
+    Ticker unregistered;
+    Context::RemoveUpdateObject(&unregistered);
+
+    ASSERT_TRUE(Context::UpdateObjects(0));
+    std::vector<Ticker*> expected = Descending(tickers);
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(Ticker::ticks, expected);
+
+    Ticker::ticks.clear();
+    Context::RemoveUpdateObject(tickers[1]);
+    owned[3].reset();  // a destroyed object leaves the list by itself
+    Context::UpdateObjects(0);
+    EXPECT_EQ(Ticker::ticks.size(), 2u);
+}
+
+TEST_F(ContextTest, DeviceObjectsReleaseLastAddressFirstAndRestoreByKind) {
+    // Kinds as the renderer uses them: stages 1, programs 2, buffers 3, the rest -1.
+    std::vector<std::unique_ptr<Recorder>> owned;
+    for (int k : {3, -1, 1, 2, 0, 1, -1, 3})
+        owned.push_back(std::make_unique<Recorder>(k));
+    std::vector<Recorder*> all;
+    for (auto& r : owned)
+        all.push_back(r.get());
+
+    ASSERT_TRUE(Context::ReleaseDeviceObjects(0));
+    EXPECT_EQ(Recorder::released, Descending(all));
+
+    ASSERT_TRUE(Context::RestoreDeviceObjects(0));
+    ASSERT_EQ(Recorder::restored.size(), all.size());
+    std::vector<int> kinds;
+    for (Recorder* r : Recorder::restored)
+        kinds.push_back(r->kind);
+    EXPECT_EQ(kinds, (std::vector<int>{0, 1, 1, 2, 3, 3, -1, -1}));
+    for (size_t i = 1; i < Recorder::restored.size(); ++i) {
+        if (kinds[i] == kinds[i - 1]) {
+            EXPECT_LT(reinterpret_cast<uintptr_t>(Recorder::restored[i - 1]),
+                      reinterpret_cast<uintptr_t>(Recorder::restored[i]));
+        }
+    }
+}
+
+TEST_F(ContextTest, DestroyingADeviceObjectRemovesExactlyThatEntry) {
+    std::vector<std::unique_ptr<Recorder>> owned;
+    for (int i = 0; i < 5; ++i)
+        owned.push_back(std::make_unique<Recorder>());
+    Recorder* gone = owned[2].get();
+    owned[2].reset();
+
+    ContextImpl* body = Context::GetCurrent()->GetImpl();
+    ASSERT_EQ(body->deviceObjects.GetCount(), 4);
+    for (int i = 0; i < body->deviceObjects.GetCount(); ++i) {
+        EXPECT_NE(static_cast<ContextDeviceObject*>(gone), body->deviceObjects[i]);
+        if (i > 0) {
+            EXPECT_LT(reinterpret_cast<uintptr_t>(body->deviceObjects[i - 1]),
+                      reinterpret_cast<uintptr_t>(body->deviceObjects[i]));
+        }
+    }
+}
+
+TEST_F(ContextTest, ObjectsThatOutliveTheirContextAreDetached) {
+    auto survivor = std::make_unique<Recorder>();
+    auto ticker = std::make_unique<Ticker>();
+    Context::AddUpdateObject(ticker.get());
+    Context::DestroyAll();
+    EXPECT_EQ(Context::GetCurrent(), nullptr);
+    EXPECT_EQ(survivor->GetContext(), nullptr);
+    EXPECT_EQ(ticker->GetContext(), nullptr);
+    survivor.reset();  // must not touch the deleted context (ASan)
+    ticker.reset();
+
+    Recorder orphan;  // built with no current context
+    EXPECT_EQ(orphan.GetContext(), nullptr);
+}
+
+namespace {
+
+template <int Slot>
+struct SlotObject : ContextObject {
+    static ContextObject* Make() {
+        journal.push_back("+" + std::to_string(Slot));
+        return new SlotObject<Slot>();
+    }
+    ~SlotObject() override { journal.push_back("-" + std::to_string(Slot)); }
+};
+
+template <int... Slots>
+void InstallSlots(std::integer_sequence<int, Slots...>) {
+    (ContextImpl::SetSlotFactory(static_cast<ContextImpl::Slot>(Slots), &SlotObject<Slots>::Make), ...);
+}
+
+}  // namespace
+
+TEST_F(ContextTest, PoolsAreCreatedAndDeletedInTheirOwnOrders) {
+    Context::DestroyAll();
+    InstallSlots(std::make_integer_sequence<int, ContextImpl::SlotCount>());
+    ASSERT_EQ(Context::Create(), 0);
+    Context::DestroyAll();
+    for (int slot = 0; slot < ContextImpl::SlotCount; ++slot)
+        ContextImpl::SetSlotFactory(static_cast<ContextImpl::Slot>(slot), nullptr);
+
+    using S = ContextImpl;
+    const int created[] = {
+        S::ShaderPool,           S::ShaderProgramPool, S::MaterialPool, S::VerticesMaterialFilePool,
+        S::VerticesMaterialPool, S::TexturePool,       S::FbxPool,      S::FbxVBOMeshPool,
+        S::FbxAnimationPool,     S::FbxMeshPool,       S::SoundPool,    S::SharedResourceSet,
+        S::VRDIClientPool,       S::AtlasPool,         S::AnimationPool};
+    const int deleted[] = {S::SharedResourceSet,    S::MaterialPool,     S::VerticesMaterialFilePool,
+                           S::VerticesMaterialPool, S::TexturePool,      S::FbxPool,
+                           S::FbxVBOMeshPool,       S::FbxAnimationPool, S::FbxMeshPool,
+                           S::ShaderProgramPool,    S::ShaderPool,       S::SoundPool,
+                           S::VRDIClientPool,       S::AtlasPool,        S::AnimationPool};
+    std::vector<std::string> expected;
+    for (int s : created)
+        expected.push_back("+" + std::to_string(s));
+    for (int s : deleted)
+        expected.push_back("-" + std::to_string(s));
+    EXPECT_EQ(journal, expected);
+}
+
+TEST_F(ContextTest, MissingPoolsLeaveEmptySlots) {
+    ContextImpl* body = Context::GetCurrent()->GetImpl();
+    for (int slot = 0; slot < ContextImpl::SlotCount; ++slot)
+        EXPECT_EQ(body->GetSlot(static_cast<ContextImpl::Slot>(slot)), nullptr);
+    EXPECT_TRUE(Context::LoadSharedResources());
+}
+
+TEST_F(ContextTest, HmdSwitchFallsBackToTheDesktopDeviceWithOneLogLine) {
+    Tovra::Renderer::RenderDevice* desktop = Context::GetRenderDevice();
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_STREQ(desktop->GetClassName(), "RenderDevice");
+    EXPECT_TRUE(desktop->IsKindOf("ComponentBase"));
+
+    LogCapture log;
+    Tovra::HMDModeFlag = true;
+    EXPECT_EQ(Context::GetRenderDevice(), desktop);
+    EXPECT_EQ(Context::GetRenderDevice(), desktop);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
