@@ -1,0 +1,207 @@
+#include "Resource/TexImage/HDRImage.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Resource/TexImage/ImageLimits.h"
+
+namespace Tovra {
+namespace TexImage {
+
+namespace {
+
+class ByteCursor {
+public:
+    ByteCursor(const uint8_t* d, size_t s) : data(d), size(s) {}
+    bool AtEnd() const { return pos >= size; }
+    int Get() { return pos < size ? data[pos++] : -1; }
+    void Unget() {
+        if (pos > 0) {
+            --pos;
+        }
+    }
+    size_t Position() const { return pos; }
+    void SetPosition(size_t p) { pos = p < size ? p : size; }
+
+private:
+    const uint8_t* data;
+    size_t size;
+    size_t pos = 0;
+};
+
+// One scanline of width pixels into line (4 bytes each). False at the end of the data or for
+// runs that would leave the line.
+bool ReadFlat(ByteCursor& in, uint8_t* line, int width, int start) {
+    int shift = 0;
+    for (int x = start; x < width;) {
+        uint8_t p[4];
+        for (int k = 0; k < 4; ++k) {
+            int c = in.Get();
+            if (c < 0) {
+                return false;
+            }
+            p[k] = static_cast<uint8_t>(c);
+        }
+        if (p[0] == 1 && p[1] == 1 && p[2] == 1) {
+            // Repeats the previous pixel; there is none before the first.
+            if (x == 0 || shift > 24) {
+                return false;
+            }
+            int64_t count = int64_t(p[3]) << shift;
+            if (count > width - x) {
+                return false;
+            }
+            for (int64_t i = 0; i < count; ++i, ++x) {
+                std::memcpy(line + 4 * x, line + 4 * (x - 1), 4);
+            }
+            shift += 8;
+        } else {
+            std::memcpy(line + 4 * x, p, 4);
+            ++x;
+            shift = 0;
+        }
+    }
+    return true;
+}
+
+bool ReadScanline(ByteCursor& in, uint8_t* line, int width) {
+    if (width < 8 || width > 32767) {
+        return ReadFlat(in, line, width, 0);
+    }
+    int first = in.Get();
+    if (first < 0) {
+        return false;
+    }
+    if (first != 2) {
+        in.Unget();
+        return ReadFlat(in, line, width, 0);
+    }
+    int b1 = in.Get(), b2 = in.Get(), b3 = in.Get();
+    if (b3 < 0) {
+        return false;
+    }
+    if (b1 != 2 || (b2 & 0x80)) {
+        line[0] = 2;
+        line[1] = static_cast<uint8_t>(b1);
+        line[2] = static_cast<uint8_t>(b2);
+        line[3] = static_cast<uint8_t>(b3);
+        return ReadFlat(in, line, width, 1);
+    }
+    for (int component = 0; component < 4; ++component) {
+        for (int x = 0; x < width;) {
+            int count = in.Get();
+            if (count < 0) {
+                return false;
+            }
+            if (count > 128) {
+                count -= 128;
+                int value = in.Get();
+                if (value < 0 || count > width - x) {
+                    return false;
+                }
+                for (int i = 0; i < count; ++i, ++x) {
+                    line[4 * x + component] = static_cast<uint8_t>(value);
+                }
+            } else {
+                if (count == 0 || count > width - x) {
+                    return false;
+                }
+                for (int i = 0; i < count; ++i, ++x) {
+                    int value = in.Get();
+                    if (value < 0) {
+                        return false;
+                    }
+                    line[4 * x + component] = static_cast<uint8_t>(value);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadRadianceMemory(const uint8_t* data, size_t size, int& width, int& height,
+                        std::vector<uint32_t>& pixels) {
+    width = height = 0;
+    pixels.clear();
+    if (!data || size < 10 || std::memcmp(data, "#?RADIANCE", 10) != 0) {
+        return false;
+    }
+    ByteCursor in(data, size);
+    in.SetPosition(11);
+    // Header lines up to and including the first empty one.
+    int previous = -1;
+    for (;;) {
+        int c = in.Get();
+        if (c < 0) {
+            return false;
+        }
+        if (c == '\n' && previous == '\n') {
+            break;
+        }
+        previous = c;
+    }
+    char resolution[128] = {};
+    size_t n = 0;
+    for (;;) {
+        int c = in.Get();
+        if (c < 0 || c == '\n') {
+            break;
+        }
+        if (n + 1 < sizeof(resolution)) {
+            resolution[n++] = static_cast<char>(c);
+        }
+    }
+    long h = 0, w = 0;
+    if (std::sscanf(resolution, "-Y %ld +X %ld", &h, &w) != 2) {
+        return false;
+    }
+    if (w <= 0 || h <= 0 || !FitsImageLimits(w, h, 4)) {
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    pixels.assign(size_t(w) * size_t(h), 0);
+    std::vector<uint8_t> line(size_t(w) * 4);
+    for (int y = 0; y < height; ++y) {
+        if (!ReadScanline(in, line.data(), width)) {
+            break;  // rows after a broken scanline stay zero
+        }
+        uint32_t* out = pixels.data() + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = line.data() + 4 * x;
+            out[x] =
+                uint32_t(p[0]) | (uint32_t(p[1]) << 9) | (uint32_t(p[2]) << 18) | (uint32_t(p[3] & 31) << 27);
+        }
+    }
+    return true;
+}
+
+bool ReadRadianceFile(const char* fullPath, int& width, int& height, std::vector<uint32_t>& pixels) {
+    width = height = 0;
+    pixels.clear();
+    FILE* file = fullPath ? std::fopen(fullPath, "rb") : nullptr;
+    if (!file) {
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    uint8_t block[65536];
+    size_t n;
+    while ((n = std::fread(block, 1, sizeof(block), file)) > 0) {
+        if (bytes.size() + n > size_t(kMaxImageBytes)) {
+            std::fclose(file);
+            return false;
+        }
+        bytes.insert(bytes.end(), block, block + n);
+    }
+    std::fclose(file);
+    return ReadRadianceMemory(bytes.data(), bytes.size(), width, height, pixels);
+}
+
+bool HDRImage::LoadFromMemory(const uint8_t* data, size_t size) {
+    return ReadRadianceMemory(data, size, width, height, pixels);
+}
+
+}  // namespace TexImage
+}  // namespace Tovra

@@ -1,0 +1,35 @@
+#include "Resource/TexImage/PSDImage.h"
+
+#include "Resource/TexImage/ImageLimits.h"
+#include "Resource/TexImage/PsdLite.h"
+
+namespace Tovra {
+namespace TexImage {
+
+PSDImage::PSDImage() = default;
+PSDImage::~PSDImage() = default;
+
+bool PSDImage::LoadFromMemory(const uint8_t* data, size_t size) {
+    document.reset(new psdlite::document());
+    return Finish(psdlite::LoadMemory(*document, data, size));
+}
+
+bool PSDImage::LoadFromFile(const char* fullPath) {
+    document.reset(new psdlite::document());
+    return Finish(psdlite::Load(*document, fullPath));
+}
+
+bool PSDImage::Finish(int result) {
+    width = height = 0;
+    composite.clear();
+    if (result != 0 || !FitsImageLimits(document->width, document->height, sizeof(RGBA))) {
+        return false;
+    }
+    width = document->width;
+    height = document->height;
+    composite.assign(size_t(width) * size_t(height), RGBA());
+    return true;
+}
+
+}  // namespace TexImage
+}  // namespace Tovra

@@ -1,0 +1,45 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Tovra {
+namespace psdlite {
+struct document;
+}
+namespace TexImage {
+
+// A Photoshop document's layers and the merged picture a texture loader composes from them.
+class PSDImage {
+public:
+    struct RGBA {
+        int a = 0;
+        int r = 0;
+        int g = 0;
+        int b = 0;
+    };
+
+    PSDImage();
+    virtual ~PSDImage();
+
+    bool LoadFromMemory(const uint8_t* data, size_t size);
+    bool LoadFromFile(const char* fullPath);
+
+    int GetWidth() const { return width; }
+    int GetHeight() const { return height; }
+    const psdlite::document* GetDocument() const { return document.get(); }
+    std::vector<RGBA>& GetComposite() { return composite; }
+    const std::vector<RGBA>& GetComposite() const { return composite; }
+
+private:
+    bool Finish(int result);
+
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<psdlite::document> document;
+    std::vector<RGBA> composite;
+};
+
+}  // namespace TexImage
+}  // namespace Tovra

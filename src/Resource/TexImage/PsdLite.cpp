@@ -1,0 +1,239 @@
+#include "Resource/TexImage/PsdLite.h"
+
+#include <cstdio>
+
+#include "Resource/TexImage/ImageLimits.h"
+
+namespace Tovra {
+namespace psdlite {
+
+namespace {
+
+constexpr int kMaxSide = 300000;  // the format's own limit for large documents
+
+struct EndOfData {};
+struct Malformed {};
+
+class Reader {
+public:
+    Reader(const uint8_t* d, size_t s) : data(d), size(s) {}
+    size_t Position() const { return pos; }
+    void SetPosition(size_t p) {
+        if (p > size) {
+            throw EndOfData();
+        }
+        pos = p;
+    }
+    void Skip(uint64_t n) {
+        if (n > size - pos) {
+            throw EndOfData();
+        }
+        pos += size_t(n);
+    }
+    uint8_t U8() {
+        if (pos >= size) {
+            throw EndOfData();
+        }
+        return data[pos++];
+    }
+    uint16_t U16() {
+        uint16_t hi = U8();
+        return static_cast<uint16_t>((hi << 8) | U8());
+    }
+    uint32_t U32() {
+        uint32_t hi = U16();
+        return (hi << 16) | U16();
+    }
+    // End of a section whose 32-bit length is read now.
+    size_t SectionEnd() {
+        uint32_t length = U32();
+        if (length > size - pos) {
+            throw EndOfData();
+        }
+        return pos + length;
+    }
+
+private:
+    const uint8_t* data;
+    size_t size;
+    size_t pos = 0;
+};
+
+uint8_t& Component(pixel& p, int index) {
+    switch (index) {
+        case 0:
+            return p.a;
+        case 1:
+            return p.r;
+        case 2:
+            return p.g;
+        default:
+            return p.b;
+    }
+}
+
+// Component that channel j of a layer fills, or -1 when there is none to fill.
+int ComponentOf(const layer& l, int j) {
+    int c = l.channels >= 4 ? j : j + 1;
+    return c >= 0 && c <= 3 ? c : -1;
+}
+
+void ReadChannel(Reader& in, layer& l, int j) {
+    int compression = in.U16();
+    if (compression == 2 || compression == 3) {
+        throw Malformed();
+    }
+    if (compression > 3) {
+        return;
+    }
+    int component = ComponentOf(l, j);
+    auto put = [&](int x, int y, uint8_t v) {
+        if (component >= 0 && x < l.width && y < l.height) {
+            Component(l.pixels[size_t(y) * size_t(l.width) + size_t(x)], component) = v;
+        }
+    };
+    if (compression == 0) {
+        for (int y = 0; y < l.height; ++y) {
+            for (int x = 0; x < l.width; ++x) {
+                put(x, y, in.U8());
+            }
+        }
+        return;
+    }
+    std::vector<uint32_t> rowBytes(size_t(l.height));
+    for (auto& n : rowBytes) {
+        n = in.U16();
+    }
+    for (int y = 0; y < l.height; ++y) {
+        size_t end = in.Position() + rowBytes[size_t(y)];
+        int x = 0;
+        // Bytes beyond the layer's row are passed over; the row's count bounds the reading.
+        while (in.Position() < end) {
+            int h = static_cast<int8_t>(in.U8());
+            if (h >= 0) {
+                for (int i = 0; i <= h && in.Position() < end; ++i) {
+                    put(x++, y, in.U8());
+                }
+            } else if (h != -128) {
+                if (in.Position() >= end) {
+                    break;
+                }
+                uint8_t v = in.U8();
+                for (int i = 0; i < 1 - h; ++i) {
+                    put(x++, y, v);
+                }
+            }
+        }
+        in.SetPosition(end);
+    }
+}
+
+int Parse(document& doc, Reader& in) {
+    in.Skip(4 + 2 + 6 + 2);
+    uint32_t height = in.U32();
+    uint32_t width = in.U32();
+    int depth = in.U16();
+    int mode = in.U16();
+    if (depth != 8 || mode != 3 || width > uint32_t(kMaxSide) || height > uint32_t(kMaxSide)) {
+        return 1;
+    }
+    doc.width = static_cast<int>(width);
+    doc.height = static_cast<int>(height);
+    in.SetPosition(in.SectionEnd());  // colour-mode data
+    in.SetPosition(in.SectionEnd());  // image resources
+
+    size_t layerAndMaskEnd = in.SectionEnd();
+    if (in.Position() == layerAndMaskEnd) {
+        return 0;
+    }
+    size_t layerInfoEnd = in.SectionEnd();
+    if (in.Position() < layerInfoEnd) {
+        int16_t count = static_cast<int16_t>(in.U16());
+        int layers = count < 0 ? -int(count) : int(count);
+        int64_t totalPixels = 0;
+        for (int i = 0; i < layers; ++i) {
+            layer l;
+            int32_t top = static_cast<int32_t>(in.U32());
+            int32_t left = static_cast<int32_t>(in.U32());
+            int32_t bottom = static_cast<int32_t>(in.U32());
+            int32_t right = static_cast<int32_t>(in.U32());
+            int64_t w = int64_t(right) - left, h = int64_t(bottom) - top;
+            if (w < 0 || h < 0 || w > kMaxSide || h > kMaxSide) {
+                return 1;
+            }
+            totalPixels += w * h;
+            if (totalPixels * 4 > TexImage::kMaxImageBytes) {
+                return 1;
+            }
+            l.left = left;
+            l.top = top;
+            l.width = static_cast<int>(w);
+            l.height = static_cast<int>(h);
+            l.channels = in.U16();
+            in.Skip(uint64_t(l.channels) * 6);
+            in.Skip(4 + 4 + 4);  // blend signature and key; opacity, clipping, flags, filler
+            size_t extraEnd = in.SectionEnd();
+            in.SetPosition(in.SectionEnd());  // layer mask data
+            in.SetPosition(in.SectionEnd());  // blending ranges
+            in.Skip(in.U8());                 // name
+            in.SetPosition(extraEnd);
+            doc.layers.push_back(std::move(l));
+        }
+        if (in.Position() & 1) {
+            in.Skip(1);
+        }
+        for (layer& l : doc.layers) {
+            // Sized only now, once every record has been read from the file.
+            l.pixels.assign(size_t(l.width) * size_t(l.height), pixel());
+            for (int j = 0; j < l.channels; ++j) {
+                ReadChannel(in, l, j);
+            }
+        }
+    }
+    in.SetPosition(layerInfoEnd);
+    if (layerAndMaskEnd - in.Position() >= 4) {
+        in.SetPosition(in.SectionEnd());  // global layer mask
+    }
+    in.SetPosition(layerAndMaskEnd);
+    return 0;
+}
+
+}  // namespace
+
+int LoadMemory(document& doc, const uint8_t* data, size_t size) {
+    doc = document();
+    if (!data) {
+        return 2;
+    }
+    Reader in(data, size);
+    try {
+        return Parse(doc, in);
+    } catch (const EndOfData&) {
+        return 2;
+    } catch (const Malformed&) {
+        return 1;
+    }
+}
+
+int Load(document& doc, const char* fileName) {
+    doc = document();
+    FILE* file = fileName ? std::fopen(fileName, "rb") : nullptr;
+    if (!file) {
+        return 1;
+    }
+    std::vector<uint8_t> bytes;
+    uint8_t block[65536];
+    size_t n;
+    while ((n = std::fread(block, 1, sizeof(block), file)) > 0) {
+        if (bytes.size() + n > size_t(TexImage::kMaxImageBytes)) {
+            std::fclose(file);
+            return 1;
+        }
+        bytes.insert(bytes.end(), block, block + n);
+    }
+    std::fclose(file);
+    return LoadMemory(doc, bytes.data(), bytes.size());
+}
+
+}  // namespace psdlite
+}  // namespace Tovra

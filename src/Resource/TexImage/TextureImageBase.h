@@ -1,0 +1,69 @@
+#pragma once
+// A decoded image held like a device-independent bitmap: rows bottom-up (memory row 0 is the
+// bottom of the picture), each padded to a multiple of 4 bytes; 24- and 32-bit pixels in the
+// order B, G, R (, A) unless rgbOrder is set; fewer than 8 bits packed high bits first.
+#include <cstdint>
+#include <memory>
+
+namespace Tovra {
+namespace TexImage {
+
+class TextureImagePalette;
+
+class TextureImageBase {
+public:
+    TextureImageBase();
+    virtual ~TextureImageBase();
+    TextureImageBase(const TextureImageBase&) = delete;
+    TextureImageBase& operator=(const TextureImageBase&) = delete;
+
+    virtual bool IsAnimated() const { return false; }
+    virtual bool WriteFrame(uint32_t* /*destination*/) { return false; }
+    virtual bool IsInside(int x, int y) const;
+    // Replaces the pixels by zeroed ones. False (and an empty image) when the size or depth
+    // cannot be held.
+    virtual bool Create(int width, int height, int bitsPerPixel, int colourType);
+    virtual int GetPixelIndex(int x, int y) const;
+    virtual bool GetPixelColor(int x, int y, uint8_t& r, uint8_t& g, uint8_t& b) const;
+    virtual bool SetPixelIndex(int x, int y, int index);
+    virtual bool SetPixelColor(int x, int y, uint8_t r, uint8_t g, uint8_t b);
+    virtual bool GetPixelRGBA(int x, int y, uint8_t& r, uint8_t& g, uint8_t& b, uint8_t& a) const;
+    virtual bool SetPixelRGBA(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    virtual uint8_t GetPixelAlpha(int x, int y) const;
+    virtual bool SetPixelAlpha(int x, int y, uint8_t a);
+    virtual void SetQuality(int q) { quality = q; }
+
+    int GetWidth() const { return width; }
+    int GetHeight() const { return height; }
+    int GetBitsPerPixel() const { return bitsPerPixel; }
+    int GetColourType() const { return colourType; }
+    int GetStride() const { return stride; }
+    int GetQuality() const { return quality; }
+    int GetTransparentIndex() const { return transparentIndex; }
+    bool IsRgbOrder() const { return rgbOrder; }
+    bool HasPixels() const { return pixels != nullptr; }
+    const TextureImagePalette* GetPalette() const { return palette; }
+    void SetPalette(TextureImagePalette* p) { palette = p; }
+    void SetRgbOrder(bool on) { rgbOrder = on; }
+    void SetTransparentIndex(int index) { transparentIndex = index; }
+    // Memory row y (0 = bottom); null outside the image.
+    uint8_t* Row(int y);
+    const uint8_t* Row(int y) const;
+
+protected:
+    void ReleasePixels();
+
+    int quality = 90;
+    std::unique_ptr<uint8_t[]> pixels;
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+    int colourType = 0;
+    int stride = 0;
+    int transparentIndex = -1;
+    TextureImagePalette* palette = nullptr;  // borrowed: usually the subclass's own member
+    bool rgbOrder = false;
+};
+
+}  // namespace TexImage
+}  // namespace Tovra

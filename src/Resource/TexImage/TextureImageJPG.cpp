@@ -1,0 +1,97 @@
+#include "Resource/TexImage/TextureImageJPG.h"
+
+#include <vector>
+
+#include "Resource/TexImage/ImageStream.h"
+#include "Resource/TexImage/JpegStreamGlue.h"
+
+namespace Tovra {
+namespace TexImage {
+
+TextureImageJPG::TextureImageJPG() = default;
+TextureImageJPG::~TextureImageJPG() {
+    ownPalette.Clear();
+}
+
+bool TextureImageJPG::LoadFromStream(ImageStream& stream) {
+    palette = nullptr;
+    jpeg_decompress_struct cinfo;
+    JpegErrorManager errors;
+    cinfo.err = InstallJpegErrorManager(errors);
+    if (setjmp(errors.returnPoint)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    InstallJpegSource(&cinfo, stream);
+    jpeg_read_header(&cinfo, TRUE);
+    if (cinfo.jpeg_color_space != JCS_GRAYSCALE) {
+        cinfo.quantize_colors = FALSE;
+        cinfo.desired_number_of_colors = 256;
+        // Colour arrives as B, G, R, the order the rows keep; CMYK and YCCK files have no
+        // such conversion and fail here.
+        cinfo.out_color_space = JCS_EXT_BGR;
+    }
+    jpeg_start_decompress(&cinfo);
+    int components = cinfo.output_components;
+    if ((components != 1 && components != 3) ||
+        !Create(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), 8 * components,
+                -1)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    if (components == 1) {
+        ownPalette.SetCount(256);
+        ownPalette.SetGreyRamp();
+        palette = &ownPalette;
+    }
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = Row(height - 1 - static_cast<int>(cinfo.output_scanline));
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+bool TextureImageJPG::SaveToStream(ImageStream& stream) {
+    if (!pixels) {
+        return false;
+    }
+    jpeg_compress_struct cinfo;
+    JpegErrorManager errors;
+    cinfo.err = InstallJpegErrorManager(errors);
+    std::vector<JSAMPLE> scanline(size_t(width) * 3);
+    if (setjmp(errors.returnPoint)) {
+        jpeg_destroy_compress(&cinfo);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    InstallJpegDestination(&cinfo, stream);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_YCbCr;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t r = 0, g = 0, b = 0;
+            GetPixelColor(x, y, r, g, b);
+            double R = r, G = g, B = b;
+            JSAMPLE* out = scanline.data() + size_t(x) * 3;
+            out[0] = static_cast<JSAMPLE>(static_cast<int>(0.299 * R + 0.587 * G + 0.114 * B));
+            out[1] = static_cast<JSAMPLE>(static_cast<int>(0.5 * B - (0.16874 * R + 0.33126 * G) + 128));
+            out[2] = static_cast<JSAMPLE>(static_cast<int>(0.5 * R - 0.41869 * G - 0.08131 * B + 128));
+        }
+        JSAMPROW row = scanline.data();
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return true;
+}
+
+}  // namespace TexImage
+}  // namespace Tovra

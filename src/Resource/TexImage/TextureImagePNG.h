@@ -1,0 +1,27 @@
+#pragma once
+#include "Resource/TexImage/TextureImageBase.h"
+#include "Resource/TexImage/TextureImagePalette.h"
+
+namespace Tovra {
+namespace TexImage {
+
+class ImageStream;
+
+// PNG image read and written through libpng.
+class TextureImagePNG : public TextureImageBase {
+public:
+    TextureImagePNG();
+    ~TextureImagePNG() override;
+
+    // Decodes a PNG from the stream; false on any libpng error.
+    bool LoadFromStream(ImageStream& stream);
+    // Encodes the image as PNG into the stream; false on a write error or an image
+    // that PNG cannot hold.
+    bool SaveToStream(ImageStream& stream);
+
+private:
+    TextureImagePalette ownPalette;
+};
+
+}  // namespace TexImage
+}  // namespace Tovra

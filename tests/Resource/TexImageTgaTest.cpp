@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "Resource/TexImage/RawImage.h"
+#include "TexImageTestSupport.h"
+
+using namespace Tovra::TexImage;
+using namespace TexImageTest;
+
+namespace {
+
+Bytes MakeTga(int w, int h, int depth, int descriptor, const Bytes& data, int imageType = 2,
+              const Bytes& id = {}, int colourMapEntries = 0) {
+    Bytes out;
+    out.push_back(uint8_t(id.size()));
+    out.push_back(colourMapEntries ? 1 : 0);
+    out.push_back(uint8_t(imageType));
+    Put16(out, 0);
+    Put16(out, colourMapEntries);
+    out.push_back(colourMapEntries ? 24 : 0);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, w);
+    Put16(out, h);
+    out.push_back(uint8_t(depth));
+    out.push_back(uint8_t(descriptor));
+    out.insert(out.end(), id.begin(), id.end());
+    out.insert(out.end(), size_t(colourMapEntries) * 3, 0xEE);
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+}  // namespace
+
+TEST(RawImageTGATest, DepthsAndRowOrder) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        int channels;
+        Bytes expected;  // top-down
+        const char* logLine;
+    } cases[] = {
+        {"24 bottom-up",
+         MakeTga(1, 2, 24, 0, {1, 2, 3, 4, 5, 6}),
+         3,
+         {6, 5, 4, 3, 2, 1},
+         "------------------------log 24bit, 1 2 pic.tga"},
+        {"24 top-first",
+         MakeTga(1, 2, 24, 0x20, {1, 2, 3, 4, 5, 6}),
+         3,
+         {3, 2, 1, 6, 5, 4},
+         "------------------------log 24bit, 1 2 pic.tga"},
+        {"32",
+         MakeTga(2, 1, 32, 0x28, {1, 2, 3, 4, 5, 6, 7, 8}),
+         4,
+         {3, 2, 1, 4, 7, 6, 5, 8},
+         "------------------------log 32bit, 2 1 pic.tga"},
+        {"16", MakeTga(2, 1, 16, 0x20, {0x1F, 0x7C, 0xE0, 0x03}), 3, {255, 0, 255, 0, 255, 0}, nullptr},
+        {"ID field skipped",
+         MakeTga(1, 1, 24, 0, {7, 8, 9}, 2, {'h', 'e', 'l', 'l', 'o'}),
+         3,
+         {9, 8, 7},
+         "------------------------log 24bit, 1 1 pic.tga"},
+        {"colour map skipped",
+         MakeTga(1, 1, 24, 0, {7, 8, 9}, 2, {}, 4),
+         3,
+         {9, 8, 7},
+         "------------------------log 24bit, 1 1 pic.tga"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogRecorder log;
+        RawImage image;
+        ASSERT_TRUE(image.LoadTGAFromMemory(c.file.data(), c.file.size(), "pic.tga"));
+        EXPECT_EQ(c.channels, image.GetChannels());
+        EXPECT_EQ(c.expected, Bytes(image.GetPixels(), image.GetPixels() + image.GetByteCount()));
+        if (c.logLine) {
+            EXPECT_TRUE(log.Saw(c.logLine)) << (log.lines.empty() ? "" : log.lines[0]);
+        } else {
+            EXPECT_TRUE(log.lines.empty());
+        }
+    }
+}
+
+TEST(RawImageTGATest, RefusesUnsupportedFilesWithTheUnknownLine) {
+    struct Case {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"8-bit depth", MakeTga(1, 1, 8, 0, {1})},
+        {"colour-mapped type", MakeTga(1, 1, 24, 0, {1, 2, 3}, 1)},
+        {"run-length type", MakeTga(1, 1, 24, 0, {1, 2, 3}, 10)},
+        {"grey type", MakeTga(1, 1, 24, 0, {1, 2, 3}, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogRecorder log;
+        RawImage image;
+        EXPECT_FALSE(image.LoadTGAFromMemory(c.file.data(), c.file.size(), "bad.tga"));
+        EXPECT_TRUE(log.Saw("------------------- Unknown TGA bad.tga"));
+        EXPECT_EQ(0, image.GetWidth());
+    }
+}
+
+TEST(RawImageTGATest, ShortFilesFail) {
+    Bytes cut = MakeTga(4, 4, 24, 0, Bytes(47, 1));  // one byte short
+    Bytes header = MakeTga(65535, 65535, 32, 0, {});
+    for (const Bytes& file : {cut, header, Bytes(10, 0)}) {
+        RawImage image;
+        EXPECT_FALSE(image.LoadTGAFromMemory(file.data(), file.size(), "x.tga"));
+        EXPECT_EQ(0u, image.GetByteCount());
+    }
+}
