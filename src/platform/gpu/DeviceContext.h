@@ -1,0 +1,97 @@
+#pragma once
+// The immediate context: binds resources and states, clears, draws, maps and
+// copies. It keeps the bound objects referenced, as the original does, and
+// turns its state into GL state lazily at each draw.
+#include <cstdint>
+
+#include "platform/gpu/GpuObject.h"
+#include "platform/gpu/GpuTypes.h"
+
+namespace Tovra {
+namespace Gpu {
+
+class BlendState;
+class Buffer;
+class DepthStencilState;
+class DepthStencilView;
+class InputLayout;
+class PixelShader;
+class RasterizerState;
+class RenderTargetView;
+class Resource;
+class SamplerState;
+class Shader;
+class ShaderResourceView;
+class VertexShader;
+struct ContextGl;
+
+class DeviceContext : public DeviceChild {
+public:
+    void IASetInputLayout(InputLayout* layout);
+    void IASetVertexBuffers(uint32_t startSlot, uint32_t count, Buffer* const* buffers,
+                            const uint32_t* strides, const uint32_t* offsets);
+    void IASetIndexBuffer(Buffer* buffer, Format format, uint32_t offset);
+    void IASetPrimitiveTopology(PrimitiveTopology topology);
+
+    void VSSetShader(VertexShader* shader);
+    void PSSetShader(PixelShader* shader);
+    void VSSetConstantBuffers(uint32_t startSlot, uint32_t count, Buffer* const* buffers);
+    void PSSetConstantBuffers(uint32_t startSlot, uint32_t count, Buffer* const* buffers);
+    // A view whose texture is bound as a render target or depth target is set as null.
+    void PSSetShaderResources(uint32_t startSlot, uint32_t count, ShaderResourceView* const* views);
+    // Adds a reference to every view returned.
+    void PSGetShaderResources(uint32_t startSlot, uint32_t count, ShaderResourceView** views) const;
+    void PSSetSamplers(uint32_t startSlot, uint32_t count, SamplerState* const* samplers);
+
+    void RSSetState(RasterizerState* state);
+    void RSSetViewports(uint32_t count, const Viewport* viewports);
+    void RSGetViewports(uint32_t* count, Viewport* viewports) const;
+    void RSSetScissorRects(uint32_t count, const Rect* rects);
+
+    // Binding a texture as a target unbinds it from every shader-resource slot.
+    void OMSetRenderTargets(uint32_t count, RenderTargetView* const* views, DepthStencilView* depthView);
+    // Adds a reference to every view returned; either pointer may be null.
+    void OMGetRenderTargets(uint32_t count, RenderTargetView** views, DepthStencilView** depthView) const;
+    void OMSetBlendState(BlendState* state, const float blendFactor[4], uint32_t sampleMask);
+    void OMSetDepthStencilState(DepthStencilState* state, uint32_t stencilRef);
+
+    // Clears ignore viewport, scissor, write masks and blending.
+    void ClearRenderTargetView(RenderTargetView* view, const float color[4]);
+    void ClearDepthStencilView(DepthStencilView* view, uint32_t clearFlags, float depth, uint8_t stencil);
+
+    void Draw(uint32_t vertexCount, uint32_t startVertex);
+    void DrawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex);
+
+    Result Map(Resource* resource, uint32_t subresource, MapType type, uint32_t flags,
+               MappedSubresource* mapped);
+    void Unmap(Resource* resource, uint32_t subresource);
+    void CopyResource(Resource* destination, Resource* source);
+
+    // Unbinds everything and returns every state to its default.
+    void ClearState();
+    void Flush();
+
+    // Draw calls issued since creation (for tests and benchmarks).
+    uint64_t DrawCount() const { return drawCount_; }
+
+private:
+    friend class Device;
+    explicit DeviceContext(Device* device);
+    ~DeviceContext() override;
+    bool PrepareDraw();
+    void ApplyFramebuffer();
+    void ApplyRasterizer();
+    void ApplyBlend();
+    void ApplyDepthStencil();
+    void ApplyVertexInput();
+    void ApplyTextures();
+    void ApplyConstants(Shader* shader, Buffer* const* buffers);
+    void UnbindShaderResourcesOf(const class Texture* texture);
+    void TakeStateOwnership();
+
+    ContextGl* gl_;
+    uint64_t drawCount_ = 0;
+};
+
+}  // namespace Gpu
+}  // namespace Tovra

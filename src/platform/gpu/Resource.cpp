@@ -1,0 +1,40 @@
+#include "platform/gpu/Resource.h"
+
+#include <algorithm>
+
+#include "platform/gpu/GlRuntime.h"
+
+namespace Tovra {
+namespace Gpu {
+
+uint64_t Buffer::NextVersion() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
+Buffer::~Buffer() {
+    if (glName_) {
+        glDeleteBuffers(1, &glName_);
+    }
+}
+
+Texture::~Texture() {
+    if (glName_) {
+        glDeleteTextures(1, &glName_);
+    }
+}
+
+uint32_t Texture::MipWidth(uint32_t mip) const {
+    return std::max(1u, width_ >> mip);
+}
+
+uint32_t Texture::MipHeight(uint32_t mip) const {
+    return GetDimension() == ResourceDimension::Texture1D ? 1 : std::max(1u, height_ >> mip);
+}
+
+uint32_t Texture::MipDepth(uint32_t mip) const {
+    return GetDimension() == ResourceDimension::Texture3D ? std::max(1u, depth_ >> mip) : 1;
+}
+
+}  // namespace Gpu
+}  // namespace Tovra

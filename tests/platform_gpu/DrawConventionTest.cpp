@@ -1,0 +1,261 @@
+// Conventions the renderer depends on: origin, viewport mapping, depth, winding,
+// the default states of null state objects, topologies and the read/write hazard.
+#include <cstring>
+
+#include "GpuFixture.h"
+
+namespace Tovra {
+namespace Gpu {
+namespace Testing {
+
+class DrawConventionTest : public GpuTest {
+protected:
+    void SetUp() override {
+        GpuTest::SetUp();
+        target = MakeTarget(64, 64);
+        const float black[4] = {0, 0, 0, 0};
+        context->ClearRenderTargetView(target.view, black);
+        context->OMSetRenderTargets(1, &target.view, nullptr);
+        Bind(solid);
+        SetViewport(0, 0, 64, 64);
+        SetColour(1, 1, 1, 1);
+    }
+    void TearDown() override {
+        target.Release();
+        GpuTest::TearDown();
+    }
+    // Counts texels whose red channel is lit.
+    static int Lit(const std::vector<uint8_t>& image) {
+        int n = 0;
+        for (size_t i = 0; i < image.size(); i += 4) {
+            n += image[i] > 127;
+        }
+        return n;
+    }
+    Target target;
+};
+
+const std::vector<float> kFullQuad = {-1, -1, 0.5f, -1, 1, 0.5f, 1, -1, 0.5f,
+                                      1,  -1, 0.5f, -1, 1, 0.5f, 1, 1,  0.5f};
+
+TEST_F(DrawConventionTest, ViewportMapsUnchangedWithRowZeroAtTheTop) {
+    struct Case {
+        float x, y;
+    };
+    for (const Case& c : {Case{0, 0}, Case{32, 0}, Case{0, 32}}) {
+        const float black[4] = {0, 0, 0, 0};
+        context->ClearRenderTargetView(target.view, black);
+        SetViewport(c.x, c.y, 32, 32);
+        context->RSSetState(nullptr);
+        // No culling concerns: draw the quad with both windings.
+        RasterizerDesc desc;
+        desc.cullMode = CullMode::None;
+        RasterizerState* noCull = nullptr;
+        ASSERT_EQ(Results::Ok, device->CreateRasterizerState(&desc, &noCull));
+        context->RSSetState(noCull);
+        DrawTriangles(kFullQuad);
+        noCull->Release();
+        std::vector<uint8_t> image = ReadBack(target.texture);
+        for (uint32_t y = 0; y < 64; ++y) {
+            for (uint32_t x = 0; x < 64; ++x) {
+                const bool inside = x >= c.x && x < c.x + 32 && y >= c.y && y < c.y + 32;
+                ASSERT_EQ(inside, Texel(image, 64, x, y)[0] == 255)
+                    << "viewport " << c.x << "," << c.y << " texel " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_F(DrawConventionTest, ClipSpaceTopIsMemoryRowZero) {
+    // A triangle covering only the upper half of clip space (y > 0).
+    DrawTriangles({-1, 0, 0.5f, -1, 1, 0.5f, 1, 1, 0.5f, 1, 1, 0.5f, 1, 0, 0.5f, -1, 0, 0.5f});
+    std::vector<uint8_t> image = ReadBack(target.texture);
+    EXPECT_EQ(255, Texel(image, 64, 10, 2)[0]);
+    EXPECT_EQ(0, Texel(image, 64, 10, 60)[0]);
+}
+
+TEST_F(DrawConventionTest, NullRasterizerDrawsClockwiseAndCullsCounterClockwise) {
+    // Clockwise on screen (y up in clip space): top-left, top-right, bottom-left.
+    DrawTriangles({-1, 1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f});
+    EXPECT_GT(Lit(ReadBack(target.texture)), 1000);
+    const float black[4] = {0, 0, 0, 0};
+    context->ClearRenderTargetView(target.view, black);
+    DrawTriangles({-1, 1, 0.5f, -1, -1, 0.5f, 1, 1, 0.5f});
+    EXPECT_EQ(0, Lit(ReadBack(target.texture)));
+}
+
+TEST_F(DrawConventionTest, FrontCounterClockwiseTurnsTheWindingAround) {
+    RasterizerDesc desc;
+    desc.frontCounterClockwise = true;
+    RasterizerState* state = nullptr;
+    ASSERT_EQ(Results::Ok, device->CreateRasterizerState(&desc, &state));
+    context->RSSetState(state);
+    DrawTriangles({-1, 1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f});
+    EXPECT_EQ(0, Lit(ReadBack(target.texture)));
+    DrawTriangles({-1, 1, 0.5f, -1, -1, 0.5f, 1, 1, 0.5f});
+    EXPECT_GT(Lit(ReadBack(target.texture)), 1000);
+    state->Release();
+}
+
+TEST_F(DrawConventionTest, NearerQuadWinsUnderDefaultDepthState) {
+    DepthTarget depth = MakeDepthTarget(64, 64);
+    context->OMSetRenderTargets(1, &target.view, depth.view);
+    context->ClearDepthStencilView(depth.view, ClearFlag::Depth, 1.0f, 0);
+    auto quadAt = [](float z) {
+        std::vector<float> q = kFullQuad;
+        for (size_t i = 2; i < q.size(); i += 3) {
+            q[i] = z;
+        }
+        return q;
+    };
+    // Near first, then far: the far one must not overwrite (LESS, writes on).
+    SetColour(1, 0, 0, 1);
+    DrawTriangles(quadAt(0.25f));
+    SetColour(0, 1, 0, 1);
+    DrawTriangles(quadAt(0.75f));
+    std::vector<uint8_t> image = ReadBack(target.texture);
+    EXPECT_EQ(255, Texel(image, 64, 31, 31)[0]);
+    EXPECT_EQ(0, Texel(image, 64, 31, 31)[1]);
+    // Equal depth fails LESS as well.
+    SetColour(0, 0, 1, 1);
+    DrawTriangles(quadAt(0.25f));
+    image = ReadBack(target.texture);
+    EXPECT_EQ(0, Texel(image, 64, 31, 31)[2]);
+    context->OMSetRenderTargets(1, &target.view, nullptr);
+    depth.Release();
+}
+
+TEST_F(DrawConventionTest, NullBlendWritesSourceUnchangedAndBlendStatesBlend) {
+    SetColour(0.5f, 0.25f, 1.0f, 0.5f);
+    DrawTriangles(kFullQuad);
+    std::vector<uint8_t> image = ReadBack(target.texture);
+    EXPECT_NEAR(128, Texel(image, 64, 5, 5)[0], 1);
+    EXPECT_NEAR(128, Texel(image, 64, 5, 5)[3], 1);
+
+    BlendDesc desc;
+    desc.renderTarget[0].blendEnable = true;
+    desc.renderTarget[0].srcBlend = BlendFactor::BlendFactor;
+    desc.renderTarget[0].destBlend = BlendFactor::InvBlendFactor;
+    desc.renderTarget[0].srcBlendAlpha = BlendFactor::BlendFactor;
+    desc.renderTarget[0].destBlendAlpha = BlendFactor::InvBlendFactor;
+    BlendState* state = nullptr;
+    ASSERT_EQ(Results::Ok, device->CreateBlendState(&desc, &state));
+    const float factor[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    context->OMSetBlendState(state, factor, 0xFFFFFFFFu);
+    SetColour(0, 0, 0, 0);
+    DrawTriangles(kFullQuad);
+    image = ReadBack(target.texture);
+    EXPECT_NEAR(64, Texel(image, 64, 5, 5)[0], 1);
+    state->Release();
+}
+
+TEST_F(DrawConventionTest, DrawsEveryTopologyTheEngineUses) {
+    struct Case {
+        PrimitiveTopology topology;
+        std::vector<float> xyz;
+        int minLit, maxLit;
+    };
+    const float h = 1.0f / 64;  // half a texel in clip units
+    const std::vector<Case> cases = {
+        {PrimitiveTopology::PointList,
+         {-1 + h, 1 - h, 0.5f, 1 - h, -1 + h, 0.5f, 0, 0, 0.5f, 0.5f, 0.5f, 0.5f},
+         2,
+         4},
+        {PrimitiveTopology::LineList, {-1, 1 - h, 0.5f, 1, 1 - h, 0.5f}, 60, 64},
+        {PrimitiveTopology::LineStrip, {-1, 1 - h, 0.5f, 1, 1 - h, 0.5f, 1, 1 - 9 * h, 0.5f}, 62, 70},
+        {PrimitiveTopology::TriangleList, {-1, 1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f}, 1900, 2200},
+        {PrimitiveTopology::TriangleStrip, {-1, 1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f, 1, -1, 0.5f}, 4096, 4096},
+    };
+    RasterizerDesc desc;
+    desc.cullMode = CullMode::None;
+    RasterizerState* noCull = nullptr;
+    ASSERT_EQ(Results::Ok, device->CreateRasterizerState(&desc, &noCull));
+    context->RSSetState(noCull);
+    for (const Case& c : cases) {
+        const float black[4] = {0, 0, 0, 0};
+        context->ClearRenderTargetView(target.view, black);
+        DrawTriangles(c.xyz, c.topology);
+        const int lit = Lit(ReadBack(target.texture));
+        EXPECT_GE(lit, c.minLit) << static_cast<int>(c.topology);
+        EXPECT_LE(lit, c.maxLit) << static_cast<int>(c.topology);
+    }
+    noCull->Release();
+}
+
+TEST_F(DrawConventionTest, DrawIndexedTakesSixteenAndThirtyTwoBitIndices) {
+    Buffer* vb = MakeVertexBuffer({-1, 1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f, 1, -1, 0.5f});
+    const uint32_t stride = 12, offset = 0;
+    context->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
+    context->IASetPrimitiveTopology(PrimitiveTopology::TriangleList);
+    const uint16_t small[6] = {0, 1, 2, 2, 1, 3};
+    const uint32_t large[6] = {0, 1, 2, 2, 1, 3};
+    for (int wide = 0; wide < 2; ++wide) {
+        const float black[4] = {0, 0, 0, 0};
+        context->ClearRenderTargetView(target.view, black);
+        BufferDesc desc;
+        desc.byteWidth = wide ? sizeof large : sizeof small;
+        desc.usage = Usage::Dynamic;
+        desc.bindFlags = Bind::IndexBuffer;
+        desc.cpuAccessFlags = CpuAccess::Write;
+        Buffer* ib = nullptr;
+        ASSERT_EQ(Results::Ok, device->CreateBuffer(&desc, nullptr, &ib));
+        MappedSubresource mapped;
+        ASSERT_EQ(Results::Ok, context->Map(ib, 0, MapType::WriteDiscard, 0, &mapped));
+        std::memcpy(mapped.data, wide ? static_cast<const void*>(large) : small, desc.byteWidth);
+        context->Unmap(ib, 0);
+        context->IASetIndexBuffer(ib, wide ? Format::R32Uint : Format::R16Uint, 0);
+        context->DrawIndexed(6, 0, 0);
+        EXPECT_EQ(64 * 64, Lit(ReadBack(target.texture))) << (wide ? 32 : 16);
+        context->IASetIndexBuffer(nullptr, Format::R16Uint, 0);
+        ib->Release();
+    }
+    vb->Release();
+}
+
+TEST_F(DrawConventionTest, TextureBoundAsTargetReadsAsNullInTheNextDraw) {
+    const char* sampleVertex = R"(
+struct VS_INPUT { float3 Position : POSITION; };
+struct VS_OUTPUT { float4 Pos : SV_POSITION; float2 UV : TEXCOORD0; };
+VS_OUTPUT VS(VS_INPUT input) {
+    VS_OUTPUT o;
+    o.Pos = float4(input.Position, 1.0);
+    o.UV = input.Position.xy * float2(0.5, -0.5) + 0.5;
+    return o;
+}
+)";
+    const char* samplePixel = R"(
+Texture2D TextureFrameColor : register(t0);
+SamplerState Sampler : register(s0);
+struct PS_INPUT { float4 Pos : SV_POSITION; float2 UV : TEXCOORD0; };
+float4 PS(PS_INPUT input) : SV_Target { return TextureFrameColor.Sample(Sampler, input.UV) + float4(0, 0, 0, 1); }
+)";
+    Program sample = MakeProgram(sampleVertex, samplePixel, {{"POSITION", 0, Format::R32G32B32Float, 0, 0}});
+    Target source = MakeTarget(64, 64);
+    const float red[4] = {1, 0, 0, 1};
+    context->ClearRenderTargetView(source.view, red);
+    Bind(sample);
+    // Reading the source into the target works.
+    context->PSSetShaderResources(0, 1, &source.shaderView);
+    DrawTriangles(kFullQuad);
+    EXPECT_EQ(255, Texel(ReadBack(target.texture), 64, 20, 20)[0]);
+    // Binding the source as the target drops it from the shader slot.
+    context->OMSetRenderTargets(1, &source.view, nullptr);
+    ShaderResourceView* bound = nullptr;
+    context->PSGetShaderResources(0, 1, &bound);
+    EXPECT_EQ(nullptr, bound);
+    DrawTriangles(kFullQuad);
+    std::vector<uint8_t> image = ReadBack(source.texture);
+    EXPECT_EQ(0, Texel(image, 64, 20, 20)[0]);
+    EXPECT_EQ(255, Texel(image, 64, 20, 20)[3]);
+    // And a texture that is the target cannot be bound for reading.
+    context->PSSetShaderResources(0, 1, &source.shaderView);
+    context->PSGetShaderResources(0, 1, &bound);
+    EXPECT_EQ(nullptr, bound);
+    context->OMSetRenderTargets(1, &target.view, nullptr);
+    source.Release();
+    sample.Release();
+}
+
+}  // namespace Testing
+}  // namespace Gpu
+}  // namespace Tovra
