@@ -1,0 +1,227 @@
+// CPU cost of the GPU layer per draw, against the same draws in direct GL, and
+// the cost of refilling a dynamic buffer with WRITE_DISCARD.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/gpu/Device.h"
+#include "platform/gpu/DeviceContext.h"
+#include "platform/gpu/GlReferenceDraws.h"
+#include "platform/gpu/Resource.h"
+#include "platform/gpu/ShaderCompiler.h"
+#include "platform/gpu/Shaders.h"
+#include "platform/gpu/StateObjects.h"
+#include "platform/gpu/View.h"
+
+namespace {
+
+using namespace Tovra::Gpu;
+
+constexpr uint32_t kDrawsPerFrame = 10000;
+constexpr uint32_t kSize = 8;  // tiny target: the CPU side dominates
+
+const char* kVertex = R"(
+struct VS_INPUT { float3 Position : POSITION; };
+struct VS_OUTPUT { float4 Pos : SV_POSITION; };
+VS_OUTPUT VS(VS_INPUT input) { VS_OUTPUT o; o.Pos = float4(input.Position, 1.0); return o; }
+)";
+const char* kPixel = R"(
+cbuffer SHADER_EXTERN { float4 Colour; };
+float4 PS(float4 pos : SV_POSITION) : SV_Target { return Colour; }
+)";
+
+struct Scene {
+    Device* device = nullptr;
+    DeviceContext* context = nullptr;
+    Texture2D* target = nullptr;
+    RenderTargetView* view = nullptr;
+    Texture2D* staging = nullptr;
+    VertexShader* vs = nullptr;
+    PixelShader* ps = nullptr;
+    InputLayout* layout = nullptr;
+    Buffer* vertices = nullptr;
+    Buffer* constants = nullptr;
+    BlendState* blend[2] = {};
+    RasterizerState* raster[2] = {};
+
+    bool Create() {
+        if (Failed(CreateDevice(nullptr, DriverType::Hardware, 0, nullptr, 0, &device, nullptr, &context))) {
+            return false;
+        }
+        Texture2DDesc desc;
+        desc.width = desc.height = kSize;
+        desc.format = Format::R8G8B8A8Unorm;
+        desc.bindFlags = Bind::RenderTarget;
+        device->CreateTexture2D(&desc, nullptr, &target);
+        device->CreateRenderTargetView(target, nullptr, &view);
+        desc.usage = Usage::Staging;
+        desc.bindFlags = 0;
+        desc.cpuAccessFlags = CpuAccess::Read;
+        device->CreateTexture2D(&desc, nullptr, &staging);
+        Blob* vsCode = nullptr;
+        Blob* psCode = nullptr;
+        CompileShader(kVertex, std::strlen(kVertex), "", "VS", "vs_4_0", 0, 0, &vsCode, nullptr);
+        CompileShader(kPixel, std::strlen(kPixel), "", "PS", "ps_5_0", 0, 0, &psCode, nullptr);
+        if (!vsCode || !psCode) {
+            return false;
+        }
+        device->CreateVertexShader(vsCode->GetBufferPointer(), vsCode->GetBufferSize(), &vs);
+        device->CreatePixelShader(psCode->GetBufferPointer(), psCode->GetBufferSize(), &ps);
+        InputElementDesc element{"POSITION", 0, Format::R32G32B32Float, 0, 0};
+        device->CreateInputLayout(&element, 1, vsCode->GetBufferPointer(), vsCode->GetBufferSize(), &layout);
+        vsCode->Release();
+        psCode->Release();
+        const float triangle[9] = {-1, -1, 0.5f, -1, 1, 0.5f, 1, -1, 0.5f};
+        BufferDesc vbDesc;
+        vbDesc.byteWidth = sizeof triangle;
+        vbDesc.usage = Usage::Immutable;
+        vbDesc.bindFlags = Bind::VertexBuffer;
+        SubresourceData data{triangle, 0, 0};
+        device->CreateBuffer(&vbDesc, &data, &vertices);
+        BufferDesc cbDesc;
+        cbDesc.byteWidth = 16;
+        cbDesc.usage = Usage::Dynamic;
+        cbDesc.bindFlags = Bind::ConstantBuffer;
+        cbDesc.cpuAccessFlags = CpuAccess::Write;
+        device->CreateBuffer(&cbDesc, nullptr, &constants);
+        BlendDesc blendDesc;
+        device->CreateBlendState(&blendDesc, &blend[0]);
+        blendDesc.renderTarget[0].blendEnable = true;
+        blendDesc.renderTarget[0].srcBlend = blendDesc.renderTarget[0].srcBlendAlpha = BlendFactor::SrcAlpha;
+        blendDesc.renderTarget[0].destBlend = blendDesc.renderTarget[0].destBlendAlpha =
+            BlendFactor::InvSrcAlpha;
+        device->CreateBlendState(&blendDesc, &blend[1]);
+        RasterizerDesc rasterDesc;
+        rasterDesc.cullMode = CullMode::None;
+        device->CreateRasterizerState(&rasterDesc, &raster[0]);
+        rasterDesc.cullMode = CullMode::Back;
+        device->CreateRasterizerState(&rasterDesc, &raster[1]);
+        return vs && ps && layout && vertices && constants;
+    }
+
+    void Bind() {
+        context->OMSetRenderTargets(1, &view, nullptr);
+        Viewport viewport{0, 0, kSize, kSize, 0, 1};
+        context->RSSetViewports(1, &viewport);
+        context->IASetInputLayout(layout);
+        const uint32_t stride = 12, offset = 0;
+        context->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
+        context->IASetPrimitiveTopology(PrimitiveTopology::TriangleList);
+        context->VSSetShader(vs);
+        context->PSSetShader(ps);
+        context->PSSetConstantBuffers(0, 1, &constants);
+    }
+
+    // Waits for the GPU, as the reference does with glFinish.
+    void Finish() {
+        context->CopyResource(staging, target);
+        MappedSubresource mapped;
+        if (context->Map(staging, 0, MapType::Read, 0, &mapped) == 0) {
+            context->Unmap(staging, 0);
+        }
+    }
+
+    void Release() {
+        if (context) {
+            context->ClearState();
+        }
+        for (int i = 0; i < 2; ++i) {
+            SafeRelease(blend[i]);
+            SafeRelease(raster[i]);
+        }
+        SafeRelease(constants);
+        SafeRelease(vertices);
+        SafeRelease(layout);
+        SafeRelease(ps);
+        SafeRelease(vs);
+        SafeRelease(staging);
+        SafeRelease(view);
+        SafeRelease(target);
+        SafeRelease(context);
+        SafeRelease(device);
+    }
+};
+
+void LayerDrawsWithStateChanges(benchmark::State& state) {
+    Scene scene;
+    if (!scene.Create()) {
+        state.SkipWithError("no GPU device");
+        scene.Release();
+        return;
+    }
+    scene.Bind();
+    const float blendFactor[4] = {1, 1, 1, 1};
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < kDrawsPerFrame; ++i) {
+            MappedSubresource mapped;
+            scene.context->Map(scene.constants, 0, MapType::WriteDiscard, 0, &mapped);
+            const float v = (i & 1) ? 1.0f : 0.5f;
+            const float colour[4] = {v, 0.0f, 1.0f - v, 1.0f};
+            std::memcpy(mapped.data, colour, 16);
+            scene.context->Unmap(scene.constants, 0);
+            scene.context->OMSetBlendState(scene.blend[(i >> 1) & 1], blendFactor, 0xFFFFFFFFu);
+            scene.context->RSSetState(scene.raster[(i >> 2) & 1]);
+            scene.context->Draw(3, 0);
+        }
+        scene.Finish();
+    }
+    state.SetItemsProcessed(state.iterations() * kDrawsPerFrame);
+    scene.Release();
+}
+BENCHMARK(LayerDrawsWithStateChanges)->Unit(benchmark::kMillisecond);
+
+void RawGlDrawsWithStateChanges(benchmark::State& state) {
+    Scene scene;  // the device makes the GL context current
+    if (!scene.Create()) {
+        state.SkipWithError("no GPU device");
+        scene.Release();
+        return;
+    }
+    {
+        GlReferenceDraws reference;
+        reference.Prepare(kSize, kSize);
+        for (auto _ : state) {
+            reference.Frame(kDrawsPerFrame);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kDrawsPerFrame);
+    scene.Release();
+}
+BENCHMARK(RawGlDrawsWithStateChanges)->Unit(benchmark::kMillisecond);
+
+void WriteDiscardOrphaning(benchmark::State& state) {
+    Scene scene;
+    if (!scene.Create()) {
+        state.SkipWithError("no GPU device");
+        scene.Release();
+        return;
+    }
+    scene.Bind();
+    const uint32_t bytes = static_cast<uint32_t>(state.range(0));
+    BufferDesc desc;
+    desc.byteWidth = bytes;
+    desc.usage = Usage::Dynamic;
+    desc.bindFlags = Bind::VertexBuffer;
+    desc.cpuAccessFlags = CpuAccess::Write;
+    Buffer* dynamic = nullptr;
+    scene.device->CreateBuffer(&desc, nullptr, &dynamic);
+    std::vector<float> source(bytes / 4, 0.25f);
+    const uint32_t stride = 12, offset = 0;
+    scene.context->IASetVertexBuffers(0, 1, &dynamic, &stride, &offset);
+    for (auto _ : state) {
+        MappedSubresource mapped;
+        scene.context->Map(dynamic, 0, MapType::WriteDiscard, 0, &mapped);
+        std::memcpy(mapped.data, source.data(), bytes);
+        scene.context->Unmap(dynamic, 0);
+        scene.context->Draw(3, 0);  // each refill is used by a draw before the next discard
+    }
+    scene.Finish();
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes));
+    SafeRelease(dynamic);
+    scene.Release();
+}
+BENCHMARK(WriteDiscardOrphaning)->Arg(4 << 10)->Arg(64 << 10)->Arg(1 << 20);
+
+}  // namespace
