@@ -309,3 +309,119 @@ float4 PS(PS_INPUT input) : SV_Target { return TextureDiffuse.Sample(SamplerDiff
 }  // namespace Testing
 }  // namespace Gpu
 }  // namespace Tovra
+
+namespace Tovra {
+namespace Gpu {
+namespace Testing {
+
+TEST_F(ShaderCompilerTest, ArraysOfVectorsAndMatricesKeepTheirRegisters) {
+    Program p = MakeProgram(kPositionVertex, R"(
+cbuffer SHADER_EXTERN { float Pad; float4 Values[3]; float4x4 Bones[2]; };
+float4 PS(float4 pos : SV_POSITION) : SV_Target {
+    return float4(Values[2].y, mul(float4(0, 0, 0, 1), Bones[1]).x, Pad, 1);
+}
+)",
+                            kPositionLayout);
+    // Registers: Pad 0, Values 1..3, Bones 4..11. Bones[1] is registers 8..11,
+    // stored transposed, so its translation x is the w of register 8.
+    float image[48] = {};
+    image[0] = 0.25f;          // Pad
+    image[3 * 4 + 1] = 0.5f;   // Values[2].y
+    image[8 * 4 + 3] = 0.75f;  // Bones[1] translation x
+    Buffer* constants = MakeConstantBuffer(sizeof image, image);
+    Bind(p);
+    context->PSSetConstantBuffers(0, 1, &constants);
+    DrawFullScreen();
+    std::vector<uint8_t> pixels = ReadBack(target.texture);
+    EXPECT_NEAR(128, Texel(pixels, 16, 4, 4)[0], 1);
+    EXPECT_NEAR(191, Texel(pixels, 16, 4, 4)[1], 1);
+    EXPECT_NEAR(64, Texel(pixels, 16, 4, 4)[2], 1);
+    constants->Release();
+    p.Release();
+}
+
+TEST_F(ShaderCompilerTest, SourcesWithWindowsLineEndsCompile) {
+    const std::string source =
+        "cbuffer SHADER_EXTERN { float4 Colour; };\r\n"
+        "float4 PS(float4 pos : SV_POSITION) : SV_Target\r\n{\r\n    return Colour;\r\n}\r\n";
+    std::string errors;
+    Blob* code = Compile(source, "PS", "ps_5_0", &errors);
+    EXPECT_NE(nullptr, code) << errors;
+    SafeRelease(code);
+}
+
+TEST_F(ShaderCompilerTest, LoadReadsTexelsWithoutASampler) {
+    Program p = MakeProgram(kPositionVertex, R"(
+Texture2D TextureFrameDepth : register(t1);
+float4 PS(float4 pos : SV_POSITION) : SV_Target { return TextureFrameDepth.Load(int3(1, 0, 0)); }
+)",
+                            kPositionLayout);
+    const uint32_t texels[2] = {0xFF000000u, 0xFF00FF00u};
+    Texture2DDesc desc;
+    desc.width = 2;
+    desc.height = 1;
+    desc.format = Format::R8G8B8A8Unorm;
+    desc.usage = Usage::Immutable;
+    desc.bindFlags = Bind::ShaderResource;
+    SubresourceData data{texels, 8, 0};
+    Texture2D* texture = nullptr;
+    ASSERT_EQ(Results::Ok, device->CreateTexture2D(&desc, &data, &texture));
+    ShaderResourceView* view = nullptr;
+    ASSERT_EQ(Results::Ok, device->CreateShaderResourceView(texture, nullptr, &view));
+    Bind(p);
+    context->PSSetShaderResources(1, 1, &view);
+    DrawFullScreen();
+    EXPECT_EQ(255, Texel(ReadBack(target.texture), 16, 8, 8)[1]);
+    view->Release();
+    texture->Release();
+    p.Release();
+}
+
+TEST_F(ShaderCompilerTest, SamplesCubeFacesAndDepthTextures) {
+    Program p = MakeProgram(kPositionVertex, R"(
+TextureCube TextureEnvironment : register(t0);
+Texture2D TextureFrameDepth : register(t1);
+SamplerState Sampler : register(s0);
+float4 PS(float4 pos : SV_POSITION) : SV_Target {
+    float4 face = TextureEnvironment.Sample(Sampler, float3(0, 0, -1));
+    float depth = TextureFrameDepth.Sample(Sampler, float2(0.5, 0.5)).r;
+    return float4(face.r, face.g, depth, 1);
+}
+)",
+                            kPositionLayout);
+    // Faces in the order +X, -X, +Y, -Y, +Z, -Z; only -Z is green.
+    std::vector<uint32_t> red(4 * 4, 0xFF0000FFu), green(4 * 4, 0xFF00FF00u);
+    SubresourceData faces[6];
+    for (int f = 0; f < 6; ++f) {
+        faces[f] = {f == 5 ? green.data() : red.data(), 16, 0};
+    }
+    Texture2DDesc cubeDesc;
+    cubeDesc.width = cubeDesc.height = 4;
+    cubeDesc.arraySize = 6;
+    cubeDesc.format = Format::R8G8B8A8Unorm;
+    cubeDesc.usage = Usage::Immutable;
+    cubeDesc.bindFlags = Bind::ShaderResource;
+    cubeDesc.miscFlags = Misc::TextureCube;
+    Texture2D* cube = nullptr;
+    ASSERT_EQ(Results::Ok, device->CreateTexture2D(&cubeDesc, faces, &cube));
+    ShaderResourceView* cubeView = nullptr;
+    ASSERT_EQ(Results::Ok, device->CreateShaderResourceView(cube, nullptr, &cubeView));
+    DepthTarget depth = MakeDepthTarget(4, 4);
+    context->ClearDepthStencilView(depth.view, ClearFlag::Depth, 0.5f, 0);
+    Bind(p);
+    ShaderResourceView* views[2] = {cubeView, depth.shaderView};
+    context->PSSetShaderResources(0, 2, views);
+    DrawFullScreen();
+    std::vector<uint8_t> pixels = ReadBack(target.texture);
+    EXPECT_EQ(0, Texel(pixels, 16, 8, 8)[0]);
+    EXPECT_EQ(255, Texel(pixels, 16, 8, 8)[1]);
+    EXPECT_NEAR(128, Texel(pixels, 16, 8, 8)[2], 1);
+    depth.Release();
+    cubeView->Release();
+    cube->Release();
+    p.Release();
+}
+
+}  // namespace Testing
+}  // namespace Gpu
+}  // namespace Tovra

@@ -144,6 +144,60 @@ void ToOriginalDepthLayout(std::vector<uint8_t>& image) {
 
 }  // namespace
 
+// The GL values last set, so that a state change issues only the GL calls whose
+// values differ (drivers may revalidate or flush on any state call).
+struct GlShadow {
+    struct Target {
+        bool blend = false;
+        GLenum src = GL_ONE, dst = GL_ZERO, srcAlpha = GL_ONE, dstAlpha = GL_ZERO;
+        GLenum op = GL_FUNC_ADD, opAlpha = GL_FUNC_ADD;
+        uint8_t mask = 15;
+    };
+    bool valid = false;
+    GLenum polygonMode = GL_FILL;
+    bool cull = false;
+    GLenum cullFace = GL_BACK;
+    GLenum frontFace = GL_CCW;
+    bool depthClamp = false;
+    bool polygonOffset = false;
+    float offsetFactor = 0, offsetUnits = 0;
+    bool multisample = true;
+    bool scissor = false;
+    Rect scissorRects[16];
+    Target targets[kRenderTargetSlots];
+    float blendColour[4] = {0, 0, 0, 0};
+    bool alphaToCoverage = false;
+    bool sampleMaskOn = false;
+    uint32_t sampleMask = 0xFFFFFFFFu;
+    bool depthTest = false;
+    GLenum depthFunc = GL_LESS;
+    bool depthMask = true;
+    bool stencil = false;
+    GLenum stencilFunc[2] = {GL_ALWAYS, GL_ALWAYS};
+    GLenum stencilOps[2][3] = {{GL_KEEP, GL_KEEP, GL_KEEP}, {GL_KEEP, GL_KEEP, GL_KEEP}};
+    uint32_t stencilRef = 0;
+    uint8_t stencilReadMask = 0xFF;
+    uint8_t stencilWriteMask = 0xFF;
+};
+
+// True (and the shadow updated) when the value differs or the shadow is not yet valid.
+template <class T>
+bool Differs(bool valid, T& shadow, const T& value) {
+    if (valid && shadow == value) {
+        return false;
+    }
+    shadow = value;
+    return true;
+}
+
+void SetCapability(GLenum capability, bool on) {
+    if (on) {
+        glEnable(capability);
+    } else {
+        glDisable(capability);
+    }
+}
+
 struct ContextGl {
     struct VertexBinding {
         Buffer* buffer = nullptr;
@@ -192,6 +246,8 @@ struct ContextGl {
     uint64_t pixelProgram = 0;
     Unit units[kTextureUnits];
     bool drawable = false;
+    uint32_t blendTargets = 1;  // render-target slots whose blend state matters
+    GlShadow shadow;
 };
 
 DeviceContext::DeviceContext(Device* device) : DeviceChild(device, "DeviceContext"), gl_(new ContextGl) {
@@ -252,6 +308,7 @@ void DeviceContext::TakeStateOwnership() {
     if (owner != this) {
         owner = this;
         gl_->dirty = kAll;
+        gl_->shadow.valid = false;  // another user may have changed any GL state
         gl_->vertexProgram = gl_->pixelProgram = ~0ull;
         for (ContextGl::Unit& unit : gl_->units) {
             unit = ContextGl::Unit{~0ull, ~0ull};
@@ -418,6 +475,16 @@ void DeviceContext::OMSetRenderTargets(uint32_t count, RenderTargetView* const* 
     if (depthView) {
         UnbindShaderResourcesOf(depthView->GetTexture());
     }
+    uint32_t blendTargets = 1;
+    for (uint32_t i = 0; i < kRenderTargetSlots; ++i) {
+        if (gl_->targets[i]) {
+            blendTargets = i + 1;
+        }
+    }
+    if (blendTargets != gl_->blendTargets) {
+        gl_->blendTargets = blendTargets;
+        gl_->dirty |= kBlend;
+    }
     gl_->dirty |= kFramebuffer;
 }
 
@@ -466,8 +533,15 @@ void DeviceContext::ClearRenderTargetView(RenderTargetView* view, const float co
     glNamedFramebufferTexture(gl_->colourClearFramebuffer, GL_COLOR_ATTACHMENT0, texture->GlName(),
                               view->Desc().mipSlice);
     // Clears ignore write masks and the scissor: force both open, re-apply state at the next draw.
-    glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDisable(GL_SCISSOR_TEST);
+    GlShadow& sh = gl_->shadow;
+    if (!sh.valid || sh.targets[0].mask != 15) {
+        glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        sh.targets[0].mask = 15;
+    }
+    if (!sh.valid || sh.scissor) {
+        glDisable(GL_SCISSOR_TEST);
+        sh.scissor = false;
+    }
     glClearNamedFramebufferfv(gl_->colourClearFramebuffer, GL_COLOR, 0, color);
     glNamedFramebufferTexture(gl_->colourClearFramebuffer, GL_COLOR_ATTACHMENT0, 0, 0);
     gl_->dirty |= kBlend | kRasterizer;
@@ -481,9 +555,19 @@ void DeviceContext::ClearDepthStencilView(DepthStencilView* view, uint32_t clear
     TakeStateOwnership();
     glNamedFramebufferTexture(gl_->depthClearFramebuffer, GL_DEPTH_STENCIL_ATTACHMENT,
                               view->GetTexture()->GlName(), view->Desc().mipSlice);
-    glDepthMask(GL_TRUE);
-    glStencilMask(0xFF);
-    glDisable(GL_SCISSOR_TEST);
+    GlShadow& sh = gl_->shadow;
+    if (!sh.valid || !sh.depthMask) {
+        glDepthMask(GL_TRUE);
+        sh.depthMask = true;
+    }
+    if (!sh.valid || sh.stencilWriteMask != 0xFF) {
+        glStencilMask(0xFF);
+        sh.stencilWriteMask = 0xFF;
+    }
+    if (!sh.valid || sh.scissor) {
+        glDisable(GL_SCISSOR_TEST);
+        sh.scissor = false;
+    }
     const bool both = (clearFlags & ClearFlag::Depth) && (clearFlags & ClearFlag::Stencil);
     if (both) {
         glClearNamedFramebufferfi(gl_->depthClearFramebuffer, GL_DEPTH_STENCIL, 0, depth, stencil);
@@ -522,7 +606,8 @@ void DeviceContext::ApplyFramebuffer() {
     } else {
         glNamedFramebufferTexture(gl_->drawFramebuffer, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
     }
-    glNamedFramebufferDrawBuffers(gl_->drawFramebuffer, kRenderTargetSlots, buffers);
+    // Only the slots up to the last bound target: trailing empty slots cost the driver per draw.
+    glNamedFramebufferDrawBuffers(gl_->drawFramebuffer, gl_->blendTargets, buffers);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl_->drawFramebuffer);
     gl_->drawable = any;
 }
@@ -530,103 +615,140 @@ void DeviceContext::ApplyFramebuffer() {
 void DeviceContext::ApplyRasterizer() {
     static const RasterizerDesc kDefault;
     const RasterizerDesc& d = gl_->rasterizer ? gl_->rasterizer->Desc() : kDefault;
-    glPolygonMode(GL_FRONT_AND_BACK, d.fillMode == FillMode::Wireframe ? GL_LINE : GL_FILL);
-    if (d.cullMode == CullMode::None) {
-        glDisable(GL_CULL_FACE);
-    } else {
-        glEnable(GL_CULL_FACE);
-        glCullFace(d.cullMode == CullMode::Front ? GL_FRONT : GL_BACK);
+    GlShadow& sh = gl_->shadow;
+    const bool v = sh.valid;
+    if (Differs(v, sh.polygonMode, GLenum(d.fillMode == FillMode::Wireframe ? GL_LINE : GL_FILL))) {
+        glPolygonMode(GL_FRONT_AND_BACK, sh.polygonMode);
+    }
+    if (Differs(v, sh.cull, d.cullMode != CullMode::None)) {
+        SetCapability(GL_CULL_FACE, sh.cull);
+    }
+    if (sh.cull && Differs(v, sh.cullFace, GLenum(d.cullMode == CullMode::Front ? GL_FRONT : GL_BACK))) {
+        glCullFace(sh.cullFace);
     }
     // Front faces are clockwise unless the state says otherwise; the upper-left
     // origin keeps GL's notion of clockwise equal to the original's.
-    glFrontFace(d.frontCounterClockwise ? GL_CCW : GL_CW);
-    if (d.depthClipEnable) {
-        glDisable(GL_DEPTH_CLAMP);
-    } else {
-        glEnable(GL_DEPTH_CLAMP);
+    if (Differs(v, sh.frontFace, GLenum(d.frontCounterClockwise ? GL_CCW : GL_CW))) {
+        glFrontFace(sh.frontFace);
     }
-    if (d.depthBias != 0 || d.slopeScaledDepthBias != 0.0f) {
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glEnable(GL_POLYGON_OFFSET_LINE);
-        glEnable(GL_POLYGON_OFFSET_POINT);
-        glPolygonOffset(d.slopeScaledDepthBias, static_cast<float>(d.depthBias));
-    } else {
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glDisable(GL_POLYGON_OFFSET_LINE);
-        glDisable(GL_POLYGON_OFFSET_POINT);
+    if (Differs(v, sh.depthClamp, !d.depthClipEnable)) {
+        SetCapability(GL_DEPTH_CLAMP, sh.depthClamp);
     }
-    if (d.multisampleEnable) {
-        glEnable(GL_MULTISAMPLE);
-    } else {
-        glDisable(GL_MULTISAMPLE);
+    if (Differs(v, sh.polygonOffset, d.depthBias != 0 || d.slopeScaledDepthBias != 0.0f)) {
+        SetCapability(GL_POLYGON_OFFSET_FILL, sh.polygonOffset);
+        SetCapability(GL_POLYGON_OFFSET_LINE, sh.polygonOffset);
+        SetCapability(GL_POLYGON_OFFSET_POINT, sh.polygonOffset);
     }
-    if (d.scissorEnable) {
-        glEnable(GL_SCISSOR_TEST);
+    if (sh.polygonOffset && (Differs(v, sh.offsetFactor, d.slopeScaledDepthBias) |
+                             Differs(v, sh.offsetUnits, static_cast<float>(d.depthBias)))) {
+        glPolygonOffset(sh.offsetFactor, sh.offsetUnits);
+    }
+    if (Differs(v, sh.multisample, d.multisampleEnable)) {
+        SetCapability(GL_MULTISAMPLE, sh.multisample);
+    }
+    if (Differs(v, sh.scissor, d.scissorEnable)) {
+        SetCapability(GL_SCISSOR_TEST, sh.scissor);
+    }
+    if (sh.scissor) {
         for (uint32_t i = 0; i < 16; ++i) {
             const Rect r = i < gl_->scissorCount ? gl_->scissors[i] : Rect{};
-            glScissorIndexed(i, r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
+            Rect& old = sh.scissorRects[i];
+            if (!v || old.left != r.left || old.top != r.top || old.right != r.right ||
+                old.bottom != r.bottom) {
+                old = r;
+                glScissorIndexed(i, r.left, r.top, std::max(0, r.right - r.left),
+                                 std::max(0, r.bottom - r.top));
+            }
         }
-    } else {
-        glDisable(GL_SCISSOR_TEST);
     }
 }
 
 void DeviceContext::ApplyBlend() {
     static const BlendDesc kDefault;
     const BlendDesc& d = gl_->blend ? gl_->blend->Desc() : kDefault;
-    for (GLuint i = 0; i < kRenderTargetSlots; ++i) {
+    GlShadow& sh = gl_->shadow;
+    const bool v = sh.valid;
+    for (GLuint i = 0; i < gl_->blendTargets; ++i) {
         const RenderTargetBlendDesc& rt = d.renderTarget[d.independentBlendEnable ? i : 0];
-        if (rt.blendEnable) {
-            glEnablei(GL_BLEND, i);
-            glBlendFuncSeparatei(i, GlBlendFactor(rt.srcBlend), GlBlendFactor(rt.destBlend),
-                                 GlBlendFactor(rt.srcBlendAlpha), GlBlendFactor(rt.destBlendAlpha));
-            glBlendEquationSeparatei(i, GlBlendOp(rt.blendOp), GlBlendOp(rt.blendOpAlpha));
-        } else {
-            glDisablei(GL_BLEND, i);
+        GlShadow::Target& t = sh.targets[i];
+        if (Differs(v, t.blend, rt.blendEnable)) {
+            if (t.blend) {
+                glEnablei(GL_BLEND, i);
+            } else {
+                glDisablei(GL_BLEND, i);
+            }
         }
-        const uint8_t m = rt.renderTargetWriteMask;
-        glColorMaski(i, (m & ColorWrite::Red) != 0, (m & ColorWrite::Green) != 0, (m & ColorWrite::Blue) != 0,
-                     (m & ColorWrite::Alpha) != 0);
+        if (rt.blendEnable) {
+            if (Differs(v, t.src, GlBlendFactor(rt.srcBlend)) |
+                Differs(v, t.dst, GlBlendFactor(rt.destBlend)) |
+                Differs(v, t.srcAlpha, GlBlendFactor(rt.srcBlendAlpha)) |
+                Differs(v, t.dstAlpha, GlBlendFactor(rt.destBlendAlpha))) {
+                glBlendFuncSeparatei(i, t.src, t.dst, t.srcAlpha, t.dstAlpha);
+            }
+            if (Differs(v, t.op, GlBlendOp(rt.blendOp)) | Differs(v, t.opAlpha, GlBlendOp(rt.blendOpAlpha))) {
+                glBlendEquationSeparatei(i, t.op, t.opAlpha);
+            }
+        }
+        if (Differs(v, t.mask, rt.renderTargetWriteMask)) {
+            const uint8_t m = t.mask;
+            glColorMaski(i, (m & ColorWrite::Red) != 0, (m & ColorWrite::Green) != 0,
+                         (m & ColorWrite::Blue) != 0, (m & ColorWrite::Alpha) != 0);
+        }
     }
-    glBlendColor(gl_->blendFactor[0], gl_->blendFactor[1], gl_->blendFactor[2], gl_->blendFactor[3]);
-    if (d.alphaToCoverageEnable) {
-        glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-    } else {
-        glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    if (!v || std::memcmp(sh.blendColour, gl_->blendFactor, sizeof sh.blendColour) != 0) {
+        std::memcpy(sh.blendColour, gl_->blendFactor, sizeof sh.blendColour);
+        glBlendColor(sh.blendColour[0], sh.blendColour[1], sh.blendColour[2], sh.blendColour[3]);
     }
-    if (gl_->sampleMask != 0xFFFFFFFFu) {
-        glEnable(GL_SAMPLE_MASK);
-        glSampleMaski(0, gl_->sampleMask);
-    } else {
-        glDisable(GL_SAMPLE_MASK);
+    if (Differs(v, sh.alphaToCoverage, d.alphaToCoverageEnable)) {
+        SetCapability(GL_SAMPLE_ALPHA_TO_COVERAGE, sh.alphaToCoverage);
+    }
+    if (Differs(v, sh.sampleMaskOn, gl_->sampleMask != 0xFFFFFFFFu)) {
+        SetCapability(GL_SAMPLE_MASK, sh.sampleMaskOn);
+    }
+    if (sh.sampleMaskOn && Differs(v, sh.sampleMask, gl_->sampleMask)) {
+        glSampleMaski(0, sh.sampleMask);
     }
 }
 
 void DeviceContext::ApplyDepthStencil() {
     static const DepthStencilDesc kDefault;
     const DepthStencilDesc& d = gl_->depthStencil ? gl_->depthStencil->Desc() : kDefault;
-    if (d.depthEnable) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GlComparison(d.depthFunc));
-    } else {
-        glDisable(GL_DEPTH_TEST);
+    GlShadow& sh = gl_->shadow;
+    const bool v = sh.valid;
+    if (Differs(v, sh.depthTest, d.depthEnable)) {
+        SetCapability(GL_DEPTH_TEST, sh.depthTest);
     }
-    glDepthMask(d.depthEnable && d.depthWriteMask == DepthWriteMask::All ? GL_TRUE : GL_FALSE);
-    if (d.stencilEnable) {
-        glEnable(GL_STENCIL_TEST);
-        const DepthStencilOpDesc* faces[2] = {&d.frontFace, &d.backFace};
-        const GLenum glFaces[2] = {GL_FRONT, GL_BACK};
-        for (int f = 0; f < 2; ++f) {
-            glStencilFuncSeparate(glFaces[f], GlComparison(faces[f]->stencilFunc), gl_->stencilRef & 0xFF,
-                                  d.stencilReadMask);
-            glStencilOpSeparate(glFaces[f], GlStencilOp(faces[f]->stencilFailOp),
-                                GlStencilOp(faces[f]->stencilDepthFailOp),
-                                GlStencilOp(faces[f]->stencilPassOp));
+    if (d.depthEnable && Differs(v, sh.depthFunc, GlComparison(d.depthFunc))) {
+        glDepthFunc(sh.depthFunc);
+    }
+    // Without the depth test the original writes no depth either.
+    if (Differs(v, sh.depthMask, d.depthEnable && d.depthWriteMask == DepthWriteMask::All)) {
+        glDepthMask(sh.depthMask ? GL_TRUE : GL_FALSE);
+    }
+    if (Differs(v, sh.stencil, d.stencilEnable)) {
+        SetCapability(GL_STENCIL_TEST, sh.stencil);
+    }
+    if (!d.stencilEnable) {
+        return;
+    }
+    const DepthStencilOpDesc* faces[2] = {&d.frontFace, &d.backFace};
+    const GLenum glFaces[2] = {GL_FRONT, GL_BACK};
+    const bool refChanged = Differs(v, sh.stencilRef, gl_->stencilRef & 0xFFu);
+    const bool readChanged = Differs(v, sh.stencilReadMask, d.stencilReadMask);
+    for (int f = 0; f < 2; ++f) {
+        if (Differs(v, sh.stencilFunc[f], GlComparison(faces[f]->stencilFunc)) || refChanged || readChanged) {
+            glStencilFuncSeparate(glFaces[f], sh.stencilFunc[f], sh.stencilRef, sh.stencilReadMask);
         }
-        glStencilMask(d.stencilWriteMask);
-    } else {
-        glDisable(GL_STENCIL_TEST);
-        glStencilMask(0xFF);
+        const GLenum ops[3] = {GlStencilOp(faces[f]->stencilFailOp),
+                               GlStencilOp(faces[f]->stencilDepthFailOp),
+                               GlStencilOp(faces[f]->stencilPassOp)};
+        if (!v || std::memcmp(sh.stencilOps[f], ops, sizeof ops) != 0) {
+            std::memcpy(sh.stencilOps[f], ops, sizeof ops);
+            glStencilOpSeparate(glFaces[f], ops[0], ops[1], ops[2]);
+        }
+    }
+    if (Differs(v, sh.stencilWriteMask, d.stencilWriteMask)) {
+        glStencilMask(sh.stencilWriteMask);
     }
 }
 
@@ -754,6 +876,9 @@ bool DeviceContext::PrepareDraw() {
     }
     if (dirty & kTextures) {
         ApplyTextures();
+    }
+    if ((dirty & (kRasterizer | kBlend | kDepthStencil)) == (kRasterizer | kBlend | kDepthStencil)) {
+        gl_->shadow.valid = true;
     }
     dirty = 0;
     ApplyConstants(gl_->vertexShader, gl_->vsConstants);

@@ -156,6 +156,9 @@ bool TranslateToGlsl(const std::vector<uint32_t>& spirv, ShaderBytecode* code, s
         }
     }
 
+    // Textures read with Load use no sampler; a dummy one lets them combine too.
+    spvc_variable_id dummySampler = 0;
+    spvc_compiler_build_dummy_sampler_for_combined_images(compiler, &dummySampler);
     spvc_compiler_build_combined_image_samplers(compiler);
     const spvc_combined_image_sampler* combined = nullptr;
     size_t combinedCount = 0;
