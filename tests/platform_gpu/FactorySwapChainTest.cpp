@@ -2,6 +2,7 @@
 // creation per driver type, swap chains per window and present results.
 #include "GpuFixture.h"
 #include "platform/gpu/Factory.h"
+#include "platform/gpu/GraphicsHost.h"
 #include "platform/gpu/SwapChain.h"
 
 namespace Tovra {
@@ -137,6 +138,7 @@ protected:
     }
     void TearDown() override {
         SafeRelease(factory);
+        SetGraphicsHost(nullptr);
         GpuTest::TearDown();
     }
     SwapChain* Make(WindowHandle window, uint32_t width, uint32_t height) {
@@ -221,6 +223,61 @@ TEST_F(SwapChainTest, ResizeRefusedWhileBackBufferIsHeld) {
 TEST_F(SwapChainTest, RefusesSwapChainWithoutWindow) {
     SwapChain* chain = Make(nullptr, 8, 8);
     EXPECT_EQ(nullptr, chain);
+}
+
+// A window system stand-in: the tests keep running on the headless context.
+class RecordingHost : public GraphicsHost {
+public:
+    bool MakeCurrent() override { return true; }
+    bool ClientSize(WindowHandle window, uint32_t* width, uint32_t* height) override {
+        if (window != known) {
+            return false;
+        }
+        *width = 300;
+        *height = 200;
+        return true;
+    }
+    bool BeginPresent(WindowHandle window) override {
+        presentedTo = window;
+        ++begins;
+        return showable;
+    }
+    void EndPresent(WindowHandle) override { ++ends; }
+
+    WindowHandle known = nullptr;
+    WindowHandle presentedTo = nullptr;
+    bool showable = false;
+    int begins = 0, ends = 0;
+};
+
+TEST_F(SwapChainTest, WindowSystemSizesBackBufferAndReceivesPresents) {
+    int window = 0, unknown = 0;
+    RecordingHost host;
+    host.known = &window;
+    SetGraphicsHost(&host);
+    SwapChain* sized = Make(&window, 0, 0);
+    SwapChain* unsized = Make(&unknown, 0, 0);
+    ASSERT_NE(nullptr, sized);
+    ASSERT_NE(nullptr, unsized);
+    SwapChainDesc desc;
+    sized->GetDesc(&desc);
+    EXPECT_EQ(300u, desc.bufferDesc.width);
+    EXPECT_EQ(200u, desc.bufferDesc.height);
+    unsized->GetDesc(&desc);
+    EXPECT_EQ(640u, desc.bufferDesc.width);
+    EXPECT_EQ(480u, desc.bufferDesc.height);
+
+    EXPECT_EQ(Results::Ok, sized->Present(0, 0));
+    EXPECT_EQ(&window, host.presentedTo);
+    EXPECT_EQ(1, host.begins);
+    EXPECT_EQ(0, host.ends);  // a window that cannot be shown is not swapped
+    host.showable = true;
+    EXPECT_EQ(Results::Ok, sized->Present(0, 0));
+    EXPECT_EQ(1, host.ends);
+    EXPECT_EQ(Results::Ok, sized->Present(0, PresentFlag::Test));
+    EXPECT_EQ(2, host.begins);  // test presents show nothing
+    unsized->Release();
+    sized->Release();
 }
 
 }  // namespace Testing

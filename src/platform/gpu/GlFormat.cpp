@@ -60,6 +60,28 @@ GlVertexFormat LookUpGlVertexFormat(Format format) {
     }
 }
 
+GLenum GlComparison(Comparison c) {
+    switch (c) {
+        case Comparison::Never:
+            return GL_NEVER;
+        case Comparison::Less:
+            return GL_LESS;
+        case Comparison::Equal:
+            return GL_EQUAL;
+        case Comparison::LessEqual:
+            return GL_LEQUAL;
+        case Comparison::Greater:
+            return GL_GREATER;
+        case Comparison::NotEqual:
+            return GL_NOTEQUAL;
+        case Comparison::GreaterEqual:
+            return GL_GEQUAL;
+        case Comparison::Always:
+        default:
+            return GL_ALWAYS;
+    }
+}
+
 uint32_t FormatSize(Format format) {
     return LookUpGlFormat(format).size;
 }
