@@ -139,15 +139,25 @@ template <class T, class ArgT>
 void Array<T, ArgT>::InsertAt(int index, ArgT value) {
     T copy(value);
     SetCount(count + 1);
-    for (int i = count - 1; i > index; --i)
-        data[i] = std::move(data[i - 1]);
+    if (kPlain) {
+        std::memmove(static_cast<void*>(data + index + 1), static_cast<const void*>(data + index),
+                     sizeof(T) * (count - 1 - index));
+    } else {
+        for (int i = count - 1; i > index; --i)
+            data[i] = std::move(data[i - 1]);
+    }
     data[index] = std::move(copy);
 }
 
 template <class T, class ArgT>
 void Array<T, ArgT>::RemoveAt(int index) {
-    for (int i = index; i < count - 1; ++i)
-        data[i] = std::move(data[i + 1]);
+    if (kPlain) {
+        std::memmove(static_cast<void*>(data + index), static_cast<const void*>(data + index + 1),
+                     sizeof(T) * (count - 1 - index));
+    } else {
+        for (int i = index; i < count - 1; ++i)
+            data[i] = std::move(data[i + 1]);
+    }
     --count;
     data[count].~T();
 }
