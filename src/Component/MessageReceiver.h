@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Tovra {
+namespace Component {
+
+class MessageData;
+
+// The mailbox of a component: named messages queued for it, delivered first in, first out.
+class MessageReceiver {
+public:
+    MessageReceiver();
+    // Drops the queued messages undelivered and leaves the delivery's receivers.
+    virtual ~MessageReceiver();
+    MessageReceiver(const MessageReceiver&) = delete;
+    MessageReceiver& operator=(const MessageReceiver&) = delete;
+
+    // Handles one message; a non-zero result postpones the rest of this receiver's queue to the next pass.
+    // A zero-length payload arrives as a null pointer.
+    virtual int32_t OnMessage(const char* name, const uint8_t* data, int32_t length);
+
+    // Removes every queued message of that name; true when one was removed.
+    bool CancelMessages(const char* name);
+    // This receiver's part of a delivery pass; false when a handler postponed the queue.
+    bool ProcessQueue(double now);
+
+    int GetQueuedCount() const;
+
+private:
+    friend class MessageDelivery;
+    void Enqueue(std::unique_ptr<MessageData> message);
+    void PurgeRemoved();
+
+    std::vector<std::unique_ptr<MessageData>> queue;  // posting order
+    bool processing;
+    bool* destroyedFlag;  // set while a pass runs, so that a handler may destroy this receiver
+};
+
+}  // namespace Component
+}  // namespace Tovra
