@@ -1,5 +1,7 @@
 #include "render/ContextImpl.h"
 
+#include "Resource/ResourceShaderPools.h"
+#include "Resource/ResourceVRDIClientPool.h"
 #include "render/ContextObject.h"
 #include "render/RenderDeviceDX.h"
 
@@ -8,8 +10,25 @@ namespace Context {
 
 namespace {
 
-// Pools and shared resources wire themselves in here as they come into being.
-ContextImpl::SlotFactory slotFactories[ContextImpl::SlotCount] = {};
+// What CreateResourcePools makes, slot by slot, in creation order; the shared
+// resource set is filled in when it exists.
+ContextImpl::SlotFactory slotFactories[ContextImpl::SlotCount] = {
+    &Resource::ResourceShaderPool::Create,         // ShaderPool
+    &Resource::ResourceShaderProgramPool::Create,  // ShaderProgramPool
+    nullptr,                                       // MaterialPool
+    nullptr,                                       // VerticesMaterialFilePool
+    nullptr,                                       // VerticesMaterialPool
+    nullptr,                                       // TexturePool
+    nullptr,                                       // FbxPool
+    nullptr,                                       // FbxVBOMeshPool
+    nullptr,                                       // FbxAnimationPool
+    nullptr,                                       // FbxMeshPool
+    nullptr,                                       // SoundPool
+    nullptr,                                       // SharedResourceSet
+    &Resource::ResourceVRDIClientPool::Create,     // VRDIClientPool
+    nullptr,                                       // AtlasPool
+    nullptr,                                       // AnimationPool
+};
 
 const ContextImpl::Slot destructionOrder[ContextImpl::SlotCount] = {
     ContextImpl::SharedResourceSet,    ContextImpl::MaterialPool,     ContextImpl::VerticesMaterialFilePool,

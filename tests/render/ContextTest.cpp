@@ -190,15 +190,27 @@ void InstallSlots(std::integer_sequence<int, Slots...>) {
     (ContextImpl::SetSlotFactory(static_cast<ContextImpl::Slot>(Slots), &SlotObject<Slots>::Make), ...);
 }
 
+// Swaps every slot factory for the given one (null: none) and puts the real ones back.
+struct SlotFactoryOverride {
+    explicit SlotFactoryOverride(ContextImpl::SlotFactory factory = nullptr) {
+        for (int slot = 0; slot < ContextImpl::SlotCount; ++slot)
+            saved[slot] = ContextImpl::SetSlotFactory(static_cast<ContextImpl::Slot>(slot), factory);
+    }
+    ~SlotFactoryOverride() {
+        for (int slot = 0; slot < ContextImpl::SlotCount; ++slot)
+            ContextImpl::SetSlotFactory(static_cast<ContextImpl::Slot>(slot), saved[slot]);
+    }
+    ContextImpl::SlotFactory saved[ContextImpl::SlotCount];
+};
+
 }  // namespace
 
 TEST_F(ContextTest, PoolsAreCreatedAndDeletedInTheirOwnOrders) {
     Context::DestroyAll();
+    SlotFactoryOverride real;
     InstallSlots(std::make_integer_sequence<int, ContextImpl::SlotCount>());
     ASSERT_EQ(Context::Create(), 0);
     Context::DestroyAll();
-    for (int slot = 0; slot < ContextImpl::SlotCount; ++slot)
-        ContextImpl::SetSlotFactory(static_cast<ContextImpl::Slot>(slot), nullptr);
 
     using S = ContextImpl;
     const int created[] = {
@@ -220,6 +232,9 @@ TEST_F(ContextTest, PoolsAreCreatedAndDeletedInTheirOwnOrders) {
 }
 
 TEST_F(ContextTest, MissingPoolsLeaveEmptySlots) {
+    Context::DestroyAll();
+    SlotFactoryOverride none;
+    ASSERT_EQ(Context::Create(), 0);
     ContextImpl* body = Context::GetCurrent()->GetImpl();
     for (int slot = 0; slot < ContextImpl::SlotCount; ++slot)
         EXPECT_EQ(body->GetSlot(static_cast<ContextImpl::Slot>(slot)), nullptr);
