@@ -169,10 +169,12 @@ TEST(BitmapReaderTest, RefusesWhatItDoesNotDecode) {
     BmpSpec hugeNegative;
     hugeNegative.width = 100000;
     hugeNegative.height = int(0x80000000u);
+    BmpSpec zeroWidth;
+    zeroWidth.width = 0;
     Bytes badSignature = MakeBmp(BmpSpec());
     badSignature[0] = 'X';
     for (const Bytes& file : {MakeBmp(rle4), MakeBmp(jpegInside), MakeBmp(oddDepth), MakeBmp(huge),
-                              MakeBmp(hugeNegative), badSignature, Bytes{'B', 'M'}}) {
+                              MakeBmp(hugeNegative), MakeBmp(zeroWidth), badSignature, Bytes{'B', 'M'}}) {
         LoadRaw(file, false);
     }
 }

@@ -120,8 +120,8 @@ bool BitmapReader::ReadMemory(const uint8_t* data, size_t size) {
     }
     int64_t width = h.width < 0 ? -int64_t(h.width) : h.width;
     int64_t height = h.height < 0 ? -int64_t(h.height) : h.height;
-    if (!FitsImageLimits(width, height, 4)) {
-        return false;
+    if (width == 0 || height == 0 || !FitsImageLimits(width, height, 4)) {
+        return false;  // no picture, or more than an image may hold
     }
 
     // Colour table: always 256 zeroed entries, so that any index a file names stays inside.

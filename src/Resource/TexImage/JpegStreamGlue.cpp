@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Resource/TexImage/ImageStream.h"
+#include "Resource/TexImage/JpegBackingStore.h"
 
 namespace Tovra {
 namespace TexImage {
@@ -147,3 +148,10 @@ void InstallJpegDestination(j_compress_ptr cinfo, ImageStream& stream) {
 
 }  // namespace TexImage
 }  // namespace Tovra
+
+// libjpeg asks its system-dependent memory layer for a backing store by this name; the
+// engine's definition takes the place of the library's.
+extern "C" void jpeg_open_backing_store(j_common_ptr cinfo, Tovra::TexImage::JpegBackingStore* info,
+                                        long /*totalBytesNeeded*/) {
+    Tovra::TexImage::OpenJpegBackingStore(cinfo, info);
+}
