@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include "foundation/Debugger.h"
 #include "platform/gpu/GraphicsHost.h"
 
 namespace Tovra {
@@ -80,6 +81,8 @@ void PrepareContext() {
 void SetGraphicsHost(GraphicsHost* host) {
     g_host = host;
     g_prepared = false;
+    // Another context: no device context may trust the GL state it set before.
+    GlRuntime::StateOwner() = nullptr;
 }
 
 GraphicsHost* GetGraphicsHost() {
@@ -98,6 +101,10 @@ bool EnsureCurrent() {
             current = eglGetCurrentContext() == headless.context || headless.MakeCurrent();
         } else if (!headless.tried) {
             current = headless.Create();
+            if (!current) {
+                Debugger::Debugger::Instance()->Log("GPU: no OpenGL 4.5 core context from EGL (error 0x%x)",
+                                                    static_cast<unsigned>(eglGetError()));
+            }
         }
     }
     if (current && !g_prepared) {

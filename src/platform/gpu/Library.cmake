@@ -5,6 +5,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(VL_EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(VL_OPENGL REQUIRED IMPORTED_TARGET opengl)
 pkg_check_modules(VL_SPIRV_CROSS REQUIRED IMPORTED_TARGET spirv-cross-c-shared)
+pkg_check_modules(VL_SDL2 REQUIRED IMPORTED_TARGET sdl2)
 
 # Debian ships glslang's static libraries without a usable package file for
 # all of them, so they are named one by one (order matters for static linking).
@@ -17,7 +18,7 @@ foreach(lib ${VL_GLSLANG_LIBS})
 endforeach()
 
 vl_library(platform_gpu platform/gpu DEPS foundation
-           SYSTEM PkgConfig::VL_EGL PkgConfig::VL_OPENGL PkgConfig::VL_SPIRV_CROSS
+           SYSTEM PkgConfig::VL_EGL PkgConfig::VL_OPENGL PkgConfig::VL_SPIRV_CROSS PkgConfig::VL_SDL2
                   ${vl_glslang_paths} Threads::Threads)
 if(TARGET vl_platform_gpu)
   # The compiler path needs glslang's HLSL declarations; they are private to the layer.
