@@ -425,3 +425,47 @@ float4 PS(float4 pos : SV_POSITION) : SV_Target {
 }  // namespace Testing
 }  // namespace Gpu
 }  // namespace Tovra
+
+namespace Tovra {
+namespace Gpu {
+namespace Testing {
+
+TEST_F(ShaderCompilerTest, RegisterClassesAreSeparateSlotSpaces) {
+    // The texture takes register t0, the sampler s0 and the constant block b0 (implicitly):
+    // each must land in slot 0 of its own kind.
+    Program p = MakeProgram(kPositionVertex, R"(
+Texture2D TextureDiffuse : register(t0);
+SamplerState SamplerDiffuse : register(s0);
+cbuffer SHADER_EXTERN { float4 Tint; };
+float4 PS(float4 pos : SV_POSITION) : SV_Target { return TextureDiffuse.Sample(SamplerDiffuse, float2(0.5, 0.5)) * Tint; }
+)",
+                            kPositionLayout);
+    const uint32_t white = 0xFFFFFFFFu;
+    Texture2DDesc desc;
+    desc.width = desc.height = 1;
+    desc.format = Format::R8G8B8A8Unorm;
+    desc.usage = Usage::Immutable;
+    desc.bindFlags = Bind::ShaderResource;
+    SubresourceData data{&white, 4, 0};
+    Texture2D* texture = nullptr;
+    ASSERT_EQ(Results::Ok, device->CreateTexture2D(&desc, &data, &texture));
+    ShaderResourceView* view = nullptr;
+    ASSERT_EQ(Results::Ok, device->CreateShaderResourceView(texture, nullptr, &view));
+    const float tint[4] = {0, 1, 0, 1};
+    Buffer* constants = MakeConstantBuffer(16, tint);
+    Bind(p);
+    context->PSSetShaderResources(0, 1, &view);
+    context->PSSetConstantBuffers(0, 1, &constants);
+    DrawFullScreen();
+    std::vector<uint8_t> pixels = ReadBack(target.texture);
+    EXPECT_EQ(0, Texel(pixels, 16, 8, 8)[0]);
+    EXPECT_EQ(255, Texel(pixels, 16, 8, 8)[1]);
+    constants->Release();
+    view->Release();
+    texture->Release();
+    p.Release();
+}
+
+}  // namespace Testing
+}  // namespace Gpu
+}  // namespace Tovra

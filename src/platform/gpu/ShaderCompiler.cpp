@@ -34,6 +34,12 @@ Blob::~Blob() {
 
 namespace {
 
+// SPIR-V has one binding space per set, the original one per register class
+// (t#, s#, b#). Each class gets its own range, so that registers and implicit
+// assignments of one class never collide with another's.
+constexpr uint32_t kSamplerBindingBase = 100;
+constexpr uint32_t kConstantBindingBase = 200;
+
 void InitializeGlslang() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -124,7 +130,8 @@ bool TranslateToGlsl(const std::vector<uint32_t>& spirv, ShaderBytecode* code, s
     spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_UNIFORM_BUFFER, &list, &count);
     for (size_t i = 0; i < count; ++i) {
         ShaderConstantSlot slot;
-        slot.slot = spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationBinding);
+        slot.slot =
+            spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationBinding) - kConstantBindingBase;
         size_t bytes = 0;
         spvc_compiler_get_declared_struct_size(
             compiler, spvc_compiler_get_type_handle(compiler, list[i].base_type_id), &bytes);
@@ -167,7 +174,10 @@ bool TranslateToGlsl(const std::vector<uint32_t>& spirv, ShaderBytecode* code, s
         ShaderSamplerPair pair;
         pair.textureSlot = spvc_compiler_get_decoration(compiler, combined[i].image_id, SpvDecorationBinding);
         pair.samplerSlot =
-            spvc_compiler_get_decoration(compiler, combined[i].sampler_id, SpvDecorationBinding);
+            combined[i].sampler_id == dummySampler
+                ? 0
+                : spvc_compiler_get_decoration(compiler, combined[i].sampler_id, SpvDecorationBinding) -
+                      kSamplerBindingBase;
         pair.dimension = DimensionOf(compiler, resources, combined[i].image_id);
         if (pair.textureSlot >= 32 || pair.samplerSlot >= kSamplerSlots) {
             *messages += "texture or sampler register out of range\n";
@@ -232,6 +242,8 @@ Result CompileShader(const char* source, size_t length, const char* sourceName, 
         shader.setEnvTargetHlslFunctionality1();
         shader.setAutoMapLocations(true);
         shader.setAutoMapBindings(true);
+        shader.setShiftBinding(glslang::EResSampler, kSamplerBindingBase);
+        shader.setShiftBinding(glslang::EResUbo, kConstantBindingBase);
         const EShMessages rules =
             static_cast<EShMessages>(EShMsgReadHlsl | EShMsgSpvRules | EShMsgVulkanRules | EShMsgHlslOffsets);
         if (shader.parse(GetDefaultResources(), 100, false, rules)) {
