@@ -259,3 +259,45 @@ float4 PS(PS_INPUT input) : SV_Target { return TextureFrameColor.Sample(Sampler,
 }  // namespace Testing
 }  // namespace Gpu
 }  // namespace Tovra
+
+namespace Tovra {
+namespace Gpu {
+namespace Testing {
+
+TEST_F(DrawConventionTest, PixelShaderWritesEachTargetOfSeveral) {
+    Program mrt = MakeProgram(R"(
+struct VS_INPUT { float3 Position : POSITION; };
+struct VS_OUTPUT { float4 Pos : SV_POSITION; };
+VS_OUTPUT VS(VS_INPUT input) { VS_OUTPUT o; o.Pos = float4(input.Position, 1.0); return o; }
+)",
+                              R"(
+struct PS_OUTPUT { float4 Colour : SV_Target0; float4 Normal : SV_Target1; float4 Position : SV_Target2; };
+PS_OUTPUT PS(float4 pos : SV_POSITION) {
+    PS_OUTPUT o;
+    o.Colour = float4(1, 0, 0, 1);
+    o.Normal = float4(0, 1, 0, 1);
+    o.Position = float4(0, 0, 1, 1);
+    return o;
+}
+)",
+                              {{"POSITION", 0, Format::R32G32B32Float, 0, 0}});
+    Target second = MakeTarget(64, 64);
+    Target third = MakeTarget(64, 64, Format::R32G32B32A32Float);
+    RenderTargetView* views[3] = {target.view, second.view, third.view};
+    context->OMSetRenderTargets(3, views, nullptr);
+    Bind(mrt);
+    DrawTriangles(kFullQuad);
+    EXPECT_EQ(255, Texel(ReadBack(target.texture), 64, 10, 10)[0]);
+    EXPECT_EQ(255, Texel(ReadBack(second.texture), 64, 10, 10)[1]);
+    std::vector<float> floats = ReadBackFloats(third.texture);
+    EXPECT_EQ(1.0f, floats[(10 * 64 + 10) * 4 + 2]);
+    EXPECT_EQ(0.0f, floats[(10 * 64 + 10) * 4 + 0]);
+    context->OMSetRenderTargets(1, &target.view, nullptr);
+    third.Release();
+    second.Release();
+    mrt.Release();
+}
+
+}  // namespace Testing
+}  // namespace Gpu
+}  // namespace Tovra
