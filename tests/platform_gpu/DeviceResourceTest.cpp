@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "GpuFixture.h"
+#include "foundation/Debugger.h"
 
 namespace Tovra {
 namespace Gpu {
@@ -150,11 +151,23 @@ TEST_F(DeviceResourceTest, ReleasingDeviceWithLiveTextureReportsTheReference) {
     SafeRelease(colour);
     solid.Release();
     SafeRelease(context);
+    struct Sink : Debugger::LoggerHandler {
+        bool HandleLog(Debugger::Debugger*, const char* line) override {
+            lines += line;
+            lines += "\n";
+            return true;
+        }
+        std::string lines;
+    } sink;
+    Debugger::Debugger::Instance()->AddLoggerHandler(&sink);
     Device* held = device;
     device = nullptr;  // the fixture must not release it again
     EXPECT_EQ(1u, held->Release());
+    Debugger::Debugger::Instance()->RemoveLoggerHandler(&sink);
     EXPECT_EQ(1u, held->LiveObjectCount());
     EXPECT_NE(std::string::npos, held->ReportLiveObjects().find("Texture2D"));
+    EXPECT_NE(std::string::npos, sink.lines.find("device released with 1 live objects")) << sink.lines;
+    EXPECT_NE(std::string::npos, sink.lines.find("live Texture2D, references 1")) << sink.lines;
     texture->Release();  // the last reference: the device goes with it
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "foundation/Debugger.h"
 #include "platform/gpu/DeviceContext.h"
 #include "platform/gpu/Factory.h"
 #include "platform/gpu/GlFormat.h"
@@ -130,6 +131,23 @@ Device::~Device() {
     if (adapter_) {
         adapter_->Release();
     }
+}
+
+uint32_t Device::Release() {
+    const uint32_t left = Object::Release();
+    if (left == 0) {
+        return 0;  // deleted
+    }
+    // Every live object holds one reference: equality means the owner has let go.
+    if (left == children_.size() && !leakReported_) {
+        leakReported_ = true;
+        Debugger::Debugger::Instance()->Log("GPU: device released with %u live objects", left);
+        for (const DeviceChild* child : children_) {
+            Debugger::Debugger::Instance()->Log("GPU:   live %s, references %u", child->KindName(),
+                                                child->RefCount());
+        }
+    }
+    return left;
 }
 
 void Device::ForgetContext(DeviceContext* context) {

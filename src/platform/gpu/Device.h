@@ -43,6 +43,10 @@ Result CreateDevice(Adapter* adapter, DriverType driverType, uint32_t flags, con
 
 class Device : public Object {
 public:
+    // The remaining count includes one reference per live object of the device;
+    // when only those remain, they are logged once (a leak at device release).
+    uint32_t Release();
+
     Result CreateBuffer(const BufferDesc* desc, const SubresourceData* initialData, Buffer** buffer);
     Result CreateTexture1D(const Texture1DDesc* desc, const SubresourceData* initialData,
                            Texture1D** texture);
@@ -99,6 +103,7 @@ private:
     uint32_t featureLevel_;
     DeviceContext* immediate_ = nullptr;
     std::set<DeviceChild*> children_;
+    bool leakReported_ = false;
     uint64_t lastId_ = 0;
 };
 
