@@ -144,6 +144,21 @@ struct Scene {
     }
 };
 
+void LayerFrame(Scene& scene, const float blendFactor[4]) {
+    for (uint32_t i = 0; i < kDrawsPerFrame; ++i) {
+        MappedSubresource mapped;
+        scene.context->Map(scene.constants, 0, MapType::WriteDiscard, 0, &mapped);
+        const float v = (i & 1) ? 1.0f : 0.5f;
+        const float colour[4] = {v, 0.0f, 1.0f - v, 1.0f};
+        std::memcpy(mapped.data, colour, 16);
+        scene.context->Unmap(scene.constants, 0);
+        scene.context->OMSetBlendState(scene.blend[(i >> 1) & 1], blendFactor, 0xFFFFFFFFu);
+        scene.context->RSSetState(scene.raster[(i >> 2) & 1]);
+        scene.context->Draw(3, 0);
+    }
+    scene.Finish();
+}
+
 void LayerDrawsWithStateChanges(benchmark::State& state) {
     Scene scene;
     if (!scene.Create()) {
@@ -153,19 +168,10 @@ void LayerDrawsWithStateChanges(benchmark::State& state) {
     }
     scene.Bind();
     const float blendFactor[4] = {1, 1, 1, 1};
+    // The first frame pays for the software rasteriser's shader variants; keep it out of the timing.
+    LayerFrame(scene, blendFactor);
     for (auto _ : state) {
-        for (uint32_t i = 0; i < kDrawsPerFrame; ++i) {
-            MappedSubresource mapped;
-            scene.context->Map(scene.constants, 0, MapType::WriteDiscard, 0, &mapped);
-            const float v = (i & 1) ? 1.0f : 0.5f;
-            const float colour[4] = {v, 0.0f, 1.0f - v, 1.0f};
-            std::memcpy(mapped.data, colour, 16);
-            scene.context->Unmap(scene.constants, 0);
-            scene.context->OMSetBlendState(scene.blend[(i >> 1) & 1], blendFactor, 0xFFFFFFFFu);
-            scene.context->RSSetState(scene.raster[(i >> 2) & 1]);
-            scene.context->Draw(3, 0);
-        }
-        scene.Finish();
+        LayerFrame(scene, blendFactor);
     }
     state.SetItemsProcessed(state.iterations() * kDrawsPerFrame);
     scene.Release();
@@ -182,6 +188,7 @@ void RawGlDrawsWithStateChanges(benchmark::State& state) {
     {
         GlReferenceDraws reference;
         reference.Prepare(kSize, kSize);
+        reference.Frame(kDrawsPerFrame);  // warm-up, as for the layer
         for (auto _ : state) {
             reference.Frame(kDrawsPerFrame);
         }
