@@ -44,6 +44,7 @@ ContextImpl::ContextImpl() {
     // In HMD mode the head-mounted-display device would be built here; until it
     // exists the desktop device serves both modes.
     desktopDevice = new Renderer::RenderDeviceDX();
+    desktopDevice->SetDeviceObjects(&deviceObjects);
 }
 
 ContextImpl::~ContextImpl() {
