@@ -1,5 +1,6 @@
 #include "render/Context.h"
 
+#include "Resource/ResourcePoolBase.h"
 #include "foundation/Debugger.h"
 #include "foundation/InstanceArray.h"
 #include "render/ContextImpl.h"
@@ -16,6 +17,20 @@ namespace Context {
 namespace {
 
 Context* currentContext = nullptr;
+Context::DeviceObjectAccess stageAccess = nullptr;
+Context::DeviceObjectAccess programAccess = nullptr;
+
+// Calls the operation on the device object of every resource the pool holds, in pool order.
+template <class Operation>
+void ForEachPooled(ContextObject* slot, Context::DeviceObjectAccess access, Operation operation) {
+    auto* pool = dynamic_cast<Resource::ResourcePoolBase*>(slot);
+    if (!pool || !access)
+        return;
+    for (int i = 0; i < pool->GetRecordCount(); ++i) {
+        if (ContextDeviceObject* object = access(pool->GetRecord(i)->resource))
+            operation(object);
+    }
+}
 
 DataCollection::InstanceArray<Context*>& ContextList() {
     static DataCollection::InstanceArray<Context*> list;
@@ -104,7 +119,23 @@ bool Context::LoadSharedResources() {
 
 bool Context::ReloadShaderSet(int pbr) {
     Debugger::Log(pbr == 1 ? "PBR Shader Loading..." : "Forward Shader Loading..");
+    Context* context = currentContext;
+    if (!context || !context->impl)
+        return true;
+    ContextObject* programs = context->impl->GetSlot(ContextImpl::ShaderProgramPool);
+    ContextObject* stages = context->impl->GetSlot(ContextImpl::ShaderPool);
+    ForEachPooled(programs, programAccess, [](ContextDeviceObject* o) { o->ReleaseDeviceObjects(); });
+    ForEachPooled(stages, stageAccess, [](ContextDeviceObject* o) {
+        o->ReleaseDeviceObjects();
+        o->RestoreDeviceObjects();
+    });
+    ForEachPooled(programs, programAccess, [](ContextDeviceObject* o) { o->RestoreDeviceObjects(); });
     return true;
+}
+
+void Context::SetShaderObjectAccess(DeviceObjectAccess stage, DeviceObjectAccess program) {
+    stageAccess = stage;
+    programAccess = program;
 }
 
 void Context::AddUpdateObject(ContextObject* object) {

@@ -10,6 +10,7 @@ namespace Context {
 
 class ContextImpl;
 class ContextObject;
+class ContextDeviceObject;
 
 class Context {
 public:
@@ -40,6 +41,11 @@ public:
     // Switches the shader folder to the physically based set (pbr 1) or the
     // forward set and rebuilds every pooled shader and program.
     static bool ReloadShaderSet(int pbr);
+
+    // How a pooled shader stage or program is reached as a device object; the
+    // shader code installs both. Until then a shader-set reload rebuilds nothing.
+    using DeviceObjectAccess = ContextDeviceObject* (*)(void* pooledResource);
+    static void SetShaderObjectAccess(DeviceObjectAccess stage, DeviceObjectAccess program);
 
     // Into / out of the update list of the object's own context.
     static void AddUpdateObject(ContextObject* object);

@@ -276,9 +276,6 @@ void DXUTState::Cleanup(bool forgetSettings) {
         device = nullptr;
         featureLevel = 0;
     }
-    const size_t live = current->LiveObjectCount();
-    if (live != 0)
-        Debugger::Log("%s", current->ReportLiveObjects().c_str());
     if (current->Release() != 0)
         ShowDeviceError(DeviceError::NonZeroRefCount);
 

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Resource/ResourceShaderPools.h"
 #include "foundation/Debugger.h"
+#include "foundation/InternString.h"
 #include "render/Context.h"
 #include "render/ContextImpl.h"
 #include "render/ContextObject.h"
@@ -252,4 +254,76 @@ TEST_F(ContextTest, HmdSwitchFallsBackToTheDesktopDeviceWithOneLogLine) {
     EXPECT_EQ(Context::GetRenderDevice(), desktop);
     EXPECT_EQ(Context::GetRenderDevice(), desktop);
     EXPECT_EQ(log.lines.size(), 1u);
+}
+
+namespace {
+
+// Stand-ins for pooled shader stages and programs: device objects that note
+// every release and restore.
+struct PooledShaderObject : ContextDeviceObject {
+    explicit PooledShaderObject(std::string name) : name(std::move(name)) {}
+    bool ReleaseDeviceObjects() override {
+        journal.push_back(name + " release");
+        return true;
+    }
+    bool RestoreDeviceObjects() override {
+        journal.push_back(name + " restore");
+        return true;
+    }
+    std::string name;
+};
+
+Tovra::Renderer::Shader* MakeStage(Tovra::BasicType::InternString name, int32_t stage) {
+    auto* object = new PooledShaderObject(std::string(name.GetText()) + (stage == 0 ? ".vs" : ".ps"));
+    return reinterpret_cast<Tovra::Renderer::Shader*>(object);
+}
+void DropStage(Tovra::Renderer::Shader* stage) {
+    delete reinterpret_cast<PooledShaderObject*>(stage);
+}
+Tovra::Renderer::ShaderProgram* MakeProgram(Tovra::BasicType::InternString vs,
+                                            Tovra::BasicType::InternString ps) {
+    auto* object = new PooledShaderObject(std::string(vs.GetText()) + "/" + ps.GetText());
+    return reinterpret_cast<Tovra::Renderer::ShaderProgram*>(object);
+}
+void DropProgram(Tovra::Renderer::ShaderProgram* program) {
+    delete reinterpret_cast<PooledShaderObject*>(program);
+}
+ContextDeviceObject* AsDeviceObject(void* resource) {
+    return static_cast<PooledShaderObject*>(resource);
+}
+
+}  // namespace
+
+TEST_F(ContextTest, ReloadShaderSetRebuildsPooledStagesBeforeTheirPrograms) {
+    using Tovra::BasicType::InternString;
+    using Tovra::Resource::ResourceShaderPool;
+    using Tovra::Resource::ResourceShaderProgramPool;
+    ResourceShaderPool::kind.Install(&MakeStage, &DropStage);
+    ResourceShaderProgramPool::kind.Install(&MakeProgram, &DropProgram);
+    Context::SetShaderObjectAccess(&AsDeviceObject, &AsDeviceObject);
+    ContextImpl* body = Context::GetCurrent()->GetImpl();
+    auto* stages = dynamic_cast<ResourceShaderPool*>(body->GetSlot(ContextImpl::ShaderPool));
+    auto* programs = dynamic_cast<ResourceShaderProgramPool*>(body->GetSlot(ContextImpl::ShaderProgramPool));
+    ASSERT_NE(stages, nullptr);
+    ASSERT_NE(programs, nullptr);
+    auto* vs = stages->Acquire(InternString("Default"), 0);
+    auto* ps = stages->Acquire(InternString("Default"), 1);
+    auto* program = programs->Acquire(InternString("Default"), InternString("Default"));
+    ASSERT_NE(program, nullptr);
+
+    journal.clear();
+    EXPECT_TRUE(Context::ReloadShaderSet(1));
+    ASSERT_EQ(journal.size(), 6u);
+    EXPECT_EQ(journal.front(), "Default/Default release");
+    EXPECT_EQ(journal.back(), "Default/Default restore");
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "Default.vs release"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "Default.ps restore"), 1);
+    EXPECT_EQ(stages->GetRecordCount(), 2) << "pool keys and counts are untouched";
+
+    programs->Release(program);
+    stages->Release(vs);
+    stages->Release(ps);
+    Context::SetShaderObjectAccess(nullptr, nullptr);
+    ResourceShaderPool::kind.Install(nullptr, nullptr);
+    ResourceShaderProgramPool::kind.Install(nullptr, nullptr);
 }
