@@ -303,6 +303,59 @@ TEST(CTextureImageGIFTest, WriterRoundTripsThroughClearCodes) {
     }
 }
 
+namespace {
+
+// Walks the written LZW codes the way a decoder sizes them and counts the clear codes.
+int CountClearCodes(const Bytes& file, size_t dataStart) {
+    Bytes packed;
+    size_t at = dataStart + 1;  // past the minimum code size
+    while (at < file.size() && file[at] != 0) {
+        packed.insert(packed.end(), file.begin() + long(at) + 1, file.begin() + long(at) + 1 + file[at]);
+        at += 1 + file[at];
+    }
+    int clears = 0, width = 9, next = 258;
+    bool first = true;
+    size_t bit = 0;
+    while (bit + size_t(width) <= packed.size() * 8) {
+        int code = 0;
+        for (int k = 0; k < width; ++k, ++bit) {
+            code |= ((packed[bit / 8] >> (bit % 8)) & 1) << k;
+        }
+        if (code == 256) {
+            ++clears;
+            width = 9;
+            next = 258;
+            first = true;
+            continue;
+        }
+        if (code == 257) {
+            break;
+        }
+        if (!first && next < 4096 && ++next == (1 << width) && width < 12) {
+            ++width;
+        }
+        first = false;
+    }
+    return clears;
+}
+
+}  // namespace
+
+TEST(CTextureImageGIFTest, WriterClearsTheTableWhenItIsFull) {
+    TextureImagePalette palette;
+    CTextureImageGIF source;
+    FillNoise(source, palette, 40, 30, 8, 11);
+    MemoryImageStream small;
+    ASSERT_TRUE(source.SaveToStream(small));
+    EXPECT_EQ(1, CountClearCodes(small.Written(), 791)) << "a table that never fills is cleared once, first";
+
+    CTextureImageGIF large;
+    FillNoise(large, palette, 400, 300, 8, 5);
+    MemoryImageStream out;
+    ASSERT_TRUE(large.SaveToStream(out));
+    EXPECT_GE(CountClearCodes(out.Written(), 791), 3);
+}
+
 TEST(CTextureImageGIFTest, ImagesBeyondTheOldLineBufferDecodeToTheLastRow) {
     TextureImagePalette palette;
     CTextureImageGIF source;
