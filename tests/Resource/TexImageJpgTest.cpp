@@ -132,6 +132,11 @@ TEST(TextureImageJPGTest, TruncatedFileStillDecodesAndEmptyFileFails) {
     TextureImageJPG image;
     EXPECT_TRUE(Load(image, cut));
     EXPECT_EQ(64, image.GetHeight());
+    // Cut right after the start-of-scan header: no picture data at all.
+    size_t headerEnd = scan + 2 + size_t(full[scan + 2] << 8 | full[scan + 3]);
+    TextureImageJPG headerOnly;
+    EXPECT_TRUE(Load(headerOnly, Bytes(full.begin(), full.begin() + long(headerEnd))));
+    EXPECT_EQ(64, headerOnly.GetWidth());
 
     TextureImageJPG empty;
     EXPECT_FALSE(Load(empty, Bytes()));
