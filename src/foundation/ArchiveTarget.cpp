@@ -1,0 +1,106 @@
+#include "foundation/ArchiveTarget.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include "foundation/Archive.h"
+#include "foundation/BufferedFile.h"
+#include "foundation/FileLog.h"
+#include "foundation/FileServices.h"
+#include "foundation/OsFileSystem.h"
+
+namespace Tovra {
+namespace FileIO {
+
+namespace {
+
+// The file written during a save: it answers with the final path, so that the
+// saved object remembers the file it ends up in, not the temporary one.
+class SavingFile : public BufferedFile {
+public:
+    explicit SavingFile(const Path& target) : finalPath(target) {}
+    const Path& GetPath() const override { return finalPath; }
+
+private:
+    Path finalPath;
+};
+
+}  // namespace
+
+ArchiveTarget::ArchiveTarget() {}
+
+ArchiveTarget::~ArchiveTarget() {}
+
+bool ArchiveTarget::Serialize(Archive& archive) {
+    ownPath = archive.GetPath();
+    ownFolder = ownPath.GetFolder();
+    return true;
+}
+
+bool ArchiveTarget::Save(Archive& archive) {
+    return Serialize(archive);
+}
+
+bool ArchiveTarget::Load(Archive& archive) {
+    return Serialize(archive);
+}
+
+bool ArchiveTarget::LoadFrom(const Path& path, bool newIds) {
+    BufferedFile file;
+    if (!file.Open(path, File::kBinary)) {
+        return false;
+    }
+    Archive archive(&file);
+    if (newIds) {
+        archive.SetIdOffset(static_cast<int64_t>(GenerateUniqueId()));
+    }
+    bool result = Load(archive);
+    archive.Close();
+    return result;
+}
+
+bool ArchiveTarget::LoadFromPath(const Path& path) {
+    return LoadFrom(path, false);
+}
+
+bool ArchiveTarget::LoadFromPathWithNewIds(const Path& path) {
+    return LoadFrom(path, true);
+}
+
+bool ArchiveTarget::SaveToPath(const Path& path) {
+    static unsigned saveCounter = 0;
+    std::string target = Os::ResolveCaseInsensitive(path.GetWindowsPath().GetText());
+    if (target.empty() || target.back() == '/' || Os::IsFolder(target.c_str())) {
+        return false;
+    }
+    std::string temporary =
+        target + ".saving-" + std::to_string(getpid()) + "-" + std::to_string(++saveCounter);
+    Path temporaryPath(temporary.c_str());
+
+    SavingFile file(path);
+    if (!file.Open(temporaryPath, File::kWrite | File::kBinary | File::kSaving)) {
+        return false;
+    }
+    Archive archive(&file);
+    bool saved = Save(archive);
+    bool written = file.CloseChecked();
+    if (!saved || !written || !Os::RenameFile(temporary.c_str(), target.c_str())) {
+        Os::RemoveFile(temporary.c_str());
+        if (saved && !written) {
+            LogFileProblem("Saving %s failed: not every byte was written", target.c_str());
+        }
+        return false;
+    }
+    return true;
+}
+
+bool ArchiveTarget::SaveToOwnPath() {
+    if (ownPath.IsEmpty()) {
+        return false;
+    }
+    return SaveToPath(ownPath);
+}
+
+}  // namespace FileIO
+}  // namespace Tovra

@@ -1,0 +1,90 @@
+#include "foundation/DefaultFolders.h"
+
+#include <cstdlib>
+
+#include "foundation/OsFileSystem.h"
+#include "foundation/PathLookupTable.h"
+
+namespace Tovra {
+namespace FileIO {
+
+namespace {
+
+std::unique_ptr<OsFolderSource>& Source() {
+    static std::unique_ptr<OsFolderSource> source;
+    return source;
+}
+
+bool& Created() {
+    static bool created = false;
+    return created;
+}
+
+std::string FromEnvironment(const char* name) {
+    const char* value = getenv(name);
+    return value && *value ? std::string(value) : std::string();
+}
+
+}  // namespace
+
+std::string EnvironmentFolderSource::GetTempFolder() {
+    std::string temp = FromEnvironment("TMPDIR");
+    return temp.empty() ? std::string("/tmp") : temp;
+}
+
+std::string EnvironmentFolderSource::GetDocumentFolder() {
+    std::string documents = FromEnvironment("XDG_DOCUMENTS_DIR");
+    if (!documents.empty()) {
+        return documents;
+    }
+    return FromEnvironment("HOME") + "/Documents";
+}
+
+std::string EnvironmentFolderSource::GetWindowsFolder() {
+    return "/usr/share";
+}
+
+std::string EnvironmentFolderSource::GetCurrentFolder() {
+    return Os::GetWorkingFolder();
+}
+
+DefaultFolders::DefaultFolders() {
+    static const char* const names[Count] = {"program", "project", "temp", "windows", "current", "document"};
+    for (int i = 0; i < Count; ++i) {
+        records[i].name = InternString(names[i]);
+    }
+    if (!Source()) {
+        Source().reset(new EnvironmentFolderSource);
+    }
+    Fill(*Source());
+    PathLookupTable& table = PathLookupTable::Instance();
+    static const int order[Count] = {Temp, Document, Windows, Current, Program, Project};
+    for (int which : order) {
+        table.Register(records[which].path, records[which].name);
+    }
+}
+
+void DefaultFolders::Fill(OsFolderSource& source) {
+    records[Temp].path.SetAbsolute(source.GetTempFolder().c_str());
+    records[Document].path.SetAbsolute(source.GetDocumentFolder().c_str());
+    records[Windows].path.SetAbsolute(source.GetWindowsFolder().c_str());
+    records[Current].path.SetAbsolute(source.GetCurrentFolder().c_str());
+    records[Program].path.Assign(records[Current].path);
+    records[Project].path.Assign(records[Document].path);
+}
+
+DefaultFolders& DefaultFolders::Instance() {
+    static DefaultFolders folders;
+    Created() = true;
+    return folders;
+}
+
+void DefaultFolders::SetSource(std::unique_ptr<OsFolderSource> source) {
+    Source() = std::move(source);
+    if (Created() && Source()) {
+        Instance().Fill(*Source());
+    }
+}
+
+}  // namespace FileIO
+}  // namespace Tovra

@@ -1,0 +1,56 @@
+#pragma once
+// The six folders every run knows by name, filled from the operating system on
+// first use. The OS side can be replaced, so tests never touch the real home.
+#include <memory>
+#include <string>
+
+#include "foundation/Path.h"
+
+namespace Tovra {
+namespace FileIO {
+
+// Where the default folders come from.
+class OsFolderSource {
+public:
+    virtual ~OsFolderSource() = default;
+    virtual std::string GetTempFolder() = 0;
+    virtual std::string GetDocumentFolder() = 0;
+    virtual std::string GetWindowsFolder() = 0;
+    virtual std::string GetCurrentFolder() = 0;
+};
+
+// temp: $TMPDIR, else /tmp; document: $XDG_DOCUMENTS_DIR, else $HOME/Documents;
+// windows: /usr/share (where system fonts and data live); current: the working folder.
+class EnvironmentFolderSource : public OsFolderSource {
+public:
+    std::string GetTempFolder() override;
+    std::string GetDocumentFolder() override;
+    std::string GetWindowsFolder() override;
+    std::string GetCurrentFolder() override;
+};
+
+class DefaultFolders {
+public:
+    struct Record {
+        Path path;
+        InternString name;
+    };
+    enum { Program, Project, Temp, Windows, Current, Document, Count };
+
+    static DefaultFolders& Instance();
+    // Replaces the OS side; when the folders exist already they are read again
+    // from the new source (and the project folder returns to the document folder).
+    static void SetSource(std::unique_ptr<OsFolderSource> source);
+
+    Record& Get(int which) { return records[which]; }
+    Path& GetPath(int which) { return records[which].path; }
+
+private:
+    DefaultFolders();
+    void Fill(OsFolderSource& source);
+
+    Record records[Count];
+};
+
+}  // namespace FileIO
+}  // namespace Tovra

@@ -1,0 +1,154 @@
+#include "foundation/OsFileSystem.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace Tovra {
+namespace FileIO {
+namespace Os {
+
+bool ListFolder(const char* folder, std::vector<FolderEntry>& out) {
+    DIR* dir = opendir(folder && *folder ? folder : ".");
+    if (!dir) {
+        return false;
+    }
+    std::string base = folder ? folder : "";
+    while (dirent* e = readdir(dir)) {
+        if (!strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")) {
+            continue;
+        }
+        FolderEntry entry;
+        entry.name = e->d_name;
+        if (e->d_type == DT_DIR) {
+            entry.isFolder = true;
+        } else if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+            entry.isFolder = IsFolder((base + "/" + entry.name).c_str());
+        }
+        out.push_back(std::move(entry));
+    }
+    closedir(dir);
+    return true;
+}
+
+static bool SameIgnoringCase(const std::string& a, const char* b) {
+    size_t n = strlen(b);
+    if (a.size() != n) {
+        return false;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') {
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        }
+        if (y >= 'A' && y <= 'Z') {
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        }
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string ResolveCaseInsensitive(const char* path) {
+    if (!path) {
+        return std::string();
+    }
+    std::string result;
+    const char* p = path;
+    if (*p == '/') {
+        result = "/";
+        while (*p == '/') {
+            ++p;
+        }
+    }
+    bool matching = true;
+    while (*p) {
+        const char* end = strchr(p, '/');
+        std::string part = end ? std::string(p, end) : std::string(p);
+        std::string folder = result.empty() ? std::string(".") : result;
+        std::string candidate = result + part;
+        struct stat st;
+        if (matching && part != "." && part != ".." && lstat(candidate.c_str(), &st) != 0) {
+            matching = false;
+            if (DIR* dir = opendir(folder.c_str())) {
+                while (dirent* e = readdir(dir)) {
+                    if (SameIgnoringCase(part, e->d_name)) {
+                        candidate = result + e->d_name;
+                        matching = true;
+                        break;
+                    }
+                }
+                closedir(dir);
+            }
+        }
+        result = candidate;
+        if (!end) {
+            break;
+        }
+        result += '/';
+        p = end + 1;
+    }
+    return result;
+}
+
+FILE* OpenFile(const char* path, const char* mode) {
+    if (!path || !*path) {
+        return nullptr;
+    }
+    FILE* f = fopen(path, mode);
+    if (f || (errno != ENOENT && errno != ENOTDIR)) {
+        return f;
+    }
+    std::string resolved = ResolveCaseInsensitive(path);
+    if (resolved == path) {
+        return nullptr;
+    }
+    return fopen(resolved.c_str(), mode);
+}
+
+bool MakeFolder(const char* path) {
+    return path && *path && mkdir(path, 0777) == 0;
+}
+
+bool IsFolder(const char* path) {
+    struct stat st;
+    return path && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool GetModifiedTime(const char* path, uint64_t& seconds) {
+    struct stat st;
+    if (!path || stat(path, &st) != 0) {
+        return false;
+    }
+    seconds = static_cast<uint64_t>(st.st_mtime);
+    return true;
+}
+
+bool RemoveFile(const char* path) {
+    return path && remove(path) == 0;
+}
+
+bool RenameFile(const char* from, const char* to) {
+    return rename(from, to) == 0;
+}
+
+std::string GetWorkingFolder() {
+    std::vector<char> buffer(1024);
+    while (!getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE) {
+            return std::string(".");
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    return std::string(buffer.data());
+}
+
+}  // namespace Os
+}  // namespace FileIO
+}  // namespace Tovra

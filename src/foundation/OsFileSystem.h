@@ -1,0 +1,41 @@
+#pragma once
+// The few operating-system calls of the file layer. Paths here are OS texts
+// with "/" separators.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace Tovra {
+namespace FileIO {
+namespace Os {
+
+struct FolderEntry {
+    std::string name;
+    bool isFolder = false;
+};
+
+// Entries of a folder without "." and "..", in the order the OS lists them.
+bool ListFolder(const char* folder, std::vector<FolderEntry>& out);
+
+// The path with every component that does not exist exactly replaced by an
+// existing one that differs only in letter case; components that have no such
+// match, and everything after them, stay as given.
+std::string ResolveCaseInsensitive(const char* path);
+
+// fopen; when the path does not exist exactly, it is looked up again
+// case-insensitively, folder by folder.
+FILE* OpenFile(const char* path, const char* mode);
+
+// Creates one folder; false when it could not be created (also when it exists).
+bool MakeFolder(const char* path);
+
+bool IsFolder(const char* path);
+bool GetModifiedTime(const char* path, uint64_t& seconds);
+bool RemoveFile(const char* path);
+bool RenameFile(const char* from, const char* to);
+std::string GetWorkingFolder();
+
+}  // namespace Os
+}  // namespace FileIO
+}  // namespace Tovra

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/Archive.h"
+#include "foundation/ArchiveTarget.h"
+#include "foundation/BufferedFile.h"
+#include "foundation/File.h"
+#include "foundation/MemFile.h"
+#include "foundation/NullFile.h"
+#include "foundation/String.h"
+#include "foundation/WideString.h"
+#include "support/TestFolders.h"
+
+using namespace Tovra::FileIO;
+using Tovra::BasicType::String;
+using Tovra::BasicType::WideString;
+
+namespace {
+
+std::vector<unsigned char> Bytes(MemFile& file) {
+    std::vector<unsigned char> out(static_cast<size_t>(file.GetSize()));
+    file.Rewind();
+    file.Read(out.data(), static_cast<int32_t>(out.size()));
+    return out;
+}
+
+void Feed(MemFile& file, const std::vector<unsigned char>& bytes) {
+    file.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    file.Rewind();
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A persistent object with one version number and one text.
+class Note : public ArchiveTarget {
+public:
+    String text;
+    bool Save(Archive& archive) override {
+        archive.WriteUInt16(1);
+        ArchiveTarget::Save(archive);
+        archive.WriteString(text);
+        return true;
+    }
+    bool Load(Archive& archive) override {
+        uint16_t version = 0;
+        if (!archive.ReadUInt16(version) || !archive.CheckVersion(version, 1, __LINE__, "Test\\Note")) {
+            return false;
+        }
+        ArchiveTarget::Load(archive);
+        lastIdOffset = archive.GetIdOffset();
+        return archive.ReadString(text);
+    }
+    int64_t lastIdOffset = 0;
+};
+
+}  // namespace
+
+TEST(ArchiveTest, TextEncodings) {
+    MemFile file;
+    Archive archive(&file);
+    archive.WriteString(String("abc"));
+    archive.WriteString(String());
+    const char16_t wide[] = {u'h', u'\uD55C', 0};
+    archive.WriteWideString(WideString(wide));
+    std::vector<unsigned char> expected = {3, 0, 0, 0, 'a', 'b', 'c', 0,    0,    0, 0, 0,
+                                           0, 2, 0, 0, 0,   'h', 0,   0x5C, 0xD5, 0, 0};
+    EXPECT_EQ(Bytes(file), expected);
+    EXPECT_EQ(archive.GetByteCount(), static_cast<int64_t>(expected.size()));
+
+    file.Rewind();
+    String a, b;
+    WideString w;
+    EXPECT_TRUE(archive.ReadString(a));
+    EXPECT_TRUE(archive.ReadString(b));
+    EXPECT_TRUE(archive.ReadWideString(w));
+    EXPECT_STREQ(a.GetText(), "abc");
+    EXPECT_EQ(b.GetLength(), 0);
+    EXPECT_EQ(w, WideString(wide));
+}
+
+TEST(ArchiveTest, RefusesBadTextLengths) {
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+    } cases[] = {
+        {"negative", {0xFF, 0xFF, 0xFF, 0xFF, 'a', 0}},
+        {"longer than the file", {0x10, 0, 0, 0, 'a', 'b', 0}},
+        {"huge", {0xF0, 0xFF, 0xFF, 0x7F, 'a', 0}},
+        {"terminator missing", {3, 0, 0, 0, 'a', 'b', 'c'}},
+        {"length cut short", {3, 0}},
+    };
+    for (const Case& c : cases) {
+        MemFile file;
+        Feed(file, c.bytes);
+        Archive archive(&file);
+        String text("kept");
+        EXPECT_FALSE(archive.ReadString(text)) << c.what;
+        EXPECT_STREQ(text.GetText(), "kept") << c.what;
+
+        file.Rewind();
+        WideString wide(u"kept");
+        EXPECT_FALSE(archive.ReadWideString(wide)) << c.what;
+        EXPECT_EQ(wide, WideString(u"kept")) << c.what;
+    }
+}
+
+TEST(ArchiveTest, RefusesNewerVersion) {
+    Archive archive(nullptr);
+    EXPECT_TRUE(archive.CheckVersion(2, 2, 10, "Geometry\\BoundingBox"));
+    EXPECT_TRUE(archive.CheckVersion(1, 2, 10, "Geometry\\BoundingBox"));
+    EXPECT_STREQ(archive.GetErrorText().GetText(), "");
+    EXPECT_FALSE(archive.CheckVersion(3, 2, 77, "Geometry\\BoundingBox"));
+    EXPECT_STREQ(
+        archive.GetErrorText().GetText(),
+        "Get Latest Engine for Read Object Version 3(current 2)\r\nProgram Geometry\\BoundingBox Line 77");
+    EXPECT_TRUE(archive.CheckVersion(1, 2, 10, "x"));
+    EXPECT_STRNE(archive.GetErrorText().GetText(), "");
+}
+
+TEST(ArchiveTest, ReadLineAndStdString) {
+    MemFile file;
+    Feed(file, {'a', '\r', '\n', 'b'});
+    Archive archive(&file);
+    String line;
+    EXPECT_TRUE(archive.ReadLine(line));
+    EXPECT_STREQ(line.GetText(), "a");
+    EXPECT_TRUE(archive.ReadLine(line));
+    EXPECT_STREQ(line.GetText(), "b");
+    EXPECT_FALSE(archive.ReadLine(line));
+
+    MemFile second;
+    Archive writer(&second);
+    writer.WriteStdString("longer text");
+    writer.WriteStdString("abc");
+    writer.WriteStdString("");
+    second.Rewind();
+    std::string s;
+    EXPECT_TRUE(writer.ReadStdString(s));
+    EXPECT_TRUE(writer.ReadStdString(s));
+    EXPECT_EQ(s, "abc");
+    EXPECT_FALSE(writer.ReadStdString(s));
+    EXPECT_EQ(s, "abc");
+}
+
+TEST(ArchiveTest, PathRecordSizeInNullFile) {
+    NullFile file;
+    Archive archive(&file);
+    Path empty;
+    EXPECT_TRUE(empty.Save(archive));
+    EXPECT_EQ(archive.GetByteCount(), 6);
+}
+
+TEST(ArchiveTest, SaveAndLoadThroughPaths) {
+    TestSupport::ScratchFolder folder;
+    Path path((folder / "note.bin").c_str());
+    Note note;
+    EXPECT_FALSE(note.SaveToOwnPath());
+    note.text = "first";
+    ASSERT_TRUE(note.SaveToPath(path));
+    EXPECT_STREQ(note.GetOwnPath().GetFullPath().GetText(), (folder / "note.bin").c_str());
+    EXPECT_STREQ(note.GetOwnFolder().GetFullPath().GetText(), folder.Get().c_str());
+
+    Note loaded;
+    ASSERT_TRUE(loaded.LoadFromPath(path));
+    EXPECT_STREQ(loaded.text.GetText(), "first");
+    EXPECT_EQ(loaded.lastIdOffset, 0);
+    EXPECT_TRUE(loaded.GetOwnPath().Compare(path));
+
+    ASSERT_TRUE(loaded.LoadFromPathWithNewIds(path));
+    int64_t first = loaded.lastIdOffset;
+    ASSERT_TRUE(loaded.LoadFromPathWithNewIds(path));
+    EXPECT_NE(first, 0);
+    EXPECT_NE(loaded.lastIdOffset, first);
+
+    EXPECT_FALSE(loaded.LoadFromPath(Path((folder / "missing.bin").c_str())));
+}
+
+TEST(ArchiveTest, FailedSaveKeepsTheOldFile) {
+    TestSupport::ScratchFolder folder;
+    std::string target = folder / "keep.bin";
+    Note note;
+    note.text = "old";
+    ASSERT_TRUE(note.SaveToPath(Path(target.c_str())));
+    std::string before = ReadAll(target);
+
+    // A read-only folder: the temporary file cannot be created.
+    chmod(folder.Get().c_str(), 0555);
+    bool writable = access(folder.Get().c_str(), W_OK) == 0;  // root ignores the mode
+    note.text = "new";
+    if (!writable) {
+        EXPECT_FALSE(note.SaveToPath(Path(target.c_str())));
+        EXPECT_EQ(ReadAll(target), before);
+    }
+    chmod(folder.Get().c_str(), 0755);
+
+    // A folder that does not exist.
+    EXPECT_FALSE(note.SaveToPath(Path((folder / "no/such/folder/x.bin").c_str())));
+    EXPECT_EQ(ReadAll(target), before);
+}
+
+TEST(ArchiveTest, WriteErrorDuringSaveKeepsTheOldFile) {
+    TestSupport::ScratchFolder folder;
+    std::string target = folder / "big.bin";
+    Note note;
+    note.text = "small";
+    ASSERT_TRUE(note.SaveToPath(Path(target.c_str())));
+    std::string before = ReadAll(target);
+
+    // Files may not grow past 4 KiB for a moment: the save's writes fail part-way.
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    note.text = String(std::string(200000, 'z').c_str());
+    bool saved_ok = note.SaveToPath(Path(target.c_str()));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(saved_ok);
+    EXPECT_EQ(ReadAll(target), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Get()), {}), 1);  // no temporary left
+}
+
+TEST(ArchiveTest, WriteErrorsFailTheSave) {
+    // /dev/full takes the open and refuses every byte: the failure must show.
+    BufferedFile file;
+    if (!file.Open(Path("/dev/full"), 0x9001)) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    std::string block(100000, 'x');
+    file.Write(block.data(), static_cast<int32_t>(block.size()));
+    EXPECT_FALSE(file.CloseChecked());
+}
