@@ -1,0 +1,13 @@
+# The window layer: windows, the message queue, timers, input and message
+# boxes on SDL2 (X11, or its offscreen driver without a display).
+find_package(SDL2 REQUIRED)
+find_package(PNG REQUIRED)
+if(TARGET SDL2::SDL2)
+  set(vl_sdl2 SDL2::SDL2)
+else()
+  set(vl_sdl2 ${SDL2_LIBRARIES})
+endif()
+vl_library(platform_win platform/win DEPS foundation SYSTEM ${vl_sdl2} PNG::PNG)
+if(TARGET vl_platform_win AND NOT TARGET SDL2::SDL2)
+  target_include_directories(vl_platform_win PRIVATE ${SDL2_INCLUDE_DIRS})
+endif()

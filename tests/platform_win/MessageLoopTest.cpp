@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "WinTestSupport.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Window.h"
+
+using namespace Tovra::Win;
+using namespace WinTest;
+
+namespace {
+
+void Sleep(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+}  // namespace
+
+TEST(MessageLoopTest, TimerTicksAreCoalescedAndComeAfterPostedMessages) {
+    Drain();
+    std::vector<Seen> log;
+    RecordingWindow w(&log);
+    ASSERT_TRUE(w.Create(CreateParams{}));
+    ASSERT_TRUE(w.SetTimer(100, 1));
+    Sleep(30);  // thirty periods pass
+    w.PostMessage(Msg::User + 1);
+    w.PostMessage(Msg::User + 2);
+    log.clear();
+    PumpPending();
+    EXPECT_EQ(Only(log, {Msg::User + 1, Msg::User + 2, Msg::Timer}),
+              (std::vector<uint32_t>{Msg::User + 1, Msg::User + 2, Msg::Timer}));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().wParam, 100u);
+    // One tick for thirty periods; the next waits a whole period.
+    log.clear();
+    PumpPending();
+    EXPECT_TRUE(Only(log, {Msg::Timer}).size() <= 1u);
+    EXPECT_TRUE(w.KillTimer(100));
+    Sleep(5);
+    log.clear();
+    PumpPending();
+    EXPECT_TRUE(Only(log, {Msg::Timer}).empty());
+    EXPECT_FALSE(w.KillTimer(100));
+}
+
+TEST(MessageLoopTest, TimerKeepsTickingWhileTheLoopWaits) {
+    std::vector<Seen> log;
+    RecordingWindow w(&log);
+    ASSERT_TRUE(w.Create(CreateParams{}));
+    ASSERT_TRUE(w.SetTimer(100, 1));
+    ASSERT_TRUE(w.SetTimer(7, 1000));
+    int ticks = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+    Message m;
+    while (std::chrono::steady_clock::now() < end) {
+        if (WaitMessage(10) && PeekMessage(&m)) {
+            if (m.message == Msg::Timer) {
+                EXPECT_EQ(m.wParam, 100u);
+                ++ticks;
+            }
+        }
+    }
+    EXPECT_GT(ticks, 5);
+    w.Destroy();  // ends its timers
+    Sleep(3);
+    EXPECT_FALSE(PeekMessage(&m) && m.message == Msg::Timer);
+}
+
+TEST(MessageLoopTest, QuitEndsGetMessageWithTheExitCode) {
+    Drain();
+    std::vector<Seen> log;
+    RecordingWindow w(&log);
+    ASSERT_TRUE(w.Create(CreateParams{}));
+    w.PostMessage(Msg::User);
+    PostQuitMessage(3);
+    Message m;
+    ASSERT_TRUE(GetMessage(&m));
+    EXPECT_EQ(m.message, Msg::User);
+    // The pump leaves the quit for the loop.
+    EXPECT_EQ(PumpPending(), 0);
+    EXPECT_FALSE(GetMessage(&m));
+    EXPECT_EQ(m.message, Msg::Quit);
+    EXPECT_EQ(static_cast<int>(m.wParam), 3);
+}
+
+TEST(MessageLoopTest, MessagePostedFromAnotherThreadWakesTheLoop) {
+    Drain();
+    std::vector<Seen> log;
+    RecordingWindow w(&log);
+    ASSERT_TRUE(w.Create(CreateParams{}));
+    const WindowHandle h = w.GetHandle();
+    std::thread poster([h] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        PostMessage(h, Msg::User + 5, 11, 22);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    Message m;
+    ASSERT_TRUE(GetMessage(&m));
+    poster.join();
+    EXPECT_EQ(m.message, Msg::User + 5);
+    EXPECT_EQ(m.wParam, 11u);
+    EXPECT_EQ(m.lParam, 22);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST(MessageLoopTest, PreTranslationGoesFromTheWindowToItsParents) {
+    Drain();
+    std::vector<Seen> log;
+    std::vector<std::string> offered;
+    RecordingWindow parent(&log, "parent");
+    RecordingWindow child(&log, "child");
+    CreateParams p;
+    p.rect = Rect{0, 0, 100, 100};
+    ASSERT_TRUE(parent.Create(p));
+    CreateParams c;
+    c.style = Style::Child | Style::Visible;
+    c.parent = parent.GetHandle();
+    ASSERT_TRUE(child.Create(c));
+    child.onPreTranslate = [&](Message&) {
+        offered.push_back("child");
+        return false;
+    };
+    parent.onPreTranslate = [&](Message& m) {
+        offered.push_back("parent");
+        return m.message == Msg::User + 1;  // the parent keeps this one
+    };
+    log.clear();
+    child.PostMessage(Msg::User);
+    child.PostMessage(Msg::User + 1);
+    Drain();
+    EXPECT_EQ(offered, (std::vector<std::string>{"child", "parent", "child", "parent"}));
+    ASSERT_EQ(Only(log, {Msg::User, Msg::User + 1}), (std::vector<uint32_t>{Msg::User}));
+    EXPECT_EQ(log[0].who, "child");
+}
