@@ -2,6 +2,7 @@
 
 #include "Resource/TexImage/PSDImage.h"
 #include "Resource/TexImage/PsdLite.h"
+#include "foundation/Path.h"
 #include "TexImageTestSupport.h"
 
 using namespace Tovra;
@@ -197,5 +198,5 @@ TEST(PSDImageTest, LoadSizesTheComposite) {
     Bytes tooBig = MakePsd(200000, 200000, {});
     PSDImage big;
     EXPECT_FALSE(big.LoadFromMemory(tooBig.data(), tooBig.size()));
-    EXPECT_FALSE(big.LoadFromFile("/nonexistent/x.psd"));
+    EXPECT_FALSE(big.Load(Tovra::FileIO::Path("/nonexistent/x.psd")));
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/Debugger.h"
+#include "Resource/TexImage/FileImageStream.h"
 #include "Resource/TexImage/ImageStream.h"
 
 namespace Tovra {
@@ -363,6 +364,26 @@ void CTextureImageGIF::BuildPalette(const uint8_t* table, int entries) {
         }
     }
     palette = &ownPalette;
+}
+
+bool CTextureImageGIF::Load(const FileIO::Path& p) {
+    palette = nullptr;
+    path = p;
+    FileImageStream in(p, "rb");
+    return in.IsOpen() && LoadFromStream(in);
+}
+
+bool CTextureImageGIF::SaveFile(const FileIO::Path& p) {
+    if (bitsPerPixel > 8) {
+        Debugger::LogFiltered(Debugger::LogMediaOpen, "GIF Images must be 8 bit or less");
+        return false;
+    }
+    FileImageStream out(p, "wb");
+    if (!out.IsOpen()) {
+        Debugger::LogFiltered(Debugger::LogMediaOpen, "Can't open GIF for writing");
+        return false;
+    }
+    return SaveToStream(out);
 }
 
 bool CTextureImageGIF::LoadFromStream(ImageStream& in) {

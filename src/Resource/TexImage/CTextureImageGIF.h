@@ -14,6 +14,10 @@ public:
     CTextureImageGIF();
     ~CTextureImageGIF() override;
 
+    bool Load(const FileIO::Path& path) override;
+    // Writes the image to the given path.
+    virtual bool SaveFile(const FileIO::Path& path);
+
     bool LoadFromStream(ImageStream& stream);
     // Writes a GIF87a file; false for images deeper than 8 bits and on write errors.
     bool SaveToStream(ImageStream& stream);

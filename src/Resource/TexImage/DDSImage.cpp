@@ -2,13 +2,26 @@
 
 #include <squish.h>
 
+#include <vector>
+
 #include "Resource/TexImage/DDSFile.h"
+#include "Resource/TexImage/FileImageStream.h"
 
 namespace Tovra {
 namespace TexImage {
 
 DDSImage::DDSImage() = default;
 DDSImage::~DDSImage() = default;
+
+bool DDSImage::Load(const FileIO::Path& path) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes)) {
+        file.reset(new DDSFile());
+        width = height = depth = 0;
+        return false;
+    }
+    return LoadFromMemory(bytes.data(), bytes.size());
+}
 
 bool DDSImage::LoadFromMemory(const uint8_t* data, size_t size) {
     file.reset(new DDSFile());

@@ -4,6 +4,9 @@
 #include <memory>
 
 namespace Tovra {
+namespace FileIO {
+class Path;
+}
 namespace TexImage {
 
 class DDSFile;
@@ -14,6 +17,8 @@ public:
     DDSImage();
     virtual ~DDSImage();
 
+    // Reads the file through the virtual file layer.
+    bool Load(const FileIO::Path& path);
     bool LoadFromMemory(const uint8_t* data, size_t size);
 
     // Writes width x height x 4 bytes R, G, B, A (rows top-down) of the first image into

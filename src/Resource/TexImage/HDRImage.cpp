@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Resource/TexImage/ImageLimits.h"
+#include "foundation/Path.h"
 
 namespace Tovra {
 namespace TexImage {
@@ -125,13 +126,14 @@ bool ReadRadianceMemory(const uint8_t* data, size_t size, int& width, int& heigh
                         std::vector<uint32_t>& pixels) {
     width = height = 0;
     pixels.clear();
-    if (!data || size < 10 || std::memcmp(data, "#?RADIANCE", 10) != 0) {
+    if (!data || size < 11 || std::memcmp(data, "#?RADIANCE", 10) != 0) {
         return false;
     }
     ByteCursor in(data, size);
     in.SetPosition(11);
-    // Header lines up to and including the first empty one.
-    int previous = -1;
+    // Header lines up to and including the first empty one; the skipped byte ends the first
+    // line, so a header without further lines ends at once.
+    int previous = data[10];
     for (;;) {
         int c = in.Get();
         if (c < 0) {
@@ -197,6 +199,10 @@ bool ReadRadianceFile(const char* fullPath, int& width, int& height, std::vector
     }
     std::fclose(file);
     return ReadRadianceMemory(bytes.data(), bytes.size(), width, height, pixels);
+}
+
+bool HDRImage::Load(const FileIO::Path& path) {
+    return ReadRadianceFile(path.GetFullPath().GetText(), width, height, pixels);
 }
 
 bool HDRImage::LoadFromMemory(const uint8_t* data, size_t size) {

@@ -4,6 +4,12 @@
 #include <vector>
 
 namespace Tovra {
+namespace FileIO {
+class Path;
+}
+}  // namespace Tovra
+
+namespace Tovra {
 namespace TexImage {
 
 // Radiance RGBE picture; each pixel packs R, G, B (9 bits each) and the low five bits of the
@@ -13,6 +19,8 @@ public:
     HDRImage() = default;
     virtual ~HDRImage() = default;
 
+    // Reads the file named by the path's full text.
+    bool Load(const FileIO::Path& path);
     bool LoadFromMemory(const uint8_t* data, size_t size);
 
     int GetWidth() const { return width; }

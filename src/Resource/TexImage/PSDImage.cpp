@@ -2,6 +2,7 @@
 
 #include "Resource/TexImage/ImageLimits.h"
 #include "Resource/TexImage/PsdLite.h"
+#include "foundation/Path.h"
 
 namespace Tovra {
 namespace TexImage {
@@ -14,9 +15,9 @@ bool PSDImage::LoadFromMemory(const uint8_t* data, size_t size) {
     return Finish(psdlite::LoadMemory(*document, data, size));
 }
 
-bool PSDImage::LoadFromFile(const char* fullPath) {
+bool PSDImage::Load(const FileIO::Path& path) {
     document.reset(new psdlite::document());
-    return Finish(psdlite::Load(*document, fullPath));
+    return Finish(psdlite::Load(*document, path.GetFullPath().GetText()));
 }
 
 bool PSDImage::Finish(int result) {

@@ -8,6 +8,9 @@ namespace Tovra {
 namespace psdlite {
 struct document;
 }
+namespace FileIO {
+class Path;
+}
 namespace TexImage {
 
 // A Photoshop document's layers and the merged picture a texture loader composes from them.
@@ -23,8 +26,8 @@ public:
     PSDImage();
     virtual ~PSDImage();
 
+    bool Load(const FileIO::Path& path);
     bool LoadFromMemory(const uint8_t* data, size_t size);
-    bool LoadFromFile(const char* fullPath);
 
     int GetWidth() const { return width; }
     int GetHeight() const { return height; }

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "Resource/TexImage/ImageStream.h"
+#include "foundation/VirtualFile.h"
+
 #include "Resource/TexImage/ImageLimits.h"
 
 namespace Tovra {
@@ -217,22 +220,23 @@ int LoadMemory(document& doc, const uint8_t* data, size_t size) {
 
 int Load(document& doc, const char* fileName) {
     doc = document();
-    FILE* file = fileName ? std::fopen(fileName, "rb") : nullptr;
+    FileIO::VirtualFileStream* file = fileName ? FileIO::VirtualFile::Open(fileName, "rb") : nullptr;
     if (!file) {
         return 1;
     }
     std::vector<uint8_t> bytes;
     uint8_t block[65536];
     size_t n;
-    while ((n = std::fread(block, 1, sizeof(block), file)) > 0) {
+    bool tooLarge = false;
+    while ((n = FileIO::VirtualFile::Read(block, 1, sizeof(block), file)) > 0) {
         if (bytes.size() + n > size_t(TexImage::kMaxImageBytes)) {
-            std::fclose(file);
-            return 1;
+            tooLarge = true;
+            break;
         }
         bytes.insert(bytes.end(), block, block + n);
     }
-    std::fclose(file);
-    return LoadMemory(doc, bytes.data(), bytes.size());
+    FileIO::VirtualFile::Close(file);
+    return tooLarge ? 1 : LoadMemory(doc, bytes.data(), bytes.size());
 }
 
 }  // namespace psdlite

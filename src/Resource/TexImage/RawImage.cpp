@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "Resource/TexImage/BitmapReader.h"
+#include "Resource/TexImage/FileImageStream.h"
 #include "Resource/TexImage/ImageLimits.h"
 #include "foundation/Debugger.h"
+#include "foundation/Path.h"
 
 namespace Tovra {
 namespace TexImage {
@@ -33,6 +35,19 @@ void RawImage::Clear(int c) {
     pixels.clear();
     pixels.shrink_to_fit();
     width = height = 0;
+}
+
+bool RawImage::LoadBMP(const FileIO::Path& path) {
+    return LoadBMPFromFile(path.GetFullPath().GetText());
+}
+
+bool RawImage::LoadTGA(const FileIO::Path& path) {
+    Clear(3);
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes)) {
+        return false;
+    }
+    return LoadTGAFromMemory(bytes.data(), bytes.size(), path.GetWindowsPath().GetText());
 }
 
 bool RawImage::LoadBMPFromMemory(const uint8_t* data, size_t size) {

@@ -6,6 +6,12 @@
 #include <vector>
 
 namespace Tovra {
+namespace FileIO {
+class Path;
+}
+}  // namespace Tovra
+
+namespace Tovra {
 namespace TexImage {
 
 class RawImage {
@@ -16,6 +22,10 @@ public:
     // Zero-filled pixels of the given size; false (and an empty image) when too large.
     bool Create(int width, int height, int channels);
     void Clear(int channels = 3);
+
+    // BMP through the C library by the path's full text; TGA through the file layer.
+    bool LoadBMP(const FileIO::Path& path);
+    bool LoadTGA(const FileIO::Path& path);
 
     // BMP and TGA held in memory; nameForLog is the path text shown in log lines.
     bool LoadBMPFromMemory(const uint8_t* data, size_t size);

@@ -14,6 +14,14 @@ void TextureImageBase::ReleasePixels() {
     width = height = stride = 0;
 }
 
+bool TextureImageBase::Load(const FileIO::Path&) {
+    return false;
+}
+
+bool TextureImageBase::Save(const FileIO::Path&, const BasicType::String&) {
+    return false;
+}
+
 bool TextureImageBase::IsInside(int x, int y) const {
     return x >= 0 && x < width && y >= 0 && y < height;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/Path.h"
+
 namespace Tovra {
 namespace TexImage {
 
@@ -17,6 +19,9 @@ public:
     TextureImageBase(const TextureImageBase&) = delete;
     TextureImageBase& operator=(const TextureImageBase&) = delete;
 
+    // Readers and writers of the subclasses; the base reads and writes nothing.
+    virtual bool Load(const FileIO::Path& path);
+    virtual bool Save(const FileIO::Path& path, const BasicType::String& extension);
     virtual bool IsAnimated() const { return false; }
     virtual bool WriteFrame(uint32_t* /*destination*/) { return false; }
     virtual bool IsInside(int x, int y) const;
@@ -33,6 +38,8 @@ public:
     virtual bool SetPixelAlpha(int x, int y, uint8_t a);
     virtual void SetQuality(int q) { quality = q; }
 
+    // The file last loaded or saved.
+    const FileIO::Path& GetPath() const { return path; }
     int GetWidth() const { return width; }
     int GetHeight() const { return height; }
     int GetBitsPerPixel() const { return bitsPerPixel; }
@@ -54,6 +61,7 @@ protected:
     void ReleasePixels();
 
     int quality = 90;
+    FileIO::Path path;
     std::unique_ptr<uint8_t[]> pixels;
     int width = 0;
     int height = 0;

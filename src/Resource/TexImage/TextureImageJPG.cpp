@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Resource/TexImage/FileImageStream.h"
 #include "Resource/TexImage/ImageStream.h"
 #include "Resource/TexImage/JpegStreamGlue.h"
 
@@ -11,6 +12,19 @@ namespace TexImage {
 TextureImageJPG::TextureImageJPG() = default;
 TextureImageJPG::~TextureImageJPG() {
     ownPalette.Clear();
+}
+
+bool TextureImageJPG::Load(const FileIO::Path& p) {
+    palette = nullptr;
+    path = p;
+    FileImageStream in(p, "rb");
+    return in.IsOpen() && LoadFromStream(in);
+}
+
+bool TextureImageJPG::SaveFile(const FileIO::Path& p) {
+    path = p;
+    FileImageStream out(p, "wb");
+    return out.IsOpen() && SaveToStream(out);
 }
 
 bool TextureImageJPG::LoadFromStream(ImageStream& stream) {

@@ -13,6 +13,9 @@ public:
     TextureImageJPG();
     ~TextureImageJPG() override;
 
+    bool Load(const FileIO::Path& path) override;
+    virtual bool SaveFile(const FileIO::Path& path);
+
     // Decodes a JPEG; a file that ends early decodes as far as it goes.
     bool LoadFromStream(ImageStream& stream);
     // Encodes the image at its quality; false on any libjpeg error (a failed write

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Resource/TexImage/ImageLimits.h"
+#include "Resource/TexImage/FileImageStream.h"
 #include "Resource/TexImage/ImageStream.h"
 
 namespace Tovra {
@@ -68,6 +69,19 @@ bool GuardedWrite(png_structp png, Work work) {
 TextureImagePNG::TextureImagePNG() = default;
 TextureImagePNG::~TextureImagePNG() {
     ownPalette.Clear();
+}
+
+bool TextureImagePNG::Load(const FileIO::Path& p) {
+    palette = nullptr;
+    path = p;
+    FileImageStream in(p, "rb");
+    return in.IsOpen() && LoadFromStream(in);
+}
+
+bool TextureImagePNG::Save(const FileIO::Path& p, const BasicType::String&) {
+    path = p;
+    FileImageStream out(p, "wb");
+    return out.IsOpen() && SaveToStream(out);
 }
 
 bool TextureImagePNG::LoadFromStream(ImageStream& stream) {

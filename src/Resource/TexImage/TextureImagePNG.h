@@ -13,6 +13,11 @@ public:
     TextureImagePNG();
     ~TextureImagePNG() override;
 
+    // Reads the file through the virtual file layer.
+    bool Load(const FileIO::Path& path) override;
+    // Writes a PNG file; the extension plays no part in the output.
+    bool Save(const FileIO::Path& path, const BasicType::String& extension) override;
+
     // Decodes a PNG from the stream; false on any libpng error.
     bool LoadFromStream(ImageStream& stream);
     // Encodes the image as PNG into the stream; false on a write error or an image

@@ -1,0 +1,59 @@
+#include "Resource/TexImage/TextureImageFactory.h"
+
+#include <cctype>
+#include <memory>
+#include <string>
+
+#include "Resource/TexImage/CTextureImageGIF.h"
+#include "Resource/TexImage/TextureImageJPG.h"
+#include "Resource/TexImage/TextureImagePNG.h"
+#include "foundation/Debugger.h"
+#include "foundation/Path.h"
+
+namespace Tovra {
+namespace TexImage {
+
+namespace {
+
+std::string Lower(const char* text) {
+    std::string out(text ? text : "");
+    for (char& c : out) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+}  // namespace
+
+TextureImageBase* CreateTextureImage(BasicType::String extension, const FileIO::Path& path) {
+    if (!extension.IsNotEmpty()) {
+        extension = path.GetExtension();
+    }
+    std::string ext = Lower(extension.GetText());
+    Debugger::LogFiltered(Debugger::LogMediaOpen, "Open Texture %s", path.GetRelative().GetText());
+    std::unique_ptr<TextureImageBase> image;
+    if (ext == "jpg" || ext == "jpeg") {
+        image.reset(new TextureImageJPG());
+    } else if (ext == "png") {
+        image.reset(new TextureImagePNG());
+    } else if (ext == "gif") {
+        image.reset(new CTextureImageGIF());
+    } else {
+        return nullptr;
+    }
+    if (!image->Load(path)) {
+        return nullptr;
+    }
+    return image.release();
+}
+
+TextureImageBase* CreateTextureVideo(const FileIO::Path& path) {
+    std::string ext = Lower(path.GetExtension().GetText());
+    Debugger::LogFiltered(Debugger::LogMediaOpen, "Open Video %s", path.GetRelative().GetText());
+    // Video textures are not part of this build yet: "mp4" opens nothing either.
+    (void)ext;
+    return nullptr;
+}
+
+}  // namespace TexImage
+}  // namespace Tovra
