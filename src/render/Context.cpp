@@ -1,6 +1,7 @@
 #include "render/Context.h"
 
 #include "Resource/ResourcePoolBase.h"
+#include "Resource/ResourcePath.h"
 #include "foundation/Debugger.h"
 #include "foundation/InstanceArray.h"
 #include "render/ContextImpl.h"
@@ -47,6 +48,8 @@ ContextImpl* ImplAt(int index) {
 }  // namespace
 
 Context::Context() : impl(nullptr) {
+    // The folder aliases and the engine configuration exist before anything binds to this context.
+    Resource::ResourcePath::Instance();
     currentContext = this;
     impl = new ContextImpl();
 }
@@ -119,6 +122,7 @@ bool Context::LoadSharedResources() {
 
 bool Context::ReloadShaderSet(int pbr) {
     Debugger::Log(pbr == 1 ? "PBR Shader Loading..." : "Forward Shader Loading..");
+    Resource::ResourcePath::Instance().SelectShaderSet(pbr);
     Context* context = currentContext;
     if (!context || !context->impl)
         return true;

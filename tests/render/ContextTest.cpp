@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Resource/ResourceShaderPools.h"
+#include "Resource/ResourcePath.h"
 #include "foundation/Debugger.h"
 #include "foundation/InternString.h"
 #include "render/Context.h"
@@ -326,4 +327,23 @@ TEST_F(ContextTest, ReloadShaderSetRebuildsPooledStagesBeforeTheirPrograms) {
     Context::SetShaderObjectAccess(nullptr, nullptr);
     ResourceShaderPool::kind.Install(nullptr, nullptr);
     ResourceShaderProgramPool::kind.Install(nullptr, nullptr);
+}
+
+TEST_F(ContextTest, ReloadShaderSetSwitchesTheShaderFolder) {
+    const struct {
+        int pbr;
+        const char* folder;
+        const char* line;
+    } cases[] = {{1, "hls11pbr", "PBR Shader Loading..."},
+                 {0, "hls11", "Forward Shader Loading.."},
+                 {2, "hls11", "Forward Shader Loading.."}};
+    Tovra::Resource::ResourcePath& folders = Tovra::Resource::ResourcePath::Instance();
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_TRUE(Context::ReloadShaderSet(c.pbr));
+        EXPECT_EQ(log.lines, std::vector<std::string>{c.line}) << c.pbr;
+        EXPECT_STREQ(folders.shaderFolder.GetRelative().GetText(), c.folder);
+        EXPECT_STREQ(folders.shaderFolder.GetAlias().GetText(), "enginedata");
+    }
+    Context::ReloadShaderSet(0);
 }
