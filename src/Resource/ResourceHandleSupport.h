@@ -17,12 +17,6 @@ Pool* PoolOfContext(const Context::ContextObject& handle, Context::ContextImpl::
     return dynamic_cast<Pool*>(context->GetImpl()->GetSlot(slot));
 }
 
-}  // namespace Resource
-}  // namespace Tovra
-
-namespace Tovra {
-namespace Resource {
-
 // The common Load of the handles keyed by one Path: the caller has given back
 // what it held; an empty relative text never reaches the pool.
 template <class Pool, class T, class PathKey>

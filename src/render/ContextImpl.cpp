@@ -1,7 +1,13 @@
 #include "render/ContextImpl.h"
 
+#include "Resource/ResourceAnimationPool.h"
+#include "Resource/ResourceFbxPools.h"
+#include "Resource/ResourceMaterialPool.h"
 #include "Resource/ResourceShaderPools.h"
+#include "Resource/ResourceSoundPool.h"
+#include "Resource/ResourceTexturePool.h"
 #include "Resource/ResourceVRDIClientPool.h"
+#include "Resource/ResourceVerticesPools.h"
 #include "render/ContextObject.h"
 #include "render/RenderDeviceDX.h"
 
@@ -13,21 +19,21 @@ namespace {
 // What CreateResourcePools makes, slot by slot, in creation order; the shared
 // resource set is filled in when it exists.
 ContextImpl::SlotFactory slotFactories[ContextImpl::SlotCount] = {
-    &Resource::ResourceShaderPool::Create,         // ShaderPool
-    &Resource::ResourceShaderProgramPool::Create,  // ShaderProgramPool
-    nullptr,                                       // MaterialPool
-    nullptr,                                       // VerticesMaterialFilePool
-    nullptr,                                       // VerticesMaterialPool
-    nullptr,                                       // TexturePool
-    nullptr,                                       // FbxPool
-    nullptr,                                       // FbxVBOMeshPool
-    nullptr,                                       // FbxAnimationPool
-    nullptr,                                       // FbxMeshPool
-    nullptr,                                       // SoundPool
-    nullptr,                                       // SharedResourceSet
-    &Resource::ResourceVRDIClientPool::Create,     // VRDIClientPool
-    nullptr,                                       // AtlasPool
-    nullptr,                                       // AnimationPool
+    &Resource::ResourceShaderPool::Create,
+    &Resource::ResourceShaderProgramPool::Create,
+    &Resource::ResourceMaterialPool::Create,
+    &Resource::ResourceVerticesMaterialFilePool::Create,
+    &Resource::ResourceVerticesMaterialPool::Create,
+    &Resource::ResourceTexturePool::Create,
+    &Resource::ResourceFbxPool::Create,
+    &Resource::ResourceFbxVBOMeshPool::Create,
+    &Resource::ResourceFbxAnimationPool::Create,
+    &Resource::ResourceFbxMeshPool::Create,
+    &Resource::ResourceSoundPool::Create,  // positional false
+    nullptr,                               // the shared resource set
+    &Resource::ResourceVRDIClientPool::Create,
+    &Resource::ResourceAtlasPool::Create,
+    &Resource::ResourceAnimationPool::Create,
 };
 
 const ContextImpl::Slot destructionOrder[ContextImpl::SlotCount] = {

@@ -2,15 +2,23 @@
 
 #include <string>
 
+#include "Resource/ResourceAnimationPool.h"
+#include "Resource/ResourceFbxPools.h"
+#include "Resource/ResourceMaterialPool.h"
 #include "Resource/ResourcePoolMessages.h"
+#include "Resource/ResourceRawMeshPool.h"
 #include "Resource/ResourceShaderPools.h"
+#include "Resource/ResourceSoundPool.h"
+#include "Resource/ResourceTexturePool.h"
 #include "Resource/ResourceVRDIClientPool.h"
+#include "Resource/ResourceVerticesPools.h"
 #include "ResourceTestSupport.h"
 
 using namespace Tovra::Resource;
 using ResourceTest::LogCapture;
 using Tovra::BasicType::InternString;
 using Tovra::BasicType::String;
+using Tovra::FileIO::Path;
 
 namespace {
 
@@ -85,6 +93,103 @@ TEST(ResourcePoolMessagesTest, NamedPoolsLogTheirEmptyKeyLine) {
         "Resource::VRDIClient   Error",
     };
     EXPECT_EQ(log.lines, expected);
+}
+
+// A key with no relative text under a base folder: the material pool prints the
+// resolved path, the Fbx pools the file-system text, texture, atlas and raw-mesh
+// pools the (empty) relative text.
+TEST(ResourcePoolMessagesTest, FilePoolsLogTheirEmptyKeyLineWithTheRightText) {
+    Path folder("/data/project");
+    Path empty;
+    empty.SetRelativeToPath(&folder, "");
+    const std::string full = empty.GetFullPath().GetText();
+    const std::string os = empty.GetWindowsPath().GetText();
+    const Path mesh("box.stl");
+
+    LogCapture log;
+    ResourceMaterialPool materials;
+    ResourceVerticesMaterialFilePool byFiles;
+    ResourceVerticesMaterialPool byObject;
+    ResourceTexturePool textures;
+    ResourceFbxPool scenes;
+    ResourceFbxVBOMeshPool vboMeshes;
+    ResourceFbxAnimationPool fbxAnimations;
+    ResourceFbxMeshPool fbxMeshes;
+    ResourceSoundPool sounds;
+    ResourceAtlasPool atlases;
+    ResourceAnimationPool curves;
+    EXPECT_EQ(materials.LoadResource(empty), nullptr);
+    EXPECT_EQ(byFiles.LoadResource(empty, mesh), nullptr);
+    EXPECT_EQ(byObject.LoadResource(empty, nullptr), nullptr);
+    EXPECT_EQ(textures.LoadResource(empty), nullptr);
+    EXPECT_EQ(scenes.LoadResource(empty), nullptr);
+    EXPECT_EQ(vboMeshes.LoadResource(empty, mesh, 0), nullptr);
+    EXPECT_EQ(fbxAnimations.LoadResource(empty), nullptr);
+    EXPECT_EQ(fbxMeshes.LoadResource(empty), nullptr);
+    EXPECT_EQ(sounds.LoadResource(empty, 0), nullptr);
+    EXPECT_EQ(atlases.LoadResource(empty), nullptr);
+    EXPECT_EQ(curves.LoadResource(empty), nullptr);
+    EXPECT_EQ(ResourceRawMeshPool::Instance()->LoadResource(empty), nullptr);
+    const std::vector<std::string> expected = {
+        "Resource::MaterialFile  " + full + " Error",
+        "Resource::VerticesFormatted   Error",
+        "Resource::VerticesFormatted   Error",
+        "Texture File Open  Error",
+        "Fbx::SceneRoot  " + os + " Error",
+        "Fbx::FbxVBOMesh  " + os + " Error",
+        "Fbx::FbxAnimation  " + os + " Error",
+        "Fbx::Mesh  " + os + " Error",
+        "Texture File Open  Error",
+        "Animation::Animation  " + os + " Error",
+        "Resource::RawMesh   Error",
+    };
+    EXPECT_EQ(log.lines, expected);
+    EXPECT_NE(full.find("/data/project"), std::string::npos);
+}
+
+TEST(ResourcePoolMessagesTest, EmptyKeyLinesAreFilteredAsResourceLoadErrors) {
+    LogCapture log(0xFFFFFFFFu & ~0x20000u);
+    ResourceTexturePool textures;
+    ResourceMaterialPool materials;
+    EXPECT_EQ(textures.LoadResource(Path()), nullptr);
+    EXPECT_EQ(materials.LoadResource(Path()), nullptr);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+// Until the kinds are installed, a good key fails without a line, except where
+// the pool itself reports that the set could not be made.
+TEST(ResourcePoolMessagesTest, UninstalledKindsFailQuietlyButVertexSetsReportTheFailedCreate) {
+    LogCapture log;
+    ResourceTexturePool textures;
+    ResourceMaterialPool materials;
+    ResourceFbxPool scenes;
+    ResourceVerticesMaterialFilePool byFiles;
+    ResourceVerticesMaterialPool byObject;
+    EXPECT_EQ(textures.Acquire(Path("a.png")), nullptr);
+    EXPECT_EQ(materials.Acquire(Path("m.fmat")), nullptr);
+    EXPECT_EQ(scenes.Acquire(Path("car.fbx")), nullptr);
+    EXPECT_EQ(textures.GetRecordCount() + materials.GetRecordCount() + scenes.GetRecordCount(), 0);
+    EXPECT_EQ(byFiles.Acquire(Path("m/a.fmat"), Path("box.stl")), nullptr);
+    EXPECT_EQ(byObject.Acquire(Path("box.stl"), nullptr), nullptr);
+    const std::vector<std::string> expected = {
+        " Resource::VerticesFormatted Create Error m/a.fmat box.stl",
+        " Resource::VerticesFormatted Create Error box.stl",
+    };
+    EXPECT_EQ(log.lines, expected);
+}
+
+TEST(ResourcePoolMessagesTest, SceneFileLosesItsLeadingTagButTheKeyKeepsIt) {
+    struct Case {
+        const char* key;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"models/<1>car.fbx", "models/car.fbx"},    {"models/<2>car.fbx", "models/car.fbx"},
+        {"models/<car.fbx", "models/car.fbx"},      {"<1>car.fbx", "car.fbx"},
+        {"models/car<1>.fbx", "models/car<1>.fbx"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(ResourceFbxPool::FileToLoad(Path(c.key)).GetRelative().GetText(), c.file) << c.key;
 }
 
 }  // namespace

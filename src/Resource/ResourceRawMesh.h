@@ -1,0 +1,28 @@
+#pragma once
+// A handle on a raw mesh of the process-wide raw-mesh pool.
+#include "render/ContextObject.h"
+
+namespace Tovra {
+namespace FileIO {
+class Path;
+}
+namespace Resource {
+
+class RawMesh;
+using FileIO::Path;
+
+class ResourceRawMesh : public Context::ContextObject {
+public:
+    ResourceRawMesh() {}
+    ~ResourceRawMesh() override;
+    RawMesh* Load(const Path& path);
+    void Release();
+    RawMesh* GetMesh() const { return mesh; }
+
+private:
+    RawMesh* mesh = nullptr;
+    const Path* key = nullptr;  // always null: raw-mesh holders never read the key
+};
+
+}  // namespace Resource
+}  // namespace Tovra
