@@ -119,6 +119,21 @@ TEST(AtlasTest, MalformedDescriptionsFailWithoutCrashing) {
         EXPECT_FALSE(Parse(parser, text)) << text;
         EXPECT_EQ(parser.images.GetCount(), 0) << text;
     }
+
+    // Deep nesting is refused before the parser recurses into it.
+    std::string deep = "<A a=\"1\" b=\"1\" c=\"1\">";
+    for (int i = 0; i < 200000; ++i)
+        deep += "<n>";
+    AtlasParser nested;
+    EXPECT_FALSE(Parse(nested, deep));
+
+    // Ordinary nesting with self-closed elements is not mistaken for depth.
+    std::string wide = "<A a=\"1\" b=\"1\" c=\"1\"><P AtlasInSourceImageCount=\"0\">";
+    for (int i = 0; i < 1000; ++i)
+        wide += "<x/>";
+    wide += "</P></A>";
+    AtlasParser flat;
+    EXPECT_TRUE(Parse(flat, wide));
 }
 
 TEST(AtlasTest, MissingAttributesAndOverlargeCountsStopAtWhatIsPresent) {
