@@ -1,0 +1,249 @@
+#include "Component/PropertyGroup.h"
+
+#include "Component/ArchiveFields.h"
+#include "Component/Property.h"
+#include "Component/PropertyDefault.h"
+#include "Component/TypeBase.h"
+#include "foundation/Archive.h"
+#include "foundation/String.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+namespace Tovra {
+namespace Component {
+
+namespace {
+
+const int kGroupVersion = 4;
+
+bool ByNameText(const Property* a, const Property* b) {
+    const int c = std::strcmp(a->name.GetText(), b->name.GetText());
+    return c != 0 ? c < 0 : a->key < b->key;
+}
+
+bool ByNameAddress(const Property* a, const Property* b) {
+    if (a->name.GetPooled() != b->name.GetPooled()) {
+        return std::less<const char*>()(a->name.GetPooled(), b->name.GetPooled());
+    }
+    return a->key < b->key;
+}
+
+void RemoveFrom(std::vector<Property*>& list, Property* property) {
+    auto it = std::find(list.begin(), list.end(), property);
+    if (it != list.end()) {
+        list.erase(it);
+    }
+}
+
+}  // namespace
+
+PropertyGroup::PropertyGroup() : owner(nullptr), key(-1), hidden(false), groupFlag(true), defaults(nullptr) {}
+
+PropertyGroup::~PropertyGroup() {
+    RemoveAllProperties();
+}
+
+bool PropertyGroup::Accept(void*) {
+    return true;
+}
+bool PropertyGroup::Apply() {
+    return true;
+}
+bool PropertyGroup::OnChanged(int) {
+    return false;
+}
+void PropertyGroup::GetText(BasicType::String& out) {
+    out.Clear();
+}
+
+void PropertyGroup::AddProperty(Property* property) {
+    if (property == nullptr) {
+        return;
+    }
+    propertiesByName.insert(
+        std::lower_bound(propertiesByName.begin(), propertiesByName.end(), property, ByNameText), property);
+    propertiesByKey.insert(
+        std::lower_bound(propertiesByKey.begin(), propertiesByKey.end(), property, ByNameAddress), property);
+    properties.push_back(property);
+}
+
+bool PropertyGroup::RemoveProperty(BasicType::InternString propertyName, int propertyKey) {
+    Property* found = nullptr;
+    for (Property* property : propertiesByKey) {
+        if (property->name == propertyName && property->key == propertyKey) {
+            found = property;
+            break;
+        }
+    }
+    if (found != nullptr) {
+        RemoveFrom(propertiesByName, found);
+        RemoveFrom(properties, found);
+        RemoveFrom(propertiesByKey, found);
+        delete found;
+    }
+    return true;
+}
+
+void PropertyGroup::RemoveAllProperties() {
+    propertiesByName.clear();
+    properties.clear();
+    std::vector<Property*> owned;
+    owned.swap(propertiesByKey);
+    for (Property* property : owned) {
+        delete property;
+    }
+}
+
+Property* PropertyGroup::FindDeclared(BasicType::InternString propertyName, int propertyKey) const {
+    for (Property* property : properties) {
+        if (property->name == propertyName && property->key == propertyKey) {
+            return property;
+        }
+    }
+    return nullptr;
+}
+
+Property* PropertyGroup::FindProperty(const char* propertyName) const {
+    if (propertyName == nullptr || *propertyName == '\0') {
+        return nullptr;
+    }
+    return FindDeclared(BasicType::InternString(propertyName), 0);
+}
+
+void PropertyGroup::CopyValuesTo(PropertyGroup& target) const {
+    for (Property* property : properties) {
+        if (property->name.GetPooled() == nullptr || property->value == nullptr) {
+            continue;
+        }
+        Property* other = target.FindDeclared(property->name, 0);
+        if (other != nullptr && other->value != nullptr) {
+            property->value->CopyValueTo(*other->value);
+        }
+    }
+}
+
+void PropertyGroup::BuildDefaults(PropertyDefault& table) const {
+    table.Clear();
+    for (Property* property : properties) {
+        if (property->value != nullptr) {
+            table.Add(property->name, property->value->Clone());
+        }
+    }
+}
+
+bool PropertyGroup::Save(FileIO::Archive& ar) {
+    ArchiveTarget::Serialize(ar);
+    std::vector<Property*> written;
+    for (Property* property : properties) {
+        if (defaults != nullptr && !property->ownsValue && property->value != nullptr) {
+            const PropertyDefaultRecord* record = defaults->Find(property->name);
+            if (record != nullptr && record->value != nullptr && record->value->Equals(*property->value)) {
+                continue;
+            }
+        }
+        written.push_back(property);
+    }
+    ArchiveFields::WriteU16(ar, kGroupVersion);
+    ArchiveFields::WriteU8(ar, groupFlag ? 1 : 0);
+    ArchiveFields::WriteI32(ar, static_cast<int32_t>(written.size()));
+    for (Property* property : written) {
+        ArchiveFields::WriteU8(ar, property->ownsValue ? 1 : 0);
+        ArchiveFields::WriteText(ar, property->name.GetText());
+        ArchiveFields::WriteI32(ar, property->key);
+        if (property->ownsValue) {
+            property->Save(ar);
+            continue;
+        }
+        TypeBase* value = property->value;
+        ArchiveFields::WriteI32(ar, value != nullptr ? value->typeId : -1);
+        ArchiveFields::WriteI32(ar, value != nullptr ? value->GetValueSize() : 0);
+        if (value != nullptr) {
+            value->Save(ar);
+        }
+    }
+    return true;
+}
+
+// From version 2 on the next entry follows at the value's start plus its stored size: a value that reads
+// fewer bytes (a reader of another version of the type) has the rest skipped. A value that reads more
+// than its stored size contradicts the record, which then cannot be trusted any further.
+bool PropertyGroup::LoadValue(FileIO::Archive& ar, int version, Property* property, int32_t valueSize) {
+    const int64_t start = ar.GetByteCount();
+    if (!property->value->Load(ar)) {
+        return false;
+    }
+    if (version < 2) {
+        return true;
+    }
+    const int64_t consumed = ar.GetByteCount() - start;
+    if (consumed > valueSize) {
+        return false;
+    }
+    return ArchiveFields::Skip(ar, static_cast<int32_t>(valueSize - consumed));
+}
+
+bool PropertyGroup::Load(FileIO::Archive& ar) {
+    ArchiveTarget::Serialize(ar);
+    uint16_t version = 0;
+    if (!ArchiveFields::ReadU16(ar, version) ||
+        !ar.CheckVersion(version, kGroupVersion, 312, "Component\\PropertyGroup")) {
+        return false;
+    }
+    if (version == 0) {
+        return true;
+    }
+    if (version >= 4) {
+        uint8_t flag = 0;
+        if (!ArchiveFields::ReadU8(ar, flag)) {
+            return false;
+        }
+        groupFlag = flag != 0;
+    }
+    int32_t count = 0;
+    if (!ArchiveFields::ReadI32(ar, count) || count < 0) {
+        return false;
+    }
+    for (int32_t entry = 0; entry < count; ++entry) {
+        uint8_t dynamic = 0;
+        BasicType::String entryName;
+        int32_t entryKey = 0;
+        if (!ArchiveFields::ReadU8(ar, dynamic) || !ar.ReadString(entryName)) {
+            return false;
+        }
+        if (version >= 3 && !ArchiveFields::ReadI32(ar, entryKey)) {
+            return false;
+        }
+        if (dynamic != 0) {
+            // A dynamic entry carries no size: when its record cannot be read the rest of the group
+            // cannot be found.
+            Property* property = new Property;
+            property->ownsValue = true;
+            if (!property->Load(ar)) {
+                delete property;
+                return false;
+            }
+            AddProperty(property);
+            continue;
+        }
+        int32_t typeId = -1;
+        int32_t valueSize = 0;
+        if (version >= 2 && (!ArchiveFields::ReadI32(ar, typeId) || !ArchiveFields::ReadI32(ar, valueSize))) {
+            return false;
+        }
+        Property* property = FindDeclared(BasicType::InternString(entryName.GetText()), entryKey);
+        if (property != nullptr && property->value != nullptr &&
+            (typeId == -1 || typeId == property->value->typeId)) {
+            if (!LoadValue(ar, version, property, valueSize)) {
+                return false;
+            }
+        } else if (version < 2 || !ArchiveFields::Skip(ar, valueSize)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace Component
+}  // namespace Tovra

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "foundation/ArchiveTarget.h"
+#include "foundation/InternString.h"
+
+#include <vector>
+
+namespace Tovra {
+namespace BasicType {
+class String;
+}  // namespace BasicType
+
+namespace Component {
+
+class ComponentBase;
+class Property;
+class PropertyDefault;
+
+// A named set of properties of a component. Saving leaves out values equal to the class default.
+class PropertyGroup : public FileIO::ArchiveTarget {
+public:
+    PropertyGroup();
+    // Deletes the properties (a dynamic property deletes its value).
+    ~PropertyGroup() override;
+    PropertyGroup(const PropertyGroup&) = delete;
+    PropertyGroup& operator=(const PropertyGroup&) = delete;
+
+    // The group record, version 4.
+    bool Save(FileIO::Archive& ar) override;
+    // Reads a group record of version 0 to 4. Fails on a newer record, a short or corrupt record, a value
+    // that fails to read, and a dynamic entry whose type no factory creates; the properties read before
+    // the failure keep their values.
+    bool Load(FileIO::Archive& ar) override;
+
+    virtual bool Accept(void* what);
+    // Called on every own group when its component has been loaded.
+    virtual bool Apply();
+    virtual bool OnChanged(int changeCode);
+    virtual void GetText(BasicType::String& out);
+
+    // The group takes the property; duplicates are not refused.
+    void AddProperty(Property* property);
+    bool RemoveProperty(BasicType::InternString name, int key);
+    void RemoveAllProperties();
+    // The first property in declaration order with that name and key 0; null for a null or empty name.
+    Property* FindProperty(const char* name) const;
+    // Copies every named property into the target's property of the same name and key 0.
+    void CopyValuesTo(PropertyGroup& target) const;
+    // Fills the table with clones of the current values.
+    void BuildDefaults(PropertyDefault& table) const;
+
+    int GetPropertyCount() const { return static_cast<int>(properties.size()); }
+    Property* GetProperty(int index) const { return properties[index]; }
+
+    ComponentBase* owner;
+    BasicType::InternString name;
+    int key;
+    bool hidden;
+    bool groupFlag;
+    PropertyDefault* defaults;  // shared by every instance of the class, never owned
+
+private:
+    Property* FindDeclared(BasicType::InternString propertyName, int propertyKey) const;
+    bool LoadValue(FileIO::Archive& ar, int version, Property* property, int32_t valueSize);
+
+    std::vector<Property*> properties;        // declaration order
+    std::vector<Property*> propertiesByName;  // name text, then key
+    std::vector<Property*> propertiesByKey;   // name address, then key; owns the properties
+};
+
+}  // namespace Component
+}  // namespace Tovra

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "foundation/CallbackList.h"
+
+#include <vector>
+
+namespace Tovra {
+namespace BasicType {
+class String;
+}  // namespace BasicType
+namespace FileIO {
+class Archive;
+}  // namespace FileIO
+
+namespace Component {
+
+class TypeBase;
+class TypeEnumerator;
+class TypeValueAnimatorInterface;
+typedef TypeBase* (*TypeFactory)();
+typedef DataCollection::CallbackList<TypeBase*> TypeChangedList;
+
+// The base of every value object: a typed value that turns into text and back, saves and loads itself,
+// clones itself, exposes its raw bytes for comparison and can be animated through four float channels.
+class TypeBase {
+public:
+    TypeBase();
+    virtual ~TypeBase();
+    TypeBase(const TypeBase&) = delete;
+    TypeBase& operator=(const TypeBase&) = delete;
+
+    virtual void ToString(BasicType::String& out) = 0;
+    virtual void FromString(const char* text) = 0;
+    // A new object holding the same value, owned by the caller; null when the type has no factory.
+    virtual TypeBase* Clone() const;
+    virtual bool Load(FileIO::Archive& ar) = 0;
+    virtual bool Save(FileIO::Archive& ar) const = 0;
+    virtual const void* GetValuePtr() const;
+    // The number of bytes Save writes.
+    virtual int GetValueSize() const;
+    virtual TypeEnumerator* GetEnumerator() const;
+    // Channel mask: bit 1 channel 0, bit 2 channel 1, bit 4 channel 2, bit 8 channel 3.
+    virtual void SetFromAnimation(const float channels[4], int mask);
+    virtual void GetAsAnimation(float channels[4]) const;
+
+    static TypeBase* CreateByTypeId(int typeId);
+    // Makes sure that every value type of the component model is in the registry, so that a stored
+    // type id can be created before any object of its class was built.
+    static void RegisterCoreTypes();
+
+    int GetTypeId() const { return typeId; }
+    bool IsKindOf(int askedTypeId) const;
+    void CopyValueTo(TypeBase& target) const;
+    bool Equals(const TypeBase& other) const;
+    void EnumeratorText(int value, BasicType::String& out) const;
+
+    // Running animations of this value; the value owns them.
+    void AddAnimationTarget(TypeValueAnimatorInterface* target);
+    // Deletes the target, which ends its animation; false when it is not one of this value's.
+    bool RemoveAnimationTarget(TypeValueAnimatorInterface* target);
+    int GetAnimationTargetCount() const { return static_cast<int>(animationTargets.size()); }
+
+    int typeId;
+    bool textValue;
+    TypeEnumerator* enumerator;  // never owned; replaces the class's own table when set
+    TypeChangedList changed;
+
+protected:
+    // The registration step of every constructor: the base's id becomes the parent id, the class
+    // registers on the first construction of one of its objects.
+    void RegisterType(int ownTypeId, TypeFactory factory, bool& registered);
+
+    std::vector<TypeValueAnimatorInterface*> animationTargets;
+};
+
+}  // namespace Component
+}  // namespace Tovra

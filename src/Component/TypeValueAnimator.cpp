@@ -1,0 +1,176 @@
+#include "Component/TypeValueAnimator.h"
+
+#include "Component/Property.h"
+#include "Component/PropertyGroup.h"
+#include "Component/TypeBase.h"
+#include "Component/TypeValueAnimatorTarget.h"
+#include "foundation/Timer.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace Tovra {
+namespace Component {
+
+namespace {
+
+bool AddressBefore(const TypeValueAnimatorInterface* a, const TypeValueAnimatorInterface* b) {
+    return std::less<const TypeValueAnimatorInterface*>()(a, b);
+}
+
+}  // namespace
+
+TypeValueAnimator::TypeValueAnimator(Time::Timer* timer)
+    : clock(timer), lastTime(timer != nullptr ? timer->GetTime() : 0.0) {}
+
+TypeValueAnimator::~TypeValueAnimator() {
+    for (TypeValueAnimatorInterface* target : targets) {
+        target->animator = nullptr;
+    }
+}
+
+bool TypeValueAnimator::Insert(TypeValueAnimatorInterface* target) {
+    auto it = std::lower_bound(targets.begin(), targets.end(), target, AddressBefore);
+    if (it != targets.end() && *it == target) {
+        return false;
+    }
+    targets.insert(it, target);
+    return true;
+}
+
+bool TypeValueAnimator::Erase(TypeValueAnimatorInterface* target) {
+    auto it = std::lower_bound(targets.begin(), targets.end(), target, AddressBefore);
+    if (it == targets.end() || *it != target) {
+        return false;
+    }
+    targets.erase(it);
+    return true;
+}
+
+bool TypeValueAnimator::Contains(const TypeValueAnimatorInterface* target) const {
+    auto it = std::lower_bound(targets.begin(), targets.end(), target, AddressBefore);
+    return it != targets.end() && *it == target;
+}
+
+void TypeValueAnimator::Start(TypeValueAnimatorTarget* target, TypeBase* value, int easeType, double duration,
+                              const float end[4]) {
+    target->easeType = easeType;
+    target->duration = duration;
+    value->GetAsAnimation(target->start);
+    for (int i = 0; i < 4; ++i) {
+        target->end[i] = end[i];
+    }
+    target->Join(this);
+    value->AddAnimationTarget(target);
+}
+
+TypeValueAnimatorTarget* TypeValueAnimator::AddTarget(TypeBase* value, float duration, const float end[4],
+                                                      int easeType, int channelMask) {
+    if (value == nullptr) {
+        return nullptr;
+    }
+    TypeValueAnimatorTarget* target = new TypeValueAnimatorTarget(value);
+    target->channelMask = channelMask;
+    Start(target, value, easeType, duration, end);
+    return target;
+}
+
+TypeValueAnimatorTarget* TypeValueAnimator::AddSlerpTarget(TypeBase* value, float duration,
+                                                           const float end[4], int easeType) {
+    if (value == nullptr) {
+        return nullptr;
+    }
+    TypeValueAnimatorTarget* target = new TypeValueAnimatorTarget(value);
+    target->slerp = true;
+    Start(target, value, easeType, duration, end);
+    return target;
+}
+
+TypeValueAnimatorDelayTarget* TypeValueAnimator::AddDelayedTarget(TypeBase* value, float delay,
+                                                                  float duration, const float end[4],
+                                                                  int easeType, int channelMask) {
+    if (value == nullptr) {
+        return nullptr;
+    }
+    TypeValueAnimatorDelayTarget* target = new TypeValueAnimatorDelayTarget(value);
+    target->channelMask = channelMask;
+    target->delay = delay;
+    Start(target, value, easeType, delay + duration, end);
+    return target;
+}
+
+TypeValueAnimatorDelayTarget* TypeValueAnimator::AddDelayedSlerpTarget(TypeBase* value, float delay,
+                                                                       float duration, const float end[4],
+                                                                       int easeType) {
+    if (value == nullptr) {
+        return nullptr;
+    }
+    TypeValueAnimatorDelayTarget* target = new TypeValueAnimatorDelayTarget(value);
+    target->slerp = true;
+    target->delay = delay;
+    Start(target, value, easeType, delay + duration, end);
+    return target;
+}
+
+bool TypeValueAnimator::Update() {
+    const double now = clock != nullptr ? clock->GetTime() : lastTime;
+    const double step = now - lastTime;
+    lastTime = now;
+    if (targets.empty()) {
+        return false;
+    }
+    // Downward by address. A finished target is deleted at once, and observers of a value may end
+    // other animations, so the index is kept within the array on every step.
+    for (size_t i = targets.size(); i > 0;) {
+        --i;
+        if (i >= targets.size()) {
+            i = targets.size();
+            continue;
+        }
+        TypeValueAnimatorInterface* target = targets[i];
+        if (target->Update(step)) {
+            if (Contains(target)) {
+                target->value->RemoveAnimationTarget(target);
+            }
+        }
+    }
+    return true;
+}
+
+int AnimatePropertyInGroups(TypeValueAnimator* animator, PropertyGroup* const* groups, int groupCount,
+                            const char* propertyName, const PropertyAnimationRequest& request) {
+    if (animator == nullptr) {
+        return 0;
+    }
+    int started = 0;
+    for (int i = 0; i < groupCount; ++i) {
+        PropertyGroup* group = groups[i];
+        Property* property = group != nullptr ? group->FindProperty(propertyName) : nullptr;
+        if (property == nullptr || property->value == nullptr) {
+            continue;
+        }
+        TypeValueAnimatorTarget* target = nullptr;
+        if (request.delayed) {
+            target = request.slerp
+                         ? animator->AddDelayedSlerpTarget(property->value, request.delay, request.duration,
+                                                           request.end, request.easeType)
+                         : animator->AddDelayedTarget(property->value, request.delay, request.duration,
+                                                      request.end, request.easeType, request.channelMask);
+        } else {
+            target = request.slerp ? animator->AddSlerpTarget(property->value, request.duration, request.end,
+                                                              request.easeType)
+                                   : animator->AddTarget(property->value, request.duration, request.end,
+                                                         request.easeType, request.channelMask);
+            if (target != nullptr) {
+                target->loop = request.loop;
+            }
+        }
+        if (target != nullptr) {
+            ++started;
+        }
+    }
+    return started;
+}
+
+}  // namespace Component
+}  // namespace Tovra
