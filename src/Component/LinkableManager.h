@@ -1,0 +1,184 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Tovra {
+namespace Component {
+
+class ComponentBase;
+template <class T>
+class Link;
+template <class T>
+class Linkable;
+
+// A fresh component id: seconds of the current time in the high half, a wrapping counter in the low.
+uint64_t NewComponentId();
+
+// The links bound to one object, ordered by address so that a link leaves by bisection.
+template <class T>
+class LinkArray {
+public:
+    bool Add(Link<T>* link) {
+        auto it = std::lower_bound(links.begin(), links.end(), link, std::less<Link<T>*>());
+        if (it != links.end() && *it == link) {
+            return false;
+        }
+        links.insert(it, link);
+        return true;
+    }
+    bool Remove(Link<T>* link) {
+        auto it = std::lower_bound(links.begin(), links.end(), link, std::less<Link<T>*>());
+        if (it == links.end() || *it != link) {
+            return false;
+        }
+        links.erase(it);
+        return true;
+    }
+    bool Contains(Link<T>* link) const {
+        return std::binary_search(links.begin(), links.end(), link, std::less<Link<T>*>());
+    }
+    int GetCount() const { return static_cast<int>(links.size()); }
+    Link<T>* GetAt(int index) const { return links[index]; }
+    // Hands the links over, leaving this array empty.
+    std::vector<Link<T>*> TakeAll() {
+        std::vector<Link<T>*> taken;
+        taken.swap(links);
+        return taken;
+    }
+
+private:
+    std::vector<Link<T>*> links;
+};
+
+// The process-wide registry of component ids, sorted ascending by id, with the links that wait for an
+// id nobody registered yet. Equal ids (a file loaded twice without new ids) stand side by side; every
+// object removes only its own record.
+template <class T>
+class LinkableManager {
+public:
+    struct Record {
+        uint64_t id;
+        T* object;
+        int32_t spare;
+        const Linkable<T>* holder;  // the id part of the object, which removes the record as it dies
+    };
+
+    static LinkableManager& Instance() {
+        // Objects destroyed after the registry at exit get a fresh one, which lives on.
+        if (Destroyed()) {
+            static LinkableManager* late = new LinkableManager;
+            return *late;
+        }
+        static LinkableManager instance;
+        return instance;
+    }
+
+    // Registers or re-keys an object; binds the links that waited for the id. Id 0 changes nothing.
+    bool SetId(T* object, uint64_t newId) {
+        if (newId == 0 || object == nullptr) {
+            return false;
+        }
+        const Linkable<T>* holder = object;
+        if (object->id != 0) {
+            RemoveRecord(object->id, holder);
+        }
+        object->id = newId;
+        auto it = std::lower_bound(table.begin(), table.end(), newId,
+                                   [](const Record& r, uint64_t key) { return r.id < key; });
+        table.insert(it, Record{newId, object, 0, holder});
+        ResolveWaitingLinks(object);
+        return true;
+    }
+
+    T* Find(uint64_t searched) const {
+        auto it = std::lower_bound(table.begin(), table.end(), searched,
+                                   [](const Record& r, uint64_t key) { return r.id < key; });
+        return it != table.end() && it->id == searched ? it->object : nullptr;
+    }
+
+    // Removes the record of this very object under the id.
+    bool RemoveRecord(uint64_t recordId, const Linkable<T>* holder) {
+        auto it = std::lower_bound(table.begin(), table.end(), recordId,
+                                   [](const Record& r, uint64_t key) { return r.id < key; });
+        for (; it != table.end() && it->id == recordId; ++it) {
+            if (it->holder == holder) {
+                table.erase(it);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void AddWaitingLink(Link<T>* link) {
+        auto it = FindWaiting(link->id);
+        if (it == waiting.end() || (*it)->id != link->id) {
+            it = waiting.insert(it, std::unique_ptr<NullRecord>(new NullRecord{link->id, LinkArray<T>()}));
+        }
+        (*it)->waitingLinks.Add(link);
+    }
+
+    bool RemoveWaitingLink(Link<T>* link) {
+        auto it = FindWaiting(link->id);
+        if (it == waiting.end() || (*it)->id != link->id || !(*it)->waitingLinks.Remove(link)) {
+            return false;
+        }
+        if ((*it)->waitingLinks.GetCount() == 0) {
+            waiting.erase(it);
+        }
+        return true;
+    }
+
+    void ResolveWaitingLinks(T* object) {
+        auto it = FindWaiting(object->id);
+        if (it == waiting.end() || (*it)->id != object->id) {
+            return;
+        }
+        std::unique_ptr<NullRecord> record = std::move(*it);
+        waiting.erase(it);
+        for (Link<T>* link : record->waitingLinks.TakeAll()) {
+            link->target = object;
+            object->linkManager.Add(link);
+        }
+    }
+
+    int GetCount() const { return static_cast<int>(table.size()); }
+    int GetWaitingIdCount() const { return static_cast<int>(waiting.size()); }
+    int CountWaitingLinks(uint64_t waitedId) const {
+        auto it = const_cast<LinkableManager*>(this)->FindWaiting(waitedId);
+        return it == waiting.end() || (*it)->id != waitedId ? 0 : (*it)->waitingLinks.GetCount();
+    }
+
+private:
+    struct NullRecord {
+        uint64_t id;
+        LinkArray<T> waitingLinks;
+    };
+
+    LinkableManager() = default;
+    ~LinkableManager() { Destroyed() = true; }
+
+    static bool& Destroyed() {
+        static bool destroyed = false;
+        return destroyed;
+    }
+
+    typename std::vector<std::unique_ptr<NullRecord>>::iterator FindWaiting(uint64_t waitedId) {
+        return std::lower_bound(
+            waiting.begin(), waiting.end(), waitedId,
+            [](const std::unique_ptr<NullRecord>& r, uint64_t key) { return r->id < key; });
+    }
+
+    std::vector<Record> table;                         // LinkableTable
+    std::vector<std::unique_ptr<NullRecord>> waiting;  // NullTable
+};
+
+// The lookup through which every script binding turns a component handle into a component; null for
+// id 0 and for ids nobody registered.
+ComponentBase* FindComponentById(uint64_t id);
+
+}  // namespace Component
+}  // namespace Tovra
