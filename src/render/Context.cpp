@@ -8,6 +8,7 @@
 #include "render/ContextObject.h"
 #include "render/HMDModeFlag.h"
 #include "render/RenderDeviceDX.h"
+#include "render/ShaderResources.h"
 
 namespace Tovra {
 
@@ -123,6 +124,8 @@ bool Context::LoadSharedResources() {
 bool Context::ReloadShaderSet(int pbr) {
     Debugger::Log(pbr == 1 ? "PBR Shader Loading..." : "Forward Shader Loading..");
     Resource::ResourcePath::Instance().SelectShaderSet(pbr);
+    // The shader folder first: every stage below reloads from the selected set.
+    Renderer::ShaderResources::SelectShaderSet(pbr);
     Context* context = currentContext;
     if (!context || !context->impl)
         return true;

@@ -10,6 +10,7 @@
 #include "Resource/ResourceVerticesPools.h"
 #include "render/ContextObject.h"
 #include "render/RenderDeviceDX.h"
+#include "render/ShaderResources.h"
 
 namespace Tovra {
 namespace Context {
@@ -71,6 +72,7 @@ ContextImpl::~ContextImpl() {
 }
 
 void ContextImpl::CreateResourcePools() {
+    Renderer::ShaderResources::InstallLoaders();
     for (int slot = 0; slot < SlotCount; ++slot) {
         if (slotFactories[slot] && !slots[slot])
             slots[slot] = slotFactories[slot]();

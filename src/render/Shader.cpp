@@ -1,0 +1,384 @@
+#include "render/Shader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/Color.h"
+#include "foundation/Debugger.h"
+#include "foundation/Matrix.h"
+#include "foundation/Vector3.h"
+#include "foundation/Vector4.h"
+#include "platform/gpu/Device.h"
+#include "platform/gpu/DeviceContext.h"
+#include "platform/gpu/Resource.h"
+#include "platform/gpu/ShaderCompiler.h"
+#include "platform/gpu/Shaders.h"
+#include "platform/gpu/View.h"
+#include "render/GpuAccess.h"
+
+namespace Tovra {
+namespace Renderer {
+
+namespace {
+
+constexpr int32_t kShaderReport = 0x8;
+
+void Transpose(const Math3D::Matrix& in, float out[16]) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            out[c * 4 + r] = in.m[r * 4 + c];
+}
+
+// Compiles one stage; errors receive the compiler's text and our failure text.
+Gpu::Blob* CompileStage(const String& source, const char* entry, const char* target, String& errors) {
+    Gpu::Blob* code = nullptr;
+    Gpu::Blob* messages = nullptr;
+    const Gpu::Result result =
+        Gpu::CompileShader(source.GetText(), static_cast<size_t>(source.GetLength()), "", entry, target,
+                           Gpu::CompileFlag::EnableBackwardsCompatibility, 0, &code, &messages);
+    errors = "";
+    if (messages) {
+        AssignRange(errors, static_cast<const char*>(messages->GetBufferPointer()),
+                    static_cast<int>(strnlen(static_cast<const char*>(messages->GetBufferPointer()),
+                                             messages->GetBufferSize())));
+        messages->Release();
+    }
+    if (result != Gpu::Results::Ok || !code) {
+        Gpu::SafeRelease(code);
+        errors.AppendText("\r\nD3DXCompileShader() - FAILED");
+        return nullptr;
+    }
+    return code;
+}
+
+}  // namespace
+
+// ---- ShaderImpl ----
+
+ShaderImpl::~ShaderImpl() {
+    Gpu::SafeRelease(constantBuffer);
+}
+
+void ShaderImpl::ReleaseDeviceObjects() {
+    Gpu::SafeRelease(constantBuffer);
+}
+
+bool ShaderImpl::BuildConstants(const String& source, String& errors) {
+    String message;
+    if (!ShaderSourceScanner::ScanConstantBuffer(source, uniforms, message)) {
+        Debugger::Instance()->LogFiltered(kShaderReport, "Uniform FxLookup() - FAILED %s", message.GetText());
+        return false;
+    }
+    Gpu::SafeRelease(constantBuffer);
+    if (uniforms.byteSize <= 0)
+        return true;
+    Gpu::Device* device = GpuAccess::GetDevice();
+    // The GPU takes constant blocks in whole 16-byte registers; the engine's
+    // offsets and image stay as scanned and the tail of the last register is zero.
+    const uint32_t rounded = (static_cast<uint32_t>(uniforms.byteSize) + 15u) & ~15u;
+    std::vector<uint8_t> initial(rounded, 0);
+    std::memcpy(initial.data(), uniforms.cpuCopy.data(), uniforms.cpuCopy.size());
+    Gpu::BufferDesc desc;
+    desc.byteWidth = rounded;
+    desc.usage = Gpu::Usage::Dynamic;
+    desc.bindFlags = Gpu::Bind::ConstantBuffer;
+    desc.cpuAccessFlags = Gpu::CpuAccess::Write;
+    Gpu::SubresourceData data;
+    data.data = initial.data();
+    if (!device || device->CreateBuffer(&desc, &data, &constantBuffer) != Gpu::Results::Ok) {
+        constantBuffer = nullptr;
+        errors.AppendText("\r\nCreatePixelShader Create Constant Buffer - FAILED");
+        return false;
+    }
+    return true;
+}
+
+bool ShaderImpl::SetBytes(const InternString& name, const void* bytes, int byteCount) {
+    if (uniforms.cpuCopy.empty())
+        return false;
+    const int at = uniforms.IndexOf(name);
+    if (at < 0)
+        return false;
+    ShaderUniformRecord& record = uniforms[at];
+    // Providers write fixed widths (17 or 30 entries, a vector into a float):
+    // never past the declared uniform, never past the image.
+    const int room = std::min(record.size * 4, static_cast<int>(uniforms.cpuCopy.size()) - record.offset);
+    const int count = std::min(byteCount, room);
+    if (count > 0)
+        std::memcpy(uniforms.cpuCopy.data() + record.offset, bytes, static_cast<size_t>(count));
+    record.assigned = true;
+    return true;
+}
+
+bool ShaderImpl::SetFloat(const InternString& name, float value) {
+    return SetBytes(name, &value, 4);
+}
+
+bool ShaderImpl::SetVector3(const InternString& name, const Math3D::Vector3& value) {
+    const float v[3] = {value.x, value.y, value.z};
+    return SetBytes(name, v, 12);
+}
+
+bool ShaderImpl::SetVector4(const InternString& name, const Math3D::Vector4& value) {
+    const float v[4] = {value.x, value.y, value.z, value.w};
+    return SetBytes(name, v, 16);
+}
+
+bool ShaderImpl::SetColor(const InternString& name, const Math3D::Color& value) {
+    const float v[4] = {value.r, value.g, value.b, value.a};
+    return SetBytes(name, v, 16);
+}
+
+bool ShaderImpl::SetClipPlane(const Math3D::Vector4& value) {
+    static const InternString clipPlane("ClipPlane");
+    return SetVector4(clipPlane, value);
+}
+
+bool ShaderImpl::SetMatrix(const InternString& name, const Math3D::Matrix& value) {
+    float t[16];
+    Transpose(value, t);
+    return SetBytes(name, t, 64);
+}
+
+bool ShaderImpl::SetMatrixArray(const InternString& name, const Math3D::Matrix* values, int count) {
+    if (count < 0 || (!values && count > 0))
+        return false;
+    std::vector<float> t(static_cast<size_t>(count) * 16);
+    for (int i = 0; i < count; ++i)
+        Transpose(values[i], &t[static_cast<size_t>(i) * 16]);
+    return SetBytes(name, t.data(), count * 64);
+}
+
+bool ShaderImpl::SetVector4Array(const InternString& name, const Math3D::Vector4* values, int count) {
+    if (count < 0 || (!values && count > 0))
+        return false;
+    std::vector<float> v(static_cast<size_t>(count) * 4);
+    for (int i = 0; i < count; ++i) {
+        v[size_t(i) * 4 + 0] = values[i].x;
+        v[size_t(i) * 4 + 1] = values[i].y;
+        v[size_t(i) * 4 + 2] = values[i].z;
+        v[size_t(i) * 4 + 3] = values[i].w;
+    }
+    return SetBytes(name, v.data(), count * 16);
+}
+
+void ShaderImpl::ClearConstants() {
+    for (int i = 0; i < uniforms.GetCount(); ++i)
+        uniforms[i].assigned = false;
+    std::fill(uniforms.cpuCopy.begin(), uniforms.cpuCopy.end(), 0);
+}
+
+bool ShaderImpl::UploadConstants() {
+    Gpu::DeviceContext* context = GpuAccess::GetContext();
+    if (!constantBuffer || !context)
+        return false;
+    Gpu::MappedSubresource mapped;
+    if (context->Map(constantBuffer, 0, Gpu::MapType::WriteDiscard, 0, &mapped) == Gpu::Results::Ok) {
+        std::memcpy(mapped.data, uniforms.cpuCopy.data(), uniforms.cpuCopy.size());
+        context->Unmap(constantBuffer, 0);
+    }
+    return true;
+}
+
+// ---- vertex stage object ----
+
+ShaderObjectVertex::~ShaderObjectVertex() {
+    ShaderObjectVertex::ReleaseDeviceObjects();
+}
+
+void ShaderObjectVertex::ReleaseDeviceObjects() {
+    ShaderImpl::ReleaseDeviceObjects();
+    Gpu::SafeRelease(inputLayout);
+    Gpu::SafeRelease(vertexShader);
+}
+
+bool ShaderObjectVertex::Compile(const String& source, String& errors) {
+    Gpu::SafeRelease(inputLayout);
+    Gpu::SafeRelease(vertexShader);
+    Gpu::Blob* code = CompileStage(source, "VS", "vs_4_0", errors);
+    if (!code)
+        return false;
+    Gpu::Device* device = GpuAccess::GetDevice();
+    if (!device || device->CreateVertexShader(code->GetBufferPointer(), code->GetBufferSize(),
+                                              &vertexShader) != Gpu::Results::Ok) {
+        vertexShader = nullptr;
+        errors.AppendText("\r\nCreateVertexShader - FAILED");
+        code->Release();
+        return false;
+    }
+    VertexDecl11Array elements;
+    String message;
+    if (!ShaderSourceScanner::ScanVertexInput(source, attributes, elements, message)) {
+        errors.AppendText("\r\nFail to make .fx file Lookup Table\r\nERROR : ");
+        errors.Append(message);
+        code->Release();
+        return false;
+    }
+    if (device->CreateInputLayout(elements.data(), static_cast<uint32_t>(elements.size()),
+                                  code->GetBufferPointer(), code->GetBufferSize(),
+                                  &inputLayout) != Gpu::Results::Ok) {
+        inputLayout = nullptr;
+        Debugger::Instance()->LogFiltered(kShaderReport, "CreateVertexDeclaration() - FAILED");
+        code->Release();
+        return false;
+    }
+    code->Release();
+    BuildConstants(source, errors);
+    return true;
+}
+
+// ---- pixel stage object ----
+
+ShaderObjectPixel::~ShaderObjectPixel() {
+    ShaderObjectPixel::ReleaseDeviceObjects();
+}
+
+void ShaderObjectPixel::ReleaseDeviceObjects() {
+    ShaderImpl::ReleaseDeviceObjects();
+    Gpu::SafeRelease(pixelShader);
+}
+
+bool ShaderObjectPixel::Compile(const String& source, String& errors) {
+    Gpu::SafeRelease(pixelShader);
+    Gpu::Blob* code = CompileStage(source, "PS", "ps_5_0", errors);
+    if (!code)
+        return false;
+    Gpu::Device* device = GpuAccess::GetDevice();
+    if (!device || device->CreatePixelShader(code->GetBufferPointer(), code->GetBufferSize(), &pixelShader) !=
+                       Gpu::Results::Ok) {
+        pixelShader = nullptr;
+        errors.AppendText("\r\nCreatePixelShader - FAILED");
+        code->Release();
+        return false;
+    }
+    code->Release();
+    if (BuildConstants(source, errors)) {
+        String message;
+        ShaderSourceScanner::ScanSamplers(source, samplers, message);
+    }
+    return true;
+}
+
+bool ShaderObjectPixel::SetTextureView(const InternString& name, Gpu::ShaderResourceView* view) {
+    const int at = samplers.IndexOf(name);
+    if (at < 0)
+        return false;
+    const int slot = samplers[at].slot;
+    if (slot < 0 || slot >= ShaderTextureSlotCount)
+        return false;
+    textureSlots[slot] = view;
+    return true;
+}
+
+bool ShaderObjectPixel::SetFrameDepthTexture(Gpu::ShaderResourceView* view) {
+    static const InternString depthName("TextureFrameDepth");
+    return SetTextureView(depthName, view);
+}
+
+void ShaderObjectPixel::BindTextures() {
+    if (Gpu::DeviceContext* context = GpuAccess::GetContext())
+        context->PSSetShaderResources(0, ShaderTextureSlotCount, textureSlots);
+}
+
+// ---- Shader and its stages ----
+
+Shader::Shader() {
+    kind = Context::KindShaderStage;
+}
+
+Shader::~Shader() {}
+
+bool Shader::Load(const char*) {
+    return false;
+}
+
+bool Shader::LoadStage(const char* shaderName, bool vertex) {
+    compiled = false;
+    if (!object) {
+        if (vertex)
+            object.reset(new ShaderObjectVertex());
+        else
+            object.reset(new ShaderObjectPixel());
+    }
+    name = InternString(shaderName);
+    String source;
+    const bool read = vertex ? ShaderSource::LoadVertexSource(shaderName, source)
+                             : ShaderSource::LoadPixelSource(shaderName, source);
+    if (!read)
+        return false;
+    compiled = object->Compile(source, errors);
+    return compiled;
+}
+
+bool Shader::RestoreStage(bool vertex) {
+    const InternString held = name;
+    const bool loaded = LoadStage(held.GetText(), vertex);
+    if (!loaded) {
+        Debugger::Instance()->LogFiltered(kShaderReport, "Resource::Shader Compile Error %s", held.GetText());
+        Debugger::Instance()->LogFiltered(kShaderReport, "%s", errors.GetText());
+    }
+    return loaded;
+}
+
+ShaderVertex::ShaderVertex() {
+    object.reset(new ShaderObjectVertex());
+}
+
+ShaderVertex::~ShaderVertex() {
+    object.reset();
+}
+
+bool ShaderVertex::ReleaseDeviceObjects() {
+    DestroyObject();
+    return true;
+}
+
+bool ShaderVertex::RestoreDeviceObjects() {
+    return RestoreStage(true);
+}
+
+bool ShaderVertex::Load(const char* shaderName) {
+    return LoadStage(shaderName, true);
+}
+
+void ShaderVertex::DestroyObject() {
+    object.reset();
+}
+
+void ShaderVertex::ClearConstants() {
+    if (object)
+        object->ClearConstants();
+}
+
+ShaderPixel::ShaderPixel() {
+    object.reset(new ShaderObjectPixel());
+}
+
+ShaderPixel::~ShaderPixel() {
+    object.reset();
+}
+
+bool ShaderPixel::ReleaseDeviceObjects() {
+    DestroyObject();
+    return true;
+}
+
+bool ShaderPixel::RestoreDeviceObjects() {
+    return RestoreStage(false);
+}
+
+bool ShaderPixel::Load(const char* shaderName) {
+    return LoadStage(shaderName, false);
+}
+
+void ShaderPixel::DestroyObject() {
+    object.reset();
+}
+
+void ShaderPixel::ClearConstants() {
+    if (object)
+        object->ClearConstants();
+}
+
+}  // namespace Renderer
+}  // namespace Tovra

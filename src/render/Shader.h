@@ -1,0 +1,139 @@
+#pragma once
+// One compiled stage of one named shader, pooled by (name, stage) and shared by
+// every program that names it. The GPU side lives in a ShaderImpl.
+#include <memory>
+
+#include "foundation/InternString.h"
+#include "foundation/String.h"
+#include "render/ContextObject.h"
+#include "render/ShaderSource.h"
+
+namespace Tovra {
+namespace Gpu {
+class Buffer;
+class InputLayout;
+class PixelShader;
+class ShaderResourceView;
+class VertexShader;
+}  // namespace Gpu
+namespace Math3D {
+class Color;
+class Matrix;
+class Vector3;
+class Vector4;
+}  // namespace Math3D
+namespace Renderer {
+
+constexpr int ShaderTextureSlotCount = 16;
+
+// What both stages hold: the constants, their CPU image and the GPU buffer.
+class ShaderImpl : public Context::ContextObject {
+public:
+    ShaderImpl() {}
+    ~ShaderImpl() override;
+    bool Update() override { return false; }
+    virtual void ReleaseDeviceObjects();
+    virtual bool Compile(const String& source, String& errors) = 0;
+
+    // Each copies its value to the uniform's offset when the stage declares the
+    // name, never past the declared size nor the image's end; false otherwise.
+    bool SetFloat(const InternString& name, float value);
+    bool SetVector3(const InternString& name, const Math3D::Vector3& value);
+    bool SetVector4(const InternString& name, const Math3D::Vector4& value);
+    bool SetColor(const InternString& name, const Math3D::Color& value);
+    bool SetClipPlane(const Math3D::Vector4& value);
+    bool SetMatrix(const InternString& name, const Math3D::Matrix& value);
+    bool SetMatrixArray(const InternString& name, const Math3D::Matrix* values, int count);
+    bool SetVector4Array(const InternString& name, const Math3D::Vector4* values, int count);
+    bool SetBytes(const InternString& name, const void* bytes, int byteCount);
+
+    // Assigned flags off, image zeroed.
+    void ClearConstants();
+    // Uploads the image whole; false when the stage has no buffer.
+    bool UploadConstants();
+
+    Gpu::Buffer* constantBuffer = nullptr;
+    ShaderUniformArray uniforms;
+
+protected:
+    // Scans the constants and makes the GPU buffer; false when the scan failed.
+    bool BuildConstants(const String& source, String& errors);
+};
+
+class ShaderObjectVertex : public ShaderImpl {
+public:
+    ~ShaderObjectVertex() override;
+    void ReleaseDeviceObjects() override;
+    bool Compile(const String& source, String& errors) override;
+
+    Gpu::VertexShader* vertexShader = nullptr;
+    Gpu::InputLayout* inputLayout = nullptr;
+    ShaderAttributeArray attributes;
+};
+
+class ShaderObjectPixel : public ShaderImpl {
+public:
+    ~ShaderObjectPixel() override;
+    void ReleaseDeviceObjects() override;
+    bool Compile(const String& source, String& errors) override;
+
+    // The view into the slot of the named texture declaration; false and
+    // nothing changed when this shader declares no such texture.
+    bool SetTextureView(const InternString& name, Gpu::ShaderResourceView* view);
+    bool SetFrameDepthTexture(Gpu::ShaderResourceView* view);
+    void BindTextures();
+
+    ShaderSamplerArray samplers;
+    Gpu::PixelShader* pixelShader = nullptr;
+    Gpu::ShaderResourceView* textureSlots[ShaderTextureSlotCount] = {};
+};
+
+class Shader : public Context::ContextDeviceObject {
+public:
+    Shader();
+    ~Shader() override;
+    bool Update() override { return false; }
+    bool ReleaseDeviceObjects() override { return true; }
+    bool RestoreDeviceObjects() override { return true; }
+    virtual bool Load(const char* shaderName);
+    virtual void DestroyObject() {}
+    virtual void ClearConstants() {}
+
+    ShaderImpl* GetObject() const { return object.get(); }
+
+    bool compiled = false;
+    InternString name;
+    String errors;
+
+protected:
+    bool LoadStage(const char* shaderName, bool vertex);
+    bool RestoreStage(bool vertex);
+    std::unique_ptr<ShaderImpl> object;
+};
+
+class ShaderVertex : public Shader {
+public:
+    ShaderVertex();
+    ~ShaderVertex() override;
+    bool ReleaseDeviceObjects() override;
+    bool RestoreDeviceObjects() override;
+    bool Load(const char* shaderName) override;
+    void DestroyObject() override;
+    void ClearConstants() override;
+    ShaderObjectVertex* GetVertexObject() const { return static_cast<ShaderObjectVertex*>(object.get()); }
+};
+
+class ShaderPixel : public Shader {
+public:
+    ShaderPixel();
+    ~ShaderPixel() override;
+    bool ReleaseDeviceObjects() override;
+    bool RestoreDeviceObjects() override;
+    bool Load(const char* shaderName) override;
+    void DestroyObject() override;
+    void ClearConstants() override;
+    ShaderObjectPixel* GetPixelObject() const { return static_cast<ShaderObjectPixel*>(object.get()); }
+};
+
+}  // namespace Renderer
+}  // namespace Tovra

@@ -1,0 +1,41 @@
+#include "render/ShaderComponentLink.h"
+
+#include "render/Shader.h"
+#include "render/ShaderProgram.h"
+
+namespace Tovra {
+namespace Renderer {
+
+void ShaderComponentLink::ApplyShaderConstants(ShaderProgram&) {}
+
+ShaderComponentLinkSet::ShaderComponentLinkSet(ShaderComponentLinkSet* parentSet) : parent(parentSet) {
+    if (parentSet)
+        context = parentSet->GetContext();
+}
+
+void ShaderComponentLinkSet::ApplyChain(ShaderProgram& program) {
+    if (parent)
+        parent->ApplyChain(program);
+    for (ShaderComponentLink* link : links)
+        if (link)
+            link->ApplyShaderConstants(program);
+}
+
+void ShaderComponentLinkSet::Apply(ShaderProgram& program, int reportLevel) {
+    ShaderProgramImpl* impl = program.GetImpl();
+    if (impl) {
+        if (ShaderVertex* vertex = impl->GetVertex())
+            vertex->ClearConstants();
+        if (ShaderPixel* pixel = impl->GetPixel())
+            pixel->ClearConstants();
+    }
+    ApplyChain(program);
+    if (!impl)
+        return;
+    if (reportLevel > 0)
+        impl->ReportUniforms(reportLevel);
+    impl->CommitConstants();
+}
+
+}  // namespace Renderer
+}  // namespace Tovra

@@ -1,0 +1,43 @@
+#pragma once
+// Providers of named shader constants and the per-draw sets that gather them.
+#include <vector>
+
+#include "render/ContextObject.h"
+
+namespace Tovra {
+namespace Renderer {
+
+class ShaderProgram;
+
+class ShaderComponentLink {
+public:
+    virtual ~ShaderComponentLink() {}
+    // Writes this provider's constants into the program.
+    virtual void ApplyShaderConstants(ShaderProgram& program);
+};
+
+// The providers of one scope in application order, chained to the set of the
+// enclosing scope. Owns neither its links nor its parent.
+class ShaderComponentLinkSet : public Context::ContextObject {
+public:
+    ShaderComponentLinkSet() {}
+    explicit ShaderComponentLinkSet(ShaderComponentLinkSet* parentSet);
+    bool Update() override { return false; }
+
+    void Add(ShaderComponentLink* link) { links.push_back(link); }
+    int GetCount() const { return static_cast<int>(links.size()); }
+
+    // Clears both stages, applies the chain outermost first, reports at the
+    // given level and uploads the constants.
+    void Apply(ShaderProgram& program, int reportLevel);
+    // The chain without clearing, reporting or uploading.
+    void ApplyChain(ShaderProgram& program);
+
+    ShaderComponentLinkSet* parent = nullptr;
+
+private:
+    std::vector<ShaderComponentLink*> links;
+};
+
+}  // namespace Renderer
+}  // namespace Tovra

@@ -1,0 +1,79 @@
+#include "render/ShaderResources.h"
+
+#include <string>
+
+#include "Resource/ResourcePoolMessages.h"
+#include "Resource/ResourceShaderPools.h"
+#include "foundation/Debugger.h"
+#include "render/Context.h"
+#include "render/Shader.h"
+#include "render/ShaderProgram.h"
+
+namespace Tovra {
+namespace Renderer {
+
+namespace {
+
+constexpr int32_t kShaderReport = 0x8;
+
+std::string& EngineDataFolder() {
+    static std::string folder("enginedata");
+    return folder;
+}
+
+Shader* LoadShader(InternString name, int32_t stage) {
+    Shader* shader =
+        stage != 0 ? static_cast<Shader*>(new ShaderPixel()) : static_cast<Shader*>(new ShaderVertex());
+    if (shader->Load(name.GetText()))
+        return shader;
+    Debugger::Instance()->LogFiltered(kShaderReport, "Resource::Shader Compile Error %s", name.GetText());
+    Debugger::Instance()->LogFiltered(kShaderReport, "%s", shader->errors.GetText());
+    delete shader;
+    return nullptr;
+}
+
+void DestroyShader(Shader* shader) {
+    delete shader;
+}
+
+ShaderProgram* LoadProgram(InternString vertexName, InternString pixelName) {
+    ShaderProgram* program = new ShaderProgram();
+    if (program->impl && program->impl->Build(vertexName, pixelName, program->errors))
+        return program;
+    Debugger::Instance()->LogFiltered(kShaderReport, "Resource::Shader Program Compile Error %s %s",
+                                      vertexName.GetText(), pixelName.GetText());
+    Debugger::Instance()->LogFiltered(kShaderReport, "%s", program->errors.GetText());
+    delete program;
+    return nullptr;
+}
+
+void DestroyProgram(ShaderProgram* program) {
+    delete program;
+}
+
+Context::ContextDeviceObject* StageObject(void* pooled) {
+    return static_cast<Shader*>(pooled);
+}
+
+Context::ContextDeviceObject* ProgramObject(void* pooled) {
+    return static_cast<ShaderProgram*>(pooled);
+}
+
+}  // namespace
+
+void ShaderResources::InstallLoaders() {
+    Resource::ResourceShaderPool::kind.Install(&LoadShader, &DestroyShader);
+    Resource::ResourceShaderProgramPool::kind.Install(&LoadProgram, &DestroyProgram);
+    Context::Context::SetShaderObjectAccess(&StageObject, &ProgramObject);
+}
+
+void ShaderResources::SetEngineDataFolder(const char* folder) {
+    EngineDataFolder() = folder ? folder : "";
+}
+
+void ShaderResources::SelectShaderSet(int pbr) {
+    ShaderSource::SetShaderFolder((EngineDataFolder() + (pbr == 1 ? "/hls11pbr" : "/hls11")).c_str());
+}
+
+}  // namespace Renderer
+}  // namespace Tovra

@@ -1,0 +1,99 @@
+#pragma once
+// Geometry in the exact vertex layout a program's VS_INPUT declares: a CPU
+// image of interleaved floats, uploaded whole into dynamic GPU buffers.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "foundation/InternString.h"
+#include "render/ContextObject.h"
+
+namespace Tovra {
+namespace Gpu {
+class Buffer;
+}
+namespace Renderer {
+
+using BasicType::InternString;
+class ShaderProgram;
+
+struct ShaderAttributeAccess {
+    InternString name;
+    int32_t order = 0;
+    int32_t size = 0;    // floats
+    int32_t offset = 0;  // floats from the start of a vertex
+};
+
+// Primitive codes of the engine.
+enum PrimitiveCode : int32_t {
+    PrimitivePoints = 1,
+    PrimitiveTriangleList = 2,
+    PrimitiveTriangleStrip = 3,
+    PrimitiveTriangleFan = 4,
+    PrimitiveLineList = 5,
+    PrimitiveLineStrip = 6,
+};
+
+class VertexBufferImpl : public Context::ContextDeviceObject {
+public:
+    VertexBufferImpl();
+    ~VertexBufferImpl() override;
+    bool Update() override { return false; }
+    bool ReleaseDeviceObjects() override;
+    bool RestoreDeviceObjects() override;
+
+    void SetLayout(ShaderProgram* program);
+    void Allocate(int count);
+    // False when nothing was uploaded (no image, or more vertices than the image holds).
+    bool Upload(int count);
+    bool UploadIndices16(int count, const uint16_t* indices);
+    bool UploadIndices32(int count, const uint32_t* indices);
+    bool Draw(int count, int primitiveCode);
+    bool DrawIndexed();
+    void Clear();
+
+    // The position of the named attribute in accesses, -1 when undeclared.
+    int IndexOf(const InternString& name) const;
+    // The first float of an attribute of a vertex, null when out of range.
+    float* AttributeAddress(int vertex, const InternString& name);
+
+    bool laidOut = false;
+    bool uploaded = false;
+    std::vector<float> vertices;
+    int32_t floatCount = 0;
+    std::vector<uint16_t> indices16;
+    std::vector<uint32_t> indices32;
+    int32_t floatsPerVertex = 0;
+    int32_t vertexCount = 0;
+    int32_t indexCount = 0;
+    std::vector<ShaderAttributeAccess> accesses;  // sorted by name identity
+    Gpu::Buffer* vertexBuffer = nullptr;
+    Gpu::Buffer* indexBuffer = nullptr;
+    int32_t indexWidth = 16;
+
+private:
+    void ReleaseBuffers();
+    bool EnsureVertexBuffer();
+    bool UploadImage();
+    bool UploadIndexData(int count, const void* data, int width);
+    void BindVertices();
+};
+
+class VertexBuffer : public Context::ContextObject {
+public:
+    VertexBuffer();
+    ~VertexBuffer() override;
+    bool Update() override { return false; }
+
+    void SetProgram(ShaderProgram* program);
+    bool Bind();
+    bool Draw(int count, int primitiveCode);
+
+    VertexBufferImpl* GetImpl() const { return impl.get(); }
+
+    std::unique_ptr<VertexBufferImpl> impl;
+    ShaderProgram* layoutProgram = nullptr;
+};
+
+}  // namespace Renderer
+}  // namespace Tovra

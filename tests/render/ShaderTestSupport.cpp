@@ -1,0 +1,128 @@
+#include "ShaderTestSupport.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "render/Context.h"
+#include "render/GpuAccess.h"
+#include "render/ShaderSource.h"
+
+namespace ShaderTest {
+
+using namespace Tovra;
+
+LogCapture::LogCapture(uint32_t mask) : saved(Debugger::LogMask) {
+    Debugger::LogMask = mask;
+    Debugger::Instance()->AddLoggerHandler(this);
+}
+
+LogCapture::~LogCapture() {
+    Debugger::Instance()->RemoveLoggerHandler(this);
+    Debugger::LogMask = saved;
+}
+
+bool LogCapture::HandleLog(Debugger::Debugger*, const char* line) {
+    lines.emplace_back(line);
+    return true;
+}
+
+int LogCapture::IndexOf(const std::string& text) const {
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].find(text) != std::string::npos)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool LogCapture::Has(const std::string& text) const {
+    return IndexOf(text) >= 0;
+}
+
+std::string ScratchFolder(const std::string& name) {
+    const std::string path = std::string("build/test-scratch/") + name;
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+void GpuShaderTest::SetUp() {
+    Gpu::ResetSystemDescription();
+    const uint32_t level = Gpu::FeatureLevel::Level11_0;
+    ASSERT_EQ(Gpu::Results::Ok, Gpu::CreateDevice(nullptr, Gpu::DriverType::Hardware, 0, &level, 1, &device,
+                                                  nullptr, &context));
+    Renderer::GpuAccess::Install(device, context);
+    Context::Context::DestroyAll();
+    Context::Context::Create();
+    folder = ScratchFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Renderer::ShaderSource::SetShaderFolder(folder.c_str());
+}
+
+void GpuShaderTest::TearDown() {
+    Context::Context::DestroyAll();
+    if (context)
+        context->ClearState();
+    Gpu::SafeRelease(targetView);
+    Gpu::SafeRelease(target);
+    Renderer::GpuAccess::Install(nullptr, nullptr);
+    Gpu::SafeRelease(context);
+    if (device) {
+        EXPECT_EQ(0u, device->Release()) << device->ReportLiveObjects();
+        device = nullptr;
+    }
+    Renderer::ShaderSource::SetShaderFolder("enginedata/hls11");
+}
+
+void GpuShaderTest::MakeTarget(uint32_t size) {
+    targetSize = size;
+    Gpu::Texture2DDesc desc;
+    desc.width = size;
+    desc.height = size;
+    desc.format = Gpu::Format::R8G8B8A8Unorm;
+    desc.bindFlags = Gpu::Bind::RenderTarget | Gpu::Bind::ShaderResource;
+    ASSERT_EQ(Gpu::Results::Ok, device->CreateTexture2D(&desc, nullptr, &target));
+    ASSERT_EQ(Gpu::Results::Ok, device->CreateRenderTargetView(target, nullptr, &targetView));
+    context->OMSetRenderTargets(1, &targetView, nullptr);
+    Gpu::Viewport v{0, 0, float(size), float(size), 0.0f, 1.0f};
+    context->RSSetViewports(1, &v);
+    const float black[4] = {0, 0, 0, 1};
+    context->ClearRenderTargetView(targetView, black);
+}
+
+std::vector<uint8_t> GpuShaderTest::ReadBack() {
+    Gpu::Texture2DDesc desc;
+    target->GetDesc(&desc);
+    desc.usage = Gpu::Usage::Staging;
+    desc.bindFlags = 0;
+    desc.cpuAccessFlags = Gpu::CpuAccess::Read;
+    desc.miscFlags = 0;
+    Gpu::Texture2D* staging = nullptr;
+    EXPECT_EQ(Gpu::Results::Ok, device->CreateTexture2D(&desc, nullptr, &staging));
+    if (!staging)
+        return {};
+    context->CopyResource(staging, target);
+    Gpu::MappedSubresource mapped;
+    std::vector<uint8_t> bytes;
+    if (context->Map(staging, 0, Gpu::MapType::Read, 0, &mapped) == Gpu::Results::Ok) {
+        for (uint32_t y = 0; y < desc.height; ++y) {
+            const uint8_t* from = static_cast<const uint8_t*>(mapped.data) + size_t(y) * mapped.rowPitch;
+            bytes.insert(bytes.end(), from, from + desc.width * 4);
+        }
+        context->Unmap(staging, 0);
+    }
+    staging->Release();
+    return bytes;
+}
+
+void GpuShaderTest::WriteShader(const std::string& name, const std::string& vertex,
+                                const std::string& pixel) {
+    if (!vertex.empty())
+        WriteFile(folder + "/" + name + ".Vertex.hls", vertex);
+    if (!pixel.empty())
+        WriteFile(folder + "/" + name + ".Pixel.hls", pixel);
+}
+
+}  // namespace ShaderTest
