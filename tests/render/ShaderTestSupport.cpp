@@ -33,6 +33,13 @@ int LogCapture::IndexOf(const std::string& text) const {
     return -1;
 }
 
+std::string LogCapture::Text() const {
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + "\n";
+    return all;
+}
+
 bool LogCapture::Has(const std::string& text) const {
     return IndexOf(text) >= 0;
 }

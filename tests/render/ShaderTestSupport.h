@@ -24,6 +24,7 @@ public:
     bool HandleLog(Tovra::Debugger::Debugger*, const char* line) override;
     bool Has(const std::string& text) const;
     int IndexOf(const std::string& text) const;
+    std::string Text() const;
     std::vector<std::string> lines;
 
 private:

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "ShaderTestSupport.h"
+#include "Resource/ResourceShaderHandles.h"
+#include "foundation/Color.h"
+#include "foundation/Matrix.h"
+#include "foundation/Vector4.h"
+#include "render/Shader.h"
+#include "render/ShaderComponentLink.h"
+#include "render/ShaderProgram.h"
+#include "render/VertexBuffer.h"
+
+using namespace Tovra;
+using namespace Tovra::Renderer;
+using BasicType::InternString;
+using Resource::ResourceShaderProgram;
+
+namespace {
+
+const char* kQuadVertex = R"(
+struct VS_INPUT { float3 Position : POSITION; };
+struct VS_OUTPUT { float4 Pos : SV_POSITION; };
+cbuffer SHADER_EXTERN { float4x4 Move; float4 Shared; };
+VS_OUTPUT VS(VS_INPUT input) {
+    VS_OUTPUT output;
+    output.Pos = mul(float4(input.Position, 1.0), Move);
+    return output;
+}
+)";
+
+const char* kQuadPixel = R"(
+cbuffer SHADER_EXTERN { float4 Tint; float4 Shared; };
+float4 PS(float4 pos : SV_POSITION) : SV_Target { return Tint; }
+)";
+
+// A uniform block of 20 bytes: not a whole register.
+const char* kOddPixel = R"(
+cbuffer SHADER_EXTERN { float4 Tint; float Gain; };
+Texture2D TextureDiffuse : register(t12);
+SamplerState Linear : register(s0);
+float4 PS(float4 pos : SV_POSITION) : SV_Target { return Tint * Gain + TextureDiffuse.Sample(Linear, float2(0.5, 0.5)) * 0; }
+)";
+
+class ShaderProgramTest : public ShaderTest::GpuShaderTest {
+protected:
+    ShaderProgram* Load(ResourceShaderProgram& handle, const char* name) {
+        handle.Load(InternString(name), InternString(name));
+        return handle.GetProgram();
+    }
+    // Two triangles over the whole target, drawn with the program's constants.
+    void DrawQuad(ShaderProgram& program, ShaderComponentLinkSet& links) {
+        VertexBuffer buffer;
+        buffer.SetProgram(&program);
+        VertexBufferImpl& impl = *buffer.GetImpl();
+        impl.Allocate(6);
+        const float quad[6][3] = {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {-1, -1, 0}, {1, 1, 0}, {1, -1, 0}};
+        for (int v = 0; v < 6; ++v)
+            std::memcpy(impl.AttributeAddress(v, InternString("Position")), quad[v], sizeof quad[v]);
+        impl.Upload(6);
+        ASSERT_TRUE(program.GetImpl()->Bind());
+        links.Apply(program, 0);
+        buffer.Draw(6, PrimitiveTriangleList);
+    }
+};
+
+// Writes one colour, in the way every constant provider does.
+struct TintLink : ShaderComponentLink {
+    explicit TintLink(Math3D::Color c) : colour(c) {}
+    void ApplyShaderConstants(ShaderProgram& program) override {
+        program.SetColor(InternString("Tint"), colour);
+    }
+    Math3D::Color colour;
+};
+
+struct MoveLink : ShaderComponentLink {
+    void ApplyShaderConstants(ShaderProgram& program) override {
+        program.SetMatrix(InternString("Move"), matrix);
+    }
+    Math3D::Matrix matrix;
+};
+
+TEST_F(ShaderProgramTest, SetColorReachesTheDrawnPixels) {
+    WriteShader("Quad", kQuadVertex, kQuadPixel);
+    MakeTarget();
+    ResourceShaderProgram handle;
+    ShaderProgram* program = Load(handle, "Quad");
+    ASSERT_NE(nullptr, program);
+    TintLink tint(Math3D::Color(1.0f, 0.5f, 0.0f, 1.0f));
+    MoveLink identity;
+    ShaderComponentLinkSet links;
+    links.Add(&identity);
+    links.Add(&tint);
+    DrawQuad(*program, links);
+    const std::vector<uint8_t> image = ReadBack();
+    const uint8_t* p = Pixel(image, 16, 16);
+    EXPECT_EQ(255, p[0]);
+    EXPECT_NEAR(128, p[1], 1);
+    EXPECT_EQ(0, p[2]);
+}
+
+TEST_F(ShaderProgramTest, SetMatrixOfATranslationMovesADrawnPoint) {
+    WriteShader("Quad", kQuadVertex, kQuadPixel);
+    MakeTarget();
+    ResourceShaderProgram handle;
+    ShaderProgram* program = Load(handle, "Quad");
+    ASSERT_NE(nullptr, program);
+    // The fourth row is the translation (row vectors); it must reach the
+    // shader transposed, as mul(v, M) expects.
+    MoveLink move;
+    // A quarter of the target to the right, plus half a pixel off each pixel edge.
+    move.matrix.m[12] = 0.5f + 1.0f / 32.0f;
+    move.matrix.m[13] = -1.0f / 32.0f;
+    TintLink white(Math3D::Color(1, 1, 1, 1));
+    ShaderComponentLinkSet links;
+    links.Add(&move);
+    links.Add(&white);
+
+    VertexBuffer buffer;
+    buffer.SetProgram(program);
+    VertexBufferImpl& impl = *buffer.GetImpl();
+    impl.Allocate(1);
+    const float centre[3] = {0.0f, 0.0f, 0.0f};
+    std::memcpy(impl.AttributeAddress(0, InternString("Position")), centre, sizeof centre);
+    impl.Upload(1);
+    ASSERT_TRUE(program->GetImpl()->Bind());
+    links.Apply(*program, 0);
+    buffer.Draw(1, PrimitivePoints);
+
+    const std::vector<uint8_t> image = ReadBack();
+    int litX = -1, litCount = 0;
+    for (uint32_t y = 0; y < targetSize; ++y)
+        for (uint32_t x = 0; x < targetSize; ++x)
+            if (Pixel(image, x, y)[0] > 128) {
+                litX = static_cast<int>(x);
+                ++litCount;
+            }
+    ASSERT_EQ(1, litCount);
+    EXPECT_EQ(24, litX);  // centre 16 moved by 8.5 pixels
+
+    // The CPU image holds the transpose: the translation in the fourth column.
+    const ShaderObjectVertex* vs = program->GetImpl()->GetVertexObject();
+    float stored[16];
+    std::memcpy(stored, vs->uniforms.cpuCopy.data(), sizeof stored);
+    EXPECT_FLOAT_EQ(0.5f + 1.0f / 32.0f, stored[3]);
+    EXPECT_FLOAT_EQ(0.0f, stored[12]);
+}
+
+TEST_F(ShaderProgramTest, SettersWriteEveryStageThatDeclaresTheName) {
+    WriteShader("Quad", kQuadVertex, kQuadPixel);
+    ResourceShaderProgram handle;
+    ShaderProgram* program = Load(handle, "Quad");
+    ASSERT_NE(nullptr, program);
+    ShaderObjectVertex* vs = program->GetImpl()->GetVertexObject();
+    ShaderObjectPixel* ps = program->GetImpl()->GetPixelObject();
+    const std::vector<uint8_t> vertexBefore = vs->uniforms.cpuCopy;
+    // Only in the pixel stage: accepted, vertex image untouched.
+    EXPECT_TRUE(program->SetColor(InternString("Tint"), Math3D::Color(1, 2, 3, 4)));
+    EXPECT_EQ(vertexBefore, vs->uniforms.cpuCopy);
+    // In both stages.
+    EXPECT_TRUE(program->SetVector4(InternString("Shared"), Math3D::Vector4(5, 6, 7, 8)));
+    float v[4], p[4];
+    std::memcpy(v, vs->uniforms.cpuCopy.data() + 64, 16);
+    std::memcpy(p, ps->uniforms.cpuCopy.data() + 16, 16);
+    EXPECT_FLOAT_EQ(8.0f, v[3]);
+    EXPECT_FLOAT_EQ(8.0f, p[3]);
+    // In neither.
+    EXPECT_FALSE(program->SetFloat(InternString("Nothing"), 1.0f));
+    EXPECT_TRUE(program->HasUniform(InternString("Move")));
+    EXPECT_FALSE(program->HasUniform(InternString("Nothing")));
+}
+
+TEST_F(ShaderProgramTest, WritesStayInsideTheDeclaredUniformAndTheImage) {
+    WriteShader("Quad", kQuadVertex, kQuadPixel);
+    ResourceShaderProgram handle;
+    ShaderProgram* program = Load(handle, "Quad");
+    ASSERT_NE(nullptr, program);
+    ShaderObjectPixel* ps = program->GetImpl()->GetPixelObject();
+    // Providers write fixed-size arrays (17 or 30 entries) whatever is declared.
+    Math3D::Vector4 lights[30];
+    for (int i = 0; i < 30; ++i)
+        lights[i] = Math3D::Vector4(float(i + 1), 0, 0, 0);
+    EXPECT_TRUE(program->SetVector4Array(InternString("Tint"), lights, 30));
+    float shared[4];
+    std::memcpy(shared, ps->uniforms.cpuCopy.data() + 16, 16);
+    EXPECT_FLOAT_EQ(0.0f, shared[0]);  // the next uniform is not overwritten
+    EXPECT_EQ(32u, ps->uniforms.cpuCopy.size());
+    // A matrix into the last float4 of the image: clamped to its 16 bytes.
+    Math3D::Matrix m;
+    EXPECT_TRUE(program->SetMatrix(InternString("Shared"), m));
+    EXPECT_EQ(32u, ps->uniforms.cpuCopy.size());
+    Math3D::Matrix palette[40];
+    EXPECT_TRUE(program->SetMatrixArray(InternString("Move"), palette, 40));
+}
+
+TEST_F(ShaderProgramTest, OddSizedConstantBlockStillGetsItsBufferAndTextures) {
+    WriteShader("Odd", kQuadVertex, kOddPixel);
+    MakeTarget();
+    ResourceShaderProgram handle;
+    ShaderProgram* program = Load(handle, "Odd");
+    ASSERT_NE(nullptr, program);
+    ShaderObjectPixel* ps = program->GetImpl()->GetPixelObject();
+    EXPECT_EQ(20, ps->uniforms.byteSize);
+    ASSERT_NE(nullptr, ps->constantBuffer);
+    EXPECT_EQ(std::string::npos,
+              std::string(program->GetImpl()->GetPixel()->errors.GetText()).find("FAILED"));
+    const int at = ps->samplers.IndexOf(InternString("TextureDiffuse"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(12, ps->samplers[at].slot);
+    // The offsets stay the engine's: Gain right after Tint, and it reaches the draw.
+    TintLink tint(Math3D::Color(0.0f, 1.0f, 0.0f, 1.0f));
+    struct GainLink : ShaderComponentLink {
+        void ApplyShaderConstants(ShaderProgram& p) override { p.SetFloat(InternString("Gain"), 1.0f); }
+    } gain;
+    MoveLink identity;
+    ShaderComponentLinkSet links;
+    links.Add(&identity);
+    links.Add(&tint);
+    links.Add(&gain);
+    DrawQuad(*program, links);
+    const std::vector<uint8_t> image = ReadBack();
+    EXPECT_EQ(0, Pixel(image, 5, 5)[0]);
+    EXPECT_EQ(255, Pixel(image, 5, 5)[1]);
+}
+
+TEST_F(ShaderProgramTest, ConstantCacheFollowsRebuildsAndProgramChanges) {
+    WriteShader("Quad", kQuadVertex, kQuadPixel);
+    WriteShader("Plain", kQuadVertex, "float4 PS(float4 pos : SV_POSITION) : SV_Target { return 1; }");
+    ResourceShaderProgram quadHandle, plainHandle;
+    ShaderProgram* quad = Load(quadHandle, "Quad");
+    ShaderProgram* plain = Load(plainHandle, "Plain");
+    ASSERT_NE(nullptr, quad);
+    ASSERT_NE(nullptr, plain);
+    ShaderConstantCache cache;
+    const InternString tint("Tint");
+    EXPECT_TRUE(cache.Resolve(quad, tint));
+    EXPECT_FALSE(cache.Resolve(plain, tint));
+    EXPECT_TRUE(cache.Resolve(quad, tint));
+
+    // The same program rebuilt from a source that no longer declares Tint.
+    WriteShader("Quad", "", "float4 PS(float4 pos : SV_POSITION) : SV_Target { return 1; }");
+    quad->GetImpl()->GetPixel()->ReleaseDeviceObjects();
+    quad->GetImpl()->GetPixel()->RestoreDeviceObjects();
+    quad->RestoreDeviceObjects();
+    EXPECT_FALSE(quad->HasUniform(tint));
+    EXPECT_FALSE(cache.Resolve(quad, tint));
+}
+
+TEST_F(ShaderProgramTest, BuildSummaryListsSizesInRegisters) {
+    WriteShader("Quad", kQuadVertex, kQuadPixel);
+    ShaderTest::LogCapture log;
+    ResourceShaderProgram handle;
+    ShaderProgram* program = Load(handle, "Quad");
+    ASSERT_NE(nullptr, program);
+    const std::string summary = program->errors.GetText();
+    EXPECT_NE(std::string::npos, summary.find("  Move : Index="));
+    EXPECT_NE(std::string::npos, summary.find("Size=4 Offset=0 Type=float4x4 \r\n"));
+    EXPECT_NE(std::string::npos, summary.find("  Position : Order=0, Type=float3 Size=3\r\n"));
+    EXPECT_TRUE(log.Has("Compile Shaders ... Quad - Quad"));
+    EXPECT_TRUE(log.Has("Linking Shaders ..."));
+    EXPECT_TRUE(log.Has("Shader Build Finished."));
+}
+
+TEST_F(ShaderProgramTest, CompileFailuresCarryTheEngineTexts) {
+    WriteShader("Broken", "this is not hlsl", "float4 PS() : SV_Target { return 1; }");
+    WriteShader(
+        "Unknown",
+        "struct VS_INPUT { float3 P : WHATEVER; };\nfloat4 VS(VS_INPUT i) : SV_POSITION { return 0; }", "");
+    ShaderVertex broken;
+    EXPECT_FALSE(broken.Load("Broken"));
+    EXPECT_FALSE(broken.compiled);
+    EXPECT_NE(std::string::npos,
+              std::string(broken.errors.GetText()).find("\r\nD3DXCompileShader() - FAILED"));
+    ShaderVertex unknown;
+    EXPECT_FALSE(unknown.Load("Unknown"));
+    const std::string errors = unknown.errors.GetText();
+    EXPECT_NE(std::string::npos,
+              errors.find("\r\nFail to make .fx file Lookup Table\r\nERROR : Unknown Semantics WHATEVER\r\n"))
+        << errors;
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "ShaderTestSupport.h"
+#include "Resource/ResourceShaderHandles.h"
+#include "foundation/Color.h"
+#include "render/ShaderComponentLink.h"
+#include "render/ShaderProgram.h"
+#include "render/VertexBuffer.h"
+
+using namespace Tovra;
+using namespace Tovra::Renderer;
+using BasicType::InternString;
+
+namespace {
+
+const char* kColourVertex = R"(
+struct VS_INPUT { float3 Position : POSITION; float4 Color : COLOR; };
+struct VS_OUTPUT { float4 Pos : SV_POSITION; float4 Color : COLOR0; };
+VS_OUTPUT VS(VS_INPUT input) {
+    VS_OUTPUT output;
+    output.Pos = float4(input.Position, 1.0);
+    output.Color = input.Color;
+    return output;
+}
+)";
+
+const char* kSwappedVertex = R"(
+struct VS_INPUT { float4 Color : COLOR; float3 Position : POSITION; };
+struct VS_OUTPUT { float4 Pos : SV_POSITION; float4 Color : COLOR0; };
+VS_OUTPUT VS(VS_INPUT input) {
+    VS_OUTPUT output;
+    output.Pos = float4(input.Position, 1.0);
+    output.Color = input.Color;
+    return output;
+}
+)";
+
+const char* kColourPixel = R"(
+float4 PS(float4 pos : SV_POSITION, float4 color : COLOR0) : SV_Target { return color; }
+)";
+
+class VertexBufferTest : public ShaderTest::GpuShaderTest {
+protected:
+    void SetUp() override {
+        GpuShaderTest::SetUp();
+        WriteShader("Colour", kColourVertex, kColourPixel);
+        WriteShader("Swapped", kSwappedVertex, kColourPixel);
+        ShaderTest::LogCapture log;
+        handle = std::make_unique<Resource::ResourceShaderProgram>();
+        handle->Load(InternString("Colour"), InternString("Colour"));
+        program = handle->GetProgram();
+        ASSERT_NE(nullptr, program) << log.Text();
+    }
+    void TearDown() override {
+        handle.reset();
+        GpuShaderTest::TearDown();
+    }
+    // A quad of four vertices in the given colours.
+    void FillQuad(VertexBufferImpl& impl) {
+        const float corners[4][3] = {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}};
+        impl.Allocate(4);
+        for (int v = 0; v < 4; ++v) {
+            std::memcpy(impl.AttributeAddress(v, InternString("Position")), corners[v], sizeof corners[v]);
+            const float colour[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+            std::memcpy(impl.AttributeAddress(v, InternString("Color")), colour, sizeof colour);
+        }
+    }
+    int CountBlue() {
+        const std::vector<uint8_t> image = ReadBack();
+        int n = 0;
+        for (size_t i = 0; i + 3 < image.size(); i += 4)
+            n += image[i + 2] > 200 ? 1 : 0;
+        return n;
+    }
+    // Made after the context exists: a handle binds to the context current at construction.
+    std::unique_ptr<Resource::ResourceShaderProgram> handle;
+    ShaderProgram* program = nullptr;
+};
+
+TEST_F(VertexBufferTest, LayoutFollowsTheVertexInputOrder) {
+    VertexBuffer buffer;
+    buffer.SetProgram(program);
+    VertexBufferImpl& impl = *buffer.GetImpl();
+    EXPECT_EQ(7, impl.floatsPerVertex);
+    EXPECT_EQ(0, impl.accesses[size_t(impl.IndexOf(InternString("Position")))].offset);
+    EXPECT_EQ(3, impl.accesses[size_t(impl.IndexOf(InternString("Color")))].offset);
+    EXPECT_EQ(-1, impl.IndexOf(InternString("Normal")));
+
+    Resource::ResourceShaderProgram swapped;
+    swapped.Load(InternString("Swapped"), InternString("Colour"));
+    ASSERT_NE(nullptr, swapped.GetProgram());
+    buffer.SetProgram(swapped.GetProgram());
+    EXPECT_EQ(0, impl.accesses[size_t(impl.IndexOf(InternString("Color")))].offset);
+    EXPECT_EQ(4, impl.accesses[size_t(impl.IndexOf(InternString("Position")))].offset);
+}
+
+TEST_F(VertexBufferTest, AllocateKeepsDataForTheSameCountAndZeroesForAnother) {
+    VertexBuffer buffer;
+    buffer.SetProgram(program);
+    VertexBufferImpl& impl = *buffer.GetImpl();
+    impl.Allocate(3);
+    impl.vertices[4] = 2.0f;
+    impl.Upload(3);
+    impl.Allocate(3);
+    EXPECT_FLOAT_EQ(2.0f, impl.vertices[4]);
+    EXPECT_NE(nullptr, impl.vertexBuffer);
+    impl.Allocate(5);
+    EXPECT_EQ(35u, impl.vertices.size());
+    EXPECT_FLOAT_EQ(0.0f, impl.vertices[4]);
+    EXPECT_EQ(nullptr, impl.vertexBuffer);
+}
+
+TEST_F(VertexBufferTest, UploadRefusesMoreVerticesThanTheImageHolds) {
+    VertexBuffer buffer;
+    buffer.SetProgram(program);
+    VertexBufferImpl& impl = *buffer.GetImpl();
+    impl.Allocate(3);
+    EXPECT_FALSE(impl.Upload(1000));
+    EXPECT_FALSE(impl.uploaded);
+    EXPECT_EQ(nullptr, impl.vertexBuffer);
+    EXPECT_TRUE(impl.Upload(3));
+    EXPECT_TRUE(impl.uploaded);
+}
+
+TEST_F(VertexBufferTest, DrawCountsPrimitivesByCode) {
+    MakeTarget();
+    VertexBuffer buffer;
+    buffer.SetProgram(program);
+    FillQuad(*buffer.GetImpl());
+    buffer.GetImpl()->Upload(4);
+    ASSERT_TRUE(program->GetImpl()->Bind());
+    ShaderComponentLinkSet links;
+    links.Apply(*program, 0);
+    EXPECT_FALSE(buffer.GetImpl()->Draw(2, PrimitiveTriangleList));
+    EXPECT_EQ(0, CountBlue());
+    // Four vertices as a list: one triangle, half the target.
+    EXPECT_TRUE(buffer.GetImpl()->Draw(4, PrimitiveTriangleList));
+    const int half = CountBlue();
+    EXPECT_NEAR(512, half, 40);
+    EXPECT_TRUE(buffer.GetImpl()->DrawIndexed() == false);  // no indices
+}
+
+TEST_F(VertexBufferTest, IndexedBufferRestoredAfterReleaseDrawsTheSameImage) {
+    for (int width : {16, 32}) {
+        SCOPED_TRACE(width);
+        MakeTarget();
+        VertexBuffer buffer;
+        buffer.SetProgram(program);
+        VertexBufferImpl& impl = *buffer.GetImpl();
+        FillQuad(impl);
+        const uint16_t i16[6] = {0, 1, 2, 0, 2, 3};
+        const uint32_t i32[6] = {0, 1, 2, 0, 2, 3};
+        if (width == 16)
+            impl.UploadIndices16(6, i16);
+        else
+            impl.UploadIndices32(6, i32);
+        ASSERT_TRUE(program->GetImpl()->Bind());
+        ShaderComponentLinkSet links;
+        links.Apply(*program, 0);
+        ASSERT_TRUE(impl.DrawIndexed());
+        const std::vector<uint8_t> before = ReadBack();
+        EXPECT_EQ(32 * 32, CountBlue());
+
+        impl.ReleaseDeviceObjects();
+        EXPECT_EQ(nullptr, impl.vertexBuffer);
+        EXPECT_EQ(nullptr, impl.indexBuffer);
+        impl.RestoreDeviceObjects();
+        EXPECT_EQ(width, impl.indexWidth);
+        EXPECT_EQ(6, impl.indexCount);
+        const float black[4] = {0, 0, 0, 1};
+        context->ClearRenderTargetView(targetView, black);
+        ASSERT_TRUE(impl.DrawIndexed());
+        EXPECT_EQ(before, ReadBack());
+        context->ClearState();
+        Gpu::SafeRelease(targetView);
+        Gpu::SafeRelease(target);
+    }
+}
+
+}  // namespace
