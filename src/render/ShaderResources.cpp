@@ -62,6 +62,10 @@ Context::ContextDeviceObject* ProgramObject(void* pooled) {
 }  // namespace
 
 void ShaderResources::InstallLoaders() {
+    // Loaders installed by someone else (tests with stand-in kinds) stay.
+    if (Resource::ResourceShaderPool::kind.IsInstalled() ||
+        Resource::ResourceShaderProgramPool::kind.IsInstalled())
+        return;
     Resource::ResourceShaderPool::kind.Install(&LoadShader, &DestroyShader);
     Resource::ResourceShaderProgramPool::kind.Install(&LoadProgram, &DestroyProgram);
     Context::Context::SetShaderObjectAccess(&StageObject, &ProgramObject);

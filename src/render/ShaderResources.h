@@ -7,7 +7,8 @@ namespace Renderer {
 class ShaderResources {
 public:
     // Plugs the stage and program loaders into the pools' seams and tells the
-    // context how to reach pooled stages and programs (idempotent).
+    // context how to reach pooled stages and programs; loaders already installed
+    // stay as they are.
     static void InstallLoaders();
     // Points the shader folder at the physically based set (pbr 1) or the
     // forward set; the context's shader-set reload then rebuilds from it.
