@@ -77,6 +77,9 @@ TEST(ResourcePoolMessagesTest, LinesGoOutOnlyUnderTheirCategory) {
 // can pass: Acquire and the handles refuse empty keys first), and nothing when
 // a kind that is not installed yet fails to load.
 TEST(ResourcePoolMessagesTest, NamedPoolsLogTheirEmptyKeyLine) {
+    // A render context installs the real shader loaders; this case needs none.
+    ResourceShaderPool::kind.Install(nullptr, nullptr);
+    ResourceShaderProgramPool::kind.Install(nullptr, nullptr);
     LogCapture log;
     ResourceShaderPool shaders;
     ResourceShaderProgramPool programs;
