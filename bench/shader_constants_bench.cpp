@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "Resource/ResourceShaderHandles.h"
@@ -56,10 +57,12 @@ struct Bench {
             << kExtern
             << "float4 PS(float4 p : SV_POSITION) : SV_Target { return LightColor[0] + LightFactor[1]; }\n";
         ShaderSource::SetShaderFolder(folder.c_str());
-        handle.Load(InternString("Bench"), InternString("Bench"));
+        // After the context exists: a handle binds to the context current at construction.
+        handle = std::make_unique<Resource::ResourceShaderProgram>();
+        handle->Load(InternString("Bench"), InternString("Bench"));
     }
     ~Bench() {
-        handle.Release();
+        handle.reset();
         Context::Context::DestroyAll();
         GpuAccess::Install(nullptr, nullptr);
         context->ClearState();
@@ -68,7 +71,7 @@ struct Bench {
     }
     Gpu::Device* device = nullptr;
     Gpu::DeviceContext* context = nullptr;
-    Resource::ResourceShaderProgram handle;
+    std::unique_ptr<Resource::ResourceShaderProgram> handle;
 };
 
 Bench& Shared() {
@@ -99,7 +102,7 @@ struct ArrayLink : ShaderComponentLink {
 };
 
 void ApplyAndCommit(benchmark::State& state) {
-    ShaderProgram* program = Shared().handle.GetProgram();
+    ShaderProgram* program = Shared().handle->GetProgram();
     if (!program) {
         state.SkipWithError("no program");
         return;
@@ -121,7 +124,11 @@ void ApplyAndCommit(benchmark::State& state) {
 BENCHMARK(ApplyAndCommit);
 
 void SetterWithCacheHit(benchmark::State& state) {
-    ShaderProgram* program = Shared().handle.GetProgram();
+    ShaderProgram* program = Shared().handle->GetProgram();
+    if (!program) {
+        state.SkipWithError("no program");
+        return;
+    }
     MatrixLink world("World");
     for (auto _ : state)
         world.ApplyShaderConstants(*program);
@@ -129,7 +136,11 @@ void SetterWithCacheHit(benchmark::State& state) {
 BENCHMARK(SetterWithCacheHit);
 
 void SetterOfUndeclaredConstant(benchmark::State& state) {
-    ShaderProgram* program = Shared().handle.GetProgram();
+    ShaderProgram* program = Shared().handle->GetProgram();
+    if (!program) {
+        state.SkipWithError("no program");
+        return;
+    }
     MatrixLink absent("Nothing");
     for (auto _ : state)
         absent.ApplyShaderConstants(*program);
@@ -137,7 +148,11 @@ void SetterOfUndeclaredConstant(benchmark::State& state) {
 BENCHMARK(SetterOfUndeclaredConstant);
 
 void SetterWithCacheMiss(benchmark::State& state) {
-    ShaderProgram* program = Shared().handle.GetProgram();
+    ShaderProgram* program = Shared().handle->GetProgram();
+    if (!program) {
+        state.SkipWithError("no program");
+        return;
+    }
     MatrixLink world("World");
     for (auto _ : state) {
         world.cache.state = 0;  // forces the name search of a cold cache
