@@ -1,0 +1,630 @@
+#include "Component/Container.h"
+
+#include <cstring>
+
+#include "Component/ComponentGlobals.h"
+#include "Component/ComponentNames.h"
+#include "Component/ContainerSetList.h"
+#include "foundation/NamePath.h"
+#include "foundation/RuntimeContext.h"
+
+namespace Tovra {
+namespace Component {
+
+using BasicType::InternString;
+
+ContainerInstanceList& RemovedContainers() {
+    // Destroyed at exit, deleting what is still queued then.
+    static ContainerInstanceList list;
+    return list;
+}
+
+InternString& LastLoadedClassName() {
+    static InternString last;
+    return last;
+}
+
+const char* ContainerSortedInstanceArray::KeyOf(Container* const& child) const {
+    return child->GetName().GetText();
+}
+
+const char* ContainerSortedArray::KeyOf(Container* const& child) const {
+    return child->GetName().GetText();
+}
+
+namespace {
+
+// Removes this very pointer (equal Names may stand side by side).
+void RemoveFromIndex(ContainerSortedArray& index, Container* child) {
+    for (int i = 0; i < index.GetCount(); ++i) {
+        if (index[i] == child) {
+            index.DataCollection::Array<Container*>::RemoveAt(i);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+Container::Container() : removed(false), root(nullptr), parent(nullptr) {
+    ++LiveContainerCount;
+    instance.nameValue.value.AssignText("container");
+    AssignNewId();
+    instance.nameValue.changed.Add(this, &Container::OnNameChanged);
+    instance.enabled.changed.Add(this, &Container::OnEnabledChanged);
+    children.deferredDeleteList = &RemovedContainers();
+}
+
+Container::~Container() {
+    destroyedCallbacks.Invoke(this);
+    for (Container* child : children) {
+        if (child != nullptr && !child->removed) {
+            child->OnRemoved();
+        }
+        if (child != nullptr) {
+            child->parent = nullptr;
+        }
+    }
+    nameIndex.Clear();
+    children.Clear();
+    for (ContainerComponent* component : components) {
+        if (component != nullptr && !component->removed) {
+            component->OnRemoved();
+        }
+    }
+    componentSlots.Clear();
+    components.Clear();
+    if (!removed) {
+        --LiveContainerCount;
+        removed = true;
+    }
+}
+
+bool Container::IsKindOfClass(InternString className) {
+    return className == Names::Container || ComponentArchivable::IsKindOfClass(className);
+}
+
+bool Container::IsKindOf(InternString className) const {
+    return IsKindOfClass(className);
+}
+
+InternString Container::GetClassName() const {
+    return Names::Container;
+}
+
+ComponentBase* Container::Create() {
+    return new Container;
+}
+
+bool Container::OnCreated() {
+    return true;
+}
+
+bool Container::NotifyRemoval() {
+    if (root != nullptr) {
+        root->OnDescendantRemoved(this);
+    }
+    return true;
+}
+
+void Container::OnLoaded() {
+    ComponentBase::OnLoaded();
+    for (ContainerComponent* component : components) {
+        component->OnLoaded();
+    }
+    for (Container* child : children) {
+        child->OnLoaded();
+    }
+}
+
+bool Container::RunCommand(const char* command) {
+    for (ContainerComponent* component : components) {
+        component->RunCommand(command);
+    }
+    return true;
+}
+
+bool Container::NotifyPropertyGroupChanged(PropertyGroup* group, int code) {
+    for (ContainerComponent* component : components) {
+        component->NotifyPropertyGroupChanged(group, code);
+    }
+    return true;
+}
+
+bool Container::OnChildCreated(Container*) {
+    return true;
+}
+bool Container::OnChildHook(Container*) {
+    return true;
+}
+bool Container::OnDescendantAdded(Container*) {
+    return true;
+}
+bool Container::OnDescendantRemoved(Container*) {
+    return true;
+}
+
+bool Container::OnRemoved() {
+    --LiveContainerCount;
+    removed = true;
+    return false;
+}
+
+void Container::EnableComponents() {
+    for (ContainerComponent* component : components) {
+        component->OnEnable();
+    }
+}
+
+void Container::DisableComponents() {
+    for (ContainerComponent* component : components) {
+        component->OnDisable();
+    }
+}
+
+Container* Container::HasChildNamed(InternString childName) {
+    return nameIndex.IndexOf(childName.GetText()) >= 0 ? this : nullptr;
+}
+
+bool Container::NotifyStructureChanged() {
+    if (LoadBatchDepth == 0 && StructureChangedCallbacks.functions.GetCount() > 0) {
+        StructureChangedCallbacks.Invoke(this);
+    }
+    return true;
+}
+
+bool Container::NotifyComponentsAttached() {
+    for (ContainerComponent* component : components) {
+        component->OnAttached();
+    }
+    return true;
+}
+
+void Container::RebuildNameIndex() {
+    nameIndex.Clear();
+    for (Container* child : children) {
+        nameIndex.Add(child);
+    }
+}
+
+void Container::RebuildNameIndexRecursive() {
+    nameIndex.Clear();
+    for (Container* child : children) {
+        nameIndex.Add(child);
+        child->RebuildNameIndexRecursive();
+    }
+}
+
+int Container::GetChildCount() {
+    return children.GetCount();
+}
+
+Container* Container::GetChild(int index) {
+    return index >= 0 && index < children.GetCount() ? children[index] : nullptr;
+}
+
+Container* Container::DetachChildAt(int index) {
+    Container* child = children[index];
+    RemoveFromIndex(nameIndex, child);
+    children.DataCollection::Array<Container*, Container*>::RemoveAt(index);
+    child->parent = nullptr;
+    return child;
+}
+
+void Container::DropChild(Container* child) {
+    if (!child->removed) {
+        child->OnRemoved();
+    }
+    child->parent = nullptr;
+}
+
+void Container::RemoveChildAt(int index) {
+    if (index < 0 || index >= children.GetCount()) {
+        return;
+    }
+    Container* child = children[index];
+    RemoveFromIndex(nameIndex, child);
+    DropChild(child);
+    // The array deletes the child now, or queues it while a script runs.
+    children.RemoveAt(index);
+}
+
+void Container::RemoveAllChildren() {
+    for (int i = 0; i < children.GetCount(); ++i) {
+        children[i]->NotifyRemoval();
+        children[i]->RemoveAllChildren();
+    }
+    for (Container* child : children) {
+        DropChild(child);
+    }
+    nameIndex.Clear();
+    children.Clear();
+}
+
+void Container::InsertChildSorted(Container* child) {
+    children.Add(child);
+}
+
+void Container::AddChild(Container* child) {
+    if (child == nullptr || !child->IsKindOf(Names::Container)) {
+        return;
+    }
+    InsertChildSorted(child);
+    nameIndex.Add(child);
+    child->parent = this;
+    child->root = root;
+}
+
+int Container::AppendChild(Container* child) {
+    if (child == nullptr || !child->IsKindOf(Names::Container)) {
+        return -1;
+    }
+    const int index = children.DataCollection::Array<Container*, Container*>::Add(child);
+    nameIndex.Add(child);
+    child->parent = this;
+    child->root = root;
+    return index;
+}
+
+void Container::InsertChildAt(int index, Container* child) {
+    if (child == nullptr || !child->IsKindOf(Names::Container)) {
+        return;
+    }
+    children.DataCollection::Array<Container*, Container*>::InsertAt(index, child);
+    nameIndex.Add(child);
+    child->parent = this;
+    child->root = root;
+}
+
+void Container::SetChildAt(int index, Container* child) {
+    if (child == nullptr || !child->IsKindOf(Names::Container)) {
+        return;
+    }
+    children[index] = child;
+    child->parent = this;
+    child->root = root;
+}
+
+int Container::IndexOfChild(Container* child) {
+    const int count = GetChildCount();
+    for (int i = 0; i < count; ++i) {
+        if (GetChild(i) == child) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int Container::FindChildIndex(Container* child) const {
+    for (int i = 0; i < children.GetCount(); ++i) {
+        if (children[i] == child) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void Container::FireChildAdded() {
+    for (Container* node = this; node != nullptr; node = node->parent) {
+        node->childAddedCallbacks.Invoke(this);
+    }
+}
+
+void Container::FireRenamed(Container* renamed) {
+    for (Container* node = this; node != nullptr; node = node->parent) {
+        node->renamedCallbacks.Invoke(renamed);
+    }
+}
+
+void Container::FireComponentRemoved(ContainerComponent* component) {
+    for (Container* node = this; node != nullptr; node = node->parent) {
+        node->componentRemovedCallbacks.Invoke(component);
+    }
+}
+
+void Container::NotifyAncestorsComponentAdded(ContainerComponent* component) {
+    for (Container* node = this; node != nullptr; node = node->parent) {
+        node->componentAddedCallbacks.Invoke(component);
+    }
+}
+
+Container* Container::CreateChild(InternString className) {
+    ComponentBase* object = RuntimeClass::RuntimeContext::Instance()->CreateObject(className);
+    if (object == nullptr) {
+        return nullptr;
+    }
+    if (!object->IsKindOf(Names::Container)) {
+        delete object;
+        return nullptr;
+    }
+    Container* child = static_cast<Container*>(object);
+    child->parent = this;
+    child->root = root;
+    AddChild(child);
+    FireChildAdded();
+    OnChildCreated(child);
+    NotifyStructureChanged();
+    if (root != nullptr) {
+        root->OnDescendantAdded(child);
+    }
+    return child;
+}
+
+ContainerComponent* Container::CreateComponentByName(InternString className) {
+    ComponentBase* object = RuntimeClass::RuntimeContext::Instance()->CreateObject(className);
+    if (object == nullptr) {
+        return nullptr;
+    }
+    if (!object->IsKindOf(Names::ContainerComponent)) {
+        delete object;
+        return nullptr;
+    }
+    return static_cast<ContainerComponent*>(object);
+}
+
+ContainerComponent* Container::CreateComponent(InternString className) {
+    if (std::strcmp(className.GetText(), "TransformGroup") == 0) {
+        ContainerComponent* existing = FindComponentOfKind(Names::TransformGroup);
+        if (existing != nullptr) {
+            return existing;
+        }
+    }
+    ContainerComponent* component = CreateComponentByName(className);
+    if (component == nullptr) {
+        return nullptr;
+    }
+    if (!AddComponent(component)) {
+        delete component;
+        return nullptr;
+    }
+    return component;
+}
+
+bool Container::AddComponent(ContainerComponent* component) {
+    if (component == nullptr) {
+        return false;
+    }
+    if (component->slotIndex < 0 && !component->allowMultiple &&
+        HasEnabledComponentOfClass(component->GetClassName())) {
+        return false;
+    }
+    component->owner = this;
+    components.Add(component);
+    const int slot = component->slotIndex;
+    if (slot >= 0) {
+        while (componentSlots.GetCount() < slot + 1) {
+            componentSlots.Add(nullptr);
+        }
+        componentSlots[slot] = component;
+    }
+    component->OnAttached();
+    NotifyAncestorsComponentAdded(component);
+    return true;
+}
+
+bool Container::RemoveComponentAt(int index) {
+    if (index < 0 || index >= components.GetCount()) {
+        return false;
+    }
+    ContainerComponent* component = components[index];
+    if (component->slotIndex >= 0 && component->slotIndex < componentSlots.GetCount()) {
+        componentSlots[component->slotIndex] = nullptr;
+    }
+    FireComponentRemoved(component);
+    component->OnRemoved();
+    components.RemoveAt(index);
+    return true;
+}
+
+ContainerComponent* Container::GetComponentBySlot(int slot) const {
+    return slot >= 0 && slot < componentSlots.GetCount() ? componentSlots[slot] : nullptr;
+}
+
+ContainerComponent* Container::FindComponent(InternString className, int n) const {
+    for (ContainerComponent* component : components) {
+        if (component->GetClassName() == className && n-- == 0) {
+            return component;
+        }
+    }
+    return nullptr;
+}
+
+ContainerComponent* Container::FindComponentOfKind(InternString className) const {
+    for (ContainerComponent* component : components) {
+        if (component->IsKindOf(className)) {
+            return component;
+        }
+    }
+    return nullptr;
+}
+
+TypeValueAnimator* Container::FindValueAnimator() const {
+    for (ContainerComponent* component : components) {
+        TypeValueAnimator* animator = component->GetValueAnimator();
+        if (animator != nullptr) {
+            return animator;
+        }
+    }
+    return nullptr;
+}
+
+bool Container::HasEnabledComponentOfClass(InternString className) const {
+    for (ContainerComponent* component : components) {
+        if (component->GetClassName() == className && component->IsEnabled()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Container* Container::FindById(uint64_t searched) {
+    if (id == searched) {
+        return this;
+    }
+    for (Container* child : children) {
+        Container* found = child->FindById(searched);
+        if (found != nullptr) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+Container* Container::FindByPath(const BasicType::NamePath& path) {
+    Container* current = this;
+    const char* text = path.GetText();
+    for (;;) {
+        if (text[0] == '/') {
+            // A tree without root searches from its topmost container.
+            Container* top = current->root;
+            if (top == nullptr) {
+                top = current;
+                while (top->parent != nullptr) {
+                    top = top->parent;
+                }
+            }
+            current = top;
+            ++text;
+            continue;
+        }
+        const char* slash = std::strchr(text, '/');
+        BasicType::String first;
+        if (slash == nullptr) {
+            first.AssignText(text);
+        } else {
+            first.AssignText(BasicType::String(text).Mid(0, static_cast<int>(slash - text)).GetText());
+        }
+        const int index = current->nameIndex.IndexOf(first.GetText());
+        if (index < 0) {
+            return nullptr;
+        }
+        Container* found = current->nameIndex[index];
+        if (slash == nullptr || slash[1] == '\0') {
+            return found;
+        }
+        current = found;
+        text = slash + 1;
+    }
+}
+
+Container* Container::FindDescendantByName(const char* searched, bool includeDisabled) {
+    if (std::strcmp(GetName().GetText(), searched != nullptr ? searched : "") == 0 &&
+        (IsEnabled() || includeDisabled)) {
+        return this;
+    }
+    for (Container* child : children) {
+        Container* found = child->FindDescendantByName(searched, includeDisabled);
+        if (found != nullptr) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+void Container::FlushDeferredDeletes() {
+    ContainerInstanceList& queue = RemovedContainers();
+    // Deleting a container may queue more (when deletion is deferred again); take them too.
+    while (queue.head != nullptr) {
+        auto* node = queue.head;
+        Container* removedContainer = *node->value;
+        queue.head = node->next;
+        if (queue.head != nullptr) {
+            queue.head->prev = nullptr;
+        } else {
+            queue.tail = nullptr;
+        }
+        --queue.count;
+        delete node->value;
+        delete node;
+        delete removedContainer;
+    }
+}
+
+bool Container::OnNameChanged(void* context, TypeBase*) {
+    Container* self = static_cast<Container*>(context);
+    if (self->parent != nullptr) {
+        self->parent->RebuildNameIndex();
+    }
+    self->FireRenamed(self);
+    return true;
+}
+
+void Container::PushActive(bool active) {
+    for (ContainerComponent* component : components) {
+        component->SetActive(active);
+    }
+    for (Container* child : children) {
+        child->PushActive(active);
+    }
+}
+
+bool Container::OnEnabledChanged(void* context, TypeBase*) {
+    Container* self = static_cast<Container*>(context);
+    self->PushActive(self->instance.enabled.value);
+    return true;
+}
+
+void Container::Rename(const char* newName) {
+    instance.nameValue.value.AssignText(newName != nullptr ? newName : "");
+    instance.nameValue.changed.Invoke(&instance.nameValue);
+}
+
+void Container::SetEnabledValue(bool value) {
+    instance.enabled.value = value;
+    instance.enabled.changed.Invoke(&instance.enabled);
+}
+
+namespace {
+
+Container* CreatePlainContainer(Container* parent) {
+    Container* child = parent->CreateChild(Names::Container);
+    if (child != nullptr) {
+        child->OnLoaded();
+    }
+    return child;
+}
+
+}  // namespace
+
+void Container::RegisterCreator() {
+    static const InternString displayName("Container");
+    static const InternString groupName("NoGroup");
+    ContainerSetList::Instance().AddCreator(displayName, &CreatePlainContainer, groupName);
+}
+
+// The tree-view face.
+bool ContainerTreeNode::RemoveChild(int index) {
+    TreeContainer()->RemoveChildAt(index);
+    return true;
+}
+bool ContainerTreeNode::IsExpanded() {
+    return TreeContainer()->instance.expanded.value;
+}
+void ContainerTreeNode::SetExpanded(bool expanded) {
+    TreeContainer()->instance.expanded.value = expanded;
+}
+BasicType::String ContainerTreeNode::GetName() {
+    return TreeContainer()->GetName();
+}
+void ContainerTreeNode::SetName(const char* name) {
+    TreeContainer()->instance.nameValue.value.AssignText(name != nullptr ? name : "");
+}
+DataCollection::InterfaceTreeNode* ContainerTreeNode::GetParent() {
+    return TreeContainer()->parent;
+}
+bool ContainerTreeNode::IsSelected() {
+    return TreeContainer()->instance.selected.value;
+}
+void ContainerTreeNode::SetSelected(bool selected) {
+    TypeBool& value = TreeContainer()->instance.selected;
+    if (value.value != selected) {
+        value.value = selected;
+        value.changed.Invoke(&value);
+    }
+}
+DataCollection::InterfaceTreeNode* ContainerTreeNode::GetRoot() {
+    return TreeContainer()->root;
+}
+
+}  // namespace Component
+}  // namespace Tovra

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Component/ComponentArchivable.h"
+#include "Component/ContainerArrays.h"
+#include "Component/ComponentModule.h"
+#include "Component/ContainerComponent.h"
+#include "Component/ContainerTreeNode.h"
+#include "foundation/CallbackList.h"
+#include "foundation/Path.h"
+
+namespace Tovra {
+namespace BasicType {
+class NamePath;
+}
+namespace Component {
+
+class Container;
+class TypeValueAnimator;
+
+typedef DataCollection::CallbackList<Container*> ContainerCallbackList;
+
+// Process-wide queue of containers removed while ImmediateDelete is false; created on first use.
+ContainerInstanceList& RemovedContainers();
+// The class name read last by any container load (for the empty-class-name message).
+BasicType::InternString& LastLoadedClassName();
+
+// A node of a scene: an archivable object that owns components and child containers. The scene
+// file ".fsf" is the record of one container, written recursively.
+class Container : public ComponentArchivable, public ContainerTreeNode {
+public:
+    static constexpr int kRecordVersion = 1;
+    // Deeper trees in a file are cut off there: the loader and the tree recurse.
+    static constexpr int kMaxLoadDepth = 200;
+
+    Container();
+    ~Container() override;
+
+    bool Save(FileIO::Archive& ar) override;
+    bool Load(FileIO::Archive& ar) override;
+    bool LoadFromPath(const FileIO::Path& path) override;
+    bool IsKindOf(BasicType::InternString className) const override;
+    BasicType::InternString GetClassName() const override;
+    bool OnCreated() override;
+    bool NotifyRemoval() override;
+    void OnLoaded() override;
+    bool RunCommand(const char* command) override;
+    bool NotifyPropertyGroupChanged(PropertyGroup* group, int code) override;
+
+    virtual bool OnChildCreated(Container* child);
+    virtual bool OnChildHook(Container* child);
+    virtual bool OnDescendantAdded(Container* child);
+    virtual bool OnDescendantRemoved(Container* child);
+    virtual bool OnRemoved();
+    virtual void EnableComponents();
+    virtual void DisableComponents();
+    virtual Container* HasChildNamed(BasicType::InternString childName);
+    virtual bool NotifyStructureChanged();
+    virtual bool NotifyComponentsAttached();
+    virtual void RebuildNameIndex();
+    virtual void RebuildNameIndexRecursive();
+    int GetChildCount() override;
+    Container* GetChild(int index) override;
+    virtual Container* DetachChildAt(int index);
+    virtual void RemoveChildAt(int index);
+    virtual void RemoveAllChildren();
+    virtual void AddChild(Container* child);
+    virtual int AppendChild(Container* child);
+    virtual void InsertChildAt(int index, Container* child);
+    virtual void SetChildAt(int index, Container* child);
+    virtual int IndexOfChild(Container* child);
+
+    using ComponentArchivable::GetName;
+    using ComponentArchivable::IsSelected;
+    using ComponentArchivable::SetSelected;
+
+    static bool IsKindOfClass(BasicType::InternString className);
+    static ComponentBase* Create();
+    // Registers the creator of a plain container ("Container" in "NoGroup").
+    static void RegisterCreator();
+
+    Container* CreateChild(BasicType::InternString className);
+    ContainerComponent* CreateComponent(BasicType::InternString className);
+    template <class T>
+    T* CreateComponent();
+    ContainerComponent* CreateComponentByName(BasicType::InternString className);
+    bool AddComponent(ContainerComponent* component);
+    bool RemoveComponentAt(int index);
+    ContainerComponent* GetComponentBySlot(int slot) const;
+    int GetComponentCount() const { return components.GetCount(); }
+    ContainerComponent* GetComponent(int index) const { return components[index]; }
+    ContainerComponent* FindComponent(BasicType::InternString className, int n) const;
+    ContainerComponent* FindComponentOfKind(BasicType::InternString className) const;
+    TypeValueAnimator* FindValueAnimator() const;
+    bool HasEnabledComponentOfClass(BasicType::InternString className) const;
+    int FindChildIndex(Container* child) const;
+    Container* FindById(uint64_t searched);
+    Container* FindByPath(const BasicType::NamePath& path);
+    Container* FindDescendantByName(const char* searched, bool includeDisabled);
+    Container* LoadChildFromFile(const FileIO::Path& path);
+    Container* InstantiateFrom(FileIO::ArchiveTarget* source);
+    bool MergeFromFile(const FileIO::Path& path);
+    bool ProcessPendingLoad();
+    static void FlushDeferredDeletes();
+    void NotifyAncestorsComponentAdded(ContainerComponent* component);
+
+    // Sets the Name value and runs its change observers (the rename hooks).
+    void Rename(const char* newName);
+    // Sets the Enabled value and runs its change observers (pushes SetActive down the tree).
+    void SetEnabledValue(bool value);
+
+    Container* GetParentContainer() const { return parent; }
+    Container* GetRootContainer() const { return root; }
+    void SetRootContainer(Container* newRoot) { root = newRoot; }
+    void SetPendingLoad(const FileIO::Path& path) { pendingLoad = path; }
+    const FileIO::Path& GetPendingLoad() const { return pendingLoad; }
+    bool IsRemoved() const { return removed; }
+
+    ContainerCallbackList destroyedCallbacks;
+    ContainerCallbackList childAddedCallbacks;
+    ContainerCallbackList renamedCallbacks;
+    ContainerComponentCallbackList componentAddedCallbacks;
+    ContainerComponentCallbackList componentRemovedCallbacks;
+
+protected:
+    Container* TreeContainer() override { return this; }
+
+private:
+    friend class ContainerTreeNode;
+
+    // The container record body after the version; false when the stream cannot be trusted any
+    // more (what was read so far is kept).
+    bool LoadBody(FileIO::Archive& ar, uint16_t version);
+    bool LoadComponents(FileIO::Archive& ar);
+    bool LoadChildren(FileIO::Archive& ar);
+    void FinishLoad(FileIO::Archive& ar);
+    // Marks a dropped child removed and deletes it now or queues it for the end of the frame.
+    static void DropChild(Container* child);
+    void FireChildAdded();
+    void FireRenamed(Container* renamed);
+    void FireComponentRemoved(ContainerComponent* component);
+    void PushActive(bool active);
+    void InsertChildSorted(Container* child);
+    static bool OnNameChanged(void* context, TypeBase* value);
+    static bool OnEnabledChanged(void* context, TypeBase* value);
+
+    bool removed;
+    Container* root;
+    Container* parent;
+    ComponentArray components;
+    DataCollection::Array<ContainerComponent*, ContainerComponent*> componentSlots;
+    ContainerSortedInstanceArray children;
+    ContainerSortedArray nameIndex;
+    FileIO::Path pendingLoad;
+};
+
+template <class T>
+T* Container::CreateComponent() {
+    return static_cast<T*>(CreateComponent(ClassNameOf<T>()));
+}
+
+}  // namespace Component
+}  // namespace Tovra

@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+#include "Component/ComponentGlobals.h"
+#include "Component/ComponentNames.h"
+#include "Component/LinkableManager.h"
+#include "foundation/InstanceArray.h"
+#include "foundation/NamePath.h"
+#include "SceneTestSupport.h"
+
+using namespace SceneTest;
+using BasicType::NamePath;
+
+namespace {
+
+// A root that counts the hooks its descendants call on it.
+class CountingRoot : public Container {
+public:
+    bool OnDescendantAdded(Container*) override {
+        ++added;
+        return true;
+    }
+    bool OnDescendantRemoved(Container*) override {
+        ++removedCount;
+        return true;
+    }
+    int added = 0;
+    int removedCount = 0;
+};
+
+bool MarkDestroyed(void* context, Container*) {
+    *static_cast<bool*>(context) = true;
+    return true;
+}
+
+// Runs a block as a script call runs: removed containers wait for the end of the frame.
+template <class F>
+void AsScriptCall(F body) {
+    DataCollection::ImmediateDelete = false;
+    body();
+    DataCollection::ImmediateDelete = true;
+}
+
+}  // namespace
+
+TEST(ContainerTest, NewContainerDefaults) {
+    RegisterTestClasses();
+    const int live = LiveContainerCount;
+    {
+        Container container;
+        EXPECT_EQ(LiveContainerCount, live + 1);
+        EXPECT_STREQ(container.GetName().GetText(), "container");
+        EXPECT_NE(container.id, 0u);
+        EXPECT_EQ(container.GetRootContainer(), nullptr);
+        EXPECT_EQ(container.GetParentContainer(), nullptr);
+        EXPECT_EQ(container.GetChildCount(), 0);
+    }
+    EXPECT_EQ(LiveContainerCount, live);
+}
+
+TEST(ContainerTest, TransformGroupIsCreatedOnce) {
+    std::unique_ptr<Container> root(NewRoot());
+    ContainerComponent* first = root->CreateComponent(InternString("TransformGroup"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(root->CreateComponent(InternString("TransformGroup")), first);
+    EXPECT_EQ(root->GetComponentCount(), 1);
+    EXPECT_EQ(root->GetComponentBySlot(0), first);
+    EXPECT_EQ(first->owner, root.get());
+}
+
+TEST(ContainerTest, SlotTableHoldsTheLastAttachedComponentOfEachSlot) {
+    std::unique_ptr<Container> root(NewRoot());
+    ContainerComponent* world = root->CreateComponent(InternString("World"));
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(root->GetComponentBySlot(1), world);
+    EXPECT_EQ(root->GetComponentBySlot(0), nullptr);
+    EXPECT_EQ(root->GetComponentBySlot(7), nullptr);
+    EXPECT_EQ(root->GetComponentBySlot(-1), nullptr);
+    ContainerComponent* second = root->CreateComponent(InternString("World"));
+    EXPECT_EQ(root->GetComponentBySlot(1), second);
+    EXPECT_TRUE(root->RemoveComponentAt(1));
+    EXPECT_EQ(root->GetComponentBySlot(1), nullptr);
+    EXPECT_FALSE(root->RemoveComponentAt(5));
+}
+
+TEST(ContainerTest, UniqueClassIsRefusedWhileAnEnabledOneExists) {
+    std::unique_ptr<Container> root(NewRoot());
+    const int live = LiveComponentCount;
+    ContainerComponent* first = root->CreateComponent(UniqueComponent::ClassName());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(root->CreateComponent(UniqueComponent::ClassName()), nullptr);
+    EXPECT_EQ(LiveComponentCount, live + 1);
+    first->SetEnabled(false);
+    EXPECT_NE(root->CreateComponent(UniqueComponent::ClassName()), nullptr);
+    EXPECT_EQ(root->CreateComponent(InternString("NoSuchComponentClass")), nullptr);
+    // A registered class that is not a component is refused too.
+    EXPECT_EQ(root->CreateComponent(InternString("Container")), nullptr);
+    EXPECT_EQ(root->CreateChild(ValueComponent::ClassName()), nullptr);
+}
+
+TEST(ContainerTest, ComponentCallbacksReachEveryAncestor) {
+    std::unique_ptr<Container> root(NewRoot());
+    Container* child = AddNamedChild(root.get(), "child");
+    static int added = 0, removedCalls = 0;
+    int marker = 0;
+    root->componentAddedCallbacks.Add(&marker, [](void*, ContainerComponent*) {
+        ++added;
+        return true;
+    });
+    child->componentAddedCallbacks.Add(&marker, [](void*, ContainerComponent*) {
+        ++added;
+        return true;
+    });
+    root->componentRemovedCallbacks.Add(&marker, [](void*, ContainerComponent*) {
+        ++removedCalls;
+        return true;
+    });
+    ValueComponent* component =
+        static_cast<ValueComponent*>(child->CreateComponent(ValueComponent::ClassName()));
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(added, 2);
+    const int live = LiveComponentCount;
+    AsScriptCall([&] { EXPECT_TRUE(child->RemoveComponentAt(0)); });
+    // Components are deleted at once, even during a script call.
+    EXPECT_EQ(LiveComponentCount, live - 1);
+    EXPECT_EQ(removedCalls, 1);
+    EXPECT_EQ(child->GetComponentCount(), 0);
+}
+
+TEST(ContainerTest, ChildAddedReachesAncestorsAndRootHooks) {
+    CountingRoot root;
+    root.SetRootContainer(&root);
+    RegisterTestClasses();
+    static int calls = 0;
+    int marker = 0;
+    root.childAddedCallbacks.Add(&marker, [](void*, Container*) {
+        ++calls;
+        return true;
+    });
+    Container* a = AddNamedChild(&root, "a");
+    AddNamedChild(a, "b");
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(root.added, 2);
+    EXPECT_EQ(a->GetRootContainer(), &root);
+    EXPECT_EQ(a->GetChild(0)->GetRootContainer(), &root);
+    root.RemoveAllChildren();
+    EXPECT_EQ(root.removedCount, 2);
+    EXPECT_EQ(root.GetChildCount(), 0);
+}
+
+TEST(ContainerTest, RemovalDuringScriptCallWaitsForTheFrameEnd) {
+    std::unique_ptr<Container> root(NewRoot());
+    Container* doomed = AddNamedChild(root.get(), "doomed");
+    AddNamedChild(doomed, "inner");
+    bool destroyed = false;
+    doomed->destroyedCallbacks.Add(&destroyed, &MarkDestroyed);
+    const int live = LiveContainerCount;
+    AsScriptCall([&] { root->RemoveChildAt(0); });
+    EXPECT_FALSE(destroyed);
+    EXPECT_EQ(root->GetChildCount(), 0);
+    EXPECT_TRUE(doomed->IsRemoved());
+    EXPECT_EQ(doomed->GetParentContainer(), nullptr);
+    EXPECT_EQ(LiveContainerCount, live - 1);
+    // Still allocated and usable until the flush (ASan would object otherwise).
+    EXPECT_STREQ(doomed->GetName().GetText(), "doomed");
+    EXPECT_EQ(doomed->GetChildCount(), 1);
+    EXPECT_EQ(RemovedContainers().GetCount(), 1);
+    Container::FlushDeferredDeletes();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(RemovedContainers().GetCount(), 0);
+    EXPECT_EQ(LiveContainerCount, live - 2);
+}
+
+TEST(ContainerTest, RemovalOutsideScriptsDeletesAtOnce) {
+    std::unique_ptr<Container> root(NewRoot());
+    Container* doomed = AddNamedChild(root.get(), "doomed");
+    bool destroyed = false;
+    doomed->destroyedCallbacks.Add(&destroyed, &MarkDestroyed);
+    root->RemoveChildAt(3);
+    EXPECT_FALSE(destroyed);
+    root->RemoveChildAt(0);
+    EXPECT_TRUE(destroyed);
+}
+
+TEST(ContainerTest, RemoveAllChildrenDuringScriptCallQueuesEveryLevel) {
+    std::unique_ptr<Container> root(NewRoot());
+    Container* a = AddNamedChild(root.get(), "a");
+    AddNamedChild(a, "a1");
+    AddNamedChild(root.get(), "b");
+    AsScriptCall([&] { root->RemoveAllChildren(); });
+    EXPECT_EQ(RemovedContainers().GetCount(), 3);
+    EXPECT_EQ(a->GetChildCount(), 0);
+    Container::FlushDeferredDeletes();
+    EXPECT_EQ(RemovedContainers().GetCount(), 0);
+}
+
+TEST(ContainerTest, EnablePushesSetActiveThroughTheSubtree) {
+    std::unique_ptr<Container> root(NewRoot());
+    Container* a = AddNamedChild(root.get(), "a");
+    Container* b = AddNamedChild(a, "b");
+    auto* top = static_cast<ValueComponent*>(a->CreateComponent(ValueComponent::ClassName()));
+    auto* deep = static_cast<ValueComponent*>(b->CreateComponent(ValueComponent::ClassName()));
+    b->GetInstance().enabled.value = false;  // the descendants' own values are not consulted
+    a->SetEnabledValue(false);
+    EXPECT_EQ(top->disables, 1);
+    EXPECT_EQ(deep->disables, 1);
+    a->SetEnabledValue(true);
+    EXPECT_EQ(top->enables, 1);
+    EXPECT_EQ(deep->enables, 1);
+    a->EnableComponents();
+    a->DisableComponents();
+    EXPECT_EQ(top->enables, 2);
+    EXPECT_EQ(top->disables, 2);
+    EXPECT_EQ(deep->enables, 1);
+}
+
+TEST(ContainerTest, LookupsByPathNameIdAndClass) {
+    std::unique_ptr<Container> root(NewRoot());
+    Container* ui = AddNamedChild(root.get(), "ui");
+    Container* panel = AddNamedChild(ui, "panel");
+    Container* button = AddNamedChild(panel, "button");
+    Container* lamp = AddNamedChild(root.get(), "lamp");
+    lamp->SetEnabledValue(false);
+    Container* innerButton = AddNamedChild(lamp, "button");
+
+    EXPECT_EQ(root->FindByPath(NamePath("ui/panel/button")), button);
+    EXPECT_EQ(root->FindByPath(NamePath("ui/panel/")), panel);
+    EXPECT_EQ(root->FindByPath(NamePath("ui/nothing")), nullptr);
+    EXPECT_EQ(button->FindByPath(BasicType::NamePath(BasicType::String("/ui/panel"))), panel);
+    EXPECT_EQ(root->FindByPath(NamePath("lamp/button")), innerButton);
+
+    // "lamp" was inserted before "ui" (a new child is placed by the name "container"); the first
+    // match in index order lies under the disabled lamp, whose children are still searched.
+    ASSERT_EQ(root->GetChild(0), lamp);
+    EXPECT_EQ(root->FindDescendantByName("button", false), innerButton);
+    EXPECT_EQ(ui->FindDescendantByName("button", false), button);
+    EXPECT_EQ(root->FindDescendantByName("lamp", false), nullptr);
+    EXPECT_EQ(root->FindDescendantByName("lamp", true), lamp);
+    EXPECT_EQ(lamp->FindDescendantByName("button", false), innerButton);  // a disabled parent is searched
+
+    EXPECT_EQ(root->FindById(button->id), button);
+    EXPECT_EQ(root->FindById(root->id), root.get());
+    EXPECT_EQ(root->FindById(12345), nullptr);
+
+    EXPECT_EQ(root->HasChildNamed(InternString("ui")), root.get());
+    EXPECT_EQ(root->HasChildNamed(InternString("panel")), nullptr);
+
+    ContainerComponent* v0 = panel->CreateComponent(ValueComponent::ClassName());
+    ContainerComponent* tg = panel->CreateComponent(InternString("TransformGroup"));
+    ContainerComponent* v1 = panel->CreateComponent(ValueComponent::ClassName());
+    EXPECT_EQ(panel->FindComponent(ValueComponent::ClassName(), 0), v0);
+    EXPECT_EQ(panel->FindComponent(ValueComponent::ClassName(), 1), v1);
+    EXPECT_EQ(panel->FindComponent(ValueComponent::ClassName(), 2), nullptr);
+    EXPECT_EQ(panel->FindComponentOfKind(Names::ContainerComponent), v0);
+    EXPECT_EQ(panel->FindComponentOfKind(InternString("TransformGroup")), tg);
+    EXPECT_EQ(panel->CreateComponent<TestTransformGroup>(), nullptr);  // the class name is "SlotComponent"
+    EXPECT_TRUE(panel->HasEnabledComponentOfClass(ValueComponent::ClassName()));
+    EXPECT_EQ(panel->FindValueAnimator(), nullptr);
+}
+
+TEST(ContainerTest, ClassNameOfIsTheLastPartOfTheQualifiedName) {
+    EXPECT_STREQ(ClassNameOf<Container>().GetText(), "Container");
+    EXPECT_STREQ(ClassNameOf<SceneTest::ValueComponent>().GetText(), "ValueComponent");
+    EXPECT_EQ(ClassNameOf<ContainerComponent>(), Names::ContainerComponent);
+}
+
+TEST(ContainerTest, RenameKeepsOrderAndUpdatesLookups) {
+    std::unique_ptr<Container> root(NewRoot());
+    Container* a = AddNamedChild(root.get(), "a");
+    Container* m = AddNamedChild(root.get(), "m");
+    static int renamed = 0;
+    int marker = 0;
+    root->renamedCallbacks.Add(&marker, [](void*, Container*) {
+        ++renamed;
+        return true;
+    });
+    ASSERT_EQ(root->GetChild(0), a);
+    ASSERT_EQ(root->GetChild(1), m);
+    a->Rename("zz");
+    EXPECT_EQ(renamed, 1);
+    EXPECT_EQ(root->GetChild(0), a);
+    EXPECT_EQ(root->FindByPath(NamePath("zz")), a);
+    EXPECT_EQ(root->FindByPath(NamePath("a")), nullptr);
+    EXPECT_EQ(root->FindByPath(NamePath("m")), m);
+}
+
+TEST(ContainerTest, EqualNamesAreBothKeptAndOneIsFound) {
+    std::unique_ptr<Container> root(NewRoot());
+    Container* first = AddNamedChild(root.get(), "twin");
+    Container* second = AddNamedChild(root.get(), "twin");
+    Container* byPath = root->FindByPath(NamePath("twin"));
+    EXPECT_TRUE(byPath == first || byPath == second);
+    EXPECT_EQ(root->HasChildNamed(InternString("twin")), root.get());
+    EXPECT_EQ(root->FindDescendantByName("twin", false), root->GetChild(0));
+    root->RemoveChildAt(root->IndexOfChild(first));
+    EXPECT_EQ(root->FindByPath(NamePath("twin")), second);
+}
+
+TEST(ContainerTest, ChildArrayOperations) {
+    std::unique_ptr<Container> root(NewRoot());
+    Container* a = AddNamedChild(root.get(), "a");
+    Container* loose = new Container;
+    loose->Rename("loose");
+    EXPECT_EQ(root->AppendChild(loose), 1);
+    EXPECT_EQ(loose->GetParentContainer(), root.get());
+    EXPECT_EQ(loose->GetRootContainer(), root.get());
+    EXPECT_EQ(root->IndexOfChild(loose), 1);
+    EXPECT_EQ(root->FindChildIndex(loose), 1);
+    Container* detached = root->DetachChildAt(0);
+    EXPECT_EQ(detached, a);
+    EXPECT_EQ(a->GetParentContainer(), nullptr);
+    EXPECT_EQ(root->FindByPath(NamePath("a")), nullptr);
+    root->InsertChildAt(0, a);
+    EXPECT_EQ(root->GetChild(0), a);
+    EXPECT_EQ(root->FindByPath(NamePath("a")), a);
+    ContainerComponent stray;
+    EXPECT_EQ(root->AppendChild(nullptr), -1);
+    EXPECT_EQ(root->GetChild(5), nullptr);
+    EXPECT_EQ(root->IndexOfChild(nullptr), -1);
+}
+
+TEST(ContainerTest, TreeNodeSelectionNotifiesOnlyOnChange) {
+    std::unique_ptr<Container> root(NewRoot());
+    static int changes = 0;
+    int marker = 0;
+    root->GetInstance().selected.changed.Add(&marker, [](void*, TypeBase*) {
+        ++changes;
+        return true;
+    });
+    DataCollection::InterfaceTreeNode* node = root.get();
+    node->SetSelected(true);
+    node->SetSelected(true);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(node->IsSelected());
+    root->SetSelected(false);  // the component's own operation stores without notification
+    EXPECT_EQ(changes, 1);
+    node->SetName("tree");
+    EXPECT_STREQ(node->GetName().GetText(), "tree");
+    EXPECT_EQ(node->GetRoot(), root.get());
+    EXPECT_EQ(node->GetParent(), nullptr);
+}
+
+TEST(ContainerTest, DuplicateIdsLeaveOnlyTheirOwnRecords) {
+    RegisterTestClasses();
+    Container source;
+    const std::vector<uint8_t> bytes = SaveToBytes(source);
+    // A plain load keeps the stored id even when another object holds it.
+    auto first = std::make_unique<Container>();
+    auto second = std::make_unique<Container>();
+    ASSERT_TRUE(LoadFromBytes(*first, bytes));
+    ASSERT_TRUE(LoadFromBytes(*second, bytes));
+    EXPECT_EQ(first->id, source.id);
+    EXPECT_EQ(second->id, source.id);
+    auto& registry = LinkableManager<ComponentBase>::Instance();
+    const int count = registry.GetCount();
+    first.reset();
+    EXPECT_EQ(registry.GetCount(), count - 1);
+    EXPECT_NE(FindComponentById(source.id), nullptr);
+    // Re-keying removes only the object's own record.
+    registry.SetId(second.get(), NewComponentId());
+    EXPECT_EQ(FindComponentById(source.id), &source);
+    EXPECT_EQ(FindComponentById(second->id), second.get());
+}
