@@ -347,3 +347,56 @@ TEST_F(SceneFileTest, MergeAddsTheFilesChildrenOnlyOnce) {
     EXPECT_EQ(LoadBatchDepth, 0);
     EXPECT_EQ(SelectionBatchDepth, 0);
 }
+
+// One frame as the frame driver runs it: the script step (deletion deferred) asks for a scene by
+// the World's id and removes a container; the pending load follows the script step, and the
+// removed container is deleted only at the end of the frame.
+TEST_F(SceneFileTest, ScriptRequestsRunInFrameOrder) {
+    std::unique_ptr<Container> scene = BuildScene();
+    ASSERT_TRUE(scene->SaveToPath(FilePath("next.fsf")));
+    std::unique_ptr<Container> root(NewRoot());
+    ContainerComponent* world = root->CreateComponent(InternString("World"));
+    Container* old = AddNamedChild(root.get(), "old");
+    bool oldDestroyed = false;
+    old->destroyedCallbacks.Add(&oldDestroyed, [](void* flag, Container*) {
+        *static_cast<bool*>(flag) = true;
+        return true;
+    });
+
+    DataCollection::ImmediateDelete = false;  // the script step
+    auto* found = static_cast<ContainerComponent*>(FindComponentById(world->id));
+    ASSERT_EQ(found, world);
+    found->owner->SetPendingLoad(FilePath("next.fsf"));  // what the World's LoadScene does
+    root->RemoveChildAt(root->IndexOfChild(old));
+    DataCollection::ImmediateDelete = true;
+
+    EXPECT_EQ(root->GetChildCount(), 0);
+    EXPECT_TRUE(root->ProcessPendingLoad());
+    EXPECT_EQ(root->GetChildCount(), 3);
+    EXPECT_FALSE(oldDestroyed);
+    Container::FlushDeferredDeletes();  // end of the frame
+    EXPECT_TRUE(oldDestroyed);
+}
+
+// The World's AppendScene, and the container lookups the script bindings make by id.
+TEST_F(SceneFileTest, ScriptFacingContainerOperations) {
+    std::unique_ptr<Container> scene = BuildScene();
+    ASSERT_TRUE(scene->SaveToPath(FilePath("part.fsf")));
+    std::unique_ptr<Container> root(NewRoot());
+    ContainerComponent* world = root->CreateComponent(InternString("World"));
+    auto* worldById = static_cast<ContainerComponent*>(FindComponentById(world->id));
+    ASSERT_TRUE(worldById->owner->MergeFromFile(FilePath("part.fsf")));
+    EXPECT_EQ(root->GetComponentBySlot(1), world);
+    auto* container = static_cast<Container*>(FindComponentById(root->id));
+    ASSERT_EQ(container, root.get());
+    // FindContainer takes the script's text as it stands, without normalising it.
+    EXPECT_NE(container->FindByPath(BasicType::NamePath(BasicType::String("alpha/inner"))), nullptr);
+    EXPECT_EQ(container->FindByPath(BasicType::NamePath(BasicType::String("alpha\\inner"))), nullptr);
+    EXPECT_NE(container->FindDescendantByName("inner", false), nullptr);
+    Container* prefab = container->LoadChildFromFile(FilePath("part.fsf"));
+    ASSERT_NE(prefab, nullptr);
+    EXPECT_EQ(FindComponentById(prefab->id), prefab);
+    Container* copy = container->InstantiateFrom(prefab);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(FindComponentById(copy->id), copy);
+}
