@@ -5,6 +5,7 @@
 #include "render/ContextDeviceObjectArray.h"
 #include "render/DXUTState.h"
 #include "render/DeviceClear.h"
+#include "render/GpuAccess.h"
 #include "render/RenderWindow.h"
 
 namespace Tovra {
@@ -21,9 +22,14 @@ void RenderDeviceDX::CacheDevice() {
     d3dDevice = state->GetDevice();
     immediateContext = state->GetImmediateContext();
     factory = state->GetFactory();
+    // Shaders, programs and vertex buffers create and bind on the desktop device.
+    if (d3dDevice)
+        GpuAccess::Install(d3dDevice, immediateContext);
 }
 
 void RenderDeviceDX::ForgetDevice() {
+    if (d3dDevice && GpuAccess::GetDevice() == d3dDevice)
+        GpuAccess::Install(nullptr, nullptr);
     d3dDevice = nullptr;
     immediateContext = nullptr;
     factory = nullptr;

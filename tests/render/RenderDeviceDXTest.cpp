@@ -4,6 +4,7 @@
 #include "platform/gpu/SystemDescription.h"
 #include "platform/gpu/View.h"
 #include "render/DXUTState.h"
+#include "render/GpuAccess.h"
 #include "render/RenderDeviceDX.h"
 
 using namespace Tovra;
@@ -183,4 +184,14 @@ TEST_F(RenderDeviceDXTest, ReleaseDeviceForgetsTheCachedPointers) {
     EXPECT_EQ(device.GetImmediateContext(), nullptr);
     EXPECT_FALSE(device.created);
     EXPECT_FALSE(device.ClearColor(Math3D::Color(1, 1, 1, 1)));
+}
+
+TEST_F(RenderDeviceDXTest, ShadersCreateOnTheDesktopDeviceWhileItLives) {
+    RenderDeviceDX device;
+    ASSERT_TRUE(device.CreateDevice());
+    EXPECT_EQ(Renderer::GpuAccess::GetDevice(), device.GetDevice());
+    EXPECT_EQ(Renderer::GpuAccess::GetContext(), device.GetImmediateContext());
+    device.ReleaseDevice(true);
+    EXPECT_EQ(Renderer::GpuAccess::GetDevice(), nullptr);
+    EXPECT_EQ(Renderer::GpuAccess::GetContext(), nullptr);
 }
