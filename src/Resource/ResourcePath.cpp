@@ -1,5 +1,6 @@
 #include "Resource/ResourcePath.h"
 
+#include "Resource/ConfigFile.h"
 #include "foundation/Debugger.h"
 #include "foundation/PathLookupTable.h"
 
@@ -22,13 +23,14 @@ void ResourcePath::Construct() {
     engineDataName = BasicType::InternString("enginedata");
     shaderName = BasicType::InternString("shader");
 
+    ConfigFile& config = ConfigFile::Instance();
+
     resourceFolder.SetAliased(BasicType::InternString("project"), "Assets");
     FileIO::PathLookupTable::Instance().Register(resourceFolder, resourceName);
     engineDataFolder.SetAliased(BasicType::InternString("program"), "enginedata");
     FileIO::PathLookupTable::Instance().Register(engineDataFolder, engineDataName);
 
-    // The forward set until the engine configuration asks for the physically based one.
-    const bool pbr = false;
+    const bool pbr = config.GetConfig().renderPBR.value;
     Debugger::Log(pbr ? "PBR Shader Loading..." : "Forward Shader Loading..");
     shaderFolder.SetAliased(engineDataName, pbr ? "hls11pbr" : "hls11");
     FileIO::PathLookupTable::Instance().Register(shaderFolder, shaderName);

@@ -1,7 +1,5 @@
 #include "render/RenderDevice.h"
 
-#include <cstring>
-
 namespace Tovra {
 namespace Renderer {
 
@@ -11,15 +9,12 @@ RenderDevice::RenderDevice() {
 
 RenderDevice::~RenderDevice() {}
 
-bool RenderDevice::IsKindOf(const char* className) const {
-    if (!className)
-        return false;
-    return std::strcmp(className, "RenderDevice") == 0 ||
-           std::strcmp(className, "ComponentArchivable") == 0 || std::strcmp(className, "ComponentBase") == 0;
+bool RenderDevice::IsKindOf(BasicType::InternString className) const {
+    return className == BasicType::InternString("RenderDevice") || ComponentArchivable::IsKindOf(className);
 }
 
-const char* RenderDevice::GetClassName() const {
-    return "RenderDevice";
+BasicType::InternString RenderDevice::GetClassName() const {
+    return BasicType::InternString("RenderDevice");
 }
 
 bool RenderDevice::ClearDepth(float) {

@@ -5,6 +5,7 @@
 // of this base answers false, null or nothing, so callers may probe a device.
 #include <cstdint>
 
+#include "Component/ComponentArchivable.h"
 #include "foundation/Color.h"
 #include "foundation/SortedArray.h"
 
@@ -20,16 +21,16 @@ struct ViewportRect {
     int32_t height = 0;
 };
 
-class RenderDevice {
+class RenderDevice : public Component::ComponentArchivable {
 public:
     RenderDevice();
-    virtual ~RenderDevice();
+    ~RenderDevice() override;
     RenderDevice(const RenderDevice&) = delete;
     RenderDevice& operator=(const RenderDevice&) = delete;
 
     // Every device reports itself under this one class name.
-    virtual bool IsKindOf(const char* className) const;
-    virtual const char* GetClassName() const;
+    bool IsKindOf(BasicType::InternString className) const override;
+    BasicType::InternString GetClassName() const override;
 
     virtual bool ClearDepth(float depth);
     virtual bool ClearStencil(uint8_t stencil);

@@ -247,8 +247,10 @@ TEST_F(ContextTest, MissingPoolsLeaveEmptySlots) {
 TEST_F(ContextTest, HmdSwitchFallsBackToTheDesktopDeviceWithOneLogLine) {
     Tovra::Renderer::RenderDevice* desktop = Context::GetRenderDevice();
     ASSERT_NE(desktop, nullptr);
-    EXPECT_STREQ(desktop->GetClassName(), "RenderDevice");
-    EXPECT_TRUE(desktop->IsKindOf("ComponentBase"));
+    EXPECT_STREQ(desktop->GetClassName().GetText(), "RenderDevice");
+    for (const char* name : {"RenderDevice", "ComponentArchivable", "ComponentBase"})
+        EXPECT_TRUE(desktop->IsKindOf(Tovra::BasicType::InternString(name))) << name;
+    EXPECT_FALSE(desktop->IsKindOf(Tovra::BasicType::InternString("ConfigFile")));
 
     LogCapture log;
     Tovra::HMDModeFlag = true;

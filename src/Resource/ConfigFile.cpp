@@ -1,0 +1,82 @@
+#include "Resource/ConfigFile.h"
+
+#include "foundation/Archive.h"
+#include "foundation/Debugger.h"
+#include "foundation/OsFileSystem.h"
+
+#include <cstdio>
+
+namespace Tovra {
+namespace Resource {
+
+ConfigFile& ConfigFile::Instance() {
+    static ConfigFile* instance = [] {
+        static ConfigFile config;
+        config.LoadOrCreate();
+        return &config;
+    }();
+    return *instance;
+}
+
+ConfigFile::ConfigFile() {
+    config.owner = this;
+    config.key = -1;
+    propertyGroups.Add(&config);
+}
+
+ConfigFile::~ConfigFile() {}
+
+bool ConfigFile::IsKindOf(BasicType::InternString className) const {
+    return className == BasicType::InternString("ConfigFile") || ComponentArchivable::IsKindOf(className);
+}
+
+BasicType::InternString ConfigFile::GetClassName() const {
+    return BasicType::InternString("ConfigFile");
+}
+
+bool ConfigFile::Save(FileIO::Archive& ar) {
+    ar.WriteUInt16(kVersion);
+    ar.WriteUInt16(Component::ComponentArchivable::kRecordVersion);
+    return ComponentBase::Save(ar);
+}
+
+bool ConfigFile::Load(FileIO::Archive& ar) {
+    uint16_t version = 0;
+    if (!ar.ReadUInt16(version) || !ar.CheckVersion(version, kVersion, 115, "ConfigFile"))
+        return false;
+    if (version == 0)
+        return true;
+    // Values read from the file take effect without their change lists: loading
+    // never reloads the shaders.
+    config.renderPBR.changed.enabled = false;
+    const bool loaded = ComponentArchivable::Load(ar);
+    config.renderPBR.changed.enabled = true;
+    config.renderPBR.changed.missedCount = 0;
+    return loaded;
+}
+
+FileIO::Path ConfigFile::FilePath() {
+    FileIO::Path path;
+    path.SetAliased(BasicType::InternString("document"), "quillmere/Engine.Config");
+    return path;
+}
+
+bool ConfigFile::LoadOrCreate() {
+    const FileIO::Path path = FilePath();
+    if (LoadFromPath(path))
+        return true;
+    const BasicType::String osPath = path.GetWindowsPath();
+    if (FILE* existing = FileIO::Os::OpenFile(osPath.GetText(), "rb")) {
+        std::fclose(existing);
+        // A newer engine's file or a damaged one keeps the user's settings on disk.
+        Debugger::Log("Engine configuration %s could not be read; running with the defaults.",
+                      osPath.GetText());
+        config.SetDefaults();
+        return false;
+    }
+    config.SetDefaults();
+    return SaveToPath(path);
+}
+
+}  // namespace Resource
+}  // namespace Tovra

@@ -1,0 +1,26 @@
+#pragma once
+// The "Config" group of the engine configuration.
+#include "Component/PropertyGroup.h"
+#include "Component/TypeBool.h"
+#include "Component/TypeVector.h"
+
+namespace Tovra {
+namespace Resource {
+
+class PropertyConfig : public Component::PropertyGroup {
+public:
+    PropertyConfig();
+    ~PropertyConfig() override;
+
+    void SetDefaults();
+    // Observer of RenderPBR: reloads the shader set; true so that later observers run.
+    static bool OnRenderPBRChanged(void* group, Component::TypeBase* value);
+
+    Component::TypeBool renderPBR;
+    Component::TypeVector2 screenSize;
+    Component::TypeVector2 resizeRatio;
+    Component::TypeBool enablePython;
+};
+
+}  // namespace Resource
+}  // namespace Tovra
