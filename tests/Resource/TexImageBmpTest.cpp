@@ -9,7 +9,7 @@ using namespace TexImageTest;
 
 namespace {
 
-struct BmpSpec {
+struct BmpLayout {
     int width = 2;
     int height = 2;  // negative: rows stored top-down
     int bits = 24;
@@ -20,7 +20,7 @@ struct BmpSpec {
     std::vector<uint32_t> masks;  // red, green, blue, alpha after a 40-byte header
 };
 
-Bytes MakeBmp(const BmpSpec& s) {
+Bytes MakeBmp(const BmpLayout& s) {
     Bytes info;
     Put32(info, 40);
     Put32(info, uint32_t(s.width));
@@ -87,48 +87,48 @@ TEST(BitmapReaderTest, DepthsAndLayoutsDecodeTopDown) {
     // Every case stores a 2 x 2 picture; expected is R, G, B, A top-down.
     struct Case {
         const char* name;
-        BmpSpec spec;
+        BmpLayout layout;
         Bytes expected;
     };
-    BmpSpec bgr24;
+    BmpLayout bgr24;
     bgr24.data = {255, 0, 0,   255, 255, 255, 0, 0, /* bottom: blue, white */
                   0,   0, 255, 0,   255, 0,   0, 0 /* top: red, green */};
-    BmpSpec topDown24 = bgr24;
+    BmpLayout topDown24 = bgr24;
     topDown24.height = -2;
     topDown24.data = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0};
-    BmpSpec bgra32;
+    BmpLayout bgra32;
     bgra32.bits = 32;
     bgra32.data = {255, 0, 0, 9, 255, 255, 255, 8, 0, 0, 255, 7, 0, 255, 0, 6};
-    BmpSpec x555;
+    BmpLayout x555;
     x555.bits = 16;
     x555.data = {0x1F, 0x00, 0xFF, 0x7F, 0x00, 0x7C, 0xE0, 0x03};  // blue, white | red, green
-    BmpSpec pal8;
+    BmpLayout pal8;
     pal8.bits = 8;
     pal8.table = Table(256);
     pal8.data = {3, 4, 0, 0, 1, 2, 0, 0};
-    BmpSpec pal8Used;  // colours-used beyond the table reads only 256 entries
+    BmpLayout pal8Used;  // colours-used beyond the table reads only 256 entries
     pal8Used = pal8;
     pal8Used.coloursUsed = 1000;
-    BmpSpec pal4;
+    BmpLayout pal4;
     pal4.bits = 4;
     pal4.table = Table(16);
     pal4.data = {0x34, 0, 0, 0, 0x12, 0, 0, 0};
-    BmpSpec pal1;
+    BmpLayout pal1;
     pal1.bits = 1;
     pal1.table = Table(2);
     pal1.data = {0x40, 0, 0, 0, 0x80, 0, 0, 0};
-    BmpSpec rle8;
+    BmpLayout rle8;
     rle8.bits = 8;
     rle8.compression = 1;
     rle8.table = Table(256);
     rle8.data = {2, 5, 0, 0, /* bottom row: run of two 5s */ 0, 3, 1, 2, 3, 0 /* absolute 1,2,3 padded */,
                  0, 1};
-    BmpSpec fields565;
+    BmpLayout fields565;
     fields565.bits = 16;
     fields565.compression = 3;
     fields565.masks = {0xF800, 0x07E0, 0x001F, 0};
     fields565.data = {0x1F, 0x00, 0xFF, 0xFF, 0x00, 0xF8, 0xE0, 0x07};
-    BmpSpec fields32;
+    BmpLayout fields32;
     fields32.bits = 32;
     fields32.compression = 3;
     fields32.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
@@ -149,29 +149,29 @@ TEST(BitmapReaderTest, DepthsAndLayoutsDecodeTopDown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.expected, LoadRaw(MakeBmp(c.spec)));
+        EXPECT_EQ(c.expected, LoadRaw(MakeBmp(c.layout)));
     }
 }
 
 TEST(BitmapReaderTest, RefusesWhatItDoesNotDecode) {
-    BmpSpec rle4;
+    BmpLayout rle4;
     rle4.bits = 4;
     rle4.compression = 2;
     rle4.table = Table(16);
     rle4.data = {0, 1};
-    BmpSpec jpegInside;
+    BmpLayout jpegInside;
     jpegInside.compression = 4;
-    BmpSpec oddDepth;
+    BmpLayout oddDepth;
     oddDepth.bits = 7;
-    BmpSpec huge;
+    BmpLayout huge;
     huge.width = 0x7FFFFFFF;
     huge.height = 0x7FFFFFFF;
-    BmpSpec hugeNegative;
+    BmpLayout hugeNegative;
     hugeNegative.width = 100000;
     hugeNegative.height = int(0x80000000u);
-    BmpSpec zeroWidth;
+    BmpLayout zeroWidth;
     zeroWidth.width = 0;
-    Bytes badSignature = MakeBmp(BmpSpec());
+    Bytes badSignature = MakeBmp(BmpLayout());
     badSignature[0] = 'X';
     for (const Bytes& file : {MakeBmp(rle4), MakeBmp(jpegInside), MakeBmp(oddDepth), MakeBmp(huge),
                               MakeBmp(hugeNegative), MakeBmp(zeroWidth), badSignature, Bytes{'B', 'M'}}) {
@@ -193,28 +193,28 @@ TEST(BitmapReaderTest, HostileRunLengthDataStaysInsideThePicture) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BmpSpec spec;
-        spec.bits = 8;
-        spec.compression = 1;
-        spec.table = Table(256);
-        spec.data = c.data;
-        EXPECT_EQ(c.expected, LoadRaw(MakeBmp(spec)));
+        BmpLayout layout;
+        layout.bits = 8;
+        layout.compression = 1;
+        layout.table = Table(256);
+        layout.data = c.data;
+        EXPECT_EQ(c.expected, LoadRaw(MakeBmp(layout)));
     }
 }
 
 TEST(BitmapReaderTest, ShortFilesAndWildHeaderSizesAreBounded) {
-    BmpSpec spec;
-    spec.data.resize(8);  // one of two rows present
-    Bytes file = MakeBmp(spec);
+    BmpLayout layout;
+    layout.data.resize(8);  // one of two rows present
+    Bytes file = MakeBmp(layout);
     EXPECT_EQ(Concat({kZero, kZero, kZero, kZero}).size(), LoadRaw(file).size());
 
-    Bytes wildHeader = MakeBmp(BmpSpec());
+    Bytes wildHeader = MakeBmp(BmpLayout());
     wildHeader[14] = 0xFF;  // header size far beyond the file
     wildHeader[17] = 0x7F;
     wildHeader[28] = 8;  // and an 8-bit table to look for there
     LoadRaw(wildHeader, true);
 
-    Bytes offsetBeyond = MakeBmp(BmpSpec());
+    Bytes offsetBeyond = MakeBmp(BmpLayout());
     offsetBeyond[13] = 0x7F;  // pixel data offset far beyond the end
     EXPECT_EQ(Concat({kZero, kZero, kZero, kZero}), LoadRaw(offsetBeyond));
 }
