@@ -1,0 +1,7 @@
+#include "Component/EditorMode.h"
+
+namespace Tovra {
+
+bool EditorMode = true;
+
+}  // namespace Tovra

@@ -1,0 +1,7 @@
+#include "app/AppFlags.h"
+
+namespace Tovra {
+
+bool PythonEnabled = true;
+
+}  // namespace Tovra

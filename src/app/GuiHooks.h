@@ -1,0 +1,24 @@
+#pragma once
+// The program's calls into the GUI toolkit: the module registration, the
+// frame counter, the pointer and button states, the World and view it uses.
+// The toolkit comes with later work; until then these calls do nothing.
+namespace Tovra {
+namespace Component {
+class ContainerComponent;
+}
+namespace Tool {
+namespace GuiHooks {
+
+void ModuleInit();
+void AdvanceFrame();
+void AdvanceMouseButtonStates();
+void SetPointerPosition(int x, int y);
+// button: 0 left, 1 right, 2 middle.
+void MouseButtonDown(int button);
+void MouseButtonUp(int button);
+void SetWorld(Component::ContainerComponent* world);
+void SetMainView(Component::ContainerComponent* camera);
+
+}  // namespace GuiHooks
+}  // namespace Tool
+}  // namespace Tovra

@@ -1,0 +1,58 @@
+#include "app/ProgramMain.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/ToolCenter.h"
+#include "app/VistaleafApp.h"
+#include "foundation/TextConversion.h"
+#include "foundation/WideString.h"
+#include "render/Context.h"
+
+namespace Tovra {
+namespace Tool {
+
+namespace {
+int FrameLimitFromEnvironment() {
+    const char* text = std::getenv("VISTALEAF_FRAMES");
+    if (!text || !*text) {
+        return 0;
+    }
+    const long frames = std::strtol(text, nullptr, 10);
+    return frames > 0 && frames < 1000000 ? static_cast<int>(frames) : 0;
+}
+}  // namespace
+
+int ProgramMain(int argc, char** argv) {
+    std::vector<std::u16string> wide;
+    wide.reserve(argc);
+    for (int i = 0; i < argc; ++i) {
+        const BasicType::WideString text(argv[i]);
+        wide.emplace_back(text.GetText() ? text.GetText() : u"");
+    }
+    std::vector<const char16_t*> wideArgv;
+    for (const std::u16string& argument : wide) {
+        wideArgv.push_back(argument.c_str());
+    }
+
+    int exitCode = 1;
+    {
+        CVistaleafApp app;
+        app.SetFrameLimit(FrameLimitFromEnvironment());
+        if (app.InitInstance(argc, wideArgv.data())) {
+            app.Run();
+            exitCode = app.ExitInstance();
+        } else {
+            app.ExitInstance();
+        }
+        // Process exit: the tool centre's windows and world renderers go
+        // before the render context they belong to.
+        ToolCenter::Instance().DestroyViews();
+    }
+    Context::Context::DestroyAll();
+    return exitCode;
+}
+
+}  // namespace Tool
+}  // namespace Tovra

@@ -1,0 +1,119 @@
+#include "app/RegisterEngine.h"
+
+#include "Component/ComponentBase.h"
+#include "Component/ComponentModule.h"
+#include "Component/Container.h"
+#include "app/AppFlags.h"
+#include "app/PythonHooks.h"
+#include "foundation/RuntimeContext.h"
+
+namespace Tovra {
+namespace Tool {
+
+namespace {
+int crashFilterInstalls = 0;
+bool registered = false;
+
+struct RuntimeClassEntry {
+    const char* className;
+    const char* group;
+    RuntimeClass::ObjectFactory factory;
+    RuntimeClass::KindTest isKindOf;
+};
+
+// The runtime classes in registration order. A class whose code has not been
+// built yet has no factory and is skipped; its later work fills the entry:
+// Camera, World, TransformGroup, Light (scene graph); ColorFilter, Blur,
+// Bloom, DepthOfField, AntiAliasing (post effects); ShaderTester, Cube,
+// Cylinder, Sphere, RigidMesh (objects); UIComponent, UIImage (UI); Fbx and
+// its node classes (imported models); Sound, Listener (sound); Panorama,
+// Hotspot (VR360); Animation and the curve editors; ScriptComponent;
+// TaskYardComponent and the device components.
+const RuntimeClassEntry kRuntimeClasses[] = {
+    {"Camera", "etc", nullptr, nullptr},
+    {"World", "Reserved", nullptr, nullptr},
+    {"TransformGroup", "Reserved", nullptr, nullptr},
+    {"Light", "etc", nullptr, nullptr},
+    {"ColorFilter", "PostEffect", nullptr, nullptr},
+    {"Blur", "PostEffect", nullptr, nullptr},
+    {"Bloom", "PostEffect", nullptr, nullptr},
+    {"DepthOfField", "PostEffect", nullptr, nullptr},
+    {"AntiAliasing", "PostEffect", nullptr, nullptr},
+    {"ShaderTester", "Object", nullptr, nullptr},
+    {"Cube", "Object", nullptr, nullptr},
+    {"Cylinder", "Object", nullptr, nullptr},
+    {"UIComponent", "UI2D", nullptr, nullptr},
+    {"UIImage", "UI2D", nullptr, nullptr},
+    {"Sphere", "Object", nullptr, nullptr},
+    {"RigidMesh", "Object", nullptr, nullptr},
+    {"Fbx", "Fbx", nullptr, nullptr},
+    {"FbxNodeBase", "Fbx", nullptr, nullptr},
+    {"FbxNodeBone", "Fbx", nullptr, nullptr},
+    {"FbxNodeMesh", "Fbx", nullptr, nullptr},
+    {"FbxNodeRoot", "Fbx", nullptr, nullptr},
+    {"Sound", "SoundDevice", nullptr, nullptr},
+    {"Listener", "SoundDevice", nullptr, nullptr},
+    {"Panorama", "VR360", nullptr, nullptr},
+    {"Hotspot", "VR360", nullptr, nullptr},
+    {"Animation", "Animation", nullptr, nullptr},
+    {"CurveEditorRoot", "Animation", nullptr, nullptr},
+    {"CurveEditor", "Animation", nullptr, nullptr},
+    {"TangentEditor", "Animation", nullptr, nullptr},
+    {"TransformEditor", "Animation", nullptr, nullptr},
+    {"ScriptComponent", "Script", nullptr, nullptr},
+    {"TaskYardComponent", "etc", nullptr, nullptr},
+    {"VRDeviceComponent", "VRDevice", nullptr, nullptr},
+    {"KinectSkeletonComponent", "VRDevice", nullptr, nullptr},
+    {"KinectImageComponent", "VRDevice", nullptr, nullptr},
+    {"MotionDeviceComponent", "VRDevice", nullptr, nullptr},
+    {"GestureComponent", "VRDevice", nullptr, nullptr},
+    {"NeuronComponent", "VRDevice", nullptr, nullptr},
+    {"KinectAvatarComponent", "VRDevice", nullptr, nullptr},
+    {"FDMComponent", "VRDevice", nullptr, nullptr},
+};
+
+// The unhandled-crash filter comes with the crash handling of later work.
+void InstallCrashFilter() {
+    ++crashFilterInstalls;
+}
+
+void RegisterRuntimeClasses() {
+    RuntimeClass::RuntimeContext* registry = RuntimeClass::RuntimeContext::Instance();
+    for (const RuntimeClassEntry& entry : kRuntimeClasses) {
+        if (entry.factory) {
+            registry->RegisterConstructor(BasicType::InternString(entry.className), entry.factory,
+                                          entry.isKindOf, BasicType::InternString(entry.group));
+        }
+    }
+}
+
+// The creators of the creatable scene objects, in order: "Container",
+// "Camera", the three lights, "Fbx", "Sphere", "Cylinder", "Cube". Each
+// object's own code brings its creator; those not built yet are left out.
+void RegisterCreators() {
+    Component::Container::RegisterCreator();
+}
+}  // namespace
+
+int GetCrashFilterInstallCount() {
+    return crashFilterInstalls;
+}
+
+void RegisterEngine() {
+    InstallCrashFilter();
+    if (registered) {
+        return;
+    }
+    registered = true;
+    Component::RegisterComponentModule();
+    RegisterRuntimeClasses();
+    // The script-interface generator and map sets are filled by the script
+    // bindings of later work (two groups of 20 and 36 entries).
+    RegisterCreators();
+    if (PythonEnabled) {
+        PythonHooks::AppendEngineModules();
+    }
+}
+
+}  // namespace Tool
+}  // namespace Tovra

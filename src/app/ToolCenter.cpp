@@ -1,0 +1,210 @@
+#include "app/ToolCenter.h"
+
+#include "Component/Container.h"
+#include "Component/ComponentGlobals.h"
+#include "Component/MessageDelivery.h"
+#include "Component/EditorMode.h"
+#include "app/AppFlags.h"
+#include "app/GuiHooks.h"
+#include "app/PythonHooks.h"
+#include "app/RegisterEngine.h"
+#include "app/ToolCamera.h"
+#include "app/ToolRenderWindow.h"
+#include "app/ToolWorldRenderer.h"
+#include "app/WorldAccess.h"
+#include "foundation/DefaultFolders.h"
+#include "foundation/Debugger.h"
+#include "render/Context.h"
+#include "render/RenderDevice.h"
+
+namespace Tovra {
+namespace Tool {
+
+namespace {
+// Size the render window takes before it is fitted to the main window.
+constexpr int kInitialViewWidth = 720;
+constexpr int kInitialViewHeight = 480;
+}  // namespace
+
+ToolCenter& ToolCenter::Instance() {
+    static ToolCenter instance;
+    return instance;
+}
+
+ToolCenter::ToolCenter() : testScene(new TestScene()) {
+    EditorMode = false;
+    launchOptions.showLog = true;
+    launchOptions.showConsole = true;
+    launchOptions.fullScreen = false;
+}
+
+ToolCenter::~ToolCenter() {
+    DestroyViews();
+}
+
+void ToolCenter::DestroyViews() {
+    activeRenderWindow = nullptr;
+    worldRenderers.clear();
+    toolWindows.clear();
+}
+
+ToolWorldRenderer* ToolCenter::GetWorldRenderer(int index) const {
+    if (index < 0 || index >= static_cast<int>(worldRenderers.size())) {
+        return nullptr;
+    }
+    return worldRenderers[index].get();
+}
+
+ToolWindowBase* ToolCenter::GetToolWindow(int index) const {
+    if (index < 0 || index >= static_cast<int>(toolWindows.size())) {
+        return nullptr;
+    }
+    return toolWindows[index].get();
+}
+
+Renderer::RenderDevice* ToolCenter::GetRenderDevice() const {
+    return context ? Context::Context::GetRenderDevice() : nullptr;
+}
+
+void ToolCenter::StartEngine(Win::WindowHandle) {
+    FileIO::DefaultFolders::Instance()
+        .GetPath(FileIO::DefaultFolders::Project)
+        .SetAliased(BasicType::InternString("document"), "quillmere/default");
+    Debugger::LogMask = 0xFFFFFFFFu;
+    RegisterEngine();
+    GuiHooks::ModuleInit();
+    if (Renderer::RenderDevice* device = Context::Context::GetRenderDevice()) {
+        device->CreateDevice();
+        if (device->created) {
+            Context::Context::LoadSharedResources();
+        }
+    }
+    engineStarted = true;
+}
+
+bool ToolCenter::CreateViews(Win::WindowHandle parent) {
+    worldRenderers.emplace_back(new ToolWorldRenderer());
+    ToolWorldRenderer* renderer = worldRenderers.back().get();
+
+    std::unique_ptr<ToolRenderWindow> window(new ToolRenderWindow());
+    if (!window->CreateAsChild(parent)) {
+        // The half-made window is dropped here; nothing goes on with it.
+        Debugger::Log("The render window could not be created.");
+        return false;
+    }
+    window->SetHandle(window->Win::Window::GetHandle());
+    renderer->AddRenderWindow(window.get());
+    window->SetWorld(renderer->GetRoot());
+    ToolRenderWindow* view = window.get();
+    toolWindows.emplace_back(std::move(window));
+
+    view->Move(0, 0, kInitialViewWidth, kInitialViewHeight);
+    view->GetToolCamera()->Aim();
+    GuiHooks::SetWorld(renderer->GetWorld());
+    GuiHooks::SetMainView(nullptr);
+    // The log and console windows come with later work: the render window stays tool window 0.
+    FitRenderWindow();
+    return true;
+}
+
+void ToolCenter::AttachWindows() {
+    for (auto& renderer : worldRenderers) {
+        Renderer::RenderDevice* device =
+            renderer->GetContext() ? Context::Context::GetRenderDevice() : nullptr;
+        if (!device) {
+            continue;
+        }
+        for (ToolRenderWindow* window : renderer->GetWindows()) {
+            device->AddWindow(window);
+        }
+    }
+}
+
+void ToolCenter::Update() {
+    for (size_t i = 0; i < worldRenderers.size(); ++i) {
+        ToolWorldRenderer* renderer = worldRenderers[i].get();
+        Component::MessageDelivery::Instance().Deliver();
+        Context::Context::UpdateObjects(0);
+        Component::Container* root = renderer->GetRoot();
+        if (renderer->IsUpdateRequested() && Component::LoadBatchDepth == 0) {
+            GuiHooks::AdvanceFrame();
+            WorldAccess::Step(renderer->GetWorld());
+            GuiHooks::AdvanceMouseButtonStates();
+            root->ProcessPendingLoad();
+            renderer->EnableRendering();
+        }
+        for (ToolRenderWindow* window : renderer->GetWindows()) {
+            window->RenderFrame(root, renderer->IsRenderable());
+        }
+        Component::Container::FlushDeferredDeletes();
+        renderer->ClearUpdateRequest();
+    }
+}
+
+bool ToolCenter::LoadScene(const char* path) {
+    ToolWorldRenderer* renderer = GetWorldRenderer(0);
+    if (!renderer) {
+        return false;
+    }
+    FileIO::Path scenePath;
+    scenePath.SetAliased(BasicType::InternString("project"), path);
+    const bool loaded = renderer->GetRoot()->LoadFromPath(scenePath);
+    const bool cameras = HasRenderCameras();
+    for (ToolRenderWindow* window : renderer->GetWindows()) {
+        window->SetUseWorldCameras(cameras);
+    }
+    WorldAccess::ResetClock(renderer->GetWorld());
+    return loaded;
+}
+
+void ToolCenter::Shutdown() {
+    Renderer::RenderDevice* device = GetRenderDevice();
+    for (auto& renderer : worldRenderers) {
+        for (ToolRenderWindow* window : renderer->GetWindows()) {
+            window->ReleaseWindowObjects();
+        }
+        WorldAccess::ClearScene(renderer->GetWorld());
+    }
+    Context::Context::ReleaseDeviceObjects(0);
+    if (device) {
+        device->Shutdown();
+    }
+    engineStarted = false;
+    if (PythonEnabled) {
+        PythonHooks::Finalize();
+    }
+}
+
+void ToolCenter::SetCamerasDrawGrid(bool draw) {
+    if (ToolWorldRenderer* renderer = GetWorldRenderer(0)) {
+        WorldAccess::SetCamerasDrawGrid(renderer->GetWorld(), draw);
+    }
+}
+
+bool ToolCenter::HasRenderCameras() {
+    ToolWorldRenderer* renderer = GetWorldRenderer(0);
+    hasRenderCameras = renderer && WorldAccess::HasRenderCameras(renderer->GetWorld());
+    return hasRenderCameras;
+}
+
+void ToolCenter::MarkAllRenderable() {
+    for (auto& renderer : worldRenderers) {
+        renderer->EnableRendering();
+    }
+}
+
+void ToolCenter::FitRenderWindow() {
+    ToolWorldRenderer* renderer = GetWorldRenderer(0);
+    if (!renderer || renderer->GetWindows().empty()) {
+        return;
+    }
+    Win::Window* main = Win::Window::FromHandle(mainWindow);
+    if (!main) {
+        return;
+    }
+    const Win::Rect client = main->GetClientRect();
+    renderer->GetWindows()[0]->Move(0, 0, client.Width(), client.Height());
+}
+
+}  // namespace Tool
+}  // namespace Tovra

@@ -1,0 +1,97 @@
+#pragma once
+// The process-wide owner of the program's run-time side: the launch options,
+// the world renderers, the render window (and the log and console windows of
+// later work). It starts the engine, builds the views and drives every frame.
+#include <memory>
+#include <vector>
+
+#include "app/LaunchOptions.h"
+#include "platform/win/WinTypes.h"
+
+namespace Tovra {
+namespace Context {
+class Context;
+}
+namespace Renderer {
+class RenderDevice;
+}
+namespace Tool {
+
+class ToolWindowBase;
+class ToolRenderWindow;
+class ToolWorldRenderer;
+
+// An empty placeholder the centre keeps for its whole life.
+class TestScene {
+public:
+    virtual ~TestScene() {}
+};
+
+class ToolCenter {
+public:
+    static ToolCenter& Instance();
+    ~ToolCenter();
+    ToolCenter(const ToolCenter&) = delete;
+    ToolCenter& operator=(const ToolCenter&) = delete;
+
+    // Points the project alias at its default folder, opens every log
+    // category, registers the engine, creates the render device and, when it
+    // is ready, loads the shared resources. The parent is not used.
+    void StartEngine(Win::WindowHandle parent);
+    // Builds the world renderer and its render window as a child of parent;
+    // false (and nothing half-made kept) when the window cannot be made.
+    bool CreateViews(Win::WindowHandle parent);
+    // Hands every render window to the render device (its swap chain).
+    void AttachWindows();
+    // One frame: messages, context objects, the world step when requested,
+    // every window rendered, removed containers deleted.
+    void Update();
+    // Loads a scene file (relative to the project) into the first world
+    // renderer's root; answers whether the file was loaded.
+    bool LoadScene(const char* path);
+    // Releases the window objects, clears the scene, releases the device
+    // objects and shuts the device down.
+    void Shutdown();
+
+    void SetCamerasDrawGrid(bool draw);
+    bool HasRenderCameras();
+    Renderer::RenderDevice* GetRenderDevice() const;
+    void MarkAllRenderable();
+    // Fits the first render window to the main window's client area.
+    void FitRenderWindow();
+    void SetActiveRenderWindow(ToolRenderWindow* window) { activeRenderWindow = window; }
+    ToolRenderWindow* GetActiveRenderWindow() const { return activeRenderWindow; }
+
+    LaunchOptions& GetLaunchOptions() { return launchOptions; }
+    void SetContext(Context::Context* current) { context = current; }
+    void SetMainWindow(Win::WindowHandle window) { mainWindow = window; }
+    Win::WindowHandle GetMainWindow() const { return mainWindow; }
+
+    ToolWorldRenderer* GetWorldRenderer(int index) const;
+    int GetWorldRendererCount() const { return static_cast<int>(worldRenderers.size()); }
+    ToolWindowBase* GetToolWindow(int index) const;
+    int GetToolWindowCount() const { return static_cast<int>(toolWindows.size()); }
+    bool IsEngineStarted() const { return engineStarted; }
+
+    // Drops the views and world renderers (the process exit does this too);
+    // tests call it to start again from nothing.
+    void DestroyViews();
+
+private:
+    ToolCenter();
+
+    void StepWorld(ToolWorldRenderer* renderer);
+
+    Context::Context* context = nullptr;  // stored by the application once it exists
+    std::vector<std::unique_ptr<ToolWindowBase>> toolWindows;  // render window first
+    std::vector<std::unique_ptr<ToolWorldRenderer>> worldRenderers;
+    LaunchOptions launchOptions;
+    bool engineStarted = false;
+    std::unique_ptr<TestScene> testScene;
+    ToolRenderWindow* activeRenderWindow = nullptr;
+    bool hasRenderCameras = true;
+    Win::WindowHandle mainWindow = nullptr;
+};
+
+}  // namespace Tool
+}  // namespace Tovra

@@ -1,0 +1,199 @@
+#include "app/VistaleafApp.h"
+
+#include <gc.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "Component/Container.h"
+#include "app/AppFlags.h"
+#include "app/LaunchOptions.h"
+#include "app/MainFrame.h"
+#include "app/PythonHooks.h"
+#include "app/ToolCenter.h"
+#include "app/ToolWorldRenderer.h"
+#include "foundation/DefaultFolders.h"
+#include "foundation/Debugger.h"
+#include "foundation/InstanceArray.h"
+#include "foundation/OsFileSystem.h"
+#include "foundation/String.h"
+#include "foundation/VirtualDirectory.h"
+#include "foundation/WideString.h"
+#include "platform/gpu/GraphicsHost.h"
+#include "platform/win/IconImage.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/WindowGraphicsHost.h"
+#include "platform/win/WindowSystem.h"
+#include "render/Context.h"
+#include "render/HMDModeFlag.h"
+
+namespace Tovra {
+namespace Tool {
+
+namespace {
+constexpr const char16_t* kDefaultName = u"Vistaleaf";
+// Size of the small window icon picked from an icon file.
+constexpr int kSmallIconSize = 16;
+
+std::string ToUtf8(const char16_t* text) {
+    const BasicType::String utf8 = BasicType::MakeUtf8StringFromWide(text);
+    return utf8.GetText() ? utf8.GetText() : "";
+}
+}  // namespace
+
+CVistaleafApp::CVistaleafApp() {}
+
+CVistaleafApp::~CVistaleafApp() {
+    mainFrame.reset();
+    if (graphicsHost && Gpu::GetGraphicsHost() == graphicsHost.get()) {
+        Gpu::SetGraphicsHost(nullptr);
+    }
+}
+
+void CVistaleafApp::Trace(const char* step) {
+    if (stepTrace) {
+        stepTrace(step);
+    }
+}
+
+bool CVistaleafApp::InitInstance(int argc, const char16_t* const* argv) {
+    GC_init();
+    Trace("gc");
+
+    ToolCenter& center = ToolCenter::Instance();
+    center.GetLaunchOptions() = LaunchOptions();
+    HMDModeFlag = false;
+    center.GetLaunchOptions().showLog = true;
+    LaunchOptionParser::ParseCommandLine(argc, argv, &center.GetLaunchOptions(), &HMDModeFlag);
+    Trace("options");
+
+    Context::Context::Create();
+    center.SetContext(Context::Context::GetCurrent());
+    Trace("context");
+
+    if (HMDModeFlag) {
+        // The head-mounted-display run mode comes with later work.
+        Debugger::Log("HMD mode is not available yet: running in the desktop window.");
+    }
+
+    // With a display the windows show what the device draws; without one the
+    // device renders offscreen.
+    if (Win::InitializeDisplay() && !Win::IsHeadless()) {
+        graphicsHost.reset(new Win::WindowGraphicsHost());
+        Gpu::SetGraphicsHost(graphicsHost.get());
+    }
+
+    const LaunchOptions& options = center.GetLaunchOptions();
+    mainFrame.reset(new CMainFrame());
+    mainFrame->SetLaunchPlacement(options.width, options.height, options.ratio, options.fullScreen,
+                                  options.name.GetText() ? options.name.GetText() : u"");
+    if (!mainFrame->CreateFrame()) {
+        Debugger::Log("The main window could not be created.");
+        mainFrame.reset();
+        return false;
+    }
+    if (options.fullScreen) {
+        mainFrame->SetExStyle(mainFrame->GetExStyle() & ~Win::ExStyle::ClientEdge);
+        mainFrame->SetPlacement(
+            Win::ZOrder::Keep, 0, 0, 0, 0,
+            Win::Place::NoMove | Win::Place::NoSize | Win::Place::NoZOrder | Win::Place::FrameChanged);
+    }
+    const std::string name = ToUtf8(options.name.GetText() ? options.name.GetText() : u"");
+    mainFrame->SetTitle(name.c_str());
+    center.SetMainWindow(mainFrame->GetHandle());
+    Trace("main-frame");
+
+    center.StartEngine(mainFrame->GetHandle());
+    Trace("start-engine");
+    if (!center.CreateViews(mainFrame->GetHandle())) {
+        return false;
+    }
+    Trace("create-views");
+    center.AttachWindows();
+    Trace("attach-windows");
+    if (PythonEnabled) {
+        PythonHooks::StartInterpreter();
+        PythonHooks::DefineEngineClasses();
+    }
+
+    if (ToolWorldRenderer* renderer = center.GetWorldRenderer(0)) {
+        renderer->RequestUpdate();
+        renderer->EnableRendering();
+    }
+    center.Update();
+    Trace("first-frame");
+
+    if (argc >= 3) {
+        FileIO::Path& project = FileIO::DefaultFolders::Instance().GetPath(FileIO::DefaultFolders::Project);
+        project.SetAbsolute(ToUtf8(argv[1]).c_str());
+        FileIO::VirtualDirectory::Rebuild(project);
+        if (!center.LoadScene(ToUtf8(argv[2]).c_str())) {
+            Debugger::Log("The scene %s could not be loaded.", ToUtf8(argv[2]).c_str());
+        }
+        center.SetCamerasDrawGrid(false);
+        center.Update();
+        Trace("load-scene");
+    }
+
+    if (!(options.name == BasicType::WideString(kDefaultName))) {
+        SetWindowIcon(name);
+    }
+    mainFrame->Show(true);
+    Trace("show");
+    return true;
+}
+
+void CVistaleafApp::SetWindowIcon(const std::string& name) {
+    FileIO::Path icon;
+    icon.SetAliased(BasicType::InternString("project"), ("Assets/" + name + ".ico").c_str());
+    const BasicType::String full = icon.GetFullPath();
+    if (!full.GetText()) {
+        return;
+    }
+    FILE* file = FileIO::Os::OpenFile(full.GetText(), "rb");
+    if (!file) {
+        return;
+    }
+    std::fclose(file);
+    Win::IconImage image;
+    if (Win::LoadIconFile(full.GetText(), kSmallIconSize, &image)) {
+        mainFrame->SetIcon(image);
+    }
+}
+
+int CVistaleafApp::Run() {
+    int frames = 0;
+    Win::Message message;
+    while (Win::GetMessage(&message)) {
+        if (!Win::PreTranslate(message)) {
+            Win::DispatchMessage(message);
+        }
+        if (message.message == Win::Msg::Timer && mainFrame && message.window == mainFrame->GetHandle() &&
+            message.wParam == CMainFrame::kRedrawTimer) {
+            ++frames;
+            if (frameObserver) {
+                frameObserver(frames);
+            }
+            if (frameLimit > 0 && frames >= frameLimit) {
+                Win::PostQuitMessage(0);
+            }
+        }
+    }
+    exitCode = static_cast<int>(message.wParam);
+    return exitCode;
+}
+
+int CVistaleafApp::ExitInstance() {
+    FileIO::VirtualDirectory::ReleaseGlobal();
+    Trace("release-virtual-directory");
+    ToolCenter::Instance().Shutdown();
+    Trace("shutdown");
+    DataCollection::ImmediateDelete = true;
+    Trace("immediate-delete");
+    Component::Container::FlushDeferredDeletes();
+    Trace("flush-deferred-deletes");
+    return exitCode;
+}
+
+}  // namespace Tool
+}  // namespace Tovra

@@ -1,0 +1,73 @@
+#include "AppTestSupport.h"
+
+#include "app/MainFrame.h"
+#include "app/ToolCenter.h"
+#include "foundation/DefaultFolders.h"
+#include "foundation/InstanceArray.h"
+#include "platform/win/MessageLoop.h"
+#include "render/Context.h"
+
+using namespace Tovra;
+
+namespace AppTest {
+
+namespace {
+class ScratchFolders : public FileIO::OsFolderSource {
+public:
+    explicit ScratchFolders(std::string rootFolder) : root(std::move(rootFolder)) {}
+    std::string GetTempFolder() override { return root + "/tmp"; }
+    std::string GetDocumentFolder() override { return root + "/docs"; }
+    std::string GetWindowsFolder() override { return root + "/win"; }
+    std::string GetCurrentFolder() override { return root + "/cwd"; }
+
+private:
+    std::string root;
+};
+}  // namespace
+
+ProgramRun::ProgramRun() : app(new Tool::CVistaleafApp()) {
+    FileIO::DefaultFolders::SetSource(
+        std::unique_ptr<FileIO::OsFolderSource>(new ScratchFolders(folder.Get())));
+    Context::Context::DestroyAll();
+    Tool::ToolCenter::Instance().DestroyViews();
+    app->SetStepTrace([this](const char* step) { steps.push_back(step); });
+}
+
+ProgramRun::~ProgramRun() {
+    End();
+    Tool::ToolCenter::Instance().DestroyViews();
+    app.reset();
+    Context::Context::DestroyAll();
+    while (Win::PumpPending() > 0) {
+    }
+    DataCollection::ImmediateDelete = true;
+    FileIO::DefaultFolders::SetSource(
+        std::unique_ptr<FileIO::OsFolderSource>(new FileIO::EnvironmentFolderSource()));
+}
+
+bool ProgramRun::Start(const std::vector<std::u16string>& args) {
+    std::vector<std::u16string> all{u"vistaleaf"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<const char16_t*> argv;
+    for (const std::u16string& a : all) {
+        argv.push_back(a.c_str());
+    }
+    started = app->InitInstance(static_cast<int>(argv.size()), argv.data());
+    return started;
+}
+
+int ProgramRun::End() {
+    if (ended) {
+        return 0;
+    }
+    ended = true;
+    return app->ExitInstance();
+}
+
+void ProgramRun::Tick() {
+    if (Tool::CMainFrame* frame = app->GetMainFrame()) {
+        frame->SendMessage(Win::Msg::Timer, Tool::CMainFrame::kRedrawTimer, 0);
+    }
+}
+
+}  // namespace AppTest

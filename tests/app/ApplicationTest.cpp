@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "AppTestSupport.h"
+#include "Component/ComponentGlobals.h"
+#include "Component/Container.h"
+#include "Component/EditorMode.h"
+#include "app/MainFrame.h"
+#include "app/RegisterEngine.h"
+#include "app/ToolCenter.h"
+#include "app/ToolRenderWindow.h"
+#include "app/ToolWorldRenderer.h"
+#include "foundation/DefaultFolders.h"
+#include "foundation/InstanceArray.h"
+#include "foundation/RuntimeContext.h"
+#include "foundation/String.h"
+#include "foundation/VirtualDirectory.h"
+#include "render/Context.h"
+#include "render/HMDModeFlag.h"
+
+using namespace Tovra;
+using Tool::ToolCenter;
+
+namespace {
+
+std::string ProjectFolder() {
+    const BasicType::String full =
+        FileIO::DefaultFolders::Instance().GetPath(FileIO::DefaultFolders::Project).GetFullPath();
+    return full.GetText() ? full.GetText() : "";
+}
+
+std::vector<std::string> After(const std::vector<std::string>& steps, const std::string& first) {
+    auto at = std::find(steps.begin(), steps.end(), first);
+    return std::vector<std::string>(at, steps.end());
+}
+
+}  // namespace
+
+TEST(ApplicationTest, StartsInOrderAndExitsInTheFixedOrder) {
+    AppTest::ProgramRun run;
+    ASSERT_TRUE(run.Start({}));
+    EXPECT_EQ(run.Steps(),
+              (std::vector<std::string>{"gc", "options", "context", "main-frame", "start-engine",
+                                        "create-views", "attach-windows", "first-frame", "show"}));
+    EXPECT_TRUE(ToolCenter::Instance().IsEngineStarted());
+    EXPECT_FALSE(EditorMode);
+
+    // A container removed while a script runs waits for the end of the frame;
+    // the exit deletes it once deletions happen at once again.
+    Component::Container* root = ToolCenter::Instance().GetWorldRenderer(0)->GetRoot();
+    const int live = Component::LiveContainerCount;
+    root->CreateChild(BasicType::InternString("Container"));
+    DataCollection::ImmediateDelete = false;
+    root->RemoveChildAt(0);
+    EXPECT_EQ(Component::RemovedContainers().GetCount(), 1);
+
+    run.End();
+    EXPECT_EQ(After(run.Steps(), "release-virtual-directory"),
+              (std::vector<std::string>{"release-virtual-directory", "shutdown", "immediate-delete",
+                                        "flush-deferred-deletes"}));
+    EXPECT_FALSE(ToolCenter::Instance().IsEngineStarted());
+    EXPECT_TRUE(DataCollection::ImmediateDelete);
+    EXPECT_EQ(Component::RemovedContainers().GetCount(), 0);
+    EXPECT_EQ(FileIO::VirtualDirectory::GetRoot(), nullptr);
+    EXPECT_LE(Component::LiveContainerCount, live);
+}
+
+TEST(ApplicationTest, WithoutASceneArgumentTheProjectKeepsItsDefault) {
+    // No arguments, and the project folder alone: both need argv[1] and argv[2].
+    for (size_t argc : {0u, 1u}) {
+        AppTest::ProgramRun run;
+        std::vector<std::u16string> args;
+        if (argc == 1) {
+            args.push_back(u"/somewhere/else");
+        }
+        ASSERT_TRUE(run.Start(args));
+        EXPECT_EQ(std::count(run.Steps().begin(), run.Steps().end(), "load-scene"), 0);
+        EXPECT_EQ(ProjectFolder(), run.DocumentFolder() + "/quillmere/default") << argc;
+        // The empty World was stepped and may be drawn.
+        EXPECT_TRUE(ToolCenter::Instance().GetWorldRenderer(0)->IsRenderable());
+    }
+}
+
+TEST(ApplicationTest, ProjectAndSceneArgumentsSetTheProjectAndLoad) {
+    AppTest::ProgramRun run;
+    const std::string project = run.Folder() / "project";
+    const BasicType::WideString wideProject(project.c_str());
+    ASSERT_TRUE(run.Start({wideProject.GetText(), u"Scenes/missing.fsf", u"X:640", u"NAME:Demo"}));
+    EXPECT_EQ(std::count(run.Steps().begin(), run.Steps().end(), "load-scene"), 1);
+    EXPECT_EQ(ProjectFolder(), project);
+    EXPECT_STREQ(run.App().GetMainFrame()->GetTitle(), "Demo");
+    EXPECT_EQ(run.App().GetMainFrame()->GetWindowRect().Width(), 800);
+    // A missing scene is reported, not pretended.
+    EXPECT_FALSE(ToolCenter::Instance().LoadScene("Scenes/missing.fsf"));
+}
+
+TEST(ApplicationTest, HmdOptionIsReadButTheDesktopModeRuns) {
+    AppTest::ProgramRun run;
+    ASSERT_TRUE(run.Start({u"p", u"s", u"HMD:1"}));
+    EXPECT_TRUE(HMDModeFlag);
+    EXPECT_NE(run.App().GetMainFrame(), nullptr);
+    HMDModeFlag = false;
+}
+
+TEST(ApplicationTest, TheRenderWindowFillsTheMainWindowAndTakesItsKeys) {
+    AppTest::ProgramRun run;
+    ASSERT_TRUE(run.Start({}));
+    ToolCenter& center = ToolCenter::Instance();
+    ASSERT_EQ(center.GetToolWindowCount(), 1);
+    auto* view = static_cast<Tool::ToolRenderWindow*>(center.GetToolWindow(0));
+    Tool::CMainFrame* frame = run.App().GetMainFrame();
+    EXPECT_EQ(view->GetWindowRect().Width(), frame->GetClientRect().Width());
+    EXPECT_EQ(view->GetWindowRect().Height(), frame->GetClientRect().Height());
+
+    // Keys the main frame receives reach the render window's hooks.
+    frame->SendMessage(Win::Msg::KeyDown, 16, 1);
+    frame->SendMessage(Win::Msg::KeyDown, 17, 1);
+    EXPECT_TRUE(view->IsShiftHeld());
+    EXPECT_TRUE(view->IsCtrlHeld());
+    frame->SendMessage(Win::Msg::KeyUp, 16, 1);
+    frame->SendMessage(Win::Msg::KeyUp, 17, 1);
+    EXPECT_FALSE(view->IsShiftHeld());
+    EXPECT_FALSE(view->IsCtrlHeld());
+}
+
+TEST(ApplicationTest, OnlyTheFrameTimerAsksForAWorldStep) {
+    AppTest::ProgramRun run;
+    ASSERT_TRUE(run.Start({}));
+    Tool::ToolWorldRenderer* renderer = ToolCenter::Instance().GetWorldRenderer(0);
+    Tool::CMainFrame* frame = run.App().GetMainFrame();
+    renderer->ClearUpdateRequest();
+    // A timer of another id changes nothing; id 100 requests and renders.
+    frame->SendMessage(Win::Msg::Timer, 7, 0);
+    EXPECT_FALSE(renderer->IsUpdateRequested());
+    run.Tick();
+    EXPECT_FALSE(renderer->IsUpdateRequested());  // cleared by the pass it ran
+    EXPECT_TRUE(renderer->IsRenderable());
+}
+
+TEST(ApplicationTest, FailedRenderWindowCreationStopsTheViews) {
+    AppTest::ProgramRun run;
+    Context::Context::Create();
+    ToolCenter& center = ToolCenter::Instance();
+    EXPECT_FALSE(center.CreateViews(nullptr));  // no parent: the child window cannot be made
+    EXPECT_EQ(center.GetToolWindowCount(), 0);
+    ASSERT_EQ(center.GetWorldRendererCount(), 1);
+    EXPECT_TRUE(center.GetWorldRenderer(0)->GetWindows().empty());
+    center.FitRenderWindow();
+    center.Update();
+}
+
+TEST(RegisterEngineTest, SecondCallOnlyInstallsTheCrashFilterAgain) {
+    Tool::RegisterEngine();
+    const int installs = Tool::GetCrashFilterInstallCount();
+    const int classes = RuntimeClass::RuntimeContext::Instance()->GetTable()->GetCount();
+    Tool::RegisterEngine();
+    EXPECT_EQ(Tool::GetCrashFilterInstallCount(), installs + 1);
+    EXPECT_EQ(RuntimeClass::RuntimeContext::Instance()->GetTable()->GetCount(), classes);
+    EXPECT_NE(RuntimeClass::RuntimeContext::Instance()->GetTable()->Find("Container"), nullptr);
+}
