@@ -1,0 +1,64 @@
+#pragma once
+// The draw list of one camera: the walk of the container tree that rejects what the camera cannot
+// see, enters every visible drawable with a sort key, and sorts the entries by that key. The
+// array only grows, in steps of 1000 entries, so that a steady scene allocates nothing per frame.
+#include <cstdint>
+
+#include "foundation/Array.h"
+#include "foundation/Vector3.h"
+
+namespace Tovra {
+namespace Component {
+class Container;
+}
+namespace Scene {
+
+class Camera;
+class DrawableComponent;
+
+struct DrawTarget {
+    DrawableComponent* drawable;
+    double sortKey;
+};
+
+class DrawTargetArray {
+public:
+    virtual ~DrawTargetArray() = default;
+    DataCollection::Array<DrawTarget, const DrawTarget&> entries;
+};
+
+class DrawStructure {
+public:
+    static constexpr int kGrowth = 1000;
+
+    DrawStructure() = default;
+    virtual ~DrawStructure() = default;
+
+    // Rebuilds and sorts the list from the root; the own camera is never entered. Returns the
+    // number of entries.
+    int32_t Build(Component::Container* root, Camera* cullCamera, Camera* ownCamera,
+                  const Math3D::Vector3& position, const Math3D::Vector3& direction);
+    // The entries the container's subtree added.
+    int32_t CollectNode(Component::Container* container, Camera* cullCamera, Camera* ownCamera);
+
+    // 1 when a orders after b, -1 before, 0 equal (a difference that is not a number is equal).
+    static int CompareDrawTarget(const DrawTarget& a, const DrawTarget& b);
+
+    int GetCount() const { return count; }
+    const DrawTarget& GetEntry(int index) const { return targets.entries[index]; }
+    // The high-water mark of the array.
+    int GetLength() const { return targets.entries.GetCount(); }
+
+    DrawTargetArray targets;
+    int32_t count = 0;
+    Math3D::Vector3 cameraPosition;
+    Math3D::Vector3 cameraDirection;
+    int32_t total = 0;
+    int32_t checkCount = 0;
+    int32_t boxCount = 0;
+    int32_t visibleCount = 0;
+    int32_t passCount = 0;
+};
+
+}  // namespace Scene
+}  // namespace Tovra

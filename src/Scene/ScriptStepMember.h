@@ -1,0 +1,38 @@
+#pragma once
+// What the World needs of a script component: its per-frame step, with the actor calls made
+// while the process-wide delete-immediately switch is off, so that whatever a script removes
+// stays alive until its call has returned.
+#include <cstdint>
+
+namespace Tovra {
+namespace Scene {
+
+// The script actor as the step sees it.
+class ScriptStepActor {
+public:
+    virtual ~ScriptStepActor() = default;
+    virtual bool IsActive() = 0;
+    // With the 64-bit id of the owner container split in halves (0 without a container).
+    virtual void OnCreate(uint32_t idLow, uint32_t idHigh) = 0;
+    virtual void Update() = 0;
+};
+
+// The base of the script component: the World steps every member once per frame.
+class ScriptStepMember {
+public:
+    virtual ~ScriptStepMember() = default;
+
+    // First step: the created flag, then OnCreate when an actor exists (never later); every step:
+    // the actor's Update. Actor calls run with delete-immediately off.
+    virtual bool Update();
+
+    // The actor of the moment; null while none is assigned.
+    virtual ScriptStepActor* GetActor() = 0;
+    // The 64-bit id of the owner container; 0 without one.
+    virtual uint64_t GetOwnerContainerId() = 0;
+
+    bool created = false;
+};
+
+}  // namespace Scene
+}  // namespace Tovra
