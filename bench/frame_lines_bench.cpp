@@ -80,16 +80,22 @@ void HundredThousandLinesPerFrame(benchmark::State& state) {
     IdentityCamera camera;
     ShaderComponentLinkSet cameraSet;
     cameraSet.Add(&camera);
+    {
+        // The first drawer compiles the line program; keep that out of the frames.
+        LineDrawer3D warmUp(&cameraSet);
+    }
     for (auto _ : state) {
         LineDrawer3D drawer(&cameraSet);
         if (!drawer.GetProgram()) {
             state.SkipWithError("no line program");
             return;
         }
+        // Short segments spread over the window, as gizmos and grids draw them.
         for (int i = 0; i < 100000; ++i) {
-            const float t = float(i % 1000) / 1000.0f * 2.0f - 1.0f;
-            drawer.MoveTo(Math3D::Vector3(-1.0f, t, 0.5f));
-            drawer.LineTo(1.0f, -t, 0.5f);
+            const float x = float(i % 400) / 200.0f - 1.0f;
+            const float y = float(i / 400) / 125.0f - 1.0f;
+            drawer.MoveTo(Math3D::Vector3(x, y, 0.5f));
+            drawer.LineTo(x + 0.004f, y + 0.004f, 0.5f);
         }
     }
     bench.context->Flush();

@@ -4,12 +4,14 @@
 
 #include "FrameTestSupport.h"
 #include "ShaderTestSupport.h"
+#include "Resource/ConfigFile.h"
 #include "foundation/Vector2.h"
 #include "platform/gpu/View.h"
 #include "render/RenderFrameBuffer.h"
 #include "render/RenderFrameBufferDXImpl.h"
 #include "render/RenderFrameProgramBuffer.h"
 #include "render/RendererFrameBase.h"
+#include "render/Shader.h"
 #include "render/ShaderComponentLink.h"
 #include "render/ShaderProgram.h"
 #include "render/ShaderSource.h"
@@ -198,6 +200,70 @@ TEST_F(RenderFrameProgramBufferTest, ParentLinksRunBeforeTheInputsInOrder) {
     target->End();
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(parent.GetCount(), 1) << "the parent set is left as it was";
+}
+
+}  // namespace
+
+namespace {
+
+const char* kFourInputsVertex = R"(
+struct VS_INPUT { float3 Position : POSITION; float2 UV : TEXCOORD0; };
+struct VS_OUTPUT { float4 Pos : SV_POSITION; float2 UV : TEXCOORD0; };
+VS_OUTPUT VS(VS_INPUT input) {
+    VS_OUTPUT output;
+    output.Pos = float4(input.Position, 1.0);
+    output.UV = input.UV;
+    return output;
+}
+)";
+
+const char* kFourInputsPixel = R"(
+Texture2D TextureFrameColor : register(t0);
+Texture2D TextureFrameDepth : register(t1);
+Texture2D TextureFrameNormal : register(t2);
+Texture2D TextureFramePosition : register(t3);
+Texture2D TextureFrameShadow : register(t4);
+SamplerState SamplerFrame : register(s0);
+float4 PS(float4 pos : SV_POSITION, float2 uv : TEXCOORD0) : SV_Target
+{
+    return TextureFrameColor.Sample(SamplerFrame, uv) + TextureFrameDepth.Sample(SamplerFrame, uv)
+         + TextureFrameNormal.Sample(SamplerFrame, uv) + TextureFramePosition.Sample(SamplerFrame, uv)
+         + TextureFrameShadow.Sample(SamplerFrame, uv);
+}
+)";
+
+TEST_F(RenderFrameProgramBufferTest, AnArrayOfFourInputsFillsEverySamplerInOneDraw) {
+    WriteShader("FourInputs", kFourInputsVertex, kFourInputsPixel);
+    ShaderSource::SetShaderFolder(folder.c_str());
+    ASSERT_TRUE(frames->BuildProgram("FourInputs", "FourInputs"));
+    ShaderProgram* program = frames->program.GetProgram();
+    ASSERT_NE(program, nullptr);
+    ShaderObjectPixel* pixel = program->GetImpl()->GetPixelObject();
+
+    RenderFrameBuffer inputs[4];
+    RenderFrameBuffer* sources[4];
+    for (int i = 0; i < 4; ++i) {
+        inputs[i].slotKind = i;
+        ASSERT_TRUE(inputs[i].Begin(4, 4, 0));
+        inputs[i].End();
+        sources[i] = &inputs[i];
+    }
+    Resource::PropertyConfig& config = Resource::ConfigFile::Instance().GetConfig();
+    const bool savedPbr = config.renderPBR.value;
+    config.renderPBR.value = true;
+    BeginTarget();
+    const uint64_t draws = context->DrawCount();
+    EXPECT_TRUE(frames->program.DrawQuadArray(sources, 4));
+    target->End();
+    config.renderPBR.value = savedPbr;
+    EXPECT_EQ(context->DrawCount(), draws + 1);
+    EXPECT_EQ(pixel->textureSlots[0], inputs[0].GetColourView());
+    EXPECT_EQ(pixel->textureSlots[1], inputs[0].GetDepthView());
+    EXPECT_EQ(pixel->textureSlots[2], inputs[1].GetColourView());
+    EXPECT_EQ(pixel->textureSlots[3], inputs[2].GetColourView());
+    EXPECT_EQ(pixel->textureSlots[4], inputs[3].GetColourView());
+    for (auto& slot : pixel->textureSlots)
+        slot = nullptr;
 }
 
 }  // namespace
