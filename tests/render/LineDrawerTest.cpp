@@ -249,6 +249,25 @@ TEST_F(LineDrawerTest, ASpotConeSeenFromTheSideDrawsAnArcAndTwoSilhouetteLines) 
     EXPECT_NEAR(drawer.Position(last).z, 2.0f, 1e-5f) << "and ends on the base";
 }
 
+TEST_F(LineDrawerTest, ASpotConePartlyBehindTheCameraDrawsTheWholeBaseAndNoSilhouette) {
+    // The eye stands between apex and base, beside the axis, looking at the
+    // apex: part of the base lies behind it, where the projection turns points
+    // over the apex.
+    Probe drawer(&cameraSet);
+    Matrix view;
+    view.LookAtLH(Vector3(0, -1, 1), Vector3(0, 0, 0), Vector3(0, 0, 1));
+    Matrix projection;
+    projection.PerspectiveLH(1.0f, 1.0f, 0.1f, 100.0f);
+    Matrix camera;
+    view.Multiply(camera, projection);
+    LineShapes::DrawSpotCone(Matrix(), camera, 2.0f, Vector3(0, -1, 1), 1.5f, Color(1, 0, 0, 1),
+                             Color(0, 1, 0, 1), Color(0, 0, 1, 1), drawer);
+    ASSERT_EQ(drawer.queued, 360);
+    for (int vertex = 0; vertex < 360; ++vertex)
+        ASSERT_EQ(drawer.ColourOf(vertex), Color(0, 0, 1, 1)) << "vertex " << vertex;
+    EXPECT_NEAR(drawer.Position(359).x, drawer.Position(0).x, 1e-5f) << "the circle closes";
+}
+
 TEST_F(LineDrawerTest, BoundingBoxDrawsTwelveEdgesOnceAndAFlatBoxNothing) {
     const uint64_t before = context->DrawCount();
     LineShapes::DrawBoundingBox(Geometry::BoundingBox(-0.5f, -0.5f, 0.1f, 0.5f, 0.5f, 0.2f), &cameraSet,
