@@ -115,7 +115,9 @@ void ToolCenter::AttachWindows() {
             continue;
         }
         for (ToolRenderWindow* window : renderer->GetWindows()) {
-            device->AddWindow(window);
+            // The swap chain takes the window's client size, as the platform's would.
+            const Win::Rect client = window->GetClientRect();
+            device->AddWindowSized(window, client.Width(), client.Height());
         }
     }
 }

@@ -82,7 +82,7 @@ private:
 
     void StepWorld(ToolWorldRenderer* renderer);
 
-    Context::Context* context = nullptr;  // stored by the application once it exists
+    Context::Context* context = nullptr;                       // stored by the application once it exists
     std::vector<std::unique_ptr<ToolWindowBase>> toolWindows;  // render window first
     std::vector<std::unique_ptr<ToolWorldRenderer>> worldRenderers;
     LaunchOptions launchOptions;

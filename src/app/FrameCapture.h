@@ -1,0 +1,30 @@
+#pragma once
+// Reading back what a render window last drew (its swap chain's back buffer)
+// and writing it as a PNG file: how runs without a display show their frames.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Tovra {
+namespace Renderer {
+class RenderWindow;
+}
+namespace Tool {
+
+struct CapturedFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // rows from the top, 4 bytes a pixel
+
+    const uint8_t* Pixel(int x, int y) const {
+        return rgba.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+    }
+};
+
+// False when the window has no swap chain on the desktop device.
+bool CaptureWindow(Renderer::RenderWindow* window, CapturedFrame* frame);
+// Writes the frame as an RGBA PNG file at an OS path.
+bool WriteFramePng(const CapturedFrame& frame, const char* path);
+
+}  // namespace Tool
+}  // namespace Tovra
