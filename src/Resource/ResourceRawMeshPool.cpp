@@ -1,5 +1,6 @@
 #include "Resource/ResourceRawMeshPool.h"
 
+#include "Resource/Mesh/RawMeshLoader.h"
 #include "Resource/ResourcePoolMessages.h"
 
 namespace Tovra {
@@ -22,6 +23,8 @@ RawMesh* ResourceRawMeshPool::LoadResource(const Path& path) {
         LogPoolMessage(PoolMessage::RawMeshError, path.GetRelative().GetText());
         return nullptr;
     }
+    // The built-in loader, unless another one was installed first.
+    RawMeshLoader::Install();
     return kind.Load(path);
 }
 
