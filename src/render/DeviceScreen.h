@@ -1,26 +1,37 @@
 #pragma once
-// How large an on-screen or off-screen target is, as the shaders are told.
+// How large an on-screen or off-screen target is, as the shaders are told:
+// every draw for a window or an off-screen pass carries its screen's link.
 #include <cstdint>
+
+#include "Component/ComponentArchivable.h"
+#include "foundation/Matrix.h"
+#include "render/ShaderComponentLink.h"
 
 namespace Tovra {
 namespace Renderer {
 
-class DeviceScreen {
+class DeviceScreen : public Component::ComponentArchivable, public ShaderComponentLink {
 public:
-    DeviceScreen() {}
-    virtual ~DeviceScreen() {}
+    DeviceScreen();
+    ~DeviceScreen() override;
 
-    virtual void SetSize(int w, int h) {
-        width = w;
-        height = h;
-    }
+    bool IsKindOf(BasicType::InternString className) const override;
+    BasicType::InternString GetClassName() const override;
+
+    virtual void SetSize(int w, int h);
+
     // Width and height trade places while the screen is turned a quarter turn.
     int GetRenderWidth() const { return IsQuarterTurned() ? height : width; }
     int GetRenderHeight() const { return IsQuarterTurned() ? width : height; }
 
+    // "ScreenWidth", "ScreenHeight", "ViewOrientation" and "Orientation" on both
+    // stages; a program missing a stage receives nothing.
+    void ApplyShaderConstants(ShaderProgram& program) override;
+
     int32_t width = 0;
     int32_t height = 0;
     int32_t orientation = 0;
+    Math3D::Matrix orientationMatrix;
 
 private:
     bool IsQuarterTurned() const {
