@@ -1,13 +1,28 @@
 #pragma once
 // The forward renderer of a camera: the first of the camera's render callbacks. It draws the
 // camera's view of the World into the current window, once per eye, with the shadow-map pass,
-// the clears, the background, the scene and the grid.
+// the clears, the background, the scene and the grid; a camera whose RenderToTexture names a
+// "*Target" texture also gets its view copied into that texture.
+#include <cstdint>
+#include <memory>
+
 #include "Scene/CameraRenderParameter.h"
 #include "render/ContextObject.h"
+#include "render/RenderDevice.h"
 
 namespace Tovra {
 namespace Component {
 class Container;
+}
+namespace Gpu {
+class Device;
+class DeviceContext;
+class Texture2D;
+struct SamplerDesc;
+struct Texture2DDesc;
+}  // namespace Gpu
+namespace Resource {
+class ResourceTexture;
 }
 namespace Scene {
 class Camera;
@@ -16,9 +31,15 @@ class TransformGroup;
 namespace Renderer {
 
 class DeviceScreen;
+class RenderBufferDX;
+class RenderFrameBuffer;
+class RenderFrameProgramBuffer;
 
 class RendererDefault : public Context::ContextObject {
 public:
+    // The side of the square "*Target" picture.
+    static constexpr int kTargetSize = 512;
+
     RendererDefault();
     ~RendererDefault() override;
     bool Update() override { return false; }
@@ -29,12 +50,40 @@ public:
     // Builds the light camera on first use and fits it to the camera's view.
     void UpdateShadowCamera(Scene::Camera* camera, Scene::TransformGroup* cameraGroup,
                             Scene::TransformGroup* lightGroup, Scene::TransformGroup* rootGroup);
+    void BuildProgram(const char* vertexName, const char* pixelName);
+    // The view drawn again into the 512 x 512 target; false as RenderCamera's first step.
+    bool RenderToTargetTexture(Scene::CameraRenderParameter parameter);
+    // Reads the target back into the texture's pixels; false when the staging copy cannot be
+    // made or mapped, or there is no texture to write.
+    bool CopyTargetToTexture();
 
+    // A viewport from a centre and size in window units (whole window: centre (0, 0), size (2, 2)).
+    static ViewportRect EyeViewport(float cx, float cy, float sx, float sy, int width, int height);
+    // True when the first "_"-separated piece of the text is exactly "*Target".
+    static bool IsTargetPath(const char* text);
+    // Copies a 512 x 512 float colour texture through a staging texture into 32-bit pixels (red in
+    // the lowest byte), each channel clamped to [0, 1]. Nothing is written when the staging
+    // texture cannot be created or mapped.
+    static bool ReadBackTarget(Gpu::Device* device, Gpu::DeviceContext* context, Gpu::Texture2D* source,
+                               uint32_t* pixels);
+
+    // The shadow map's sampler and texture, shared by every renderer.
+    static Gpu::SamplerDesc& ShadowSamplerDescription();
+    static Gpu::Texture2DDesc& ShadowTextureDescription();
+
+private:
+    void DestroyShadowRig();
+
+public:
+    std::unique_ptr<RenderBufferDX> windowBuffer;
+    std::unique_ptr<RenderFrameBuffer> targetBuffer;
     // The private rig of the shadow pass; null until the first shadow pass.
     Component::Container* shadowRig = nullptr;
     Scene::Camera* shadowCamera = nullptr;
     Scene::TransformGroup* shadowGroup = nullptr;
     DeviceScreen* shadowScreen = nullptr;
+    std::unique_ptr<Resource::ResourceTexture> targetTexture;
+    std::unique_ptr<RenderFrameProgramBuffer> program;
 };
 
 }  // namespace Renderer
