@@ -23,6 +23,12 @@ public:
 private:
     std::string root;
 };
+// Drops whatever earlier windows left queued, the quit of a closed main frame included.
+void DropQueuedMessages() {
+    Win::Message message;
+    for (int i = 0; i < 10000 && Win::PeekMessage(&message); ++i) {
+    }
+}
 }  // namespace
 
 ProgramRun::ProgramRun() : app(new Tool::CVistaleafApp()) {
@@ -30,6 +36,7 @@ ProgramRun::ProgramRun() : app(new Tool::CVistaleafApp()) {
         std::unique_ptr<FileIO::OsFolderSource>(new ScratchFolders(folder.Get())));
     Context::Context::DestroyAll();
     Tool::ToolCenter::Instance().DestroyViews();
+    DropQueuedMessages();
     app->SetStepTrace([this](const char* step) { steps.push_back(step); });
 }
 
@@ -38,8 +45,7 @@ ProgramRun::~ProgramRun() {
     Tool::ToolCenter::Instance().DestroyViews();
     app.reset();
     Context::Context::DestroyAll();
-    while (Win::PumpPending() > 0) {
-    }
+    DropQueuedMessages();
     DataCollection::ImmediateDelete = true;
     FileIO::DefaultFolders::SetSource(
         std::unique_ptr<FileIO::OsFolderSource>(new FileIO::EnvironmentFolderSource()));

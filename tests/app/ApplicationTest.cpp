@@ -16,6 +16,8 @@
 #include "foundation/RuntimeContext.h"
 #include "foundation/String.h"
 #include "foundation/VirtualDirectory.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/WinMsgDelegate.h"
 #include "render/Context.h"
 #include "render/HMDModeFlag.h"
 
@@ -158,4 +160,27 @@ TEST(RegisterEngineTest, SecondCallOnlyInstallsTheCrashFilterAgain) {
     EXPECT_EQ(Tool::GetCrashFilterInstallCount(), installs + 1);
     EXPECT_EQ(RuntimeClass::RuntimeContext::Instance()->GetTable()->GetCount(), classes);
     EXPECT_NE(RuntimeClass::RuntimeContext::Instance()->GetTable()->Find("Container"), nullptr);
+}
+
+TEST(ApplicationTest, FrameLoopHandsHiddenWindowMessagesToTheDelegateObservers) {
+    AppTest::ProgramRun run;
+    ASSERT_TRUE(run.Start({}));
+    Utility::WinMsgDelegate delegate;
+    struct Observer {
+        std::vector<uint32_t> seen;
+        static bool Call(void* context, Win::Message* message) {
+            static_cast<Observer*>(context)->seen.push_back(message->message);
+            return true;
+        }
+    } observer;
+    delegate.GetObservers().Add(&observer, &Observer::Call);
+    const uint32_t socketNotice = Win::Msg::User + 5;
+    ASSERT_TRUE(Win::PostMessage(delegate.GetHandle(), socketNotice, 1, 2));
+    // Two frames of the desktop loop, then it ends.
+    run.App().SetFrameLimit(2);
+    int frames = 0;
+    run.App().SetFrameObserver([&frames](int) { ++frames; });
+    run.App().Run();
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(std::count(observer.seen.begin(), observer.seen.end(), socketNotice), 1);
 }
