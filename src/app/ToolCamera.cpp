@@ -26,6 +26,10 @@ void ToolCamera::Release() {
     }
 }
 
+Scene::Camera* ToolCamera::GetCamera() const {
+    return nullptr;
+}
+
 void ToolCamera::Aim() {}
 
 bool ToolCamera::Move(const Math3D::Vector3&, int, int) {

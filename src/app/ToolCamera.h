@@ -10,6 +10,9 @@ namespace Tovra {
 namespace Component {
 class Container;
 }
+namespace Scene {
+class Camera;
+}
 namespace Tool {
 
 class ToolCamera {
@@ -20,6 +23,8 @@ public:
     ToolCamera& operator=(const ToolCamera&) = delete;
 
     Component::Container* GetContainer() const { return container.get(); }
+    // The container's Camera, or null.
+    Scene::Camera* GetCamera() const;
 
     // Looks from (5, 2, 5) at the origin with focal length 50.
     void Aim();

@@ -44,14 +44,14 @@ void SendEventToScripts(const char* name, const Component::EventArguments& args,
     }
 }
 
-ToolRenderWindow::ToolRenderWindow() : toolCamera(new ToolCamera()) {}
+ToolRenderWindow::ToolRenderWindow() : toolCamera(new Tool::ToolCamera()) {}
 
 ToolRenderWindow::~ToolRenderWindow() {
     Destroy();
 }
 
 void ToolRenderWindow::ReleaseWindowObjects() {
-    // The gizmo side comes with the selection editing of later work.
+    ReleaseGizmo();
     if (toolCamera) {
         toolCamera->Release();
     }
@@ -62,10 +62,34 @@ void ToolRenderWindow::RenderFrame(Component::Container* root, bool renderable) 
         return;
     }
     SetUseWorldCameras(ToolCenter::Instance().HasRenderCameras());
-    RenderTarget(root);
+    BeginFrame();
+    if (GetUseWorldCameras()) {
+        RenderWorld(root);
+    } else {
+        RenderDrawable(root, toolCamera->GetContainer());
+    }
+    Present();
 }
 
-void ToolRenderWindow::RenderTarget(Component::Container*) {}
+void ToolRenderWindow::CallGizmo(GizmoCall call, int x, int y) {
+    Scene::Camera* camera = toolCamera->GetCamera();
+    const int width = screen.GetRenderWidth();
+    const int height = screen.GetRenderHeight();
+    switch (call) {
+        case GizmoCall::Down:
+            GizmoMouseDown(x, y, camera, width, height);
+            break;
+        case GizmoCall::Up:
+            GizmoMouseUp(x, y, camera, width, height);
+            break;
+        case GizmoCall::Drag:
+            GizmoDrag(x, y, camera, width, height);
+            break;
+        case GizmoCall::Hover:
+            GizmoHover(x, y, camera, width, height);
+            break;
+    }
+}
 
 void ToolRenderWindow::OnToolSize() {
     const Win::Rect client = GetClientRect();
@@ -153,7 +177,7 @@ void ToolRenderWindow::OnButtonDown(int button, const char* doubleClickName, int
         center.SetActiveRenderWindow(this);
         center.Update();
         sendEvents();
-        // The gizmo's mouse-down comes with the selection editing of later work.
+        CallGizmo(GizmoCall::Down, x, y);
         center.Update();
     } else {
         if (button == GuiRight) {
@@ -180,7 +204,7 @@ void ToolRenderWindow::OnButtonUp(int button, int x, int y) {
         ReleaseCapture();
         SendMouseEvent(upNames[button], x, y);
         center.Update();
-        // The gizmo's mouse-up comes with the selection editing of later work.
+        CallGizmo(GizmoCall::Up, x, y);
     } else {
         (button == GuiRight ? rightHeld : middleHeld) = false;
         SendMouseEvent(upNames[button], x, y);
@@ -196,7 +220,7 @@ void ToolRenderWindow::OnMouseMove(int x, int y) {
     if (middleHeld) {
         NavigateToolCamera();
     }
-    // Gizmo drag and hover come with the selection editing of later work.
+    CallGizmo(leftHeld ? GizmoCall::Drag : GizmoCall::Hover, x, y);
     SendMouseEvent("MouseMove", x, y);
     GuiHooks::SetPointerPosition(x, y);
 }

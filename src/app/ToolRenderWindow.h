@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/ToolWindowBase.h"
-#include "render/RenderWindow.h"
+#include "render/RenderWindowDX.h"
 
 namespace Tovra {
 namespace Component {
@@ -17,7 +17,7 @@ namespace Tool {
 
 class ToolCamera;
 
-class ToolRenderWindow : public ToolWindowBase, public Renderer::RenderWindow {
+class ToolRenderWindow : public ToolWindowBase, public Renderer::RenderWindowDX {
 public:
     // Size of every event's argument block.
     static constexpr int kEventLength = 36;
@@ -27,7 +27,7 @@ public:
 
     void SetWorld(Component::Container* root) { world = root; }
     Component::Container* GetWorld() const { return world; }
-    ToolCamera* GetToolCamera() const { return toolCamera.get(); }
+    Tool::ToolCamera* GetToolCamera() const { return toolCamera.get(); }
 
     // One frame of this window: nothing until renderable; the World's cameras
     // when it has any, else the tool camera; then present.
@@ -58,10 +58,11 @@ private:
     void OnButtonUp(int button, int x, int y);
     void OnMouseMove(int x, int y);
     void OnMouseWheel(int delta, int x, int y);
-    void RenderTarget(Component::Container* root);
+    enum class GizmoCall { Down, Up, Drag, Hover };
+    void CallGizmo(GizmoCall call, int x, int y);
 
     Component::Container* world = nullptr;  // the root shown, not owned
-    std::unique_ptr<ToolCamera> toolCamera;
+    std::unique_ptr<Tool::ToolCamera> toolCamera;
     bool shiftHeld = false;
     bool ctrlHeld = false;
     bool leftHeld = false;
