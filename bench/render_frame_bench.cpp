@@ -1,0 +1,273 @@
+// One window frame at 1280 x 716 with 1,000 lit cubes: the background pass and
+// one "Default" draw per cube through its link set (screen, camera-like
+// constants, lights), the way every scene draw binds its program, applies its
+// providers and draws. Reported as engine CPU time (submission) and GL time
+// (waiting for the device), against the GPU layer's raw-draw floor for the
+// same number of draws.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "Resource/ResourceShaderHandles.h"
+#include "foundation/Color.h"
+#include "foundation/InternString.h"
+#include "foundation/Matrix.h"
+#include "foundation/Vector3.h"
+#include "foundation/Vector4.h"
+#include "platform/gpu/Device.h"
+#include "platform/gpu/DeviceContext.h"
+#include "platform/gpu/GlReferenceDraws.h"
+#include "platform/gpu/Resource.h"
+#include "platform/gpu/SwapChain.h"
+#include "platform/gpu/SystemDescription.h"
+#include "render/Context.h"
+#include "render/DXUTState.h"
+#include "render/RenderDeviceDX.h"
+#include "render/RenderWindowDX.h"
+#include "render/Shader.h"
+#include "render/ShaderComponentLink.h"
+#include "render/ShaderProgram.h"
+#include "render/ShaderSource.h"
+#include "render/VertexBuffer.h"
+
+namespace {
+
+using namespace Tovra;
+using namespace Tovra::Renderer;
+using BasicType::InternString;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 716;
+constexpr int kMeshes = 1000;
+
+// The camera and light constants shared by every draw of the frame.
+struct FrameLink : ShaderComponentLink {
+    void ApplyShaderConstants(ShaderProgram& p) override {
+        p.SetMatrix(InternString("ViewProj"), viewProj);
+        p.SetMatrix(InternString("ViewProjInverse"), viewProjInverse);
+        p.SetVector4(InternString("CameraPos"), Math3D::Vector4(0, 20, -40, 1));
+        p.SetVector4(InternString("DrawPhase"), Math3D::Vector4(0, 0, 0, 0));
+        p.SetVector4(InternString("BackgroundType"), Math3D::Vector4(2, 0, 0, 0));
+        p.SetVector4Array(InternString("LightFactor"), lights, 17);
+        p.SetVector4Array(InternString("LightColor"), colours, 16);
+        p.SetColor(InternString("DiffuseColor"), Math3D::Color(0.8f, 0.6f, 0.4f, 1));
+    }
+    Math3D::Matrix viewProj;
+    Math3D::Matrix viewProjInverse;
+    Math3D::Vector4 lights[17];
+    Math3D::Vector4 colours[16];
+};
+
+// Where one cube stands.
+struct ObjectLink : ShaderComponentLink {
+    void ApplyShaderConstants(ShaderProgram& p) override {
+        p.SetMatrix(InternString("World"), world);
+        p.SetMatrix(InternString("WorldInverse"), world);
+    }
+    Math3D::Matrix world;
+};
+
+struct Frame {
+    RenderDeviceDX* device = nullptr;
+    std::unique_ptr<RenderWindowDX> window;
+    std::unique_ptr<Resource::ResourceShaderProgram> defaultProgram;
+    std::unique_ptr<Resource::ResourceShaderProgram> backgroundProgram;
+    std::unique_ptr<VertexBuffer> cube;
+    std::unique_ptr<VertexBuffer> quad;
+    FrameLink frameLink;
+    ObjectLink objects[kMeshes];
+    Gpu::Texture2D* staging = nullptr;
+
+    bool Create() {
+        Gpu::ResetSystemDescription();
+        Context::Context::DestroyAll();
+        Context::Context::Create();
+        device = static_cast<RenderDeviceDX*>(Context::Context::GetRenderDevice());
+        if (!device || !device->CreateDevice())
+            return false;
+        window = std::make_unique<RenderWindowDX>();
+        window->SetHandle(reinterpret_cast<void*>(uintptr_t(0x5000)));
+        device->AddWindowSized(window.get(), kWidth, kHeight);
+        ShaderSource::SetShaderFolder("enginedata/hls11");
+        defaultProgram = std::make_unique<Resource::ResourceShaderProgram>();
+        backgroundProgram = std::make_unique<Resource::ResourceShaderProgram>();
+        if (!defaultProgram->Load(InternString("Default"), InternString("Default")) ||
+            !backgroundProgram->Load(InternString("Background"), InternString("Background")))
+            return false;
+        BuildCube();
+        BuildQuad();
+        Math3D::Matrix view, proj;
+        view.LookAtLH(Math3D::Vector3(0, 20, -40), Math3D::Vector3(0, 0, 0), Math3D::Vector3(0, 1, 0));
+        proj.PerspectiveLH(0.0716f, 0.04f, 0.05f, 2000.0f);
+        view.Multiply(frameLink.viewProj, proj);
+        frameLink.viewProjInverse = frameLink.viewProj.Inverse();
+        frameLink.lights[0] = Math3D::Vector4(0.3f, -1, 0.2f, 1);
+        frameLink.colours[0] = Math3D::Vector4(1, 1, 1, 0);
+        for (int i = 0; i < kMeshes; ++i)
+            objects[i].world.Translation(float(i % 40) * 2 - 40, 0, float(i / 40) * 2 - 20);
+        Gpu::Texture2D* buffer = BackBuffer();
+        if (!buffer)
+            return false;
+        Gpu::Texture2DDesc desc;
+        buffer->GetDesc(&desc);
+        buffer->Release();
+        desc.usage = Gpu::Usage::Staging;
+        desc.bindFlags = 0;
+        desc.cpuAccessFlags = Gpu::CpuAccess::Read;
+        desc.miscFlags = 0;
+        device->GetDevice()->CreateTexture2D(&desc, nullptr, &staging);
+        return staging != nullptr;
+    }
+
+    Gpu::Texture2D* BackBuffer() {
+        Gpu::Texture2D* buffer = nullptr;
+        auto* record = device->GetState()->GetSwapChains().Find(window->GetHandle());
+        if (!record || Gpu::Failed(record->swapChain->GetBuffer(0, &buffer)))
+            return nullptr;
+        return buffer;
+    }
+
+    void BuildCube() {
+        static const float face[6][3] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+        cube = std::make_unique<VertexBuffer>();
+        cube->SetProgram(defaultProgram->GetProgram());
+        VertexBufferImpl& impl = *cube->GetImpl();
+        impl.Allocate(36);
+        int v = 0;
+        for (const auto& n : face) {
+            // Two axes spanning the face, ordered so that the face winds clockwise seen from outside.
+            const Math3D::Vector3 normal(n[0], n[1], n[2]);
+            const Math3D::Vector3 a =
+                std::fabs(n[1]) > 0.5f ? Math3D::Vector3(1, 0, 0) : Math3D::Vector3(0, 1, 0);
+            Math3D::Vector3 b;
+            a.Cross(b, normal);
+            const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+            const int order[6] = {0, 1, 2, 0, 2, 3};
+            for (int k : order) {
+                const float p[3] = {0.5f * (n[0] + corners[k][0] * a.x + corners[k][1] * b.x),
+                                    0.5f * (n[1] + corners[k][0] * a.y + corners[k][1] * b.y),
+                                    0.5f * (n[2] + corners[k][0] * a.z + corners[k][1] * b.z)};
+                std::memcpy(impl.AttributeAddress(v, InternString("Position")), p, sizeof p);
+                if (float* out = impl.AttributeAddress(v, InternString("Normal")))
+                    std::memcpy(out, n, sizeof n);
+                ++v;
+            }
+        }
+    }
+
+    void BuildQuad() {
+        quad = std::make_unique<VertexBuffer>();
+        quad->SetProgram(backgroundProgram->GetProgram());
+        VertexBufferImpl& impl = *quad->GetImpl();
+        impl.Allocate(4);
+        const float corners[4][3] = {{-1, -1, 0}, {-1, 1, 0}, {1, -1, 0}, {1, 1, 0}};
+        for (int v = 0; v < 4; ++v)
+            std::memcpy(impl.AttributeAddress(v, InternString("Position")), corners[v], sizeof corners[v]);
+    }
+
+    // The engine's share of a frame; the device may still be drawing when it returns.
+    void Submit() {
+        window->BeginFrame();
+        device->ClearAll(Math3D::Color(0.1f, 0.1f, 0.2f, 1), 1.0f, 0);
+        ShaderProgram& background = *backgroundProgram->GetProgram();
+        ShaderComponentLinkSet backgroundLinks;
+        backgroundLinks.Add(&window->screen);
+        backgroundLinks.Add(&frameLink);
+        background.GetImpl()->Bind();
+        backgroundLinks.Apply(background, 0);
+        background.GetImpl()->GetPixelObject()->BindTextures();
+        quad->GetImpl()->Draw(4, PrimitiveTriangleStrip);
+
+        ShaderProgram& program = *defaultProgram->GetProgram();
+        for (int i = 0; i < kMeshes; ++i) {
+            ShaderComponentLinkSet links;
+            links.Add(&window->screen);
+            links.Add(&frameLink);
+            links.Add(&objects[i]);
+            program.GetImpl()->Bind();
+            links.Apply(program, 0);
+            program.GetImpl()->GetPixelObject()->BindTextures();
+            cube->GetImpl()->Draw(36, PrimitiveTriangleList);
+        }
+        window->Present();
+    }
+
+    // Waits until the device has drawn everything submitted.
+    void Finish() {
+        Gpu::Texture2D* buffer = BackBuffer();
+        if (!buffer)
+            return;
+        device->GetImmediateContext()->CopyResource(staging, buffer);
+        Gpu::MappedSubresource mapped;
+        if (Gpu::Succeeded(device->GetImmediateContext()->Map(staging, 0, Gpu::MapType::Read, 0, &mapped)))
+            device->GetImmediateContext()->Unmap(staging, 0);
+        buffer->Release();
+    }
+
+    void Release() {
+        Gpu::SafeRelease(staging);
+        quad.reset();
+        cube.reset();
+        defaultProgram.reset();
+        backgroundProgram.reset();
+        if (device && window)
+            device->RemoveWindow(window.get());
+        window.reset();
+        Context::Context::ReleaseDeviceObjects(0);
+        if (device)
+            device->Shutdown();
+        Context::Context::DestroyAll();
+    }
+};
+
+void EngineFrame(benchmark::State& state) {
+    Frame frame;
+    if (!frame.Create()) {
+        state.SkipWithError("no GPU device or engine shaders");
+        frame.Release();
+        return;
+    }
+    frame.Submit();  // the rasteriser's first variants stay out of the timing
+    frame.Finish();
+    double cpu = 0, gl = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        frame.Submit();
+        const auto submitted = Clock::now();
+        frame.Finish();
+        const auto done = Clock::now();
+        cpu += std::chrono::duration<double, std::milli>(submitted - start).count();
+        gl += std::chrono::duration<double, std::milli>(done - submitted).count();
+    }
+    state.counters["engine_cpu_ms"] = benchmark::Counter(cpu / double(state.iterations()));
+    state.counters["gl_wait_ms"] = benchmark::Counter(gl / double(state.iterations()));
+    state.SetItemsProcessed(state.iterations() * kMeshes);
+    frame.Release();
+}
+BENCHMARK(EngineFrame)->Unit(benchmark::kMillisecond);
+
+// The same number of one-triangle draws in direct GL at the same size: the floor.
+void RawDrawFloor(benchmark::State& state) {
+    Frame frame;
+    if (!frame.Create()) {
+        state.SkipWithError("no GPU device");
+        frame.Release();
+        return;
+    }
+    {
+        Gpu::GlReferenceDraws reference;
+        reference.Prepare(kWidth, kHeight);
+        reference.Frame(kMeshes);
+        for (auto _ : state)
+            reference.Frame(kMeshes);
+    }
+    state.SetItemsProcessed(state.iterations() * kMeshes);
+    frame.Release();
+}
+BENCHMARK(RawDrawFloor)->Unit(benchmark::kMillisecond);
+
+}  // namespace
