@@ -111,8 +111,8 @@ bool RendererDefault::IsTargetPath(const char* text) {
 }
 
 bool RendererDefault::ReadBackTarget(Gpu::Device* device, Gpu::DeviceContext* context, Gpu::Texture2D* source,
-                                     uint32_t* pixels) {
-    if (!device || !context || !source || !pixels)
+                                     uint32_t* pixels, int rowPitch) {
+    if (!device || !context || !source || !pixels || rowPitch < kTargetSize * 4)
         return false;
     Gpu::Texture2DDesc desc;
     desc.width = kTargetSize;
@@ -135,10 +135,12 @@ bool RendererDefault::ReadBackTarget(Gpu::Device* device, Gpu::DeviceContext* co
     for (int y = 0; y < kTargetSize; ++y) {
         const float* row = reinterpret_cast<const float*>(static_cast<const uint8_t*>(mapped.data) +
                                                           static_cast<size_t>(y) * mapped.rowPitch);
+        uint32_t* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) +
+                                                    static_cast<size_t>(y) * rowPitch);
         for (int x = 0; x < kTargetSize; ++x) {
             const float* texel = row + x * 4;
-            pixels[y * kTargetSize + x] = Channel(texel[0]) | Channel(texel[1]) << 8 |
-                                          Channel(texel[2]) << 16 | Channel(texel[3]) << 24;
+            out[x] = Channel(texel[0]) | Channel(texel[1]) << 8 | Channel(texel[2]) << 16 |
+                     Channel(texel[3]) << 24;
         }
     }
     context->Unmap(staging, 0);

@@ -27,6 +27,7 @@ class ResourceTexture;
 namespace Scene {
 class Camera;
 class TransformGroup;
+class World;
 }  // namespace Scene
 namespace Renderer {
 
@@ -34,6 +35,7 @@ class DeviceScreen;
 class RenderBufferDX;
 class RenderFrameBuffer;
 class RenderFrameProgramBuffer;
+class RenderWindow;
 
 class RendererDefault : public Context::ContextObject {
 public:
@@ -65,7 +67,7 @@ public:
     // the lowest byte), each channel clamped to [0, 1]. Nothing is written when the staging
     // texture cannot be created or mapped.
     static bool ReadBackTarget(Gpu::Device* device, Gpu::DeviceContext* context, Gpu::Texture2D* source,
-                               uint32_t* pixels);
+                               uint32_t* pixels, int rowPitch = kTargetSize * 4);
 
     // The shadow map's sampler and texture, shared by every renderer.
     static Gpu::SamplerDesc& ShadowSamplerDescription();
@@ -73,6 +75,10 @@ public:
 
 private:
     void DestroyShadowRig();
+    // One camera render into the window (toTarget false) or into the 512 x 512 target.
+    bool Render(Scene::CameraRenderParameter parameter, bool toTarget);
+    void ShadowPass(Scene::Camera* camera, Scene::TransformGroup* group, Scene::TransformGroup* lightGroup,
+                    Scene::World* world, RenderWindow* window, RenderDevice* device);
 
 public:
     std::unique_ptr<RenderBufferDX> windowBuffer;

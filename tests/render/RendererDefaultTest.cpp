@@ -81,6 +81,15 @@ TEST_F(RendererDefaultReadBackTest, ClampsEachChannelAndPacksRedInTheLowestByte)
     EXPECT_EQ(0xFFFF7F00u, pixels[0]);
     EXPECT_EQ(0xFFFF7F00u, pixels[512 * 512 - 1]);
     EXPECT_EQ(0x003F00FFu, pixels[511 * 512 + 3]) << "row order: the last row is the bottom";
+
+    // A locked texture's rows may lie further apart than 512 pixels; the gap stays untouched.
+    std::vector<uint32_t> wide(600 * 512, 0xDEADBEEFu);
+    EXPECT_TRUE(RendererDefault::ReadBackTarget(device, context, source, wide.data(), 600 * 4));
+    EXPECT_EQ(0xFFFF7F00u, wide[600 + 511]);
+    EXPECT_EQ(0xDEADBEEFu, wide[600 + 512]);
+    EXPECT_EQ(0x003F00FFu, wide[511 * 600 + 3]);
+    EXPECT_FALSE(RendererDefault::ReadBackTarget(device, context, source, wide.data(), 100))
+        << "a pitch shorter than a row";
     source->Release();
 }
 
