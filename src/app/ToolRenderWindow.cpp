@@ -20,12 +20,23 @@ namespace Tool {
 namespace {
 enum GuiButton { GuiLeft = 0, GuiRight = 1, GuiMiddle = 2 };
 
+EventTrace eventTrace = nullptr;
+void* eventTraceContext = nullptr;
+
 bool LiveKeyHeld(int keyCode) {
     return (Win::GetKeyState(keyCode) & 0x8000) != 0;
 }
 }  // namespace
 
+void SetEventTrace(EventTrace trace, void* context) {
+    eventTrace = trace;
+    eventTraceContext = context;
+}
+
 void SendEventToScripts(const char* name, const Component::EventArguments& args, bool stopWhenWorldChanges) {
+    if (eventTrace) {
+        eventTrace(eventTraceContext, name, args);
+    }
     ToolCenter& center = ToolCenter::Instance();
     ToolWorldRenderer* renderer = center.GetWorldRenderer(0);
     Component::Container* root = renderer ? renderer->GetRoot() : nullptr;

@@ -73,6 +73,10 @@ private:
     Win::Point previousPosition;
 };
 
+// Observes every event the render windows send, before its delivery (tools and tests).
+using EventTrace = void (*)(void* context, const char* name, const Component::EventArguments& args);
+void SetEventTrace(EventTrace trace, void* context);
+
 // Hands an event to every script component of the first world renderer's
 // World; with stopWhenWorldChanges the delivery ends once a handler replaced
 // that World.
