@@ -8,6 +8,7 @@
 #include "Resource/ResourceTexturePool.h"
 #include "Resource/ResourceVRDIClientPool.h"
 #include "Resource/ResourceVerticesPools.h"
+#include "Resource/Texture/TextureLoaders.h"
 #include "render/ContextObject.h"
 #include "render/RenderDeviceDX.h"
 #include "render/ShaderResources.h"
@@ -73,6 +74,7 @@ ContextImpl::~ContextImpl() {
 
 void ContextImpl::CreateResourcePools() {
     Renderer::ShaderResources::InstallLoaders();
+    Resource::TextureLoaders::Install();
     for (int slot = 0; slot < SlotCount; ++slot) {
         if (slotFactories[slot] && !slots[slot])
             slots[slot] = slotFactories[slot]();

@@ -123,9 +123,12 @@ bool ReadScanline(ByteCursor& in, uint8_t* line, int width) {
 }  // namespace
 
 bool ReadRadianceMemory(const uint8_t* data, size_t size, int& width, int& height,
-                        std::vector<uint32_t>& pixels) {
+                        std::vector<uint32_t>& pixels, std::vector<uint8_t>* exponents) {
     width = height = 0;
     pixels.clear();
+    if (exponents) {
+        exponents->clear();
+    }
     if (!data || size < 11 || std::memcmp(data, "#?RADIANCE", 10) != 0) {
         return false;
     }
@@ -165,6 +168,9 @@ bool ReadRadianceMemory(const uint8_t* data, size_t size, int& width, int& heigh
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     pixels.assign(size_t(w) * size_t(h), 0);
+    if (exponents) {
+        exponents->assign(size_t(w) * size_t(h), 0);
+    }
     std::vector<uint8_t> line(size_t(w) * 4);
     for (int y = 0; y < height; ++y) {
         if (!ReadScanline(in, line.data(), width)) {
@@ -176,13 +182,23 @@ bool ReadRadianceMemory(const uint8_t* data, size_t size, int& width, int& heigh
             out[x] =
                 uint32_t(p[0]) | (uint32_t(p[1]) << 9) | (uint32_t(p[2]) << 18) | (uint32_t(p[3] & 31) << 27);
         }
+        if (exponents) {
+            uint8_t* e = exponents->data() + size_t(y) * size_t(width);
+            for (int x = 0; x < width; ++x) {
+                e[x] = line[4 * x + 3];
+            }
+        }
     }
     return true;
 }
 
-bool ReadRadianceFile(const char* fullPath, int& width, int& height, std::vector<uint32_t>& pixels) {
+bool ReadRadianceFile(const char* fullPath, int& width, int& height, std::vector<uint32_t>& pixels,
+                      std::vector<uint8_t>* exponents) {
     width = height = 0;
     pixels.clear();
+    if (exponents) {
+        exponents->clear();
+    }
     FILE* file = fullPath ? std::fopen(fullPath, "rb") : nullptr;
     if (!file) {
         return false;
@@ -198,15 +214,21 @@ bool ReadRadianceFile(const char* fullPath, int& width, int& height, std::vector
         bytes.insert(bytes.end(), block, block + n);
     }
     std::fclose(file);
-    return ReadRadianceMemory(bytes.data(), bytes.size(), width, height, pixels);
+    return ReadRadianceMemory(bytes.data(), bytes.size(), width, height, pixels, exponents);
 }
 
 bool HDRImage::Load(const FileIO::Path& path) {
-    return ReadRadianceFile(path.GetFullPath().GetText(), width, height, pixels);
+    return ReadRadianceFile(path.GetFullPath().GetText(), width, height, pixels, &exponents);
 }
 
 bool HDRImage::LoadFromMemory(const uint8_t* data, size_t size) {
-    return ReadRadianceMemory(data, size, width, height, pixels);
+    return ReadRadianceMemory(data, size, width, height, pixels, &exponents);
+}
+
+uint32_t WithSharedExponent(uint32_t packed, uint8_t radianceExponent, int bias) {
+    int e = int(radianceExponent) - 128 + bias;
+    e = e < 0 ? 0 : (e > 31 ? 31 : e);
+    return (packed & 0x07FFFFFFu) | (uint32_t(e) << 27);
 }
 
 }  // namespace TexImage

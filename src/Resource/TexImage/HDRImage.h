@@ -26,18 +26,27 @@ public:
     int GetWidth() const { return width; }
     int GetHeight() const { return height; }
     const std::vector<uint32_t>& GetPixels() const { return pixels; }
+    // The whole Radiance exponent byte of every pixel, in the order of the pixels.
+    const std::vector<uint8_t>& GetExponents() const { return exponents; }
 
 private:
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels;
+    std::vector<uint8_t> exponents;
 };
 
 // Reads a Radiance file held in memory.
+// When exponents is given it receives each pixel's whole exponent byte.
 bool ReadRadianceMemory(const uint8_t* data, size_t size, int& width, int& height,
-                        std::vector<uint32_t>& pixels);
+                        std::vector<uint32_t>& pixels, std::vector<uint8_t>* exponents = nullptr);
 // Reads a Radiance file by its full path.
-bool ReadRadianceFile(const char* fullPath, int& width, int& height, std::vector<uint32_t>& pixels);
+bool ReadRadianceFile(const char* fullPath, int& width, int& height, std::vector<uint32_t>& pixels,
+                      std::vector<uint8_t>* exponents = nullptr);
+
+// The packed pixel with its shared exponent set to E - 128 + bias (E the whole Radiance
+// exponent byte), held to 0..31 so that very bright or dark pixels saturate instead of wrapping.
+uint32_t WithSharedExponent(uint32_t packed, uint8_t radianceExponent, int bias);
 
 }  // namespace TexImage
 }  // namespace Tovra
