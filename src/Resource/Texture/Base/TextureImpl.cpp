@@ -245,6 +245,10 @@ bool TextureImpl::Upload(const uint32_t* texels, int texelWidth, int texelHeight
 
 bool TextureImpl::ReloadOnMipMapChange(void* context, Component::TypeBase*) {
     TextureImpl* impl = static_cast<TextureImpl*>(context);
+    // Textures made from a name have no image to load again.
+    const char* name = impl->owner->path.GetRelative().GetText();
+    if (impl->path.IsEmpty() || IsPlaceholderTextureName(name) || IsProceduralTextureName(name))
+        return true;
     impl->LoadFile(impl->path, impl->owner->GetProperties().useMipMap.value);
     return true;
 }
