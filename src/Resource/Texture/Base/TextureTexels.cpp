@@ -18,7 +18,23 @@ uint32_t Clamp255(int v) {
 void TexelsOfImage(const TexImage::TextureImageBase& image, std::vector<uint32_t>& texels) {
     const int w = image.GetWidth(), h = image.GetHeight();
     texels.assign(size_t(w > 0 ? w : 0) * size_t(h > 0 ? h : 0), 0);
-    const bool alpha = image.GetBitsPerPixel() == 32;
+    const int bits = image.GetBitsPerPixel();
+    const bool alpha = bits == 32;
+    if (!image.GetPalette() && (bits == 24 || bits == 32)) {
+        // Direct colour: read the rows themselves instead of one texel call at a time.
+        const int step = bits / 8;
+        const int red = image.IsRgbOrder() ? 0 : 2;
+        const int blue = 2 - red;
+        for (int r = 0; r < h; ++r) {
+            const uint8_t* p = image.Row(h - 1 - r);
+            uint32_t* row = texels.data() + size_t(r) * size_t(w);
+            if (!p)
+                continue;
+            for (int x = 0; x < w; ++x, p += step)
+                row[x] = PackTexel(p[red], p[1], p[blue], alpha ? p[3] : 255);
+        }
+        return;
+    }
     for (int r = 0; r < h; ++r) {
         uint32_t* row = texels.data() + size_t(r) * size_t(w);
         const int y = h - 1 - r;
