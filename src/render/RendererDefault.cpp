@@ -6,12 +6,15 @@
 
 #include "Component/Container.h"
 #include "Resource/ResourceTexture.h"
+#include "Resource/Texture/Base/Texture.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/DeviceContext.h"
 #include "platform/gpu/Resource.h"
 #include "render/DeviceScreen.h"
 #include "render/RenderBufferDX.h"
+#include "render/GpuAccess.h"
 #include "render/RenderFrameBuffer.h"
+#include "render/RenderFrameBufferDXImpl.h"
 #include "render/RenderFrameProgramBuffer.h"
 
 namespace Tovra {
@@ -146,6 +149,25 @@ bool RendererDefault::ReadBackTarget(Gpu::Device* device, Gpu::DeviceContext* co
     context->Unmap(staging, 0);
     staging->Release();
     return true;
+}
+
+bool RendererDefault::CopyTargetToTexture() {
+    Resource::Texture* texture = targetTexture->GetTexture();
+    RenderFrameBufferDXImpl* impl = targetBuffer->GetImpl();
+    if (!texture || !impl || !impl->colourTexture || texture->locked)
+        return false;
+    void* pixels = texture->Lock();
+    if (!pixels)
+        return false;
+    return ReadBackTarget(GpuAccess::GetDevice(), GpuAccess::GetContext(), impl->colourTexture,
+                          static_cast<uint32_t*>(pixels), texture->GetLockedRowPitch());
+}
+
+void RendererDefault::FinishTargetCopy() {
+    Resource::Texture* texture = targetTexture->GetTexture();
+    // Unlocking sends the new pixels to the device.
+    if (texture && texture->locked)
+        texture->Unlock();
 }
 
 }  // namespace Renderer

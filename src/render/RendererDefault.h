@@ -58,6 +58,8 @@ public:
     // Reads the target back into the texture's pixels; false when the staging copy cannot be
     // made or mapped, or there is no texture to write.
     bool CopyTargetToTexture();
+    // Unlocks the target texture after a copy, which uploads its pixels.
+    void FinishTargetCopy();
 
     // A viewport from a centre and size in window units (whole window: centre (0, 0), size (2, 2)).
     static ViewportRect EyeViewport(float cx, float cy, float sx, float sy, int width, int height);

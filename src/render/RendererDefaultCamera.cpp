@@ -15,9 +15,5 @@ bool RendererDefault::RenderToTargetTexture(Scene::CameraRenderParameter) {
     return false;
 }
 
-bool RendererDefault::CopyTargetToTexture() {
-    return false;
-}
-
 }  // namespace Renderer
 }  // namespace Tovra
