@@ -270,11 +270,19 @@ TEST_F(RenderFrameBufferTest, SlotKindsFeedTheirSamplers) {
         slot = nullptr;
 }
 
-TEST_F(RenderFrameBufferTest, SetTargetTextureAnswersFalseForAMissingPicture) {
+TEST_F(RenderFrameBufferTest, SetTargetTextureKeepsTheTextureOrAnswersFalseForAMissingOne) {
     buffer = std::make_unique<RenderFrameBuffer>();
+    ShaderTest::LogCapture log;
     EXPECT_FALSE(buffer->SetTargetTexture("textures/no-such-picture.png"));
     EXPECT_FALSE(buffer->SetTargetTexture(nullptr));
     EXPECT_FALSE(buffer->GetImpl()->usesTargetTexture);
+
+    // A name beginning with "*" is a blank texture the texture pool makes.
+    ASSERT_TRUE(buffer->SetTargetTexture("*Target"));
+    EXPECT_NE(buffer->GetImpl()->targetTexture.GetTexture(), nullptr);
+    EXPECT_TRUE(buffer->GetImpl()->usesTargetTexture);
+    EXPECT_EQ(buffer->GetImpl()->samplers.desc.filter, Gpu::Filter::Anisotropic);
+    EXPECT_NE(buffer->GetImpl()->samplers.samplers[0], nullptr) << "the samplers are made at once";
 }
 
 // With the desktop device and a window: End gives the window its back buffer back.
