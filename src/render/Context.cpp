@@ -2,6 +2,7 @@
 
 #include "Resource/ResourcePoolBase.h"
 #include "Resource/ResourcePath.h"
+#include "Resource/SharedResource.h"
 #include "foundation/Debugger.h"
 #include "foundation/InstanceArray.h"
 #include "render/ContextImpl.h"
@@ -118,7 +119,8 @@ bool Context::RestoreDeviceObjects(int index) {
 }
 
 bool Context::LoadSharedResources() {
-    return true;
+    Resource::SharedResource* shared = Resource::SharedResource::Current();
+    return shared ? shared->Load() : true;
 }
 
 bool Context::ReloadShaderSet(int pbr) {

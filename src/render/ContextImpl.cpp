@@ -1,5 +1,6 @@
 #include "render/ContextImpl.h"
 
+#include "Resource/Material/MaterialFile.h"
 #include "Resource/ResourceAnimationPool.h"
 #include "Resource/ResourceFbxPools.h"
 #include "Resource/ResourceMaterialPool.h"
@@ -8,6 +9,7 @@
 #include "Resource/ResourceTexturePool.h"
 #include "Resource/ResourceVRDIClientPool.h"
 #include "Resource/ResourceVerticesPools.h"
+#include "Resource/SharedResource.h"
 #include "Resource/Texture/TextureLoaders.h"
 #include "render/ContextObject.h"
 #include "render/RenderDeviceDX.h"
@@ -32,7 +34,7 @@ ContextImpl::SlotFactory slotFactories[ContextImpl::SlotCount] = {
     &Resource::ResourceFbxAnimationPool::Create,
     &Resource::ResourceFbxMeshPool::Create,
     &Resource::ResourceSoundPool::Create,  // positional false
-    nullptr,                               // the shared resource set
+    &Resource::SharedResource::Create,
     &Resource::ResourceVRDIClientPool::Create,
     &Resource::ResourceAtlasPool::Create,
     &Resource::ResourceAnimationPool::Create,
@@ -75,6 +77,7 @@ ContextImpl::~ContextImpl() {
 void ContextImpl::CreateResourcePools() {
     Renderer::ShaderResources::InstallLoaders();
     Resource::TextureLoaders::Install();
+    Resource::MaterialFile::InstallLoader();
     for (int slot = 0; slot < SlotCount; ++slot) {
         if (slotFactories[slot] && !slots[slot])
             slots[slot] = slotFactories[slot]();
