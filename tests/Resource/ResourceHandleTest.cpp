@@ -19,6 +19,7 @@
 #include "Resource/ResourceVRDIClientPool.h"
 #include "Resource/ResourceVerticesFormatted.h"
 #include "Resource/ResourceVerticesPools.h"
+#include "Resource/SharedResource.h"
 #include "ResourceFakeKinds.h"
 #include "render/Context.h"
 #include "render/ContextImpl.h"
@@ -142,7 +143,7 @@ TEST_F(ResourceHandleTest, ContextCreatesEveryPoolInItsSlot) {
                                                               &typeid(ResourceFbxAnimationPool),
                                                               &typeid(ResourceFbxMeshPool),
                                                               &typeid(ResourceSoundPool),
-                                                              nullptr,
+                                                              &typeid(SharedResource),
                                                               &typeid(ResourceVRDIClientPool),
                                                               &typeid(ResourceAtlasPool),
                                                               &typeid(ResourceAnimationPool)};

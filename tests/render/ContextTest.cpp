@@ -145,6 +145,8 @@ TEST_F(ContextTest, DeviceObjectsReleaseLastAddressFirstAndRestoreByKind) {
 }
 
 TEST_F(ContextTest, DestroyingADeviceObjectRemovesExactlyThatEntry) {
+    // The context's own shared resources hold device objects too.
+    const int baseline = Context::GetCurrent()->GetImpl()->deviceObjects.GetCount();
     std::vector<std::unique_ptr<Recorder>> owned;
     for (int i = 0; i < 5; ++i)
         owned.push_back(std::make_unique<Recorder>());
@@ -152,7 +154,7 @@ TEST_F(ContextTest, DestroyingADeviceObjectRemovesExactlyThatEntry) {
     owned[2].reset();
 
     ContextImpl* body = Context::GetCurrent()->GetImpl();
-    ASSERT_EQ(body->deviceObjects.GetCount(), 4);
+    ASSERT_EQ(body->deviceObjects.GetCount(), baseline + 4);
     for (int i = 0; i < body->deviceObjects.GetCount(); ++i) {
         EXPECT_NE(static_cast<ContextDeviceObject*>(gone), body->deviceObjects[i]);
         if (i > 0) {

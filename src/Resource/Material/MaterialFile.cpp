@@ -117,11 +117,14 @@ bool MaterialFile::LoadLegacy(uint16_t firstVersion, FileIO::Archive& ar) {
 }
 
 void MaterialFile::InstallLoader() {
-    ResourceMaterialPool::kind.Install(&LoadMaterial, &DestroyMaterial);
-    ResourceMaterial::materialKind.onLoaded = [](MaterialFile* file) { file->OnLoaded(); };
-    ResourceMaterial::materialKind.setFilePath = [](MaterialFile* file, const FileIO::Path& path) {
-        file->SetFilePath(path);
-    };
+    // Kinds a test installed as stand-ins stay.
+    if (!ResourceMaterialPool::kind.IsInstalled())
+        ResourceMaterialPool::kind.Install(&LoadMaterial, &DestroyMaterial);
+    ResourceMaterial::MaterialKind& handles = ResourceMaterial::materialKind;
+    if (!handles.onLoaded)
+        handles.onLoaded = [](MaterialFile* file) { file->OnLoaded(); };
+    if (!handles.setFilePath)
+        handles.setFilePath = [](MaterialFile* file, const FileIO::Path& path) { file->SetFilePath(path); };
 }
 
 }  // namespace Resource
