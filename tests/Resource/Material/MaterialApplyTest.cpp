@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,10 +80,16 @@ std::string PixelDeclaring(const std::vector<std::string>& names, bool mipInfo) 
 
 class MaterialApplyTest : public MaterialTest::MaterialGpuTest {
 protected:
+    void TearDown() override {
+        handle.reset();
+        MaterialTest::MaterialGpuTest::TearDown();
+    }
     Renderer::ShaderProgram* Load(const std::vector<std::string>& names, bool mipInfo = false) {
         WriteShader("Probe", kVertex, PixelDeclaring(names, mipInfo));
-        handle.Load(InternString("Probe"), InternString("Probe"));
-        return handle.GetProgram();
+        // Made after the context exists: a handle binds to the context current at construction.
+        handle = std::make_unique<ResourceShaderProgram>();
+        handle->Load(InternString("Probe"), InternString("Probe"));
+        return handle->GetProgram();
     }
     // The recorded value of a constant in the pixel stage's image.
     Math3D::Vector4 Value(Renderer::ShaderProgram& program, const char* name, int element = 0) {
@@ -95,7 +102,7 @@ protected:
         std::memcpy(v, uniforms.cpuCopy.data() + uniforms[at].offset + element * 16, sizeof v);
         return Math3D::Vector4(v[0], v[1], v[2], v[3]);
     }
-    ResourceShaderProgram handle;
+    std::unique_ptr<ResourceShaderProgram> handle;
 };
 
 using V = Math3D::Vector4;
