@@ -68,12 +68,41 @@ VL_MATERIAL_ENUM_BODY(TypeSamplerMinFilter, kMinFilter)
 VL_MATERIAL_ENUM_BODY(TypeSamplerMagFilter, kMagFilter)
 VL_MATERIAL_ENUM_BODY(TypeCullMode, kCullMode)
 VL_MATERIAL_ENUM_BODY(TypeAlphaBlending, kAlphaBlending)
-VL_MATERIAL_ENUM_BODY(TypeShadingModel, kShadingModel)
 VL_MATERIAL_ENUM_BODY(TypeDepthFunc, kDepthFunc)
 VL_MATERIAL_ENUM_BODY(TypeDepthWriteMask, kDepthWriteMask)
 VL_MATERIAL_ENUM_BODY(TypeAddressing, kAddressing)
 
 #undef VL_MATERIAL_ENUM_BODY
+
+namespace {
+bool shadingModelRegistered = false;
+}
+
+TypeShadingModel::TypeShadingModel() {
+    // A value lives in class default tables that outlast every render context;
+    // bound to none, it never reaches a context that is gone.
+    context = nullptr;
+    RegisterType(kTypeId, &TypeShadingModel::Create, shadingModelRegistered);
+}
+
+Component::TypeBase* TypeShadingModel::Create() {
+    return new TypeShadingModel;
+}
+
+Component::TypeEnumerator* TypeShadingModel::SharedEnumerator() {
+    static Component::TypeEnumerator shared;
+    return FillOnce(shared, kShadingModel);
+}
+
+Component::TypeBase* TypeShadingModel::Clone() const {
+    TypeShadingModel* copy = new TypeShadingModel;
+    copy->value = value;
+    return copy;
+}
+
+Component::TypeEnumerator* TypeShadingModel::GetEnumerator() const {
+    return enumerator != nullptr ? enumerator : SharedEnumerator();
+}
 
 Gpu::Comparison TypeDepthFunc::ToComparison(int value) {
     switch (value) {

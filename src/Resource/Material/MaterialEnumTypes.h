@@ -50,7 +50,7 @@ VL_MATERIAL_ENUM_TYPE(TypeAddressing, 1042);
 
 #undef VL_MATERIAL_ENUM_TYPE
 
-// "Full" 0, "Flat" 1. It is bound to the render context like the objects that draw.
+// "Full" 0, "Flat" 1. A context object bound to no context.
 class TypeShadingModel : public Component::TypeInt, public Context::ContextObject {
 public:
     static constexpr int kTypeId = 1024;

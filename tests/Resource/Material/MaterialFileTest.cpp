@@ -258,7 +258,7 @@ TEST_F(MaterialPoolTest, NewerFileStillGivesASharedMaterialWithDefaults) {
         const uint8_t bytes[] = {101, 0, 1, 0};
         out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
     }
-    ResourceTest::LogCapture log;
+    ResourceTest::LogCapture log(0x20000);  // the pool's load-error category only
     const FileIO::Path path(file.c_str());
     ResourceMaterial first;
     ResourceMaterial second;

@@ -11,6 +11,7 @@
 #include "Resource/Material/PropertyMaterial.h"
 #include "foundation/InternString.h"
 #include "foundation/String.h"
+#include "render/Context.h"
 
 using namespace Tovra;
 using namespace Tovra::Resource;
@@ -246,4 +247,15 @@ TEST(MaterialTypesTest, DescriptionsKeepTheEditorTexts) {
         ASSERT_NE(nullptr, property) << name;
         EXPECT_STREQ(description, property->description) << name;
     }
+}
+
+TEST(MaterialTypesTest, ShadingModelValuesOutliveEveryContext) {
+    // Class default tables keep clones until exit, after every context is gone.
+    Context::Context::DestroyAll();
+    Context::Context::Create();
+    TypeShadingModel value;
+    std::unique_ptr<Component::TypeBase> copy(value.Clone());
+    Context::Context::DestroyAll();
+    EXPECT_EQ(nullptr, value.GetContext());
+    EXPECT_EQ(nullptr, static_cast<TypeShadingModel*>(copy.get())->GetContext());
 }
