@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -8,7 +9,10 @@
 #include "Resource/Material/MaterialImpl.h"
 #include "Resource/Material/PropertyMaterial.h"
 #include "Resource/ResourceShaderHandles.h"
+#include "Resource/Material/MaterialTextureAccess.h"
 #include "Resource/SharedResource.h"
+#include "Resource/Texture/Base/Texture.h"
+#include "Resource/Texture/Base/TextureImpl.h"
 #include "foundation/InternString.h"
 #include "render/Context.h"
 #include "render/ShaderProgram.h"
@@ -116,4 +120,53 @@ TEST_F(SharedResourceTest, MissingTypeFaceProgramIsLoggedAndTheOthersLoad) {
     EXPECT_EQ(7u, shared->programs.size());
     EXPECT_EQ(defaultMaterial, shared->defaultMaterial);
     EXPECT_TRUE(again.lines.empty());
+}
+
+namespace {
+
+// Texel (x, y) of a texture's 2D resource, R in the low byte.
+uint32_t TexelOf(Gpu::Device* device, Gpu::DeviceContext* context, Texture* texture, uint32_t x, uint32_t y) {
+    Gpu::Texture2D* resource = texture && texture->GetImpl() ? texture->GetImpl()->GetTexture2D() : nullptr;
+    if (!resource)
+        return 0;
+    Gpu::Texture2DDesc desc;
+    resource->GetDesc(&desc);
+    desc.usage = Gpu::Usage::Staging;
+    desc.bindFlags = 0;
+    desc.cpuAccessFlags = Gpu::CpuAccess::Read;
+    desc.miscFlags = 0;
+    desc.mipLevels = 1;
+    Gpu::Texture2D* staging = nullptr;
+    if (Gpu::Failed(device->CreateTexture2D(&desc, nullptr, &staging)))
+        return 0;
+    context->CopyResource(staging, resource);
+    uint32_t texel = 0;
+    Gpu::MappedSubresource mapped;
+    if (Gpu::Succeeded(context->Map(staging, 0, Gpu::MapType::Read, 0, &mapped))) {
+        std::memcpy(&texel, static_cast<const uint8_t*>(mapped.data) + y * mapped.rowPitch + x * 4, 4);
+        context->Unmap(staging, 0);
+    }
+    staging->Release();
+    return texel;
+}
+
+}  // namespace
+
+TEST_F(SharedResourceTest, TheEngineDefaultTexturesLoad) {
+    SharedResource* shared = SharedResource::Current();
+    ASSERT_NE(nullptr, shared);
+    shared->Load();
+    for (int index : {1, 2, 3, 4, 5, 8, 9})
+        EXPECT_NE(nullptr, MaterialTextureAccess::View(shared->GetDefaultTexture(index))) << index;
+    EXPECT_EQ(0xFFFFFFFFu, TexelOf(device, context, shared->GetDefaultTexture(2), 0, 0)) << "white";
+    EXPECT_EQ(0xFF000000u, TexelOf(device, context, shared->GetDefaultTexture(3), 0, 0)) << "black";
+    const uint32_t normal = TexelOf(device, context, shared->GetDefaultTexture(4), 3, 3);
+    EXPECT_EQ(128u, normal & 0xFF);
+    EXPECT_EQ(128u, (normal >> 8) & 0xFF);
+    EXPECT_EQ(255u, (normal >> 16) & 0xFF);
+    // The check flag: magenta squares, so a missing texture is plain to see.
+    const uint32_t check = TexelOf(device, context, shared->GetDefaultTexture(1), 12, 4);
+    EXPECT_NEAR(255, int(check & 0xFF), 8);
+    EXPECT_NEAR(0, int((check >> 8) & 0xFF), 8);
+    EXPECT_NEAR(255, int((check >> 16) & 0xFF), 8);
 }

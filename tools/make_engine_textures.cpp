@@ -1,0 +1,96 @@
+// Writes the engine's default textures into enginedata/textures with the
+// engine's own image writers: the stand-ins for missing textures, the flat
+// normal map, the default environment and the background's sun and grid.
+// Usage: vistaleaf-make-engine-textures [ENGINEDATA_FOLDER]
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "Resource/TexImage/TextureImageJPG.h"
+#include "Resource/TexImage/TextureImagePNG.h"
+#include "foundation/Path.h"
+#include "foundation/String.h"
+
+using namespace Tovra;
+
+namespace {
+
+struct Rgba {
+    uint8_t r, g, b, a;
+};
+// Texel (x, y) with y = 0 at the top.
+using Texels = std::function<Rgba(int x, int y)>;
+
+bool Fill(TexImage::TextureImageBase& image, int size, int bits, int colourType, const Texels& texel) {
+    if (!image.Create(size, size, bits, colourType))
+        return false;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const Rgba c = texel(x, y);
+            image.SetPixelRGBA(x, size - 1 - y, c.r, c.g, c.b, c.a);
+        }
+    }
+    return true;
+}
+
+bool WritePng(const std::string& file, int size, const Texels& texel) {
+    TexImage::TextureImagePNG png;
+    FileIO::Path path;
+    path.SetAbsolute(file.c_str());
+    return Fill(png, size, 32, 6, texel) && png.Save(path, BasicType::String("png"));
+}
+
+bool WriteJpg(const std::string& file, int size, const Texels& texel) {
+    TexImage::TextureImageJPG jpg;
+    FileIO::Path path;
+    path.SetAbsolute(file.c_str());
+    return Fill(jpg, size, 24, 2, texel) && jpg.SaveFile(path);
+}
+
+uint8_t Clamp(float v) {
+    return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v + 0.5f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string folder = std::string(argc > 1 ? argv[1] : "enginedata") + "/textures";
+    std::filesystem::create_directories(folder);
+    bool ok = true;
+    ok &= WritePng(folder + "/white.png", 8, [](int, int) { return Rgba{255, 255, 255, 255}; });
+    ok &= WritePng(folder + "/black.png", 8, [](int, int) { return Rgba{0, 0, 0, 255}; });
+    ok &= WritePng(folder + "/flatnormal.png", 8, [](int, int) { return Rgba{128, 128, 255, 255}; });
+    // Magenta and grey squares: plainly a missing texture.
+    ok &= WriteJpg(folder + "/checkflagcolor.jpg", 64, [](int x, int y) {
+        return ((x / 8) + (y / 8)) % 2 ? Rgba{255, 0, 255, 255} : Rgba{64, 64, 64, 255};
+    });
+    // Sky above, ground below: a neutral environment for reflections and the background.
+    ok &= WriteJpg(folder + "/cube.jpg", 128, [](int, int y) {
+        const float t = y / 127.0f;
+        return t < 0.5f ? Rgba{Clamp(150 + 60 * t), Clamp(190 + 40 * t), 235, 255}
+                        : Rgba{Clamp(110 - 60 * (t - 0.5f)), Clamp(100 - 50 * (t - 0.5f)), 90, 255};
+    });
+    ok &= WritePng(folder + "/sun.png", 64, [](int x, int y) {
+        const float d = std::sqrt(float((x - 31.5f) * (x - 31.5f) + (y - 31.5f) * (y - 31.5f))) / 32.0f;
+        const float glow = d >= 1.0f ? 0.0f : (1.0f - d) * (1.0f - d);
+        return Rgba{255, 244, 214, Clamp(255 * glow)};
+    });
+    // Grid lines on the edges; the red axis across, the blue axis down.
+    ok &= WritePng(folder + "/griddirection.png", 64, [](int x, int y) {
+        if (y == 32)
+            return Rgba{255, 80, 80, 255};
+        if (x == 32)
+            return Rgba{80, 80, 255, 255};
+        if (x == 0 || y == 0)
+            return Rgba{200, 200, 200, 255};
+        return Rgba{0, 0, 0, 0};
+    });
+    if (!ok) {
+        std::fprintf(stderr, "could not write the textures into %s\n", folder.c_str());
+        return 1;
+    }
+    std::printf("wrote the default textures into %s\n", folder.c_str());
+    return 0;
+}
