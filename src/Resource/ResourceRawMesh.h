@@ -17,6 +17,12 @@ public:
     ~ResourceRawMesh() override;
     RawMesh* Load(const Path& path);
     void Release();
+    // Holds a mesh the pool never made (the GUI's and the particles' own); its
+    // maker keeps it. Giving it back later is harmless: the pool does not know it.
+    void SetUnpooled(RawMesh* unpooled) {
+        Release();
+        mesh = unpooled;
+    }
     RawMesh* GetMesh() const { return mesh; }
 
 private:

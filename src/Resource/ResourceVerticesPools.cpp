@@ -1,6 +1,7 @@
 #include "Resource/ResourceVerticesPools.h"
 
 #include "Resource/ResourcePoolMessages.h"
+#include "Resource/VerticesFormatted.h"
 
 namespace Tovra {
 namespace Resource {
@@ -17,6 +18,8 @@ VerticesFormatted* ResourceVerticesMaterialFilePool::LoadResource(const Path& ma
         LogPoolMessage(PoolMessage::VerticesError, material.GetRelative().GetText());
         return nullptr;
     }
+    // The built-in loaders, unless others were installed first.
+    VerticesFormatted::InstallLoaders();
     VerticesFormatted* vertices = kind.Load(material, mesh);
     if (!vertices)
         LogPoolMessage(PoolMessage::VerticesCreateErrorPair, material.GetRelative().GetText(),
@@ -34,6 +37,7 @@ VerticesFormatted* ResourceVerticesMaterialPool::LoadResource(const Path& mesh,
         LogPoolMessage(PoolMessage::VerticesError, mesh.GetRelative().GetText());
         return nullptr;
     }
+    VerticesFormatted::InstallLoaders();
     VerticesFormatted* vertices = kind.Load(mesh, material);
     if (!vertices)
         LogPoolMessage(PoolMessage::VerticesCreateError, mesh.GetRelative().GetText());
