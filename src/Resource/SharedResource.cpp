@@ -7,9 +7,13 @@
 #include "Resource/ResourceShaderHandles.h"
 #include "foundation/Debugger.h"
 #include "foundation/InternString.h"
+#include "Resource/Texture/Base/Texture.h"
+#include "Resource/Texture/Base/TextureImpl.h"
 #include "foundation/Path.h"
 #include "render/Context.h"
 #include "render/ContextImpl.h"
+#include "render/PrimitiveDrawer.h"
+#include "render/RenderFrameBuffer.h"
 #include "render/ShaderProgram.h"
 
 namespace Tovra {
@@ -54,6 +58,20 @@ const DefaultTextureFile kTextures[] = {
 void WriteIfDifferent(float* target, const float (&value)[3]) {
     if (target && std::memcmp(target, value, sizeof value) != 0)
         std::memcpy(target, value, sizeof value);
+}
+
+// Frame buffers without a picture sample the first default texture.
+Gpu::ShaderResourceView* FallbackFrameView() {
+    SharedResource* shared = SharedResource::Current();
+    Texture* texture = shared ? shared->GetDefaultTexture(SharedResource::kDiffuseFallback) : nullptr;
+    return texture && texture->GetImpl() ? texture->GetImpl()->GetView() : nullptr;
+}
+
+// Line and primitive drawers draw with the default material's states.
+void ApplyDefaultMaterial() {
+    SharedResource* shared = SharedResource::Current();
+    if (shared && shared->defaultMaterial && shared->defaultMaterial->GetImpl())
+        shared->defaultMaterial->GetImpl()->Apply();
 }
 
 }  // namespace
@@ -140,6 +158,8 @@ bool SharedResource::Load() {
         lineMaterial->isPBRMaterial.value = 0;
         lineMaterial->Apply();
     }
+    Renderer::RenderFrameBuffer::SetFallbackView(&FallbackFrameView);
+    Renderer::PrimitiveDrawer::SetMaterialApply(&ApplyDefaultMaterial);
     return true;
 }
 
