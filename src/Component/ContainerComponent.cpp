@@ -40,6 +40,14 @@ ComponentBase* ContainerComponent::Create() {
     return new ContainerComponent;
 }
 
+ContainerComponent* ContainerComponent::GetWorld() const {
+    if (owner == nullptr) {
+        return nullptr;
+    }
+    Container* root = owner->GetRootContainer();
+    return root != nullptr ? root->GetComponentBySlot(1) : nullptr;
+}
+
 bool ContainerComponent::OnAttached() {
     return false;
 }

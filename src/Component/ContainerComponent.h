@@ -41,6 +41,10 @@ public:
     static bool IsKindOfClass(BasicType::InternString className);
     static ComponentBase* Create();
 
+    // The World of the component's scene: the slot-1 component of the owner's root container; null
+    // without a container, a root or that slot.
+    ContainerComponent* GetWorld() const;
+
     Container* owner;
     bool allowMultiple;
     int32_t slotIndex;

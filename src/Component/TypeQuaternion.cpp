@@ -85,5 +85,9 @@ void TypeQuaternion::GetAsAnimation(float channels[4]) const {
     channels[3] = value.w;
 }
 
+void TypeQuaternion::Assign(float x, float y, float z, float w) {
+    value = Math3D::Quaternion(x, y, z, w);
+}
+
 }  // namespace Component
 }  // namespace Tovra

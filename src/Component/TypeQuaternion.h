@@ -22,6 +22,8 @@ public:
     // All four channels whatever the mask: a partial quaternion is no rotation.
     void SetFromAnimation(const float channels[4], int mask) override;
     void GetAsAnimation(float channels[4]) const override;
+    // Writes the four components when any differs; observers are not told.
+    void Assign(float x, float y, float z, float w);
 
     Math3D::Quaternion value;
     bool eulerText;

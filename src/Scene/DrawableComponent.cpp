@@ -1,0 +1,85 @@
+#include "Scene/DrawableComponent.h"
+
+#include "Component/Container.h"
+#include "Geometry/BoundingBox.h"
+#include "Scene/TransformGroup.h"
+#include "foundation/EngineNames.h"
+
+namespace Tovra {
+namespace Scene {
+
+using BasicType::InternString;
+
+DrawableComponent::DrawableComponent() : shown(false) {}
+
+DrawableComponent::~DrawableComponent() = default;
+
+bool DrawableComponent::IsKindOfClass(InternString className) {
+    return className == EngineNames::DrawableComponent || AnimatableComponent::IsKindOfClass(className);
+}
+
+bool DrawableComponent::IsKindOf(InternString className) const {
+    return IsKindOfClass(className);
+}
+
+InternString DrawableComponent::GetClassName() const {
+    return EngineNames::DrawableComponent;
+}
+
+bool DrawableComponent::Draw(Camera*, Renderer::ShaderComponentLinkSet*) {
+    return false;
+}
+
+bool DrawableComponent::IsVisible() {
+    if (!shown) {
+        return false;
+    }
+    TransformGroup* group = GetTransformGroup();
+    return group != nullptr && group->transform.show.value;
+}
+
+bool DrawableComponent::IsCullable() {
+    TransformGroup* group = GetTransformGroup();
+    if (group == nullptr || group->transform.cullType.value == CullTypeNone) {
+        return false;
+    }
+    return !IsSelected();
+}
+
+bool DrawableComponent::IsTransparent() {
+    return false;
+}
+
+Geometry::BoundingBox& DrawableComponent::GetLocalBox(Geometry::BoundingBox& out) {
+    out.Reset();
+    return out;
+}
+
+Geometry::BoundingBox& DrawableComponent::GetWorldBox(Geometry::BoundingBox& out) {
+    GetLocalBox(out);
+    if (!out.IsValid()) {
+        return out;
+    }
+    TransformGroup* group = GetTransformGroup();
+    if (group != nullptr) {
+        out.TransformBy(group->worldMatrix);
+    }
+    return out;
+}
+
+bool DrawableComponent::IntersectRay(const Math3D::Vector3&, const Math3D::Vector3&, float&) {
+    return false;
+}
+
+TransformGroup* DrawableComponent::GetTransformGroup() const {
+    for (Component::Container* c = owner; c != nullptr; c = c->GetParentContainer()) {
+        Component::ContainerComponent* main = c->GetComponentBySlot(0);
+        if (main != nullptr) {
+            return static_cast<TransformGroup*>(main);
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace Scene
+}  // namespace Tovra

@@ -1,0 +1,58 @@
+#pragma once
+// An animatable component that can be drawn: what the draw list and the cameras ask to decide
+// whether and where it is drawn, plus a render-context object and a shader-constant provider.
+#include "Scene/AnimatableComponent.h"
+#include "render/ContextObject.h"
+#include "render/ShaderComponentLink.h"
+
+namespace Tovra {
+namespace Geometry {
+class BoundingBox;
+}
+namespace Math3D {
+class Vector3;
+}
+namespace Scene {
+
+class Camera;
+class TransformGroup;
+
+class DrawableComponent : public AnimatableComponent, public Renderer::ShaderComponentLink {
+public:
+    DrawableComponent();
+    ~DrawableComponent() override;
+
+    bool IsKindOf(BasicType::InternString className) const override;
+    BasicType::InternString GetClassName() const override;
+
+    // Draws with the camera and the draw's providers; nothing by default.
+    virtual bool Draw(Camera* camera, Renderer::ShaderComponentLinkSet* links);
+    // Shown, placed by a group, and that group's Show is on.
+    virtual bool IsVisible();
+    // Placed by a group whose CullType is not None, and the container is not selected.
+    virtual bool IsCullable();
+    virtual bool IsTransparent();
+    // The extent in the component's own frame; empty by default.
+    virtual Geometry::BoundingBox& GetLocalBox(Geometry::BoundingBox& out);
+    // The local box re-bounded through the group's world matrix; an empty box stays as it is.
+    virtual Geometry::BoundingBox& GetWorldBox(Geometry::BoundingBox& out);
+    // The pick ray from start along ray; the distance of the hit when true.
+    virtual bool IntersectRay(const Math3D::Vector3& start, const Math3D::Vector3& ray, float& distance);
+
+    // The slot-0 group of the owner container or of the nearest ancestor that has one.
+    TransformGroup* GetTransformGroup() const;
+
+    Context::ContextObject& GetContextObject() { return contextObject; }
+
+    static bool IsKindOfClass(BasicType::InternString className);
+
+    // Set by the constructors of every class that draws something of its own.
+    bool shown;
+
+protected:
+    // Bound to the render context current at construction; not in the context's update list.
+    Context::ContextObject contextObject;
+};
+
+}  // namespace Scene
+}  // namespace Tovra

@@ -1,0 +1,33 @@
+#pragma once
+// What a transform group reads of the light held in slot 3 of a container when it collects the
+// light references of its subtree. The scene light implements it.
+#include "foundation/Array.h"
+
+namespace Tovra {
+namespace Scene {
+
+// Values of the light's LightRange: how far up and down the tree a light reaches.
+enum LightRangeKind {
+    LightRangeLocal = 1,
+    LightRangeGlobal = 2,
+};
+
+class LightRangeSource {
+public:
+    virtual ~LightRangeSource() = default;
+    // The current LightRange value (LightRangeKind; other values go nowhere).
+    virtual int GetLightRange() const = 0;
+};
+
+typedef DataCollection::Array<LightRangeSource*, LightRangeSource*> LightReferenceList;
+
+// The light references of one group, rebuilt from the root before every scene draw: the Global
+// lights of the subtree (passed upwards) and the Local lights that apply to the group (inherited
+// from above and added by its own child containers). Neither list owns its lights.
+struct LightReferences {
+    LightReferenceList globalLights;
+    LightReferenceList localLights;
+};
+
+}  // namespace Scene
+}  // namespace Tovra

@@ -1,0 +1,136 @@
+#pragma once
+// Places a container in the scene: the slot-0 component that turns the container's transform
+// properties into a world matrix under its parent group's, pushes changes down the tree, keeps
+// the summed box of its subtree and the light references of its subtree, and provides "World"
+// and "WorldInverse" to the shaders of whatever it places.
+#include <memory>
+
+#include "Geometry/BoundingBox.h"
+#include "Scene/DrawableComponent.h"
+#include "Scene/LightRangeSource.h"
+#include "Scene/PropertyTransform.h"
+#include "foundation/CallbackList.h"
+#include "foundation/Matrix.h"
+
+namespace Tovra {
+namespace Component {
+class Container;
+class TypeBase;
+}  // namespace Component
+namespace Scene {
+
+typedef DataCollection::CallbackList<Component::TypeBase*> TransformChangedList;
+
+class TransformGroup : public DrawableComponent {
+public:
+    static constexpr int kRecordVersion = 1;
+
+    TransformGroup();
+    ~TransformGroup() override;
+
+    // u16 version 1, the component record (its group is "Transform"), world matrix, inverse,
+    // u8 extra switch, extra matrix, u8 subtree switch.
+    bool Save(FileIO::Archive& ar) override;
+    // Version 0 restores the properties only; a newer version than 1 fails.
+    bool Load(FileIO::Archive& ar) override;
+    bool IsKindOf(BasicType::InternString className) const override;
+    BasicType::InternString GetClassName() const override;
+    // Local matrix, world matrix, billboard membership.
+    void OnLoaded() override;
+    // Walks the subtree when subtreeUpdate is set; true.
+    bool Update() override;
+    // The union of the world boxes of the container's other drawables.
+    Geometry::BoundingBox& GetWorldBox(Geometry::BoundingBox& out) override;
+    // "World" and "WorldInverse" on both stages of a complete program.
+    void ApplyShaderConstants(Renderer::ShaderProgram& program) override;
+
+    virtual Geometry::BoundingBox& GetSumBox(Geometry::BoundingBox& out);
+    // Recomputes this group's world matrix and then every group below it; always false.
+    virtual bool UpdateWorldMatrix();
+    // Called at the end of every world-matrix update.
+    virtual bool OnWorldMatrixUpdated();
+
+    static bool IsKindOfClass(BasicType::InternString className);
+    static Component::ComponentBase* Create();
+
+    // Hierarchy.
+    TransformGroup* GetParentTransformGroup() const;
+    static void UpdateChildWorldMatrices(Component::Container* container);
+    bool UpdateBillboardMembership();
+    static bool UpdateSubtree(Component::Container* container);
+
+    // Script-facing setters. Those that check Locked answer true when they refuse, else false.
+    bool SetLocalPosition(float x, float y, float z);
+    bool SetPosition(const Math3D::Vector3& world);
+    bool SetLocalScale(float x, float y, float z);
+    bool SetScale(const Math3D::Vector3& world);
+    bool SetLocalRotation(float x, float y, float z, float w);
+    bool SetRotation(const Math3D::Quaternion& world);
+    bool LookAtLocalDirection(const Math3D::Vector3& direction);
+    bool LookAtPosition(const Math3D::Vector3& world);
+    bool LookAt(const Math3D::Vector3& eye, const Math3D::Vector3& target, const Math3D::Vector3& up);
+    bool MoveForward(float distance);
+    // Yaw about the vertical and pitch about the side axis, in degrees, around a world pivot.
+    bool Rotate(float yawDegrees, float pitchDegrees, const Math3D::Vector3& pivot);
+
+    // Queries, without side effects.
+    Math3D::Quaternion GetLocalRotation() const;
+    Math3D::Vector3 GetPosition() const;
+    Math3D::Vector3 GetWorldTranslation() const;
+    Math3D::Vector3 GetScale() const;
+    Math3D::Quaternion GetRotation() const;
+    Math3D::Vector3 GetDirection() const;
+    Math3D::Vector3 GetUp() const;
+    Math3D::Vector3 WorldToLocalPosition(const Math3D::Vector3& p) const;
+    Math3D::Vector3 WorldToLocalDirection(const Math3D::Vector3& d) const;
+    Math3D::Vector3 LocalToWorldPosition(const Math3D::Vector3& p) const;
+    Math3D::Vector3 LocalToWorldDirection(const Math3D::Vector3& d) const;
+
+    // The segment against the world box when visible (never, for a group itself); the distance is
+    // the squared distance from start to the hit.
+    bool FindNearCollision(const Math3D::Vector3& start, const Math3D::Vector3& end, Math3D::Vector3& hit,
+                           float& squaredDistance);
+    // The nearest visible drawable hit by the segment in the container's shown and enabled subtree;
+    // answers the main component of the child container holding it (the container's own when the
+    // hit is its own drawable), with the hit point and, when asked, its distance from start.
+    static Component::ContainerComponent* FindNearestCollision(Component::Container* container,
+                                                               Math3D::Vector3& point,
+                                                               const Math3D::Vector3& start,
+                                                               const Math3D::Vector3& end, float* distance);
+
+    // Summed boxes of the shown and enabled subtree; run on the root group before culling.
+    void UpdateSumBox();
+    static Geometry::BoundingBox SumSubtree(Component::Container* container);
+    // Light references of the subtree; run on the root group with null before a scene draw.
+    void CollectLightReferences(TransformGroup* parent);
+
+    TransformGroupMember billboardMember;
+    PropertyTransform transform;
+    Geometry::BoundingBox sumBox;
+    Math3D::Matrix worldMatrix;
+    Math3D::Matrix inverseWorldMatrix;
+    Math3D::Matrix parentMatrix;
+    Math3D::Matrix effectiveLocalMatrix;
+    bool extraEnabled;
+    // Applied after the local matrix (the gizmo models follow their owner with it).
+    Math3D::Matrix extraMatrix;
+    // Set on the root group of an instantiated model.
+    bool subtreeUpdate;
+    std::unique_ptr<LightReferences> lightReferences;
+    // Told after a property-driven change of Position, Rotation or Scale.
+    TransformChangedList changedCallbacks;
+
+private:
+    bool OnTransformChanged(Component::TypeBase* changed);
+    // Runs the local-matrix update and, when it changed, the world-matrix update.
+    void RefreshMatrices();
+    bool IsLockedOwner() const;
+    static bool TransformObserver(void* context, Component::TypeBase* value);
+    static bool BillboardObserver(void* context, Component::TypeBase* value);
+};
+
+// Component-wise union of min and max.
+void UniteBoxes(Geometry::BoundingBox& into, const Geometry::BoundingBox& other);
+
+}  // namespace Scene
+}  // namespace Tovra

@@ -1,0 +1,212 @@
+// The per-draw passes over a group's subtree: summed boxes, light references and picking.
+#include <algorithm>
+#include <cmath>
+
+#include "Component/Container.h"
+#include "Scene/TransformGroup.h"
+#include "foundation/EngineNames.h"
+
+namespace Tovra {
+namespace Scene {
+
+using Component::Container;
+using Component::ContainerComponent;
+using Geometry::BoundingBox;
+using Math3D::Vector3;
+
+namespace {
+
+bool ContainerShownAndEnabled(Container* container) {
+    Component::PropertyInstance& instance = container->GetInstance();
+    return instance.show.value && instance.enabled.value;
+}
+
+TransformGroup* MainGroup(Container* container) {
+    return static_cast<TransformGroup*>(container->GetComponentBySlot(0));
+}
+
+}  // namespace
+
+void UniteBoxes(BoundingBox& into, const BoundingBox& other) {
+    into.min = Vector3(std::min(into.min.x, other.min.x), std::min(into.min.y, other.min.y),
+                       std::min(into.min.z, other.min.z));
+    into.max = Vector3(std::max(into.max.x, other.max.x), std::max(into.max.y, other.max.y),
+                       std::max(into.max.z, other.max.z));
+}
+
+BoundingBox& TransformGroup::GetWorldBox(BoundingBox& out) {
+    out.Reset();
+    if (owner == nullptr) {
+        return out;
+    }
+    const int count = owner->GetComponentCount();
+    for (int i = 0; i < count; ++i) {
+        ContainerComponent* component = owner->GetComponent(i);
+        if (component == this || component == nullptr ||
+            !component->IsKindOf(EngineNames::DrawableComponent)) {
+            continue;
+        }
+        BoundingBox box;
+        static_cast<DrawableComponent*>(component)->GetWorldBox(box);
+        UniteBoxes(out, box);
+    }
+    return out;
+}
+
+BoundingBox TransformGroup::SumSubtree(Container* container) {
+    BoundingBox box;
+    if (container == nullptr || !ContainerShownAndEnabled(container)) {
+        return box;
+    }
+    const int count = container->GetChildCount();
+    for (int i = 0; i < count; ++i) {
+        Container* child = container->GetChild(i);
+        if (child != nullptr) {
+            UniteBoxes(box, SumSubtree(child));
+        }
+    }
+    TransformGroup* main = MainGroup(container);
+    if (main != nullptr) {
+        BoundingBox own;
+        main->GetWorldBox(own);
+        UniteBoxes(box, own);
+        main->sumBox.min = box.min;
+        main->sumBox.max = box.max;
+    }
+    return box;
+}
+
+void TransformGroup::UpdateSumBox() {
+    GetWorldBox(sumBox);
+    const BoundingBox subtree = SumSubtree(owner);
+    UniteBoxes(sumBox, subtree);
+}
+
+void TransformGroup::CollectLightReferences(TransformGroup* parent) {
+    LightReferences& own = *lightReferences;
+    own.globalLights.SetCount(0);
+    own.localLights.SetCount(0);
+    LightReferences* above = parent != nullptr ? parent->lightReferences.get() : nullptr;
+    if (above != nullptr) {
+        for (LightRangeSource* light : above->localLights) {
+            own.localLights.Add(light);
+        }
+    }
+    if (owner == nullptr) {
+        return;
+    }
+    const int count = owner->GetChildCount();
+    for (int i = 0; i < count; ++i) {
+        Container* child = owner->GetChild(i);
+        if (child == nullptr || !ContainerShownAndEnabled(child)) {
+            continue;
+        }
+        LightRangeSource* light = dynamic_cast<LightRangeSource*>(child->GetComponentBySlot(3));
+        if (light == nullptr) {
+            continue;
+        }
+        const int range = light->GetLightRange();
+        if (range == LightRangeGlobal) {
+            own.globalLights.Add(light);
+        } else if (range == LightRangeLocal) {
+            own.localLights.Add(light);
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        Container* child = owner->GetChild(i);
+        if (child == nullptr || !ContainerShownAndEnabled(child)) {
+            continue;
+        }
+        TransformGroup* group = MainGroup(child);
+        if (group != nullptr && group->lightReferences) {
+            group->CollectLightReferences(this);
+        }
+    }
+    if (above != nullptr) {
+        for (LightRangeSource* light : own.globalLights) {
+            above->globalLights.Add(light);
+        }
+    }
+}
+
+bool TransformGroup::FindNearCollision(const Vector3& start, const Vector3& end, Vector3& hit,
+                                       float& squaredDistance) {
+    if (!IsVisible()) {
+        return false;
+    }
+    BoundingBox box;
+    GetWorldBox(box);
+    return box.IntersectSegment(start, end, hit, squaredDistance);
+}
+
+namespace {
+
+// The nearest hit of the subtree with its squared distance from start; null without one.
+ContainerComponent* NearestHit(Container* container, const Vector3& start, const Vector3& end, Vector3& point,
+                               float& bestSquared) {
+    ContainerComponent* best = nullptr;
+    bestSquared = 1000000000.0f;
+    // The container's own visible drawables, tested by their world boxes.
+    const int componentCount = container->GetComponentCount();
+    for (int i = 0; i < componentCount; ++i) {
+        ContainerComponent* component = container->GetComponent(i);
+        if (component == nullptr || !component->IsKindOf(EngineNames::DrawableComponent)) {
+            continue;
+        }
+        DrawableComponent* drawable = static_cast<DrawableComponent*>(component);
+        if (!drawable->IsVisible()) {
+            continue;
+        }
+        BoundingBox box;
+        drawable->GetWorldBox(box);
+        Vector3 hit;
+        float squared = 0.0f;
+        if (box.IntersectSegment(start, end, hit, squared) && (best == nullptr || bestSquared > squared)) {
+            ContainerComponent* main = container->GetComponentBySlot(0);
+            best = main != nullptr ? main : component;
+            bestSquared = squared;
+            point = hit;
+        }
+    }
+    const int childCount = container->GetChildCount();
+    for (int i = 0; i < childCount; ++i) {
+        Container* child = container->GetChild(i);
+        if (child == nullptr || !ContainerShownAndEnabled(child)) {
+            continue;
+        }
+        Vector3 hit;
+        float squared = 0.0f;
+        ContainerComponent* found = NearestHit(child, start, end, hit, squared);
+        if (found != nullptr && (best == nullptr || bestSquared > squared)) {
+            // The hit is answered by the child the subtree hangs from.
+            ContainerComponent* main = child->GetComponentBySlot(0);
+            best = main != nullptr ? main : found;
+            bestSquared = squared;
+            point = hit;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+ContainerComponent* TransformGroup::FindNearestCollision(Container* container, Vector3& point,
+                                                         const Vector3& start, const Vector3& end,
+                                                         float* distance) {
+    if (container == nullptr) {
+        return nullptr;
+    }
+    Vector3 hit;
+    float squared = 0.0f;
+    ContainerComponent* best = NearestHit(container, start, end, hit, squared);
+    if (best != nullptr) {
+        point = hit;
+        if (distance != nullptr) {
+            *distance = std::sqrt(squared);
+        }
+    }
+    return best;
+}
+
+}  // namespace Scene
+}  // namespace Tovra
