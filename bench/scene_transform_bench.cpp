@@ -32,6 +32,7 @@ class RangeLight : public DrawableComponent, public Tovra::Scene::LightRangeSour
 public:
     explicit RangeLight(int lightRange) : range(lightRange) { slotIndex = 3; }
     int GetLightRange() const override { return range; }
+    Tovra::Scene::Light* GetLight() override { return reinterpret_cast<Tovra::Scene::Light*>(this); }
     int range;
 };
 

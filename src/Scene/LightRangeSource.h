@@ -6,6 +6,11 @@
 namespace Tovra {
 namespace Scene {
 
+class Light;
+
+// The lights of one group or draw; the list does not own them.
+typedef DataCollection::Array<Light*, Light*> LightList;
+
 // Values of the light's LightRange: how far up and down the tree a light reaches.
 enum LightRangeKind {
     LightRangeLocal = 1,
@@ -17,16 +22,16 @@ public:
     virtual ~LightRangeSource() = default;
     // The current LightRange value (LightRangeKind; other values go nowhere).
     virtual int GetLightRange() const = 0;
+    // The light itself, as the lists hold it.
+    virtual Light* GetLight() = 0;
 };
-
-typedef DataCollection::Array<LightRangeSource*, LightRangeSource*> LightReferenceList;
 
 // The light references of one group, rebuilt from the root before every scene draw: the Global
 // lights of the subtree (passed upwards) and the Local lights that apply to the group (inherited
-// from above and added by its own child containers). Neither list owns its lights.
+// from above and added by its own child containers).
 struct LightReferences {
-    LightReferenceList globalLights;
-    LightReferenceList localLights;
+    LightList globalLights;
+    LightList localLights;
 };
 
 }  // namespace Scene

@@ -88,7 +88,7 @@ void TransformGroup::CollectLightReferences(TransformGroup* parent) {
     own.localLights.SetCount(0);
     LightReferences* above = parent != nullptr ? parent->lightReferences.get() : nullptr;
     if (above != nullptr) {
-        for (LightRangeSource* light : above->localLights) {
+        for (Light* light : above->localLights) {
             own.localLights.Add(light);
         }
     }
@@ -101,15 +101,15 @@ void TransformGroup::CollectLightReferences(TransformGroup* parent) {
         if (child == nullptr || !ContainerShownAndEnabled(child)) {
             continue;
         }
-        LightRangeSource* light = dynamic_cast<LightRangeSource*>(child->GetComponentBySlot(3));
-        if (light == nullptr) {
+        LightRangeSource* source = dynamic_cast<LightRangeSource*>(child->GetComponentBySlot(3));
+        if (source == nullptr) {
             continue;
         }
-        const int range = light->GetLightRange();
+        const int range = source->GetLightRange();
         if (range == LightRangeGlobal) {
-            own.globalLights.Add(light);
+            own.globalLights.Add(source->GetLight());
         } else if (range == LightRangeLocal) {
-            own.localLights.Add(light);
+            own.localLights.Add(source->GetLight());
         }
     }
     for (int i = 0; i < count; ++i) {
@@ -123,7 +123,7 @@ void TransformGroup::CollectLightReferences(TransformGroup* parent) {
         }
     }
     if (above != nullptr) {
-        for (LightRangeSource* light : own.globalLights) {
+        for (Light* light : own.globalLights) {
             above->globalLights.Add(light);
         }
     }

@@ -46,6 +46,8 @@ public:
         allowMultiple = false;
     }
     int GetLightRange() const override { return range; }
+    // Only compared, never used as a light: the groups just carry the pointer.
+    Scene::Light* GetLight() override { return reinterpret_cast<Scene::Light*>(this); }
     int range;
 };
 

@@ -39,8 +39,8 @@ protected:
     void SetUp() override {
         Gpu::ResetSystemDescription();
         const uint32_t level = Gpu::FeatureLevel::Level11_0;
-        ASSERT_EQ(Gpu::Results::Ok, Gpu::CreateDevice(nullptr, Gpu::DriverType::Hardware, 0, &level, 1, &device,
-                                                      nullptr, &context));
+        ASSERT_EQ(Gpu::Results::Ok, Gpu::CreateDevice(nullptr, Gpu::DriverType::Hardware, 0, &level, 1,
+                                                      &device, nullptr, &context));
         Renderer::GpuAccess::Install(device, context);
         Context::Context::DestroyAll();
         Context::Context::Create();

@@ -6,12 +6,11 @@
 #include "SceneCoreSupport.h"
 
 using namespace SceneCoreTest;
-using Scene::LightRangeSource;
 
 namespace {
 
-bool Holds(const Scene::LightReferenceList& list, LightRangeSource* light) {
-    return std::find(list.begin(), list.end(), light) != list.end();
+bool Holds(const Scene::LightList& list, StubLight* light) {
+    return std::find(list.begin(), list.end(), light->GetLight()) != list.end();
 }
 
 Container* BoxAt(TestScene& scene, Container* parent, const Vector3& center) {
@@ -91,7 +90,7 @@ TEST(TransformGroupLightTest, GlobalLightDeepInTheTreeReachesTheRootList) {
     scene.rootGroup->CollectLightReferences(nullptr);
     const Scene::LightReferences& top = *scene.rootGroup->lightReferences;
     ASSERT_EQ(top.globalLights.GetCount(), 1);
-    EXPECT_EQ(top.globalLights[0], global);
+    EXPECT_EQ(top.globalLights[0], global->GetLight());
     EXPECT_EQ(top.localLights.GetCount(), 0);
     EXPECT_TRUE(Holds(GroupOf(b)->lightReferences->globalLights, global));
 
