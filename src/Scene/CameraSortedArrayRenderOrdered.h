@@ -23,6 +23,8 @@ private:
     using DataCollection::SortedArray<float, Camera*>::IndexOf;
 };
 
+typedef DataCollection::Membership<Camera> CameraMembership;
+typedef DataCollection::Member<Camera> CameraMember;
 typedef DataCollection::Membership<Camera, CameraSortedArrayRenderOrdered> CameraRenderOrderedMembership;
 typedef DataCollection::Member<Camera, CameraSortedArrayRenderOrdered> CameraRenderOrderedMember;
 

@@ -2,16 +2,11 @@
 // The lights of one draw as shader constants: at most sixteen entries, the directional lights
 // first, then the point and spot lights in list order, then the World's default light when the
 // draw has no directional light. It is the last provider of every scene draw's link set.
-#include "foundation/Array.h"
+#include "Scene/LightRangeSource.h"
 #include "render/ShaderComponentLink.h"
 
 namespace Tovra {
 namespace Scene {
-
-class Light;
-
-// The lights of one draw; the list does not own them.
-typedef DataCollection::Array<Light*, Light*> LightList;
 
 class DynamicLighting : public Renderer::ShaderComponentLink {
 public:

@@ -1,0 +1,158 @@
+#include "Scene/DrawStructure.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Component/Container.h"
+#include "Geometry/BoundingBox.h"
+#include "Scene/Camera.h"
+#include "Scene/TransformGroup.h"
+#include "foundation/EngineNames.h"
+
+namespace Tovra {
+namespace Scene {
+
+using Component::Container;
+
+namespace {
+
+// Bit 3 of a Layer value: the layer "Layer 3 (UI)".
+constexpr int kUiLayerBit = 1 << 3;
+
+struct SortGroup {
+    double group;
+    bool byDepth;
+};
+
+SortGroup GroupOf(int sortType) {
+    switch (sortType) {
+        case DrawSortBackground:
+            return {0.0, false};
+        case DrawSortPrior:
+            return {1.0, false};
+        case DrawSortDepth:
+            return {2.0, true};
+        case DrawSortGui:
+            return {8.0, false};
+        case DrawSortPost:
+            return {9.0, false};
+        default:
+            return {2.0, false};
+    }
+}
+
+double SortKey(const TransformGroup& group, bool transparent, float z) {
+    const SortGroup sort = GroupOf(group.transform.sortType.value);
+    const double base =
+        sort.group * 100000000.0 + static_cast<double>(group.transform.fixedOrder.value) * 10000.0;
+    double depth = 0.0;
+    if (sort.byDepth) {
+        const double zd = z;
+        depth = transparent ? (1.0 - zd * 0.5) * 9999.0 : zd * 0.499999 * 9999.0;
+    }
+    const double key = base + depth;
+    // A key that is not a number would break the ordering of the sort; it sorts without its depth.
+    return std::isnan(key) ? base : key;
+}
+
+}  // namespace
+
+int DrawStructure::CompareDrawTarget(const DrawTarget& a, const DrawTarget& b) {
+    const double difference = a.sortKey - b.sortKey;
+    if (difference > 0.0)
+        return 1;
+    if (difference < 0.0)
+        return -1;
+    return 0;
+}
+
+int32_t DrawStructure::Build(Container* root, Camera* cullCamera, Camera* ownCamera,
+                             const Math3D::Vector3& position, const Math3D::Vector3& direction) {
+    count = 0;
+    total = 0;
+    checkCount = 0;
+    boxCount = 0;
+    visibleCount = 0;
+    passCount = 0;
+    cameraPosition = position;
+    cameraDirection = direction;
+    if (root == nullptr || cullCamera == nullptr)
+        return 0;
+    Component::ContainerComponent* main = root->GetComponentBySlot(0);
+    if (main != nullptr && main->IsKindOf(EngineNames::TransformGroup))
+        static_cast<TransformGroup*>(main)->UpdateSumBox();
+    total += CollectNode(root, cullCamera, ownCamera);
+    DrawTarget* first = targets.entries.GetData();
+    std::sort(first, first + count,
+              [](const DrawTarget& a, const DrawTarget& b) { return CompareDrawTarget(a, b) < 0; });
+    return total;
+}
+
+int32_t DrawStructure::CollectNode(Container* container, Camera* cullCamera, Camera* ownCamera) {
+    ++checkCount;
+    Component::PropertyInstance& instance = container->GetInstance();
+    if (!instance.show.value || !instance.enabled.value)
+        return 0;
+    const int layer = instance.layer.value;
+    const int filter = cullCamera->property.layerFilter.value;
+    if (layer != 0 && filter != 0 && (layer & filter) == 0)
+        return 0;
+    Component::ContainerComponent* main = container->GetComponentBySlot(0);
+    if (main == nullptr || !main->IsKindOf(EngineNames::TransformGroup))
+        return 0;
+    TransformGroup* group = static_cast<TransformGroup*>(main);
+    if (!group->transform.show.value)
+        return 0;
+    ++visibleCount;
+
+    const bool culling = group->IsCullable() && cullCamera->property.enableCulling.value;
+    if (culling) {
+        const Geometry::BoundingBox& box = group->sumBox;
+        if (!box.IsValid())
+            return 0;
+        ++boxCount;
+        if (!cullCamera->frustum.TestBoundingBox(box))
+            return 0;
+    }
+
+    bool ownDrawables = true;
+    if (cullCamera->uiLayerPass == 1)
+        ownDrawables = (layer & kUiLayerBit) != 0;
+    else if (cullCamera->uiLayerPass == 2)
+        ownDrawables = (layer & kUiLayerBit) == 0;
+
+    int32_t added = 0;
+    if (ownDrawables) {
+        for (int i = 0; i < container->GetComponentCount(); ++i) {
+            Component::ContainerComponent* component = container->GetComponent(i);
+            if (component == nullptr || !component->IsKindOf(EngineNames::DrawableComponent))
+                continue;
+            DrawableComponent* drawable = static_cast<DrawableComponent*>(component);
+            if (drawable == ownCamera || !drawable->IsVisible())
+                continue;
+            Geometry::BoundingBox projected;
+            if (culling && !cullCamera->CullBox(group->sumBox, &projected))
+                continue;
+            ++passCount;
+            ++count;
+            if (count > targets.entries.GetCount()) {
+                const int old = targets.entries.GetCount();
+                targets.entries.SetCount(old + kGrowth);
+                for (int e = old; e < old + kGrowth; ++e)
+                    targets.entries[e] = DrawTarget{nullptr, 0.0};
+            }
+            const float z = projected.IsValid() ? projected.min.z : 0.0f;
+            targets.entries[count - 1] = DrawTarget{drawable, SortKey(*group, drawable->IsTransparent(), z)};
+            ++added;
+        }
+    }
+    for (int i = 0; i < container->GetChildCount(); ++i) {
+        Container* child = container->GetChild(i);
+        if (child != nullptr)
+            added += CollectNode(child, cullCamera, ownCamera);
+    }
+    return added;
+}
+
+}  // namespace Scene
+}  // namespace Tovra

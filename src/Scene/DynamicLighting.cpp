@@ -1,0 +1,110 @@
+#include "Scene/DynamicLighting.h"
+
+#include <cmath>
+
+#include "Scene/Light.h"
+#include "Scene/TransformGroup.h"
+#include "foundation/EngineNames.h"
+#include "foundation/Vector3.h"
+#include "foundation/Vector4.h"
+#include "render/ShaderProgram.h"
+
+namespace Tovra {
+namespace Scene {
+
+using Math3D::Vector3;
+using Math3D::Vector4;
+
+namespace {
+
+constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
+
+struct LightArrays {
+    Vector4 factor[DynamicLighting::kMaxLights + 1];
+    Vector4 spotDirection[DynamicLighting::kMaxLights];
+    Vector4 spotFactor[DynamicLighting::kMaxLights];
+    Vector4 color[DynamicLighting::kMaxLights];
+};
+
+Vector4 ScaledColor(const Light& light, float w) {
+    const Math3D::Color& c = light.light.lightColor.value;
+    const float intensity = light.light.lightIntensity.value;
+    return Vector4(c.r * intensity, c.g * intensity, c.b * intensity, w);
+}
+
+void WriteDirectional(LightArrays& arrays, int i, const Light& light, const Vector3& direction) {
+    arrays.factor[i] = Vector4(direction.x, direction.y, direction.z, 1.0f);
+    arrays.color[i] = ScaledColor(light, 1.0f);
+}
+
+}  // namespace
+
+void DynamicLighting::ApplyShaderConstants(Renderer::ShaderProgram& program) {
+    LightArrays arrays;
+    int i = 0;
+    bool foundDirectional = false;
+
+    for (int n = 0; n < lights.GetCount() && i < kMaxLights; ++n) {
+        Light* light = lights[n];
+        if (light == nullptr || light->GetLightType() != TypeLightType::Directional)
+            continue;
+        TransformGroup* group = light->GetTransformGroup();
+        if (group == nullptr)
+            continue;
+        const Vector3 direction = group->GetDirection();
+        WriteDirectional(arrays, i, *light, direction);
+        if (i == 0)
+            program.SetVector3(EngineNames::SunLight, direction);
+        foundDirectional = true;
+        ++i;
+    }
+
+    for (int n = 0; n < lights.GetCount() && i < kMaxLights; ++n) {
+        Light* light = lights[n];
+        if (light == nullptr)
+            continue;
+        const int type = light->GetLightType();
+        if (type != TypeLightType::Point && type != TypeLightType::Spot)
+            continue;
+        TransformGroup* group = light->GetTransformGroup();
+        if (group == nullptr)
+            continue;
+        const Vector3 position = group->GetPosition();
+        const float range = light->light.effectiveRange.value;
+        arrays.color[i] = ScaledColor(*light, static_cast<float>(light->light.lightFallOff.value));
+        if (type == TypeLightType::Spot) {
+            const Vector3 direction = group->GetDirection();
+            const double inner = light->light.spotAngle.value;
+            const double outer = inner + light->light.spotAngleSmooth.value;
+            arrays.factor[i] = Vector4(position.x, position.y, position.z, 3.0f);
+            arrays.spotDirection[i] = Vector4(direction.x, direction.y, direction.z, 1.0f);
+            arrays.spotFactor[i] =
+                Vector4(static_cast<float>(std::sin(inner * 0.5 * kDegreesToRadians)),
+                        static_cast<float>(std::sin(outer * 0.5 * kDegreesToRadians)), 0.0f, range);
+        } else {
+            arrays.factor[i] = Vector4(position.x, position.y, position.z, 2.0f);
+            arrays.spotFactor[i] = Vector4(0.0f, 0.0f, 0.0f, range);
+        }
+        ++i;
+    }
+
+    if (!foundDirectional && i < kMaxLights && defaultLight != nullptr) {
+        TransformGroup* group = defaultLight->GetTransformGroup();
+        if (group != nullptr) {
+            const Vector3 direction = group->GetDirection();
+            program.SetVector3(EngineNames::SunLight, direction);
+            if (defaultLight->GetLightType() == TypeLightType::Directional) {
+                WriteDirectional(arrays, i, *defaultLight, direction);
+                ++i;
+            }
+        }
+    }
+
+    program.SetVector4Array(EngineNames::LightFactor, arrays.factor, i + 1);
+    program.SetVector4Array(EngineNames::LightFactorSpotDirection, arrays.spotDirection, i);
+    program.SetVector4Array(EngineNames::LightFactorSpotFactor, arrays.spotFactor, i);
+    program.SetVector4Array(EngineNames::LightColor, arrays.color, i);
+}
+
+}  // namespace Scene
+}  // namespace Tovra

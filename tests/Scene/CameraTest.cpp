@@ -1,0 +1,186 @@
+// Cameras: their lists in the World, the view, picking and panning.
+#include <gtest/gtest.h>
+
+#include "WorldTestSupport.h"
+#include "Component/ContainerSetList.h"
+#include "Scene/CameraSortedArrayRenderOrdered.h"
+#include "foundation/Archive.h"
+#include "foundation/MemFile.h"
+
+using namespace Tovra;
+using namespace Tovra::Scene;
+using namespace WorldTest;
+
+namespace {
+
+// A camera in its own container at the origin, looking along +z.
+Camera* CameraAtOrigin(WorldScene& scene) {
+    Container* c = scene.Child();
+    return scene.AddCamera(c);
+}
+
+TEST(CameraListTest, CamerasJoinBothListsAndDeactivationLeavesThem) {
+    WorldScene scene;
+    Camera* camera = CameraAtOrigin(scene);
+    EXPECT_EQ(0, scene.world->cameras.members.IndexOf(camera));
+    EXPECT_EQ(0, scene.world->renderOrderedCameras.members.IndexOf(camera));
+    EXPECT_EQ(camera, scene.world->GetDefaultCamera());
+
+    camera->SetActive(false);
+    EXPECT_EQ(-1, scene.world->renderOrderedCameras.members.IndexOf(camera));
+    EXPECT_EQ(-1, scene.world->cameras.members.IndexOf(camera));
+    EXPECT_EQ(nullptr, scene.world->GetDefaultCamera());
+
+    // Activation in a disabled container does not bring it back.
+    camera->owner->GetInstance().enabled.value = false;
+    camera->SetActive(true);
+    EXPECT_EQ(-1, scene.world->renderOrderedCameras.members.IndexOf(camera));
+    camera->owner->GetInstance().enabled.value = true;
+    camera->SetActive(true);
+    EXPECT_EQ(0, scene.world->renderOrderedCameras.members.IndexOf(camera));
+}
+
+TEST(CameraListTest, RenderOrderedListSortsByRenderOrder) {
+    WorldScene scene;
+    const float orders[] = {2.0f, -1.0f, 0.0f};
+    Camera* cameras[3];
+    for (int i = 0; i < 3; ++i) {
+        Container* c = scene.Child();
+        cameras[i] = static_cast<Camera*>(c->CreateComponentByName(EngineNames::Camera));
+        cameras[i]->property.renderOrder.value = orders[i];
+        c->AddComponent(cameras[i]);
+    }
+    CameraSortedArrayRenderOrdered& list = scene.world->renderOrderedCameras.members;
+    ASSERT_EQ(3, list.GetCount());
+    EXPECT_EQ(cameras[1], list[0]);
+    EXPECT_EQ(cameras[2], list[1]);
+    EXPECT_EQ(cameras[0], list[2]);
+    EXPECT_EQ(cameras[1], scene.world->GetDefaultCamera());
+    // A changed order takes effect when the list is sorted again.
+    cameras[0]->property.renderOrder.value = -5.0f;
+    list.Sort();
+    EXPECT_EQ(cameras[0], list[0]);
+    EXPECT_EQ(2, list.IndexOf(cameras[2]));
+}
+
+TEST(CameraCreatorTest, CameraCreatorNamesItsContainerAndLooksAlongZ) {
+    WorldScene scene;
+    Component::ContainerSetGroupTable* groups = Component::ContainerSetList::Instance().GetGroups();
+    Component::ContainerCreator creator = nullptr;
+    for (int g = 0; g < groups->GetCount(); ++g) {
+        Component::ContainerSetGroupRecord* group = (*groups)[g];
+        if (std::string(group->groupName.GetText()) != "NoGroup")
+            continue;
+        for (int c = 0; c < group->creators->GetCount(); ++c) {
+            if (std::string((*group->creators)[c]->displayName.GetText()) == "Camera")
+                creator = (*group->creators)[c]->creator;
+        }
+    }
+    ASSERT_NE(nullptr, creator);
+    Container* made = creator(scene.root.get());
+    ASSERT_NE(nullptr, made);
+    EXPECT_STREQ("Camera", made->GetName().GetText());
+    ASSERT_NE(nullptr, made->FindComponent(EngineNames::Camera, 0));
+    const Vector3 d = GroupOf(made)->GetDirection();
+    EXPECT_FLOAT_EQ(1.0f, d.z);
+}
+
+TEST(CameraViewTest, SetupViewNeedsAGroupAndKeepsTheViewportSize) {
+    WorldScene scene;
+    Camera loose;
+    EXPECT_FALSE(loose.SetupView(640, 480));
+    Camera* camera = CameraAtOrigin(scene);
+    EXPECT_TRUE(camera->SetupView(640, 480));
+    EXPECT_EQ(640, camera->viewportWidth);
+    EXPECT_EQ(480, camera->viewportHeight);
+    // A point straight ahead projects to the centre.
+    BoundingBox ahead(-0.1f, -0.1f, 9.9f, 0.1f, 0.1f, 10.1f);
+    BoundingBox projected;
+    EXPECT_TRUE(camera->CullBox(ahead, &projected));
+    EXPECT_NEAR(0.0f, (projected.min.x + projected.max.x) * 0.5f, 1e-4);
+    BoundingBox behind(-0.1f, -0.1f, -10.1f, 0.1f, 0.1f, -9.9f);
+    EXPECT_FALSE(camera->frustum.TestBoundingBox(behind));
+}
+
+TEST(CameraPickTest, PickRayAtTheWindowEdgeSucceedsOnePixelBeyondFails) {
+    WorldScene scene;
+    Camera* camera = CameraAtOrigin(scene);
+    camera->SetupView(100, 100);
+    Vector3 start, direction;
+    EXPECT_TRUE(camera->GetPickRay(100, 100, 100, 100, 1.0f, start, direction));
+    EXPECT_FALSE(camera->GetPickRay(101, 100, 100, 100, 1.0f, start, direction));
+    EXPECT_FALSE(camera->GetPickRay(50, -1, 100, 100, 1.0f, start, direction));
+    EXPECT_TRUE(camera->GetPickRay(50, 50, 100, 100, 2.0f, start, direction));
+    EXPECT_NEAR(2.0f, direction.z, 1e-5);
+    EXPECT_NEAR(0.0f, direction.x, 1e-5);
+}
+
+TEST(CameraPickTest, CameraContainerAheadIsPickedAtItsSquaredDistance) {
+    WorldScene scene;
+    Camera* camera = CameraAtOrigin(scene);
+    // Another camera whose box front face lies 10 units ahead.
+    Container* target = scene.Child();
+    Place(target, 0, 0, 10.5f);
+    scene.AddCamera(target);
+    camera->SetupView(100, 100);
+    scene.rootGroup->UpdateSumBox();
+    EXPECT_TRUE(camera->GetPickedObject(nullptr, 50, 50, false, false));
+    EXPECT_EQ(target, camera->GetLastPickingObject());
+    EXPECT_NEAR(100.0f, camera->GetLastPickingDistance(), 1e-2);
+    EXPECT_NEAR(10.0f, camera->GetLastPickingPosition().z, 1e-3);
+}
+
+TEST(CameraPickTest, MissLeavesNoObjectAndMinus999AndSkipsTheOwnContainer) {
+    WorldScene scene;
+    Camera* camera = CameraAtOrigin(scene);
+    Container* aside = scene.Child();
+    Place(aside, 50, 0, 10);
+    scene.AddCamera(aside);
+    camera->SetupView(100, 100);
+    scene.rootGroup->UpdateSumBox();
+    // The ray starts inside the picking camera's own box: still a miss.
+    EXPECT_FALSE(camera->GetPickedObject(nullptr, 50, 50, false, false));
+    EXPECT_EQ(nullptr, camera->GetLastPickingObject());
+    EXPECT_EQ(-999.0f, camera->GetLastPickingDistance());
+    // A failed ray leaves the stored values alone.
+    camera->lastPickingDistance = 5.0f;
+    camera->viewportWidth = 10;
+    EXPECT_FALSE(camera->GetPickedObject(nullptr, 50, 50, false, false));
+    EXPECT_EQ(5.0f, camera->GetLastPickingDistance());
+}
+
+TEST(CameraPickTest, PanMovesParallelToTheViewPlaneUnlessLocked) {
+    WorldScene scene;
+    Camera* camera = CameraAtOrigin(scene);
+    camera->SetupView(100, 100);
+    camera->Pan(0.5f, 0.0f);
+    const Vector3 moved = GroupOf(camera->owner)->GetPosition();
+    EXPECT_LT(moved.x, 0.0f);
+    EXPECT_NEAR(0.0f, moved.y, 1e-4);
+    EXPECT_NEAR(0.0f, moved.z, 1e-3);
+    camera->owner->SetLocked(true);
+    camera->SetupView(100, 100);
+    camera->Pan(0.5f, 0.0f);
+    EXPECT_EQ(moved.x, GroupOf(camera->owner)->GetPosition().x);
+}
+
+TEST(CameraRecordTest, NewerRecordFailsNamingItsSource) {
+    Camera camera;
+    FileIO::MemFile memory;
+    const uint8_t record[] = {2, 0};
+    memory.Write(record, 2);
+    memory.Rewind();
+    FileIO::Archive ar(&memory);
+    EXPECT_FALSE(camera.Load(ar));
+    EXPECT_NE(std::string::npos, std::string(ar.GetErrorText().GetText()).find("Scene\\Camera"));
+}
+
+TEST(CameraRecordTest, LoadedFocalLengthSnaps) {
+    WorldScene scene;
+    Camera* camera = CameraAtOrigin(scene);
+    camera->property.focalLength.value = 9.99f;
+    camera->OnLoaded();
+    EXPECT_EQ(0.0f, camera->property.focalLength.value);
+}
+
+}  // namespace

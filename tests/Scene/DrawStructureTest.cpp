@@ -1,0 +1,187 @@
+// The draw list: hierarchical rejection, layer filtering, the sort keys and the array's growth.
+#include <gtest/gtest.h>
+
+#include "WorldTestSupport.h"
+#include "Scene/DrawStructure.h"
+
+using namespace Tovra;
+using namespace Tovra::Scene;
+using namespace WorldTest;
+
+namespace {
+
+class DrawListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Container* c = scene.Child();
+        camera = scene.AddCamera(c);
+        camera->SetupView(100, 100);
+    }
+    // A container with one drawable, not culled (its group's CullType is None).
+    BoxDrawable* Drawable(Container* parent = nullptr, bool transparent = false) {
+        Container* c = scene.Child(parent);
+        GroupOf(c)->transform.cullType.value = CullTypeNone;
+        BoxDrawable* d = new BoxDrawable(Vector3(-1, -1, -1), Vector3(1, 1, 1), transparent);
+        c->AddComponent(d);
+        return d;
+    }
+    int Build() { return list.Build(scene.root.get(), camera, camera, Vector3(), Vector3(0, 0, 1)); }
+    bool Listed(DrawableComponent* d) const {
+        for (int i = 0; i < list.GetCount(); ++i)
+            if (list.GetEntry(i).drawable == d)
+                return true;
+        return false;
+    }
+
+    WorldScene scene;
+    Camera* camera = nullptr;
+    DrawStructure list;
+};
+
+TEST(DrawStructureEmptyTest, EmptyRootGivesAnEmptyListAfterOneCheck) {
+    Container root;
+    root.SetRootContainer(&root);
+    Camera camera;
+    DrawStructure list;
+    EXPECT_EQ(0, list.Build(&root, &camera, &camera, Vector3(), Vector3()));
+    EXPECT_EQ(0, list.GetCount());
+    EXPECT_EQ(1, list.checkCount);
+    EXPECT_EQ(0, list.visibleCount);
+}
+
+TEST_F(DrawListTest, SortKeysFollowGroupFixedOrderAndTransparency) {
+    struct Case {
+        int sortType;
+        int fixedOrder;
+        bool transparent;
+        double key;
+    };
+    const Case cases[] = {
+        {DrawSortBackground, 5, false, 50000.0},
+        {DrawSortPrior, 0, false, 100000000.0},
+        {DrawSortDepth, 3, false, 200030000.0},
+        {DrawSortDepth, 3, true, 200030000.0 + 9999.0},
+        {DrawSortGui, 1, false, 800010000.0},
+        {DrawSortPost, 0, false, 900000000.0},
+        {77, 2, false, 200020000.0},
+    };
+    std::vector<BoxDrawable*> drawables;
+    for (const Case& c : cases) {
+        BoxDrawable* d = Drawable(nullptr, c.transparent);
+        GroupOf(d->owner)->transform.sortType.value = c.sortType;
+        GroupOf(d->owner)->transform.fixedOrder.value = c.fixedOrder;
+        drawables.push_back(d);
+    }
+    ASSERT_EQ(7, Build());
+    for (size_t i = 0; i < drawables.size(); ++i) {
+        bool found = false;
+        for (int e = 0; e < list.GetCount(); ++e) {
+            if (list.GetEntry(e).drawable == drawables[i]) {
+                EXPECT_DOUBLE_EQ(cases[i].key, list.GetEntry(e).sortKey) << i;
+                found = true;
+            }
+        }
+        EXPECT_TRUE(found) << i;
+    }
+    for (int e = 1; e < list.GetCount(); ++e)
+        EXPECT_LE(list.GetEntry(e - 1).sortKey, list.GetEntry(e).sortKey);
+    EXPECT_EQ(drawables[0], list.GetEntry(0).drawable) << "Background with FixedOrder 5 before Prior 0";
+    EXPECT_FALSE(Listed(camera)) << "never the drawing camera itself";
+}
+
+TEST_F(DrawListTest, DepthSortedOpaqueEntriesDrawNearestFirst) {
+    Container* nearC = scene.Child();
+    Container* farC = scene.Child();
+    BoxDrawable* nearD = new BoxDrawable(Vector3(-1, -1, -1), Vector3(1, 1, 1));
+    BoxDrawable* farD = new BoxDrawable(Vector3(-1, -1, -1), Vector3(1, 1, 1));
+    nearC->AddComponent(nearD);
+    farC->AddComponent(farD);
+    Place(farC, 0, 0, 500);
+    Place(nearC, 0, 0, 20);
+    for (Container* c : {nearC, farC})
+        GroupOf(c)->transform.sortType.value = DrawSortDepth;
+    ASSERT_EQ(2, Build());
+    EXPECT_EQ(nearD, list.GetEntry(0).drawable);
+    EXPECT_EQ(farD, list.GetEntry(1).drawable);
+    EXPECT_GT(list.GetEntry(1).sortKey, list.GetEntry(0).sortKey);
+    EXPECT_LT(list.GetEntry(1).sortKey, 200000000.0 + 4999.5);
+    EXPECT_EQ(4, list.boxCount) << "the root, the camera's container and the two";
+}
+
+TEST_F(DrawListTest, HiddenOrGrouplessContainersHideTheirSubtree) {
+    Container* grouplessParent = new Container;
+    scene.root->AppendChild(grouplessParent);
+    BoxDrawable* underGroupless = Drawable(grouplessParent);
+    Container* hiddenParent = scene.Child();
+    GroupOf(hiddenParent)->transform.show.value = false;
+    BoxDrawable* underHidden = Drawable(hiddenParent);
+    Container* disabledParent = scene.Child();
+    disabledParent->GetInstance().enabled.value = false;
+    BoxDrawable* underDisabled = Drawable(disabledParent);
+    BoxDrawable* visible = Drawable();
+    Build();
+    EXPECT_TRUE(Listed(visible));
+    EXPECT_FALSE(Listed(underGroupless));
+    EXPECT_FALSE(Listed(underHidden));
+    EXPECT_FALSE(Listed(underDisabled));
+}
+
+TEST_F(DrawListTest, LayerMaskAndLayerFilter) {
+    // The root must pass the filter for anything below it to be drawn.
+    scene.root->GetInstance().layer.value = 0;
+    BoxDrawable* noLayer = Drawable();
+    noLayer->owner->GetInstance().layer.value = 0;
+    BoxDrawable* layerZero = Drawable();
+    layerZero->owner->GetInstance().layer.value = 1;
+    camera->property.layerFilter.value = 8;
+    Build();
+    EXPECT_TRUE(Listed(noLayer)) << "a mask of 0 is drawn whatever the filter";
+    EXPECT_FALSE(Listed(layerZero)) << "layer 0 only, filter 8";
+    camera->property.layerFilter.value = 0;
+    Build();
+    EXPECT_TRUE(Listed(layerZero)) << "a filter of 0 draws every layer";
+}
+
+TEST_F(DrawListTest, UiLayerPassSkipsOwnDrawablesButVisitsChildren) {
+    BoxDrawable* ui = Drawable();
+    ui->owner->GetInstance().layer.value = 8;
+    BoxDrawable* childOfUi = Drawable(ui->owner);
+    childOfUi->owner->GetInstance().layer.value = 1;
+    camera->property.layerFilter.value = 0;
+    camera->uiLayerPass = 2;
+    Build();
+    EXPECT_FALSE(Listed(ui));
+    EXPECT_TRUE(Listed(childOfUi));
+    camera->uiLayerPass = 1;
+    Build();
+    EXPECT_TRUE(Listed(ui));
+    EXPECT_FALSE(Listed(childOfUi));
+}
+
+TEST_F(DrawListTest, CulledAndEmptyBoxesAreSkippedBeforeDrawing) {
+    Container* behind = scene.Child();
+    behind->AddComponent(new BoxDrawable(Vector3(-1, -1, -1), Vector3(1, 1, 1)));
+    Place(behind, 0, 0, -50);
+    Container* empty = scene.Child();
+    Build();
+    EXPECT_EQ(0, list.GetCount());
+    (void)empty;
+}
+
+TEST_F(DrawListTest, ListGrowsByAThousandAndNeverShrinks) {
+    Container* bulk = scene.Child();
+    GroupOf(bulk)->transform.cullType.value = CullTypeNone;
+    for (int i = 0; i < 1000; ++i)
+        Drawable(bulk);
+    EXPECT_EQ(1000, Build());
+    EXPECT_EQ(1000, list.GetLength());
+    Drawable();
+    EXPECT_EQ(1001, Build());
+    EXPECT_EQ(2000, list.GetLength());
+    scene.root->RemoveChildAt(scene.root->FindChildIndex(bulk));
+    Container::FlushDeferredDeletes();
+    EXPECT_EQ(1, Build());
+    EXPECT_EQ(2000, list.GetLength());
+}
+
+}  // namespace
