@@ -8,7 +8,7 @@
 #include "Component/TypeComponent.h"
 #include "Component/TypeFloat.h"
 #include "Component/TypeInt.h"
-#include "Component/TypePath.h"
+#include "Resource/Material/MaterialPathTypes.h"
 #include "Component/TypeVector.h"
 #include "Scene/SceneValueTypes.h"
 
@@ -47,12 +47,12 @@ public:
     Component::TypeFloat gridAlpha;
     Component::TypeFloat gridInterval;
     TypeBackgroundType backgroundType;
-    Component::TypePath backgroundTextureFile;
+    Resource::TypeTexture backgroundTextureFile;
     Component::TypeBool wireFrame;
     Component::TypeBool stereoCamera;
     Component::TypeFloat stereoEyeOffset;
     Component::TypeComponent<Component::ComponentBase> cullCamera;
-    Component::TypePath renderToTexture;
+    Resource::TypeTexture renderToTexture;
 
     // Working values of the depth-of-field effect, read by materials; not properties.
     Component::TypeFloat nearDepthPlane;

@@ -90,6 +90,8 @@ TEST(SceneValueTypesTest, TypesRegisterTheirIdsAndNameTheirValues) {
 TEST(CameraSettingsTest, FocalLengthBelowTenSnapsToOrthographic) {
     PropertyCamera camera;
     EXPECT_EQ(26, camera.GetPropertyCount());
+    EXPECT_EQ(1006, camera.backgroundTextureFile.GetTypeId()) << "a texture path";
+    EXPECT_EQ(1014, camera.backgroundType.GetTypeId());
     EXPECT_FALSE(camera.IsOrthographic());
     camera.focalLength.value = 9.99f;
     camera.focalLength.changed.Invoke(&camera.focalLength);
