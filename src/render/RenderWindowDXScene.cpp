@@ -1,14 +1,64 @@
+#include "Component/Container.h"
+#include "Scene/Camera.h"
+#include "Scene/World.h"
+#include "foundation/EngineNames.h"
 #include "render/RenderWindowDX.h"
 
 namespace Tovra {
 namespace Renderer {
 
-// The World-facing half of the window; it draws through the scene's cameras.
-bool RenderWindowDX::RenderWorld(Component::Container* root) {
-    return root != nullptr;
+namespace {
+
+Scene::World* FindWorld(Component::Container* root) {
+    return static_cast<Scene::World*>(root->FindComponent(EngineNames::World, 0));
 }
 
-bool RenderWindowDX::RenderDrawable(Component::Container*, Component::Container*) {
+}  // namespace
+
+Scene::Camera* RenderWindowDX::ToolCamera(Component::Container* toolCamera) {
+    if (!toolCamera || toolCamera->GetComponentCount() < 3)
+        return nullptr;
+    Component::ContainerComponent* component = toolCamera->GetComponent(2);
+    return component && component->IsKindOf(EngineNames::Camera) ? static_cast<Scene::Camera*>(component)
+                                                                 : nullptr;
+}
+
+// The World's cameras by ascending render order; negative orders are tool-only cameras.
+bool RenderWindowDX::RenderWorld(Component::Container* root) {
+    if (!root)
+        return false;
+    Scene::World* world = FindWorld(root);
+    if (!world)
+        return true;
+    Scene::CameraSortedArrayRenderOrdered& cameras = world->renderOrderedCameras.members;
+    cameras.Sort();
+    int rendered = 0;
+    for (int i = 0; i < cameras.GetCount(); ++i) {
+        Scene::Camera* camera = cameras[i];
+        if (!camera || camera->property.renderOrder.value < 0)
+            continue;
+        world->RenderCamera(this, rendered++, camera);
+    }
+    return true;
+}
+
+bool RenderWindowDX::RenderDrawable(Component::Container* root, Component::Container* toolCamera) {
+    Scene::Camera* camera = ToolCamera(toolCamera);
+    if (!camera)
+        return true;
+    Scene::World* world = root ? FindWorld(root) : nullptr;
+    camera->drawPhase = 0;
+    if (world)
+        world->UpdateBillboards(camera);
+    Scene::CameraRenderParameter parameter;
+    parameter.window = this;
+    parameter.world = world;
+    parameter.reserved = 0;
+    parameter.useWindowBuffer = 1;
+    parameter.clearDepth = 1;
+    parameter.clearColor = 1;
+    parameter.camera = camera;
+    camera->Render(parameter);
     return true;
 }
 

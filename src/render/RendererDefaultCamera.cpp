@@ -1,18 +1,276 @@
 #include "render/RendererDefault.h"
 
+#include <cmath>
+
+#include "Component/Container.h"
+#include "Resource/ResourceTexture.h"
+#include "Resource/Texture/Base/Texture.h"
+#include "Scene/Camera.h"
+#include "Scene/Light.h"
+#include "Scene/TransformGroup.h"
+#include "Scene/World.h"
+#include "foundation/EngineNames.h"
+#include "render/Context.h"
+#include "render/DeviceScreen.h"
+#include "render/GpuAccess.h"
+#include "render/HMDModeFlag.h"
+#include "render/RenderBufferDX.h"
+#include "render/RenderFrameBuffer.h"
+#include "render/RenderFrameBufferDXImpl.h"
+#include "render/RenderWindow.h"
+
 namespace Tovra {
 namespace Renderer {
 
-// The camera-facing half of the renderer: it draws through the camera's scene pass.
-bool RendererDefault::RenderCamera(void*, Scene::CameraRenderParameter) {
+namespace {
+
+using Math3D::Vector3;
+
+struct Eye {
+    Vector3 position;
+    float cx, cy, sx, sy;
+};
+
+// The eyes of a camera: one at the group's position, or two beside it for a stereo camera.
+int CameraEyes(Scene::Camera* camera, Scene::TransformGroup* group, Eye eyes[2]) {
+    const Vector3 p = group->GetPosition();
+    Scene::PropertyCamera& property = camera->property;
+    if (!property.stereoCamera.value) {
+        eyes[0] = {p, property.viewPortCenter.value.x, property.viewPortCenter.value.y,
+                   property.viewPortSize.value.x, property.viewPortSize.value.y};
+        return 1;
+    }
+    Vector3 right;
+    group->GetUp().Cross(right, group->GetDirection());
+    right.Normalize();
+    const float offset = property.stereoEyeOffset.value;
+    eyes[0] = {Vector3(p.x - right.x * offset, p.y - right.y * offset, p.z - right.z * offset), -0.5f, 0, 1,
+               2};
+    eyes[1] = {Vector3(p.x + right.x * offset, p.y + right.y * offset, p.z + right.z * offset), 0.5f, 0, 1,
+               2};
+    return 2;
+}
+
+Scene::TransformGroup* MainGroupOf(Component::Container* container) {
+    if (!container)
+        return nullptr;
+    Component::ContainerComponent* main = container->GetComponentBySlot(0);
+    return main && main->IsKindOf(EngineNames::TransformGroup) ? static_cast<Scene::TransformGroup*>(main)
+                                                               : nullptr;
+}
+
+}  // namespace
+
+bool RendererDefault::RenderCamera(void* context, Scene::CameraRenderParameter parameter) {
+    auto* self = static_cast<RendererDefault*>(context);
+    return self && self->Render(parameter, false);
+}
+
+bool RendererDefault::Render(Scene::CameraRenderParameter parameter, bool toTarget) {
+    RenderDevice* device = Context::Context::GetRenderDevice();
+    Scene::Camera* camera = parameter.camera;
+    Scene::World* world = parameter.world;
+    if (!device || !GpuAccess::GetDevice() || !camera || !world)
+        return false;
+    Scene::TransformGroup* group = camera->GetTransformGroup();
+    if (!group)
+        return false;
+
+    camera->shadowMapReady = false;
+    Scene::TransformGroup* lightGroup = nullptr;
+    if (camera->shadowMap.useShadowMap.value) {
+        if (Scene::Light* light = world->FindMainDirectionalLight())
+            lightGroup = MainGroupOf(light->owner);
+    }
+
+    const char* targetText = camera->property.renderToTexture.value.GetRelative().GetText();
+    const bool target = !toTarget && IsTargetPath(targetText);
+    if (target)
+        targetTexture->Load(camera->property.renderToTexture.value);
+
+    const Math3D::Vector3 saved = group->transform.position.value;
+    Eye eyes[2];
+    const int eyeCount = CameraEyes(camera, group, eyes);
+    RenderWindow* window = parameter.window;
+    const int width = toTarget ? kTargetSize : (window ? window->screen.width : 0);
+    const int height = toTarget ? kTargetSize : (window ? window->screen.height : 0);
+    const bool useWindow = !HMDModeFlag && parameter.useWindowBuffer;
+    ViewportRect last;
+    for (int e = 0; e < eyeCount; ++e) {
+        group->SetPosition(eyes[e].position);
+        if (useWindow) {
+            const bool begun = toTarget ? targetBuffer->Begin(kTargetSize, kTargetSize, 0)
+                                        : windowBuffer->Begin(width, height, 0);
+            if (!begun)
+                continue;
+        }
+        const ViewportRect rect = EyeViewport(eyes[e].cx, eyes[e].cy, eyes[e].sx, eyes[e].sy, width, height);
+        last = rect;
+        camera->SetupView(rect.width, rect.height);
+        if (e == 0 && lightGroup)
+            ShadowPass(camera, group, lightGroup, world, window, device);
+        if (useWindow)
+            device->SetViewport(window, rect);
+        if (e == 0) {
+            const Math3D::Color back = camera->property.backColor.value;
+            if (parameter.clearDepth && parameter.clearColor)
+                device->ClearAll(back, 1.0f, 0);
+            else if (parameter.clearDepth)
+                device->ClearDepth(1.0f);
+            else if (parameter.clearColor)
+                device->ClearColor(back);
+        }
+        if (camera->property.backgroundType.value != 0)
+            camera->DrawBackground(world, window ? &window->screen : nullptr, 0);
+        camera->drawPhase = 0;
+        camera->DrawScene(world, window ? &window->screen : nullptr);
+        if (camera->property.drawGrid.value)
+            camera->DrawBackground(world, window ? &window->screen : nullptr, 1);
+        if (useWindow) {
+            if (toTarget)
+                targetBuffer->End();
+            else
+                windowBuffer->End();
+        }
+    }
+    if (camera->property.stereoCamera.value)
+        group->SetLocalPosition(saved.x, saved.y, saved.z);
+
+    if (toTarget) {
+        camera->SetupView(window ? window->screen.width : 0, window ? window->screen.height : 0);
+        ViewportRect whole;
+        whole.x = last.x;
+        whole.y = last.y;
+        whole.width = window ? window->screen.width : 0;
+        whole.height = window ? window->screen.height : 0;
+        device->SetViewport(window, whole);
+        return true;
+    }
+    Resource::Texture* texture = targetTexture->GetTexture();
+    if (target && texture) {
+        RenderToTargetTexture(parameter);
+        CopyTargetToTexture();
+        FinishTargetCopy();
+    }
     return true;
 }
 
-void RendererDefault::UpdateShadowCamera(Scene::Camera*, Scene::TransformGroup*, Scene::TransformGroup*,
-                                         Scene::TransformGroup*) {}
+void RendererDefault::ShadowPass(Scene::Camera* camera, Scene::TransformGroup* group,
+                                 Scene::TransformGroup* lightGroup, Scene::World* world, RenderWindow* window,
+                                 RenderDevice* device) {
+    const int res = camera->shadowMap.shadowMapResolution.value;
+    Component::Container* root = world->owner;
+    UpdateShadowCamera(camera, group, lightGroup, MainGroupOf(root));
+    shadowScreen->SetSize(res, res);
+    ShadowTextureDescription().width = static_cast<uint32_t>(res);
+    ShadowTextureDescription().height = static_cast<uint32_t>(res);
+    RenderFrameBuffer* shadow = &camera->shadowFrameBuffer;
+    if (!shadow)
+        return;
+    shadow->SetSamplerDescription(ShadowSamplerDescription());
+    if (!shadow->BeginWithDescription(res, res, ShadowTextureDescription()))
+        return;
+    ViewportRect square;
+    square.width = res;
+    square.height = res;
+    device->SetViewport(window, square);
+    device->ClearAll(Math3D::Color(1, 1, 1, 1), 1.0f, 0);
+    shadowCamera->drawPhase = 4;
+    shadowCamera->SetupView(res, res);
+    camera->shadowMapMatrix = shadowCamera->mainTransform.viewProjection;
+    shadowCamera->shadowMapMatrix = camera->shadowMapMatrix;
+    shadowCamera->DrawScene(world, shadowScreen);
+    shadow->End();
+    camera->shadowMapReady = true;
+}
 
-bool RendererDefault::RenderToTargetTexture(Scene::CameraRenderParameter) {
-    return false;
+void RendererDefault::UpdateShadowCamera(Scene::Camera* camera, Scene::TransformGroup* cameraGroup,
+                                         Scene::TransformGroup* lightGroup,
+                                         Scene::TransformGroup* rootGroup) {
+    if (!shadowRig) {
+        BuildProgram("DefaultFrame", "FrameColor");
+        shadowRig = new Component::Container();
+        shadowScreen = new DeviceScreen();
+        shadowGroup =
+            static_cast<Scene::TransformGroup*>(shadowRig->CreateComponent(EngineNames::TransformGroup));
+        shadowCamera = static_cast<Scene::Camera*>(shadowRig->CreateComponent(EngineNames::Camera));
+        shadowCamera->property.drawGrid.value = false;
+        shadowCamera->property.backgroundType.value = 0;
+        shadowCamera->property.focalLength.value = 0;
+        shadowCamera->property.orthographicViewSize.value = 10;
+        shadowCamera->isShadowCamera = true;
+    }
+    Vector3 light = lightGroup->GetDirection();
+    light.Normalize();
+    const float depthMax = camera->shadowMap.shadowMapDepthMax.value;
+    shadowCamera->shadowMap.shadowMapDepthMax.value = depthMax;
+    const float range = camera->property.farViewPlane.value - camera->property.nearViewPlane.value;
+    const float ratio = range != 0 ? depthMax / range : 0.0f;
+
+    Vector3 frustum[8];
+    for (int i = 0; i < 8; ++i)
+        frustum[i] = camera->frustumCorners[i];
+    for (int i = 0; i < 4; ++i) {
+        const Vector3& n = frustum[i];
+        Vector3& f = frustum[i + 4];
+        f = Vector3(n.x + (f.x - n.x) * ratio, n.y + (f.y - n.y) * ratio, n.z + (f.z - n.z) * ratio);
+    }
+    for (Vector3& corner : frustum)
+        corner.TransformCoord(cameraGroup->worldMatrix);
+    Vector3 scene[8];
+    const bool hasScene = rootGroup != nullptr;
+    if (hasScene) {
+        Geometry::BoundingBox sum;
+        rootGroup->GetSumBox(sum);
+        sum.GetCorners(scene);
+    }
+
+    const Vector3 up = std::fabs(light.z) > std::fabs(light.y) ? Vector3(0, 1, 0) : Vector3(0, 0, 1);
+    Math3D::Matrix view;
+    view.LookAtLH(Vector3(0, 0, 0), light, up);
+    const Math3D::Matrix inverse = view.Inverse();
+    Geometry::BoundingBox f, s;
+    f.Reset();
+    s.Reset();
+    for (int i = 0; i < 8; ++i) {
+        Vector3 p = frustum[i];
+        p.TransformCoord(view);
+        f.AddPoint(p);
+        if (hasScene) {
+            Vector3 q = scene[i];
+            q.TransformCoord(view);
+            s.AddPoint(q);
+        }
+    }
+    if (hasScene) {
+        s.min.z -= depthMax;
+        f.min = Vector3(std::max(f.min.x, s.min.x), std::max(f.min.y, s.min.y), std::max(f.min.z, s.min.z));
+        f.max = Vector3(std::min(f.max.x, s.max.x), std::min(f.max.y, s.max.y), std::min(f.max.z, s.max.z));
+    }
+    if (!(f.max.x > f.min.x && f.max.y > f.min.y && f.max.z > f.min.z))
+        f = Geometry::BoundingBox(0, 0, 0, 0, 0, 0);
+    const Vector3 c((f.min.x + f.max.x) / 2, (f.min.y + f.max.y) / 2, (f.min.z + f.max.z) / 2);
+    const Vector3 size(f.max.x - f.min.x, f.max.y - f.min.y, f.max.z - f.min.z);
+    Vector3 eye(c.x, c.y, f.min.z - 1);
+    eye.TransformCoord(inverse);
+    Vector3 target = c;
+    target.TransformCoord(inverse);
+    Vector3 viewUp(0, 1, 0);
+    viewUp.TransformNormal(inverse);
+    viewUp.Normalize();
+    camera->shadowExtent = size;
+    shadowCamera->shadowExtent = size;
+    shadowGroup->LookAt(eye, target, viewUp);
+    Scene::PropertyCamera& p = shadowCamera->property;
+    p.focalLength.value = 0;
+    p.orthographicViewSize.value = size.y;
+    p.farViewPlane.value = size.z + 1;
+    p.nearViewPlane.value = 1;
+    p.aspectRatio.value = size.y != 0 ? size.x / size.y : 1.0f;
+}
+
+bool RendererDefault::RenderToTargetTexture(Scene::CameraRenderParameter parameter) {
+    return Render(parameter, true);
 }
 
 }  // namespace Renderer

@@ -1,0 +1,189 @@
+#include "Scene/Camera.h"
+
+#include "Component/Container.h"
+#include "Resource/SharedResource.h"
+#include "Resource/Texture/Base/PropertyTexture.h"
+#include "Resource/Texture/Base/Texture.h"
+#include "Resource/Texture/Base/TextureImpl.h"
+#include "Scene/TransformGroup.h"
+#include "Scene/World.h"
+#include "foundation/EngineNames.h"
+#include "foundation/Vector4.h"
+#include "render/LineDrawer.h"
+#include "render/RenderFrameBuffer.h"
+#include "render/ShaderComponentLink.h"
+#include "render/ShaderProgram.h"
+#include "render/Shader.h"
+#include "render/VertexBuffer.h"
+
+namespace Tovra {
+namespace Scene {
+
+using Renderer::ShaderProgram;
+
+namespace {
+
+// The process-wide editor flag: the sun disk of the sky shows only while editing.
+bool EditFlag() {
+    return false;
+}
+
+Resource::Texture* SharedTexture(int index) {
+    Resource::SharedResource* shared = Resource::SharedResource::Current();
+    return shared ? shared->GetDefaultTexture(index) : nullptr;
+}
+
+Gpu::ShaderResourceView* ViewOf(Resource::Texture* texture) {
+    return texture && texture->GetImpl() ? texture->GetImpl()->GetView() : nullptr;
+}
+
+// The camera's background texture, else the shared environment.
+Resource::Texture* EnvironmentTexture(Camera&) {
+    return SharedTexture(Resource::SharedResource::kEnvironment);
+}
+
+Math3D::Vector4 EnvironmentProjection(Resource::Texture* texture) {
+    if (!texture)
+        return Math3D::Vector4(0, 0, 0, 0);
+    Resource::PropertyTexture& p = texture->GetProperties();
+    return Math3D::Vector4(static_cast<float>(p.mapProjection.value), p.useMipMap.value ? 1.0f : 0.0f,
+                           static_cast<float>(p.mipMapType.value), 0.0f);
+}
+
+}  // namespace
+
+void Camera::ApplyShaderConstants(ShaderProgram& program) {
+    TransformGroup* group = GetTransformGroup();
+    if (!group)
+        return;
+    if (!drawingOwnGizmo) {
+        const Math3D::Matrix projection = GetProjectionMatrix();
+        if (program.HasUniform(EngineNames::Proj))
+            program.SetMatrix(EngineNames::Proj, projection);
+        if (program.HasUniform(EngineNames::ProjInverse))
+            program.SetMatrix(EngineNames::ProjInverse, projection.Inverse());
+        if (program.HasUniform(EngineNames::View))
+            program.SetMatrix(EngineNames::View, mainTransform.view.view);
+        if (program.HasUniform(EngineNames::ViewInverse))
+            program.SetMatrix(EngineNames::ViewInverse, mainTransform.view.inverseView);
+        if (program.HasUniform(EngineNames::ViewProj))
+            program.SetMatrix(EngineNames::ViewProj, mainTransform.viewProjection);
+        if (program.HasUniform(EngineNames::ViewProjInverse))
+            program.SetMatrix(EngineNames::ViewProjInverse, mainTransform.viewProjection.Inverse());
+        program.SetMatrix(EngineNames::LightViewInDeferred, deferredLightTransform.view.view);
+        program.SetMatrix(EngineNames::LightProjInDeferred, deferredLightTransform.projection.projection);
+        program.SetVector3(EngineNames::CameraPos, group->GetPosition());
+        program.SetVector3(EngineNames::CameraDir, group->GetDirection());
+        program.SetFloat(EngineNames::FarPlane, property.farViewPlane.value);
+        program.SetFloat(EngineNames::NearPlane, property.nearViewPlane.value);
+        program.SetFloat(EngineNames::FocusingDistance, property.focusingDistance.value);
+        program.SetClipPlane(Math3D::Vector4(0, 0, 0, 3.4028235e38f));
+        program.SetVector4(EngineNames::DrawPhase, Math3D::Vector4(static_cast<float>(drawPhase), 0, 0, 0));
+        program.SetVector4(EngineNames::BackgroundType,
+                           Math3D::Vector4(static_cast<float>(property.backgroundType.value), 0, 0, 0));
+        program.SetVector4(EngineNames::EnvMapProjection, EnvironmentProjection(EnvironmentTexture(*this)));
+    }
+
+    const float depthMax = shadowMap.shadowMapDepthMax.value;
+    if (drawPhase == 0) {
+        program.SetVector4(EngineNames::ShadowMapInfo,
+                           Math3D::Vector4(shadowMapReady ? 1.0f : 0.0f, depthMax, shadowExtent.z,
+                                           shadowMap.shadowFlag ? 1.0f : 0.0f));
+        if (shadowMapReady) {
+            program.SetMatrix(EngineNames::ShadowMapMatrix, shadowMapMatrix);
+            Renderer::ShaderProgramImpl* impl = program.GetImpl();
+            if (impl && impl->GetPixel()) {
+                // The map, or the checker fallback while the map has no view.
+                Gpu::ShaderResourceView* view = shadowFrameBuffer.GetColourView();
+                if (!view)
+                    view = ViewOf(SharedTexture(Resource::SharedResource::kDiffuseFallback));
+                program.SetTexture(EngineNames::TextureShadowMap, view);
+            }
+        }
+    } else {
+        program.SetVector4(EngineNames::ShadowMapInfo, Math3D::Vector4(0, depthMax, shadowExtent.z, 0));
+        program.SetMatrix(EngineNames::ShadowMapMatrix, shadowMapMatrix);
+    }
+
+    if (backgroundMode > 0)
+        ApplyBackgroundConstants(program);
+}
+
+void Camera::ApplyBackgroundConstants(ShaderProgram& program) {
+    const bool first = backgroundMode == 1;
+    const Math3D::Color back = property.backColor.value;
+    program.SetColor(EngineNames::BackColor, first ? back : Math3D::Color(0, 0, 0, 0));
+    program.SetVector4(EngineNames::BackgroundType,
+                       first ? Math3D::Vector4(static_cast<float>(property.backgroundType.value), 0, 0, 0)
+                             : Math3D::Vector4(0, 0, 0, 0));
+    program.SetVector4(EngineNames::DrawGrid,
+                       Math3D::Vector4(!first && property.drawGrid.value ? 1.0f : 0.0f, 0, 0, 0));
+    program.SetVector4(EngineNames::Orthographic,
+                       Math3D::Vector4(property.IsOrthographic() ? 1.0f : 0.0f, 0, 0, 0));
+    program.SetVector4(EngineNames::GridInfo,
+                       Math3D::Vector4(2.0f * property.gridInterval.value, property.gridAlpha.value, 0, 0));
+    program.SetVector3(EngineNames::SunLight, sunDirection);
+    Math3D::Vector3 towards(-sunDirection.x, -sunDirection.y, -sunDirection.z);
+    towards.Normalize();
+    Math3D::Matrix sun;
+    sun.LookAtLH(Math3D::Vector3(0, 0, 0), towards, Math3D::Vector3(0, 1, 0));
+    program.SetMatrix(EngineNames::BackgroundSunMatrix, sun);
+    program.SetVector4(EngineNames::BackgroundSunSize,
+                       Math3D::Vector4(0.05f, 0.05f, 0.05f, EditFlag() ? 1.0f : 0.0f));
+    Resource::Texture* environment = EnvironmentTexture(*this);
+    program.SetVector4(EngineNames::EnvMapProjection, EnvironmentProjection(environment));
+    Math3D::Vector4 mipInfo(0, 0, 0, 0);
+    Math3D::Vector4 gamma(1, 0, 0, 0);
+    if (environment) {
+        Resource::PropertyTexture& p = environment->GetProperties();
+        mipInfo =
+            Math3D::Vector4(p.useMipMap.value ? 1.0f : 0.0f, static_cast<float>(p.mipMapType.value), 0, 0);
+        gamma = Math3D::Vector4(p.textureGamma.value, 0, 0, 0);
+    }
+    program.SetVector4(EngineNames::BackgroundMipMapInfo, mipInfo);
+    program.SetVector4(EngineNames::BackgroundGamma, gamma);
+    program.SetTexture(EngineNames::TextureBackground, ViewOf(environment));
+    program.SetTexture(EngineNames::TextureSun, ViewOf(SharedTexture(Resource::SharedResource::kSun)));
+    program.SetTexture(EngineNames::TextureGridDirection,
+                       ViewOf(SharedTexture(Resource::SharedResource::kGridDirection)));
+}
+
+bool Camera::DrawBackground(World* world, Renderer::ShaderComponentLink* screen, int stage) {
+    backgroundMode = stage + 1;
+    Resource::SharedResource* shared = Resource::SharedResource::Current();
+    ShaderProgram* program = shared ? shared->backgroundProgram : nullptr;
+    Renderer::VertexBufferImpl* quad = shared ? shared->backgroundQuad.GetImpl() : nullptr;
+    if (program && quad && quad->laidOut && program->GetImpl()) {
+        if (stage == 0) {
+            Renderer::ShaderComponentLinkSet lineLinks;
+            if (screen)
+                lineLinks.Add(screen);
+            lineLinks.Add(this);
+            Renderer::LineDrawer2D line(&lineLinks);
+            line.SetColor(1, 1, 1, 0);
+            line.MoveTo(Math3D::Vector3(-1, -1, 0));
+            line.LineTo(-1, -1, 0);
+        }  // flushed as the drawer goes
+        program->GetImpl()->Bind();
+        sunDirection = Math3D::Vector3(0, 0, 0);
+        if (world && world->defaultLightContainer) {
+            auto* lightGroup =
+                static_cast<TransformGroup*>(world->defaultLightContainer->GetComponentBySlot(0));
+            if (lightGroup)
+                sunDirection = lightGroup->GetDirection();
+        }
+        Renderer::ShaderComponentLinkSet links;
+        if (screen)
+            links.Add(screen);
+        links.Add(this);
+        links.Apply(*program, 0);
+        program->GetImpl()->GetPixelObject()->BindTextures();
+        if (quad->vertexCount >= 3)
+            quad->Draw(quad->vertexCount, Renderer::PrimitiveTriangleStrip);
+    }
+    backgroundMode = 0;
+    return true;
+}
+
+}  // namespace Scene
+}  // namespace Tovra
