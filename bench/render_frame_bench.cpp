@@ -11,7 +11,19 @@
 #include <cstring>
 #include <memory>
 
+#include "Component/Container.h"
+#include "Geometry/BoundingBox.h"
 #include "Resource/ResourceShaderHandles.h"
+#include "Scene/Camera.h"
+#include "Scene/DrawableComponent.h"
+#include "Scene/Light.h"
+#include "Scene/PropertyCamera.h"
+#include "Scene/PropertyFog.h"
+#include "Scene/PropertyLight.h"
+#include "Scene/TransformGroup.h"
+#include "Scene/World.h"
+#include "Scene/WorldModule.h"
+#include "foundation/EngineNames.h"
 #include "foundation/Color.h"
 #include "foundation/InternString.h"
 #include "foundation/Matrix.h"
@@ -85,6 +97,14 @@ struct Frame {
     bool Create() {
         Gpu::ResetSystemDescription();
         Context::Context::DestroyAll();
+        {
+            // The scene groups' class defaults outlive every render context: build them while
+            // none is current.
+            Scene::PropertyLight light;
+            Scene::PropertyCamera camera;
+            Scene::PropertyShadowMap shadow;
+            Scene::PropertyFog fog;
+        }
         Context::Context::Create();
         device = static_cast<RenderDeviceDX*>(Context::Context::GetRenderDevice());
         if (!device || !device->CreateDevice())
@@ -249,6 +269,92 @@ void EngineFrame(benchmark::State& state) {
     frame.Release();
 }
 BENCHMARK(EngineFrame)->Unit(benchmark::kMillisecond);
+
+// The same 1,000 cubes as a scene: each a container with its group and a drawable, a camera and a
+// directional light, drawn through RenderWindow::RenderWorld (draw list, cull, sort, link sets).
+class SceneCube : public Scene::DrawableComponent {
+public:
+    SceneCube(Resource::ResourceShaderProgram* program, VertexBuffer* cube) : program(program), cube(cube) {
+        shown = true;
+    }
+    Geometry::BoundingBox& GetLocalBox(Geometry::BoundingBox& out) override {
+        out = Geometry::BoundingBox(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f);
+        return out;
+    }
+    void ApplyShaderConstants(ShaderProgram& p) override {
+        p.SetColor(InternString("DiffuseColor"), Math3D::Color(0.8f, 0.6f, 0.4f, 1));
+    }
+    bool Draw(Scene::Camera*, ShaderComponentLinkSet* links) override {
+        ShaderProgram& p = *program->GetProgram();
+        ShaderComponentLinkSet own(links);
+        own.Add(GetTransformGroup());
+        own.Add(this);
+        p.GetImpl()->Bind();
+        own.Apply(p, 0);
+        p.GetImpl()->GetPixelObject()->BindTextures();
+        return cube->GetImpl()->Draw(36, PrimitiveTriangleList);
+    }
+    Resource::ResourceShaderProgram* program;
+    VertexBuffer* cube;
+};
+
+void SceneFrame(benchmark::State& state) {
+    Frame frame;
+    if (!frame.Create()) {
+        state.SkipWithError("no GPU device or engine shaders");
+        frame.Release();
+        return;
+    }
+    Context::Context::LoadSharedResources();
+    Scene::RegisterWorldModule();
+    auto root = std::make_unique<Component::Container>();
+    root->SetRootContainer(root.get());
+    root->CreateComponent(EngineNames::TransformGroup);
+    auto* world = static_cast<Scene::World*>(root->CreateComponent(EngineNames::World));
+    const auto child = [&](float x, float y, float z) {
+        auto* c = new Component::Container;
+        root->AppendChild(c);
+        auto* group = static_cast<Scene::TransformGroup*>(c->CreateComponent(EngineNames::TransformGroup));
+        group->SetLocalPosition(x, y, z);
+        return c;
+    };
+    Component::Container* eye = child(0, 20, -40);
+    static_cast<Scene::TransformGroup*>(eye->GetComponentBySlot(0))
+        ->LookAt(Math3D::Vector3(0, 20, -40), Math3D::Vector3(0, 0, 0), Math3D::Vector3(0, 1, 0));
+    auto* camera = static_cast<Scene::Camera*>(eye->CreateComponent(EngineNames::Camera));
+    camera->OnLoaded();
+    auto* light = static_cast<Scene::Light*>(child(0, 10, 0)->CreateComponent(EngineNames::Light));
+    light->OnLoaded();
+    for (int i = 0; i < kMeshes; ++i)
+        child(float(i % 40) * 2 - 40, 0, float(i / 40) * 2 - 20)
+            ->AddComponent(new SceneCube(frame.defaultProgram.get(), frame.cube.get()));
+    (void)world;
+
+    const auto render = [&] {
+        frame.window->BeginFrame();
+        frame.window->RenderWorld(root.get());
+        frame.window->Present();
+    };
+    render();
+    frame.Finish();
+    double cpu = 0, gl = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        render();
+        const auto submitted = Clock::now();
+        frame.Finish();
+        const auto done = Clock::now();
+        cpu += std::chrono::duration<double, std::milli>(submitted - start).count();
+        gl += std::chrono::duration<double, std::milli>(done - submitted).count();
+    }
+    state.counters["engine_cpu_ms"] = benchmark::Counter(cpu / double(state.iterations()));
+    state.counters["gl_wait_ms"] = benchmark::Counter(gl / double(state.iterations()));
+    state.SetItemsProcessed(state.iterations() * kMeshes);
+    root->RemoveAllChildren();
+    root.reset();
+    frame.Release();
+}
+BENCHMARK(SceneFrame)->Unit(benchmark::kMillisecond);
 
 // The same number of one-triangle draws in direct GL at the same size: the floor.
 void RawDrawFloor(benchmark::State& state) {
