@@ -10,7 +10,6 @@
 #include "app/ToolCenter.h"
 #include "app/ToolWorldRenderer.h"
 #include "app/VistaleafApp.h"
-#include "render/Context.h"
 
 namespace {
 
@@ -46,7 +45,6 @@ void BM_ToolCenterUpdate(benchmark::State& state) {
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     EndRun(app);
-    Tovra::Context::Context::DestroyAll();
 }
 BENCHMARK(BM_ToolCenterUpdate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -61,7 +59,6 @@ void BM_StartToFirstFrame(benchmark::State& state) {
             state.SkipWithError("the program did not start");
         }
         EndRun(app);
-        Tovra::Context::Context::DestroyAll();
         state.ResumeTiming();
     }
 }

@@ -12,7 +12,6 @@
 #include "app/VistaleafApp.h"
 #include "foundation/TextConversion.h"
 #include "foundation/WideString.h"
-#include "render/Context.h"
 
 namespace Tovra {
 namespace Tool {
@@ -71,10 +70,10 @@ int ProgramMain(int argc, char** argv) {
             app.ExitInstance();
         }
         // Process exit: the tool centre's windows and world renderers go
-        // before the render context they belong to.
+        // before the render context they belong to, which the process exit
+        // then deletes after every object made under it.
         ToolCenter::Instance().DestroyViews();
     }
-    Context::Context::DestroyAll();
     return exitCode;
 }
 

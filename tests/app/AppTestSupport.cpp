@@ -34,7 +34,6 @@ void DropQueuedMessages() {
 ProgramRun::ProgramRun() : app(new Tool::CVistaleafApp()) {
     FileIO::DefaultFolders::SetSource(
         std::unique_ptr<FileIO::OsFolderSource>(new ScratchFolders(folder.Get())));
-    Context::Context::DestroyAll();
     Tool::ToolCenter::Instance().DestroyViews();
     DropQueuedMessages();
     app->SetStepTrace([this](const char* step) { steps.push_back(step); });
@@ -44,7 +43,8 @@ ProgramRun::~ProgramRun() {
     End();
     Tool::ToolCenter::Instance().DestroyViews();
     app.reset();
-    Context::Context::DestroyAll();
+    // Each start makes a new current context; the earlier ones stay until the
+    // process ends, as the class defaults built under them may still point at them.
     DropQueuedMessages();
     DataCollection::ImmediateDelete = true;
     FileIO::DefaultFolders::SetSource(
