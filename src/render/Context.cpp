@@ -1,5 +1,7 @@
 #include "render/Context.h"
 
+#include <unordered_set>
+
 #include "Resource/ResourcePoolBase.h"
 #include "Resource/ResourcePath.h"
 #include "Resource/SharedResource.h"
@@ -35,6 +37,13 @@ void ForEachPooled(ContextObject* slot, Context::DeviceObjectAccess access, Oper
     }
 }
 
+// The contexts that exist now. Never deleted: objects bound to a context may
+// outlive it in static storage and ask at process exit.
+std::unordered_set<const Context*>& LiveContexts() {
+    static auto* live = new std::unordered_set<const Context*>();
+    return *live;
+}
+
 DataCollection::InstanceArray<Context*>& ContextList() {
     static DataCollection::InstanceArray<Context*> list;
     return list;
@@ -54,9 +63,11 @@ Context::Context() : impl(nullptr) {
     Resource::ResourcePath::Instance();
     currentContext = this;
     impl = new ContextImpl();
+    LiveContexts().insert(this);
 }
 
 Context::~Context() {
+    LiveContexts().erase(this);
     delete impl;
     impl = nullptr;
     if (currentContext == this)
@@ -68,6 +79,10 @@ int Context::Create() {
     const int index = ContextList().Add(context);
     context->impl->CreateResourcePools();
     return index;
+}
+
+bool Context::IsLive(const Context* context) {
+    return context && LiveContexts().count(context) > 0;
 }
 
 Context* Context::GetCurrent() {

@@ -10,7 +10,8 @@ ContextObject::ContextObject() : context(Context::GetCurrent()) {}
 
 ContextObject::~ContextObject() {
     // An animated object may still be listed for per-frame updates.
-    if (context && context->GetImpl())
+    // An object kept in static storage may outlive its context.
+    if (Context::IsLive(context) && context->GetImpl())
         context->GetImpl()->updateObjects.Remove(this);
 }
 
@@ -24,7 +25,7 @@ ContextDeviceObject::ContextDeviceObject() : kind(KindDefault) {
 }
 
 ContextDeviceObject::~ContextDeviceObject() {
-    if (context && context->GetImpl())
+    if (Context::IsLive(context) && context->GetImpl())
         context->GetImpl()->deviceObjects.Remove(this);
 }
 
