@@ -11,16 +11,13 @@ using Tovra::Context::ContextObject;
 
 TEST(ContextLifetimeTest, ObjectsMayOutliveTheirContext) {
     // Class defaults in static storage hold such objects until the process ends.
-    Context::DestroyAll();
-    Context::Create();
-    Context* made = Context::GetCurrent();
-    EXPECT_TRUE(Context::IsLive(made));
+    std::unique_ptr<Context> made(new Context());
+    EXPECT_TRUE(Context::IsLive(made.get()));
     std::unique_ptr<ContextObject> object(new ContextObject());
-    std::unique_ptr<ContextDeviceObject> device(new ContextDeviceObject());
-    Context::AddUpdateObject(object.get());
-    Context::DestroyAll();
-    EXPECT_FALSE(Context::IsLive(made));
+    EXPECT_EQ(object->GetContext(), made.get());
+    const Context* gone = made.get();
+    made.reset();
+    EXPECT_FALSE(Context::IsLive(gone));
     EXPECT_FALSE(Context::IsLive(nullptr));
     object.reset();  // must not reach the deleted context
-    device.reset();
 }
