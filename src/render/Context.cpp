@@ -67,11 +67,12 @@ Context::Context() : impl(nullptr) {
 }
 
 Context::~Context() {
-    LiveContexts().erase(this);
+    // Objects deleted with the body still unregister from it.
     delete impl;
     impl = nullptr;
     if (currentContext == this)
         currentContext = nullptr;
+    LiveContexts().erase(this);
 }
 
 int Context::Create() {
