@@ -34,6 +34,7 @@ bool backgroundRegistered = false;
 }  // namespace
 
 TypeFogType::TypeFogType() {
+    context = nullptr;  // class default tables outlive every render context
     RegisterType(1001, &TypeFogType::Create, fogRegistered);
 }
 
@@ -55,6 +56,7 @@ TypeEnumerator* TypeFogType::GetEnumerator() const {
 }
 
 TypeLightType::TypeLightType() {
+    context = nullptr;  // class default tables outlive every render context
     RegisterType(1002, &TypeLightType::Create, lightTypeRegistered);
 }
 
@@ -76,6 +78,7 @@ TypeEnumerator* TypeLightType::GetEnumerator() const {
 }
 
 TypeLightRange::TypeLightRange() {
+    context = nullptr;  // class default tables outlive every render context
     RegisterType(1013, &TypeLightRange::Create, lightRangeRegistered);
 }
 
@@ -97,6 +100,7 @@ TypeEnumerator* TypeLightRange::GetEnumerator() const {
 }
 
 TypeLightFallOff::TypeLightFallOff() {
+    context = nullptr;  // class default tables outlive every render context
     RegisterType(1025, &TypeLightFallOff::Create, fallOffRegistered);
 }
 
@@ -118,6 +122,7 @@ TypeEnumerator* TypeLightFallOff::GetEnumerator() const {
 }
 
 TypeBackgroundType::TypeBackgroundType() {
+    context = nullptr;  // class default tables outlive every render context
     RegisterType(1014, &TypeBackgroundType::Create, backgroundRegistered);
 }
 
