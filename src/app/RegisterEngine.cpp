@@ -3,6 +3,7 @@
 #include "Component/ComponentBase.h"
 #include "Component/ComponentModule.h"
 #include "Component/Container.h"
+#include "Scene/WorldModule.h"
 #include "app/AppFlags.h"
 #include "app/PythonHooks.h"
 #include "foundation/RuntimeContext.h"
@@ -21,19 +22,16 @@ struct RuntimeClassEntry {
     RuntimeClass::KindTest isKindOf;
 };
 
-// The runtime classes in registration order. A class whose code has not been
-// built yet has no factory and is skipped; its later work fills the entry:
-// Camera, World, TransformGroup, Light (scene graph); ColorFilter, Blur,
+// The runtime classes after the scene graph's own four (Camera, World,
+// TransformGroup, Light), in registration order. A class whose code has not
+// been built yet has no factory and is skipped; its later work fills the
+// entry: ColorFilter, Blur,
 // Bloom, DepthOfField, AntiAliasing (post effects); ShaderTester, Cube,
 // Cylinder, Sphere, RigidMesh (objects); UIComponent, UIImage (UI); Fbx and
 // its node classes (imported models); Sound, Listener (sound); Panorama,
 // Hotspot (VR360); Animation and the curve editors; ScriptComponent;
 // TaskYardComponent and the device components.
 const RuntimeClassEntry kRuntimeClasses[] = {
-    {"Camera", "etc", nullptr, nullptr},
-    {"World", "Reserved", nullptr, nullptr},
-    {"TransformGroup", "Reserved", nullptr, nullptr},
-    {"Light", "etc", nullptr, nullptr},
     {"ColorFilter", "PostEffect", nullptr, nullptr},
     {"Blur", "PostEffect", nullptr, nullptr},
     {"Bloom", "PostEffect", nullptr, nullptr},
@@ -78,6 +76,8 @@ void InstallCrashFilter() {
 }
 
 void RegisterRuntimeClasses() {
+    // Camera, World, TransformGroup and Light, with the camera and light creators.
+    Scene::RegisterWorldModule();
     RuntimeClass::RuntimeContext* registry = RuntimeClass::RuntimeContext::Instance();
     for (const RuntimeClassEntry& entry : kRuntimeClasses) {
         if (entry.factory) {
@@ -87,9 +87,9 @@ void RegisterRuntimeClasses() {
     }
 }
 
-// The creators of the creatable scene objects, in order: "Container",
-// "Camera", the three lights, "Fbx", "Sphere", "Cylinder", "Cube". Each
-// object's own code brings its creator; those not built yet are left out.
+// The creators of the creatable scene objects: "Container" here; "Camera" and
+// the three lights come with the scene graph's classes; "Fbx", "Sphere",
+// "Cylinder" and "Cube" with their objects' later work.
 void RegisterCreators() {
     Component::Container::RegisterCreator();
 }

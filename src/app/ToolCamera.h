@@ -12,7 +12,8 @@ class Container;
 }
 namespace Scene {
 class Camera;
-}
+class TransformGroup;
+}  // namespace Scene
 namespace Tool {
 
 class ToolCamera {
@@ -25,6 +26,8 @@ public:
     Component::Container* GetContainer() const { return container.get(); }
     // The container's Camera, or null.
     Scene::Camera* GetCamera() const;
+    // The container's TransformGroup, or null.
+    Scene::TransformGroup* GetGroup() const;
 
     // Looks from (5, 2, 5) at the origin with focal length 50.
     void Aim();
@@ -44,6 +47,9 @@ public:
     void Release();
 
 private:
+    // The direction of the pick ray through the window centre; false without a camera.
+    bool CentreRay(int width, int height, Math3D::Vector3* direction) const;
+
     std::unique_ptr<Component::Container> container;
 };
 

@@ -3,7 +3,6 @@
 #include "Component/Container.h"
 #include "Component/ComponentGlobals.h"
 #include "Component/MessageDelivery.h"
-#include "Component/EditorMode.h"
 #include "app/AppFlags.h"
 #include "app/GuiHooks.h"
 #include "app/PythonHooks.h"
@@ -14,6 +13,7 @@
 #include "app/WorldAccess.h"
 #include "foundation/DefaultFolders.h"
 #include "foundation/Debugger.h"
+#include "Scene/World.h"
 #include "render/Context.h"
 #include "render/RenderDevice.h"
 
@@ -32,7 +32,7 @@ ToolCenter& ToolCenter::Instance() {
 }
 
 ToolCenter::ToolCenter() : testScene(new TestScene()) {
-    EditorMode = false;
+    Scene::EditorMode = false;
     launchOptions.showLog = true;
     launchOptions.showConsole = true;
     launchOptions.fullScreen = false;

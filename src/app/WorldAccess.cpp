@@ -1,14 +1,27 @@
 #include "app/WorldAccess.h"
 
 #include "Component/Container.h"
+#include "Scene/Camera.h"
+#include "Scene/TransformGroup.h"
+#include "Scene/World.h"
 
 namespace Tovra {
 namespace Tool {
 namespace WorldAccess {
 
+namespace {
+Scene::World* AsWorld(Component::ContainerComponent* world) {
+    return world ? static_cast<Scene::World*>(world) : nullptr;
+}
+}  // namespace
+
 void CreateRootGroup(Component::Container* root) {
     static const BasicType::InternString groupName("TransformGroup");
-    root->CreateComponent(groupName);
+    auto* group = static_cast<Scene::TransformGroup*>(root->CreateComponent(groupName));
+    if (group) {
+        // The root group is never culled.
+        group->transform.cullType.value = 0;
+    }
 }
 
 Component::ContainerComponent* FindWorld(Component::Container* root) {
@@ -19,21 +32,54 @@ Component::ContainerComponent* FindWorld(Component::Container* root) {
     return root->FindComponent(worldName, 0);
 }
 
-void GetScriptComponents(Component::ContainerComponent*, std::vector<Component::ComponentBase*>* out) {
+void GetScriptComponents(Component::ContainerComponent* world, std::vector<Component::ComponentBase*>* out) {
     out->clear();
+    Scene::World* w = AsWorld(world);
+    if (!w) {
+        return;
+    }
+    const auto& members = w->scriptMembers.members;
+    for (int i = 0; i < members.GetCount(); ++i) {
+        if (auto* component = dynamic_cast<Component::ComponentBase*>(members[i])) {
+            out->push_back(component);
+        }
+    }
 }
 
-void Step(Component::ContainerComponent*) {}
-
-bool HasRenderCameras(Component::ContainerComponent*) {
-    return false;
+void Step(Component::ContainerComponent* world) {
+    if (Scene::World* w = AsWorld(world)) {
+        w->Update();
+        w->StepScripts();
+    }
 }
 
-void SetCamerasDrawGrid(Component::ContainerComponent*, bool) {}
+bool HasRenderCameras(Component::ContainerComponent* world) {
+    Scene::World* w = AsWorld(world);
+    return w && w->renderOrderedCameras.members.GetCount() > 0;
+}
 
-void ResetClock(Component::ContainerComponent*) {}
+void SetCamerasDrawGrid(Component::ContainerComponent* world, bool draw) {
+    Scene::World* w = AsWorld(world);
+    if (!w) {
+        return;
+    }
+    const auto& cameras = w->renderOrderedCameras.members;
+    for (int i = 0; i < cameras.GetCount(); ++i) {
+        cameras[i]->GetProperty().drawGrid.value = draw;
+    }
+}
 
-void ClearScene(Component::ContainerComponent*) {}
+void ResetClock(Component::ContainerComponent* world) {
+    if (Scene::World* w = AsWorld(world)) {
+        w->GetFrameTimer().Reset();
+    }
+}
+
+void ClearScene(Component::ContainerComponent* world) {
+    if (Scene::World* w = AsWorld(world)) {
+        w->ClearScene();
+    }
+}
 
 }  // namespace WorldAccess
 }  // namespace Tool

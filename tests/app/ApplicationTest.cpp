@@ -5,7 +5,7 @@
 #include "AppTestSupport.h"
 #include "Component/ComponentGlobals.h"
 #include "Component/Container.h"
-#include "Component/EditorMode.h"
+#include "Scene/World.h"
 #include "app/MainFrame.h"
 #include "app/RegisterEngine.h"
 #include "app/ToolCenter.h"
@@ -46,7 +46,7 @@ TEST(ApplicationTest, StartsInOrderAndExitsInTheFixedOrder) {
               (std::vector<std::string>{"gc", "options", "context", "main-frame", "start-engine",
                                         "create-views", "attach-windows", "first-frame", "show"}));
     EXPECT_TRUE(ToolCenter::Instance().IsEngineStarted());
-    EXPECT_FALSE(EditorMode);
+    EXPECT_FALSE(Scene::EditorMode);
 
     // A container removed while a script runs waits for the end of the frame;
     // the exit deletes it once deletions happen at once again.

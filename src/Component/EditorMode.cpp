@@ -1,7 +1,0 @@
-#include "Component/EditorMode.h"
-
-namespace Tovra {
-
-bool EditorMode = true;
-
-}  // namespace Tovra
