@@ -88,6 +88,12 @@ Camera::~Camera() {
     cameraMember.Leave();
 }
 
+// The record leads with its own version, which Load checks before the component body.
+bool Camera::Save(FileIO::Archive& ar) {
+    Component::ArchiveFields::WriteU16(ar, kRecordVersion);
+    return ComponentBase::Save(ar);
+}
+
 bool Camera::Load(FileIO::Archive& ar) {
     uint16_t version = 0;
     if (!Component::ArchiveFields::ReadU16(ar, version) ||

@@ -45,6 +45,7 @@ public:
     Camera();
     ~Camera() override;
 
+    bool Save(FileIO::Archive& ar) override;
     bool Load(FileIO::Archive& ar) override;
     bool IsKindOf(BasicType::InternString className) const override;
     BasicType::InternString GetClassName() const override;

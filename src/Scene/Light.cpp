@@ -105,6 +105,12 @@ Light::~Light() {
     lightMember.Leave();
 }
 
+// The record leads with its own version, which Load checks before the component body.
+bool Light::Save(FileIO::Archive& ar) {
+    Component::ArchiveFields::WriteU16(ar, kRecordVersion);
+    return ComponentBase::Save(ar);
+}
+
 bool Light::Load(FileIO::Archive& ar) {
     uint16_t version = 0;
     if (!Component::ArchiveFields::ReadU16(ar, version) ||

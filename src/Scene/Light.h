@@ -26,6 +26,7 @@ public:
     // Gives the scene-light count back to the World, then leaves the light list.
     ~Light() override;
 
+    bool Save(FileIO::Archive& ar) override;
     bool Load(FileIO::Archive& ar) override;
     bool IsKindOf(BasicType::InternString className) const override;
     BasicType::InternString GetClassName() const override;

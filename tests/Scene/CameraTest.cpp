@@ -184,3 +184,31 @@ TEST(CameraRecordTest, LoadedFocalLengthSnaps) {
 }
 
 }  // namespace
+
+namespace {
+
+// Saves one component, loads it into a fresh one and checks the whole record was read back.
+template <class Component>
+void ExpectRecordRoundTrips(Component& saved) {
+    FileIO::MemFile memory;
+    {
+        FileIO::Archive writer(&memory);
+        ASSERT_TRUE(saved.Save(writer));
+    }
+    const int64_t length = memory.Tell();
+    memory.Rewind();
+    Component loaded;
+    FileIO::Archive reader(&memory);
+    EXPECT_TRUE(loaded.Load(reader));
+    EXPECT_EQ(length, memory.Tell());
+}
+
+}  // namespace
+
+TEST(SceneRecordTest, CameraAndLightRecordsRoundTrip) {
+    Camera camera;
+    camera.property.focalLength.value = 35.0f;
+    ExpectRecordRoundTrips(camera);
+    Light light;
+    ExpectRecordRoundTrips(light);
+}
