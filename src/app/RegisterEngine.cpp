@@ -3,6 +3,8 @@
 #include "Component/ComponentBase.h"
 #include "Component/ComponentModule.h"
 #include "Component/Container.h"
+#include "Object/PrimitiveShapes.h"
+#include "Object/RigidMesh.h"
 #include "Scene/WorldModule.h"
 #include "app/AppFlags.h"
 #include "app/PythonHooks.h"
@@ -38,12 +40,12 @@ const RuntimeClassEntry kRuntimeClasses[] = {
     {"DepthOfField", "PostEffect", nullptr, nullptr},
     {"AntiAliasing", "PostEffect", nullptr, nullptr},
     {"ShaderTester", "Object", nullptr, nullptr},
-    {"Cube", "Object", nullptr, nullptr},
-    {"Cylinder", "Object", nullptr, nullptr},
+    {"Cube", "Object", &Scene::Cube::Create, &Scene::Cube::IsKindOfClass},
+    {"Cylinder", "Object", &Scene::Cylinder::Create, &Scene::Cylinder::IsKindOfClass},
     {"UIComponent", "UI2D", nullptr, nullptr},
     {"UIImage", "UI2D", nullptr, nullptr},
-    {"Sphere", "Object", nullptr, nullptr},
-    {"RigidMesh", "Object", nullptr, nullptr},
+    {"Sphere", "Object", &Scene::Sphere::Create, &Scene::Sphere::IsKindOfClass},
+    {"RigidMesh", "Object", &Scene::RigidMesh::Create, &Scene::RigidMesh::IsKindOfClass},
     {"Fbx", "Fbx", nullptr, nullptr},
     {"FbxNodeBase", "Fbx", nullptr, nullptr},
     {"FbxNodeBone", "Fbx", nullptr, nullptr},
@@ -88,10 +90,13 @@ void RegisterRuntimeClasses() {
 }
 
 // The creators of the creatable scene objects: "Container" here; "Camera" and
-// the three lights come with the scene graph's classes; "Fbx", "Sphere",
-// "Cylinder" and "Cube" with their objects' later work.
+// the three lights come with the scene graph's classes; "Fbx" with its
+// object's later work; then "Sphere", "Cylinder" and "Cube".
 void RegisterCreators() {
     Component::Container::RegisterCreator();
+    Scene::Sphere::RegisterCreator();
+    Scene::Cylinder::RegisterCreator();
+    Scene::Cube::RegisterCreator();
 }
 }  // namespace
 

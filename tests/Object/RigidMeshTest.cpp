@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Component/Container.h"
+#include "Object/PrimitiveShapes.h"
+#include "Object/RigidMesh.h"
+#include "Resource/Material/MaterialFile.h"
+#include "Resource/RawMesh.h"
+#include "Resource/VerticesFormatted.h"
+#include "Scene/TransformGroup.h"
+#include "foundation/Archive.h"
+#include "foundation/MemFile.h"
+#include "platform/gpu/Device.h"
+#include "platform/gpu/DeviceContext.h"
+#include "platform/gpu/SystemDescription.h"
+#include "render/Context.h"
+#include "render/GpuAccess.h"
+#include "render/ShaderComponentLink.h"
+#include "render/ShaderSource.h"
+
+using namespace Tovra;
+using namespace Tovra::Scene;
+using Component::Container;
+using Resource::VerticesFormatted;
+
+namespace {
+
+// A headless device and a render context with the engine's forward shaders.
+class RigidMeshTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Gpu::ResetSystemDescription();
+        const uint32_t level = Gpu::FeatureLevel::Level11_0;
+        ASSERT_EQ(Gpu::Results::Ok, Gpu::CreateDevice(nullptr, Gpu::DriverType::Hardware, 0, &level, 1,
+                                                      &device, nullptr, &context));
+        Renderer::GpuAccess::Install(device, context);
+        Context::Context::DestroyAll();
+        Context::Context::Create();
+        Renderer::ShaderSource::SetShaderFolder("enginedata/hls11");
+    }
+    void TearDown() override {
+        Context::Context::DestroyAll();
+        if (context)
+            context->ClearState();
+        Renderer::GpuAccess::Install(nullptr, nullptr);
+        Gpu::SafeRelease(context);
+        if (device) {
+            EXPECT_EQ(0u, device->Release()) << device->ReportLiveObjects();
+            device = nullptr;
+        }
+    }
+    // A mesh in a container of its own, placed by the container's transform group.
+    struct Placed {
+        Placed() : container(new Container) {
+            container->SetRootContainer(container.get());
+            container->AddComponent(new TransformGroup);
+        }
+        template <class T>
+        T* Add(T* component) {
+            container->AddComponent(component);
+            return component;
+        }
+        std::unique_ptr<Container> container;
+    };
+    static VerticesFormatted* Geometry(RigidMesh& mesh) {
+        return mesh.meshProperty.drawer.vertices.GetVertices();
+    }
+    static void SetPaths(RigidMesh& mesh, const char* material, const char* meshPath) {
+        mesh.meshProperty.material.value = FileIO::Path(material);
+        mesh.meshProperty.mesh.value = FileIO::Path(meshPath);
+        mesh.OnLoaded();
+    }
+    template <class V>
+    static void Change(V& value, decltype(V::value) to) {
+        value.value = to;
+        value.changed.Invoke(&value);
+    }
+
+    Gpu::Device* device = nullptr;
+    Gpu::DeviceContext* context = nullptr;
+};
+
+TEST_F(RigidMeshTest, EmptyMeshPathDrawsNothingAndHasNoBox) {
+    Placed placed;
+    RigidMesh* mesh = placed.Add(new RigidMesh);
+    mesh->OnLoaded();
+    Renderer::ShaderComponentLinkSet links;
+    EXPECT_FALSE(mesh->Draw(nullptr, &links));
+    Geometry::BoundingBox box;
+    EXPECT_FALSE(mesh->GetLocalBox(box).IsValid());
+    EXPECT_FALSE(mesh->IsTransparent());
+    EXPECT_EQ(mesh->GetMaterialProperty(), &mesh->meshProperty.drawer.defaultMaterial.material);
+}
+
+TEST_F(RigidMeshTest, MeshAndMaterialPairsShareGeometryButOwnMaterialsDoNot) {
+    RigidMesh a, b, ownA, ownB;
+    SetPaths(a, "materials/shared.fmat", "<cube>1x2x3");
+    SetPaths(b, "materials/shared.fmat", "<cube>1x2x3");
+    SetPaths(ownA, "", "<cube>1x2x3");
+    SetPaths(ownB, "", "<cube>1x2x3");
+    ASSERT_NE(Geometry(a), nullptr);
+    ASSERT_NE(Geometry(ownA), nullptr);
+    EXPECT_EQ(Geometry(a), Geometry(b));
+    EXPECT_NE(Geometry(ownA), Geometry(ownB));
+    EXPECT_NE(Geometry(ownA), Geometry(a));
+    EXPECT_EQ(Geometry(ownA)->mesh.GetMesh(), Geometry(a)->mesh.GetMesh()) << "one raw mesh for all";
+    EXPECT_EQ(ownA.GetMaterialProperty(), &ownA.meshProperty.drawer.defaultMaterial.material);
+    EXPECT_EQ(a.GetMaterialProperty(), b.GetMaterialProperty()) << "the shared file's material";
+    Geometry::BoundingBox box;
+    a.GetLocalBox(box);
+    EXPECT_EQ(box.max, Math3D::Vector3(0.5f, 1.0f, 1.5f));
+
+    Component::PropertyGroupArray groups;
+    EXPECT_TRUE(a.CollectDynamicPropertyGroups(groups));
+    ASSERT_EQ(groups.GetCount(), 1);
+    EXPECT_EQ(groups[0], a.GetMaterialProperty());
+}
+
+TEST_F(RigidMeshTest, MaterialPathChangeReloadsAndAnnounces) {
+    RigidMesh mesh;
+    SetPaths(mesh, "", "<cube>1x1x1");
+    VerticesFormatted* own = Geometry(mesh);
+    ASSERT_NE(own, nullptr);
+    mesh.meshProperty.material.value = FileIO::Path("materials/other.fmat");
+    mesh.meshProperty.material.changed.Invoke(&mesh.meshProperty.material);
+    EXPECT_NE(Geometry(mesh), nullptr);
+    EXPECT_NE(Geometry(mesh), own);
+    mesh.meshProperty.mesh.value = FileIO::Path("");
+    mesh.meshProperty.mesh.changed.Invoke(&mesh.meshProperty.mesh);
+    EXPECT_EQ(Geometry(mesh), nullptr);
+}
+
+TEST_F(RigidMeshTest, RecordKeepsPathsAndDefaultMaterialAndRefusesNewerVersions) {
+    FileIO::MemFile file;
+    {
+        RigidMesh saved;
+        saved.meshProperty.mesh.value.SetAliased(BasicType::InternString("project"), "<cube>2x2x2");
+        saved.meshProperty.drawer.defaultMaterial.material.opacity.value = 0.25f;
+        FileIO::Archive ar(&file);
+        ASSERT_TRUE(saved.Save(ar));
+    }
+    file.Rewind();
+    {
+        RigidMesh loaded;
+        FileIO::Archive ar(&file);
+        ASSERT_TRUE(loaded.Load(ar));
+        EXPECT_STREQ(loaded.meshProperty.mesh.value.GetRelative().GetText(), "<cube>2x2x2");
+        EXPECT_FLOAT_EQ(loaded.meshProperty.drawer.defaultMaterial.material.opacity.value, 0.25f);
+    }
+    FileIO::MemFile newer;
+    const uint16_t version = 3;
+    newer.Write(&version, 2);
+    newer.Rewind();
+    RigidMesh refused;
+    FileIO::Archive ar(&newer);
+    EXPECT_FALSE(refused.Load(ar));
+    EXPECT_NE(std::string(ar.GetErrorText().GetText()).find("Version 3(current 2)"), std::string::npos);
+}
+
+TEST_F(RigidMeshTest, VersionOneRecordHasNoMaterialRecord) {
+    FileIO::MemFile file;
+    {
+        RigidMesh saved;
+        saved.meshProperty.drawer.defaultMaterial.material.opacity.value = 0.25f;
+        FileIO::Archive ar(&file);
+        ASSERT_TRUE(saved.Save(ar));
+    }
+    // The same record stamped as version 1: the material record behind it is not read.
+    const uint16_t version = 1;
+    file.Rewind();
+    file.Write(&version, 2);
+    file.Rewind();
+    RigidMesh loaded;
+    FileIO::Archive ar(&file);
+    ASSERT_TRUE(loaded.Load(ar));
+    EXPECT_FLOAT_EQ(loaded.meshProperty.drawer.defaultMaterial.material.opacity.value, 1.0f);
+}
+
+TEST_F(RigidMeshTest, ShapesWriteTheirKeys) {
+    Cube cube;
+    Cylinder cylinder;
+    Sphere sphere;
+    EXPECT_STREQ(cube.cubeProperty.BuildMeshKey().GetText(), "<cube>1.00x1.00x1.00");
+    EXPECT_STREQ(cylinder.cylinderProperty.BuildMeshKey().GetText(), "<cylinder>1.00x1.00x2.00");
+    EXPECT_STREQ(sphere.sphereProperty.BuildMeshKey().GetText(), "<sphere>1.00x30x40x1");
+    sphere.sphereProperty.useIcosahedron.value = true;
+    EXPECT_STREQ(sphere.sphereProperty.BuildMeshKey().GetText(), "<icosphere>1.00x5");
+    cube.cubeProperty.width.value = -2.5f;
+    EXPECT_STREQ(cube.cubeProperty.BuildMeshKey().GetText(), "<cube>-2.50x1.00x1.00");
+
+    for (RigidMesh* shape : {static_cast<RigidMesh*>(&cube), static_cast<RigidMesh*>(&cylinder),
+                             static_cast<RigidMesh*>(&sphere)}) {
+        shape->OnLoaded();
+        ASSERT_NE(Geometry(*shape), nullptr) << shape->GetClassName().GetText();
+        EXPECT_STREQ(shape->meshProperty.mesh.value.GetAlias().GetText(), "project");
+    }
+    EXPECT_STREQ(sphere.meshProperty.mesh.value.GetRelative().GetText(), "<icosphere>1.00x5");
+    EXPECT_EQ(Geometry(sphere)->mesh.GetMesh()->primitiveCount, 20 * 1024);
+}
+
+TEST_F(RigidMeshTest, WidthsThatRoundAlikeShareOneMesh) {
+    Cube a, b;
+    a.meshProperty.material.value = FileIO::Path("materials/box.fmat");
+    b.meshProperty.material.value = FileIO::Path("materials/box.fmat");
+    Change(a.cubeProperty.width, 1.001f);
+    Change(b.cubeProperty.width, 1.004f);
+    ASSERT_NE(Geometry(a), nullptr);
+    EXPECT_EQ(Geometry(a), Geometry(b));
+    EXPECT_EQ(Geometry(a)->mesh.GetMesh()->bounds.max.x, 0.5f);
+}
+
+TEST_F(RigidMeshTest, RebuildForcesTheDefaultShadersAndRenamingDoesNotRebuild) {
+    Cube cube;
+    cube.OnLoaded();
+    Resource::PropertyMaterial* material = cube.GetMaterialProperty();
+    material->vertexShader.value.AssignText("Flat");
+    material->pixelShader.value.AssignText("Flat");
+    Change(cube.cubeProperty.height, 3.0f);
+    EXPECT_STREQ(material->vertexShader.value.GetText(), "Default");
+    EXPECT_STREQ(material->pixelShader.value.GetText(), "Default");
+    EXPECT_NE(material->program.GetProgram(), nullptr);
+    EXPECT_STREQ(cube.meshProperty.mesh.value.GetRelative().GetText(), "<cube>1.00x3.00x1.00");
+
+    cube.meshProperty.mesh.value.SetAliased(BasicType::InternString("project"), "left/alone");
+    cube.cubeProperty.label.value = BasicType::WideString(u"Box");
+    cube.cubeProperty.label.changed.Invoke(&cube.cubeProperty.label);
+    EXPECT_STREQ(cube.meshProperty.mesh.value.GetRelative().GetText(), "left/alone");
+}
+
+}  // namespace
