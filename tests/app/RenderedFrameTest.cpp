@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "AppTestSupport.h"
+#include "Component/Container.h"
+#include "app/FrameCapture.h"
+#include "app/RegisterEngine.h"
+#include "app/ToolCenter.h"
+#include "app/ToolRenderWindow.h"
+#include "foundation/InternString.h"
+#include "foundation/Path.h"
+#include "foundation/String.h"
+
+using namespace Tovra;
+using Tool::ToolCenter;
+
+namespace {
+
+// A scene holding a World and nothing else: no camera of its own.
+bool WriteSceneWithoutCameras(const std::string& path) {
+    Tool::RegisterEngine();
+    std::unique_ptr<Component::Container> root(new Component::Container());
+    root->SetRootContainer(root.get());
+    root->Rename("Empty");
+    root->CreateComponent(BasicType::InternString("TransformGroup"));
+    if (!root->CreateComponent(BasicType::InternString("World"))) {
+        return false;
+    }
+    FileIO::Path file;
+    file.SetAbsolute(path.c_str());
+    file.GetFolder().CreateFolders();
+    return root->SaveToPath(file);
+}
+
+bool Near(const uint8_t* pixel, int r, int g, int b) {
+    return std::abs(pixel[0] - r) <= 3 && std::abs(pixel[1] - g) <= 3 && std::abs(pixel[2] - b) <= 3;
+}
+
+}  // namespace
+
+// Off for now: after a frame the window's back buffer still reads all black
+// (not even the back colour), both here and in the program's own captured
+// frames, so the camera passes do not reach the swap chain yet.
+TEST(RenderedFrameTest, DISABLED_SceneWithoutCamerasIsDrawnThroughTheToolCamera) {
+    AppTest::ProgramRun run;
+    const std::string project = run.Folder() / "project";
+    ASSERT_TRUE(WriteSceneWithoutCameras(project + "/Scenes/empty.fsf"));
+    const BasicType::WideString wideProject(project.c_str());
+    ASSERT_TRUE(run.Start({wideProject.GetText(), u"Scenes/empty.fsf"}));
+    run.Tick();
+    run.Tick();
+
+    auto* view = static_cast<Tool::ToolRenderWindow*>(ToolCenter::Instance().GetToolWindow(0));
+    ASSERT_NE(view, nullptr);
+    Tool::CapturedFrame frame;
+    ASSERT_TRUE(Tool::CaptureWindow(view, &frame));
+    ASSERT_GT(frame.width, 0);
+    ASSERT_GT(frame.height, 0);
+
+    // The tool camera clears to its back colour and then draws its sky over
+    // it: most of the frame is no longer the plain clear colour, nor black.
+    int cleared = 0;
+    int black = 0;
+    int total = 0;
+    for (int y = 0; y < frame.height; y += 4) {
+        for (int x = 0; x < frame.width; x += 4) {
+            const uint8_t* p = frame.Pixel(x, y);
+            cleared += Near(p, 25, 25, 51) ? 1 : 0;
+            black += Near(p, 0, 0, 0) ? 1 : 0;
+            ++total;
+        }
+    }
+    EXPECT_LT(cleared, total / 2);
+    EXPECT_LT(black, total / 2);
+}
