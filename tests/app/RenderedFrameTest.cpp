@@ -76,3 +76,39 @@ TEST(RenderedFrameTest, DISABLED_SceneWithoutCamerasIsDrawnThroughTheToolCamera)
     EXPECT_LT(cleared, total / 2);
     EXPECT_LT(black, total / 2);
 }
+
+TEST(RenderedFrameTest, SampleSceneShowsItsShapesThroughItsCamera) {
+    AppTest::ProgramRun run;
+    const BasicType::WideString project(VL_SOURCE_DIR "/samples/Demo");
+    ASSERT_TRUE(run.Start({project.GetText(), u"Scenes/demo.fsf"}));
+    // Three frames of the program's own loop, read back after the last one.
+    Tool::CapturedFrame frame;
+    bool captured = false;
+    run.App().SetFrameLimit(3);
+    run.App().SetFrameObserver([&](int) {
+        captured = Tool::CaptureWindow(
+            ToolCenter::Instance().GetToolWindow(0)
+                ? static_cast<Tool::ToolRenderWindow*>(ToolCenter::Instance().GetToolWindow(0))
+                : nullptr,
+            &frame);
+    });
+    run.App().Run();
+    ASSERT_TRUE(captured);
+    ASSERT_GT(frame.width, 8);
+    ASSERT_GT(frame.height, 8);
+
+    // The sky fills the top row; the sphere and the lit ground around the middle
+    // of the frame must look different from it.
+    const uint8_t* sky = frame.Pixel(frame.width / 2, 0);
+    const int sr = sky[0], sg = sky[1], sb = sky[2];
+    int differing = 0;
+    int total = 0;
+    for (int y = frame.height * 2 / 5; y < frame.height * 3 / 5; y += 2) {
+        for (int x = frame.width * 2 / 5; x < frame.width * 3 / 5; x += 2) {
+            const uint8_t* p = frame.Pixel(x, y);
+            differing += (!Near(p, sr, sg, sb) && !Near(p, 0, 0, 0)) ? 1 : 0;
+            ++total;
+        }
+    }
+    EXPECT_GT(differing, total / 10);
+}
