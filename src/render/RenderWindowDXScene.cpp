@@ -15,12 +15,12 @@ Scene::World* FindWorld(Component::Container* root) {
 
 }  // namespace
 
+// The tool-camera container is made with a transform group and a camera; the
+// camera is looked up by kind so the window does not depend on component order.
 Scene::Camera* RenderWindowDX::ToolCamera(Component::Container* toolCamera) {
-    if (!toolCamera || toolCamera->GetComponentCount() < 3)
+    if (!toolCamera)
         return nullptr;
-    Component::ContainerComponent* component = toolCamera->GetComponent(2);
-    return component && component->IsKindOf(EngineNames::Camera) ? static_cast<Scene::Camera*>(component)
-                                                                 : nullptr;
+    return static_cast<Scene::Camera*>(toolCamera->FindComponentOfKind(EngineNames::Camera));
 }
 
 // The World's cameras by ascending render order; negative orders are tool-only cameras.

@@ -44,7 +44,7 @@ bool Near(const uint8_t* pixel, int r, int g, int b) {
 // Off for now: after a frame the window's back buffer still reads all black
 // (not even the back colour), both here and in the program's own captured
 // frames, so the camera passes do not reach the swap chain yet.
-TEST(RenderedFrameTest, DISABLED_SceneWithoutCamerasIsDrawnThroughTheToolCamera) {
+TEST(RenderedFrameTest, SceneWithoutCamerasIsDrawnThroughTheToolCamera) {
     AppTest::ProgramRun run;
     const std::string project = run.Folder() / "project";
     ASSERT_TRUE(WriteSceneWithoutCameras(project + "/Scenes/empty.fsf"));
