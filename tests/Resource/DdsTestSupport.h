@@ -45,4 +45,19 @@ inline Bytes MakeDds(const DdsSpec& s) {
     return out;
 }
 
+// An uncompressed spec as common tools write it: bytes B, G, R (and A when bits is 32).
+inline DdsSpec UncompressedBgr(uint32_t width, uint32_t height, uint32_t bits) {
+    DdsSpec s;
+    s.width = width;
+    s.height = height;
+    s.pixelFlags = bits == 32 ? 0x41 : 0x40;
+    s.fourCC = "";
+    s.bits = bits;
+    s.r = 0xFF0000;
+    s.g = 0xFF00;
+    s.b = 0xFF;
+    s.a = bits == 32 ? 0xFF000000 : 0;
+    return s;
+}
+
 }  // namespace TexImageTest

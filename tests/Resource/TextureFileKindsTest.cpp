@@ -51,17 +51,9 @@ uint8_t Channel(uint32_t texel, int c) {
     return uint8_t(texel >> (8 * c));
 }
 
-// Uncompressed 24-bit DDS as common tools write it: B, G, R bytes, masks R 0xFF0000.
+// Uncompressed 24-bit DDS as common tools write it.
 Bytes Dds24() {
-    DdsSpec s;
-    s.width = kW;
-    s.height = kH;
-    s.pixelFlags = 0x40;
-    s.fourCC = "";
-    s.bits = 24;
-    s.r = 0xFF0000;
-    s.g = 0xFF00;
-    s.b = 0xFF;
+    DdsSpec s = UncompressedBgr(kW, kH, 24);
     for (uint32_t t : Picture(Colour))
         s.data.insert(s.data.end(), {Channel(t, 2), Channel(t, 1), Channel(t, 0)});
     return MakeDds(s);
@@ -240,17 +232,7 @@ Bytes BmpClaiming(int w, int h) {
 }
 
 Bytes DdsClaiming(uint32_t w, uint32_t h) {
-    DdsSpec s;
-    s.width = w;
-    s.height = h;
-    s.pixelFlags = 0x41;
-    s.fourCC = "";
-    s.bits = 32;
-    s.r = 0xFF0000;
-    s.g = 0xFF00;
-    s.b = 0xFF;
-    s.a = 0xFF000000;
-    return MakeDds(s);
+    return MakeDds(UncompressedBgr(w, h, 32));
 }
 
 }  // namespace

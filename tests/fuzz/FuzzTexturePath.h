@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Resource/TexImage/ImageStream.h"
 #include "Resource/TexImage/ResampleImage.h"
 #include "Resource/TexImage/TextureImageBase.h"
 #include "Resource/Texture/Base/ConvertedImageCache.h"
@@ -53,6 +54,23 @@ void Run(const Source& source, int w, int h, TexelsOfSource texelsOfSource) {
     }
     texelsOfSource(texels);
     BuildAtlas(texels, w, h, false);
+}
+
+// A reader of streams (GIF, PNG, JPEG) through the path; with write, its writer on small
+// pictures afterwards (writing is no part of a load, so large pictures skip it).
+template <class Image>
+void RunStreamImage(const uint8_t* data, size_t size, bool write) {
+    Quiet();
+    TexImage::MemoryImageStream in(data, size);
+    Image image;
+    if (!image.LoadFromStream(in))
+        return;
+    Run(image, image.GetWidth(), image.GetHeight(),
+        [&](std::vector<uint32_t>& texels) { Resource::TexelsOfImage(image, texels); });
+    if (write && image.GetWidth() * int64_t(image.GetHeight()) <= 4096 * 64) {
+        TexImage::MemoryImageStream out;
+        image.SaveToStream(out);
+    }
 }
 
 }  // namespace FuzzTexturePath

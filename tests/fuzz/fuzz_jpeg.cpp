@@ -3,18 +3,9 @@
 #include <cstdint>
 
 #include "FuzzTexturePath.h"
-#include "Resource/TexImage/ImageStream.h"
 #include "Resource/TexImage/TextureImageJPG.h"
 
-using namespace Tovra;
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzTexturePath::Quiet();
-    TexImage::MemoryImageStream in(data, size);
-    TexImage::TextureImageJPG image;
-    if (!image.LoadFromStream(in))
-        return 0;
-    FuzzTexturePath::Run(image, image.GetWidth(), image.GetHeight(),
-                         [&](std::vector<uint32_t>& texels) { Resource::TexelsOfImage(image, texels); });
+    FuzzTexturePath::RunStreamImage<Tovra::TexImage::TextureImageJPG>(data, size, false);
     return 0;
 }
