@@ -45,7 +45,7 @@ inline Bytes MakeDds(const DdsSpec& s) {
     return out;
 }
 
-// An uncompressed spec as common tools write it: bytes B, G, R (and A when bits is 32).
+// An uncompressed pixel format as common tools write it: bytes B, G, R (and A when bits is 32).
 inline DdsSpec UncompressedBgr(uint32_t width, uint32_t height, uint32_t bits) {
     DdsSpec s;
     s.width = width;
