@@ -7,6 +7,16 @@
 namespace Tovra {
 namespace Scene {
 
+// Delete-immediately off for the life of the scope: owning arrays park what they drop until the
+// script call has returned.
+class ScriptCallScope {
+public:
+    ScriptCallScope();
+    ~ScriptCallScope();
+    ScriptCallScope(const ScriptCallScope&) = delete;
+    ScriptCallScope& operator=(const ScriptCallScope&) = delete;
+};
+
 // The script actor as the step sees it.
 class ScriptStepActor {
 public:

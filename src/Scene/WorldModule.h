@@ -1,6 +1,7 @@
 #pragma once
-// Registers the World, transform group, light and camera classes and the camera and light
-// creators; later calls do nothing.
+// Registers the Camera, World, TransformGroup and Light classes (World and TransformGroup in the
+// group "Reserved": every scene has them, nobody creates them by hand); later calls do nothing.
+// The camera and light creators are registered by the engine registrations, in their order.
 namespace Tovra {
 namespace Scene {
 

@@ -6,6 +6,7 @@
 #include "foundation/InstanceArray.h"
 #include "platform/win/MessageLoop.h"
 #include "render/Context.h"
+#include "script/PythonGlue.h"
 
 using namespace Tovra;
 
@@ -32,6 +33,8 @@ void DropQueuedMessages() {
 }  // namespace
 
 ProgramRun::ProgramRun() : app(new Tool::CVistaleafApp()) {
+    // One interpreter serves the whole test process: a finalised one does not restart reliably.
+    Script::PythonGlue::SetFinalizeAllowed(false);
     FileIO::DefaultFolders::SetSource(
         std::unique_ptr<FileIO::OsFolderSource>(new ScratchFolders(folder.Get())));
     Tool::ToolCenter::Instance().DestroyViews();
