@@ -142,7 +142,8 @@ bool ActorPropertyData::Load(FileIO::Archive& ar) {
             return false;
         }
         // Only the pairs that made a field stay, so that entry i of both lists describes value i.
-        const size_t pairs = storedFields.size() < storedTypes.size() ? storedFields.size() : storedTypes.size();
+        const size_t pairs =
+            storedFields.size() < storedTypes.size() ? storedFields.size() : storedTypes.size();
         for (size_t i = 0; i < pairs; ++i) {
             if (AddField(storedTypes[i].GetText(), storedFields[i].GetText()) != nullptr) {
                 typeNames.push_back(storedTypes[i]);

@@ -195,7 +195,8 @@ PyObject* ValueToPy(Component::TypeBase* value) {
         case 3:
             return (f = floats(1)) != nullptr ? ToPyFloat(f[0]) : nullptr;
         case 5:
-            return raw != nullptr && size >= 1 ? PyBool_FromLong(*static_cast<const uint8_t*>(raw) != 0) : nullptr;
+            return raw != nullptr && size >= 1 ? PyBool_FromLong(*static_cast<const uint8_t*>(raw) != 0)
+                                               : nullptr;
         case 10:
             return (f = floats(2)) != nullptr ? ToPyVector2(f) : nullptr;
         case 11:
@@ -258,7 +259,8 @@ bool PyToValue(PyObject* object, Component::TypeBase* value) {
         return WriteBytes(value, &flag, 1);
     }
     if (type == "Vector2" || type == "Vector3" || type == "Vector4") {
-        return WriteAttributes(object, value, kVectorAttributes, type == "Vector2" ? 2 : (type == "Vector3" ? 3 : 4));
+        return WriteAttributes(object, value, kVectorAttributes,
+                               type == "Vector2" ? 2 : (type == "Vector3" ? 3 : 4));
     }
     if (type == "Color") {
         return WriteAttributes(object, value, kColorAttributes, 4);

@@ -26,7 +26,8 @@ bool finalizeAllowed = true;
 PyObject* mainModule = nullptr;
 PyObject* math3d = nullptr;
 PyObject* classes[static_cast<int>(Math3dClass::Count)] = {};
-const char* const kClassNames[] = {"Matrix", "Matrix3", "Vector2", "Vector3", "Vector4", "Plane", "Quaternion", "Color"};
+const char* const kClassNames[] = {"Matrix",  "Matrix3", "Vector2",    "Vector3",
+                                   "Vector4", "Plane",   "Quaternion", "Color"};
 
 std::string ForwardSlashes(const char* text) {
     std::string out(text != nullptr ? text : "");
@@ -102,7 +103,8 @@ void StartInterpreter() {
         return;
     }
     Resource::ResourcePath::Instance();
-    const std::string folder = QuoteSafe(ForwardSlashes(FileIO::Path::EngineData("python").GetFullPath().GetText()));
+    const std::string folder =
+        QuoteSafe(ForwardSlashes(FileIO::Path::EngineData("python").GetFullPath().GetText()));
     BasicType::String start;
     start.Format("import sys\nimport os\nsys.path.append(\"%s\")\ncurrdir = os.getcwd()\nos.chdir(\"%s\")\n",
                  folder.c_str(), folder.c_str());
@@ -157,11 +159,13 @@ std::string PropertyAccessorText(const Component::PropertyGroup& group) {
     for (int i = 0; i < group.GetPropertyCount(); ++i) {
         const char* name = group.GetProperty(i)->name.GetText();
         BasicType::String text;
-        text.Format("    def Set%s(self, v):\n        self.ComponentBase.SetProperty(\"%s\", %d, \"%s\", %d, v)\n",
-                    name, groupName, group.key, name, 0);
+        text.Format(
+            "    def Set%s(self, v):\n        self.ComponentBase.SetProperty(\"%s\", %d, \"%s\", %d, v)\n",
+            name, groupName, group.key, name, 0);
         out += text.GetText();
-        text.Format("    def Get%s(self):\n        return self.ComponentBase.GetProperty(\"%s\", %d, \"%s\", %d )\n",
-                    name, groupName, group.key, name, 0);
+        text.Format(
+            "    def Get%s(self):\n        return self.ComponentBase.GetProperty(\"%s\", %d, \"%s\", %d )\n",
+            name, groupName, group.key, name, 0);
         out += text.GetText();
     }
     return out;

@@ -21,8 +21,10 @@ namespace {
 
 // The text unit of these functions reads a str as UTF-8 ("s"): a NUL inside is refused and other
 // types raise the parser's error.
-bool ParseOrReport(PyObject* args, const char* format, const char* failure, void* out1, void* out2 = nullptr) {
-    const int parsed = out2 != nullptr ? PyArg_ParseTuple(args, format, out1, out2) : PyArg_ParseTuple(args, format, out1);
+bool ParseOrReport(PyObject* args, const char* format, const char* failure, void* out1,
+                   void* out2 = nullptr) {
+    const int parsed =
+        out2 != nullptr ? PyArg_ParseTuple(args, format, out1, out2) : PyArg_ParseTuple(args, format, out1);
     if (!parsed) {
         std::fputs(failure, stdout);
         std::fflush(stdout);
@@ -34,7 +36,8 @@ bool ParseOrReport(PyObject* args, const char* format, const char* failure, void
 PyObject* MsgBox(PyObject*, PyObject* args) {
     const char* text = nullptr;
     int flags = 0;
-    if (!ParseOrReport(args, "si", "Invalid Python call parameter to PythonExtend_Debugger_MsgBox", &text, &flags)) {
+    if (!ParseOrReport(args, "si", "Invalid Python call parameter to PythonExtend_Debugger_MsgBox", &text,
+                       &flags)) {
         return nullptr;
     }
     // Shown as it is: a "%" in the text is no format.
@@ -145,10 +148,24 @@ PyMethodDef fileToolMethods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-PyModuleDef debuggerModule = {PyModuleDef_HEAD_INIT, "EngineDebugger", nullptr, -1, debuggerMethods,
-                              nullptr, nullptr, nullptr, nullptr};
-PyModuleDef fileToolModule = {PyModuleDef_HEAD_INIT, "EngineFileTool", nullptr, -1, fileToolMethods,
-                              nullptr, nullptr, nullptr, nullptr};
+PyModuleDef debuggerModule = {PyModuleDef_HEAD_INIT,
+                              "EngineDebugger",
+                              nullptr,
+                              -1,
+                              debuggerMethods,
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              nullptr};
+PyModuleDef fileToolModule = {PyModuleDef_HEAD_INIT,
+                              "EngineFileTool",
+                              nullptr,
+                              -1,
+                              fileToolMethods,
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              nullptr};
 
 PyObject* CreateModule(PyModuleDef* definition) {
     for (PyMethodDef* method = definition->m_methods; method->ml_name != nullptr; ++method) {

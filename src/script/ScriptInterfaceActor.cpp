@@ -49,13 +49,15 @@ void ScriptInterfaceActor::CarryOverValues(ActorPropertyData* previous) {
     if (previous == nullptr || current == nullptr) {
         return;
     }
-    const size_t searched = previous->typeNames.size() < previous->fieldNames.size() ? previous->typeNames.size()
-                                                                                      : previous->fieldNames.size();
-    for (size_t i = 0; i < current->values.size() && i < current->typeNames.size() && i < current->fieldNames.size();
-         ++i) {
+    const size_t searched = previous->typeNames.size() < previous->fieldNames.size()
+                                ? previous->typeNames.size()
+                                : previous->fieldNames.size();
+    for (size_t i = 0;
+         i < current->values.size() && i < current->typeNames.size() && i < current->fieldNames.size(); ++i) {
         Component::TypeBase* value = current->values[i].get();
         for (size_t k = 0; k < searched && k < previous->values.size(); ++k) {
-            if (previous->typeNames[k] != current->typeNames[i] || previous->fieldNames[k] != current->fieldNames[i]) {
+            if (previous->typeNames[k] != current->typeNames[i] ||
+                previous->fieldNames[k] != current->fieldNames[i]) {
                 continue;
             }
             Component::TypeBase* old = previous->values[k].get();

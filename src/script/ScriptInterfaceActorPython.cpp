@@ -143,7 +143,8 @@ void ScriptInterfaceActorPython::WriteFields() {
         PyObject* value = PythonGlue::ValueToPy(property->value);
         if (property->value->GetTypeId() == Component::TypeComponentBase::kTypeId) {
             // The engine object the script keeps in the field now stands for the linked component.
-            PyObject* held = PyObject_HasAttrString(object, name) ? PyObject_GetAttrString(object, name) : nullptr;
+            PyObject* held =
+                PyObject_HasAttrString(object, name) ? PyObject_GetAttrString(object, name) : nullptr;
             if (held != nullptr) {
                 if (PyObject_SetAttrString(held, "UID", value) != 0) {
                     PyErr_Clear();
@@ -210,7 +211,8 @@ void ScriptInterfaceActorPython::OnCreate(uint32_t idLow, uint32_t idHigh) {
     Finish(PyObject_CallMethod(object, "OnCreate", "(K)", id));
 }
 
-void ScriptInterfaceActorPython::OnMessage(const char* name, int32_t value, const float a[4], const float b[4]) {
+void ScriptInterfaceActorPython::OnMessage(const char* name, int32_t value, const float a[4],
+                                           const float b[4]) {
     if (!active) {
         return;
     }
@@ -225,8 +227,8 @@ void ScriptInterfaceActorPython::OnMessage(const char* name, int32_t value, cons
         Finish(nullptr);
         return;
     }
-    Finish(PyObject_CallMethod(object, "OnMessage", "(siOO)", name != nullptr ? name : "", static_cast<int>(value),
-                               first, second));
+    Finish(PyObject_CallMethod(object, "OnMessage", "(siOO)", name != nullptr ? name : "",
+                               static_cast<int>(value), first, second));
     Py_DECREF(first);
     Py_DECREF(second);
 }

@@ -36,7 +36,8 @@ int ActorKindForExtension(const char* extension) {
 
 TypeScript::TypeScript() {
     RegisterType(kTypeId, &TypeScript::Create, scriptRegistered);
-    fileFilter.AssignText("Quorix Source Files (cs) |*.cs|Python Source Files (py) |*.py|All Files (*.*)|*.*||");
+    fileFilter.AssignText(
+        "Quorix Source Files (cs) |*.cs|Python Source Files (py) |*.py|All Files (*.*)|*.*||");
     value.SetAliased(BasicType::InternString("project"), "");
     changed.Add(this, &TypeScript::OnChanged);
 }
@@ -128,7 +129,8 @@ bool TypeScript::Load(FileIO::Archive& ar) {
             std::unique_ptr<ActorPropertyData> previous = actor->ReplaceFieldData(data);
             actor->CarryOverValues(previous.get());
             if (!read) {
-                Debugger::Log("The fields of the script %s could not be read.", value.ToAliasText().GetText());
+                Debugger::Log("The fields of the script %s could not be read.",
+                              value.ToAliasText().GetText());
             }
         }
     }

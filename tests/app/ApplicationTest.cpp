@@ -44,7 +44,8 @@ TEST(ApplicationTest, StartsInOrderAndExitsInTheFixedOrder) {
     ASSERT_TRUE(run.Start({}));
     EXPECT_EQ(run.Steps(),
               (std::vector<std::string>{"gc", "options", "context", "main-frame", "start-engine",
-                                        "create-views", "attach-windows", "first-frame", "show"}));
+                                        "create-views", "attach-windows", "start-interpreter", "first-frame",
+                                        "show"}));
     EXPECT_TRUE(ToolCenter::Instance().IsEngineStarted());
     EXPECT_FALSE(Scene::EditorMode);
 
