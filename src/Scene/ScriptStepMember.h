@@ -40,6 +40,9 @@ public:
     virtual ScriptStepActor* GetActor() = 0;
     // The 64-bit id of the owner container; 0 without one.
     virtual uint64_t GetOwnerContainerId() = 0;
+    // The World that lists this member is being destroyed while the member still waits for its
+    // deferred deletion: drop the reference to the list without touching it.
+    virtual void ForgetScriptList() {}
 
     bool created = false;
 };

@@ -28,5 +28,16 @@ void RegisterWorldModule() {
     registry->RegisterConstructor(EngineNames::Light, &Light::Create, &Light::IsKindOfClass, etc);
 }
 
+void RegisterWorldCreators() {
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    Camera::RegisterCreator();
+    Light::RegisterDirectionalLightCreator();
+    Light::RegisterSpotLightCreator();
+    Light::RegisterPointLightCreator();
+}
+
 }  // namespace Scene
 }  // namespace Tovra

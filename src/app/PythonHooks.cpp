@@ -51,7 +51,8 @@ static_assert(sizeof(kEngineModules) / sizeof(kEngineModules[0]) == 33, "one ent
 }  // namespace
 
 void AppendEngineModules() {
-    Script::PythonModules::AppendModules(kEngineModules, static_cast<int>(sizeof(kEngineModules) / sizeof(kEngineModules[0])));
+    Script::PythonModules::AppendModules(
+        kEngineModules, static_cast<int>(sizeof(kEngineModules) / sizeof(kEngineModules[0])));
 }
 
 void StartInterpreter() {

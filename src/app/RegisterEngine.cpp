@@ -5,8 +5,6 @@
 #include "Component/Container.h"
 #include "Object/PrimitiveShapes.h"
 #include "Object/RigidMesh.h"
-#include "Scene/Camera.h"
-#include "Scene/Light.h"
 #include "Scene/WorldModule.h"
 #include "app/AppFlags.h"
 #include "app/PythonHooks.h"
@@ -110,41 +108,67 @@ void AddInterfaceEntries(const InterfaceEntry* entries, int count) {
 
 // First group: 20 entries.
 const InterfaceEntry kInterfaceEntriesFirst[] = {
-    {"TransformGroup", "PropertyTransform", nullptr}, {"TransformGroup", nullptr, nullptr},
-    {"Camera", "PropertyCamera", nullptr}, {"Camera", "PropertyShadowMap", nullptr}, {"Camera", nullptr, nullptr},
-    {"GestureComponent", "PropertyGBD", nullptr}, {"GestureComponent", "PropertyGesture", nullptr},
+    {"TransformGroup", "PropertyTransform", nullptr},
+    {"TransformGroup", nullptr, nullptr},
+    {"Camera", "PropertyCamera", nullptr},
+    {"Camera", "PropertyShadowMap", nullptr},
+    {"Camera", nullptr, nullptr},
+    {"GestureComponent", "PropertyGBD", nullptr},
+    {"GestureComponent", "PropertyGesture", nullptr},
     {"GestureComponent", nullptr, nullptr},
-    {"KinectImageComponent", "PropertyKinectImage", nullptr}, {"KinectImageComponent", nullptr, nullptr},
-    {"KinectSkeletonComponent", "PropertyKinectSkeleton", nullptr}, {"KinectSkeletonComponent", nullptr, nullptr},
+    {"KinectImageComponent", "PropertyKinectImage", nullptr},
+    {"KinectImageComponent", nullptr, nullptr},
+    {"KinectSkeletonComponent", "PropertyKinectSkeleton", nullptr},
+    {"KinectSkeletonComponent", nullptr, nullptr},
     {"", nullptr, nullptr},  // the empty map entry
-    {"NeuronComponent", "PropertyNeuron", nullptr}, {"NeuronComponent", nullptr, nullptr},
-    {"KinectAvatarComponent", "PropertyKinectAvatar", nullptr}, {"KinectAvatarComponent", nullptr, nullptr},
+    {"NeuronComponent", "PropertyNeuron", nullptr},
+    {"NeuronComponent", nullptr, nullptr},
+    {"KinectAvatarComponent", "PropertyKinectAvatar", nullptr},
+    {"KinectAvatarComponent", nullptr, nullptr},
     {"FDMComponent", nullptr, nullptr},
-    {"VRDeviceComponent", "PropertyVRDevice", nullptr}, {"VRDeviceComponent", nullptr, nullptr},
+    {"VRDeviceComponent", "PropertyVRDevice", nullptr},
+    {"VRDeviceComponent", nullptr, nullptr},
 };
 static_assert(sizeof(kInterfaceEntriesFirst) / sizeof(kInterfaceEntriesFirst[0]) == 20, "first group");
 
 // Second group: 36 entries.
 const InterfaceEntry kInterfaceEntriesSecond[] = {
-    {"World", "PropertyFog", nullptr}, {"World", nullptr, nullptr},
-    {"Sound", "PropertySound", nullptr}, {"Sound", nullptr, nullptr},
-    {"Listener", "PropertyListener", nullptr}, {"Listener", nullptr, nullptr},
-    {"ColorFilter", "PropertyColorFilter", nullptr}, {"ColorFilter", nullptr, nullptr},
-    {"AntiAliasing", "PropertyAntiAliasing", nullptr}, {"AntiAliasing", nullptr, nullptr},
-    {"Bloom", "PropertyBloom", nullptr}, {"Bloom", nullptr, nullptr},
-    {"Blur", "PropertyBlur", nullptr}, {"Blur", nullptr, nullptr},
-    {"Animation", "PropertyAnimation", nullptr}, {"Animation", nullptr, nullptr},
+    {"World", "PropertyFog", nullptr},
+    {"World", nullptr, nullptr},
+    {"Sound", "PropertySound", nullptr},
+    {"Sound", nullptr, nullptr},
+    {"Listener", "PropertyListener", nullptr},
+    {"Listener", nullptr, nullptr},
+    {"ColorFilter", "PropertyColorFilter", nullptr},
+    {"ColorFilter", nullptr, nullptr},
+    {"AntiAliasing", "PropertyAntiAliasing", nullptr},
+    {"AntiAliasing", nullptr, nullptr},
+    {"Bloom", "PropertyBloom", nullptr},
+    {"Bloom", nullptr, nullptr},
+    {"Blur", "PropertyBlur", nullptr},
+    {"Blur", nullptr, nullptr},
+    {"Animation", "PropertyAnimation", nullptr},
+    {"Animation", nullptr, nullptr},
     {"TaskYardComponent", nullptr, nullptr},
-    {"Fbx", "PropertyFbxFile", nullptr}, {"Fbx", "PropertyFbxAnimation", nullptr},
-    {"Fbx", "PropertyFbxAnimationList", nullptr}, {"Fbx", nullptr, nullptr},
-    {"FbxNodeBase", "PropertyFbxFile", nullptr}, {"", nullptr, nullptr},  // with the empty map entry
-    {"FbxNodeMesh", "PropertyMaterial", nullptr}, {"FbxNodeMesh", "PropertyFbxNodeMesh", nullptr},
+    {"Fbx", "PropertyFbxFile", nullptr},
+    {"Fbx", "PropertyFbxAnimation", nullptr},
+    {"Fbx", "PropertyFbxAnimationList", nullptr},
+    {"Fbx", nullptr, nullptr},
+    {"FbxNodeBase", "PropertyFbxFile", nullptr},
+    {"", nullptr, nullptr},  // with the empty map entry
+    {"FbxNodeMesh", "PropertyMaterial", nullptr},
+    {"FbxNodeMesh", "PropertyFbxNodeMesh", nullptr},
     {"FbxNodeMesh", nullptr, nullptr},
-    {"ScriptComponent", "PropertyScript", nullptr}, {"ScriptComponent", nullptr, nullptr},
-    {"RigidMesh", "PropertyRigidMesh", nullptr}, {"RigidMesh", nullptr, nullptr},
-    {"Cube", "PropertyCube", nullptr}, {"Cube", nullptr, nullptr},
-    {"Sphere", "PropertySphere", nullptr}, {"Sphere", nullptr, nullptr},
-    {"Light", "PropertyLight", nullptr}, {"Light", nullptr, nullptr},
+    {"ScriptComponent", "PropertyScript", nullptr},
+    {"ScriptComponent", nullptr, nullptr},
+    {"RigidMesh", "PropertyRigidMesh", nullptr},
+    {"RigidMesh", nullptr, nullptr},
+    {"Cube", "PropertyCube", nullptr},
+    {"Cube", nullptr, nullptr},
+    {"Sphere", "PropertySphere", nullptr},
+    {"Sphere", nullptr, nullptr},
+    {"Light", "PropertyLight", nullptr},
+    {"Light", nullptr, nullptr},
 };
 static_assert(sizeof(kInterfaceEntriesSecond) / sizeof(kInterfaceEntriesSecond[0]) == 36, "second group");
 
@@ -152,10 +176,7 @@ static_assert(sizeof(kInterfaceEntriesSecond) / sizeof(kInterfaceEntriesSecond[0
 // the lights and the sphere) comes with its object.
 void RegisterCreators() {
     Component::Container::RegisterCreator();
-    Scene::Camera::RegisterCreator();
-    Scene::Light::RegisterDirectionalLightCreator();
-    Scene::Light::RegisterSpotLightCreator();
-    Scene::Light::RegisterPointLightCreator();
+    Scene::RegisterWorldCreators();
     Scene::Sphere::RegisterCreator();
     Scene::Cylinder::RegisterCreator();
     Scene::Cube::RegisterCreator();

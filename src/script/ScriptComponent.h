@@ -45,6 +45,7 @@ public:
 
     Scene::ScriptStepActor* GetActor() override;
     uint64_t GetOwnerContainerId() override;
+    void ForgetScriptList() override { scriptMember.membership = nullptr; }
 
     static bool IsKindOfClass(BasicType::InternString className);
     static Component::ComponentBase* Create();
