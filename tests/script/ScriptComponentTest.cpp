@@ -146,6 +146,9 @@ TEST_F(ScriptComponentTest, ChangingPyToCsReplacesTheActorAndDropsItsFields) {
     ASSERT_EQ(python->fieldData->GetFieldCount(), 1);
     EXPECT_TRUE(scene.InScriptList(scene.component));
     const uint64_t pythonId = python->id;
+    BasicType::String name;
+    scene.component->script.script.ActorName(name);
+    EXPECT_STREQ(name.GetText(), "Mover");
 
     scene.component->script.script.value.SetAliased(BasicType::InternString("project"), "Mover.cs");
     EXPECT_TRUE(scene.component->script.script.SelectActor());
@@ -155,6 +158,8 @@ TEST_F(ScriptComponentTest, ChangingPyToCsReplacesTheActorAndDropsItsFields) {
     EXPECT_NE(library->id, pythonId);
     EXPECT_EQ(library->fieldData->GetFieldCount(), 0);
     EXPECT_FALSE(library->IsActive());
+    scene.component->script.script.ActorName(name);
+    EXPECT_STREQ(name.GetText(), "");
 }
 
 TEST_F(ScriptComponentTest, ComponentRecordSavesAndReloadsWithItsFields) {
