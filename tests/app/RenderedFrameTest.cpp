@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "AppTestSupport.h"
+#include "SampleFrameChecks.h"
 #include "Component/Container.h"
 #include "app/FrameCapture.h"
 #include "app/RegisterEngine.h"
 #include "app/ToolCenter.h"
 #include "app/ToolRenderWindow.h"
 #include "foundation/InternString.h"
+#include "foundation/OsFileSystem.h"
 #include "foundation/Path.h"
 #include "foundation/String.h"
 
@@ -111,4 +114,29 @@ TEST(RenderedFrameTest, SampleSceneShowsItsShapesThroughItsCamera) {
         }
     }
     EXPECT_GT(differing, total / 10);
+    EXPECT_EQ("", AppTest::CheckSampleFrame(frame));
+}
+
+// As scripts/run-sample runs it when there is no display, but from a folder
+// that holds no engine data: the program finds the copy it was built with.
+TEST(RenderedFrameTest, TheProgramStartedFromAnotherFolderDrawsTheSample) {
+    TestSupport::ScratchFolder scratch;
+    const std::string program = Tovra::FileIO::Os::GetExecutableFolder() + "/../vistaleaf";
+    ASSERT_TRUE(std::filesystem::exists(program)) << program << " is built with the tests";
+    std::filesystem::create_directories(scratch / "elsewhere");
+    std::filesystem::create_directories(scratch / "docs");
+    std::filesystem::create_directories(scratch / "frames");
+    const std::string command =
+        "cd '" + (scratch / "elsewhere") + "' && XDG_DOCUMENTS_DIR='" + (scratch / "docs") +
+        "' SDL_VIDEODRIVER=offscreen VISTALEAF_FRAMES=3 VISTALEAF_CAPTURE='" + (scratch / "frames") + "' '" +
+        program + "' '" VL_SOURCE_DIR "/samples/Demo' " + "Scenes/demo.fsf > '" + (scratch / "log.txt") +
+        "' 2>&1";
+    ASSERT_EQ(0, std::system(command.c_str()));
+    std::string last;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch / "frames")) {
+        last = std::max(last, entry.path().string());
+    }
+    Tool::CapturedFrame frame;
+    ASSERT_TRUE(AppTest::ReadFramePng(last, &frame)) << "no frame written";
+    EXPECT_EQ("", AppTest::CheckSampleFrame(frame));
 }
