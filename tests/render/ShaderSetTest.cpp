@@ -41,6 +41,19 @@ std::string SolidPixel(const char* colour) {
            "); }\n";
 }
 
+// An engine data folder whose two sets draw "Solid" red (forward) and blue
+// (physically based).
+std::string WriteSolidShaderSets(const char* name) {
+    const std::string data = ShaderTest::ScratchFolder(name);
+    for (const char* set : {"/hls11", "/hls11pbr"}) {
+        std::filesystem::create_directories(data + set);
+        ShaderTest::WriteFile(data + set + "/Solid.Vertex.hls", kSolidVertex);
+        ShaderTest::WriteFile(data + set + "/Solid.Pixel.hls",
+                              SolidPixel(std::string(set) == "/hls11" ? "1, 0, 0, 1" : "0, 0, 1, 1"));
+    }
+    return data;
+}
+
 Resource::ResourceShaderPool* ShaderPool() {
     return dynamic_cast<Resource::ResourceShaderPool*>(
         Context::Context::GetCurrent()->GetImpl()->GetSlot(Context::ContextImpl::ShaderPool));
@@ -226,13 +239,7 @@ TEST_F(ShaderSetTest, MissingPixelSourceFailsTheProgramAndGivesTheVertexStageBac
 }
 
 TEST_F(ShaderSetTest, ReloadShaderSetRebuildsFromTheOtherFolder) {
-    const std::string data = ShaderTest::ScratchFolder("ShaderSetReload");
-    std::filesystem::create_directories(data + "/hls11");
-    std::filesystem::create_directories(data + "/hls11pbr");
-    ShaderTest::WriteFile(data + "/hls11/Solid.Vertex.hls", kSolidVertex);
-    ShaderTest::WriteFile(data + "/hls11/Solid.Pixel.hls", SolidPixel("1, 0, 0, 1"));
-    ShaderTest::WriteFile(data + "/hls11pbr/Solid.Vertex.hls", kSolidVertex);
-    ShaderTest::WriteFile(data + "/hls11pbr/Solid.Pixel.hls", SolidPixel("0, 0, 1, 1"));
+    const std::string data = WriteSolidShaderSets("ShaderSetReload");
     Resource::ResourcePath::Instance().engineDataFolder.SetAbsolute(data.c_str());
     ASSERT_TRUE(Context::Context::ReloadShaderSet(0));
     MakeTarget();
@@ -269,13 +276,7 @@ int FirstProgramWithPhysicallyBasedConfiguration() {
         if (!writer.SaveToPath(Resource::ConfigFile::FilePath()))
             return 3;
     }
-    const std::string data = ShaderTest::ScratchFolder("ShaderSetFirstFrame");
-    std::filesystem::create_directories(data + "/hls11");
-    std::filesystem::create_directories(data + "/hls11pbr");
-    ShaderTest::WriteFile(data + "/hls11/Solid.Vertex.hls", kSolidVertex);
-    ShaderTest::WriteFile(data + "/hls11/Solid.Pixel.hls", SolidPixel("1, 0, 0, 1"));
-    ShaderTest::WriteFile(data + "/hls11pbr/Solid.Vertex.hls", kSolidVertex);
-    ShaderTest::WriteFile(data + "/hls11pbr/Solid.Pixel.hls", SolidPixel("0, 0, 1, 1"));
+    const std::string data = WriteSolidShaderSets("ShaderSetFirstFrame");
 
     Gpu::Device* device = nullptr;
     Gpu::DeviceContext* context = nullptr;
