@@ -58,6 +58,7 @@ constexpr uint32_t Quit = 0x0012;
 constexpr uint32_t EraseBackground = 0x0014;
 constexpr uint32_t SetIcon = 0x0080;
 constexpr uint32_t NcDestroy = 0x0082;
+constexpr uint32_t NcLButtonDown = 0x00A1;
 constexpr uint32_t KeyDown = 0x0100;
 constexpr uint32_t KeyUp = 0x0101;
 constexpr uint32_t SysKeyDown = 0x0104;
