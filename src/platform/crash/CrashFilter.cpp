@@ -158,7 +158,9 @@ void RunReporter(const char* dumpName) {
     if (reporterPath[0] == '\0') {
         return;
     }
-    const pid_t child = fork();
+    // A raw clone, not fork(): no fork handlers or interceptors run, as they
+    // may need locks the crashed thread holds; the child only calls execve.
+    const pid_t child = static_cast<pid_t>(syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0));
     if (child == 0) {
         char* argv[] = {reporterPath, const_cast<char*>(kReporterSwitch), const_cast<char*>(dumpName), nullptr};
         execve(reporterPath, argv, environ);
