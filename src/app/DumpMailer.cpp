@@ -114,13 +114,23 @@ void DumpMailer::EncodeBase64(FILE* stream, std::string* out, int64_t lineCount)
         const size_t n = std::fread(block + carried, 1, kReadBlock - carried, stream);
         const size_t available = carried + n;
         const bool end = n == 0 || std::feof(stream) || std::ferror(stream);
+        // Whole groups straight into the text; progress only when it is shown.
+        const size_t groups = available / 3;
+        const size_t at = out->size();
+        out->resize(at + groups * 4);
+        char* text = &(*out)[at];
         size_t i = 0;
-        for (; i + 3 <= available; i += 3) {
+        for (size_t g = 0; g < groups; ++g, i += 3, text += 4) {
             const uint32_t v = (uint32_t(block[i]) << 16) | (uint32_t(block[i + 1]) << 8) | block[i + 2];
-            const char group[4] = {kAlphabet[(v >> 18) & 63], kAlphabet[(v >> 12) & 63], kAlphabet[(v >> 6) & 63],
-                                   kAlphabet[v & 63]};
-            out->append(group, 4);
-            ReportProgress(lineCount);
+            text[0] = kAlphabet[(v >> 18) & 63];
+            text[1] = kAlphabet[(v >> 12) & 63];
+            text[2] = kAlphabet[(v >> 6) & 63];
+            text[3] = kAlphabet[v & 63];
+        }
+        if (showProgress) {
+            for (size_t g = 0; g < groups; ++g) {
+                ReportProgress(lineCount);
+            }
         }
         carried = available - i;
         if (end) {
