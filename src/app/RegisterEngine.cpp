@@ -9,6 +9,7 @@
 #include "app/AppFlags.h"
 #include "app/PythonHooks.h"
 #include "foundation/RuntimeContext.h"
+#include "platform/crash/CrashFilter.h"
 #include "script/ScriptComponent.h"
 
 namespace Tovra {
@@ -73,8 +74,10 @@ const RuntimeClassEntry kRuntimeClasses[] = {
     {"FDMComponent", "VRDevice", nullptr, nullptr},
 };
 
-// The unhandled-crash filter comes with the crash handling of later work.
+// The crash filter: signal and terminate handlers that write a dump into
+// "DumpFile" and start the crash reporter on it.
 void InstallCrashFilter() {
+    Crash::InstallCrashHandlers();
     ++crashFilterInstalls;
 }
 

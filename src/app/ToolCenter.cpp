@@ -104,7 +104,8 @@ bool ToolCenter::CreateViews(Win::WindowHandle parent) {
     view->GetToolCamera()->Aim();
     GuiHooks::SetWorld(renderer->GetWorld());
     GuiHooks::SetMainView(nullptr);
-    // The log and console windows come with later work: the render window stays tool window 0.
+    // The log window and, with Python, the console, below the main window.
+    CreateToolWindows(parent);
     FitRenderWindow();
     return true;
 }

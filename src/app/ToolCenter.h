@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide owner of the program's run-time side: the launch options,
-// the world renderers, the render window (and the log and console windows of
-// later work). It starts the engine, builds the views and drives every frame.
+// the world renderers, the render window and the log and console windows. It
+// starts the engine, builds the views and drives every frame.
 #include <memory>
 #include <vector>
 
@@ -19,6 +19,8 @@ namespace Tool {
 
 class ToolWindowBase;
 class ToolRenderWindow;
+class ToolLogWindow;
+class ToolConsoleWindow;
 class ToolWorldRenderer;
 
 // An empty placeholder the centre keeps for its whole life.
@@ -70,6 +72,9 @@ public:
     ToolWorldRenderer* GetWorldRenderer(int index) const;
     int GetWorldRendererCount() const { return static_cast<int>(worldRenderers.size()); }
     ToolWindowBase* GetToolWindow(int index) const;
+    // The log and console windows, when they were made.
+    ToolLogWindow* GetLogWindow() const;
+    ToolConsoleWindow* GetConsoleWindow() const;
     int GetToolWindowCount() const { return static_cast<int>(toolWindows.size()); }
     bool IsEngineStarted() const { return engineStarted; }
 
@@ -81,6 +86,8 @@ private:
     ToolCenter();
 
     void StepWorld(ToolWorldRenderer* renderer);
+    // Makes the log and console windows as the launch options ask.
+    void CreateToolWindows(Win::WindowHandle parent);
 
     Context::Context* context = nullptr;                       // stored by the application once it exists
     std::vector<std::unique_ptr<ToolWindowBase>> toolWindows;  // render window first

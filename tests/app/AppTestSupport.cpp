@@ -34,7 +34,7 @@ void DropQueuedMessages() {
 }
 }  // namespace
 
-ProgramRun::ProgramRun() : app(new Tool::CVistaleafApp()) {
+ProgramRun::ProgramRun(ToolWindows windows) : app(new Tool::CVistaleafApp()), toolWindows(windows) {
     // One interpreter serves the whole test process: a finalised one does not restart reliably.
     Script::PythonGlue::SetFinalizeAllowed(false);
     // The program folder is scratch; its engine data (engine.py) is the repository's.
@@ -46,7 +46,15 @@ ProgramRun::ProgramRun() : app(new Tool::CVistaleafApp()) {
         std::unique_ptr<FileIO::OsFolderSource>(new ScratchFolders(folder.Get())));
     Tool::ToolCenter::Instance().DestroyViews();
     DropQueuedMessages();
-    app->SetStepTrace([this](const char* step) { steps.push_back(step); });
+    app->SetStepTrace([this](const char* step) {
+        steps.push_back(step);
+        // The options were just read (the start resets them first): switch the windows off.
+        if (toolWindows == ToolWindows::Off && std::string(step) == "options") {
+            Tool::LaunchOptions& options = Tool::ToolCenter::Instance().GetLaunchOptions();
+            options.showLog = false;
+            options.showConsole = false;
+        }
+    });
 }
 
 ProgramRun::~ProgramRun() {

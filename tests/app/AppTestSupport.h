@@ -10,9 +10,13 @@
 
 namespace AppTest {
 
+// The log and console windows (the console takes descriptors 1 and 2):
+// runs keep them off unless they ask for them; then the options decide.
+enum class ToolWindows { Off, AsOptionsSay };
+
 class ProgramRun {
 public:
-    ProgramRun();
+    explicit ProgramRun(ToolWindows toolWindows = ToolWindows::Off);
     ~ProgramRun();
 
     // Starts with argv = {"vistaleaf", args...}; records every step.
@@ -33,6 +37,7 @@ private:
     std::vector<std::string> steps;
     bool started = false;
     bool ended = false;
+    ToolWindows toolWindows;
 };
 
 // Delivers the window messages already queued (a bounded number of rounds).

@@ -52,11 +52,13 @@ constexpr uint32_t Size = 0x0005;
 constexpr uint32_t Activate = 0x0006;
 constexpr uint32_t SetFocus = 0x0007;
 constexpr uint32_t KillFocus = 0x0008;
+constexpr uint32_t Paint = 0x000F;
 constexpr uint32_t Close = 0x0010;
 constexpr uint32_t Quit = 0x0012;
 constexpr uint32_t EraseBackground = 0x0014;
 constexpr uint32_t SetIcon = 0x0080;
 constexpr uint32_t NcDestroy = 0x0082;
+constexpr uint32_t NcLButtonDown = 0x00A1;
 constexpr uint32_t KeyDown = 0x0100;
 constexpr uint32_t KeyUp = 0x0101;
 constexpr uint32_t SysKeyDown = 0x0104;
@@ -64,6 +66,7 @@ constexpr uint32_t SysKeyUp = 0x0105;
 constexpr uint32_t Command = 0x0111;
 constexpr uint32_t SysCommand = 0x0112;
 constexpr uint32_t Timer = 0x0113;
+constexpr uint32_t VScroll = 0x0115;
 constexpr uint32_t MouseMove = 0x0200;
 constexpr uint32_t LButtonDown = 0x0201;
 constexpr uint32_t LButtonUp = 0x0202;
@@ -81,6 +84,26 @@ constexpr uint32_t ExitSizeMove = 0x0232;
 // First number free for a program's own messages.
 constexpr uint32_t User = 0x0400;
 }  // namespace Msg
+
+// Requests of the vertical scroll message (low word of its first parameter;
+// the high word carries the position for the thumb requests).
+namespace ScrollRequest {
+constexpr int LineUp = 0;
+constexpr int LineDown = 1;
+constexpr int PageUp = 2;
+constexpr int PageDown = 3;
+constexpr int ThumbPosition = 4;
+constexpr int ThumbTrack = 5;
+constexpr int Top = 6;
+constexpr int Bottom = 7;
+constexpr int EndScroll = 8;
+}  // namespace ScrollRequest
+
+// Command ids of the standard buttons and the edit box's change notification
+// (high word of a command's first parameter).
+constexpr int CommandOk = 1;
+constexpr int CommandCancel = 2;
+constexpr int EditChange = 0x0300;
 
 // Window styles (the style word of a window).
 namespace Style {

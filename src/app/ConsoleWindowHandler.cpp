@@ -1,0 +1,87 @@
+#include "app/ConsoleWindowHandler.h"
+
+#include <cstring>
+
+#include "app/LogText.h"
+#include "platform/win/Window.h"
+
+namespace Tovra {
+namespace Window {
+
+namespace {
+// Text held back while no line end comes (a program printing without one).
+constexpr size_t kMaxPending = 1 << 20;
+}  // namespace
+
+BaseWindowHandler::~BaseWindowHandler() {}
+
+ConsoleWindowHandler::ConsoleWindowHandler() {}
+
+ConsoleWindowHandler::~ConsoleWindowHandler() {
+    streams.Close();
+    view.reset();
+}
+
+void ConsoleWindowHandler::Construct(Win::WindowHandle hostWindow) {
+    host = hostWindow;
+    streams.Open([this](const char* data, size_t size) {
+        bool wake = false;
+        {
+            std::lock_guard<std::mutex> lock(pendingMutex);
+            wake = pending.empty() || std::memchr(data, '\n', size) != nullptr;
+            if (pending.size() + size <= kMaxPending) {
+                pending.append(data, size);
+            }
+        }
+        if (wake) {
+            if (Win::Window* w = Win::Window::FromHandle(host)) {
+                w->PostMessage(kTextArrived);
+            }
+        }
+    });
+}
+
+bool ConsoleWindowHandler::Embed() {
+    if (!host) {
+        return false;
+    }
+    view.reset(new Debugger::LogText());
+    if (!view->Create(host)) {
+        view.reset();
+        return false;
+    }
+    view->SetTitle("Console");
+    return true;
+}
+
+bool ConsoleWindowHandler::Fit() {
+    Win::Window* hostWindow = Win::Window::FromHandle(host);
+    if (!hostWindow || !view) {
+        return false;
+    }
+    const Win::Rect client = hostWindow->GetClientRect();
+    return view->Move(0, 0, client.Width(), client.Height());
+}
+
+void ConsoleWindowHandler::ShowPendingText() {
+    std::string lines;
+    {
+        std::lock_guard<std::mutex> lock(pendingMutex);
+        const size_t end = pending.rfind('\n');
+        if (end == std::string::npos) {
+            if (pending.size() < kMaxPending) {
+                return;  // wait for the line end
+            }
+            lines.swap(pending);
+        } else {
+            lines = pending.substr(0, end + 1);
+            pending.erase(0, end + 1);
+        }
+    }
+    if (view) {
+        view->HandleLog(nullptr, lines.c_str());
+    }
+}
+
+}  // namespace Window
+}  // namespace Tovra

@@ -1,0 +1,207 @@
+#include "platform/win/TextCanvas.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <memory>
+
+#include "foundation/Debugger.h"
+#include "platform/win/WindowSystem.h"
+
+namespace Tovra {
+namespace Win {
+
+namespace {
+// Liberation Sans is metric-compatible with the engine's font; DejaVu is the fallback.
+constexpr const char* kFontFiles[] = {
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+
+SDL_Surface* AsSurface(void* s) {
+    return static_cast<SDL_Surface*>(s);
+}
+
+SDL_Rect ToSdl(const Rect& r) {
+    return SDL_Rect{r.left, r.top, r.Width(), r.Height()};
+}
+
+bool EnsureTtf() {
+    static bool tried = false;
+    static bool ready = false;
+    if (!tried) {
+        tried = true;
+        ready = TTF_Init() == 0;
+        if (!ready) {
+            Debugger::Log("Window text: the font library could not start (%s)", TTF_GetError());
+        }
+    }
+    return ready;
+}
+
+TTF_Font* OpenSized(int height) {
+    for (const char* file : kFontFiles) {
+        // Point size equals pixel size here; step down until the line fits.
+        for (int size = height; size >= 4; --size) {
+            TTF_Font* font = TTF_OpenFont(file, size);
+            if (!font) {
+                break;
+            }
+            if (TTF_FontHeight(font) <= height) {
+                return font;
+            }
+            TTF_CloseFont(font);
+        }
+    }
+    return nullptr;
+}
+
+SDL_Surface* WindowSurface(WindowHandle window, Rect* area) {
+    SDL_Window* native = static_cast<SDL_Window*>(GetNativeWindow(window));
+    if (!native || !GetNativeClientArea(window, area)) {
+        return nullptr;
+    }
+    // Plain window framebuffers: a GPU-backed one would make GL contexts of its own.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_GetWindowSurface(native);
+}
+}  // namespace
+
+TextFont* TextFont::Get(int height) {
+    static std::map<int, std::unique_ptr<TextFont>> fonts;
+    auto it = fonts.find(height);
+    if (it != fonts.end()) {
+        return it->second.get();
+    }
+    TextFont* made = nullptr;
+    if (EnsureTtf()) {
+        if (TTF_Font* font = OpenSized(height)) {
+            made = new TextFont(font, height);
+        } else {
+            Debugger::Log("Window text: no font file could be opened");
+        }
+    }
+    fonts[height].reset(made);
+    return made;
+}
+
+int TextFont::TextWidth(const char* utf8) const {
+    int w = 0, h = 0;
+    if (!utf8 || !*utf8 || TTF_SizeUTF8(static_cast<TTF_Font*>(font), utf8, &w, &h) != 0) {
+        return 0;
+    }
+    return w;
+}
+
+TextCanvas::TextCanvas() {}
+
+TextCanvas::~TextCanvas() {
+    if (surface) {
+        SDL_FreeSurface(AsSurface(surface));
+    }
+}
+
+bool TextCanvas::Begin(int width, int height) {
+    width = width > 0 ? width : 1;
+    height = height > 0 ? height : 1;
+    if (surface && AsSurface(surface)->w == width && AsSurface(surface)->h == height) {
+        return true;
+    }
+    if (surface) {
+        SDL_FreeSurface(AsSurface(surface));
+    }
+    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    return surface != nullptr;
+}
+
+int TextCanvas::Width() const {
+    return surface ? AsSurface(surface)->w : 0;
+}
+
+int TextCanvas::Height() const {
+    return surface ? AsSurface(surface)->h : 0;
+}
+
+void TextCanvas::Fill(const Rect& rect, Rgb c) {
+    if (!surface) {
+        return;
+    }
+    SDL_Surface* s = AsSurface(surface);
+    const SDL_Rect r = ToSdl(rect);
+    SDL_FillRect(s, &r, SDL_MapRGB(s->format, c.r, c.g, c.b));
+}
+
+void TextCanvas::Frame(const Rect& rect, Rgb c) {
+    Fill(Rect{rect.left, rect.top, rect.right, rect.top + 1}, c);
+    Fill(Rect{rect.left, rect.bottom - 1, rect.right, rect.bottom}, c);
+    Fill(Rect{rect.left, rect.top, rect.left + 1, rect.bottom}, c);
+    Fill(Rect{rect.right - 1, rect.top, rect.right, rect.bottom}, c);
+}
+
+void TextCanvas::DrawTextLine(const TextFont* font, const char* utf8, const Rect& rect, Rgb c, bool centre) {
+    if (!surface || !font || !utf8 || !*utf8 || rect.Width() <= 0 || rect.Height() <= 0) {
+        return;
+    }
+    SDL_Surface* text =
+        TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(font->Handle()), utf8, SDL_Color{c.r, c.g, c.b, 255});
+    if (!text) {
+        return;
+    }
+    SDL_Rect clip = ToSdl(rect);
+    SDL_SetClipRect(AsSurface(surface), &clip);
+    SDL_Rect at{rect.left, rect.top + (rect.Height() - text->h) / 2, text->w, text->h};
+    if (centre) {
+        at.x = rect.left + (rect.Width() - text->w) / 2;
+    }
+    SDL_BlitSurface(text, nullptr, AsSurface(surface), &at);
+    SDL_SetClipRect(AsSurface(surface), nullptr);
+    SDL_FreeSurface(text);
+}
+
+bool TextCanvas::ReadPixel(int x, int y, Rgb* out) const {
+    SDL_Surface* s = AsSurface(surface);
+    if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) {
+        return false;
+    }
+    const Uint32 pixel = *reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4);
+    SDL_GetRGB(pixel, s->format, &out->r, &out->g, &out->b);
+    return true;
+}
+
+bool TextCanvas::PresentTo(WindowHandle window) {
+    if (!surface) {
+        return false;
+    }
+    Rect area;
+    SDL_Surface* target = WindowSurface(window, &area);
+    if (!target) {
+        return false;
+    }
+    SDL_Rect at{area.left, area.top, Width(), Height()};
+    SDL_BlitSurface(AsSurface(surface), nullptr, target, &at);
+    SDL_Window* native = static_cast<SDL_Window*>(GetNativeWindow(window));
+    return SDL_UpdateWindowSurface(native) == 0;
+}
+
+bool ReadWindowPixel(WindowHandle window, int x, int y, Rgb* out) {
+    Rect area;
+    SDL_Surface* s = WindowSurface(window, &area);
+    if (!s) {
+        return false;
+    }
+    const int px = area.left + x;
+    const int py = area.top + y;
+    if (x < 0 || y < 0 || px >= s->w || py >= s->h || SDL_MUSTLOCK(s)) {
+        return false;
+    }
+    const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + py * s->pitch;
+    Uint32 pixel = 0;
+    SDL_memcpy(&pixel, row + px * s->format->BytesPerPixel, s->format->BytesPerPixel);
+    SDL_GetRGB(pixel, s->format, &out->r, &out->g, &out->b);
+    return true;
+}
+
+}  // namespace Win
+}  // namespace Tovra
