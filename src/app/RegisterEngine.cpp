@@ -3,6 +3,7 @@
 #include "Component/ComponentBase.h"
 #include "Component/ComponentModule.h"
 #include "Component/Container.h"
+#include "Object/Fbx/Base/FbxResourceLoaders.h"
 #include "Object/PrimitiveShapes.h"
 #include "Object/RigidMesh.h"
 #include "Scene/WorldModule.h"
@@ -115,6 +116,7 @@ void RegisterEngine() {
     // The script-interface generator and map sets are filled by the script
     // bindings of later work (two groups of 20 and 36 entries).
     RegisterCreators();
+    Fbx::FbxResourceLoaders::Install();
     if (PythonEnabled) {
         PythonHooks::AppendEngineModules();
     }
