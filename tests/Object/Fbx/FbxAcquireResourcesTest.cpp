@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "FbxTestSupport.h"
+#include "support/RecordBytes.h"
 #include "Object/Fbx/Base/FbxAnimation.h"
 #include "Object/Fbx/Base/FbxAnimationStack.h"
 #include "Object/Fbx/Base/FbxMesh.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "FbxTestSupport.h"
+#include "support/RecordBytes.h"
 #include "Object/Fbx/Base/FbxAnimation.h"
 #include "Object/Fbx/Base/FbxAnimationStack.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "FbxTestSupport.h"
+#include "support/RecordBytes.h"
 #include "Object/Fbx/Base/FbxMesh.h"
 #include "Object/Fbx/Base/FbxModelBuilder.h"
 

@@ -2,7 +2,7 @@
 // Node and scene-root records written by hand, field by field, as a converter writes them.
 #include <string>
 
-#include "FbxTestSupport.h"
+#include "support/RecordBytes.h"
 #include "Geometry/BoundingBox.h"
 
 namespace FbxTest {

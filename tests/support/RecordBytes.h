@@ -1,5 +1,5 @@
 #pragma once
-// Byte-level helpers for the converted-model record tests.
+// Byte-level helpers for record tests: hand-built records, loading from bytes, version messages.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -26,6 +26,7 @@ struct Record {
     Record& U16(uint16_t v) { return Raw(&v, 2); }
     Record& I32(int32_t v) { return Raw(&v, 4); }
     Record& F32(float v) { return Raw(&v, 4); }
+    Record& F64(double v) { return Raw(&v, 8); }
     Record& F32s(std::initializer_list<float> values) {
         for (float v : values)
             F32(v);
@@ -66,7 +67,7 @@ private:
 };
 
 template <class T>
-Bytes Save(T& object) {
+Bytes Save(T&& object) {
     Tovra::FileIO::MemFile memory;
     Tovra::FileIO::Archive ar(&memory);
     object.Save(ar);
