@@ -1,7 +1,6 @@
 #include "Resource/ModelRecordIO.h"
 
 #include "foundation/Debugger.h"
-#include "foundation/FileBase.h"
 
 namespace Tovra {
 namespace Resource {
@@ -29,11 +28,7 @@ bool ReadVersion16(Archive& ar, uint16_t& version, int current, int line, const 
 }
 
 int64_t BytesLeft(Archive& ar) {
-    FileIO::FileBase* file = ar.GetFile();
-    if (!file)
-        return 0;
-    const int64_t left = file->GetSize() - file->Tell();
-    return left > 0 ? left : 0;
+    return ar.GetBytesLeft();
 }
 
 bool Fits(Archive& ar, int32_t count, int64_t elementSize) {
