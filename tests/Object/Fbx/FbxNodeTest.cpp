@@ -199,9 +199,29 @@ TEST(FbxNodeTest, NewerInnerRecordFailsTheNodeAndNamesItsLine) {
 }
 
 TEST(FbxNodeTest, TreesDeeperThanTheLimitAreRefused) {
-    Bytes record = NodeNamed("leaf");
-    for (int depth = 0; depth < Node::kMaxDepth + 10; ++depth)
-        record = NodeNamed("n", ChildList({record}));
+    // A chain of nodes, each the only child of the one before: every record is
+    // its head, the child list holding the next record, then its matrices.
+    const Bytes leaf = NodeNamed("leaf");
+    const Bytes inner = NodeNamed("n", ChildList({leaf}));
+    const size_t head = inner.size() - leaf.size() - 128;  // up to and including the child's present flag
+    const int levels = Node::kMaxDepth + 10;
+    Bytes record;
+    for (int i = 0; i < levels; ++i)
+        record.insert(record.end(), inner.begin(), inner.begin() + head);
+    record.insert(record.end(), leaf.begin(), leaf.end());
+    for (int i = 0; i < levels; ++i)
+        record.insert(record.end(), inner.end() - 128, inner.end());
     Node node;
     EXPECT_FALSE(Load(node, record));
+
+    Bytes shallow;
+    for (int i = 0; i < 10; ++i)
+        shallow.insert(shallow.end(), inner.begin(), inner.begin() + head);
+    shallow.insert(shallow.end(), leaf.begin(), leaf.end());
+    for (int i = 0; i < 10; ++i)
+        shallow.insert(shallow.end(), inner.end() - 128, inner.end());
+    Fbx::SceneRootRecord scene;
+    ASSERT_TRUE(Load(scene.root, shallow));
+    scene.BuildNodeList();
+    EXPECT_EQ(11, scene.nodeList.GetCount());
 }
