@@ -34,6 +34,7 @@ public:
     std::string GetDocumentFolder() override { return root + "/docs"; }
     std::string GetWindowsFolder() override { return root + "/win"; }
     std::string GetCurrentFolder() override { return root + "/cwd"; }
+    std::string GetExecutableFolder() override { return root + "/cwd"; }
 
 private:
     std::string root;
