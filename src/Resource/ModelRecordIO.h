@@ -67,10 +67,11 @@ void WritePlainArray(Archive& ar, const DataCollection::Array<T, const T&>& valu
     WriteBytes(ar, values.GetData(), static_cast<int64_t>(sizeof(T)) * values.GetCount());
 }
 
-// An owned list of T records (T has Load and Save). Present flag 0 keeps an
-// empty slot unless dropEmpty; an entry that fails is discarded and ends the list.
-template <class T>
-bool ReadOwnedList(Archive& ar, DataCollection::InstanceArray<T*>& list, bool dropEmpty = false) {
+// An owned list of T records, each read by load(entry, ar). Present flag 0
+// keeps an empty slot unless dropEmpty; an entry that fails is discarded and
+// ends the list.
+template <class T, class LoadEntry>
+bool ReadOwnedListWith(Archive& ar, DataCollection::InstanceArray<T*>& list, bool dropEmpty, LoadEntry load) {
     list.Clear();
     int32_t count = 0;
     if (!ReadListHead(ar, count))
@@ -85,13 +86,18 @@ bool ReadOwnedList(Archive& ar, DataCollection::InstanceArray<T*>& list, bool dr
             continue;
         }
         T* entry = new T();
-        if (!entry->Load(ar)) {
+        if (!load(*entry, ar)) {
             delete entry;
             return false;
         }
         list.Add(entry);
     }
     return true;
+}
+
+template <class T>
+bool ReadOwnedList(Archive& ar, DataCollection::InstanceArray<T*>& list, bool dropEmpty = false) {
+    return ReadOwnedListWith(ar, list, dropEmpty, [](T& entry, Archive& in) { return entry.Load(in); });
 }
 
 template <class T>

@@ -18,6 +18,7 @@
 #include "foundation/Path.h"
 #include "render/Context.h"
 #include "render/ContextImpl.h"
+#include "support/ScratchFolderSource.h"
 #include "support/TestFolders.h"
 
 using namespace Tovra;
@@ -26,19 +27,6 @@ using Context::ContextImpl;
 using FileIO::Path;
 
 namespace {
-
-class ScratchFolders : public FileIO::OsFolderSource {
-public:
-    explicit ScratchFolders(std::string rootFolder) : root(std::move(rootFolder)) {}
-    std::string GetTempFolder() override { return root + "/tmp"; }
-    std::string GetDocumentFolder() override { return root + "/docs"; }
-    std::string GetWindowsFolder() override { return root + "/win"; }
-    std::string GetCurrentFolder() override { return root + "/cwd"; }
-    std::string GetExecutableFolder() override { return root + "/cwd"; }
-
-private:
-    std::string root;
-};
 
 Path Aliased(const char* text) {
     Path path;
@@ -52,7 +40,7 @@ class FbxAcquireResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FileIO::DefaultFolders::SetSource(
-            std::unique_ptr<FileIO::OsFolderSource>(new ScratchFolders(root.Get())));
+            std::unique_ptr<FileIO::OsFolderSource>(new TestSupport::ScratchFolderSource(root.Get())));
         for (const char* sub : {"docs", "cwd", "tmp"})
             std::filesystem::create_directories(root / sub);
         Fbx::ModelBuilder model;

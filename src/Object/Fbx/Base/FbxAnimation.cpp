@@ -53,11 +53,13 @@ bool FbxAnimation::Load(FileIO::Archive& ar) {
     return version < 4 || (ReadF32(ar, clipBegin) && ReadF32(ar, clipEnd));
 }
 
+DataCollection::InstanceArray<NodeAnimationStack*>* FbxAnimation::StacksInUse() const {
+    return stacksByName ? &stacksByName->stacks : stacksById ? &stacksById->stacks : nullptr;
+}
+
 template <class Visit>
 void FbxAnimation::ForEachLayer(Visit visit) {
-    DataCollection::InstanceArray<NodeAnimationStack*>* stacks = stacksByName ? &stacksByName->stacks
-                                                                 : stacksById ? &stacksById->stacks
-                                                                              : nullptr;
+    DataCollection::InstanceArray<NodeAnimationStack*>* stacks = StacksInUse();
     if (!stacks)
         return;
     for (NodeAnimationStack* stack : *stacks) {
@@ -73,9 +75,7 @@ void FbxAnimation::ForEachLayer(Visit visit) {
 void FbxAnimation::UpdateLength() {
     length = 0.0f;
     const bool byName = stacksByName != nullptr;
-    DataCollection::InstanceArray<NodeAnimationStack*>* stacks = byName       ? &stacksByName->stacks
-                                                                 : stacksById ? &stacksById->stacks
-                                                                              : nullptr;
+    DataCollection::InstanceArray<NodeAnimationStack*>* stacks = StacksInUse();
     if (!stacks)
         return;
     for (NodeAnimationStack* stack : *stacks) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "foundation/ArchiveTarget.h"
+#include "foundation/InstanceArray.h"
 
 namespace Tovra {
 namespace Fbx {
@@ -42,6 +43,8 @@ public:
     float clipEnd = 0.0f;
 
 private:
+    // The by-name stacks when there are any, else the by-id stacks, else null.
+    DataCollection::InstanceArray<NodeAnimationStack*>* StacksInUse() const;
     template <class Visit>
     void ForEachLayer(Visit visit);
     float ApplyLayerClipBegin(float value);

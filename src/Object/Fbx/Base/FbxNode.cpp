@@ -164,29 +164,14 @@ bool Node::LoadAtDepth(FileIO::Archive& ar, int depth) {
 
 // Empty slots are dropped: every walk over the tree expects a node in each slot.
 bool Node::LoadChildren(FileIO::Archive& ar, int depth) {
-    children.Clear();
-    int32_t count = 0;
-    if (!ReadListHead(ar, count))
-        return false;
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t present = 0;
-        if (!ReadI32(ar, present))
-            return false;
-        if (present == 0)
-            continue;
+    return ReadOwnedListWith(ar, children, true, [depth](Node& child, FileIO::Archive& in) {
         if (depth + 1 >= kMaxDepth) {
             Debugger::Debugger::Instance()->LogFiltered(Debugger::LogResourceLoadError,
                                                         "Fbx::Node tree deeper than %d levels", kMaxDepth);
             return false;
         }
-        Node* child = new Node();
-        if (!child->LoadAtDepth(ar, depth + 1)) {
-            delete child;
-            return false;
-        }
-        children.Add(child);
-    }
-    return true;
+        return child.LoadAtDepth(in, depth + 1);
+    });
 }
 
 void Node::CollectNodes(DataCollection::Array<Node*, Node*>& out) {
