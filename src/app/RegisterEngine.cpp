@@ -3,6 +3,7 @@
 #include "Component/ComponentBase.h"
 #include "Component/ComponentModule.h"
 #include "Component/Container.h"
+#include "Object/Fbx/Base/FbxResourceLoaders.h"
 #include "Object/PrimitiveShapes.h"
 #include "Object/RigidMesh.h"
 #include "Scene/WorldModule.h"
@@ -201,6 +202,7 @@ void RegisterEngine() {
     AddInterfaceEntries(kInterfaceEntriesFirst, 20);
     RegisterCreators();
     AddInterfaceEntries(kInterfaceEntriesSecond, 36);
+    Fbx::FbxResourceLoaders::Install();
     if (PythonEnabled) {
         PythonHooks::AppendEngineModules();
     }

@@ -56,6 +56,18 @@ int64_t Archive::Remaining() {
     return file->GetSize() - file->Tell();
 }
 
+int64_t Archive::GetBytesLeft() {
+    if (!file) {
+        return 0;
+    }
+    if (!remainingKnown) {
+        remaining = file->GetSize() - file->Tell() + byteCount;
+        remainingKnown = true;
+    }
+    const int64_t left = remaining - byteCount;
+    return left > 0 ? left : 0;
+}
+
 bool Archive::CheckVersion(int stored, int current, int line, const char* sourceFile) {
     if (current >= stored) {
         return true;

@@ -69,6 +69,10 @@ public:
     void WriteDouble(double value);
     void WriteFloats(const float* values, int count);
 
+    // Bytes still to read: the file is measured once, then the archive counts
+    // down what it reads (so only this archive may move the file meanwhile).
+    int64_t GetBytesLeft();
+
     Path GetPath() const;
     FileBase* GetFile() const { return file; }
     const BasicType::String& GetErrorText() const { return errorText; }
@@ -85,7 +89,7 @@ private:
     int64_t byteCount = 0;
     FileBase* file = nullptr;  // not owned
     int64_t idOffset = 0;
-    int64_t remaining = 0;
+    int64_t remaining = 0;  // the file's end, counted in byteCount's units
     bool remainingKnown = false;
 };
 

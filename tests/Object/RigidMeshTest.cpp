@@ -126,7 +126,11 @@ TEST_F(RigidMeshTest, MaterialPathChangeReloadsAndAnnounces) {
     mesh.meshProperty.material.value = FileIO::Path("materials/other.fmat");
     mesh.meshProperty.material.changed.Invoke(&mesh.meshProperty.material);
     EXPECT_NE(Geometry(mesh), nullptr);
-    EXPECT_NE(Geometry(mesh), own);
+    // The geometry is now pooled under the material file's path (the address of
+    // the released one may be reused, so the key tells them apart).
+    const FileIO::Path* materialKey = mesh.meshProperty.drawer.vertices.GetMaterialKey();
+    ASSERT_NE(materialKey, nullptr);
+    EXPECT_STREQ(materialKey->GetRelative().GetText(), "materials/other.fmat");
     mesh.meshProperty.mesh.value = FileIO::Path("");
     mesh.meshProperty.mesh.changed.Invoke(&mesh.meshProperty.mesh);
     EXPECT_EQ(Geometry(mesh), nullptr);

@@ -249,3 +249,21 @@ TEST(ArchiveTest, WriteErrorsFailTheSave) {
     file.Write(block.data(), static_cast<int32_t>(block.size()));
     EXPECT_FALSE(file.CloseChecked());
 }
+
+TEST(ArchiveTest, BytesLeftCountDownFromWhereReadingStarted) {
+    MemFile memory;
+    const char bytes[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    memory.Write(bytes, 10);
+    memory.Seek(2, 0);  // reading starts after two bytes
+    Archive ar(&memory);
+    EXPECT_EQ(8, ar.GetBytesLeft());
+    int32_t value = 0;
+    ASSERT_TRUE(ar.ReadInt32(value));
+    EXPECT_EQ(4, ar.GetBytesLeft());
+    double tooLong = 0;
+    EXPECT_FALSE(ar.ReadDouble(tooLong));
+    EXPECT_EQ(0, ar.GetBytesLeft());
+
+    Archive none(nullptr);
+    EXPECT_EQ(0, none.GetBytesLeft());
+}

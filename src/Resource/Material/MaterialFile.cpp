@@ -1,7 +1,7 @@
 #include "Resource/Material/MaterialFile.h"
 
 #include "Component/ArchiveFields.h"
-#include "Resource/Material/MaterialImplementationRecord.h"
+#include "Resource/Material/MaterialImplementation.h"
 #include "Resource/ResourceMaterial.h"
 #include "Resource/ResourceMaterialPool.h"
 #include "Resource/ResourcePoolMessages.h"
@@ -77,13 +77,14 @@ bool MaterialFile::Save(FileIO::Archive& ar) {
     return true;
 }
 
-// The block after the flag; a block that cannot be walked is dropped rather
-// than kept half-read.
-static bool ReadImplementation(FileIO::Archive& ar, std::unique_ptr<MaterialImplementationRecord>& block) {
+// The block after the flag; a block that fails its checks is dropped rather
+// than kept half-read, and the material loads without it.
+static bool ReadImplementation(FileIO::Archive& ar, std::unique_ptr<Fbx::MaterialImplementation>& block) {
+    block.reset();
     uint8_t present = 0;
     if (!Component::ArchiveFields::ReadU8(ar, present) || present == 0)
         return true;
-    block.reset(new MaterialImplementationRecord());
+    block.reset(new Fbx::MaterialImplementation());
     if (!block->Load(ar))
         block.reset();
     return true;

@@ -8,9 +8,10 @@
 #include "Resource/Material/PropertyMaterial.h"
 
 namespace Tovra {
+namespace Fbx {
+class MaterialImplementation;
+}
 namespace Resource {
-
-class MaterialImplementationRecord;
 
 class MaterialFile : public Component::ComponentArchivable {
 public:
@@ -35,7 +36,7 @@ public:
     static void InstallLoader();
 
     PropertyMaterial material;
-    std::unique_ptr<MaterialImplementationRecord> implementation;
+    std::unique_ptr<Fbx::MaterialImplementation> implementation;
 };
 
 }  // namespace Resource

@@ -9,7 +9,7 @@
 #include "Component/ComponentBase.h"
 #include "Component/Property.h"
 #include "Resource/Material/MaterialFile.h"
-#include "Resource/Material/MaterialImplementationRecord.h"
+#include "Resource/Material/MaterialImplementation.h"
 #include "Resource/ResourceMaterial.h"
 #include "foundation/Archive.h"
 #include "foundation/InternString.h"
@@ -45,7 +45,8 @@ struct Bytes {
     Bytes& Append(const Bytes& other) { return Raw(other.data.data(), other.data.size()); }
 };
 
-std::vector<uint8_t> SaveToBytes(FileIO::ArchiveTarget& target) {
+template <class Target>
+std::vector<uint8_t> SaveToBytes(Target& target) {
     FileIO::MemFile memory;
     FileIO::Archive ar(&memory);
     EXPECT_TRUE(target.Save(ar));
@@ -127,7 +128,10 @@ TEST(MaterialFileTest, ModelMaterialBlockIsKeptAndWrittenBackUnchanged) {
     MaterialFile loaded;
     ASSERT_TRUE(LoadFromBytes(loaded, bytes));
     ASSERT_NE(nullptr, loaded.implementation);
-    EXPECT_EQ(block.data, loaded.implementation->GetBytes());
+    EXPECT_EQ(block.data, SaveToBytes(*loaded.implementation));
+    EXPECT_STREQ("Stone", loaded.implementation->name.GetText());
+    ASSERT_EQ(1, loaded.implementation->typedTextures.GetCount());
+    EXPECT_STREQ("DiffuseColor", loaded.implementation->typedTextures[0]->name.GetText());
     EXPECT_EQ(0.5f, loaded.material.diffuse.value);
     EXPECT_EQ(bytes, SaveToBytes(loaded));
 }
@@ -141,13 +145,16 @@ TEST(MaterialFileTest, ModelMaterialBlockListsOfVersionZeroReadNothing) {
     block.U16(1).I32(0);  // typed textures: empty list
     Bytes file;
     file.Append(block).U8(0xAB);  // the next field after the block
-    MaterialImplementationRecord record;
+    Fbx::MaterialImplementation record;
+    record.entryList.name.AssignText("kept");
     FileIO::MemFile memory;
     memory.Write(file.data.data(), static_cast<int32_t>(file.data.size()));
     memory.Rewind();
     FileIO::Archive ar(&memory);
     ASSERT_TRUE(record.Load(ar));
-    EXPECT_EQ(block.data, record.GetBytes());
+    EXPECT_STREQ("kept", record.entryList.name.GetText()) << "a list of version 0 reads no name";
+    EXPECT_EQ(0, record.entryList.entries.GetCount());
+    EXPECT_EQ(0, record.typedTextures.GetCount());
     uint8_t next = 0;
     ASSERT_TRUE(ar.ReadUInt8(next));
     EXPECT_EQ(0xAB, next);

@@ -1,0 +1,61 @@
+#include "Object/Fbx/Base/FbxResourceLoaders.h"
+
+#include "Object/Fbx/Base/FbxAnimation.h"
+#include "Object/Fbx/Base/FbxMesh.h"
+#include "Object/Fbx/Base/FbxSceneRoot.h"
+#include "Resource/ResourceFbxPools.h"
+#include "foundation/Debugger.h"
+
+namespace Tovra {
+namespace Fbx {
+namespace FbxResourceLoaders {
+
+namespace {
+
+// A file that could not be read whole still gives its object: users find it
+// empty (no nodes, no vertex buffers, no stacks) rather than missing.
+void LogUnread(const char* kind, const FileIO::Path& path) {
+    Debugger::Debugger::Instance()->LogFiltered(Debugger::LogResourceLoadError, "%s  %s cannot be read whole",
+                                                kind, path.GetWindowsPath().GetText());
+}
+
+SceneRoot* LoadScene(const FileIO::Path& path) {
+    SceneRoot* scene = new SceneRoot();
+    if (!scene->LoadFile(path))
+        LogUnread("Fbx::SceneRoot", path);
+    return scene;
+}
+
+Mesh* LoadMesh(const FileIO::Path& path) {
+    Mesh* mesh = new Mesh();
+    if (!mesh->LoadFromPath(path))
+        LogUnread("Fbx::Mesh", path);
+    return mesh;
+}
+
+FbxAnimation* LoadAnimation(const FileIO::Path& path) {
+    FbxAnimation* animation = new FbxAnimation();
+    if (!animation->LoadFromPath(path))
+        LogUnread("Fbx::FbxAnimation", path);
+    return animation;
+}
+
+template <class T>
+void Destroy(T* object) {
+    delete object;
+}
+
+}  // namespace
+
+void Install() {
+    if (!Resource::ResourceFbxPool::kind.IsInstalled())
+        Resource::ResourceFbxPool::kind.Install(&LoadScene, &Destroy<SceneRoot>);
+    if (!Resource::ResourceFbxMeshPool::kind.IsInstalled())
+        Resource::ResourceFbxMeshPool::kind.Install(&LoadMesh, &Destroy<Mesh>);
+    if (!Resource::ResourceFbxAnimationPool::kind.IsInstalled())
+        Resource::ResourceFbxAnimationPool::kind.Install(&LoadAnimation, &Destroy<FbxAnimation>);
+}
+
+}  // namespace FbxResourceLoaders
+}  // namespace Fbx
+}  // namespace Tovra
