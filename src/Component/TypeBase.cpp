@@ -2,7 +2,6 @@
 
 #include "Component/ComponentBase.h"
 #include "Component/TypeBool.h"
-#include "Component/ComponentBase.h"
 #include "Component/TypeColor.h"
 #include "Component/TypeComponent.h"
 #include "Component/TypeConstructorArray.h"
