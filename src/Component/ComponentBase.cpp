@@ -8,6 +8,7 @@
 #include "Component/ComponentNames.h"
 #include "Component/PropertyGroup.h"
 #include "foundation/Archive.h"
+#include "foundation/Debugger.h"
 #include "foundation/String.h"
 
 namespace Tovra {
@@ -159,22 +160,14 @@ bool ComponentBase::Load(FileIO::Archive& ar) {
     if (!ArchiveFields::ReadU16(ar, version)) {
         return false;
     }
-    return LoadBody(version, ar, 289, false);
-}
-
-bool ComponentBase::LoadChecked(FileIO::Archive& ar) {
-    uint16_t version = 0;
-    if (!ArchiveFields::ReadU16(ar, version)) {
-        return false;
-    }
-    return LoadBody(version, ar, 289, true);
+    return LoadBody(version, ar, 289);
 }
 
 bool ComponentBase::LoadAfterVersion(uint16_t version, FileIO::Archive& ar) {
-    return LoadBody(version, ar, 350, false);
+    return LoadBody(version, ar, 350);
 }
 
-bool ComponentBase::LoadBody(uint16_t version, FileIO::Archive& ar, int line, bool strict) {
+bool ComponentBase::LoadBody(uint16_t version, FileIO::Archive& ar, int line) {
     if (!ar.CheckVersion(version, kRecordVersion, line, "Component\\ComponentBase")) {
         return false;
     }
@@ -193,7 +186,9 @@ bool ComponentBase::LoadBody(uint16_t version, FileIO::Archive& ar, int line, bo
         }
         PropertyGroup* target = nullptr;
         for (PropertyGroup* group : propertyGroups) {
-            if (std::strcmp(group->name.GetText(), groupName.GetText()) == 0) {
+            if (std::strcmp(group->name.GetText(), groupName.GetText()) == 0 ||
+                (group->otherName.GetPooled() != nullptr &&
+                 std::strcmp(group->otherName.GetText(), groupName.GetText()) == 0)) {
                 target = group;
                 break;
             }
@@ -205,7 +200,11 @@ bool ComponentBase::LoadBody(uint16_t version, FileIO::Archive& ar, int line, bo
             PropertyGroup scratch;
             loaded = scratch.Load(ar);
         }
-        if (strict && !loaded) {
+        if (!loaded) {
+            // Where the group's record ends is unknown: nothing after it can be read.
+            Debugger::LogFiltered(Debugger::LogResourceLoadError,
+                                  "Loading %s stopped: its property group %s could not be read",
+                                  GetClassName().GetText(), groupName.GetText());
             return false;
         }
     }

@@ -53,9 +53,6 @@ public:
     void CopyPropertiesTo(ComponentBase& target);
     // The body of Load for callers that read the version themselves.
     bool LoadAfterVersion(uint16_t version, FileIO::Archive& ar);
-    // The same record read strictly: false also when a group record failed. Used where the
-    // record's end must be trusted (skipping records of unknown classes).
-    bool LoadChecked(FileIO::Archive& ar);
 
     void AddPropertyGroup(PropertyGroup* group) { propertyGroups.Add(group); }
     int GetOwnPropertyGroupCount() const { return propertyGroups.GetCount(); }
@@ -67,7 +64,8 @@ protected:
     DataCollection::Array<const char*, const char*> names;
 
 private:
-    bool LoadBody(uint16_t version, FileIO::Archive& ar, int line, bool strict);
+    // False also when a group record failed: the record's end is then unknown.
+    bool LoadBody(uint16_t version, FileIO::Archive& ar, int line);
 };
 
 // The Name of an archivable object (used by component references to show their target).

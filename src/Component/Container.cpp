@@ -1,5 +1,6 @@
 #include "Component/Container.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Component/ComponentGlobals.h"
@@ -181,16 +182,20 @@ bool Container::NotifyComponentsAttached() {
 }
 
 void Container::RebuildNameIndex() {
+    // One sort, not one insertion each: a loaded container may have hundreds of thousands of children.
     nameIndex.Clear();
+    nameIndex.Reserve(children.GetCount());
     for (Container* child : children) {
-        nameIndex.Add(child);
+        nameIndex.DataCollection::Array<Container*>::Add(child);
     }
+    std::stable_sort(nameIndex.begin(), nameIndex.end(), [](Container* a, Container* b) {
+        return DataCollection::CompareTextKeys(a->GetName().GetText(), b->GetName().GetText()) < 0;
+    });
 }
 
 void Container::RebuildNameIndexRecursive() {
-    nameIndex.Clear();
+    RebuildNameIndex();
     for (Container* child : children) {
-        nameIndex.Add(child);
         child->RebuildNameIndexRecursive();
     }
 }
@@ -328,7 +333,7 @@ void Container::NotifyAncestorsComponentAdded(ContainerComponent* component) {
     }
 }
 
-Container* Container::CreateChild(InternString className) {
+Container* Container::NewChildObject(InternString className) {
     ComponentBase* object = RuntimeClass::RuntimeContext::Instance()->CreateObject(className);
     if (object == nullptr) {
         return nullptr;
@@ -340,13 +345,35 @@ Container* Container::CreateChild(InternString className) {
     Container* child = static_cast<Container*>(object);
     child->parent = this;
     child->root = root;
-    AddChild(child);
+    return child;
+}
+
+void Container::AnnounceChild(Container* child) {
     FireChildAdded();
     OnChildCreated(child);
     NotifyStructureChanged();
     if (root != nullptr) {
         root->OnDescendantAdded(child);
     }
+}
+
+Container* Container::CreateChild(InternString className) {
+    Container* child = NewChildObject(className);
+    if (child == nullptr) {
+        return nullptr;
+    }
+    AddChild(child);
+    AnnounceChild(child);
+    return child;
+}
+
+Container* Container::CreateLoadedChild(InternString className) {
+    Container* child = NewChildObject(className);
+    if (child == nullptr) {
+        return nullptr;
+    }
+    children.DataCollection::Array<Container*, Container*>::Add(child);
+    AnnounceChild(child);
     return child;
 }
 

@@ -132,8 +132,21 @@ private:
     // The container record body after the version; false when the stream cannot be trusted any
     // more (what was read so far is kept).
     bool LoadBody(FileIO::Archive& ar, uint16_t version);
-    bool LoadComponents(FileIO::Archive& ar);
+    // The record after nothing: false when it could not be read through to its end.
+    bool LoadRecord(FileIO::Archive& ar);
+    bool LoadComponentRecords(FileIO::Archive& ar, int32_t count);
+    bool SkipUnknownComponent(FileIO::Archive& ar, const BasicType::String& className,
+                              int32_t componentsLeft);
+    // Whether everything after a skipped record reads through to the end of the file; the file is put
+    // back where it was.
+    bool RestReadsThrough(FileIO::Archive& ar, int32_t componentsLeft);
     bool LoadChildren(FileIO::Archive& ar);
+    bool LoadChildRecords(FileIO::Archive& ar, int32_t count);
+    // A child made for a record being loaded: it goes last, as in the file; the name index is rebuilt
+    // when the load ends.
+    Container* CreateLoadedChild(BasicType::InternString className);
+    Container* NewChildObject(BasicType::InternString className);
+    void AnnounceChild(Container* child);
     void FinishLoad(FileIO::Archive& ar);
     // Marks a dropped child removed and deletes it now or queues it for the end of the frame.
     static void DropChild(Container* child);

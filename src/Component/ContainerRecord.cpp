@@ -1,6 +1,8 @@
 // The container record (the scene file ".fsf") and the loads built on it.
-#include <cctype>
+#include <cstdarg>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "Component/ArchiveFields.h"
 #include "Component/ComponentGlobals.h"
@@ -11,6 +13,7 @@
 #include "foundation/FileBase.h"
 #include "foundation/FileServices.h"
 #include "foundation/MemFile.h"
+#include "foundation/RuntimeContext.h"
 
 namespace Tovra {
 namespace Component {
@@ -26,68 +29,64 @@ bool IsDrawCall(Container* child) {
 }
 const int32_t kLoadErrorCategory = Debugger::LogResourceLoadError;
 
-// Nesting depth of the container loads running now.
-int loadDepth = 0;
-
-struct DepthGuard {
-    DepthGuard() { ++loadDepth; }
-    ~DepthGuard() { --loadDepth; }
+// The load running now. Loads nest: a container loads its children, and checking the rest of a
+// file after a skipped record reads it once more without keeping anything.
+struct LoadState {
+    int depth = 0;
+    // Per nesting level: the children of that container still to be read after the current one.
+    std::vector<int32_t> childrenLeft;
+    int checking = 0;        // above zero while the rest of the file is only checked
+    int droppedRecords = 0;  // records of unknown classes skipped
+    bool stopped = false;    // the file could not be followed to its end
+    String stoppedIn;        // the container where that happened
+    int64_t provenEnd = -1;  // file position up to which a check has read the records through
 };
 
-// Class names are short identifiers; a record that ends anywhere else was not skipped exactly.
-const int32_t kLongestClassName = 255;
+LoadState state;
 
-bool PeekInt32(FileIO::FileBase* file, int64_t at, int32_t& value) {
-    if (file->Seek(at, 0) != at) {
-        return false;
+struct DepthGuard {
+    DepthGuard() {
+        ++state.depth;
+        state.childrenLeft.push_back(0);
     }
-    return file->Read(&value, 4) == 4;
+    ~DepthGuard() {
+        --state.depth;
+        state.childrenLeft.pop_back();
+    }
+};
+
+bool Checking() {
+    return state.checking > 0;
 }
 
-// Whether a class name string starts at the position.
-bool ClassNameAt(FileIO::FileBase* file, int64_t at, int64_t& end) {
-    int32_t length = 0;
-    if (!PeekInt32(file, at, length) || length <= 0 || length > kLongestClassName) {
-        return false;
-    }
-    char text[kLongestClassName + 1];
-    if (file->Read(text, length + 1) != length + 1 || text[length] != '\0') {
-        return false;
-    }
-    for (int32_t i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (!(std::isalnum(c) || c == '_' || c == ':')) {
-            return false;
-        }
-    }
-    end = at + 4 + length + 1;
-    return true;
-}
+// Every child record starts with its class name and the container record version.
+const int64_t kSmallestChildRecord = 4 + 1 + 2;
 
-// After skipping the record of an unknown class as a bare component record: whether what follows
-// is what a container record has next (another class name, or the child count and the first
-// child's class name). The file position is left unchanged.
-bool SkipLandedOnRecordBoundary(FileIO::Archive& ar, bool moreComponents) {
+int32_t ReservableCount(FileIO::Archive& ar, int32_t count) {
     FileIO::FileBase* file = ar.GetFile();
     if (file == nullptr) {
-        return false;
+        return 0;
     }
-    const int64_t position = file->Tell();
-    bool fits = false;
-    int64_t end = 0;
-    if (moreComponents) {
-        fits = ClassNameAt(file, position, end);
-    } else {
-        int32_t childCount = -1;
-        if (PeekInt32(file, position, childCount) && childCount >= 0) {
-            fits = childCount == 0 || ClassNameAt(file, position + 4, end);
-        }
+    const int64_t left = (file->GetSize() - file->Tell()) / kSmallestChildRecord;
+    return static_cast<int32_t>(count < left ? count : left);
+}
+
+void LogLoadLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+void LogLoadLine(const char* format, ...) {
+    if (Checking()) {
+        return;
     }
-    file->Seek(position, 0);
-    return fits;
+    va_list args;
+    va_start(args, format);
+    Debugger::Instance()->LogFilteredV(kLoadErrorCategory, format, args);
+    va_end(args);
 }
 
 void LogAndAlert(const String& message) {
+    if (Checking()) {
+        return;
+    }
     Debugger::LogFiltered(kLoadErrorCategory, "%s", message.GetText());
     Debugger::Alert("%s", message.GetText());
 }
@@ -118,6 +117,37 @@ bool Container::Save(FileIO::Archive& ar) {
 }
 
 bool Container::Load(FileIO::Archive& ar) {
+    const bool outermost = state.depth == 0 && !Checking();
+    if (outermost) {
+        state.droppedRecords = 0;
+        state.stopped = false;
+        state.stoppedIn.Clear();
+        state.provenEnd = -1;
+    }
+    const int droppedBefore = state.droppedRecords;
+    const bool readThrough = LoadRecord(ar);
+    if (!readThrough && !state.stopped) {
+        state.stopped = true;
+        state.stoppedIn.Assign(GetName());
+    }
+    if (outermost && (state.stopped || state.droppedRecords > 0)) {
+        String lost;
+        if (state.stopped) {
+            lost.Format(
+                "reading stopped in %s, the rest of the file is lost; %d records of unknown classes "
+                "skipped",
+                state.stoppedIn.GetText(), state.droppedRecords);
+        } else {
+            lost.Format("%d records of unknown classes skipped", state.droppedRecords);
+        }
+        Debugger::LogFiltered(kLoadErrorCategory, "Loading %s was partial: %s", GetName().GetText(),
+                              lost.GetText());
+    }
+    // A load that dropped anything is not a success, even where reading went on after it.
+    return readThrough && state.droppedRecords == droppedBefore;
+}
+
+bool Container::LoadRecord(FileIO::Archive& ar) {
     uint16_t version = 0;
     if (!ArchiveFields::ReadU16(ar, version) ||
         !ar.CheckVersion(version, kRecordVersion, 749, "Component\\Container")) {
@@ -129,16 +159,20 @@ bool Container::Load(FileIO::Archive& ar) {
     DepthGuard depth;
     bool intact = true;
     if (version != 0) {
-        if (loadDepth > kMaxLoadDepth) {
-            Debugger::LogFiltered(kLoadErrorCategory, "Loading %s stopped: containers nested deeper than %d",
-                                  GetName().GetText(), kMaxLoadDepth);
+        if (state.depth > kMaxLoadDepth) {
+            LogLoadLine("Loading %s stopped: containers nested deeper than %d", GetName().GetText(),
+                        kMaxLoadDepth);
             intact = false;
         } else {
             intact = LoadBody(ar, version);
         }
-        FinishLoad(ar);
+        if (!Checking()) {
+            FinishLoad(ar);
+        }
     }
-    NotifyStructureChanged();
+    if (!Checking()) {
+        NotifyStructureChanged();
+    }
     return intact;
 }
 
@@ -151,14 +185,14 @@ bool Container::LoadBody(FileIO::Archive& ar, uint16_t) {
     }
     componentSlots.Clear();
     components.Clear();
-    return LoadComponents(ar) && LoadChildren(ar);
-}
-
-bool Container::LoadComponents(FileIO::Archive& ar) {
     int32_t count = 0;
     if (!ArchiveFields::ReadI32(ar, count) || count < 0) {
         return false;
     }
+    return LoadComponentRecords(ar, count) && LoadChildren(ar);
+}
+
+bool Container::LoadComponentRecords(FileIO::Archive& ar, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         String className;
         if (!ar.ReadString(className)) {
@@ -172,35 +206,91 @@ bool Container::LoadComponents(FileIO::Archive& ar) {
         }
         const InternString name(className.GetText());
         LastLoadedClassName() = name;
-        ContainerComponent* component = CreateComponent(name);
-        if (component != nullptr) {
-            if (!component->Load(ar)) {
-                Debugger::LogFiltered(kLoadErrorCategory,
-                                      "Loading %s stopped: the record of %s could not be read",
-                                      GetName().GetText(), className.GetText());
+        ContainerComponent* attached = Checking() ? nullptr : CreateComponent(name);
+        std::unique_ptr<ContainerComponent> detached;
+        if (attached == nullptr) {
+            // Only checked, or a known class this container refuses: its class reads the record and
+            // nothing is kept.
+            detached.reset(CreateComponentByName(name));
+        }
+        ContainerComponent* component = attached != nullptr ? attached : detached.get();
+        if (component == nullptr) {
+            if (!SkipUnknownComponent(ar, className, count - i - 1)) {
                 return false;
             }
             continue;
         }
-        bool skipped;
-        {
-            ContainerComponent scratch;
-            skipped = scratch.LoadChecked(ar);
-        }
-        String message;
-        message.Format("Cannot Create %s. Check the engine version.", className.GetText());
-        LogAndAlert(message);
-        if (!skipped || !SkipLandedOnRecordBoundary(ar, i + 1 < count)) {
-            // The record has fields of its own class after the component record; where it ends is
-            // unknown, so nothing after it can be read.
-            Debugger::LogFiltered(
-                kLoadErrorCategory,
-                "Loading %s stopped: the record of the unknown class %s could not be skipped",
-                GetName().GetText(), className.GetText());
+        if (!component->Load(ar)) {
+            LogLoadLine("Loading %s stopped: the record of %s could not be read", GetName().GetText(),
+                        className.GetText());
             return false;
+        }
+        if (detached != nullptr && !Checking()) {
+            LogLoadLine("Loading %s dropped a %s it does not take", GetName().GetText(), className.GetText());
+            ++state.droppedRecords;
         }
     }
     return true;
+}
+
+bool Container::SkipUnknownComponent(FileIO::Archive& ar, const String& className, int32_t componentsLeft) {
+    bool skipped;
+    {
+        ContainerComponent scratch;
+        skipped = scratch.Load(ar);
+    }
+    String message;
+    message.Format("Cannot Create %s. Check the engine version.", className.GetText());
+    LogAndAlert(message);
+    // The record may have fields of its own class after the component record: the skip holds only
+    // when everything after it then reads through to the end of the file.
+    if (!skipped || !RestReadsThrough(ar, componentsLeft)) {
+        LogLoadLine("Loading %s stopped: the record of the unknown class %s could not be skipped",
+                    GetName().GetText(), className.GetText());
+        return false;
+    }
+    if (!Checking()) {
+        ++state.droppedRecords;
+    }
+    return true;
+}
+
+bool Container::RestReadsThrough(FileIO::Archive& ar, int32_t componentsLeft) {
+    if (Checking()) {
+        return true;  // the check running now reads this rest as well
+    }
+    FileIO::FileBase* file = ar.GetFile();
+    if (file == nullptr) {
+        return false;
+    }
+    const int64_t position = file->Tell();
+    if (position < state.provenEnd) {
+        return true;
+    }
+    // The containers around this one, innermost last: each has its later children to read.
+    const std::vector<int32_t> enclosing(state.childrenLeft.begin(), state.childrenLeft.end() - 1);
+    const LoadState saved = state;
+    ++state.checking;
+    ++CheckOnlyLoadDepth();
+    FileIO::Archive check(file);
+    check.SetIdOffset(ar.GetIdOffset());
+    bool through;
+    {
+        Container scratch;
+        through = scratch.LoadComponentRecords(check, componentsLeft) && scratch.LoadChildren(check);
+        for (auto level = enclosing.rbegin(); through && level != enclosing.rend(); ++level) {
+            through = scratch.LoadChildRecords(check, *level);
+        }
+    }
+    through = through && file->Tell() == file->GetSize();
+    const int64_t end = file->Tell();
+    --CheckOnlyLoadDepth();
+    state = saved;
+    file->Seek(position, 0);
+    if (through) {
+        state.provenEnd = end;
+    }
+    return through;
 }
 
 bool Container::LoadChildren(FileIO::Archive& ar) {
@@ -208,26 +298,38 @@ bool Container::LoadChildren(FileIO::Archive& ar) {
     if (!ArchiveFields::ReadI32(ar, count) || count < 0) {
         return false;
     }
+    return LoadChildRecords(ar, count);
+}
+
+bool Container::LoadChildRecords(FileIO::Archive& ar, int32_t count) {
+    if (!Checking()) {
+        children.Reserve(children.GetCount() + ReservableCount(ar, count));
+    }
     for (int32_t i = 0; i < count; ++i) {
+        if (!Checking()) {
+            state.childrenLeft.back() = count - i - 1;
+        }
         String className;
         if (!ar.ReadString(className)) {
             return false;
         }
         const InternString name(className.GetText());
         LastLoadedClassName() = name;
-        Container* child = CreateChild(name);
-        if (child != nullptr) {
-            // The file's order is kept: the child goes after the ones loaded before it.
-            const int at = FindChildIndex(child);
-            if (at >= 0 && at != children.GetCount() - 1) {
-                children.DataCollection::Array<Container*, Container*>::RemoveAt(at);
-                children.DataCollection::Array<Container*, Container*>::Add(child);
+        if (Checking()) {
+            std::unique_ptr<ComponentBase> object(
+                RuntimeClass::RuntimeContext::Instance()->CreateObject(name));
+            if (object != nullptr && object->IsKindOf(Names::Container)) {
+                if (!static_cast<Container*>(object.get())->LoadRecord(ar)) {
+                    return false;
+                }
+                continue;
             }
-            const bool loaded = child->Load(ar);
+        } else if (Container* child = CreateLoadedChild(name)) {
+            child->Load(ar);
             child->OnLoaded();
-            if (!loaded) {
-                Debugger::LogFiltered(kLoadErrorCategory, "Loading %s stopped after its child %s",
-                                      GetName().GetText(), child->GetName().GetText());
+            if (state.stopped) {
+                LogLoadLine("Loading %s stopped after its child %s", GetName().GetText(),
+                            child->GetName().GetText());
                 return false;
             }
             continue;
@@ -236,7 +338,7 @@ bool Container::LoadChildren(FileIO::Archive& ar) {
         String scratchName;
         {
             Container scratch;
-            skipped = scratch.Load(ar);
+            skipped = scratch.LoadRecord(ar);
             scratchName.Assign(scratch.GetName());
         }
         String message;
@@ -244,9 +346,12 @@ bool Container::LoadChildren(FileIO::Archive& ar) {
                        scratchName.GetText());
         LogAndAlert(message);
         if (!skipped) {
-            Debugger::LogFiltered(kLoadErrorCategory, "Loading %s stopped after the child %s of class %s",
-                                  GetName().GetText(), scratchName.GetText(), className.GetText());
+            LogLoadLine("Loading %s stopped after the child %s of class %s", GetName().GetText(),
+                        scratchName.GetText(), className.GetText());
             return false;
+        }
+        if (!Checking()) {
+            ++state.droppedRecords;
         }
     }
     return true;

@@ -43,6 +43,9 @@ public:
         if (!ArchiveFields::ReadU64(ar, stored)) {
             return false;
         }
+        if (CheckOnlyLoadDepth() > 0) {
+            return true;
+        }
         const uint64_t offset = ArchiveFields::GetIdOffset(ar);
         if (offset != 0) {
             stored += offset;
@@ -89,6 +92,9 @@ public:
         uint64_t stored = 0;
         if (!ArchiveFields::ReadU64(ar, stored)) {
             return false;
+        }
+        if (CheckOnlyLoadDepth() > 0) {
+            return true;
         }
         Detach();
         id = stored + ArchiveFields::GetIdOffset(ar);

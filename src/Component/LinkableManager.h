@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace Tovra {
@@ -14,6 +15,13 @@ template <class T>
 class Link;
 template <class T>
 class Linkable;
+
+// Above zero while a load only checks that the rest of a file reads through (nothing read is kept):
+// ids read then are neither registered nor bound.
+inline int& CheckOnlyLoadDepth() {
+    static int depth = 0;
+    return depth;
+}
 
 // A fresh component id: seconds of the current time in the high half, a wrapping counter in the low.
 uint64_t NewComponentId();
@@ -54,17 +62,16 @@ private:
     std::vector<Link<T>*> links;
 };
 
-// The process-wide registry of component ids, sorted ascending by id, with the links that wait for an
+// The process-wide registry of component ids, hashed by id, with the links that wait for an
 // id nobody registered yet. Equal ids (a file loaded twice without new ids) stand side by side; every
 // object removes only its own record.
 template <class T>
 class LinkableManager {
 public:
     struct Record {
-        uint64_t id;
         T* object;
-        int32_t spare;
         const Linkable<T>* holder;  // the id part of the object, which removes the record as it dies
+        uint64_t order;             // registration order: among equal ids the newest is found
     };
 
     static LinkableManager& Instance() {
@@ -87,25 +94,30 @@ public:
             RemoveRecord(object->id, holder);
         }
         object->id = newId;
-        auto it = std::lower_bound(table.begin(), table.end(), newId,
-                                   [](const Record& r, uint64_t key) { return r.id < key; });
-        table.insert(it, Record{newId, object, 0, holder});
+        table.emplace(newId, Record{object, holder, ++registered});
         ResolveWaitingLinks(object);
         return true;
     }
 
     T* Find(uint64_t searched) const {
-        auto it = std::lower_bound(table.begin(), table.end(), searched,
-                                   [](const Record& r, uint64_t key) { return r.id < key; });
-        return it != table.end() && it->id == searched ? it->object : nullptr;
+        if (searched == 0) {
+            return nullptr;
+        }
+        auto range = table.equal_range(searched);
+        const Record* newest = nullptr;
+        for (auto it = range.first; it != range.second; ++it) {
+            if (newest == nullptr || it->second.order > newest->order) {
+                newest = &it->second;
+            }
+        }
+        return newest != nullptr ? newest->object : nullptr;
     }
 
     // Removes the record of this very object under the id.
     bool RemoveRecord(uint64_t recordId, const Linkable<T>* holder) {
-        auto it = std::lower_bound(table.begin(), table.end(), recordId,
-                                   [](const Record& r, uint64_t key) { return r.id < key; });
-        for (; it != table.end() && it->id == recordId; ++it) {
-            if (it->holder == holder) {
+        auto range = table.equal_range(recordId);
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second.holder == holder) {
                 table.erase(it);
                 return true;
             }
@@ -172,7 +184,9 @@ private:
             [](const std::unique_ptr<NullRecord>& r, uint64_t key) { return r->id < key; });
     }
 
-    std::vector<Record> table;                         // LinkableTable
+    std::unordered_multimap<uint64_t, Record>
+        table;  // LinkableTable: hashed, so that loads and teardown stay linear
+    uint64_t registered = 0;
     std::vector<std::unique_ptr<NullRecord>> waiting;  // NullTable
 };
 

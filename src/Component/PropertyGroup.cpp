@@ -18,6 +18,15 @@ namespace {
 
 const int kGroupVersion = 4;
 
+// The value types of the subsystems above the component model (enumerations, file references) take
+// ids from here on. Their defaults are clones of the core type they derive from, never equal to them,
+// so the file always holds these values: readers of the format count on finding them.
+const int kFirstSubsystemTypeId = 1001;
+
+bool AlwaysWritten(const TypeBase& value) {
+    return value.typeId >= kFirstSubsystemTypeId;
+}
+
 bool ByNameText(const Property* a, const Property* b) {
     const int c = std::strcmp(a->name.GetText(), b->name.GetText());
     return c != 0 ? c < 0 : a->key < b->key;
@@ -137,7 +146,8 @@ bool PropertyGroup::Save(FileIO::Archive& ar) {
     ArchiveTarget::Serialize(ar);
     std::vector<Property*> written;
     for (Property* property : properties) {
-        if (defaults != nullptr && !property->ownsValue && property->value != nullptr) {
+        if (defaults != nullptr && !property->ownsValue && property->value != nullptr &&
+            !AlwaysWritten(*property->value)) {
             const PropertyDefaultRecord* record = defaults->Find(property->name);
             if (record != nullptr && record->value != nullptr && record->value->Equals(*property->value)) {
                 continue;

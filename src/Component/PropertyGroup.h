@@ -54,6 +54,8 @@ public:
 
     ComponentBase* owner;
     BasicType::InternString name;
+    // Another name some files give the group; a load takes it as well, a save writes name.
+    BasicType::InternString otherName;
     int key;
     bool hidden;
     bool groupFlag;

@@ -1,7 +1,7 @@
 #include "Component/TypeBase.h"
 
-#include "Component/TypeBool.h"
 #include "Component/ComponentBase.h"
+#include "Component/TypeBool.h"
 #include "Component/TypeColor.h"
 #include "Component/TypeComponent.h"
 #include "Component/TypeConstructorArray.h"

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace Tovra {
 namespace Component {
@@ -119,15 +120,15 @@ bool TypeValueAnimator::Update() {
     if (targets.empty()) {
         return false;
     }
-    // Downward by address. A finished target is deleted at once, and observers of a value may end
-    // other animations, so the index is kept within the array on every step.
-    for (size_t i = targets.size(); i > 0;) {
-        --i;
-        if (i >= targets.size()) {
-            i = targets.size();
+    // Downward by address over the targets present now. A finished target is deleted at once, and
+    // observers of a value may end other animations or start new ones: a target that left is skipped,
+    // one that joined waits for the next update, and none is stepped twice.
+    const std::vector<TypeValueAnimatorInterface*> snapshot = targets;
+    for (size_t i = snapshot.size(); i > 0; --i) {
+        TypeValueAnimatorInterface* target = snapshot[i - 1];
+        if (!Contains(target)) {
             continue;
         }
-        TypeValueAnimatorInterface* target = targets[i];
         if (target->Update(step)) {
             if (Contains(target)) {
                 target->value->RemoveAnimationTarget(target);

@@ -21,7 +21,7 @@ using Component::ArchiveFields::WriteU16;
 
 namespace {
 
-const InternString& ClassName() {
+const InternString& RigidMeshName() {
     static const InternString name("RigidMesh");
     return name;
 }
@@ -39,15 +39,15 @@ RigidMesh::RigidMesh() {
 RigidMesh::~RigidMesh() {}
 
 InternString RigidMesh::GetClassName() const {
-    return ClassName();
+    return RigidMeshName();
 }
 
 bool RigidMesh::IsKindOfClass(InternString className) {
-    return className == ClassName() || DrawableComponent::IsKindOfClass(className);
+    return className == RigidMeshName() || DrawableComponent::IsKindOfClass(className);
 }
 
 bool RigidMesh::IsKindOf(InternString className) const {
-    return className == ClassName() || DrawableComponent::IsKindOf(className);
+    return className == RigidMeshName() || DrawableComponent::IsKindOf(className);
 }
 
 Component::ComponentBase* RigidMesh::Create() {

@@ -72,6 +72,10 @@ bool Archive::CheckVersion(int stored, int current, int line, const char* source
     if (current >= stored) {
         return true;
     }
+    // The first failure of a load is its cause; later ones follow from it.
+    if (errorText.IsNotEmpty()) {
+        return false;
+    }
     errorText.Format("Get Latest Engine for Read Object Version %d(current %d)\r\nProgram %s Line %d", stored,
                      current, sourceFile ? sourceFile : "", line);
     return false;

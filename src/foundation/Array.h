@@ -36,6 +36,9 @@ public:
     }
 
     void SetCount(int n);
+    // Room for n elements without changing the count, so that adding a known number of them
+    // allocates once.
+    void Reserve(int n);
     int Add(ArgT value);
     void InsertAt(int index, ArgT value);
     void RemoveAt(int index);
@@ -124,6 +127,26 @@ void Array<T, ArgT>::SetCount(int n) {
         data = block;
     }
     count = n;
+}
+
+template <class T, class ArgT>
+void Array<T, ArgT>::Reserve(int n) {
+    if (n <= capacity)
+        return;
+    T* block = Allocate(n);
+    if (data) {
+        if (kPlain) {
+            std::memcpy(static_cast<void*>(block), static_cast<const void*>(data), sizeof(T) * count);
+        } else {
+            for (int i = 0; i < count; ++i) {
+                new (&block[i]) T(std::move(data[i]));
+                data[i].~T();
+            }
+        }
+    }
+    std::free(data);
+    data = block;
+    capacity = n;
 }
 
 template <class T, class ArgT>

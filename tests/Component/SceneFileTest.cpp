@@ -132,7 +132,7 @@ TEST_F(SceneFileTest, EmptyClassNameIsReportedWithThePreviousClass) {
     const std::vector<uint8_t> bytes = SaveToBytes(*scene);
     LogCapture log;
     std::unique_ptr<Container> fresh(NewRoot());
-    EXPECT_TRUE(LoadFromBytes(*fresh, bytes));
+    EXPECT_FALSE(LoadFromBytes(*fresh, bytes)) << "a dropped record makes the load partial";
     const std::string expected = "ERROR ! Loading NULL className after Last class ValueComponent";
     EXPECT_EQ(log.CountLines(expected), 1);
     EXPECT_EQ(log.CountAlerts(expected), 1);
@@ -154,7 +154,8 @@ TEST_F(SceneFileTest, UnknownBareComponentIsSkippedAndTheRestLoads) {
 
     LogCapture log;
     std::unique_ptr<Container> fresh(NewRoot());
-    EXPECT_TRUE(LoadFromBytes(*fresh, bytes));
+    EXPECT_FALSE(LoadFromBytes(*fresh, bytes)) << "the two dropped records make the load partial";
+    EXPECT_EQ(log.CountLines("was partial: 2 records of unknown classes skipped"), 1);
     const std::string text = "Cannot Create BareStranger. Check the engine version.";
     EXPECT_EQ(log.CountLines(text), 2);
     EXPECT_EQ(log.CountAlerts(text), 2);
@@ -203,7 +204,7 @@ TEST_F(SceneFileTest, UnknownChildClassIsSkippedWithItsName) {
 
     LogCapture log;
     std::unique_ptr<Container> fresh(NewRoot());
-    EXPECT_TRUE(LoadFromBytes(*fresh, bytes));
+    EXPECT_FALSE(LoadFromBytes(*fresh, bytes)) << "the dropped child makes the load partial";
     const std::string first = fresh->GetChildCount() > 0 ? fresh->GetChild(0)->GetName().GetText() : "";
     const std::string skipped = first == "odd" ? "plain" : "odd";
     const std::string expected = "Cannot Create Mysteryyy : " + skipped + ". Check the engine version.";
@@ -214,17 +215,22 @@ TEST_F(SceneFileTest, UnknownChildClassIsSkippedWithItsName) {
 
 TEST_F(SceneFileTest, LoadReplacesComponentsAndAddsChildren) {
     std::unique_ptr<Container> scene = BuildScene();
+    const uint64_t savedWorldId = scene->GetComponentBySlot(1)->GetId();
     ASSERT_TRUE(scene->SaveToPath(FilePath("scene.fsf")));
     std::unique_ptr<Container> target(NewRoot());
     target->CreateComponent(ValueComponent::ClassName());
     target->CreateComponent(ValueComponent::ClassName());
-    ContainerComponent* world = target->CreateComponent(InternString("World"));
+    const uint64_t replacedWorldId = target->CreateComponent(InternString("World"))->GetId();
     AddNamedChild(target.get(), "existing");
     const int live = LiveComponentCount;
     ASSERT_TRUE(target->LoadFromPath(FilePath("scene.fsf")));
     EXPECT_EQ(target->GetComponentCount(), 2);
     EXPECT_EQ(LiveComponentCount, live);  // three removed, two at the top and one in "inner" loaded
-    EXPECT_NE(target->GetComponentBySlot(1), world);
+    // The world now is the file's: identified by id (a freed object's address may be reused).
+    ASSERT_NE(target->GetComponentBySlot(1), nullptr);
+    EXPECT_EQ(target->GetComponentBySlot(1)->GetId(), savedWorldId);
+    EXPECT_NE(target->GetComponentBySlot(1)->GetId(), replacedWorldId);
+    EXPECT_EQ(FindComponentById(replacedWorldId), nullptr);
     EXPECT_EQ(target->GetChildCount(), 4);
     EXPECT_NE(target->FindByPath(BasicType::NamePath("existing")), nullptr);
     EXPECT_NE(target->FindByPath(BasicType::NamePath("alpha/inner")), nullptr);

@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace Tovra::Component;
 using ComponentTest::FakeClock;
@@ -229,4 +232,61 @@ TEST_F(ValueAnimatorTest, AnimatingAPropertyCountsTheGroupsThatHaveIt) {
     request.delay = 1.0f;
     EXPECT_EQ(AnimatePropertyInGroups(&animator, groups, 4, "Alpha", request), 2);
     EXPECT_EQ(dynamicValue.GetAnimationTargetCount(), 2);
+}
+
+namespace {
+
+// The targets of one update and an observer that ends the two lowest others the first time it runs.
+struct DeletingObserver {
+    std::vector<TypeFloat*> values;
+    std::vector<TypeValueAnimatorTarget*> targets;
+    std::vector<TypeValueAnimatorTarget*> deleted;
+    static bool OnChanged(void* context, TypeBase* changed) {
+        auto* self = static_cast<DeletingObserver*>(context);
+        if (!self->deleted.empty()) {
+            return true;
+        }
+        std::vector<TypeValueAnimatorTarget*> others;
+        for (size_t i = 0; i < self->targets.size(); ++i) {
+            if (self->values[i] != changed) {
+                others.push_back(self->targets[i]);
+            }
+        }
+        std::sort(others.begin(), others.end(), std::less<TypeValueAnimatorTarget*>());
+        for (size_t i = 0; i < 2 && i < others.size(); ++i) {
+            self->deleted.push_back(others[i]);
+            others[i]->value->RemoveAnimationTarget(others[i]);
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(ValueAnimatorTest, TargetsEndedByAnObserverDuringAStepNeverMakeOthersStepTwice) {
+    for (int count : {3, 4, 6, 9}) {
+        SCOPED_TRACE(count);
+        std::vector<std::unique_ptr<TypeFloat>> owned;
+        DeletingObserver observer;
+        for (int i = 0; i < count; ++i) {
+            owned.push_back(std::make_unique<TypeFloat>());
+            owned.back()->changed.Add(&observer, &DeletingObserver::OnChanged);
+            observer.values.push_back(owned.back().get());
+            observer.targets.push_back(animator.AddTarget(owned.back().get(), 10.0f, kEndTen, 0, 15));
+        }
+        Step(1.0);
+        ASSERT_EQ(observer.deleted.size(), 2u);
+        EXPECT_EQ(animator.GetTargetCount(), count - 2);
+        for (size_t i = 0; i < observer.targets.size(); ++i) {
+            TypeValueAnimatorTarget* target = observer.targets[i];
+            if (std::find(observer.deleted.begin(), observer.deleted.end(), target) !=
+                observer.deleted.end()) {
+                continue;
+            }
+            EXPECT_DOUBLE_EQ(target->elapsed, 1.0);
+            EXPECT_FLOAT_EQ(observer.values[i]->value, 1.0f);
+        }
+        owned.clear();  // ends the rest
+        EXPECT_EQ(animator.GetTargetCount(), 0);
+    }
 }

@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Component/Container.h"
+#include "Object/ObjectGpuFixture.h"
 #include "Object/PrimitiveShapes.h"
 #include "Object/RigidMesh.h"
 #include "Resource/Material/MaterialFile.h"
@@ -11,6 +13,7 @@
 #include "Resource/VerticesFormatted.h"
 #include "Scene/TransformGroup.h"
 #include "foundation/Archive.h"
+#include "foundation/Color.h"
 #include "foundation/MemFile.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/DeviceContext.h"
@@ -23,34 +26,13 @@
 using namespace Tovra;
 using namespace Tovra::Scene;
 using Component::Container;
+using ObjectTest::ObjectGpuTest;
 using Resource::VerticesFormatted;
 
 namespace {
 
-// A headless device and a render context with the engine's forward shaders.
-class RigidMeshTest : public ::testing::Test {
+class RigidMeshTest : public ObjectGpuTest {
 protected:
-    void SetUp() override {
-        Gpu::ResetSystemDescription();
-        const uint32_t level = Gpu::FeatureLevel::Level11_0;
-        ASSERT_EQ(Gpu::Results::Ok, Gpu::CreateDevice(nullptr, Gpu::DriverType::Hardware, 0, &level, 1,
-                                                      &device, nullptr, &context));
-        Renderer::GpuAccess::Install(device, context);
-        Context::Context::DestroyAll();
-        Context::Context::Create();
-        Renderer::ShaderSource::SetShaderFolder("enginedata/hls11");
-    }
-    void TearDown() override {
-        Context::Context::DestroyAll();
-        if (context)
-            context->ClearState();
-        Renderer::GpuAccess::Install(nullptr, nullptr);
-        Gpu::SafeRelease(context);
-        if (device) {
-            EXPECT_EQ(0u, device->Release()) << device->ReportLiveObjects();
-            device = nullptr;
-        }
-    }
     // A mesh in a container of its own, placed by the container's transform group.
     struct Placed {
         Placed() : container(new Container) {
@@ -77,9 +59,6 @@ protected:
         value.value = to;
         value.changed.Invoke(&value);
     }
-
-    Gpu::Device* device = nullptr;
-    Gpu::DeviceContext* context = nullptr;
 };
 
 TEST_F(RigidMeshTest, EmptyMeshPathDrawsNothingAndHasNoBox) {
@@ -121,16 +100,14 @@ TEST_F(RigidMeshTest, MeshAndMaterialPairsShareGeometryButOwnMaterialsDoNot) {
 TEST_F(RigidMeshTest, MaterialPathChangeReloadsAndAnnounces) {
     RigidMesh mesh;
     SetPaths(mesh, "", "<cube>1x1x1");
-    VerticesFormatted* own = Geometry(mesh);
-    ASSERT_NE(own, nullptr);
+    ASSERT_NE(Geometry(mesh), nullptr);
+    EXPECT_EQ(mesh.GetMaterialProperty(), &mesh.meshProperty.drawer.defaultMaterial.material);
     mesh.meshProperty.material.value = FileIO::Path("materials/other.fmat");
     mesh.meshProperty.material.changed.Invoke(&mesh.meshProperty.material);
-    EXPECT_NE(Geometry(mesh), nullptr);
-    // The geometry is now pooled under the material file's path (the address of
-    // the released one may be reused, so the key tells them apart).
-    const FileIO::Path* materialKey = mesh.meshProperty.drawer.vertices.GetMaterialKey();
-    ASSERT_NE(materialKey, nullptr);
-    EXPECT_STREQ(materialKey->GetRelative().GetText(), "materials/other.fmat");
+    // The new geometry is told by the material it was built with (the old one's address may be reused).
+    ASSERT_NE(Geometry(mesh), nullptr);
+    EXPECT_STREQ(Geometry(mesh)->materialPath.GetRelative().GetText(), "materials/other.fmat");
+    EXPECT_NE(mesh.GetMaterialProperty(), &mesh.meshProperty.drawer.defaultMaterial.material);
     mesh.meshProperty.mesh.value = FileIO::Path("");
     mesh.meshProperty.mesh.changed.Invoke(&mesh.meshProperty.mesh);
     EXPECT_EQ(Geometry(mesh), nullptr);
@@ -234,3 +211,40 @@ TEST_F(RigidMeshTest, RebuildForcesTheDefaultShadersAndRenamingDoesNotRebuild) {
 }
 
 }  // namespace
+
+TEST_F(RigidMeshTest, EmbeddedMaterialGroupNamedDefaultKeepsItsColours) {
+    FileIO::MemFile saved;
+    {
+        RigidMesh mesh;
+        mesh.meshProperty.drawer.defaultMaterial.material.diffuseColor.value =
+            Math3D::Color(0.1f, 0.2f, 0.3f, 0.4f);
+        FileIO::Archive ar(&saved);
+        ASSERT_TRUE(mesh.Save(ar));
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(saved.GetSize()));
+    saved.Rewind();
+    saved.Read(bytes.data(), static_cast<int32_t>(bytes.size()));
+    // The group name is the last "Material" text of the record (the mesh group's path comes first).
+    const std::string text(bytes.begin(), bytes.end());
+    const std::string material("\x08\0\0\0Material\0", 13);
+    const size_t at = text.rfind(material);
+    ASSERT_NE(at, std::string::npos);
+    const std::string renamed("\x07\0\0\0Default\0", 12);
+    bytes.erase(bytes.begin() + static_cast<long>(at),
+                bytes.begin() + static_cast<long>(at + material.size()));
+    bytes.insert(bytes.begin() + static_cast<long>(at), renamed.begin(), renamed.end());
+
+    FileIO::MemFile file;
+    file.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    file.Rewind();
+    RigidMesh loaded;
+    FileIO::Archive ar(&file);
+    ASSERT_TRUE(loaded.Load(ar));
+    EXPECT_EQ(loaded.meshProperty.drawer.defaultMaterial.material.diffuseColor.value,
+              Math3D::Color(0.1f, 0.2f, 0.3f, 0.4f));
+    // Written back under the name the engine uses.
+    FileIO::MemFile again;
+    FileIO::Archive out(&again);
+    ASSERT_TRUE(loaded.Save(out));
+    EXPECT_EQ(again.GetSize(), saved.GetSize());
+}

@@ -120,6 +120,7 @@ void ApplyAnyAlias(FileIO::Path& path) {
 
 PropertyMaterial::PropertyMaterial() : impl(new MaterialImpl(this)) {
     name = InternString("Material");
+    otherName = InternString("Default");
 
     vertexShader.value.AssignText("Default");
     pixelShader.value.AssignText("Default");

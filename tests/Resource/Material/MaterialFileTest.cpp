@@ -301,3 +301,20 @@ TEST_F(MaterialPoolTest, MissingFileGivesDefaultsAndSavedFileLoadsItsValues) {
     ASSERT_NE(nullptr, fallback);
     EXPECT_EQ(0.5f, fallback->material.shadowDarkness.value);
 }
+
+// Enumerations and file references of the material are always written, even at their defaults:
+// the file's readers count on them.
+TEST(MaterialFileTest, DefaultFileHoldsEnumerationsAndPathsAtTheirDefaults) {
+    MaterialFile file;
+    const std::vector<uint8_t> bytes = SaveToBytes(file);
+    const std::string text(bytes.begin(), bytes.end());
+    for (const char* name : {"ShadingModel", "AlphaBlending", "CullBackFace", "DepthFunc", "Addressing",
+                             "MagFilter", "MinFilter", "TextureDiffuse", "TextureEtc"}) {
+        EXPECT_NE(text.find(std::string(name) + '\0'), std::string::npos) << name;
+    }
+    EXPECT_EQ(text.find(std::string("Opacity") + '\0'), std::string::npos) << "a plain float at its default";
+    EXPECT_GT(bytes.size(), 800u) << "the full form, not the minimal one of under a hundred bytes";
+    MaterialFile loaded;
+    ASSERT_TRUE(LoadFromBytes(loaded, bytes));
+    EXPECT_EQ(bytes, SaveToBytes(loaded));
+}

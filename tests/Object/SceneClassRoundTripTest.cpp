@@ -1,0 +1,167 @@
+// Every class the engine registers, saved in a scene and loaded into a fresh root: the engine must
+// read back every file it writes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Component/Container.h"
+#include "Component/Property.h"
+#include "Component/PropertyGroup.h"
+#include "Component/TypeBase.h"
+#include "Object/ObjectGpuFixture.h"
+#include "Object/RigidMesh.h"
+#include "Resource/Material/MaterialFile.h"
+#include "app/RegisterEngine.h"
+#include "foundation/Archive.h"
+#include "foundation/InternString.h"
+#include "foundation/MemFile.h"
+#include "foundation/RuntimeContext.h"
+#include "foundation/String.h"
+
+using namespace Tovra;
+using BasicType::InternString;
+using Component::Container;
+using Component::ContainerComponent;
+using ObjectTest::ObjectGpuTest;
+
+namespace {
+
+std::vector<uint8_t> SaveBytes(Container& root) {
+    FileIO::MemFile memory;
+    FileIO::Archive ar(&memory);
+    root.Save(ar);
+    std::vector<uint8_t> bytes(static_cast<size_t>(memory.GetSize()));
+    memory.Rewind();
+    memory.Read(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return bytes;
+}
+
+bool LoadBytes(Container& root, const std::vector<uint8_t>& bytes) {
+    FileIO::MemFile memory;
+    memory.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    memory.Rewind();
+    FileIO::Archive ar(&memory);
+    return root.Load(ar);
+}
+
+Container* NamedChild(Container* parent, const std::string& name) {
+    Container* child = parent->CreateChild(InternString("Container"));
+    child->Rename(name.c_str());
+    return child;
+}
+
+Container* ChildNamed(Container& parent, const char* name) {
+    for (int i = 0; i < parent.GetChildCount(); ++i) {
+        if (std::strcmp(parent.GetChild(i)->GetName().GetText(), name) == 0) {
+            return parent.GetChild(i);
+        }
+    }
+    return nullptr;
+}
+
+void ExpectSameValues(Component::ComponentBase& was, Component::ComponentBase& now) {
+    ASSERT_EQ(now.GetOwnPropertyGroupCount(), was.GetOwnPropertyGroupCount());
+    for (int g = 0; g < was.GetOwnPropertyGroupCount(); ++g) {
+        Component::PropertyGroup* a = was.GetOwnPropertyGroup(g);
+        Component::PropertyGroup* b = now.GetOwnPropertyGroup(g);
+        ASSERT_EQ(b->GetPropertyCount(), a->GetPropertyCount());
+        for (int p = 0; p < a->GetPropertyCount(); ++p) {
+            Component::TypeBase* before = a->GetProperty(p)->value;
+            Component::TypeBase* after = b->GetProperty(p)->value;
+            if (before == nullptr || after == nullptr) {
+                continue;
+            }
+            BasicType::String textBefore, textAfter;
+            before->ToString(textBefore);
+            after->ToString(textAfter);
+            EXPECT_STREQ(textAfter.GetText(), textBefore.GetText())
+                << was.GetClassName().GetText() << " " << a->name.GetText() << "."
+                << a->GetProperty(p)->name.GetText();
+        }
+    }
+}
+
+// The names of the registered classes whose objects are container components.
+std::vector<std::string> RegisteredComponentClasses() {
+    std::vector<std::string> names;
+    RuntimeClass::RuntimeContext* registry = RuntimeClass::RuntimeContext::Instance();
+    RuntimeClass::RuntimeConstrunctorTable* table = registry->GetTable();
+    for (int i = 0; i < table->GetCount(); ++i) {
+        const InternString name = (*table)[i]->className;
+        std::unique_ptr<Component::ComponentBase> object(registry->CreateObject(name));
+        if (object != nullptr && object->IsKindOf(InternString("ContainerComponent")) &&
+            !object->IsKindOf(InternString("Container"))) {
+            names.push_back(name.GetText());
+        }
+    }
+    return names;
+}
+
+class SceneClassRoundTripTest : public ObjectGpuTest {
+protected:
+    void SetUp() override {
+        ObjectGpuTest::SetUp();
+        Tool::RegisterEngine();
+    }
+};
+
+TEST_F(SceneClassRoundTripTest, RigidMeshAnswersToItsOwnClassName) {
+    Scene::RigidMesh mesh;
+    EXPECT_STREQ(mesh.GetClassName().GetText(), "RigidMesh");
+    EXPECT_TRUE(mesh.IsKindOf(InternString("RigidMesh")));
+    EXPECT_TRUE(mesh.IsKindOf(InternString("AnimatableComponent")));
+    EXPECT_TRUE(Scene::RigidMesh::IsKindOfClass(InternString("RigidMesh")));
+}
+
+TEST_F(SceneClassRoundTripTest, EveryRegisteredClassSavesAndReloads) {
+    const std::vector<std::string> classes = RegisteredComponentClasses();
+    ASSERT_GE(classes.size(), 8u);  // the scene graph's four, the three shapes and RigidMesh
+    std::unique_ptr<Container> scene(new Container);
+    scene->SetRootContainer(scene.get());
+    NamedChild(scene.get(), "first");
+    for (const std::string& name : classes) {
+        Container* holder = NamedChild(scene.get(), "holds " + name);
+        ASSERT_NE(holder->CreateComponent(InternString(name.c_str())), nullptr) << name;
+    }
+    // A plain mesh between two siblings, with a value of its own.
+    Container* plain = NamedChild(scene.get(), "plain mesh");
+    auto* mesh = static_cast<Scene::RigidMesh*>(plain->CreateComponent(InternString("RigidMesh")));
+    mesh->meshProperty.drawer.defaultMaterial.material.opacity.value = 0.25f;
+    NamedChild(scene.get(), "last");
+    scene->OnLoaded();  // values that objects derive from others (shape mesh paths) are set, as in use
+    const std::vector<uint8_t> saved = SaveBytes(*scene);
+
+    std::unique_ptr<Container> fresh(new Container);
+    fresh->SetRootContainer(fresh.get());
+    ASSERT_TRUE(LoadBytes(*fresh, saved));
+    ASSERT_EQ(fresh->GetChildCount(), scene->GetChildCount());
+    for (int i = 0; i < scene->GetChildCount(); ++i) {
+        Container* was = scene->GetChild(i);
+        Container* now = fresh->GetChild(i);
+        EXPECT_STREQ(now->GetName().GetText(), was->GetName().GetText()) << "child " << i;
+        ASSERT_EQ(now->GetComponentCount(), was->GetComponentCount()) << was->GetName().GetText();
+        for (int c = 0; c < was->GetComponentCount(); ++c) {
+            EXPECT_STREQ(now->GetComponent(c)->GetClassName().GetText(),
+                         was->GetComponent(c)->GetClassName().GetText());
+            EXPECT_EQ(now->GetComponent(c)->GetId(), was->GetComponent(c)->GetId());
+        }
+    }
+    Container* loadedPlain = ChildNamed(*fresh, "plain mesh");
+    ASSERT_NE(loadedPlain, nullptr);
+    ContainerComponent* loadedMesh = loadedPlain->FindComponentOfKind(InternString("RigidMesh"));
+    ASSERT_NE(loadedMesh, nullptr);
+    EXPECT_FLOAT_EQ(static_cast<Scene::RigidMesh*>(loadedMesh)
+                        ->meshProperty.drawer.defaultMaterial.material.opacity.value,
+                    0.25f);
+    // Every stored value comes back: the same text in every property of every group.
+    for (int i = 0; i < scene->GetChildCount(); ++i) {
+        for (int c = 0; c < scene->GetChild(i)->GetComponentCount(); ++c) {
+            ExpectSameValues(*scene->GetChild(i)->GetComponent(c), *fresh->GetChild(i)->GetComponent(c));
+        }
+    }
+}
+
+}  // namespace
