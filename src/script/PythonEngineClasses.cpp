@@ -1,5 +1,7 @@
 #include "script/PythonGlue.h"
 
+#include "script/CoreModules.h"
+
 namespace Tovra {
 namespace Script {
 namespace PythonGlue {
@@ -17,7 +19,7 @@ struct ClassStep {
 
 // The class texts of the engine classes, in the order they may refer to each other.
 const ClassStep kSteps[] = {
-    {"PropertyGroup, ComponentBase", nullptr},
+    {"PropertyGroup, ComponentBase", &CoreModules::DefineComponentBaseClass},
     {"ComponentArchivable", nullptr},
     {"ContainerComponent", nullptr},
     {"Container", nullptr},
