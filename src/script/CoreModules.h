@@ -10,6 +10,15 @@ struct _object* InitEngineComponentBase();
 // Its class texts: PropertyGroup, then ComponentBase.
 void DefineComponentBaseClass();
 
+struct _object* InitEngineComponentArchivable();
+struct _object* InitEngineContainerComponent();
+struct _object* InitEngineContainer();
+struct _object* InitEngineComponent();
+void DefineComponentArchivableClass();  // PropertyInstance, then ComponentArchivable
+void DefineContainerComponentClass();
+void DefineContainerClass();
+void DefineGetWorldContainer();
+
 }  // namespace CoreModules
 }  // namespace Script
 }  // namespace Tovra

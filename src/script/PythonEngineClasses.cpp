@@ -20,9 +20,9 @@ struct ClassStep {
 // The class texts of the engine classes, in the order they may refer to each other.
 const ClassStep kSteps[] = {
     {"PropertyGroup, ComponentBase", &CoreModules::DefineComponentBaseClass},
-    {"ComponentArchivable", nullptr},
-    {"ContainerComponent", nullptr},
-    {"Container", nullptr},
+    {"ComponentArchivable", &CoreModules::DefineComponentArchivableClass},
+    {"ContainerComponent", &CoreModules::DefineContainerComponentClass},
+    {"Container", &CoreModules::DefineContainerClass},
     {"PropertyMaterial", nullptr},
     {"TransformGroup", nullptr},
     {"RigidMesh", nullptr},
@@ -44,7 +44,7 @@ const ClassStep kSteps[] = {
     {"GestureComponent", nullptr},
     {"MotionDeviceComponent", nullptr},
     {"NeuronComponent", nullptr},
-    {"GetWorldContainer", nullptr},
+    {"GetWorldContainer", &CoreModules::DefineGetWorldContainer},
     {"TaskYardComponent", nullptr},
     {"EngineFileTool", &DefineFileTool},
     {"EGuiWidget", nullptr},

@@ -206,9 +206,9 @@ void AppendCoreModules() {
     appended = true;
     static const ModuleEntry kCore[] = {
         {"EngineComponentBase", &CoreModules::InitEngineComponentBase},
-        {"EngineComponentArchivable", nullptr},
-        {"EngineContainerComponent", nullptr},
-        {"EngineContainer", nullptr},
+        {"EngineComponentArchivable", &CoreModules::InitEngineComponentArchivable},
+        {"EngineContainerComponent", &CoreModules::InitEngineContainerComponent},
+        {"EngineContainer", &CoreModules::InitEngineContainer},
         {"EngineDebugger", &InitEngineDebugger},
         {"EngineFileTool", &InitEngineFileTool},
     };
