@@ -204,10 +204,24 @@ TEST_F(ContainerModuleTest, CopyIntoItselfCopiesTheSubtreeAsItWasWithFreshIds) {
     EXPECT_EQ(Eval("EngineContainer.CopyContainer(" + Id(a) + ", 0)").result, "0");
 }
 
-TEST_F(ContainerModuleTest, FailingPrefabAddsNoChild) {
+TEST_F(ContainerModuleTest, PrefabAddsAChildWithFreshIdsAndAFailingOneNone) {
+    ScriptTest::ScratchProject project;
+    Container* source = Named("Prefab");
+    Container* inner = Named("Inner", source);
+    FileIO::Path file;
+    file.SetAliased(BasicType::InternString("project"), "prefab.fsf");
+    ASSERT_TRUE(source->SaveToPath(file));
     Container* a = Named("A");
+    const Outcome loaded = Eval(Wrap(a) + ".LoadPrefab('$project/prefab.fsf').UID");
+    ASSERT_EQ(a->GetChildCount(), 1);
+    Container* made = a->GetChild(0);
+    EXPECT_EQ(loaded.result, Id(made));
+    EXPECT_EQ(made->GetName().GetText(), std::string("Prefab"));
+    EXPECT_NE(made->GetId(), source->GetId());
+    ASSERT_EQ(made->GetChildCount(), 1);
+    EXPECT_NE(made->GetChild(0)->GetId(), inner->GetId());
     EXPECT_EQ(Eval(Wrap(a) + ".LoadPrefab('$project/NoSuchPrefab.fsf')").result, "None");
-    EXPECT_EQ(a->GetChildCount(), 0);
+    EXPECT_EQ(a->GetChildCount(), 1);
 }
 
 TEST_F(ContainerModuleTest, DetachChildGivesTheChildWithoutParent) {
