@@ -1,5 +1,6 @@
 #include "app/PythonHooks.h"
 
+#include "script/CoreModules.h"
 #include "script/PythonGlue.h"
 #include "script/PythonModules.h"
 
@@ -33,7 +34,7 @@ const ModuleEntry kEngineModules[] = {
     {"EngineGestureComponent", nullptr},
     {"EngineMotionDeviceComponent", nullptr},
     {"EngineNeuronComponent", nullptr},
-    {"EngineComponent", nullptr},
+    {"EngineComponent", &Script::CoreModules::InitEngineComponent},
     {"EngineTaskYardComponent", nullptr},
     {"EngineDeviceInput", nullptr},
     {"EngineColorFilter", nullptr},

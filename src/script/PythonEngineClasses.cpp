@@ -1,5 +1,7 @@
 #include "script/PythonGlue.h"
 
+#include "script/CoreModules.h"
+
 namespace Tovra {
 namespace Script {
 namespace PythonGlue {
@@ -17,10 +19,10 @@ struct ClassStep {
 
 // The class texts of the engine classes, in the order they may refer to each other.
 const ClassStep kSteps[] = {
-    {"PropertyGroup, ComponentBase", nullptr},
-    {"ComponentArchivable", nullptr},
-    {"ContainerComponent", nullptr},
-    {"Container", nullptr},
+    {"PropertyGroup, ComponentBase", &CoreModules::DefineComponentBaseClass},
+    {"ComponentArchivable", &CoreModules::DefineComponentArchivableClass},
+    {"ContainerComponent", &CoreModules::DefineContainerComponentClass},
+    {"Container", &CoreModules::DefineContainerClass},
     {"PropertyMaterial", nullptr},
     {"TransformGroup", nullptr},
     {"RigidMesh", nullptr},
@@ -42,7 +44,7 @@ const ClassStep kSteps[] = {
     {"GestureComponent", nullptr},
     {"MotionDeviceComponent", nullptr},
     {"NeuronComponent", nullptr},
-    {"GetWorldContainer", nullptr},
+    {"GetWorldContainer", &CoreModules::DefineGetWorldContainer},
     {"TaskYardComponent", nullptr},
     {"EngineFileTool", &DefineFileTool},
     {"EGuiWidget", nullptr},

@@ -11,6 +11,7 @@
 #include "foundation/Path.h"
 #include "foundation/ValueText.h"
 #include "foundation/Vector4.h"
+#include "script/CoreModules.h"
 #include "script/PythonGlue.h"
 
 namespace Tovra {
@@ -204,10 +205,14 @@ void AppendCoreModules() {
     }
     appended = true;
     static const ModuleEntry kCore[] = {
+        {"EngineComponentBase", &CoreModules::InitEngineComponentBase},
+        {"EngineComponentArchivable", &CoreModules::InitEngineComponentArchivable},
+        {"EngineContainerComponent", &CoreModules::InitEngineContainerComponent},
+        {"EngineContainer", &CoreModules::InitEngineContainer},
         {"EngineDebugger", &InitEngineDebugger},
         {"EngineFileTool", &InitEngineFileTool},
     };
-    AppendModules(kCore, 2);
+    AppendModules(kCore, static_cast<int>(sizeof(kCore) / sizeof(kCore[0])));
 }
 
 }  // namespace PythonModules

@@ -12,8 +12,8 @@ struct ModuleEntry {
     ModuleInit init;  // null while the module's binding is not built
 };
 
-// "EngineDebugger" and "EngineFileTool", the script host's own modules; once per process and only
-// before the interpreter starts.
+// The core component modules, then "EngineDebugger" and "EngineFileTool", the script host's own
+// modules; once per process and only before the interpreter starts.
 void AppendCoreModules();
 // Adds the entries with an init function to the module table, in order; false once the
 // interpreter runs (the table is closed then).

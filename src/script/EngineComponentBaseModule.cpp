@@ -1,0 +1,331 @@
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <cstdio>
+
+#include "Component/ComponentBase.h"
+#include "Component/LinkableManager.h"
+#include "Component/Property.h"
+#include "Component/PropertyGroup.h"
+#include "Component/TypeBase.h"
+#include "foundation/InternString.h"
+#include "foundation/ValueText.h"
+#include "foundation/Vector4.h"
+#include "foundation/WideString.h"
+#include "script/ComponentBaseApi.h"
+#include "script/CoreModules.h"
+#include "script/PythonGlue.h"
+
+namespace Tovra {
+namespace Script {
+namespace CoreModules {
+
+namespace {
+
+using BasicType::InternString;
+using Component::ComponentBase;
+
+// Diagnostics of these functions go to standard output, as the scripts' own prints do.
+template <class... Args>
+void Say(const char* format, Args... args) {
+    std::printf(format, args...);
+    std::fflush(stdout);
+}
+
+void SayText(const char* text) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+// A str argument as UTF-8; null (with the Python error set) when it holds no valid text.
+const char* Utf8(PyObject* text) {
+    return PyUnicode_AsUTF8(text);
+}
+
+PyObject* EmptyBytes() {
+    return PyBytes_FromStringAndSize("", 0);
+}
+
+PyObject* KindOf(PyObject*, PyObject* args) {
+    unsigned long long id = 0;
+    PyObject* className = nullptr;
+    if (!PyArg_ParseTuple(args, "KU", &id, &className)) {
+        SayText("Invalid Python call parameter to PythonExtend_ComponentBase_KindOf");
+        return nullptr;
+    }
+    ComponentBase* component = Component::FindComponentById(id);
+    if (component == nullptr) {
+        return PyLong_FromLong(0);
+    }
+    const char* name = Utf8(className);
+    if (name == nullptr) {
+        return nullptr;
+    }
+    return PyLong_FromLong(component->IsKindOf(InternString(name)) ? 1 : 0);
+}
+
+// The property behind (id, group, group key, name); prints what was not found in the caller's words.
+struct Lookup {
+    const char* lookupFailure;
+    const char* groupIndexed;
+    const char* group;
+    const char* propertyIndexed;
+    const char* property;
+};
+
+const Lookup kSetLookup = {
+    "Script Lookup Errror in PythonExtend_ComponentBase_SetProperty",
+    "Python call PropertyGroup Property%s[%d] is not Found",
+    "Python call PropertyGroup Property%s is not Found",
+    "Python call PropertyGroup Property%s[%d].%s is not Found",
+    "Python call PropertyGroup Property%s.%s is not Found",
+};
+
+const Lookup kGetLookup = {
+    "Script Lookup Errror in PythonExtend_ComponentBase_GetProperty\n",
+    "Python call PropertyGroup Property%s[%d] is not Found\n",
+    "Python call PropertyGroup Property%s is not Found\n",
+    "Python call PropertyGroup Property%s[%d].%s is not Found\n",
+    "Python call PropertyGroup Property%s.%s is not Found\n",
+};
+
+Component::Property* FindProperty(const Lookup& words, unsigned long long id, const char* groupText,
+                                  int groupIndex, const char* propertyText) {
+    static const InternString kComponentBase("ComponentBase");
+    const InternString groupName(groupText);
+    const InternString propertyName(propertyText);
+    ComponentBase* component = Component::FindComponentById(id);
+    if (component == nullptr || !component->IsKindOf(kComponentBase)) {
+        SayText(words.lookupFailure);
+        return nullptr;
+    }
+    Component::PropertyGroup* group = component->FindPropertyGroup(groupName, groupIndex);
+    if (group == nullptr) {
+        if (groupIndex >= 0) {
+            Say(words.groupIndexed, groupName.GetText(), groupIndex);
+        } else {
+            Say(words.group, groupName.GetText());
+        }
+        return nullptr;
+    }
+    Component::Property* property = group->FindProperty(propertyName.GetText());
+    if (property == nullptr) {
+        if (groupIndex >= 0) {
+            Say(words.propertyIndexed, groupName.GetText(), groupIndex, propertyName.GetText());
+        } else {
+            Say(words.property, groupName.GetText(), propertyName.GetText());
+        }
+        return nullptr;
+    }
+    return property;
+}
+
+PyObject* SetProperty(PyObject*, PyObject* args) {
+    unsigned long long id = 0;
+    PyObject* groupName = nullptr;
+    int groupIndex = 0;
+    PyObject* propertyName = nullptr;
+    int propertyIndex = 0;
+    PyObject* value = nullptr;
+    if (!PyArg_ParseTuple(args, "KUiUiO", &id, &groupName, &groupIndex, &propertyName, &propertyIndex,
+                          &value)) {
+        SayText("Invalid Python call parameter to PythonExtend_ComponentBase_SetProperty\n");
+        return nullptr;
+    }
+    const char* groupText = Utf8(groupName);
+    const char* propertyText = groupText != nullptr ? Utf8(propertyName) : nullptr;
+    if (propertyText == nullptr) {
+        return nullptr;
+    }
+    Component::Property* property = FindProperty(kSetLookup, id, groupText, groupIndex, propertyText);
+    if (property == nullptr || property->value == nullptr) {
+        return PyLong_FromLong(0);
+    }
+    // Nothing stored means nothing changed: the observers stay quiet and the script learns of it.
+    if (!PythonGlue::PyToValue(value, property->value)) {
+        return PyLong_FromLong(0);
+    }
+    property->value->changed.Invoke(property->value);
+    return PyLong_FromLong(1);
+}
+
+PyObject* GetProperty(PyObject*, PyObject* args) {
+    unsigned long long id = 0;
+    PyObject* groupName = nullptr;
+    int groupIndex = 0;
+    PyObject* propertyName = nullptr;
+    int propertyIndex = 0;
+    if (!PyArg_ParseTuple(args, "KUiUi", &id, &groupName, &groupIndex, &propertyName, &propertyIndex)) {
+        SayText("Invalid Python call parameter to PythonExtend_ComponentBase_GetProperty\n");
+        return nullptr;
+    }
+    const char* groupText = Utf8(groupName);
+    const char* propertyText = groupText != nullptr ? Utf8(propertyName) : nullptr;
+    if (propertyText == nullptr) {
+        return nullptr;
+    }
+    Component::Property* property = FindProperty(kGetLookup, id, groupText, groupIndex, propertyText);
+    if (property == nullptr || property->value == nullptr) {
+        return EmptyBytes();
+    }
+    PyObject* result = PythonGlue::ValueToPy(property->value);
+    if (result == nullptr) {
+        PyErr_Clear();
+        return EmptyBytes();
+    }
+    return result;
+}
+
+// The common tail of the message functions: the name as UTF-16 and both vectors from their texts.
+struct MessageArguments {
+    BasicType::WideString name;
+    Math3D::Vector4 a;
+    Math3D::Vector4 b;
+};
+
+bool ReadMessageArguments(PyObject* name, PyObject* aText, PyObject* bText, MessageArguments& out) {
+    const char* nameText = Utf8(name);
+    const char* a = nameText != nullptr ? Utf8(aText) : nullptr;
+    const char* b = a != nullptr ? Utf8(bText) : nullptr;
+    if (b == nullptr) {
+        return false;
+    }
+    out.name = BasicType::WideString(nameText);
+    out.a = BasicType::TextToVector4(a);
+    out.b = BasicType::TextToVector4(b);
+    return true;
+}
+
+const char16_t* WideText(const BasicType::WideString& text) {
+    const char16_t* wide = text.GetText();
+    return wide != nullptr ? wide : u"";
+}
+
+uint32_t Low(unsigned long long id) {
+    return static_cast<uint32_t>(id);
+}
+
+uint32_t High(unsigned long long id) {
+    return static_cast<uint32_t>(id >> 32);
+}
+
+template <bool Queued>
+PyObject* SendOrPost(PyObject*, PyObject* args) {
+    unsigned long long id = 0;
+    PyObject* name = nullptr;
+    int value = 0;
+    PyObject* a = nullptr;
+    PyObject* b = nullptr;
+    if (!PyArg_ParseTuple(args, "KUiUU", &id, &name, &value, &a, &b)) {
+        SayText(Queued ? "Invalid Python call parameter to PythonExtend_ComponentBase_PostMessage"
+                       : "Invalid Python call parameter to PythonExtend_ComponentBase_SendMessage");
+        return nullptr;
+    }
+    MessageArguments message;
+    if (!ReadMessageArguments(name, a, b, message)) {
+        return nullptr;
+    }
+    const int32_t result = Queued
+                               ? ENG_CAPI_ComponentBase_PostMessage(Low(id), High(id), WideText(message.name),
+                                                                    value, message.a, message.b)
+                               : ENG_CAPI_ComponentBase_SendMessage(Low(id), High(id), WideText(message.name),
+                                                                    value, message.a, message.b);
+    return PyLong_FromLong(result);
+}
+
+PyObject* TimedMessage(PyObject*, PyObject* args) {
+    unsigned long long id = 0;
+    PyObject* name = nullptr;
+    float delay = 0.0f;
+    int value = 0;
+    PyObject* a = nullptr;
+    PyObject* b = nullptr;
+    if (!PyArg_ParseTuple(args, "KUfiUU", &id, &name, &delay, &value, &a, &b)) {
+        SayText("Invalid Python call parameter to PythonExtend_ComponentBase_TimedMessage");
+        return nullptr;
+    }
+    MessageArguments message;
+    if (!ReadMessageArguments(name, a, b, message)) {
+        return nullptr;
+    }
+    return PyLong_FromLong(ENG_CAPI_ComponentBase_TimedMessage(
+        Low(id), High(id), WideText(message.name), static_cast<double>(delay), value, message.a, message.b));
+}
+
+PyObject* PeriodicMessage(PyObject*, PyObject* args) {
+    unsigned long long id = 0;
+    PyObject* name = nullptr;
+    float interval = 0.0f;
+    int repeat = 0;
+    int value = 0;
+    PyObject* a = nullptr;
+    PyObject* b = nullptr;
+    if (!PyArg_ParseTuple(args, "KUfiiUU", &id, &name, &interval, &repeat, &value, &a, &b)) {
+        SayText("Invalid Python call parameter to PythonExtend_ComponentBase_PeriodicMessage");
+        return nullptr;
+    }
+    MessageArguments message;
+    if (!ReadMessageArguments(name, a, b, message)) {
+        return nullptr;
+    }
+    return PyLong_FromLong(ENG_CAPI_ComponentBase_PeriodicMessage(Low(id), High(id), WideText(message.name),
+                                                                  static_cast<double>(interval), repeat,
+                                                                  value, message.a, message.b));
+}
+
+PyMethodDef methods[] = {
+    {"KindOf", &KindOf, METH_VARARGS, "unexplained"},
+    {"SetProperty", &SetProperty, METH_VARARGS, "unexplained"},
+    {"GetProperty", &GetProperty, METH_VARARGS, "unexplained"},
+    {"SendMessage", &SendOrPost<false>, METH_VARARGS, "unexplained"},
+    {"PostMessage", &SendOrPost<true>, METH_VARARGS, "unexplained"},
+    {"TimedMessage", &TimedMessage, METH_VARARGS, "unexplained"},
+    {"PeriodicMessage", &PeriodicMessage, METH_VARARGS, "unexplained"},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyModuleDef moduleDefinition = {
+    PyModuleDef_HEAD_INIT, "EngineComponentBase", nullptr, -1, methods, nullptr, nullptr, nullptr, nullptr};
+
+const char kPropertyGroupText[] =
+    "class PropertyGroup:\n"
+    "    def __init__(self, componentBase):\n"
+    "        self.ComponentBase = componentBase\n";
+
+const char kComponentBaseText[] =
+    "import EngineComponentBase\n"
+    "class ComponentBase:\n"
+    "    def __init__(self, uid):\n"
+    "        if type(uid) is int:\n"
+    "            self.UID = uid\n"
+    "        else:\n"
+    "            self.UID = uid.UID\n"
+    "    def KindOf(self, a):\n"
+    "        return EngineComponentBase.KindOf(self.UID, a)\n"
+    "    def TimedMessage(self, a, b, c, d, e):\n"
+    "        return EngineComponentBase.TimedMessage(self.UID, a, b, c, str(d), str(e))\n"
+    "    def PeriodicMessage(self, a, b, c, d, e, f):\n"
+    "        return EngineComponentBase.PeriodicMessage(self.UID, a, b, c, d, str(e), str(f))\n"
+    "    def SetProperty(self, a, b, c, d, e):\n"
+    "        return EngineComponentBase.SetProperty(self.UID, a, b, c, d, e)\n"
+    "    def GetProperty(self, a, b, c, d):\n"
+    "        return EngineComponentBase.GetProperty(self.UID, a, b, c, d)\n";
+
+}  // namespace
+
+struct _object* InitEngineComponentBase() {
+    for (PyMethodDef* method = methods; method->ml_name != nullptr; ++method) {
+        std::printf("Extending Function %s.%s Registered\n", moduleDefinition.m_name, method->ml_name);
+    }
+    std::fflush(stdout);
+    return PyModule_Create2(&moduleDefinition, 1013);
+}
+
+void DefineComponentBaseClass() {
+    PythonGlue::RunCode(kPropertyGroupText);
+    PythonGlue::RunCode(kComponentBaseText);
+}
+
+}  // namespace CoreModules
+}  // namespace Script
+}  // namespace Tovra

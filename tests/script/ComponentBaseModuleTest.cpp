@@ -1,0 +1,289 @@
+// The "EngineComponentBase" module and its class texts, called from Python as scripts call them.
+#include "ScriptTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../Component/ComponentTestSupport.h"
+#include "Component/ComponentBase.h"
+#include "Component/EventArguments.h"
+#include "Component/MessageDelivery.h"
+#include "Component/Property.h"
+#include "Component/PropertyGroup.h"
+#include "Component/TypeFloat.h"
+#include "Component/TypeVector.h"
+#include "script/CoreModules.h"
+
+using namespace Tovra;
+using ScriptTest::PyText;
+
+namespace {
+
+// A component with one ordinary group ("PropertyShape", key -1) holding a Vector3 and a float, and a
+// recorder of the messages it handles.
+class Shape : public Component::ComponentBase {
+public:
+    Shape() {
+        group.name = BasicType::InternString("PropertyShape");
+        group.AddProperty(new Component::Property("Position", "", "", &position, 0, 0, ""));
+        group.AddProperty(new Component::Property("Size", "", "", &size, 0, 0, ""));
+        AddPropertyGroup(&group);
+        position.changed.Add(this, &CountChange);
+        size.changed.Add(this, &CountChange);
+        AssignNewId();
+    }
+    ~Shape() override { group.RemoveAllProperties(); }
+    int32_t OnMessage(const char* name, const uint8_t* data, int32_t length) override {
+        names.push_back(name);
+        if (data != nullptr && length == 36) {
+            std::memcpy(&last, data, 36);
+        }
+        return answer;
+    }
+    static bool CountChange(void* context, Component::TypeBase*) {
+        ++static_cast<Shape*>(context)->changes;
+        return true;
+    }
+    std::string Id() const { return std::to_string(GetId()); }
+
+    Component::PropertyGroup group;
+    Component::TypeVector3 position;
+    Component::TypeFloat size;
+    int changes = 0;
+    int32_t answer = 6;
+    std::vector<std::string> names;
+    Component::EventArguments last{};
+};
+
+struct Outcome {
+    std::string result;  // str() of the value, "<error>" when it raised
+    std::string printed;
+};
+
+class ComponentBaseModuleTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ScriptTest::EnsurePython();
+        testing::internal::CaptureStdout();
+        Script::CoreModules::DefineComponentBaseClass();
+        testing::internal::GetCapturedStdout();
+    }
+    void SetUp() override { delivery.SetClock(&clock); }
+    void TearDown() override { delivery.SetClock(nullptr); }
+
+    // Evaluates the expression in the main module and keeps what it printed.
+    static Outcome Eval(const std::string& expression) {
+        testing::internal::CaptureStdout();
+        Outcome out;
+        out.result = PyText(expression.c_str());
+        out.printed = testing::internal::GetCapturedStdout();
+        return out;
+    }
+    std::string Set(const std::string& args) { return "EngineComponentBase.SetProperty(" + args + ")"; }
+
+    Component::MessageDelivery& delivery = Component::MessageDelivery::Instance();
+    ComponentTest::FakeClock clock;
+    Shape shape;
+};
+
+}  // namespace
+
+TEST_F(ComponentBaseModuleTest, GroupIndexMustEqualTheGroupKey) {
+    Outcome found = Eval(Set(shape.Id() + ", 'PropertyShape', -1, 'Size', 0, 2.5"));
+    EXPECT_EQ(found.result, "1");
+    EXPECT_EQ(shape.size.value, 2.5f);
+    EXPECT_EQ(found.printed, "");
+
+    Outcome missed = Eval(Set(shape.Id() + ", 'PropertyShape', 0, 'Size', 0, 4.0"));
+    EXPECT_EQ(missed.result, "0");
+    EXPECT_EQ(missed.printed, "Python call PropertyGroup PropertyPropertyShape[0] is not Found");
+    EXPECT_EQ(shape.size.value, 2.5f);
+}
+
+TEST_F(ComponentBaseModuleTest, NotFoundTextsNameWhatWasAsked) {
+    struct Case {
+        std::string call;
+        std::string result;
+        std::string printed;
+    } cases[] = {
+        {Set(shape.Id() + ", 'PropertyNone', -1, 'Size', 0, 1.0"), "0",
+         "Python call PropertyGroup PropertyPropertyNone is not Found"},
+        {Set(shape.Id() + ", 'PropertyShape', -1, 'Nothing', 0, 1.0"), "0",
+         "Python call PropertyGroup PropertyPropertyShape.Nothing is not Found"},
+        {Set(shape.Id() + ", 'PropertyShape', 3, 'Nothing', 0, 1.0"), "0",
+         "Python call PropertyGroup PropertyPropertyShape[3] is not Found"},
+        {"EngineComponentBase.GetProperty(" + shape.Id() + ", 'PropertyNone', 2, 'Size', 0)", "b''",
+         "Python call PropertyGroup PropertyPropertyNone[2] is not Found\n"},
+        {"EngineComponentBase.GetProperty(" + shape.Id() + ", 'PropertyShape', -1, 'Nothing', 0)", "b''",
+         "Python call PropertyGroup PropertyPropertyShape.Nothing is not Found\n"},
+        {"EngineComponentBase.GetProperty(" + shape.Id() + ", 'PropertyNone', -1, 'Size', 0)", "b''",
+         "Python call PropertyGroup PropertyPropertyNone is not Found\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome out = Eval(c.call);
+        EXPECT_EQ(out.result, c.result) << c.call;
+        EXPECT_EQ(out.printed, c.printed) << c.call;
+    }
+}
+
+TEST_F(ComponentBaseModuleTest, PropertyIndexHasNoEffect) {
+    EXPECT_EQ(Eval(Set(shape.Id() + ", 'PropertyShape', -1, 'Size', 5, 7.0")).result, "1");
+    EXPECT_EQ(shape.size.value, 7.0f);
+    EXPECT_EQ(Eval(Set(shape.Id() + ", 'PropertyShape', -1, 'Size', 0, 8.0")).result, "1");
+    EXPECT_EQ(shape.size.value, 8.0f);
+    EXPECT_EQ(
+        Eval("EngineComponentBase.GetProperty(" + shape.Id() + ", 'PropertyShape', -1, 'Size', 9)").result,
+        "8.0");
+}
+
+TEST_F(ComponentBaseModuleTest, UnknownIdIsALookupError) {
+    const std::string missing = std::to_string(shape.GetId() + 100000);
+    const Outcome set = Eval(Set(missing + ", 'PropertyShape', -1, 'Size', 0, 1.0"));
+    EXPECT_EQ(set.result, "0");
+    EXPECT_EQ(set.printed, "Script Lookup Errror in PythonExtend_ComponentBase_SetProperty");
+    const Outcome get =
+        Eval("EngineComponentBase.GetProperty(" + missing + ", 'PropertyShape', -1, 'Size', 0)");
+    EXPECT_EQ(get.result, "b''");
+    EXPECT_EQ(get.printed, "Script Lookup Errror in PythonExtend_ComponentBase_GetProperty\n");
+    EXPECT_EQ(Eval("EngineComponentBase.KindOf(" + missing + ", 'ComponentBase')").printed, "");
+    EXPECT_EQ(Eval("EngineComponentBase.KindOf(" + missing + ", 'ComponentBase')").result, "0");
+}
+
+TEST_F(ComponentBaseModuleTest, WrongArgumentTypesPrintAndRaise) {
+    struct Case {
+        std::string call;
+        std::string printed;
+    } cases[] = {
+        {Set("'x', 'PropertyShape', -1, 'Size', 0, 1.0"),
+         "Invalid Python call parameter to PythonExtend_ComponentBase_SetProperty\n"},
+        {Set(shape.Id() + ", 'PropertyShape', -1, 'Size', 0"),
+         "Invalid Python call parameter to PythonExtend_ComponentBase_SetProperty\n"},
+        {"EngineComponentBase.GetProperty(" + shape.Id() + ", 5, -1, 'Size', 0)",
+         "Invalid Python call parameter to PythonExtend_ComponentBase_GetProperty\n"},
+        {"EngineComponentBase.KindOf(" + shape.Id() + ", 3)",
+         "Invalid Python call parameter to PythonExtend_ComponentBase_KindOf"},
+        {"EngineComponentBase.SendMessage(" + shape.Id() + ", 'Hit', 'one', '', '')",
+         "Invalid Python call parameter to PythonExtend_ComponentBase_SendMessage"},
+        {"EngineComponentBase.PostMessage(" + shape.Id() + ", 'Hit', 1, 2, '')",
+         "Invalid Python call parameter to PythonExtend_ComponentBase_PostMessage"},
+        {"EngineComponentBase.TimedMessage(" + shape.Id() + ", 'Hit', 'x', 1, '', '')",
+         "Invalid Python call parameter to PythonExtend_ComponentBase_TimedMessage"},
+        {"EngineComponentBase.PeriodicMessage(" + shape.Id() + ", 'Hit', 1.0, 1, '', '')",
+         "Invalid Python call parameter to PythonExtend_ComponentBase_PeriodicMessage"},
+    };
+    for (const Case& c : cases) {
+        const Outcome out = Eval(c.call);
+        EXPECT_EQ(out.result, "<error>") << c.call;
+        EXPECT_EQ(out.printed, c.printed) << c.call;
+    }
+    EXPECT_EQ(shape.changes, 0);
+    EXPECT_TRUE(shape.names.empty());
+}
+
+TEST_F(ComponentBaseModuleTest, ValueThePropertyCannotTakeAnswersZeroAndRunsNoObserver) {
+    shape.size.value = 1.5f;
+    EXPECT_EQ(Eval(Set(shape.Id() + ", 'PropertyShape', -1, 'Size', 0, [1, 2]")).result, "0");
+    EXPECT_EQ(Eval(Set(shape.Id() + ", 'PropertyShape', -1, 'Size', 0, None")).result, "0");
+    EXPECT_EQ(shape.changes, 0);
+    EXPECT_EQ(shape.size.value, 1.5f);
+    // An int is stored into a float as its four bytes, and that still counts as stored.
+    EXPECT_EQ(Eval(Set(shape.Id() + ", 'PropertyShape', -1, 'Size', 0, 3")).result, "1");
+    int32_t bits = 0;
+    std::memcpy(&bits, &shape.size.value, 4);
+    EXPECT_EQ(bits, 3);
+    EXPECT_EQ(shape.changes, 1);
+}
+
+TEST_F(ComponentBaseModuleTest, VectorPropertyTakesItsCommaText) {
+    EXPECT_EQ(Eval(Set(shape.Id() + ", 'PropertyShape', -1, 'Position', 0, '1,2,3'")).result, "1");
+    EXPECT_EQ(shape.position.value.x, 1.0f);
+    EXPECT_EQ(shape.position.value.y, 2.0f);
+    EXPECT_EQ(shape.position.value.z, 3.0f);
+    EXPECT_EQ(shape.changes, 1);
+}
+
+TEST_F(ComponentBaseModuleTest, MessageVectorTextsReadAsFourFloats) {
+    struct Case {
+        const char* text;
+        float expected[4];
+    } cases[] = {
+        {"1,2,3", {1, 2, 3, 0}},
+        {"1,2,3,4,5", {1, 2, 3, 4}},
+        {"", {0, 0, 0, 0}},
+        {"1,abc,3", {1, 0, 3, 0}},
+        // A 40-character field is cut at the field buffer's size; nothing is written past it.
+        {"1234567890123456789012345678901234567890,2", {0, 2, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        shape.names.clear();
+        const Outcome out = Eval("EngineComponentBase.SendMessage(" + shape.Id() + ", 'Hit', 9, '" + c.text +
+                                 "', '" + c.text + "')");
+        EXPECT_EQ(out.result, "6") << c.text;
+        ASSERT_EQ(shape.names.size(), 1u) << c.text;
+        EXPECT_EQ(shape.last.value, 9);
+        for (int i = 0; i < 4; ++i) {
+            if (i == 0 && std::strlen(c.text) >= 40) {
+                continue;  // how the cut field reads is the reader's own rule
+            }
+            EXPECT_EQ(shape.last.a[i], c.expected[i]) << c.text << " a[" << i << "]";
+            EXPECT_EQ(shape.last.b[i], c.expected[i]) << c.text << " b[" << i << "]";
+        }
+    }
+}
+
+TEST_F(ComponentBaseModuleTest, MessageFunctionsQueueThroughTheDelivery) {
+    const std::string id = shape.Id();
+    shape.answer = 0;  // a non-zero answer would hold the queue
+    EXPECT_EQ(Eval("EngineComponentBase.SendMessage(" + std::to_string(shape.GetId() + 100000) +
+                   ", 'Hit', 1, '', '')")
+                  .result,
+              "0");
+    EXPECT_TRUE(shape.names.empty());
+    clock.now = 0.0;
+    EXPECT_EQ(Eval("EngineComponentBase.PostMessage(" + id + ", 'Post', 1, '', '')").result, "0");
+    EXPECT_EQ(Eval("ComponentBase(" + id + ").TimedMessage('Timed', 2.0, 1, '', '')").result, "0");
+    EXPECT_EQ(Eval("ComponentBase(" + id + ").PeriodicMessage('Tick', 1.0, 3, 1, '1,2', '')").result, "0");
+    EXPECT_TRUE(shape.names.empty());
+    for (int pass = 0; pass <= 40; ++pass) {
+        clock.now = pass * 0.25;
+        delivery.Deliver();
+    }
+    int posts = 0, timed = 0, ticks = 0;
+    for (const std::string& name : shape.names) {
+        posts += name == "Post";
+        timed += name == "Timed";
+        ticks += name == "Tick";
+    }
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(timed, 1);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_FALSE(delivery.IsWaiting(&shape));
+}
+
+TEST_F(ComponentBaseModuleTest, ClassTextsWrapTheModule) {
+    const std::string id = shape.Id();
+    EXPECT_EQ(Eval("ComponentBase(" + id + ").UID == " + id).result, "True");
+    EXPECT_EQ(Eval("ComponentBase(ComponentBase(" + id + ")).UID == " + id).result, "True");
+    EXPECT_EQ(Eval("ComponentBase(" + id + ").KindOf('ComponentBase')").result, "1");
+    EXPECT_EQ(Eval("ComponentBase(" + id + ").KindOf('Container')").result, "0");
+    EXPECT_EQ(Eval("ComponentBase(" + id + ").SetProperty('PropertyShape', -1, 'Size', 0, 4.5)").result, "1");
+    EXPECT_EQ(Eval("ComponentBase(" + id + ").GetProperty('PropertyShape', -1, 'Size', 0)").result, "4.5");
+    EXPECT_EQ(Eval("PropertyGroup(ComponentBase(" + id + ")).ComponentBase.UID == " + id).result, "True");
+}
+
+TEST_F(ComponentBaseModuleTest, ModuleLinesComeInTableOrder) {
+    // The module was imported by the class text already; a fresh init writes the lines again.
+    testing::internal::CaptureStdout();
+    PyObject* module = Script::CoreModules::InitEngineComponentBase();
+    const std::string out = testing::internal::GetCapturedStdout();
+    Py_XDECREF(module);
+    std::string expected;
+    for (const char* name : {"KindOf", "SetProperty", "GetProperty", "SendMessage", "PostMessage",
+                             "TimedMessage", "PeriodicMessage"}) {
+        expected += std::string("Extending Function EngineComponentBase.") + name + " Registered\n";
+    }
+    EXPECT_EQ(out, expected);
+}
