@@ -115,6 +115,7 @@ bool CVistaleafApp::InitInstance(int argc, const char16_t* const* argv) {
     if (PythonEnabled) {
         PythonHooks::StartInterpreter();
         PythonHooks::DefineEngineClasses();
+        Trace("start-interpreter");
     }
 
     if (ToolWorldRenderer* renderer = center.GetWorldRenderer(0)) {
