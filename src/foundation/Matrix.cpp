@@ -59,25 +59,43 @@ float Matrix::Determinant() const {
 }
 
 void Matrix::Invert() {
-    const float d = Determinant();
+    // Cofactors from the twelve 2x2 minors of the upper and lower row pairs: the
+    // determinant falls out of them, and one reciprocal replaces sixteen divides.
+    const float* a = m;
+    const float s0 = a[0] * a[5] - a[4] * a[1];
+    const float s1 = a[0] * a[6] - a[4] * a[2];
+    const float s2 = a[0] * a[7] - a[4] * a[3];
+    const float s3 = a[1] * a[6] - a[5] * a[2];
+    const float s4 = a[1] * a[7] - a[5] * a[3];
+    const float s5 = a[2] * a[7] - a[6] * a[3];
+    const float c5 = a[10] * a[15] - a[14] * a[11];
+    const float c4 = a[9] * a[15] - a[13] * a[11];
+    const float c3 = a[9] * a[14] - a[13] * a[10];
+    const float c2 = a[8] * a[15] - a[12] * a[11];
+    const float c1 = a[8] * a[14] - a[12] * a[10];
+    const float c0 = a[8] * a[13] - a[12] * a[9];
+    const float d = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
     if (d == 0.0f) {
         return;
     }
+    const float r = 1.0f / d;
     float out[16];
-    for (int i = 0; i < 4; ++i) {
-        const float* rows[3];
-        for (int j = 0, k = 0; j < 4; ++j) {
-            if (j != i) {
-                rows[k++] = m + 4 * j;
-            }
-        }
-        float v[4];
-        Cross4(v, rows[0], rows[1], rows[2]);
-        const float sign = (i % 2 == 0) ? 1.0f : -1.0f;
-        for (int r = 0; r < 4; ++r) {
-            out[4 * r + i] = sign * v[r] / d;
-        }
-    }
+    out[0] = (a[5] * c5 - a[6] * c4 + a[7] * c3) * r;
+    out[1] = (-a[1] * c5 + a[2] * c4 - a[3] * c3) * r;
+    out[2] = (a[13] * s5 - a[14] * s4 + a[15] * s3) * r;
+    out[3] = (-a[9] * s5 + a[10] * s4 - a[11] * s3) * r;
+    out[4] = (-a[4] * c5 + a[6] * c2 - a[7] * c1) * r;
+    out[5] = (a[0] * c5 - a[2] * c2 + a[3] * c1) * r;
+    out[6] = (-a[12] * s5 + a[14] * s2 - a[15] * s1) * r;
+    out[7] = (a[8] * s5 - a[10] * s2 + a[11] * s1) * r;
+    out[8] = (a[4] * c4 - a[5] * c2 + a[7] * c0) * r;
+    out[9] = (-a[0] * c4 + a[1] * c2 - a[3] * c0) * r;
+    out[10] = (a[12] * s4 - a[13] * s2 + a[15] * s0) * r;
+    out[11] = (-a[8] * s4 + a[9] * s2 - a[11] * s0) * r;
+    out[12] = (-a[4] * c3 + a[5] * c1 - a[6] * c0) * r;
+    out[13] = (a[0] * c3 - a[1] * c1 + a[2] * c0) * r;
+    out[14] = (-a[12] * s3 + a[13] * s1 - a[14] * s0) * r;
+    out[15] = (a[8] * s3 - a[9] * s1 + a[10] * s0) * r;
     std::memcpy(m, out, sizeof(out));
 }
 

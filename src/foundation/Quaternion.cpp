@@ -143,10 +143,11 @@ Quaternion& Quaternion::Slerp(Quaternion& result, const Quaternion& q1, const Qu
     }
     float w1, w2;
     if (1.0f - d > 0.001f) {
-        const double a = std::acos(static_cast<double>(d));
-        const double sinA = std::sin(a);
-        w1 = static_cast<float>(std::sin(a * (1.0 - t)) / sinA);
-        w2 = static_cast<float>(std::sin(a * t) / sinA);
+        // Float precision is enough: the result is normalised below.
+        const float a = std::acos(d);
+        const float r = 1.0f / std::sin(a);
+        w1 = std::sin(a * (1.0f - t)) * r;
+        w2 = std::sin(a * t) * r;
     } else {
         w1 = 1.0f - t;
         w2 = t;

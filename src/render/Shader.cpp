@@ -51,6 +51,28 @@ Gpu::Blob* CompileStage(const String& source, const char* entry, const char* tar
     return code;
 }
 
+bool IdentifierChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// How often name stands as a whole word in text (comments included: a mention
+// there only keeps a constant sent).
+int WordCount(const char* text, size_t length, const char* name) {
+    const size_t n = std::strlen(name);
+    int count = 0;
+    if (n == 0)
+        return 0;
+    for (const char* at = text;
+         (at = static_cast<const char*>(memmem(at, length - size_t(at - text), name, n))) != nullptr;
+         at += n) {
+        const bool startsWord = at == text || !IdentifierChar(at[-1]);
+        const bool endsWord = size_t(at - text) + n >= length || !IdentifierChar(at[n]);
+        if (startsWord && endsWord)
+            ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
 // ---- ShaderImpl ----
@@ -61,6 +83,7 @@ ShaderImpl::~ShaderImpl() {
 
 void ShaderImpl::ReleaseDeviceObjects() {
     Gpu::SafeRelease(constantBuffer);
+    uploadedCopy.clear();
 }
 
 bool ShaderImpl::BuildConstants(const String& source, String& errors) {
@@ -70,6 +93,19 @@ bool ShaderImpl::BuildConstants(const String& source, String& errors) {
         return false;
     }
     Gpu::SafeRelease(constantBuffer);
+    uploadedCopy.clear();
+    // Its declaration names a constant once; the stage reads the ones named again.
+    readRanges.clear();
+    const size_t length = static_cast<size_t>(source.GetLength());
+    for (int i = 0; i < uniforms.GetCount(); ++i) {
+        const ShaderUniformRecord& record = uniforms[i];
+        if (WordCount(source.GetText(), length, record.name.GetText()) < 2)
+            continue;
+        const int32_t end =
+            std::min(record.offset + record.size * 4, static_cast<int32_t>(uniforms.cpuCopy.size()));
+        if (end > record.offset)
+            readRanges.emplace_back(record.offset, end);
+    }
     if (uniforms.byteSize <= 0)
         return true;
     Gpu::Device* device = GpuAccess::GetDevice();
@@ -168,14 +204,28 @@ void ShaderImpl::ClearConstants() {
     std::fill(uniforms.cpuCopy.begin(), uniforms.cpuCopy.end(), 0);
 }
 
+bool ShaderImpl::ReadConstantsChanged() const {
+    if (uploadedCopy.size() != uniforms.cpuCopy.size())
+        return true;
+    for (const auto& range : readRanges)
+        if (std::memcmp(uploadedCopy.data() + range.first, uniforms.cpuCopy.data() + range.first,
+                        size_t(range.second - range.first)) != 0)
+            return true;
+    return false;
+}
+
 bool ShaderImpl::UploadConstants() {
     Gpu::DeviceContext* context = GpuAccess::GetContext();
     if (!constantBuffer || !context)
         return false;
+    // An unchanged block keeps the GPU's copy, and with it the driver's stage state.
+    if (!ReadConstantsChanged())
+        return true;
     Gpu::MappedSubresource mapped;
     if (context->Map(constantBuffer, 0, Gpu::MapType::WriteDiscard, 0, &mapped) == Gpu::Results::Ok) {
         std::memcpy(mapped.data, uniforms.cpuCopy.data(), uniforms.cpuCopy.size());
         context->Unmap(constantBuffer, 0);
+        uploadedCopy = uniforms.cpuCopy;
     }
     return true;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // One compiled stage of one named shader, pooled by (name, stage) and shared by
 // every program that names it. The GPU side lives in a ShaderImpl.
+#include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "foundation/InternString.h"
 #include "foundation/String.h"
@@ -49,7 +52,8 @@ public:
 
     // Assigned flags off, image zeroed.
     void ClearConstants();
-    // Uploads the image whole; false when the stage has no buffer.
+    // Uploads the image whole when a constant the stage reads changed since the
+    // last upload; false when the stage has no buffer.
     bool UploadConstants();
 
     Gpu::Buffer* constantBuffer = nullptr;
@@ -58,6 +62,14 @@ public:
 protected:
     // Scans the constants and makes the GPU buffer; false when the scan failed.
     bool BuildConstants(const String& source, String& errors);
+
+private:
+    bool ReadConstantsChanged() const;
+
+    // Byte ranges of the image the stage's code reads: a block shared by both
+    // stages declares constants that only one of them uses.
+    std::vector<std::pair<int32_t, int32_t>> readRanges;
+    std::vector<uint8_t> uploadedCopy;  // empty: the buffer's contents are unknown
 };
 
 class ShaderObjectVertex : public ShaderImpl {

@@ -104,6 +104,7 @@ VertexBufferImpl::~VertexBufferImpl() {
 }
 
 void VertexBufferImpl::ReleaseBuffers() {
+    drawnImage.clear();
     Gpu::SafeRelease(vertexBuffer);
     Gpu::SafeRelease(indexBuffer);
 }
@@ -121,7 +122,10 @@ bool VertexBufferImpl::RestoreDeviceObjects() {
         const std::vector<uint16_t> held = indices16;
         UploadIndices16(indexCount, held.data());
     } else {
+        // A buffer the draws upload stays one: its image may still be written in place.
+        const bool wasUploaded = uploaded;
         Upload(vertexCount);
+        uploaded = wasUploaded;
     }
     return true;
 }
@@ -222,6 +226,7 @@ bool VertexBufferImpl::Upload(int count) {
         return false;
     indexCount = 0;
     uploaded = true;
+    drawnImage.clear();
     return true;
 }
 
@@ -262,6 +267,14 @@ bool VertexBufferImpl::UploadIndices32(int count, const uint32_t* indices) {
     return UploadIndexData(count, indices32.data(), 32);
 }
 
+void VertexBufferImpl::UploadForDraw() {
+    if (vertexBuffer && drawnImage == vertices)
+        return;
+    if (Upload(vertexCount))
+        drawnImage = vertices;
+    uploaded = false;
+}
+
 void VertexBufferImpl::BindVertices() {
     Gpu::DeviceContext* context = GpuAccess::GetContext();
     const uint32_t stride = static_cast<uint32_t>(floatsPerVertex * 4);
@@ -276,10 +289,8 @@ bool VertexBufferImpl::Draw(int count, int primitiveCode) {
     // Never more vertices than the image holds.
     if (count > vertexCount)
         count = vertexCount;
-    if (!uploaded) {
-        Upload(vertexCount);
-        uploaded = false;
-    }
+    if (!uploaded)
+        UploadForDraw();
     BindVertices();
     context->IASetIndexBuffer(nullptr, Gpu::Format::R16Uint, 0);
     context->IASetPrimitiveTopology(TopologyOf(primitiveCode));
@@ -291,10 +302,8 @@ bool VertexBufferImpl::DrawIndexed() {
     Gpu::DeviceContext* context = GpuAccess::GetContext();
     if (!context || indexCount / 3 < 1)
         return false;
-    if (!uploaded) {
-        Upload(vertexCount);
-        uploaded = false;
-    }
+    if (!uploaded)
+        UploadForDraw();
     BindVertices();
     context->IASetIndexBuffer(indexBuffer, indexWidth == 16 ? Gpu::Format::R16Uint : Gpu::Format::R32Uint, 0);
     context->IASetPrimitiveTopology(Gpu::PrimitiveTopology::TriangleList);

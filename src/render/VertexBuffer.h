@@ -77,6 +77,11 @@ private:
     bool UploadImage();
     bool UploadIndexData(int count, const void* data, int width);
     void BindVertices();
+    void UploadForDraw();
+
+    // The image the last draw sent when nothing was uploaded explicitly: callers
+    // write the image in place, so a draw compares rather than uploads.
+    std::vector<float> drawnImage;
 };
 
 class VertexBuffer : public Context::ContextObject {

@@ -44,6 +44,27 @@ SamplerState Linear : register(s0);
 float4 PS(float4 pos : SV_POSITION) : SV_Target { return Tint * Gain + TextureDiffuse.Sample(Linear, float2(0.5, 0.5)) * 0; }
 )";
 
+// Both stages declare the same block; each reads only part of it: Move in the
+// vertex stage, PixelOnly in the pixel stage, Both in both.
+const char* kSplitVertex = R"(
+struct VS_INPUT { float3 Position : POSITION; };
+struct VS_OUTPUT { float4 Pos : SV_POSITION; float4 Colour : COLOR0; };
+cbuffer SHADER_EXTERN { float4x4 Move; float4 Both; float4 PixelOnly; };
+VS_OUTPUT VS(VS_INPUT input) {
+    VS_OUTPUT output;
+    output.Pos = mul(float4(input.Position, 1.0), Move);
+    output.Colour = Both;
+    return output;
+}
+)";
+
+const char* kSplitPixel = R"(
+cbuffer SHADER_EXTERN { float4x4 Move; float4 Both; float4 PixelOnly; };
+float4 PS(float4 pos : SV_POSITION, float4 colour : COLOR0) : SV_Target {
+    return float4(colour.x, PixelOnly.y, Both.z, 1.0);
+}
+)";
+
 class ShaderProgramTest : public ShaderTest::GpuShaderTest {
 protected:
     ShaderProgram* Load(ResourceShaderProgram& handle, const char* name) {
@@ -146,6 +167,79 @@ TEST_F(ShaderProgramTest, SetMatrixOfATranslationMovesADrawnPoint) {
     std::memcpy(stored, vs->uniforms.cpuCopy.data(), sizeof stored);
     EXPECT_FLOAT_EQ(0.5f + 1.0f / 32.0f, stored[3]);
     EXPECT_FLOAT_EQ(0.0f, stored[12]);
+}
+
+// The values of one program's constants, each written by its own provider.
+struct SplitLinks : ShaderComponentLink {
+    void ApplyShaderConstants(ShaderProgram& program) override {
+        program.SetMatrix(InternString("Move"), move);
+        program.SetVector4(InternString("Both"), both);
+        program.SetVector4(InternString("PixelOnly"), pixelOnly);
+    }
+    Math3D::Matrix move;
+    Math3D::Vector4 both;
+    Math3D::Vector4 pixelOnly;
+};
+
+TEST_F(ShaderProgramTest, DrawAfterChangingOneConstantUsesItAndKeepsTheOthersInBothStages) {
+    WriteShader("Split", kSplitVertex, kSplitPixel);
+    MakeTarget();
+    ResourceShaderProgram handle;
+    ShaderProgram* program = Load(handle, "Split");
+    ASSERT_NE(nullptr, program);
+    ShaderObjectVertex* vs = program->GetImpl()->GetVertexObject();
+    ShaderObjectPixel* ps = program->GetImpl()->GetPixelObject();
+    ASSERT_NE(nullptr, vs->constantBuffer);
+    ASSERT_NE(nullptr, ps->constantBuffer);
+    SplitLinks values;
+    values.both = Math3D::Vector4(0.2f, 0, 0.4f, 0);
+    values.pixelOnly = Math3D::Vector4(0, 0.6f, 0, 0);
+    ShaderComponentLinkSet links;
+    links.Add(&values);
+
+    // Each step changes at most one constant; the colour is (Both.x from the vertex
+    // stage, PixelOnly.y, Both.z from the pixel stage) and Move shifts the quad right.
+    struct Step {
+        const char* what;
+        void (*change)(SplitLinks&);
+        uint8_t red, green, blue;
+        bool leftHalfDrawn;
+        bool vertexSent, pixelSent;
+    };
+    const Step steps[] = {
+        {"first draw", [](SplitLinks&) {}, 51, 153, 102, true, true, true},
+        {"Both, read by both stages", [](SplitLinks& v) { v.both = Math3D::Vector4(0.8f, 0, 0.9f, 0); }, 204,
+         153, 230, true, true, true},
+        {"PixelOnly", [](SplitLinks& v) { v.pixelOnly = Math3D::Vector4(0, 0.2f, 0, 0); }, 204, 51, 230, true,
+         false, true},
+        {"Move, declared by both, read by the vertex stage", [](SplitLinks& v) { v.move.m[12] = 1.0f; }, 204,
+         51, 230, false, true, false},
+        {"nothing", [](SplitLinks&) {}, 204, 51, 230, false, false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(values);
+        const uint64_t vertexVersion = vs->constantBuffer->Version();
+        const uint64_t pixelVersion = ps->constantBuffer->Version();
+        const float black[4] = {0, 0, 0, 1};
+        context->ClearRenderTargetView(targetView, black);
+        DrawQuad(*program, links);
+        const std::vector<uint8_t> image = ReadBack();
+        EXPECT_EQ(step.vertexSent, vs->constantBuffer->Version() != vertexVersion);
+        EXPECT_EQ(step.pixelSent, ps->constantBuffer->Version() != pixelVersion);
+        const uint8_t* right = Pixel(image, 24, 16);
+        EXPECT_NEAR(step.red, right[0], 1);
+        EXPECT_NEAR(step.green, right[1], 1);
+        EXPECT_NEAR(step.blue, right[2], 1);
+        const uint8_t* left = Pixel(image, 8, 16);
+        if (step.leftHalfDrawn) {
+            EXPECT_NEAR(step.red, left[0], 1);
+            EXPECT_NEAR(step.green, left[1], 1);
+            EXPECT_NEAR(step.blue, left[2], 1);
+        } else {
+            EXPECT_EQ(0, left[0] + left[1] + left[2]);
+        }
+    }
 }
 
 TEST_F(ShaderProgramTest, SettersWriteEveryStageThatDeclaresTheName) {

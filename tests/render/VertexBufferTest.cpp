@@ -180,4 +180,63 @@ TEST_F(VertexBufferTest, IndexedBufferRestoredAfterReleaseDrawsTheSameImage) {
     }
 }
 
+TEST_F(VertexBufferTest, ImageWrittenInPlaceBetweenDrawsDrawsTheNewData) {
+    MakeTarget();
+    VertexBuffer buffer;
+    buffer.SetProgram(program);
+    VertexBufferImpl& impl = *buffer.GetImpl();
+    FillQuad(impl);  // never uploaded explicitly: the draws upload it
+    ASSERT_TRUE(program->GetImpl()->Bind());
+    ShaderComponentLinkSet links;
+    links.Apply(*program, 0);
+    ASSERT_TRUE(impl.Draw(4, PrimitiveTriangleList));
+    ASSERT_NE(nullptr, impl.vertexBuffer);
+    EXPECT_NEAR(512, CountBlue(), 40);  // one triangle of the list: half the target
+    EXPECT_FALSE(impl.uploaded);
+
+    // An unchanged image is not sent again.
+    const uint64_t sent = impl.vertexBuffer->Version();
+    ASSERT_TRUE(impl.Draw(4, PrimitiveTriangleList));
+    EXPECT_EQ(sent, impl.vertexBuffer->Version());
+
+    // Each change in place is drawn by the next draw: the colour of every vertex, then
+    // the position of one corner (the triangle halves), then the colour again.
+    struct Step {
+        const char* what;
+        int vertex;
+        const char* attribute;
+        float values[4];
+        int floats;
+        uint8_t red, green, blue;
+        int coveredMin, coveredMax;
+    };
+    const Step steps[] = {
+        {"colour of every vertex", -1, "Color", {1, 0, 0, 1}, 4, 255, 0, 0, 472, 552},
+        {"position of a corner", 2, "Position", {0, 1, 0, 0}, 3, 255, 0, 0, 226, 286},
+        {"colour to green", -1, "Color", {0, 1, 0, 1}, 4, 0, 255, 0, 226, 286},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (int v = 0; v < 4; ++v)
+            if (step.vertex < 0 || step.vertex == v)
+                std::memcpy(impl.AttributeAddress(v, InternString(step.attribute)), step.values,
+                            sizeof(float) * size_t(step.floats));
+        const float black[4] = {0, 0, 0, 1};
+        context->ClearRenderTargetView(targetView, black);
+        ASSERT_TRUE(impl.Draw(4, PrimitiveTriangleList));
+        const std::vector<uint8_t> image = ReadBack();
+        int covered = 0;
+        for (size_t i = 0; i + 3 < image.size(); i += 4) {
+            if (image[i] == 0 && image[i + 1] == 0 && image[i + 2] == 0)
+                continue;
+            ++covered;
+            EXPECT_EQ(step.red, image[i]);
+            EXPECT_EQ(step.green, image[i + 1]);
+            EXPECT_EQ(step.blue, image[i + 2]);
+        }
+        EXPECT_GE(covered, step.coveredMin);
+        EXPECT_LE(covered, step.coveredMax);
+    }
+}
+
 }  // namespace

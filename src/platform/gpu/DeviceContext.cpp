@@ -115,16 +115,30 @@ void DeviceContext::IASetInputLayout(InputLayout* layout) {
 
 void DeviceContext::IASetVertexBuffers(uint32_t startSlot, uint32_t count, Buffer* const* buffers,
                                        const uint32_t* strides, const uint32_t* offsets) {
+    // What is bound already is not bound again: every draw sets its input.
+    bool changed = false;
     for (uint32_t i = 0; i < count && startSlot + i < kVertexBufferSlots; ++i) {
         ContextGl::VertexBinding& binding = gl_->vertexBuffers[startSlot + i];
-        Assign(binding.buffer, buffers ? buffers[i] : nullptr);
-        binding.stride = strides ? strides[i] : 0;
-        binding.offset = offsets ? offsets[i] : 0;
+        Buffer* buffer = buffers ? buffers[i] : nullptr;
+        const uint32_t stride = strides ? strides[i] : 0;
+        const uint32_t offset = offsets ? offsets[i] : 0;
+        if (binding.buffer == buffer && binding.stride == stride && binding.offset == offset) {
+            continue;
+        }
+        Assign(binding.buffer, buffer);
+        binding.stride = stride;
+        binding.offset = offset;
+        changed = true;
     }
-    gl_->dirty |= kVertexInput;
+    if (changed) {
+        gl_->dirty |= kVertexInput;
+    }
 }
 
 void DeviceContext::IASetIndexBuffer(Buffer* buffer, Format format, uint32_t offset) {
+    if (gl_->indexBuffer == buffer && gl_->indexFormat == format && gl_->indexOffset == offset) {
+        return;
+    }
     Assign(gl_->indexBuffer, buffer);
     gl_->indexFormat = format;
     gl_->indexOffset = offset;
@@ -165,6 +179,7 @@ void DeviceContext::PSSetConstantBuffers(uint32_t startSlot, uint32_t count, Buf
 
 void DeviceContext::PSSetShaderResources(uint32_t startSlot, uint32_t count,
                                          ShaderResourceView* const* views) {
+    bool changed = false;
     for (uint32_t i = 0; i < count && startSlot + i < kShaderResourceSlots; ++i) {
         ShaderResourceView* view = views ? views[i] : nullptr;
         if (view) {
@@ -178,9 +193,14 @@ void DeviceContext::PSSetShaderResources(uint32_t startSlot, uint32_t count,
                 view = nullptr;
             }
         }
-        Assign(gl_->psViews[startSlot + i], view);
+        if (gl_->psViews[startSlot + i] != view) {
+            Assign(gl_->psViews[startSlot + i], view);
+            changed = true;
+        }
     }
-    gl_->dirty |= kTextures;
+    if (changed) {
+        gl_->dirty |= kTextures;
+    }
 }
 
 void DeviceContext::PSGetShaderResources(uint32_t startSlot, uint32_t count,
@@ -196,10 +216,17 @@ void DeviceContext::PSGetShaderResources(uint32_t startSlot, uint32_t count,
 }
 
 void DeviceContext::PSSetSamplers(uint32_t startSlot, uint32_t count, SamplerState* const* samplers) {
+    bool changed = false;
     for (uint32_t i = 0; i < count && startSlot + i < kSamplerSlots; ++i) {
-        Assign(gl_->psSamplers[startSlot + i], samplers ? samplers[i] : nullptr);
+        SamplerState* sampler = samplers ? samplers[i] : nullptr;
+        if (gl_->psSamplers[startSlot + i] != sampler) {
+            Assign(gl_->psSamplers[startSlot + i], sampler);
+            changed = true;
+        }
     }
-    gl_->dirty |= kTextures;
+    if (changed) {
+        gl_->dirty |= kTextures;
+    }
 }
 
 // ---- rasterizer ----
