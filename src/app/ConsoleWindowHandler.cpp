@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/LogText.h"
+#include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
 
 namespace Tovra {
@@ -33,10 +34,10 @@ void ConsoleWindowHandler::Construct(Win::WindowHandle hostWindow) {
                 pending.append(data, size);
             }
         }
+        // The reader thread may not touch the window table; the posted handle is checked again
+        // when the UI thread dispatches it.
         if (wake) {
-            if (Win::Window* w = Win::Window::FromHandle(host)) {
-                w->PostMessage(kTextArrived);
-            }
+            Win::PostMessage(host, kTextArrived, 0, 0);
         }
     });
 }
