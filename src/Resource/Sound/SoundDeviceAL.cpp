@@ -68,6 +68,14 @@ bool SoundDeviceAL::OpenDevice() {
     return true;
 }
 
+bool SoundDeviceAL::SetListenerPose(const float position[3], const float orientation[6]) {
+    if (!IsOpen())
+        return false;
+    alListener3f(AL_POSITION, position[0], position[1], position[2]);
+    alListenerfv(AL_ORIENTATION, orientation);
+    return true;
+}
+
 int SoundDeviceAL::DistanceModelOf(int value) {
     return value == 0 ? AL_NONE : (0xD000 | value);
 }

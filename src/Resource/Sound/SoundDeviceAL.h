@@ -26,6 +26,9 @@ public:
     // Gain and distance model of the active listener, when it is enabled and the device is open.
     void ApplyActiveListener();
 
+    // Places the OpenAL listener (orientation: forward then up); nothing while the device is closed.
+    static bool SetListenerPose(const float position[3], const float orientation[6]);
+
     // Both the device and its context exist.
     static bool IsOpen();
     SoundListenerSettings* GetActiveListener() const { return active; }
