@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -21,8 +17,6 @@
 #include "Resource/SoundTestSupport.h"
 #include "Scene/WorldTestSupport.h"
 #include "render/Context.h"
-
-extern char** environ;
 
 using namespace Tovra;
 
@@ -74,10 +68,20 @@ double PowerAt(const Heard& h, double frequency) {
 
 }  // namespace
 
-// Runs inside the child process that the test below starts with OpenAL on its wave writer.
-TEST(SoundHearingChild, PlayA440HzTone) {
-    if (!std::getenv("VL_HEARING_CHILD"))
-        GTEST_SKIP() << "runs only as the hearing test's child";
+// Its own program: OpenAL chooses its output once per process, and this one must be the
+// wave-file writer (scripts/test chooses the null output for every other test).
+TEST(SoundHearingTest, SoundComponentPlaysTheToneIntoTheWaveFile) {
+    TestSupport::ScratchFolder folder;
+    const std::string conf = folder / "alsoft.conf";
+    const std::string heard = folder / "heard.wav";
+    {
+        std::ofstream out(conf);
+        out << "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
+            << "[wave]\nfile = " << heard << "\n";
+    }
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+
     SoundTest::ProjectFolder project;
     SoundTest::WriteFile(
         project.File("tone.wav"),
@@ -104,37 +108,7 @@ TEST(SoundHearingChild, PlayA440HzTone) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     Context::Context::DestroyAll();
-    EXPECT_FALSE(Resource::SoundDeviceAL::IsOpen()) << "closing the device finishes the file";
-}
-
-TEST(SoundHearingTest, SoundComponentPlaysTheToneIntoTheWaveFile) {
-    TestSupport::ScratchFolder folder;
-    const std::string conf = folder / "alsoft.conf";
-    const std::string heard = folder / "heard.wav";
-    {
-        std::ofstream out(conf);
-        out << "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
-            << "[wave]\nfile = " << heard << "\n";
-    }
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "ALSOFT_", 7) != 0)
-            env.emplace_back(*e);
-    }
-    env.push_back("ALSOFT_CONF=" + conf);
-    env.push_back("ALSOFT_DRIVERS=wave");
-    env.push_back("VL_HEARING_CHILD=1");
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(&e[0]);
-    envp.push_back(nullptr);
-    std::string self = "/proc/self/exe", filter = "--gtest_filter=SoundHearingChild.*";
-    char* argv[] = {&self[0], &filter[0], nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, envp.data()), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child run failed";
+    ASSERT_FALSE(Resource::SoundDeviceAL::IsOpen()) << "closing the device finishes the file";
 
     Heard h;
     ASSERT_TRUE(ReadHeard(heard, h));
