@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TextureTestSupport.h"
 #include "foundation/DefaultFolders.h"
 #include "foundation/Path.h"
 #include "support/TestFolders.h"
@@ -83,24 +84,12 @@ inline std::string Fixture(const std::string& name) {
     return std::string(VL_TEST_DATA_DIR) + "/" + name;
 }
 
-class ScratchFolders : public FileIO::OsFolderSource {
-public:
-    explicit ScratchFolders(std::string rootFolder) : root(std::move(rootFolder)) {}
-    std::string GetTempFolder() override { return root + "/tmp"; }
-    std::string GetDocumentFolder() override { return root + "/docs"; }
-    std::string GetWindowsFolder() override { return root + "/win"; }
-    std::string GetCurrentFolder() override { return root + "/cwd"; }
-
-private:
-    std::string root;
-};
-
 // The project folder ("$project") is <scratch>/docs.
 class ProjectFolder {
 public:
     ProjectFolder() {
         FileIO::DefaultFolders::SetSource(
-            std::unique_ptr<FileIO::OsFolderSource>(new ScratchFolders(root.Get())));
+            std::unique_ptr<FileIO::OsFolderSource>(new TextureTest::ScratchFolders(root.Get())));
         std::filesystem::create_directories(root / "docs");
         std::filesystem::create_directories(root / "tmp");
     }

@@ -1,10 +1,10 @@
 #include "Object/Sound/Listener.h"
 
 #include "Component/ArchiveFields.h"
+#include "Object/Sound/WorldUpdateJoin.h"
 #include "Component/Container.h"
 #include "Resource/Sound/SoundDeviceAL.h"
 #include "Scene/TransformGroup.h"
-#include "Scene/WorldMembershipHost.h"
 #include "foundation/Archive.h"
 #include "foundation/EngineNames.h"
 #include "foundation/Vector3.h"
@@ -63,9 +63,7 @@ Component::ComponentBase* Listener::Create() {
 }
 
 bool Listener::OnAttached() {
-    updateMember.Leave();
-    if (WorldMembershipHost* world = FindWorldMemberships(this))
-        updateMember.Join(world->GetUpdateMembers());
+    JoinWorldUpdateList(*this);
     return true;
 }
 

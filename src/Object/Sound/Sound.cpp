@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "Component/ArchiveFields.h"
+#include "Object/Sound/WorldUpdateJoin.h"
 #include "Component/Container.h"
 #include "Component/EventArguments.h"
 #include "Component/MessageDelivery.h"
 #include "Object/Sound/SoundCommand.h"
 #include "Resource/Sound/SoundFile.h"
 #include "Scene/TransformGroup.h"
-#include "Scene/WorldMembershipHost.h"
 #include "foundation/Archive.h"
 #include "foundation/Debugger.h"
 #include "foundation/EngineNames.h"
@@ -91,9 +91,7 @@ void Sound::OnLoaded() {
 }
 
 bool Sound::OnAttached() {
-    updateMember.Leave();
-    if (WorldMembershipHost* world = FindWorldMemberships(this))
-        updateMember.Join(world->GetUpdateMembers());
+    JoinWorldUpdateList(*this);
     return true;
 }
 
