@@ -85,9 +85,12 @@ void BM_DecodeMP3Floor(benchmark::State& state) {
         mpg123_open(h, path.c_str());
         std::vector<unsigned char> block(mpg123_outblock(h));
         size_t done = 0, total = 0;
-        while (mpg123_read(h, block.data(), block.size(), &done) == MPG123_OK)
+        int result = MPG123_OK;
+        while ((result = mpg123_read(h, block.data(), block.size(), &done)) == MPG123_OK ||
+               result == MPG123_NEW_FORMAT)
             total += done;
         benchmark::DoNotOptimize(total);
+        state.counters["seconds"] = double(total) / 2.0 / 22050.0;
         mpg123_close(h);
         mpg123_delete(h);
     }
@@ -121,6 +124,7 @@ void BM_DecodeOggFloor(benchmark::State& state) {
         while ((got = ov_read(&vf, block, sizeof block, 0, 2, 1, &bitstream)) != 0)
             total += got > 0 ? got : 0;
         benchmark::DoNotOptimize(total);
+        state.counters["seconds"] = double(total) / 2.0 / 22050.0;
         ov_clear(&vf);
         std::fclose(file);
     }

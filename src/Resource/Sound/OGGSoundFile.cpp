@@ -2,8 +2,8 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "Resource/Sound/SoundTemporaryCopy.h"
 
@@ -31,24 +31,27 @@ void OGGSoundFile::Decode() {
         return;
     }
     const int channels = info->channels;
+    // The predicted length only sizes the first buffer: the data grows with what the stream gives.
     const ogg_int64_t predicted = ov_pcm_total(&vf, -1);
+    const size_t kBlock = 2048;  // 16-bit words of one read
+    size_t used = 0;
     if (predicted > 0 && size_t(predicted) * size_t(channels) * 2 <= kMaxDecodedSoundBytes)
-        samples.reserve(size_t(predicted) * size_t(channels));
-    char block[4096];
+        samples.resize(size_t(predicted) * size_t(channels) + kBlock);
     int bitstream = 0;
     for (;;) {
-        const long got = ov_read(&vf, block, int(sizeof block), 0, 2, 1, &bitstream);
+        if ((used + kBlock) * 2 > kMaxDecodedSoundBytes)
+            break;
+        if (samples.size() < used + kBlock)
+            samples.resize(std::max(samples.size() * 2, used + kBlock));
+        const long got = ov_read(&vf, reinterpret_cast<char*>(samples.data() + used), int(kBlock * 2), 0, 2,
+                                 1, &bitstream);
         if (got == OV_HOLE)
             continue;  // a gap in the stream: the data goes on after it
-        if (got <= 0 || got > long(sizeof block))
+        if (got <= 0 || size_t(got) > kBlock * 2)
             break;
-        if ((samples.size() + size_t(got) / 2) * 2 > kMaxDecodedSoundBytes)
-            break;
-        const size_t at = samples.size();
-        samples.resize(at + size_t(got) / 2);
-        std::memcpy(samples.data() + at, block, size_t(got) / 2 * 2);
+        used += size_t(got) / 2;
     }
-    samples.resize(samples.size() - samples.size() % size_t(channels));
+    samples.resize(used - used % size_t(channels));
     header = WavHeader::Pcm16(channels, uint32_t(info->rate), uint32_t(samples.size() * 2));
     ov_clear(&vf);
     std::fclose(file);
