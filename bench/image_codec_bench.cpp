@@ -1,11 +1,16 @@
 // Decoding a 4096 x 4096 PNG and JPEG through the engine's readers beside a bare libpng and
 // libjpeg decode of the same bytes (the floor), and the 4096^2 -> 2048^2 area-average resample.
+// The whole texture path (file read, reader, texel conversion to the 32-bit texels the GPU
+// gets) is timed beside the bare libraries reading the same file into the same layout.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
@@ -14,7 +19,11 @@
 #include "Resource/TexImage/RawImage.h"
 #include "Resource/TexImage/ResampleImage.h"
 #include "Resource/TexImage/TextureImageJPG.h"
+#include "Resource/TexImage/TextureImageFactory.h"
 #include "Resource/TexImage/TextureImagePNG.h"
+#include "Resource/Texture/Base/TextureTexels.h"
+#include "foundation/Path.h"
+#include "foundation/String.h"
 
 using namespace Tovra::TexImage;
 
@@ -157,6 +166,109 @@ void BM_ResampleImageHalf(benchmark::State& state) {
     }
 }
 
+// The picture as a file in the scratch folder; written before the timing starts.
+std::string OnDisk(const char* name, const std::vector<uint8_t>& bytes) {
+    const std::string folder = std::filesystem::absolute("build/bench-scratch").string();
+    std::filesystem::create_directories(folder);
+    const std::string file = folder + "/" + name;
+    FILE* out = std::fopen(file.c_str(), "wb");
+    if (out) {
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+    }
+    return file;
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& file) {
+    std::vector<uint8_t> bytes;
+    FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) {
+        return bytes;
+    }
+    std::fseek(in, 0, SEEK_END);
+    bytes.resize(size_t(std::ftell(in)));
+    std::fseek(in, 0, SEEK_SET);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+    std::fclose(in);
+    return bytes;
+}
+
+void EngineTexturePath(benchmark::State& state, const char* name, const char* extension,
+                       const std::vector<uint8_t>& bytes) {
+    Tovra::FileIO::Path path;
+    path.SetAbsolute(OnDisk(name, bytes).c_str());
+    for (auto _ : state) {
+        std::unique_ptr<TextureImageBase> image(
+            CreateTextureImage(Tovra::BasicType::String(extension), path));
+        std::vector<uint32_t> texels;
+        if (image) {
+            Tovra::Resource::TexelsOfImage(*image, texels);
+        }
+        benchmark::DoNotOptimize(texels.data());
+    }
+}
+
+void BM_PngTexturePathEngine(benchmark::State& state) {
+    EngineTexturePath(state, "path.png", "png", PngFile());
+}
+
+// libpng from the file to R, G, B, A bytes, rows top-down: the texels the engine uploads.
+void BM_PngTexturePathBareLibpng(benchmark::State& state) {
+    const std::string file = OnDisk("path.png", PngFile());
+    for (auto _ : state) {
+        const std::vector<uint8_t> bytes = ReadFileBytes(file);
+        MemoryReader reader{bytes.data(), bytes.size(), 0};
+        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        std::vector<uint32_t> texels;
+        if (setjmp(png_jmpbuf(png)) == 0) {
+            png_set_read_fn(png, &reader, ReadMemory);
+            png_read_info(png, info);
+            png_set_expand(png);
+            png_set_strip_16(png);
+            png_set_gray_to_rgb(png);
+            png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+            png_read_update_info(png, info);
+            texels.resize(size_t(kSide) * kSide);
+            for (int y = 0; y < kSide; ++y) {
+                png_read_row(png, reinterpret_cast<png_bytep>(texels.data() + size_t(y) * kSide), nullptr);
+            }
+            png_read_end(png, nullptr);
+        }
+        png_destroy_read_struct(&png, &info, nullptr);
+        benchmark::DoNotOptimize(texels.data());
+    }
+}
+
+void BM_JpegTexturePathEngine(benchmark::State& state) {
+    EngineTexturePath(state, "path.jpg", "jpg", JpegFile());
+}
+
+// libjpeg from the file to R, G, B, A bytes (alpha 255), rows top-down.
+void BM_JpegTexturePathBareLibjpeg(benchmark::State& state) {
+    const std::string file = OnDisk("path.jpg", JpegFile());
+    for (auto _ : state) {
+        const std::vector<uint8_t> bytes = ReadFileBytes(file);
+        jpeg_decompress_struct cinfo;
+        jpeg_error_mgr err;
+        cinfo.err = jpeg_std_error(&err);
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, bytes.data(), bytes.size());
+        jpeg_read_header(&cinfo, TRUE);
+        cinfo.out_color_space = JCS_EXT_RGBA;
+        jpeg_start_decompress(&cinfo);
+        std::vector<uint32_t> texels(size_t(cinfo.output_width) * cinfo.output_height);
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW row = reinterpret_cast<JSAMPROW>(texels.data() +
+                                                      size_t(cinfo.output_scanline) * cinfo.output_width);
+            jpeg_read_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_decompress(&cinfo);
+        jpeg_destroy_decompress(&cinfo);
+        benchmark::DoNotOptimize(texels.data());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_PngEngine)->Unit(benchmark::kMillisecond);
@@ -165,3 +277,7 @@ BENCHMARK(BM_JpegEngine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegBareLibjpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResampleRawHalf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResampleImageHalf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngTexturePathEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngTexturePathBareLibpng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JpegTexturePathEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JpegTexturePathBareLibjpeg)->Unit(benchmark::kMillisecond);

@@ -1,15 +1,16 @@
 // vistaleaf-scene-dump SCENE.fsf: prints a scene file as an indented tree of containers,
-// components and property values, loaded by the engine's own loading code. Classes the engine
-// has not registered are reported by the loader on standard error and left out.
+// components and property values, loaded by the engine's own loading code with every engine
+// class registered as the program registers them. Classes the engine does not know are
+// reported by the loader on standard error and left out.
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 
 #include <string>
 
-#include "Component/ComponentModule.h"
 #include "Component/Container.h"
 #include "Component/SceneDump.h"
+#include "app/RegisterEngine.h"
 #include "foundation/Path.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot open %s\n", argv[0], argv[1]);
         return 1;
     }
-    Tovra::Component::RegisterComponentModule();
+    Tovra::Tool::RegisterEngine();
     Tovra::Component::Container root;
     root.SetRootContainer(&root);
     const bool loaded = root.LoadFromPath(Tovra::FileIO::Path(resolved));

@@ -18,6 +18,8 @@ void RunOnCreated(ComponentBase* object) {
     object->OnCreated();
 }
 
+PythonModulesHook pythonModulesHook = nullptr;
+
 }  // namespace
 
 void RegisterComponentModule() {
@@ -36,6 +38,13 @@ void RegisterComponentModule() {
                                   Names::Etc);
     registry->RegisterConstructor(Names::ContainerComponent, &ContainerComponent::Create,
                                   &ContainerComponent::IsKindOfClass, Names::Etc);
+    if (pythonModulesHook != nullptr) {
+        pythonModulesHook();
+    }
+}
+
+void SetPythonModulesHook(PythonModulesHook hook) {
+    pythonModulesHook = hook;
 }
 
 BasicType::InternString ClassNameFromSignature(const char* signature) {

@@ -6,8 +6,15 @@ namespace Tovra {
 namespace Component {
 
 // Registers "ComponentBase", "ComponentArchivable", "Container" and "ContainerComponent" in the
-// class registry (category "etc") and lets the registry run OnCreated; later calls do nothing.
+// class registry (category "etc") and lets the registry run OnCreated, then runs the Python modules
+// hook; later calls do nothing.
 void RegisterComponentModule();
+
+// The script layer's step that adds its Python modules to the interpreter's module table (this
+// library can neither read the Python switch nor call the interpreter). Set before the first
+// RegisterComponentModule; null for none.
+typedef void (*PythonModulesHook)();
+void SetPythonModulesHook(PythonModulesHook hook);
 
 // The last part of the qualified class name in a compiler's function signature ("[with T = ...]").
 BasicType::InternString ClassNameFromSignature(const char* signature);

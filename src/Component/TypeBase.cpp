@@ -1,7 +1,9 @@
 #include "Component/TypeBase.h"
 
 #include "Component/TypeBool.h"
+#include "Component/ComponentBase.h"
 #include "Component/TypeColor.h"
+#include "Component/TypeComponent.h"
 #include "Component/TypeConstructorArray.h"
 #include "Component/TypeEnumerator.h"
 #include "Component/TypeFloat.h"
@@ -73,6 +75,7 @@ void TypeBase::RegisterCoreTypes() {
     TypeColor c;
     TypeMatrix m;
     TypePath p;
+    TypeComponent<ComponentBase> link;
 }
 
 TypeBase* TypeBase::CreateByTypeId(int typeId) {

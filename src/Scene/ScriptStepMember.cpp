@@ -5,16 +5,13 @@
 namespace Tovra {
 namespace Scene {
 
-namespace {
+ScriptCallScope::ScriptCallScope() {
+    DataCollection::ImmediateDelete = false;
+}
 
-// Owning arrays queue what they drop while the switch is off; it is on again after each call.
-class DeferDeletes {
-public:
-    DeferDeletes() { DataCollection::ImmediateDelete = false; }
-    ~DeferDeletes() { DataCollection::ImmediateDelete = true; }
-};
-
-}  // namespace
+ScriptCallScope::~ScriptCallScope() {
+    DataCollection::ImmediateDelete = true;
+}
 
 bool ScriptStepMember::Update() {
     if (!created) {
@@ -22,7 +19,7 @@ bool ScriptStepMember::Update() {
         ScriptStepActor* actor = GetActor();
         if (actor == nullptr)
             return true;
-        DeferDeletes defer;
+        ScriptCallScope scope;
         if (actor->IsActive()) {
             const uint64_t id = GetOwnerContainerId();
             actor->OnCreate(static_cast<uint32_t>(id & 0xFFFFFFFFu), static_cast<uint32_t>(id >> 32));
@@ -30,7 +27,7 @@ bool ScriptStepMember::Update() {
     }
     ScriptStepActor* actor = GetActor();
     if (actor != nullptr) {
-        DeferDeletes defer;
+        ScriptCallScope scope;
         if (actor->IsActive())
             actor->Update();
     }

@@ -7,6 +7,16 @@
 namespace Tovra {
 namespace Scene {
 
+// Delete-immediately off for the life of the scope: owning arrays park what they drop until the
+// script call has returned.
+class ScriptCallScope {
+public:
+    ScriptCallScope();
+    ~ScriptCallScope();
+    ScriptCallScope(const ScriptCallScope&) = delete;
+    ScriptCallScope& operator=(const ScriptCallScope&) = delete;
+};
+
 // The script actor as the step sees it.
 class ScriptStepActor {
 public:
@@ -30,6 +40,9 @@ public:
     virtual ScriptStepActor* GetActor() = 0;
     // The 64-bit id of the owner container; 0 without one.
     virtual uint64_t GetOwnerContainerId() = 0;
+    // The World that lists this member is being destroyed while the member still waits for its
+    // deferred deletion: drop the reference to the list without touching it.
+    virtual void ForgetScriptList() {}
 
     bool created = false;
 };

@@ -46,6 +46,9 @@ World::World()
 
 World::~World() {
     ClearScene();
+    // Members whose deletion was deferred (a script replaced the scene) outlive this list.
+    for (int i = 0; i < scriptMembers.members.GetCount(); ++i)
+        scriptMembers.members[i]->ForgetScriptList();
 }
 
 bool World::Save(FileIO::Archive& ar) {

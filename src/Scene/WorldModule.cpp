@@ -18,17 +18,25 @@ void RegisterWorldModule() {
     registered = true;
     Component::RegisterComponentModule();
     RuntimeClass::RuntimeContext* registry = RuntimeClass::RuntimeContext::Instance();
-    const BasicType::InternString category("etc");
+    const BasicType::InternString etc("etc");
+    const BasicType::InternString reserved("Reserved");
     // A class registered earlier under the same name keeps its first registration.
+    registry->RegisterConstructor(EngineNames::Camera, &Camera::Create, &Camera::IsKindOfClass, etc);
+    registry->RegisterConstructor(EngineNames::World, &World::Create, &World::IsKindOfClass, reserved);
     registry->RegisterConstructor(EngineNames::TransformGroup, &TransformGroup::Create,
-                                  &TransformGroup::IsKindOfClass, category);
-    registry->RegisterConstructor(EngineNames::World, &World::Create, &World::IsKindOfClass, category);
-    registry->RegisterConstructor(EngineNames::Light, &Light::Create, &Light::IsKindOfClass, category);
-    registry->RegisterConstructor(EngineNames::Camera, &Camera::Create, &Camera::IsKindOfClass, category);
+                                  &TransformGroup::IsKindOfClass, reserved);
+    registry->RegisterConstructor(EngineNames::Light, &Light::Create, &Light::IsKindOfClass, etc);
+}
+
+void RegisterWorldCreators() {
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
     Camera::RegisterCreator();
-    Light::RegisterPointLightCreator();
-    Light::RegisterSpotLightCreator();
     Light::RegisterDirectionalLightCreator();
+    Light::RegisterSpotLightCreator();
+    Light::RegisterPointLightCreator();
 }
 
 }  // namespace Scene

@@ -1,7 +1,4 @@
 #include "app/AppFlags.h"
 
-namespace Tovra {
-
-bool PythonEnabled = true;
-
-}  // namespace Tovra
+// PythonEnabled is defined by the script layer (script/ScriptFlags.cpp), which reads it below
+// this library.

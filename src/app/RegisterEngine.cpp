@@ -11,6 +11,7 @@
 #include "app/AppFlags.h"
 #include "app/PythonHooks.h"
 #include "foundation/RuntimeContext.h"
+#include "script/ScriptComponent.h"
 
 namespace Tovra {
 namespace Tool {
@@ -26,8 +27,8 @@ struct RuntimeClassEntry {
     RuntimeClass::KindTest isKindOf;
 };
 
-// The runtime classes after the scene graph's own four (Camera, World,
-// TransformGroup, Light), in registration order. A class whose code has not
+// The runtime classes after the scene graph's own four (Camera, World and
+// TransformGroup in "Reserved", Light), in registration order. A class whose code has not
 // been built yet has no factory and is skipped; its later work fills the
 // entry: ColorFilter, Blur,
 // Bloom, DepthOfField, AntiAliasing (post effects); ShaderTester, Cube,
@@ -62,7 +63,7 @@ const RuntimeClassEntry kRuntimeClasses[] = {
     {"CurveEditor", "Animation", nullptr, nullptr},
     {"TangentEditor", "Animation", nullptr, nullptr},
     {"TransformEditor", "Animation", nullptr, nullptr},
-    {"ScriptComponent", "Script", nullptr, nullptr},
+    {"ScriptComponent", "Script", &Script::ScriptComponent::Create, &Script::ScriptComponent::IsKindOfClass},
     {"TaskYardComponent", "etc", nullptr, nullptr},
     {"VRDeviceComponent", "VRDevice", nullptr, nullptr},
     {"KinectSkeletonComponent", "VRDevice", nullptr, nullptr},
@@ -80,7 +81,6 @@ void InstallCrashFilter() {
 }
 
 void RegisterRuntimeClasses() {
-    // Camera, World, TransformGroup and Light, with the camera and light creators.
     Scene::RegisterWorldModule();
     RuntimeClass::RuntimeContext* registry = RuntimeClass::RuntimeContext::Instance();
     for (const RuntimeClassEntry& entry : kRuntimeClasses) {
@@ -91,11 +91,94 @@ void RegisterRuntimeClasses() {
     }
 }
 
-// The creators of the creatable scene objects: "Container" here; "Camera" and
-// the three lights come with the scene graph's classes; "Fbx" with its
-// object's later work; then "Sphere", "Cylinder" and "Cube".
+// One script-interface entry: a generator of a property group's interface
+// or a class's interface map. The script bindings fill the functions; an
+// entry without one is skipped.
+struct InterfaceEntry {
+    const char* className;
+    const char* generatedGroup;  // null for a map entry
+    void (*function)();
+};
+
+void AddInterfaceEntries(const InterfaceEntry* entries, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (entries[i].function) {
+            entries[i].function();
+        }
+    }
+}
+
+// First group: 20 entries.
+const InterfaceEntry kInterfaceEntriesFirst[] = {
+    {"TransformGroup", "PropertyTransform", nullptr},
+    {"TransformGroup", nullptr, nullptr},
+    {"Camera", "PropertyCamera", nullptr},
+    {"Camera", "PropertyShadowMap", nullptr},
+    {"Camera", nullptr, nullptr},
+    {"GestureComponent", "PropertyGBD", nullptr},
+    {"GestureComponent", "PropertyGesture", nullptr},
+    {"GestureComponent", nullptr, nullptr},
+    {"KinectImageComponent", "PropertyKinectImage", nullptr},
+    {"KinectImageComponent", nullptr, nullptr},
+    {"KinectSkeletonComponent", "PropertyKinectSkeleton", nullptr},
+    {"KinectSkeletonComponent", nullptr, nullptr},
+    {"", nullptr, nullptr},  // the empty map entry
+    {"NeuronComponent", "PropertyNeuron", nullptr},
+    {"NeuronComponent", nullptr, nullptr},
+    {"KinectAvatarComponent", "PropertyKinectAvatar", nullptr},
+    {"KinectAvatarComponent", nullptr, nullptr},
+    {"FDMComponent", nullptr, nullptr},
+    {"VRDeviceComponent", "PropertyVRDevice", nullptr},
+    {"VRDeviceComponent", nullptr, nullptr},
+};
+static_assert(sizeof(kInterfaceEntriesFirst) / sizeof(kInterfaceEntriesFirst[0]) == 20, "first group");
+
+// Second group: 36 entries.
+const InterfaceEntry kInterfaceEntriesSecond[] = {
+    {"World", "PropertyFog", nullptr},
+    {"World", nullptr, nullptr},
+    {"Sound", "PropertySound", nullptr},
+    {"Sound", nullptr, nullptr},
+    {"Listener", "PropertyListener", nullptr},
+    {"Listener", nullptr, nullptr},
+    {"ColorFilter", "PropertyColorFilter", nullptr},
+    {"ColorFilter", nullptr, nullptr},
+    {"AntiAliasing", "PropertyAntiAliasing", nullptr},
+    {"AntiAliasing", nullptr, nullptr},
+    {"Bloom", "PropertyBloom", nullptr},
+    {"Bloom", nullptr, nullptr},
+    {"Blur", "PropertyBlur", nullptr},
+    {"Blur", nullptr, nullptr},
+    {"Animation", "PropertyAnimation", nullptr},
+    {"Animation", nullptr, nullptr},
+    {"TaskYardComponent", nullptr, nullptr},
+    {"Fbx", "PropertyFbxFile", nullptr},
+    {"Fbx", "PropertyFbxAnimation", nullptr},
+    {"Fbx", "PropertyFbxAnimationList", nullptr},
+    {"Fbx", nullptr, nullptr},
+    {"FbxNodeBase", "PropertyFbxFile", nullptr},
+    {"", nullptr, nullptr},  // with the empty map entry
+    {"FbxNodeMesh", "PropertyMaterial", nullptr},
+    {"FbxNodeMesh", "PropertyFbxNodeMesh", nullptr},
+    {"FbxNodeMesh", nullptr, nullptr},
+    {"ScriptComponent", "PropertyScript", nullptr},
+    {"ScriptComponent", nullptr, nullptr},
+    {"RigidMesh", "PropertyRigidMesh", nullptr},
+    {"RigidMesh", nullptr, nullptr},
+    {"Cube", "PropertyCube", nullptr},
+    {"Cube", nullptr, nullptr},
+    {"Sphere", "PropertySphere", nullptr},
+    {"Sphere", nullptr, nullptr},
+    {"Light", "PropertyLight", nullptr},
+    {"Light", nullptr, nullptr},
+};
+static_assert(sizeof(kInterfaceEntriesSecond) / sizeof(kInterfaceEntriesSecond[0]) == 36, "second group");
+
+// The creators of the creatable scene objects, in this order; "Fbx" (between
+// the lights and the sphere) comes with its object.
 void RegisterCreators() {
     Component::Container::RegisterCreator();
+    Scene::RegisterWorldCreators();
     Scene::Sphere::RegisterCreator();
     Scene::Cylinder::RegisterCreator();
     Scene::Cube::RegisterCreator();
@@ -114,9 +197,9 @@ void RegisterEngine() {
     registered = true;
     Component::RegisterComponentModule();
     RegisterRuntimeClasses();
-    // The script-interface generator and map sets are filled by the script
-    // bindings of later work (two groups of 20 and 36 entries).
+    AddInterfaceEntries(kInterfaceEntriesFirst, 20);
     RegisterCreators();
+    AddInterfaceEntries(kInterfaceEntriesSecond, 36);
     if (PythonEnabled) {
         PythonHooks::AppendEngineModules();
     }

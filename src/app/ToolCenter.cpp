@@ -7,6 +7,7 @@
 #include "app/GuiHooks.h"
 #include "app/PythonHooks.h"
 #include "app/RegisterEngine.h"
+#include "script/ScriptModule.h"
 #include "app/ToolCamera.h"
 #include "app/ToolRenderWindow.h"
 #include "app/ToolWorldRenderer.h"
@@ -71,6 +72,7 @@ void ToolCenter::StartEngine(Win::WindowHandle) {
         .GetPath(FileIO::DefaultFolders::Project)
         .SetAliased(BasicType::InternString("document"), "quillmere/default");
     Debugger::LogMask = 0xFFFFFFFFu;
+    Script::InstallComponentModuleHook();
     RegisterEngine();
     GuiHooks::ModuleInit();
     if (Renderer::RenderDevice* device = Context::Context::GetRenderDevice()) {

@@ -10,6 +10,7 @@
 #include "app/LaunchOptions.h"
 #include "app/MainFrame.h"
 #include "app/PythonHooks.h"
+#include "app/SceneLoadFailure.h"
 #include "app/ToolCenter.h"
 #include "app/ToolWorldRenderer.h"
 #include "foundation/DefaultFolders.h"
@@ -114,6 +115,7 @@ bool CVistaleafApp::InitInstance(int argc, const char16_t* const* argv) {
     if (PythonEnabled) {
         PythonHooks::StartInterpreter();
         PythonHooks::DefineEngineClasses();
+        Trace("start-interpreter");
     }
 
     if (ToolWorldRenderer* renderer = center.GetWorldRenderer(0)) {
@@ -128,7 +130,10 @@ bool CVistaleafApp::InitInstance(int argc, const char16_t* const* argv) {
         project.SetAbsolute(ToUtf8(argv[1]).c_str());
         FileIO::VirtualDirectory::Rebuild(project);
         if (!center.LoadScene(ToUtf8(argv[2]).c_str())) {
-            Debugger::Log("The scene %s could not be loaded.", ToUtf8(argv[2]).c_str());
+            FileIO::Path scene;
+            scene.SetAliased(BasicType::InternString("project"), ToUtf8(argv[2]).c_str());
+            Debugger::Log("The scene %s could not be loaded: %s", ToUtf8(argv[2]).c_str(),
+                          DescribeSceneLoadFailure(scene).c_str());
         }
         center.SetCamerasDrawGrid(false);
         center.Update();

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "foundation/Debugger.h"
 #include "foundation/OsFileSystem.h"
 #include "foundation/PathLookupTable.h"
 
@@ -25,7 +26,42 @@ std::string FromEnvironment(const char* name) {
     return value && *value ? std::string(value) : std::string();
 }
 
+bool HoldsEngineData(const std::string& folder) {
+    if (folder.empty()) {
+        return false;
+    }
+    const std::string data = (folder.back() == '/' ? folder : folder + "/") + "enginedata";
+    return Os::IsFolder(data.c_str());
+}
+
+// The engine's own data (shaders, default textures) lives in "enginedata": a
+// program started from any other folder still finds the copy it came with.
+std::string FindProgramFolder(OsFolderSource& source, const std::string& current) {
+    if (HoldsEngineData(current)) {
+        return current;
+    }
+    std::string tried = current;
+    std::string folder = source.GetExecutableFolder();
+    for (int depth = 0; !folder.empty() && depth < 64; ++depth) {
+        if (HoldsEngineData(folder)) {
+            return folder;
+        }
+        tried += ", " + folder;
+        const size_t slash = folder.rfind('/');
+        if (slash == std::string::npos || folder == "/") {
+            break;
+        }
+        folder = slash == 0 ? std::string("/") : folder.substr(0, slash);
+    }
+    Debugger::Log("No enginedata folder in %s: shaders and engine textures cannot load", tried.c_str());
+    return current;
+}
+
 }  // namespace
+
+std::string OsFolderSource::GetExecutableFolder() {
+    return Os::GetExecutableFolder();
+}
 
 std::string EnvironmentFolderSource::GetTempFolder() {
     std::string temp = FromEnvironment("TMPDIR");
@@ -69,7 +105,7 @@ void DefaultFolders::Fill(OsFolderSource& source) {
     records[Document].path.SetAbsolute(source.GetDocumentFolder().c_str());
     records[Windows].path.SetAbsolute(source.GetWindowsFolder().c_str());
     records[Current].path.SetAbsolute(source.GetCurrentFolder().c_str());
-    records[Program].path.Assign(records[Current].path);
+    records[Program].path.SetAbsolute(FindProgramFolder(source, source.GetCurrentFolder()).c_str());
     records[Project].path.Assign(records[Document].path);
 }
 

@@ -17,10 +17,14 @@ public:
     virtual std::string GetDocumentFolder() = 0;
     virtual std::string GetWindowsFolder() = 0;
     virtual std::string GetCurrentFolder() = 0;
+    // The running program's folder (read from the OS unless replaced).
+    virtual std::string GetExecutableFolder();
 };
 
 // temp: $TMPDIR, else /tmp; document: $XDG_DOCUMENTS_DIR, else $HOME/Documents;
 // windows: /usr/share (where system fonts and data live); current: the working folder.
+// program: the current folder when it holds "enginedata", else the nearest of the
+// executable's folder and its parents that does, else the current folder.
 class EnvironmentFolderSource : public OsFolderSource {
 public:
     std::string GetTempFolder() override;

@@ -149,6 +149,17 @@ std::string GetWorkingFolder() {
     return std::string(buffer.data());
 }
 
+std::string GetExecutableFolder() {
+    std::vector<char> buffer(4096);
+    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (length <= 0 || static_cast<size_t>(length) >= buffer.size() - 1) {
+        return std::string();
+    }
+    std::string file(buffer.data(), static_cast<size_t>(length));
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string() : file.substr(0, slash == 0 ? 1 : slash);
+}
+
 }  // namespace Os
 }  // namespace FileIO
 }  // namespace Tovra

@@ -35,6 +35,8 @@ bool GetModifiedTime(const char* path, uint64_t& seconds);
 bool RemoveFile(const char* path);
 bool RenameFile(const char* from, const char* to);
 std::string GetWorkingFolder();
+// The folder of the running program's file; empty when the OS does not say.
+std::string GetExecutableFolder();
 
 }  // namespace Os
 }  // namespace FileIO

@@ -236,6 +236,12 @@ ShaderObjectPixel::~ShaderObjectPixel() {
 void ShaderObjectPixel::ReleaseDeviceObjects() {
     ShaderImpl::ReleaseDeviceObjects();
     Gpu::SafeRelease(pixelShader);
+    ClearTextureSlots();
+}
+
+void ShaderObjectPixel::ClearTextureSlots() {
+    for (Gpu::ShaderResourceView*& view : textureSlots)
+        Gpu::SafeRelease(view);
 }
 
 bool ShaderObjectPixel::Compile(const String& source, String& errors) {
@@ -266,7 +272,15 @@ bool ShaderObjectPixel::SetTextureView(const InternString& name, Gpu::ShaderReso
     const int slot = samplers[at].slot;
     if (slot < 0 || slot >= ShaderTextureSlotCount)
         return false;
-    textureSlots[slot] = view;
+    // A slot keeps its view until replaced, possibly past the frame buffer or
+    // texture that made it, so it holds a reference of its own.
+    Gpu::ShaderResourceView*& held = textureSlots[slot];
+    if (held != view) {
+        if (view)
+            view->AddRef();
+        Gpu::SafeRelease(held);
+        held = view;
+    }
     return true;
 }
 

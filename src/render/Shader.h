@@ -82,9 +82,12 @@ public:
     bool SetTextureView(const InternString& name, Gpu::ShaderResourceView* view);
     bool SetFrameDepthTexture(Gpu::ShaderResourceView* view);
     void BindTextures();
+    // Every slot empty, its reference given back.
+    void ClearTextureSlots();
 
     ShaderSamplerArray samplers;
     Gpu::PixelShader* pixelShader = nullptr;
+    // Each non-null slot holds a reference, given back on replace and release.
     Gpu::ShaderResourceView* textureSlots[ShaderTextureSlotCount] = {};
 };
 

@@ -90,6 +90,38 @@ TEST(STLLoaderTest, EmptyAndTruncatedFiles) {
     EXPECT_EQ(log.lines.size(), 1u);
 }
 
+TEST(STLLoaderTest, RefusesCoordinatesThatAreNotFiniteButKeepsStoredNormals) {
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct Case {
+        const char* name;
+        std::vector<float> facet;  // normal, then three corners
+        bool loads;
+    } cases[] = {
+        {"NaN corner", {0, 0, 1, 0, 0, 0, nan, 0, 0, 0, 2, 0}, false},
+        {"infinite corner", {0, 0, 1, 0, 0, 0, 4, 0, 0, 0, -inf, 0}, false},
+        {"NaN normal", {nan, nan, nan, 0, 0, 0, 4, 0, 0, 0, 2, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StlImage image(2);
+        image.Facet({0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0});
+        image.Facet(c.facet);
+        LogCapture log;
+        STLLoader loader;
+        EXPECT_EQ(c.loads, image.Parse(loader, false));
+        if (c.loads) {
+            EXPECT_FLOAT_EQ(loader.height, 2.0f);
+            EXPECT_TRUE(std::isnan(loader.GetFacets()[1].normal.x));
+            EXPECT_TRUE(log.lines.empty());
+        } else {
+            EXPECT_EQ(loader.facetCount, 0);
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_NE(log.lines[0].find("facet 1 has a coordinate that is not a number"), std::string::npos)
+                << log.lines[0];
+        }
+    }
+}
+
 TEST(STLLoaderTest, LoadFailsQuietlyForAMissingFile) {
     LogCapture log;
     STLLoader loader;

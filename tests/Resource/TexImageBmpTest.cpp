@@ -2,50 +2,13 @@
 
 #include "Resource/TexImage/BitmapReader.h"
 #include "Resource/TexImage/RawImage.h"
+#include "BmpTestSupport.h"
 #include "TexImageTestSupport.h"
 
 using namespace Tovra::TexImage;
 using namespace TexImageTest;
 
 namespace {
-
-struct BmpLayout {
-    int width = 2;
-    int height = 2;  // negative: rows stored top-down
-    int bits = 24;
-    int compression = 0;
-    Bytes table;  // B, G, R, reserved quads
-    Bytes data;   // pixel data as stored
-    uint32_t coloursUsed = 0;
-    std::vector<uint32_t> masks;  // red, green, blue, alpha after a 40-byte header
-};
-
-Bytes MakeBmp(const BmpLayout& s) {
-    Bytes info;
-    Put32(info, 40);
-    Put32(info, uint32_t(s.width));
-    Put32(info, uint32_t(s.height));
-    Put16(info, 1);
-    Put16(info, s.bits);
-    Put32(info, uint32_t(s.compression));
-    Put32(info, uint32_t(s.data.size()));
-    Put32(info, 2835);
-    Put32(info, 2835);
-    Put32(info, s.coloursUsed);
-    Put32(info, 0);
-    for (uint32_t m : s.masks) {
-        Put32(info, m);
-    }
-    uint32_t offset = uint32_t(14 + info.size() + s.table.size());
-    Bytes out = {'B', 'M'};
-    Put32(out, uint32_t(offset + s.data.size()));
-    Put32(out, 0);
-    Put32(out, offset);
-    out.insert(out.end(), info.begin(), info.end());
-    out.insert(out.end(), s.table.begin(), s.table.end());
-    out.insert(out.end(), s.data.begin(), s.data.end());
-    return out;
-}
 
 // Quads for a table whose entry i is (i * 10, i * 20, i * 30) with reserved byte 0.
 Bytes Table(int entries) {
@@ -56,8 +19,9 @@ Bytes Table(int entries) {
     return t;
 }
 
+// Entry i of Table as decoded: its reserved bytes are all 0, so the picture is opaque.
 Bytes Entry(int i) {
-    return {uint8_t(i * 10), uint8_t(i * 20), uint8_t(i * 30), 0};
+    return {uint8_t(i * 10), uint8_t(i * 20), uint8_t(i * 30), 255};
 }
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
@@ -99,6 +63,8 @@ TEST(BitmapReaderTest, DepthsAndLayoutsDecodeTopDown) {
     BmpLayout bgra32;
     bgra32.bits = 32;
     bgra32.data = {255, 0, 0, 9, 255, 255, 255, 8, 0, 0, 255, 7, 0, 255, 0, 6};
+    BmpLayout bgrx32 = bgra32;  // fourth bytes all 0: no alpha
+    bgrx32.data = {255, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 0, 0, 255, 0, 0};
     BmpLayout x555;
     x555.bits = 16;
     x555.data = {0x1F, 0x00, 0xFF, 0x7F, 0x00, 0x7C, 0xE0, 0x03};  // blue, white | red, green
@@ -109,6 +75,8 @@ TEST(BitmapReaderTest, DepthsAndLayoutsDecodeTopDown) {
     BmpLayout pal8Used;  // colours-used beyond the table reads only 256 entries
     pal8Used = pal8;
     pal8Used.coloursUsed = 1000;
+    BmpLayout pal8Alpha = pal8;  // a table that really carries alpha keeps it
+    pal8Alpha.table[4 * 2 + 3] = 77;
     BmpLayout pal4;
     pal4.bits = 4;
     pal4.table = Table(16);
@@ -133,19 +101,24 @@ TEST(BitmapReaderTest, DepthsAndLayoutsDecodeTopDown) {
     fields32.compression = 3;
     fields32.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
     fields32.data = bgra32.data;
+    BmpLayout fields32NoAlpha = fields32;
+    fields32NoAlpha.masks[3] = 0;
 
     const Case cases[] = {
         {"24 bottom-up", bgr24, Concat({kRed, kGreen, kBlue, kWhite})},
         {"24 top-down", topDown24, Concat({kRed, kGreen, kBlue, kWhite})},
         {"32", bgra32, {255, 0, 0, 7, 0, 255, 0, 6, 0, 0, 255, 9, 255, 255, 255, 8}},
+        {"32, fourth bytes 0", bgrx32, Concat({kRed, kGreen, kBlue, kWhite})},
         {"16 555", x555, {248, 0, 0, 255, 0, 248, 0, 255, 0, 0, 248, 255, 248, 248, 248, 255}},
         {"8 palette", pal8, Concat({Entry(1), Entry(2), Entry(3), Entry(4)})},
         {"8 palette, colours used beyond 256", pal8Used, Concat({Entry(1), Entry(2), Entry(3), Entry(4)})},
+        {"8 palette with alpha", pal8Alpha, {10, 20, 30, 0, 20, 40, 60, 77, 30, 60, 90, 0, 40, 80, 120, 0}},
         {"4 palette", pal4, Concat({Entry(1), Entry(2), Entry(3), Entry(4)})},
         {"1 palette", pal1, Concat({Entry(1), Entry(0), Entry(0), Entry(1)})},
         {"8 run-length", rle8, Concat({Entry(1), Entry(2), Entry(5), Entry(5)})},
-        {"16 bit fields", fields565, {255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0, 255, 255, 255, 0}},
+        {"16 bit fields", fields565, Concat({kRed, kGreen, kBlue, kWhite})},
         {"32 bit fields", fields32, {255, 0, 0, 7, 0, 255, 0, 6, 0, 0, 255, 9, 255, 255, 255, 8}},
+        {"32 bit fields without alpha", fields32NoAlpha, Concat({kRed, kGreen, kBlue, kWhite})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

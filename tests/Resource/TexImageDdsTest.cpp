@@ -2,51 +2,13 @@
 
 #include "Resource/TexImage/DDSFile.h"
 #include "Resource/TexImage/DDSImage.h"
+#include "DdsTestSupport.h"
 #include "TexImageTestSupport.h"
 
 using namespace Tovra::TexImage;
 using namespace TexImageTest;
 
 namespace {
-
-struct DdsSpec {
-    uint32_t width = 4, height = 4, mips = 1, flags = 0x1007, depth = 0;
-    uint32_t pixelFlags = 0x4;  // four-character code
-    std::string fourCC = "DXT1";
-    uint32_t bits = 0, r = 0, g = 0, b = 0, a = 0;
-    uint32_t caps2 = 0;
-    Bytes data;
-};
-
-Bytes MakeDds(const DdsSpec& s) {
-    Bytes out;
-    PutText(out, "DDS ");
-    Put32(out, 124);
-    Put32(out, s.flags);
-    Put32(out, s.height);
-    Put32(out, s.width);
-    Put32(out, 0);
-    Put32(out, s.depth);
-    Put32(out, s.mips);
-    out.insert(out.end(), 44, 0);
-    Put32(out, 32);
-    Put32(out, s.pixelFlags);
-    uint32_t code = 0;
-    for (size_t i = 0; i < 4 && i < s.fourCC.size(); ++i) {
-        code |= uint32_t(uint8_t(s.fourCC[i])) << (8 * i);
-    }
-    Put32(out, (s.pixelFlags & 4) ? code : 0);
-    Put32(out, s.bits);
-    Put32(out, s.r);
-    Put32(out, s.g);
-    Put32(out, s.b);
-    Put32(out, s.a);
-    Put32(out, 0x1000);
-    Put32(out, s.caps2);
-    out.insert(out.end(), 12, 0);
-    out.insert(out.end(), s.data.begin(), s.data.end());
-    return out;
-}
 
 // A DXT1 colour block: red (565 0xF800) and blue (0x001F), every index selecting `index`.
 Bytes ColourBlock(int index) {
@@ -80,6 +42,7 @@ TEST(DDSFileTest, DataSizesOfCubeMapsAndOddBlocks) {
     volume.depth = 4;
     volume.fourCC = "";
     volume.pixelFlags = 0x20000;
+    volume.bits = 8;
     volume.r = 0xFF;  // luminance
     Bytes volumeFile = MakeDds(volume);
     ASSERT_TRUE(dds.Read(volumeFile.data(), volumeFile.size()));
@@ -93,26 +56,33 @@ TEST(DDSFileTest, RecognisesThePixelFormats) {
         const char* name;
         uint32_t flags;
         const char* fourCC;
-        uint32_t r, g, b, a;
+        uint32_t bits, r, g, b, a;
         DDSFile::Format format;
     } cases[] = {
-        {"DXT5", 4, "DXT5", 0, 0, 0, 0, DDSFile::kDXT5},
-        {"ATI2", 4, "ATI2", 0, 0, 0, 0, DDSFile::kATI2},
-        {"float4", 4, "t", 0, 0, 0, 0, DDSFile::kR32G32B32A32F},
-        {"RGBA bytes", 0x41, "", 0xFF, 0xFF00, 0xFF0000, 0xFF000000, DDSFile::kR8G8B8A8},
-        {"BGRA bytes", 0x41, "", 0xFF0000, 0xFF00, 0xFF, 0xFF000000, DDSFile::kB8G8R8A8},
-        {"BGRX bytes", 0x40, "", 0xFF0000, 0xFF00, 0xFF, 0, DDSFile::kB8G8R8A8},
-        {"565", 0x40, "", 0xF800, 0x7E0, 0x1F, 0, DDSFile::kB5G6R5},
-        {"1555", 0x41, "", 0x7C00, 0x3E0, 0x1F, 0x8000, DDSFile::kB5G5R5A1},
-        {"alpha", 0x2, "", 0, 0, 0, 0xFF, DDSFile::kA8},
-        {"unknown masks", 0x40, "", 0xF00, 0xF0, 0xF, 0, DDSFile::kUnknown},
-        {"unknown code", 4, "XYZW", 0, 0, 0, 0, DDSFile::kUnknown},
+        {"DXT5", 4, "DXT5", 0, 0, 0, 0, 0, DDSFile::kDXT5},
+        {"ATI2", 4, "ATI2", 0, 0, 0, 0, 0, DDSFile::kATI2},
+        {"float4", 4, "t", 0, 0, 0, 0, 0, DDSFile::kR32G32B32A32F},
+        {"RGBA bytes", 0x41, "", 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000, DDSFile::kR8G8B8A8},
+        {"BGRA bytes", 0x41, "", 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, DDSFile::kB8G8R8A8},
+        {"BGRX bytes", 0x40, "", 32, 0xFF0000, 0xFF00, 0xFF, 0, DDSFile::kB8G8R8A8},
+        {"BGR bytes", 0x40, "", 24, 0xFF0000, 0xFF00, 0xFF, 0, DDSFile::kB8G8R8},
+        {"BGR bytes with alpha", 0x41, "", 24, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, DDSFile::kUnknown},
+        {"RGBA masks, 24 bits", 0x41, "", 24, 0xFF, 0xFF00, 0xFF0000, 0xFF000000, DDSFile::kUnknown},
+        {"BGRA masks, no bit count", 0x41, "", 0, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, DDSFile::kUnknown},
+        {"565", 0x40, "", 16, 0xF800, 0x7E0, 0x1F, 0, DDSFile::kB5G6R5},
+        {"565 masks, 32 bits", 0x40, "", 32, 0xF800, 0x7E0, 0x1F, 0, DDSFile::kUnknown},
+        {"1555", 0x41, "", 16, 0x7C00, 0x3E0, 0x1F, 0x8000, DDSFile::kB5G5R5A1},
+        {"alpha", 0x2, "", 8, 0, 0, 0, 0xFF, DDSFile::kA8},
+        {"luminance 16", 0x20000, "", 16, 0xFFFF, 0, 0, 0, DDSFile::kL16},
+        {"unknown masks", 0x40, "", 12, 0xF00, 0xF0, 0xF, 0, DDSFile::kUnknown},
+        {"unknown code", 4, "XYZW", 0, 0, 0, 0, 0, DDSFile::kUnknown},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DdsSpec s;
         s.pixelFlags = c.flags;
         s.fourCC = c.fourCC;  // "t" is the numeric code 116
+        s.bits = c.bits;
         s.r = c.r;
         s.g = c.g;
         s.b = c.b;
@@ -195,6 +165,7 @@ TEST(DDSImageTest, BgraIsSwizzledAndUndecodedFormatsFail) {
     bgra.width = 2;
     bgra.height = 1;
     bgra.pixelFlags = 0x41;
+    bgra.bits = 32;
     bgra.r = 0xFF0000;
     bgra.g = 0xFF00;
     bgra.b = 0xFF;

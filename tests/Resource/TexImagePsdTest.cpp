@@ -3,6 +3,7 @@
 #include "Resource/TexImage/PSDImage.h"
 #include "Resource/TexImage/PsdLite.h"
 #include "foundation/Path.h"
+#include "PsdTestSupport.h"
 #include "TexImageTestSupport.h"
 
 using namespace Tovra;
@@ -10,82 +11,6 @@ using namespace Tovra::TexImage;
 using namespace TexImageTest;
 
 namespace {
-
-struct LayerSpec {
-    int top = 0, left = 0, bottom = 1, right = 2;
-    std::vector<Bytes> channels;  // each: compression (2 bytes big-endian) then data
-};
-
-Bytes Raw(const Bytes& data) {
-    Bytes out;
-    PutBE16(out, 0);
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
-}
-
-// PackBits channel: row byte counts, then the rows.
-Bytes Packed(const std::vector<Bytes>& rows) {
-    Bytes out;
-    PutBE16(out, 1);
-    for (const Bytes& r : rows) {
-        PutBE16(out, int(r.size()));
-    }
-    for (const Bytes& r : rows) {
-        out.insert(out.end(), r.begin(), r.end());
-    }
-    return out;
-}
-
-Bytes MakePsd(int width, int height, const std::vector<LayerSpec>& layers, int depth = 8, int mode = 3) {
-    Bytes out;
-    PutText(out, "8BPS");
-    PutBE16(out, 1);
-    out.insert(out.end(), 6, 0);
-    PutBE16(out, 3);
-    PutBE32(out, uint32_t(height));
-    PutBE32(out, uint32_t(width));
-    PutBE16(out, depth);
-    PutBE16(out, mode);
-    PutBE32(out, 0);  // colour-mode data
-    PutBE32(out, 0);  // image resources
-    Bytes info;
-    PutBE16(info, int(layers.size()));
-    for (const LayerSpec& l : layers) {
-        PutBE32(info, uint32_t(l.top));
-        PutBE32(info, uint32_t(l.left));
-        PutBE32(info, uint32_t(l.bottom));
-        PutBE32(info, uint32_t(l.right));
-        PutBE16(info, int(l.channels.size()));
-        for (size_t j = 0; j < l.channels.size(); ++j) {
-            PutBE16(info, int(j) - (l.channels.size() == 4 ? 1 : 0));
-            PutBE32(info, uint32_t(l.channels[j].size()));
-        }
-        PutText(info, "8BIMnorm");
-        info.insert(info.end(), {255, 0, 0, 0});
-        Bytes extra;
-        PutBE32(extra, 0);  // mask
-        PutBE32(extra, 0);  // blending ranges
-        extra.insert(extra.end(), {3, 'a', 'b', 'c'});
-        PutBE32(info, uint32_t(extra.size()));
-        info.insert(info.end(), extra.begin(), extra.end());
-    }
-    if (info.size() & 1) {
-        info.push_back(0);
-    }
-    for (const LayerSpec& l : layers) {
-        for (const Bytes& c : l.channels) {
-            info.insert(info.end(), c.begin(), c.end());
-        }
-    }
-    Bytes section;
-    PutBE32(section, uint32_t(info.size()));
-    section.insert(section.end(), info.begin(), info.end());
-    PutBE32(section, 0);  // global mask
-    PutBE32(out, uint32_t(section.size()));
-    out.insert(out.end(), section.begin(), section.end());
-    PutBE16(out, 0);  // merged image data, not read
-    return out;
-}
 
 int Load(psdlite::document& doc, const Bytes& file) {
     return psdlite::LoadMemory(doc, file.data(), file.size());
@@ -115,6 +40,41 @@ TEST(PsdLiteTest, FourChannelLayerTakesAlphaFirst) {
     EXPECT_EQ(11, layer.pixels[1].r);
     EXPECT_EQ(21, layer.pixels[1].g);
     EXPECT_EQ(31, layer.pixels[1].b);
+}
+
+TEST(PsdLiteTest, ChannelsGoByTheirIdsWhenTheyNameTheColours) {
+    // Channel data A = 200, R = 10, G = 20, B = 30 (a mask 0x80), listed in the order of the ids.
+    const Bytes kValue[4] = {{200}, {10}, {20}, {30}};  // by id + 1
+    struct Case {
+        const char* name;
+        std::vector<int> ids;
+        uint8_t a, r, g, b;
+    } cases[] = {
+        {"alpha first", {-1, 0, 1, 2}, 200, 10, 20, 30},
+        {"alpha last", {0, 1, 2, -1}, 200, 10, 20, 30},
+        {"blue, green, red, alpha", {2, 1, 0, -1}, 200, 10, 20, 30},
+        {"three colours in any order", {2, 0, 1}, 0x80, 10, 20, 30},
+        // A user mask (-2) or a repeated id is no colour set: channels go by position.
+        {"mask among them", {0, 1, 2, -2}, 10, 20, 30, 0x80},
+        {"repeated id", {0, 0, 1, 2}, 10, 10, 20, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayerSpec l;
+        l.right = 1;
+        l.ids = c.ids;
+        for (int id : c.ids) {
+            l.channels.push_back(Raw(id < -1 ? Bytes{0x80} : kValue[id + 1]));
+        }
+        psdlite::document doc;
+        ASSERT_EQ(0, Load(doc, MakePsd(1, 1, {l})));
+        ASSERT_EQ(1u, doc.layers[0].pixels.size());
+        const psdlite::pixel& p = doc.layers[0].pixels[0];
+        EXPECT_EQ(c.a, p.a);
+        EXPECT_EQ(c.r, p.r);
+        EXPECT_EQ(c.g, p.g);
+        EXPECT_EQ(c.b, p.b);
+    }
 }
 
 TEST(PsdLiteTest, ThreeChannelPackBitsLayerKeepsAlphaAt0x80) {

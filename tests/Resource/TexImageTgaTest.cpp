@@ -85,11 +85,14 @@ TEST(RawImageTGATest, RefusesUnsupportedFilesWithTheUnknownLine) {
     struct Case {
         const char* name;
         Bytes file;
+        const char* reason;  // the load-error line, shown by the default log mask
     } cases[] = {
-        {"8-bit depth", MakeTga(1, 1, 8, 0, {1})},
-        {"colour-mapped type", MakeTga(1, 1, 24, 0, {1, 2, 3}, 1)},
-        {"run-length type", MakeTga(1, 1, 24, 0, {1, 2, 3}, 10)},
-        {"grey type", MakeTga(1, 1, 24, 0, {1, 2, 3}, 3)},
+        {"8-bit depth", MakeTga(1, 1, 8, 0, {1}), "TGA bad.tga: image type 2, depth 8 is not read"},
+        {"colour-mapped type", MakeTga(1, 1, 24, 0, {1, 2, 3}, 1),
+         "TGA bad.tga: image type 1, depth 24 is not read"},
+        {"run-length type", MakeTga(1, 1, 24, 0, {1, 2, 3}, 10),
+         "TGA bad.tga: image type 10, depth 24 is not read"},
+        {"grey type", MakeTga(1, 1, 24, 0, {1, 2, 3}, 3), "TGA bad.tga: image type 3, depth 24 is not read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,6 +101,12 @@ TEST(RawImageTGATest, RefusesUnsupportedFilesWithTheUnknownLine) {
         EXPECT_FALSE(image.LoadTGAFromMemory(c.file.data(), c.file.size(), "bad.tga"));
         EXPECT_TRUE(log.Saw("------------------- Unknown TGA bad.tga"));
         EXPECT_EQ(0, image.GetWidth());
+
+        Tovra::Debugger::LogMask = Tovra::Debugger::InitialLogMask;
+        log.lines.clear();
+        EXPECT_FALSE(image.LoadTGAFromMemory(c.file.data(), c.file.size(), "bad.tga"));
+        ASSERT_EQ(1u, log.lines.size());
+        EXPECT_EQ(0u, log.lines[0].rfind(c.reason, 0)) << log.lines[0];
     }
 }
 

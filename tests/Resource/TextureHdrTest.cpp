@@ -53,8 +53,9 @@ TEST(HDRImageTest, KeepsTheWholeExponentByte) {
     EXPECT_EQ(TexImage::WithSharedExponent(image.GetPixels()[2], 60, 15) >> 27, 0u);
     EXPECT_EQ(TexImage::WithSharedExponent(image.GetPixels()[0], 130, 30) >> 27, 31u);
     EXPECT_EQ(TexImage::WithSharedExponent(image.GetPixels()[0], 120, 30) >> 27, 22u);
+    // Each mantissa is widened to the 9-bit field: twice the stored byte.
     EXPECT_EQ(TexImage::WithSharedExponent(image.GetPixels()[0], 128, 15) & 0x07FFFFFFu,
-              image.GetPixels()[0] & 0x07FFFFFFu);
+              20u | (40u << 9) | (60u << 18));
 }
 
 TEST_F(GpuTextureTest, HdrUploadsSharedExponentsScaledByTheTextureGamma) {
@@ -68,9 +69,9 @@ TEST_F(GpuTextureTest, HdrUploadsSharedExponentsScaledByTheTextureGamma) {
     EXPECT_EQ(impl->hdrExponent, 15);
     std::vector<uint32_t> texels = ReadTexels(impl->GetTexture2D());
     ASSERT_EQ(texels.size(), 3u);
-    EXPECT_FLOAT_EQ(Red(texels[0]), RedOf(10, 15));
-    EXPECT_FLOAT_EQ(Red(texels[1]), RedOf(100, 31));  // 200 - 128 + 15 held at 31
-    EXPECT_FLOAT_EQ(Red(texels[2]), RedOf(40, 0));    // 60 - 128 + 15 held at 0
+    EXPECT_FLOAT_EQ(Red(texels[0]), 10 / 256.0f);     // the Radiance value itself
+    EXPECT_FLOAT_EQ(Red(texels[1]), RedOf(200, 31));  // 200 - 128 + 15 held at 31
+    EXPECT_FLOAT_EQ(Red(texels[2]), RedOf(80, 0));    // 60 - 128 + 15 held at 0
 
     // TextureGamma 2 doubles the bias: 30 on the exponent field; the change reloads the image.
     texture.GetProperties().textureGamma.value = 2.0f;
@@ -79,7 +80,7 @@ TEST_F(GpuTextureTest, HdrUploadsSharedExponentsScaledByTheTextureGamma) {
     EXPECT_FLOAT_EQ(impl->gamma, 2.0f);
     texels = ReadTexels(impl->GetTexture2D());
     ASSERT_EQ(texels.size(), 3u);
-    EXPECT_FLOAT_EQ(Red(texels[0]), RedOf(10, 30));
+    EXPECT_FLOAT_EQ(Red(texels[0]), RedOf(20, 30));
     // Setting the value of the last load again does not reload.
     Gpu::Texture2D* before = impl->GetTexture2D();
     texture.GetProperties().textureGamma.changed.Invoke(&texture.GetProperties().textureGamma);

@@ -52,6 +52,7 @@ inline void Place(Container* c, float x, float y, float z) {
 struct WorldScene {
     WorldScene() {
         Tovra::Scene::RegisterWorldModule();
+        Tovra::Scene::RegisterWorldCreators();
         root = std::make_unique<Container>();
         root->SetRootContainer(root.get());
         rootGroup = static_cast<TransformGroup*>(root->CreateComponent(Tovra::EngineNames::TransformGroup));

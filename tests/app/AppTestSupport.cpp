@@ -1,11 +1,14 @@
 #include "AppTestSupport.h"
 
+#include <filesystem>
+
 #include "app/MainFrame.h"
 #include "app/ToolCenter.h"
 #include "foundation/DefaultFolders.h"
 #include "foundation/InstanceArray.h"
 #include "platform/win/MessageLoop.h"
 #include "render/Context.h"
+#include "script/PythonGlue.h"
 
 using namespace Tovra;
 
@@ -32,6 +35,13 @@ void DropQueuedMessages() {
 }  // namespace
 
 ProgramRun::ProgramRun() : app(new Tool::CVistaleafApp()) {
+    // One interpreter serves the whole test process: a finalised one does not restart reliably.
+    Script::PythonGlue::SetFinalizeAllowed(false);
+    // The program folder is scratch; its engine data (engine.py) is the repository's.
+    std::error_code ignored;
+    std::filesystem::create_directories(folder.Get() + "/cwd", ignored);
+    std::filesystem::create_directory_symlink(std::string(VL_SOURCE_DIR) + "/enginedata",
+                                              folder.Get() + "/cwd/enginedata", ignored);
     FileIO::DefaultFolders::SetSource(
         std::unique_ptr<FileIO::OsFolderSource>(new ScratchFolders(folder.Get())));
     Tool::ToolCenter::Instance().DestroyViews();

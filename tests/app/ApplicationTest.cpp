@@ -1,3 +1,5 @@
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,6 +7,7 @@
 #include "AppTestSupport.h"
 #include "Component/ComponentGlobals.h"
 #include "Component/Container.h"
+#include "Component/ContainerSetList.h"
 #include "Scene/World.h"
 #include "app/MainFrame.h"
 #include "app/RegisterEngine.h"
@@ -42,9 +45,9 @@ std::vector<std::string> After(const std::vector<std::string>& steps, const std:
 TEST(ApplicationTest, StartsInOrderAndExitsInTheFixedOrder) {
     AppTest::ProgramRun run;
     ASSERT_TRUE(run.Start({}));
-    EXPECT_EQ(run.Steps(),
-              (std::vector<std::string>{"gc", "options", "context", "main-frame", "start-engine",
-                                        "create-views", "attach-windows", "first-frame", "show"}));
+    EXPECT_EQ(run.Steps(), (std::vector<std::string>{"gc", "options", "context", "main-frame", "start-engine",
+                                                     "create-views", "attach-windows", "start-interpreter",
+                                                     "first-frame", "show"}));
     EXPECT_TRUE(ToolCenter::Instance().IsEngineStarted());
     EXPECT_FALSE(Scene::EditorMode);
 
@@ -160,6 +163,68 @@ TEST(RegisterEngineTest, SecondCallOnlyInstallsTheCrashFilterAgain) {
     EXPECT_EQ(Tool::GetCrashFilterInstallCount(), installs + 1);
     EXPECT_EQ(RuntimeClass::RuntimeContext::Instance()->GetTable()->GetCount(), classes);
     EXPECT_NE(RuntimeClass::RuntimeContext::Instance()->GetTable()->Find("Container"), nullptr);
+}
+
+namespace {
+
+int InittabCount() {
+    int count = 0;
+    for (const _inittab* entry = PyImport_Inittab; entry->name != nullptr; ++entry) {
+        ++count;
+    }
+    return count;
+}
+
+std::vector<std::string> CreatorNames(const char* group) {
+    std::vector<std::string> names;
+    Component::ContainerSetGroupTable* groups = Component::ContainerSetList::Instance().GetGroups();
+    for (int i = 0; i < groups->GetCount(); ++i) {
+        Component::ContainerSetGroupRecord* record = (*groups)[i];
+        if (std::string(record->groupName.GetText()) != group) {
+            continue;
+        }
+        for (int j = 0; j < record->creators->GetCount(); ++j) {
+            names.push_back((*record->creators)[j]->displayName.GetText());
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+TEST(RegisterEngineTest, ClassesGetTheirGroupsAndASecondCallChangesNothing) {
+    Tool::RegisterEngine();
+    RuntimeClass::RuntimeConstrunctorTable* table = RuntimeClass::RuntimeContext::Instance()->GetTable();
+    const std::pair<const char*, const char*> groups[] = {
+        {"Camera", "etc"},  {"World", "Reserved"}, {"TransformGroup", "Reserved"}, {"Light", "etc"},
+        {"Cube", "Object"}, {"Sphere", "Object"},  {"ScriptComponent", "Script"},  {"Container", "etc"},
+    };
+    for (const auto& [name, group] : groups) {
+        RuntimeClass::RuntimeContructorRecord* record = table->Find(name);
+        ASSERT_NE(record, nullptr) << name;
+        EXPECT_STREQ(record->category.GetText(), group) << name;
+    }
+    EXPECT_EQ(CreatorNames("NoGroup"), (std::vector<std::string>{"Camera", "Container"}));
+    EXPECT_EQ(CreatorNames("Light"),
+              (std::vector<std::string>{"DirectionalLight", "PointLight", "SpotLight"}));
+    EXPECT_EQ(CreatorNames("3D Object"), (std::vector<std::string>{"Cube", "Cylinder", "Sphere"}));
+
+    Component::ComponentBase* script =
+        RuntimeClass::RuntimeContext::Instance()->CreateObject(BasicType::InternString("ScriptComponent"));
+    ASSERT_NE(script, nullptr);
+    for (const char* kind : {"ScriptComponent", "ContainerComponent", "ComponentBase"}) {
+        EXPECT_TRUE(script->IsKindOf(BasicType::InternString(kind))) << kind;
+    }
+    EXPECT_FALSE(script->IsKindOf(BasicType::InternString("ComponentArchivable")));
+    delete script;
+
+    const int classes = table->GetCount();
+    const int modules = InittabCount();
+    const size_t creators = CreatorNames("NoGroup").size() + CreatorNames("Light").size();
+    Tool::RegisterEngine();
+    EXPECT_EQ(table->GetCount(), classes);
+    EXPECT_EQ(InittabCount(), modules);
+    EXPECT_EQ(CreatorNames("NoGroup").size() + CreatorNames("Light").size(), creators);
 }
 
 TEST(ApplicationTest, FrameLoopHandsHiddenWindowMessagesToTheDelegateObservers) {

@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/Archive.h"
+#include "foundation/Debugger.h"
 #include "foundation/DefaultFolders.h"
 #include "foundation/File.h"
 #include "foundation/MemFile.h"
@@ -27,6 +29,7 @@ public:
     std::string GetDocumentFolder() override { return root + "/docs\\"; }
     std::string GetWindowsFolder() override { return root + "/win"; }
     std::string GetCurrentFolder() override { return root + "/cwd"; }
+    std::string GetExecutableFolder() override { return root + "/install/bin/tools"; }
 
 private:
     std::string root;
@@ -235,6 +238,7 @@ TEST(PathTest, RecordRoundTripDropsTheBase) {
 
 TEST(PathTest, DefaultFoldersComeFromTheInjectedSource) {
     TestSupport::ScratchFolder root;
+    std::filesystem::create_directories(root / "cwd/enginedata");
     InjectedFolders injected(root.Get());
     struct Case {
         const char* alias;
@@ -259,6 +263,46 @@ TEST(PathTest, DefaultFoldersComeFromTheInjectedSource) {
     EXPECT_EQ(Full(asset), root / "docs/quillmere/default/Assets/a.png");
     project.SetAbsolute((root / "elsewhere").c_str());
     EXPECT_EQ(Full(asset), root / "elsewhere/Assets/a.png");
+}
+
+TEST(PathTest, TheProgramFolderIsTheNearestFolderHoldingTheEngineData) {
+    TestSupport::ScratchFolder root;
+    std::filesystem::create_directories(root / "cwd");
+    std::filesystem::create_directories(root / "install/bin/tools");
+    struct LogLines : Tovra::Debugger::LoggerHandler {
+        LogLines() { Tovra::Debugger::Instance()->AddLoggerHandler(this); }
+        ~LogLines() override { Tovra::Debugger::Instance()->RemoveLoggerHandler(this); }
+        bool HandleLog(Tovra::Debugger::Debugger*, const char* line) override {
+            lines.emplace_back(line);
+            return true;
+        }
+        std::vector<std::string> lines;
+    };
+    struct Case {
+        const char* engineData;  // where "enginedata" is made before the folders are read
+        std::string program;
+    } cases[] = {
+        {"install", root / "install"},          // a parent of the executable's folder
+        {"install/bin", root / "install/bin"},  // the nearer one wins
+        {"cwd", root / "cwd"},                  // the current folder comes first
+    };
+    {
+        // None holds it: the current folder, and one line naming what was tried.
+        LogLines log;
+        InjectedFolders injected(root.Get());
+        EXPECT_EQ(Full(*PathLookupTable::Find("program")), root / "cwd");
+        int named = 0;
+        for (const std::string& line : log.lines)
+            named += line.find("enginedata") != std::string::npos &&
+                     line.find(root / "cwd") != std::string::npos &&
+                     line.find(root / "install/bin/tools") != std::string::npos;
+        EXPECT_EQ(named, 1);
+    }
+    for (const Case& c : cases) {
+        std::filesystem::create_directories(root / (std::string(c.engineData) + "/enginedata"));
+        InjectedFolders injected(root.Get());
+        EXPECT_EQ(Full(*PathLookupTable::Find("program")), c.program) << c.engineData;
+    }
 }
 
 TEST(PathTest, CaseInsensitiveFallbackFindsTheFile) {

@@ -1,13 +1,19 @@
-// Fuzz target: BMP reader through RawImage.
+// Fuzz target: BMP through the texture path (reader, texels, mip-map atlas).
 #include <cstddef>
 #include <cstdint>
 
+#include "FuzzTexturePath.h"
 #include "Resource/TexImage/RawImage.h"
 
-using namespace Tovra::TexImage;
+using namespace Tovra;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    RawImage image;
-    image.LoadBMPFromMemory(data, size);
+    FuzzTexturePath::Quiet();
+    TexImage::RawImage image;
+    if (image.LoadBMPFromMemory(data, size)) {
+        FuzzTexturePath::Run(image, image.GetWidth(), image.GetHeight(), [&](std::vector<uint32_t>& texels) {
+            Resource::TexelsOfRawImage(image, texels);
+        });
+    }
     return 0;
 }

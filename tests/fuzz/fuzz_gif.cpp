@@ -1,18 +1,12 @@
-// Fuzz target: GIF reader, then the writer on whatever was decoded.
+// Fuzz target: GIF through the texture path (reader, texels, mip-map atlas), then the
+// writer on small pictures.
 #include <cstddef>
 #include <cstdint>
 
+#include "FuzzTexturePath.h"
 #include "Resource/TexImage/CTextureImageGIF.h"
-#include "Resource/TexImage/ImageStream.h"
-
-using namespace Tovra::TexImage;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    MemoryImageStream in(data, size);
-    CTextureImageGIF image;
-    if (image.LoadFromStream(in) && image.GetWidth() * int64_t(image.GetHeight()) <= 4096 * 64) {
-        MemoryImageStream out;
-        image.SaveToStream(out);
-    }
+    FuzzTexturePath::RunStreamImage<Tovra::TexImage::CTextureImageGIF>(data, size, true);
     return 0;
 }

@@ -1,18 +1,23 @@
-// Fuzz target: PSD reader, then a resample of the composite.
+// Fuzz target: PSD through the texture path (reader, layer compositing, texels, mip-map
+// atlas).
 #include <cstddef>
 #include <cstdint>
 
+#include "FuzzTexturePath.h"
 #include "Resource/TexImage/PSDImage.h"
-#include "Resource/TexImage/ResampleImage.h"
-#include "Resource/TexImage/TextureImageBase.h"
 
-using namespace Tovra::TexImage;
+using namespace Tovra;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    PSDImage image;
-    if (image.LoadFromMemory(data, size) && image.GetWidth() * int64_t(image.GetHeight()) <= 4096 * 64) {
-        TextureImageBase target;
-        ResampleImage(image, target, 3, 2);
-    }
+    FuzzTexturePath::Quiet();
+    TexImage::PSDImage image;
+    if (!image.LoadFromMemory(data, size) || !image.GetDocument() ||
+        !FuzzTexturePath::Affordable(image.GetWidth(), image.GetHeight()))
+        return 0;
+    Resource::CompositePsdLayers(*image.GetDocument(), image.GetWidth(), image.GetHeight(),
+                                 image.GetComposite());
+    FuzzTexturePath::Run(image, image.GetWidth(), image.GetHeight(), [&](std::vector<uint32_t>& texels) {
+        Resource::TexelsOfComposite(image.GetComposite(), texels);
+    });
     return 0;
 }

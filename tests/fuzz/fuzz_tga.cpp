@@ -1,15 +1,19 @@
-// Fuzz target: TGA reader.
+// Fuzz target: TGA through the texture path (reader, texels, mip-map atlas).
 #include <cstddef>
 #include <cstdint>
 
+#include "FuzzTexturePath.h"
 #include "Resource/TexImage/RawImage.h"
-#include "foundation/Debugger.h"
 
-using namespace Tovra::TexImage;
+using namespace Tovra;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Tovra::Debugger::LogMask = 0;  // keep the run quiet apart from unfiltered lines
-    RawImage image;
-    image.LoadTGAFromMemory(data, size, "fuzz.tga");
+    FuzzTexturePath::Quiet();
+    TexImage::RawImage image;
+    if (image.LoadTGAFromMemory(data, size, "fuzz.tga")) {
+        FuzzTexturePath::Run(image, image.GetWidth(), image.GetHeight(), [&](std::vector<uint32_t>& texels) {
+            Resource::TexelsOfRawImage(image, texels);
+        });
+    }
     return 0;
 }

@@ -252,8 +252,7 @@ TEST_F(RenderFrameBufferTest, SlotKindsFeedTheirSamplers) {
     Resource::PropertyConfig& config = Resource::ConfigFile::Instance().GetConfig();
     const bool savedPbr = config.renderPBR.value;
     for (const Case& c : cases) {
-        for (auto& slot : pixel->textureSlots)
-            slot = nullptr;
+        pixel->ClearTextureSlots();
         buffer->slotKind = c.kind;
         config.renderPBR.value = c.pbr;  // the value alone, without reloading the shader set
         buffer->ApplyShaderConstants(*program);
@@ -266,8 +265,52 @@ TEST_F(RenderFrameBufferTest, SlotKindsFeedTheirSamplers) {
         }
     }
     config.renderPBR.value = savedPbr;
-    for (auto& slot : pixel->textureSlots)
-        slot = nullptr;
+    pixel->ClearTextureSlots();
+}
+
+TEST_F(RenderFrameBufferTest, ADeletedBufferInATextureSlotIsNotReadByTheNextDraw) {
+    // The slot is set once and never again, as the camera's shadow map is
+    // set only while one is ready; the buffer that made it goes first.
+    MakeTarget(8);
+    WriteShader("Slots", kQuadVertex, kSlotsPixel);
+    Resource::ResourceShaderProgram handle;
+    ASSERT_TRUE(handle.Load(InternString("Slots"), InternString("Slots")));
+    ShaderProgram* program = handle.GetProgram();
+    ShaderObjectPixel* pixel = program->GetImpl()->GetPixelObject();
+    VertexBuffer quad;
+    quad.SetProgram(program);
+    quad.GetImpl()->Allocate(3);
+    const float corners[3][3] = {{-1, -1, 0}, {-1, 3, 0}, {3, -1, 0}};  // clockwise: not culled
+    for (int v = 0; v < 3; ++v)
+        std::memcpy(quad.GetImpl()->AttributeAddress(v, InternString("Position")), corners[v],
+                    sizeof corners[v]);
+
+    buffer = std::make_unique<RenderFrameBuffer>();
+    ASSERT_TRUE(buffer->Begin(4, 4, 0));
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    context->ClearRenderTargetView(buffer->GetImpl()->colourRenderTarget, green);
+    buffer->End();
+    Gpu::Viewport viewport{0, 0, 8, 8, 0, 1};
+    context->RSSetViewports(1, &viewport);
+    ASSERT_TRUE(program->SetTexture(InternString("TextureFrameShadow"), buffer->GetColourView()));
+    const size_t withBuffer = device->LiveObjectCount();
+    buffer.reset();
+    EXPECT_LT(device->LiveObjectCount(), withBuffer) << "the buffer's own objects went";
+
+    for (int frame = 0; frame < 2; ++frame) {
+        program->GetImpl()->Bind();
+        program->GetImpl()->CommitConstants();
+        pixel->BindTextures();
+        quad.GetImpl()->Draw(3, PrimitiveTriangleList);
+    }
+    const std::vector<uint8_t> image = ReadBack();
+    EXPECT_GT(Pixel(image, 4, 4)[1], 200) << "the slot still shows what it was given";
+
+    // Replacing the view gives the old one back; nothing of the buffer stays.
+    const size_t before = device->LiveObjectCount();
+    ASSERT_TRUE(program->SetTexture(InternString("TextureFrameShadow"), nullptr));
+    pixel->BindTextures();
+    EXPECT_LT(device->LiveObjectCount(), before);
 }
 
 TEST_F(RenderFrameBufferTest, SetTargetTextureKeepsTheTextureOrAnswersFalseForAMissingOne) {

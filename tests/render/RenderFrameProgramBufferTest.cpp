@@ -262,8 +262,7 @@ TEST_F(RenderFrameProgramBufferTest, AnArrayOfFourInputsFillsEverySamplerInOneDr
     EXPECT_EQ(pixel->textureSlots[2], inputs[1].GetColourView());
     EXPECT_EQ(pixel->textureSlots[3], inputs[2].GetColourView());
     EXPECT_EQ(pixel->textureSlots[4], inputs[3].GetColourView());
-    for (auto& slot : pixel->textureSlots)
-        slot = nullptr;
+    pixel->ClearTextureSlots();
 }
 
 }  // namespace

@@ -76,6 +76,16 @@ bool STLLoader::Parse(FileIO::Archive& archive) {
                                               archive.GetPath().GetRelative().GetText(), i);
             return false;
         }
+        // A coordinate that is not a finite number would make every bound of the model NaN.
+        bool finite = true;
+        for (const Vector3& v : facet.vertices)
+            finite = finite && std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+        if (!finite) {
+            Debugger::Instance()->LogFiltered(
+                kResourceLoadError, "STL %s: facet %" PRIu32 " has a coordinate that is not a number",
+                archive.GetPath().GetRelative().GetText(), i);
+            return false;
+        }
         facet.attribute = attribute;
         if (swapAxes) {
             SwapYZ(facet.normal);

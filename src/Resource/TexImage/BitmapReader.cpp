@@ -120,7 +120,7 @@ bool BitmapReader::ReadMemory(const uint8_t* data, size_t size) {
     }
     int64_t width = h.width < 0 ? -int64_t(h.width) : h.width;
     int64_t height = h.height < 0 ? -int64_t(h.height) : h.height;
-    if (width == 0 || height == 0 || !FitsImageLimits(width, height, 4)) {
+    if (width == 0 || height == 0 || !AcceptImageSize(width, height, 4)) {
         return false;  // no picture, or more than an image may hold
     }
 
@@ -135,6 +135,17 @@ bool BitmapReader::ReadMemory(const uint8_t* data, size_t size) {
             break;
         }
         std::memcpy(table + 4 * i, data + at, 4);
+    }
+    // Writers leave the reserved byte of every entry 0: such a table carries no alpha and
+    // the picture is opaque. A table with any reserved byte set keeps its alpha.
+    bool tableAlpha = false;
+    for (int i = 0; i < 256; ++i) {
+        tableAlpha = tableAlpha || table[4 * i + 3] != 0;
+    }
+    if (!tableAlpha) {
+        for (int i = 0; i < 256; ++i) {
+            table[4 * i + 3] = 255;
+        }
     }
 
     pixels.assign(size_t(width * height * 4), 0);
@@ -193,6 +204,21 @@ bool BitmapReader::ReadMemory(const uint8_t* data, size_t size) {
     }
 
     MaskChannel red(h.redMask), green(h.greenMask), blue(h.blueMask), alpha(h.alphaMask);
+    // Bit fields without an alpha mask are opaque; so is a plain 32-bit picture whose fourth
+    // bytes are all 0, as writers leave them. One that really carries alpha keeps it.
+    const bool maskAlpha = h.alphaMask != 0;
+    bool byteAlpha = false;
+    if (bits == 32 && h.compression == 0) {
+        for (int64_t y = 0; y < height && !byteAlpha; ++y) {
+            uint64_t rowStart = pos + uint64_t(y) * rowBytes;
+            if (rowStart + rowBytes > size) {
+                break;
+            }
+            for (int64_t x = 0; x < width && !byteAlpha; ++x) {
+                byteAlpha = data[rowStart + uint64_t(x) * 4 + 3] != 0;
+            }
+        }
+    }
     for (int64_t y = 0; y < height; ++y) {
         uint64_t rowStart = pos + uint64_t(y) * rowBytes;
         if (rowStart + rowBytes > size) {
@@ -214,7 +240,7 @@ bool BitmapReader::ReadMemory(const uint8_t* data, size_t size) {
                     put(x, y, 0, 0, 0, 0);
                     continue;
                 }
-                put(x, y, red.Scale(v), green.Scale(v), blue.Scale(v), alpha.Scale(v));
+                put(x, y, red.Scale(v), green.Scale(v), blue.Scale(v), maskAlpha ? alpha.Scale(v) : 255);
             } else if (bits == 16) {
                 uint32_t v = Le16(row + x * 2);
                 put(x, y, uint8_t(((v >> 10) & 31) * 8), uint8_t(((v >> 5) & 31) * 8), uint8_t((v & 31) * 8),
@@ -224,7 +250,7 @@ bool BitmapReader::ReadMemory(const uint8_t* data, size_t size) {
                 put(x, y, p[2], p[1], p[0], 255);
             } else {
                 const uint8_t* p = row + x * 4;
-                put(x, y, p[2], p[1], p[0], p[3]);
+                put(x, y, p[2], p[1], p[0], byteAlpha ? p[3] : 255);
             }
         }
     }

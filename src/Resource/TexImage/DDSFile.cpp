@@ -60,52 +60,57 @@ DDSFile::Format DDSFile::DetectFormat() const {
         }
     }
     bool alpha = (pf.flags & kPixelAlpha) != 0;
-    auto masks = [&](uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-        return pf.redMask == r && pf.greenMask == g && pf.blueMask == b && pf.alphaMask == a;
+    // The masks alone do not tell a 24-bit file from a 32-bit one: the bit count must match.
+    auto masks = [&](uint32_t bits, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+        return pf.rgbBitCount == bits && pf.redMask == r && pf.greenMask == g && pf.blueMask == b &&
+               pf.alphaMask == a;
     };
-    auto rgb = [&](uint32_t r, uint32_t g, uint32_t b) {
-        return pf.redMask == r && pf.greenMask == g && pf.blueMask == b;
+    auto rgb = [&](uint32_t bits, uint32_t r, uint32_t g, uint32_t b) {
+        return pf.rgbBitCount == bits && pf.redMask == r && pf.greenMask == g && pf.blueMask == b;
     };
     if (pf.flags & kPixelRGB) {
-        if (rgb(0xFF, 0xFF00, 0xFF0000) && (!alpha || pf.alphaMask == 0xFF000000)) {
+        if (rgb(32, 0xFF, 0xFF00, 0xFF0000) && (!alpha || pf.alphaMask == 0xFF000000)) {
             return kR8G8B8A8;
         }
-        if (rgb(0xFF0000, 0xFF00, 0xFF) && (!alpha || pf.alphaMask == 0xFF000000)) {
+        if (rgb(32, 0xFF0000, 0xFF00, 0xFF) && (!alpha || pf.alphaMask == 0xFF000000)) {
             return kB8G8R8A8;
         }
-        if (alpha && masks(0xFF000000, 0xFF0000, 0xFF00, 0xFF)) {
+        if (!alpha && rgb(24, 0xFF0000, 0xFF00, 0xFF)) {
+            return kB8G8R8;
+        }
+        if (alpha && masks(32, 0xFF000000, 0xFF0000, 0xFF00, 0xFF)) {
             return kA8B8G8R8;
         }
-        if (!alpha && rgb(0xFFFF, 0xFFFF0000, 0)) {
+        if (!alpha && rgb(32, 0xFFFF, 0xFFFF0000, 0)) {
             return kR16G16;
         }
-        if (!alpha && rgb(0xF800, 0x7E0, 0x1F)) {
+        if (!alpha && rgb(16, 0xF800, 0x7E0, 0x1F)) {
             return kB5G6R5;
         }
-        if (rgb(0x7C00, 0x3E0, 0x1F) && (!alpha || pf.alphaMask == 0x8000)) {
+        if (rgb(16, 0x7C00, 0x3E0, 0x1F) && (!alpha || pf.alphaMask == 0x8000)) {
             return kB5G5R5A1;
         }
         return kUnknown;
     }
-    if (masks(0xFF, 0, 0, 0)) {
+    if (masks(8, 0xFF, 0, 0, 0)) {
         return kL8;
     }
-    if (masks(0xFF, 0, 0, 0xFF00)) {
+    if (masks(16, 0xFF, 0, 0, 0xFF00)) {
         return kL8A8;
     }
-    if (masks(0xFFFF, 0, 0, 0)) {
+    if (masks(16, 0xFFFF, 0, 0, 0)) {
         return kL16;
     }
-    if (masks(0, 0, 0, 0xFF)) {
+    if (masks(8, 0, 0, 0, 0xFF)) {
         return kA8;
     }
-    if (masks(0xFF, 0xFF00, 0, 0)) {
+    if (masks(16, 0xFF, 0xFF00, 0, 0)) {
         return kR8G8;
     }
-    if (masks(0xFFFF, 0xFFFF0000, 0, 0)) {
+    if (masks(32, 0xFFFF, 0xFFFF0000, 0, 0)) {
         return kR16G16;
     }
-    if (masks(0xFF, 0xFF00, 0xFF0000, 0xFF000000)) {
+    if (masks(32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000)) {
         return kR8G8B8A8;
     }
     return kUnknown;
@@ -134,6 +139,8 @@ uint64_t DDSFile::LevelSize(uint64_t w, uint64_t h, uint64_t d) const {
         case kL16:
         case kR8G8:
             return w * h * layers * 2;
+        case kB8G8R8:
+            return w * h * layers * 3;
         case kL8:
         case kA8:
             return w * h * layers;
@@ -181,7 +188,7 @@ bool DDSFile::Read(const uint8_t* bytes, size_t size) {
     uint32_t d = (h.flags & kFlagDepth) ? h.depth : 0;
     format = DetectFormat();
     if (format == kUnknown || mips > kMaxMipLevels || h.width == 0 || h.height == 0 ||
-        !FitsImageLimits(h.width, h.height, 4) || d > uint32_t(kMaxImageSide)) {
+        !AcceptImageSize(h.width, h.height, 4) || d > uint32_t(kMaxImageSide)) {
         format = kUnknown;
         return false;
     }

@@ -25,6 +25,7 @@ public:
         kR32F,
         kR8G8B8A8,
         kB8G8R8A8,
+        kB8G8R8,
         kA8B8G8R8,
         kR16G16,
         kB5G6R5,

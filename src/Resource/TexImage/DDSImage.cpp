@@ -55,6 +55,16 @@ bool DDSImage::GetRGBA(uint8_t* destination) {
             }
             break;
         }
+        case DDSFile::kB8G8R8:
+            // Stored B, G, R without alpha.
+            for (size_t i = 0; i < count; ++i, src += 3) {
+                uint8_t* out = destination + 4 * i;
+                out[0] = src[2];
+                out[1] = src[1];
+                out[2] = src[0];
+                out[3] = 255;
+            }
+            break;
         case DDSFile::kDXT1:
             squish::DecompressImage(destination, width, height, src, squish::kDxt1);
             break;

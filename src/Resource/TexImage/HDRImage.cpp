@@ -162,7 +162,7 @@ bool ReadRadianceMemory(const uint8_t* data, size_t size, int& width, int& heigh
     if (std::sscanf(resolution, "-Y %ld +X %ld", &h, &w) != 2) {
         return false;
     }
-    if (w <= 0 || h <= 0 || !FitsImageLimits(w, h, 4)) {
+    if (w <= 0 || h <= 0 || !AcceptImageSize(w, h, 4)) {
         return false;
     }
     width = static_cast<int>(w);
@@ -228,7 +228,14 @@ bool HDRImage::LoadFromMemory(const uint8_t* data, size_t size) {
 uint32_t WithSharedExponent(uint32_t packed, uint8_t radianceExponent, int bias) {
     int e = int(radianceExponent) - 128 + bias;
     e = e < 0 ? 0 : (e > 31 ? 31 : e);
-    return (packed & 0x07FFFFFFu) | (uint32_t(e) << 27);
+    // A Radiance mantissa m stands for m / 256 x 2^(E - 128); the texel's 9-bit field for
+    // f / 512 x 2^(e - bias). So the field holds twice the mantissa.
+    uint32_t out = uint32_t(e) << 27;
+    for (int shift = 0; shift < 27; shift += 9) {
+        uint32_t m = ((packed >> shift) & 0x1FF) * 2;
+        out |= (m > 0x1FF ? 0x1FF : m) << shift;
+    }
+    return out;
 }
 
 }  // namespace TexImage

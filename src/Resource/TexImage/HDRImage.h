@@ -44,8 +44,10 @@ bool ReadRadianceMemory(const uint8_t* data, size_t size, int& width, int& heigh
 bool ReadRadianceFile(const char* fullPath, int& width, int& height, std::vector<uint32_t>& pixels,
                       std::vector<uint8_t>* exponents = nullptr);
 
-// The packed pixel with its shared exponent set to E - 128 + bias (E the whole Radiance
-// exponent byte), held to 0..31 so that very bright or dark pixels saturate instead of wrapping.
+// The packed pixel as a shared-exponent texel that decodes to the Radiance value when the
+// bias is the format's own (15): the exponent E - 128 + bias (E the whole Radiance exponent
+// byte), held to 0..31 so that very bright or dark pixels saturate instead of wrapping, and
+// each 8-bit mantissa widened to the 9-bit field.
 uint32_t WithSharedExponent(uint32_t packed, uint8_t radianceExponent, int bias);
 
 }  // namespace TexImage

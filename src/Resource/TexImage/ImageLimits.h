@@ -6,21 +6,25 @@
 namespace Tovra {
 namespace TexImage {
 
-constexpr int64_t kMaxImageSide = 65536;
-#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-// Fuzzing builds keep each input fast: a tiny file may not claim a gigabyte picture.
-constexpr int64_t kMaxImageBytes = int64_t(1) << 24;
-#else
+// The widest and tallest 2-D texture the GPU layer can hold.
+constexpr int64_t kMaxImageSide = 16384;
 constexpr int64_t kMaxImageBytes = int64_t(1) << 30;
-#endif
+// Every picture ends up as 32-bit texels for the GPU, whatever its own depth.
+constexpr int64_t kTexelBytes = 4;
 
-// True when width x height pixels of bytesPerPixel bytes stay within the limits.
+// True when width x height pixels of bytesPerPixel bytes, and the texel array made from
+// them, stay within the limits.
 inline bool FitsImageLimits(int64_t width, int64_t height, int64_t bytesPerPixel) {
     if (width < 0 || height < 0 || width > kMaxImageSide || height > kMaxImageSide || bytesPerPixel < 0) {
         return false;
     }
-    return width * height * bytesPerPixel <= kMaxImageBytes;
+    const int64_t perPixel = bytesPerPixel > kTexelBytes ? bytesPerPixel : kTexelBytes;
+    return width * height * perPixel <= kMaxImageBytes;
 }
+
+// FitsImageLimits for the size a file's header claims; a refusal is logged (resource load
+// errors), so that a user learns why the texture is the fallback.
+bool AcceptImageSize(int64_t width, int64_t height, int64_t bytesPerPixel);
 
 }  // namespace TexImage
 }  // namespace Tovra

@@ -23,7 +23,7 @@ bool PSDImage::Load(const FileIO::Path& path) {
 bool PSDImage::Finish(int result) {
     width = height = 0;
     composite.clear();
-    if (result != 0 || !FitsImageLimits(document->width, document->height, sizeof(RGBA))) {
+    if (result != 0 || !AcceptImageSize(document->width, document->height, sizeof(RGBA))) {
         return false;
     }
     width = document->width;

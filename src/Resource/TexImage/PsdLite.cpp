@@ -75,8 +75,28 @@ uint8_t& Component(pixel& p, int index) {
     }
 }
 
-// Component that channel j of a layer fills, or -1 when there is none to fill.
+// True when the layer's channel ids are exactly alpha, red, green and blue (or red, green
+// and blue), in whatever order the file lists them.
+bool HasColourIds(const layer& l) {
+    if (l.channelIds.size() != 3 && l.channelIds.size() != 4) {
+        return false;
+    }
+    bool seen[4] = {};
+    for (int16_t id : l.channelIds) {
+        if (id < -1 || id > 2 || seen[id + 1]) {
+            return false;
+        }
+        seen[id + 1] = true;
+    }
+    return l.channelIds.size() == 4 || !seen[0];
+}
+
+// Component that channel j of a layer fills, or -1 when there is none to fill. Channels go
+// by their ids when those name the colours; otherwise by position, alpha first.
 int ComponentOf(const layer& l, int j) {
+    if (HasColourIds(l)) {
+        return l.channelIds[size_t(j)] + 1;
+    }
     int c = l.channels >= 4 ? j : j + 1;
     return c >= 0 && c <= 3 ? c : -1;
 }
@@ -173,7 +193,10 @@ int Parse(document& doc, Reader& in) {
             l.width = static_cast<int>(w);
             l.height = static_cast<int>(h);
             l.channels = in.U16();
-            in.Skip(uint64_t(l.channels) * 6);
+            for (int j = 0; j < l.channels; ++j) {
+                l.channelIds.push_back(static_cast<int16_t>(in.U16()));
+                in.Skip(4);  // the channel's data length
+            }
             in.Skip(4 + 4 + 4);  // blend signature and key; opacity, clipping, flags, filler
             size_t extraEnd = in.SectionEnd();
             in.SetPosition(in.SectionEnd());  // layer mask data

@@ -23,6 +23,7 @@ struct layer {
     int width = 0;
     int height = 0;
     int channels = 0;
+    std::vector<int16_t> channelIds;  // as the layer record lists them: -1 alpha, 0 red, 1 green, 2 blue
 };
 
 struct document {

@@ -21,7 +21,7 @@ uint16_t Le16(const uint8_t* p) {
 
 bool RawImage::Create(int w, int h, int c) {
     Clear(c);
-    if (w < 0 || h < 0 || c <= 0 || !FitsImageLimits(w, h, c)) {
+    if (w < 0 || h < 0 || c <= 0 || !AcceptImageSize(w, h, c)) {
         return false;
     }
     width = w;
@@ -99,6 +99,10 @@ bool RawImage::LoadTGAFromMemory(const uint8_t* data, size_t size, const char* n
     // are refused rather than decoded as garbage.
     if (imageType != 2 || colourMapType > 1 || (depth != 16 && depth != 24 && depth != 32)) {
         Debugger::LogFiltered(Debugger::LogMediaOpen, "------------------- Unknown TGA %s", name);
+        // Shown by the default log mask, so a user learns why the texture is the fallback.
+        Debugger::LogFiltered(Debugger::LogResourceLoadError,
+                              "TGA %s: image type %d, depth %d is not read (only uncompressed true colour)",
+                              name, imageType, depth);
         return false;
     }
     if (depth == 24) {

@@ -32,7 +32,7 @@ bool TextureImageBase::Create(int w, int h, int bpp, int ct) {
     colourType = ct < 0 ? (bpp <= 8 ? 0 : 2) : ct;
     bool knownDepth = bpp == 1 || bpp == 2 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
     int64_t rowBytes = ((int64_t(w) * bpp + 31) / 32) * 4;
-    if (!knownDepth || w <= 0 || h <= 0 || !FitsImageLimits(w, h, 1) || rowBytes * h > kMaxImageBytes) {
+    if (!knownDepth || w <= 0 || h <= 0 || !AcceptImageSize(w, h, 1) || rowBytes * h > kMaxImageBytes) {
         return false;
     }
     width = w;

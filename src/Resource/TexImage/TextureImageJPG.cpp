@@ -4,6 +4,7 @@
 
 #include "Resource/TexImage/FileImageStream.h"
 #include "Resource/TexImage/ImageStream.h"
+#include "Resource/TexImage/ImageLimits.h"
 #include "Resource/TexImage/JpegStreamGlue.h"
 
 namespace Tovra {
@@ -39,6 +40,11 @@ bool TextureImageJPG::LoadFromStream(ImageStream& stream) {
     jpeg_create_decompress(&cinfo);
     InstallJpegSource(&cinfo, stream);
     jpeg_read_header(&cinfo, TRUE);
+    // The decoder's own buffers follow the header's size: refuse before they are made.
+    if (!AcceptImageSize(cinfo.image_width, cinfo.image_height, 3)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     if (cinfo.jpeg_color_space != JCS_GRAYSCALE) {
         cinfo.quantize_colors = FALSE;
         cinfo.desired_number_of_colors = 256;

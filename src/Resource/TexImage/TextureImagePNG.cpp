@@ -9,11 +9,16 @@
 #include "Resource/TexImage/ImageLimits.h"
 #include "Resource/TexImage/FileImageStream.h"
 #include "Resource/TexImage/ImageStream.h"
+#include "foundation/Debugger.h"
+#include "foundation/Path.h"
 
 namespace Tovra {
 namespace TexImage {
 
 namespace {
+
+// The largest ancillary chunk (colour profile, palette of suggestions...) read into memory.
+constexpr png_alloc_size_t kMaxPngChunkBytes = 4 << 20;
 
 void ReadFromStream(png_structp png, png_bytep data, png_size_t length) {
     auto* stream = static_cast<ImageStream*>(png_get_io_ptr(png));
@@ -53,6 +58,14 @@ void OnPngError(png_structp png, png_const_charp) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+// A file that cannot be read says why, in the load-error category the default mask shows.
+void OnPngReadError(png_structp png, png_const_charp message) {
+    const auto* image = static_cast<const TextureImagePNG*>(png_get_error_ptr(png));
+    Debugger::LogFiltered(Debugger::LogResourceLoadError, "PNG %s: %s",
+                          image ? image->GetPath().GetRelative().GetText() : "", message ? message : "");
+    png_longjmp(png, 1);
+}
+
 // Runs work with libpng's error return point set; false when libpng raised an error. The
 // work runs in its own frame, so no local of the caller is left in doubt after the jump.
 template <class Work>
@@ -86,7 +99,7 @@ bool TextureImagePNG::Save(const FileIO::Path& p, const BasicType::String&) {
 
 bool TextureImagePNG::LoadFromStream(ImageStream& stream) {
     palette = nullptr;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, OnPngReadError, OnPngWarning);
     if (!png) {
         return false;
     }
@@ -104,6 +117,12 @@ bool TextureImagePNG::LoadFromStream(ImageStream& stream) {
     }
     png_set_read_fn(png, &stream, ReadFromStream);
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    // Ancillary chunks are read whole: a length field must not decide how much is allocated.
+    // Text is never used, so it is passed over without being kept at all.
+    png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
+    static const png_byte kTextChunks[] = {'t', 'E', 'X', 't', 0,   'z', 'T', 'X',
+                                           't', 0,   'i', 'T', 'X', 't', 0};
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kTextChunks, 3);
     png_read_info(png, info);
 
     png_uint_32 w = png_get_image_width(png, info);

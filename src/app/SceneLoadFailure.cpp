@@ -1,0 +1,75 @@
+#include "app/SceneLoadFailure.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "Component/ComponentArchivable.h"
+#include "Component/Container.h"
+#include "foundation/Archive.h"
+#include "foundation/File.h"
+#include "foundation/OsFileSystem.h"
+#include "foundation/Path.h"
+
+namespace Tovra {
+namespace Tool {
+
+namespace {
+
+// The version texts end lines with "\r\n"; the log line is one line.
+std::string OneLine(const char* text) {
+    std::string line(text ? text : "");
+    for (char& c : line) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    return line;
+}
+
+}  // namespace
+
+std::string DescribeSceneLoadFailure(const FileIO::Path& scene) {
+    const std::string name = scene.GetWindowsPath().GetText();
+    // Files inside the project's archives have no OS entry: only a plain file
+    // that fails to open is told apart as missing, a folder or unreadable.
+    const std::string found = FileIO::Os::ResolveCaseInsensitive(name.c_str());
+    struct stat info;
+    const bool onDisk = stat(found.c_str(), &info) == 0;
+    if (onDisk && S_ISDIR(info.st_mode)) {
+        return name + ": a folder, not a scene file";
+    }
+    FileIO::File file;
+    if (!file.Open(scene, FileIO::File::kBinary)) {
+        const int openError = errno;
+        if (!onDisk) {
+            return name + ": the file is missing";
+        }
+        return name + ": the file cannot be read (" + std::strerror(openError) + ")";
+    }
+    // A scene starts with the root container's record version, then its
+    // archivable part's; small numbers above ours come from a newer engine.
+    FileIO::Archive archive(&file);
+    uint16_t containerVersion = 0;
+    uint16_t archivableVersion = 0;
+    const bool header = archive.ReadUInt16(containerVersion) && archive.ReadUInt16(archivableVersion);
+    std::string reason;
+    if (!header) {
+        reason = "not a scene file (too short)";
+    } else if (containerVersion > Component::Container::kRecordVersion && containerVersion < 0x100) {
+        archive.CheckVersion(containerVersion, Component::Container::kRecordVersion, 749,
+                             "Component\\Container");
+        reason = "made by a newer engine: " + OneLine(archive.GetErrorText().GetText());
+    } else if (containerVersion <= Component::Container::kRecordVersion &&
+               archivableVersion <= Component::ComponentArchivable::kRecordVersion) {
+        reason = "damaged: its records could not all be read";
+    } else {
+        reason = "not a scene file";
+    }
+    archive.Close();
+    return name + ": " + reason;
+}
+
+}  // namespace Tool
+}  // namespace Tovra

@@ -1,0 +1,305 @@
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <cstring>
+
+#include "Component/TypeBase.h"
+#include "foundation/String.h"
+#include "script/PythonGlue.h"
+
+namespace Tovra {
+namespace Script {
+namespace PythonGlue {
+
+namespace {
+
+const char* const kVectorAttributes[] = {"x", "y", "z", "w"};
+const char* const kColorAttributes[] = {"r", "g", "b", "a"};
+const char* const kPlaneAttributes[] = {"a", "b", "c", "d"};
+
+PyObject* NewInstance(Math3dClass which) {
+    PyObject* type = CachedClass(which);
+    if (type == nullptr) {
+        PyErr_SetString(PyExc_RuntimeError, "Math3d class missing");
+        return nullptr;
+    }
+    return PyObject_CallNoArgs(type);
+}
+
+PyObject* ToPyAttributes(Math3dClass which, const float* v, const char* const* names, int count) {
+    PyObject* object = NewInstance(which);
+    for (int i = 0; object != nullptr && i < count; ++i) {
+        PyObject* number = PyFloat_FromDouble(v[i]);
+        if (number == nullptr || PyObject_SetAttrString(object, names[i], number) != 0) {
+            Py_XDECREF(number);
+            Py_CLEAR(object);
+            break;
+        }
+        Py_DECREF(number);
+    }
+    if (object == nullptr) {
+        PyErr_Print();
+    }
+    return object;
+}
+
+PyObject* ToPyRows(Math3dClass which, const float* m, int size) {
+    PyObject* object = NewInstance(which);
+    PyObject* rows = object != nullptr ? PyObject_GetAttrString(object, "m") : nullptr;
+    bool ok = rows != nullptr;
+    for (int i = 0; ok && i < size; ++i) {
+        PyObject* row = PySequence_GetItem(rows, i);
+        ok = row != nullptr;
+        for (int j = 0; ok && j < size; ++j) {
+            PyObject* number = PyFloat_FromDouble(m[i * size + j]);
+            ok = number != nullptr && PySequence_SetItem(row, j, number) == 0;
+            Py_XDECREF(number);
+        }
+        Py_XDECREF(row);
+    }
+    Py_XDECREF(rows);
+    if (!ok) {
+        Py_CLEAR(object);
+        PyErr_Print();
+    }
+    return object;
+}
+
+// Reads attributes as floats; false (the error cleared) when one is missing or no number.
+bool ReadAttributes(PyObject* object, const char* const* names, int count, float* out) {
+    for (int i = 0; i < count; ++i) {
+        PyObject* number = PyObject_GetAttrString(object, names[i]);
+        const double value = number != nullptr ? PyFloat_AsDouble(number) : -1.0;
+        Py_XDECREF(number);
+        if (number == nullptr || (value == -1.0 && PyErr_Occurred())) {
+            PyErr_Clear();
+            return false;
+        }
+        out[i] = static_cast<float>(value);
+    }
+    return true;
+}
+
+// Rows of the attribute m; size by size numbers into a matrix of stride floats per row.
+bool ReadRows(PyObject* object, int size, int stride, float* out) {
+    PyObject* rows = PyObject_GetAttrString(object, "m");
+    bool ok = rows != nullptr;
+    for (int i = 0; ok && i < size; ++i) {
+        PyObject* row = PySequence_GetItem(rows, i);
+        ok = row != nullptr;
+        for (int j = 0; ok && j < size; ++j) {
+            PyObject* number = PySequence_GetItem(row, j);
+            const double value = number != nullptr ? PyFloat_AsDouble(number) : -1.0;
+            ok = number != nullptr && !(value == -1.0 && PyErr_Occurred());
+            Py_XDECREF(number);
+            if (ok) {
+                out[i * stride + j] = static_cast<float>(value);
+            }
+        }
+        Py_XDECREF(row);
+    }
+    Py_XDECREF(rows);
+    if (!ok) {
+        PyErr_Clear();
+    }
+    return ok;
+}
+
+// The raw storage of a value that holds at least the bytes asked for; null otherwise. Texts have
+// no fixed storage to write into.
+void* Storage(Component::TypeBase* value, int bytes) {
+    if (value->textValue || value->GetValueSize() < bytes) {
+        return nullptr;
+    }
+    return const_cast<void*>(value->GetValuePtr());
+}
+
+bool WriteBytes(Component::TypeBase* value, const void* data, int bytes) {
+    void* storage = Storage(value, bytes);
+    if (storage == nullptr) {
+        return false;
+    }
+    std::memcpy(storage, data, bytes);
+    return true;
+}
+
+bool WriteAttributes(PyObject* object, Component::TypeBase* value, const char* const* names, int count) {
+    float numbers[4];
+    if (Storage(value, count * 4) == nullptr || !ReadAttributes(object, names, count, numbers)) {
+        return false;
+    }
+    return WriteBytes(value, numbers, count * 4);
+}
+
+}  // namespace
+
+PyObject* ToPyVector2(const float* v) {
+    return ToPyAttributes(Math3dClass::Vector2, v, kVectorAttributes, 2);
+}
+PyObject* ToPyVector3(const float* v) {
+    return ToPyAttributes(Math3dClass::Vector3, v, kVectorAttributes, 3);
+}
+PyObject* ToPyVector4(const float* v) {
+    return ToPyAttributes(Math3dClass::Vector4, v, kVectorAttributes, 4);
+}
+PyObject* ToPyQuaternion(const float* v) {
+    return ToPyAttributes(Math3dClass::Quaternion, v, kVectorAttributes, 4);
+}
+PyObject* ToPyColor(const float* v) {
+    return ToPyAttributes(Math3dClass::Color, v, kColorAttributes, 4);
+}
+PyObject* ToPyPlane(const float* v) {
+    return ToPyAttributes(Math3dClass::Plane, v, kPlaneAttributes, 4);
+}
+PyObject* ToPyMatrix(const float* m) {
+    return ToPyRows(Math3dClass::Matrix, m, 4);
+}
+PyObject* ToPyMatrix3(const float* m) {
+    return ToPyRows(Math3dClass::Matrix3, m, 3);
+}
+PyObject* ToPyText(const char* text) {
+    return PyUnicode_FromString(text != nullptr ? text : "");
+}
+PyObject* ToPyFloat(float value) {
+    return PyFloat_FromDouble(value);
+}
+PyObject* ToPyUInt64(uint64_t value) {
+    return PyLong_FromUnsignedLongLong(value);
+}
+
+std::string PyTypeName(PyObject* object) {
+    if (object == nullptr) {
+        return std::string();
+    }
+    return Py_TYPE(object)->tp_name != nullptr ? Py_TYPE(object)->tp_name : "";
+}
+
+PyObject* ValueToPy(Component::TypeBase* value) {
+    if (value == nullptr) {
+        return nullptr;
+    }
+    const void* raw = value->GetValuePtr();
+    const int size = value->GetValueSize();
+    auto floats = [&](int count) -> const float* {
+        return raw != nullptr && size >= count * 4 ? static_cast<const float*>(raw) : nullptr;
+    };
+    const float* f = nullptr;
+    switch (value->GetTypeId()) {
+        case 0: {
+            BasicType::String text;
+            value->ToString(text);
+            return ToPyText(text.GetText());
+        }
+        case 1:
+            return raw != nullptr && size >= 4 ? PyLong_FromLong(*static_cast<const int32_t*>(raw)) : nullptr;
+        case 3:
+            return (f = floats(1)) != nullptr ? ToPyFloat(f[0]) : nullptr;
+        case 5:
+            return raw != nullptr && size >= 1 ? PyBool_FromLong(*static_cast<const uint8_t*>(raw) != 0)
+                                               : nullptr;
+        case 10:
+            return (f = floats(2)) != nullptr ? ToPyVector2(f) : nullptr;
+        case 11:
+            return (f = floats(3)) != nullptr ? ToPyVector3(f) : nullptr;
+        case 12:
+            return (f = floats(4)) != nullptr ? ToPyVector4(f) : nullptr;
+        case 13:
+            return (f = floats(4)) != nullptr ? ToPyQuaternion(f) : nullptr;
+        case 14:
+            return (f = floats(4)) != nullptr ? ToPyColor(f) : nullptr;
+        case 15:
+            return (f = floats(16)) != nullptr ? ToPyMatrix(f) : nullptr;
+        case 16:
+            return (f = floats(4)) != nullptr ? ToPyPlane(f) : nullptr;
+        case 22: {
+            uint64_t id = 0;
+            if (raw == nullptr || size < 8) {
+                return nullptr;
+            }
+            std::memcpy(&id, raw, 8);
+            return ToPyUInt64(id);
+        }
+        case 28:
+            return (f = floats(9)) != nullptr ? ToPyMatrix3(f) : nullptr;
+        default: {
+            BasicType::String text;
+            value->ToString(text);
+            return PyBytes_FromString(text.GetText());
+        }
+    }
+}
+
+bool PyToValue(PyObject* object, Component::TypeBase* value) {
+    if (object == nullptr || value == nullptr) {
+        return false;
+    }
+    const std::string type = PyTypeName(object);
+    if (type == "int") {
+        const int32_t number = static_cast<int32_t>(PyLong_AsLong(object));
+        if (PyErr_Occurred()) {
+            PyErr_Clear();
+        }
+        return WriteBytes(value, &number, 4);
+    }
+    if (type == "float") {
+        const float number = static_cast<float>(PyFloat_AsDouble(object));
+        return WriteBytes(value, &number, 4);
+    }
+    if (type == "str") {
+        const char* text = PyUnicode_AsUTF8(object);
+        if (text == nullptr) {
+            PyErr_Clear();
+            return false;
+        }
+        value->FromString(text);
+        return true;
+    }
+    if (type == "bool") {
+        const uint8_t flag = PyObject_IsTrue(object) == 1 ? 1 : 0;
+        return WriteBytes(value, &flag, 1);
+    }
+    if (type == "Vector2" || type == "Vector3" || type == "Vector4") {
+        return WriteAttributes(object, value, kVectorAttributes,
+                               type == "Vector2" ? 2 : (type == "Vector3" ? 3 : 4));
+    }
+    if (type == "Color") {
+        return WriteAttributes(object, value, kColorAttributes, 4);
+    }
+    if (type == "Quaternion") {
+        return WriteAttributes(object, value, kVectorAttributes, 4);
+    }
+    if (type == "Plane") {
+        return WriteAttributes(object, value, kPlaneAttributes, 4);
+    }
+    if (type == "Matrix3" || type == "Matrix") {
+        const int rows = type == "Matrix" ? 4 : 3;
+        float* storage = static_cast<float*>(Storage(value, 64));
+        if (storage == nullptr) {
+            return false;
+        }
+        // A 3 by 3 matrix keeps the fourth row and column of the value.
+        float numbers[16];
+        std::memcpy(numbers, storage, 64);
+        if (!ReadRows(object, rows, 4, numbers)) {
+            return false;
+        }
+        std::memcpy(storage, numbers, 64);
+        return true;
+    }
+    if (PyObject_HasAttrString(object, "UID")) {
+        PyObject* uid = PyObject_GetAttrString(object, "UID");
+        const unsigned long long id = uid != nullptr ? PyLong_AsUnsignedLongLongMask(uid) : 0;
+        Py_XDECREF(uid);
+        if (PyErr_Occurred()) {
+            PyErr_Clear();
+            return false;
+        }
+        const uint64_t stored = id;
+        return WriteBytes(value, &stored, 8);
+    }
+    return false;
+}
+
+}  // namespace PythonGlue
+}  // namespace Script
+}  // namespace Tovra

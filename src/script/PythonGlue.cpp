@@ -1,0 +1,184 @@
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include "script/PythonGlue.h"
+
+#include <cstdio>
+
+#include "Component/Property.h"
+#include "Component/PropertyGroup.h"
+#include "Resource/ResourcePath.h"
+#include "foundation/FileServices.h"
+#include "foundation/Path.h"
+#include "foundation/String.h"
+#include "foundation/ValueText.h"
+#include "foundation/Vector4.h"
+#include "script/PythonModules.h"
+#include "script/ScriptFlags.h"
+
+namespace Tovra {
+namespace Script {
+namespace PythonGlue {
+
+namespace {
+
+bool finalizeAllowed = true;
+PyObject* mainModule = nullptr;
+PyObject* math3d = nullptr;
+PyObject* classes[static_cast<int>(Math3dClass::Count)] = {};
+const char* const kClassNames[] = {"Matrix",  "Matrix3", "Vector2",    "Vector3",
+                                   "Vector4", "Plane",   "Quaternion", "Color"};
+
+std::string ForwardSlashes(const char* text) {
+    std::string out(text != nullptr ? text : "");
+    for (char& c : out) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return out;
+}
+
+// The folder goes into a Python string literal: a quote in it must not end the literal.
+std::string QuoteSafe(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '"') {
+            out.push_back('\\');
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+// Each entry is looked up only while empty; the first failed lookup prints its error and stops.
+void FillCache() {
+    if (mainModule == nullptr) {
+        mainModule = PyImport_AddModule("__main__");  // borrowed, lives as long as the interpreter
+        if (mainModule == nullptr) {
+            PyErr_Print();
+            return;
+        }
+        Py_INCREF(mainModule);
+    }
+    if (math3d == nullptr) {
+        math3d = PyObject_GetAttrString(mainModule, "Math3d");
+        if (math3d == nullptr) {
+            PyErr_Print();
+            return;
+        }
+    }
+    for (int i = 0; i < static_cast<int>(Math3dClass::Count); ++i) {
+        if (classes[i] == nullptr) {
+            classes[i] = PyObject_GetAttrString(math3d, kClassNames[i]);
+            if (classes[i] == nullptr) {
+                PyErr_Print();
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+Math3D::Vector4& LastEvaluatedVector4() {
+    static Math3D::Vector4 last(0.0f, 0.0f, 0.0f, 0.0f);
+    return last;
+}
+
+bool IsRunning() {
+    return Py_IsInitialized() != 0;
+}
+
+void SetFinalizeAllowed(bool allowed) {
+    finalizeAllowed = allowed;
+}
+
+void StartInterpreter() {
+    if (PythonEnabled && !Py_IsInitialized()) {
+        PythonModules::AppendCoreModules();
+        Py_Initialize();
+    }
+    if (!Py_IsInitialized()) {
+        return;
+    }
+    Resource::ResourcePath::Instance();
+    const std::string folder =
+        QuoteSafe(ForwardSlashes(FileIO::Path::EngineData("python").GetFullPath().GetText()));
+    BasicType::String start;
+    start.Format("import sys\nimport os\nsys.path.append(\"%s\")\ncurrdir = os.getcwd()\nos.chdir(\"%s\")\n",
+                 folder.c_str(), folder.c_str());
+    RunCode(start.GetText());
+    BasicType::String engine;
+    FileIO::ReadFileToString(FileIO::Path::EngineData("python/engine.py"), engine);
+    RunCode(engine.GetText());
+    RunCode("os.chdir(currdir)\n");
+    EvaluateVector4("Math3d.Vector4(1,2,3,4)");
+    FillCache();
+}
+
+void Finalize() {
+    if (!finalizeAllowed || !Py_IsInitialized()) {
+        return;
+    }
+    // The cached objects die with the interpreter.
+    Py_Finalize();
+    mainModule = nullptr;
+    math3d = nullptr;
+    for (PyObject*& entry : classes) {
+        entry = nullptr;
+    }
+}
+
+bool RunCode(const char* code) {
+    std::fputs("Run Code Begin ----------\n", stdout);
+    std::fputs("Run>----------------------------------------\n", stdout);
+    std::fputs(code != nullptr ? code : "", stdout);
+    std::fputs("End>----------------------------------------\n", stdout);
+    std::fflush(stdout);
+    if (!Py_IsInitialized()) {
+        return false;
+    }
+    const int result = PyRun_SimpleStringFlags(code != nullptr ? code : "", nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return result == 0;
+}
+
+Math3D::Vector4 EvaluateVector4(const char* expression) {
+    std::string code = "evaluate = ";
+    code += expression != nullptr ? expression : "";
+    code += "\nDebugger.EvaluateReturn_Vector4(str(evaluate))\n";
+    RunCode(code.c_str());
+    return LastEvaluatedVector4();
+}
+
+std::string PropertyAccessorText(const Component::PropertyGroup& group) {
+    std::string out;
+    const char* groupName = group.name.GetText();
+    for (int i = 0; i < group.GetPropertyCount(); ++i) {
+        const char* name = group.GetProperty(i)->name.GetText();
+        BasicType::String text;
+        text.Format(
+            "    def Set%s(self, v):\n        self.ComponentBase.SetProperty(\"%s\", %d, \"%s\", %d, v)\n",
+            name, groupName, group.key, name, 0);
+        out += text.GetText();
+        text.Format(
+            "    def Get%s(self):\n        return self.ComponentBase.GetProperty(\"%s\", %d, \"%s\", %d )\n",
+            name, groupName, group.key, name, 0);
+        out += text.GetText();
+    }
+    return out;
+}
+
+PyObject* MainModule() {
+    return mainModule;
+}
+
+PyObject* CachedClass(Math3dClass which) {
+    return classes[static_cast<int>(which)];
+}
+
+}  // namespace PythonGlue
+}  // namespace Script
+}  // namespace Tovra

@@ -1,0 +1,70 @@
+#pragma once
+// The host of the embedded Python interpreter: start-up with the engine's support code, code runs
+// with a visible banner, expression evaluation, property accessor texts, and the conversions of
+// engine values to Python objects and back. Everything runs on the UI thread.
+#include <cstdint>
+#include <string>
+
+struct _object;
+typedef struct _object PyObject;
+
+namespace Tovra {
+namespace Math3D {
+class Vector4;
+}
+namespace Component {
+class PropertyGroup;
+class TypeBase;
+}  // namespace Component
+namespace Script {
+namespace PythonGlue {
+
+// Starts the interpreter when none runs (and PythonEnabled is on), then runs the start-up text,
+// "python/engine.py" of the engine data folder, and fills the Math3d cache.
+void StartInterpreter();
+// The class-definition steps of the engine classes, in order; a missing step is skipped.
+void DefineEngineClasses();
+// Ends the interpreter, unless finalisation was switched off (test runs keep one interpreter
+// for the whole process, as a restarted one is not reliable).
+void Finalize();
+void SetFinalizeAllowed(bool allowed);
+bool IsRunning();
+
+// Echoes the code between banners on standard output, then runs it in the main module; true when
+// no exception escaped.
+bool RunCode(const char* code);
+// The Vector4 that the expression's text form reads as; the previous result when it raised.
+Math3D::Vector4 EvaluateVector4(const char* expression);
+// Python Set/Get methods of every property of the group, calling the component's property access.
+std::string PropertyAccessorText(const Component::PropertyGroup& group);
+
+// A new reference, null on failure.
+PyObject* ValueToPy(Component::TypeBase* value);
+// Writes the object into the value when the value's storage holds what the object's type writes
+// (texts through the value's text form); false, with the value untouched, otherwise.
+bool PyToValue(PyObject* object, Component::TypeBase* value);
+std::string PyTypeName(PyObject* object);
+
+PyObject* ToPyVector2(const float* v);
+PyObject* ToPyVector3(const float* v);
+PyObject* ToPyVector4(const float* v);
+PyObject* ToPyQuaternion(const float* v);
+PyObject* ToPyColor(const float* v);
+PyObject* ToPyPlane(const float* v);
+PyObject* ToPyMatrix(const float* m);
+PyObject* ToPyMatrix3(const float* m);
+PyObject* ToPyText(const char* text);
+PyObject* ToPyFloat(float value);
+PyObject* ToPyUInt64(uint64_t value);
+
+// The interpreter's main module and the Math3d classes once cached (borrowed; null when missing).
+enum class Math3dClass { Matrix, Matrix3, Vector2, Vector3, Vector4, Plane, Quaternion, Color, Count };
+PyObject* MainModule();
+PyObject* CachedClass(Math3dClass which);
+
+// The last Vector4 that EngineDebugger.EvaluateReturn_Vector4 read.
+Math3D::Vector4& LastEvaluatedVector4();
+
+}  // namespace PythonGlue
+}  // namespace Script
+}  // namespace Tovra

@@ -1,0 +1,241 @@
+#include "script/ScriptComponent.h"
+
+#include <cstring>
+
+#include "Component/ArchiveFields.h"
+#include "Component/ComponentGlobals.h"
+#include "Component/Container.h"
+#include "Component/Property.h"
+#include "Component/TypeComponent.h"
+#include "Scene/World.h"
+#include "foundation/Archive.h"
+#include "script/ActorPropertyData.h"
+#include "script/ScriptFlags.h"
+#include "script/ScriptInterfaceActor.h"
+
+namespace Tovra {
+namespace Script {
+
+using BasicType::InternString;
+
+ScriptComponent::ScriptComponent() : scriptMember(this) {
+    script.owner = this;
+    script.key = -1;
+    AddPropertyGroup(&script);
+    script.script.changed.Add(this, &ScriptComponent::OnScriptChanged);
+}
+
+ScriptComponent::~ScriptComponent() {
+    scriptMember.Leave();
+}
+
+InternString ScriptComponent::ClassName() {
+    static const InternString name("ScriptComponent");
+    return name;
+}
+
+bool ScriptComponent::IsKindOfClass(InternString className) {
+    return className == ClassName() || ContainerComponent::IsKindOfClass(className);
+}
+
+bool ScriptComponent::IsKindOf(InternString className) const {
+    return IsKindOfClass(className);
+}
+
+InternString ScriptComponent::GetClassName() const {
+    return ClassName();
+}
+
+Component::ComponentBase* ScriptComponent::Create() {
+    return new ScriptComponent;
+}
+
+ScriptInterfaceActor* ScriptComponent::GetScriptActor() const {
+    return script.script.GetActor();
+}
+
+Scene::ScriptStepActor* ScriptComponent::GetActor() {
+    return GetScriptActor();
+}
+
+uint64_t ScriptComponent::GetOwnerContainerId() {
+    return owner != nullptr ? owner->GetId() : 0;
+}
+
+Scene::World* ScriptComponent::FindWorld() const {
+    return dynamic_cast<Scene::World*>(GetWorld());
+}
+
+void ScriptComponent::FollowActor(Scene::World* world) {
+    if (GetScriptActor() != nullptr) {
+        scriptMember.Join(&world->scriptMembers);
+    } else {
+        scriptMember.Leave();
+    }
+}
+
+bool ScriptComponent::OnScriptChanged(void* context, Component::TypeBase*) {
+    auto* self = static_cast<ScriptComponent*>(context);
+    Scene::World* world = self->FindWorld();
+    if (world == nullptr) {
+        return false;
+    }
+    self->FollowActor(world);
+    self->script.script.runtimeWorld = !world->editMode;
+    return true;
+}
+
+bool ScriptComponent::Save(FileIO::Archive& ar) {
+    Component::ArchiveFields::WriteU16(ar, kRecordVersion);
+    return ComponentBase::Save(ar);
+}
+
+bool ScriptComponent::Load(FileIO::Archive& ar) {
+    uint16_t version = 0;
+    if (!Component::ArchiveFields::ReadU16(ar, version)) {
+        return false;
+    }
+    if (!ar.CheckVersion(version, kRecordVersion, 172, "Resource/Script/ScriptComponent")) {
+        return false;
+    }
+    if (version >= 1) {
+        return ComponentBase::Load(ar);
+    }
+    return true;
+}
+
+bool ScriptComponent::NotifyChanged() {
+    Component::ComponentChangedCallbacks.Invoke(this);
+    if (script.script.LoadScript()) {
+        return true;
+    }
+    ScriptInterfaceActor* actor = GetScriptActor();
+    if (actor != nullptr && actor->fieldData) {
+        // The values and name lists stay until the fields are rebuilt.
+        actor->fieldData->group.RemoveAllProperties();
+        return true;
+    }
+    return false;
+}
+
+bool ScriptComponent::CollectDynamicPropertyGroups(Component::PropertyGroupArray& groups) {
+    ScriptInterfaceActor* actor = GetScriptActor();
+    if (actor != nullptr && actor->fieldData) {
+        groups.Add(&actor->fieldData->group);
+    }
+    return true;
+}
+
+void ScriptComponent::OnLoaded() {
+    Scene::World* world = FindWorld();
+    if (world != nullptr) {
+        script.script.runtimeWorld = !world->editMode;
+    }
+    ComponentBase::OnLoaded();
+    if (script.script.runtimeWorld) {
+        LibraryFieldScanOnly = false;
+    }
+    script.script.LoadScript();
+    ScriptInterfaceActor* actor = GetScriptActor();
+    if (actor != nullptr) {
+        Scene::ScriptCallScope scope;
+        if (actor->IsActive()) {
+            actor->WriteFields();
+        }
+    }
+    if (world != nullptr) {
+        FollowActor(world);
+    }
+}
+
+bool ScriptComponent::SetActive(bool active) {
+    if (!active) {
+        OnDisable();
+        scriptMember.Leave();
+        return true;
+    }
+    OnEnable();
+    Scene::World* world = FindWorld();
+    if (owner != nullptr && !owner->IsEnabled()) {
+        scriptMember.Leave();
+    } else if (world != nullptr) {
+        scriptMember.Join(&world->scriptMembers);
+    }
+    return true;
+}
+
+bool ScriptComponent::OnRemoved() {
+    ContainerComponent::OnRemoved();
+    ScriptInterfaceActor* actor = GetScriptActor();
+    if (actor != nullptr) {
+        Scene::ScriptCallScope scope;
+        if (actor->IsActive()) {
+            actor->OnDestroy();
+        }
+    }
+    return true;
+}
+
+void ScriptComponent::OnEnable() {
+    ScriptInterfaceActor* actor = GetScriptActor();
+    if (actor != nullptr) {
+        Scene::ScriptCallScope scope;
+        if (actor->IsActive()) {
+            actor->OnEnable();
+        }
+    }
+}
+
+void ScriptComponent::OnDisable() {
+    ScriptInterfaceActor* actor = GetScriptActor();
+    if (actor != nullptr) {
+        Scene::ScriptCallScope scope;
+        if (actor->IsActive()) {
+            actor->OnDisable();
+        }
+    }
+}
+
+bool ScriptComponent::AfterLoad(uint64_t idOffset) {
+    if (owner == nullptr) {
+        return false;
+    }
+    ScriptInterfaceActor* actor = GetScriptActor();
+    if (actor == nullptr || !actor->fieldData) {
+        return true;
+    }
+    static const InternString containerName("Container");
+    Component::PropertyGroup& group = actor->fieldData->group;
+    for (int i = 0; i < group.GetPropertyCount(); ++i) {
+        Component::TypeBase* value = group.GetProperty(i)->value;
+        if (value == nullptr || value->GetTypeId() != Component::TypeComponentBase::kTypeId) {
+            continue;
+        }
+        auto* link = dynamic_cast<Component::TypeComponentBase*>(value);
+        if (link == nullptr || !(link->classFilter == containerName)) {
+            continue;
+        }
+        const uint64_t shifted = link->id + idOffset;
+        if (owner->FindById(shifted) != nullptr) {
+            link->id = shifted;
+        }
+    }
+    return true;
+}
+
+int32_t ScriptComponent::OnMessage(const char* name, const uint8_t* data, int32_t length) {
+    if (GetScriptActor() == nullptr || data == nullptr || length != kEventBlockLength) {
+        return 0;
+    }
+    int32_t value = 0;
+    float a[4];
+    float b[4];
+    std::memcpy(&value, data, 4);
+    std::memcpy(a, data + 4, 16);
+    std::memcpy(b, data + 20, 16);
+    script.script.DeliverMessage(name != nullptr ? name : "", value, a, b);
+    return 0;
+}
+
+}  // namespace Script
+}  // namespace Tovra

@@ -1,0 +1,68 @@
+#pragma once
+// Gives a scene object behaviour: the component loads the script its "Script" value names, joins
+// the World's script list, and passes the frame step, enabling, disabling, removal and named
+// events on to the script's actor. The actor's fields show as an extra property group.
+#include <cstdint>
+
+#include "Component/ContainerComponent.h"
+#include "Scene/ScriptStepMember.h"
+#include "foundation/Membership.h"
+#include "script/PropertyScript.h"
+
+namespace Tovra {
+namespace Scene {
+class World;
+}
+namespace Script {
+
+class ScriptInterfaceActor;
+
+class ScriptComponent : public Component::ContainerComponent, public Scene::ScriptStepMember {
+public:
+    static constexpr int kRecordVersion = 1;
+    // The engine's event block: {int value; float a[4]; float b[4]}.
+    static constexpr int32_t kEventBlockLength = 36;
+
+    ScriptComponent();
+    ~ScriptComponent() override;
+
+    // u16 version 1, then the component record.
+    bool Save(FileIO::Archive& ar) override;
+    bool Load(FileIO::Archive& ar) override;
+    bool IsKindOf(BasicType::InternString className) const override;
+    BasicType::InternString GetClassName() const override;
+    bool NotifyChanged() override;
+    bool CollectDynamicPropertyGroups(Component::PropertyGroupArray& groups) override;
+    void OnLoaded() override;
+    bool SetActive(bool active) override;
+    bool OnRemoved() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    // Container links of the fields that point into the owner's subtree follow a load with fresh
+    // ids; other links keep theirs.
+    bool AfterLoad(uint64_t idOffset) override;
+    int32_t OnMessage(const char* name, const uint8_t* data, int32_t length) override;
+
+    Scene::ScriptStepActor* GetActor() override;
+    uint64_t GetOwnerContainerId() override;
+    void ForgetScriptList() override { scriptMember.membership = nullptr; }
+
+    static bool IsKindOfClass(BasicType::InternString className);
+    static Component::ComponentBase* Create();
+    static BasicType::InternString ClassName();
+
+    ScriptInterfaceActor* GetScriptActor() const;
+    // The World of the component's scene, or null.
+    Scene::World* FindWorld() const;
+    // Joins the World's script list when the value has an actor, else leaves it.
+    void FollowActor(Scene::World* world);
+
+    DataCollection::Member<Scene::ScriptStepMember> scriptMember;
+    PropertyScript script;
+
+private:
+    static bool OnScriptChanged(void* context, Component::TypeBase* value);
+};
+
+}  // namespace Script
+}  // namespace Tovra

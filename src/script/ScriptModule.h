@@ -1,0 +1,11 @@
+#pragma once
+// What the program sets up of script hosting before the engine registrations run.
+namespace Tovra {
+namespace Script {
+
+// Hands the component module the step that adds the host's own Python modules to the module table
+// (only while PythonEnabled is on).
+void InstallComponentModuleHook();
+
+}  // namespace Script
+}  // namespace Tovra
