@@ -3,6 +3,7 @@
 // through the engine's own scene and image saving code.
 //
 //   vistaleaf-make-sample PROJECT_DIR
+#include <cstdarg>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "Component/Property.h"
 #include "Component/PropertyGroup.h"
 #include "Component/TypeBase.h"
+#include "Component/TypeEnumerator.h"
 #include "Resource/TexImage/TextureImagePNG.h"
 #include "app/RegisterEngine.h"
 #include "foundation/InternString.h"
@@ -24,29 +26,61 @@ using Tovra::BasicType::InternString;
 using Tovra::Component::Container;
 using Tovra::Component::ContainerComponent;
 
-// Sets a property by name in any of the component's groups, from its text form.
-bool SetValue(ContainerComponent* component, const char* name, const char* text) {
-    if (!component) {
-        return false;
-    }
-    for (int g = 0; g < component->GetPropertyGroupCount(); ++g) {
-        Tovra::Component::PropertyGroup* group = component->GetPropertyGroup(g);
-        if (Tovra::Component::Property* property = group ? group->FindProperty(name) : nullptr) {
-            property->value->FromString(text);
-            group->Apply();
-            return true;
-        }
-    }
-    std::fprintf(stderr, "make-sample: %s has no value %s\n", component->GetClassName().GetText(), name);
+// Every value that could not be set and every component that could not be
+// made; any of them fails the run, so a sample is never silently incomplete.
+int failures = 0;
+
+__attribute__((format(printf, 1, 2))) bool Fail(const char* format, ...) {
+    std::fprintf(stderr, "make-sample: ");
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fprintf(stderr, "\n");
+    ++failures;
     return false;
 }
 
-ContainerComponent* Add(Container* container, const char* className) {
-    ContainerComponent* component = container->CreateComponent(InternString(className));
+// Sets a property by name in any of the component's groups, from its text
+// form; an enumerated value must name one of its entries.
+bool SetValue(ContainerComponent* component, const char* name, const char* text) {
     if (!component) {
-        std::fprintf(stderr, "make-sample: no component class %s in this build\n", className);
+        return Fail("%s cannot be set: its component is missing", name);
+    }
+    for (int g = 0; g < component->GetPropertyGroupCount(); ++g) {
+        Tovra::Component::PropertyGroup* group = component->GetPropertyGroup(g);
+        Tovra::Component::Property* property = group ? group->FindProperty(name) : nullptr;
+        if (!property || !property->value) {
+            continue;
+        }
+        const Tovra::Component::TypeEnumerator* entries = property->value->GetEnumerator();
+        if (entries && entries->ValueOf(InternString(text)) < 0) {
+            return Fail("%s.%s has no entry %s", component->GetClassName().GetText(), name, text);
+        }
+        property->value->FromString(text);
+        group->Apply();
+        return true;
+    }
+    return Fail("%s has no value %s", component->GetClassName().GetText(), name);
+}
+
+ContainerComponent* Add(Container* container, const char* className) {
+    ContainerComponent* component = container ? container->CreateComponent(InternString(className)) : nullptr;
+    if (!component) {
+        Fail("no component class %s in this build", className);
     }
     return component;
+}
+
+// A shape with its own material: a solid colour ("r,g,b,1") or a texture.
+void AddShape(Container* object, const char* className, const char* colour, const char* texture) {
+    ContainerComponent* shape = Add(object, className);
+    if (colour) {
+        SetValue(shape, "DiffuseColor", colour);
+    }
+    if (texture) {
+        SetValue(shape, "TextureDiffuse", texture);
+    }
 }
 
 // A child object with its transform: position, rotation (Euler degrees as
@@ -54,6 +88,10 @@ ContainerComponent* Add(Container* container, const char* className) {
 Container* AddObject(Container* root, const char* name, const char* position, const char* rotation,
                      const char* scale) {
     Container* object = root->CreateChild(InternString("Container"));
+    if (!object) {
+        Fail("the object %s could not be made", name);
+        return nullptr;
+    }
     object->Rename(name);
     ContainerComponent* group = Add(object, "TransformGroup");
     SetValue(group, "Position", position);
@@ -109,20 +147,35 @@ int main(int argc, char** argv) {
 
     // Looks down at the shapes from the front, slightly to the side.
     Container* camera = AddObject(root.get(), "Camera", "0,3.5,-9", "20,0,0", nullptr);
-    Add(camera, "Camera");
+    SetValue(Add(camera, "Camera"), "UseShadowMap", "true");
 
-    Container* sun = AddObject(root.get(), "Sun", "0,10,0", "50,30,0", nullptr);
-    SetValue(Add(sun, "Light"), "LightType", "0");
+    // The sun lights the whole scene from the front left and casts the
+    // camera's shadows; the lamp adds a warm pool that fades out at its range.
+    Container* sun = AddObject(root.get(), "Sun", "0,10,0", "35,60,0", nullptr);
+    ContainerComponent* sunLight = Add(sun, "Light");
+    SetValue(sunLight, "LightType", "Directional");
+    SetValue(sunLight, "LightRange", "Global");
+    SetValue(sunLight, "CastShadowMap", "true");
     Container* lamp = AddObject(root.get(), "Lamp", "-3,3,-3", nullptr, nullptr);
     ContainerComponent* lampLight = Add(lamp, "Light");
-    SetValue(lampLight, "LightType", "2");
+    SetValue(lampLight, "LightType", "Point");
+    SetValue(lampLight, "LightRange", "Global");
     SetValue(lampLight, "LightColor", "1,0.85,0.6,1");
+    SetValue(lampLight, "EffectiveRange", "8");
 
+    // Everything stands on the ground, whose top is at y 0.
     Container* ground = AddObject(root.get(), "Ground", "0,-0.05,0", nullptr, "12,0.1,12");
-    SetValue(Add(ground, "Cube"), "TextureFile", "$project/Assets/Textures/ground.png");
-    Add(AddObject(root.get(), "Cube", "-2.5,0.5,0", "0,30,0", nullptr), "Cube");
-    Add(AddObject(root.get(), "Sphere", "0,0.5,0", nullptr, nullptr), "Sphere");
-    Add(AddObject(root.get(), "Cylinder", "2.5,0.5,0", nullptr, nullptr), "Cylinder");
+    AddShape(ground, "Cube", nullptr, "$project/Assets/Textures/ground.png");
+    AddShape(AddObject(root.get(), "Cube", "-2.5,0.5,0", "0,30,0", nullptr), "Cube", "0.85,0.25,0.2,1",
+             nullptr);
+    AddShape(AddObject(root.get(), "Sphere", "0,0.5,0", nullptr, nullptr), "Sphere", "0.25,0.45,0.9,1",
+             nullptr);
+    AddShape(AddObject(root.get(), "Cylinder", "2.5,1,0", nullptr, nullptr), "Cylinder", "0.85,0.85,0.85,1",
+             nullptr);
+    if (failures > 0) {
+        std::fprintf(stderr, "make-sample: %d failure(s); the scene is not written\n", failures);
+        return 1;
+    }
 
     Tovra::FileIO::Path scene;
     scene.SetAbsolute((project + "/Scenes/demo.fsf").c_str());

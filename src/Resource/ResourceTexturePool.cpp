@@ -17,7 +17,12 @@ Texture* ResourceTexturePool::LoadResource(const Path& path) {
         LogPoolMessage(PoolMessage::TextureFileOpenError, path.GetRelative().GetText());
         return nullptr;
     }
-    return kind.Load(path);
+    // The loaders fail without a word: a misspelt or unreadable file is named
+    // here (a pool with no loader installed stays quiet).
+    Texture* loaded = kind.Load(path);
+    if (!loaded && kind.IsInstalled())
+        LogPoolMessage(PoolMessage::TextureFileOpenError, path.GetWindowsPath().GetText());
+    return loaded;
 }
 
 Context::ContextObject* ResourceAtlasPool::Create() {
@@ -29,7 +34,12 @@ Atlas* ResourceAtlasPool::LoadResource(const Path& path) {
         LogPoolMessage(PoolMessage::TextureFileOpenError, path.GetRelative().GetText());
         return nullptr;
     }
-    return kind.Load(path);
+    // The loaders fail without a word: a misspelt or unreadable file is named
+    // here (a pool with no loader installed stays quiet).
+    Atlas* loaded = kind.Load(path);
+    if (!loaded && kind.IsInstalled())
+        LogPoolMessage(PoolMessage::TextureFileOpenError, path.GetWindowsPath().GetText());
+    return loaded;
 }
 
 }  // namespace Resource

@@ -141,9 +141,8 @@ bool Context::LoadSharedResources() {
 
 bool Context::ReloadShaderSet(int pbr) {
     Debugger::Log(pbr == 1 ? "PBR Shader Loading..." : "Forward Shader Loading..");
+    // The "shader" alias first: every stage below reloads from the selected set.
     Resource::ResourcePath::Instance().SelectShaderSet(pbr);
-    // The shader folder first: every stage below reloads from the selected set.
-    Renderer::ShaderResources::SelectShaderSet(pbr);
     Context* context = currentContext;
     if (!context || !context->impl)
         return true;

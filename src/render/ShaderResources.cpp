@@ -1,7 +1,5 @@
 #include "render/ShaderResources.h"
 
-#include <string>
-
 #include "Resource/ResourcePoolMessages.h"
 #include "Resource/ResourceShaderPools.h"
 #include "foundation/Debugger.h"
@@ -15,11 +13,6 @@ namespace Renderer {
 namespace {
 
 constexpr int32_t kShaderReport = 0x8;
-
-std::string& EngineDataFolder() {
-    static std::string folder("enginedata");
-    return folder;
-}
 
 Shader* LoadShader(InternString name, int32_t stage) {
     Shader* shader =
@@ -69,14 +62,6 @@ void ShaderResources::InstallLoaders() {
     Resource::ResourceShaderPool::kind.Install(&LoadShader, &DestroyShader);
     Resource::ResourceShaderProgramPool::kind.Install(&LoadProgram, &DestroyProgram);
     Context::Context::SetShaderObjectAccess(&StageObject, &ProgramObject);
-}
-
-void ShaderResources::SetEngineDataFolder(const char* folder) {
-    EngineDataFolder() = folder ? folder : "";
-}
-
-void ShaderResources::SelectShaderSet(int pbr) {
-    ShaderSource::SetShaderFolder((EngineDataFolder() + (pbr == 1 ? "/hls11pbr" : "/hls11")).c_str());
 }
 
 }  // namespace Renderer

@@ -1,6 +1,5 @@
 #pragma once
-// The loaders that the shader and program pools call, and the reload of every
-// pooled shader and program from the other shader set.
+// The loaders that the shader and program pools call.
 namespace Tovra {
 namespace Renderer {
 
@@ -10,11 +9,6 @@ public:
     // context how to reach pooled stages and programs; loaders already installed
     // stay as they are.
     static void InstallLoaders();
-    // Points the shader folder at the physically based set (pbr 1) or the
-    // forward set; the context's shader-set reload then rebuilds from it.
-    static void SelectShaderSet(int pbr);
-    // The folder holding both sets ("enginedata" unless told otherwise).
-    static void SetEngineDataFolder(const char* folder);
 };
 
 }  // namespace Renderer

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "Resource/ConfigFile.h"
+#include "Resource/ResourcePath.h"
 #include "foundation/Debugger.h"
 #include "render/Context.h"
 #include "render/RenderDevice.h"
@@ -39,11 +41,6 @@ const char* const kSemantics[ShaderSemanticCount] = {
 };
 
 constexpr int kTextureSlots = 16;
-
-String& ShaderFolder() {
-    static String folder("enginedata/hls11");
-    return folder;
-}
 
 bool ReadWholeFile(const String& path, String& out) {
     std::ifstream in(path.GetText(), std::ios::binary);
@@ -121,11 +118,15 @@ const char* ShaderSemanticName(int32_t semantic) {
 // ---- sources ----
 
 void ShaderSource::SetShaderFolder(const char* folder) {
-    ShaderFolder() = folder;
+    Resource::ResourcePath& paths = Resource::ResourcePath::Instance();
+    if (folder && *folder)
+        paths.shaderFolder.SetAbsolute(folder);
+    else
+        paths.SelectShaderSet(Resource::ConfigFile::Instance().GetConfig().renderPBR.value ? 1 : 0);
 }
 
-const String& ShaderSource::GetShaderFolder() {
-    return ShaderFolder();
+String ShaderSource::GetShaderFolder() {
+    return Resource::ResourcePath::Instance().shaderFolder.GetWindowsPath();
 }
 
 bool ShaderSource::ResolvePath(const char* relative, String& out) {
@@ -145,7 +146,7 @@ bool ShaderSource::ResolvePath(const char* relative, String& out) {
             return false;
         start = end + 1;
     }
-    std::string full = ShaderFolder().GetText();
+    std::string full = GetShaderFolder().GetText();
     if (!full.empty() && full.back() != '/')
         full += '/';
     full += text;

@@ -105,9 +105,12 @@ public:
     // always true. Included files are not searched again.
     static bool ExpandIncludes(const String& source, String& out);
 
-    // The folder the "shader" alias stands for (the forward set by default).
+    // Every shader file and include is read through the "shader" alias, which
+    // the engine configuration points at one set in the engine data. Setting a
+    // plain folder is for tools and tests; null points it back at the
+    // configured set, as a shader-set reload does.
     static void SetShaderFolder(const char* folder);
-    static const String& GetShaderFolder();
+    static String GetShaderFolder();
     // The file of a relative text in the shader folder; false for a text that
     // would leave the folder.
     static bool ResolvePath(const char* relative, String& out);

@@ -7,7 +7,7 @@
 using namespace Tovra::Geometry;
 
 namespace {
-void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
+void ExpectHitNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, eps);
     EXPECT_NEAR(a.y, b.y, eps);
     EXPECT_NEAR(a.z, b.z, eps);
@@ -21,22 +21,22 @@ TEST(GeometricTestsTest, PlaneRayRefusesBehindWhileMatrixFormAnswers) {
 
     Vector3 hit;
     EXPECT_TRUE(Plane::IntersectRay(ground, Vector3(0, 5, 0), Vector3(0.3f, -1, 0), hit));
-    ExpectNear(hit, Vector3(1.5f, 0, 0));
+    ExpectHitNear(hit, Vector3(1.5f, 0, 0));
     // The plane lies behind the origin: refused.
     EXPECT_FALSE(Plane::IntersectRay(ground, Vector3(0, 5, 0), Vector3(0.3f, 1, 0), hit));
     EXPECT_FALSE(Plane::IntersectRay(ground, Vector3(0, 5, 0), Vector3(1, 0, 0), hit));
 
     // The matrix form answers the crossing behind the origin too.
     EXPECT_TRUE(IntersectRayPlaneMatrix(ground, Vector3(0, 5, 0), Vector3(0.3f, -1, 0), hit));
-    ExpectNear(hit, Vector3(1.5f, 0, 0), 1e-3f);
+    ExpectHitNear(hit, Vector3(1.5f, 0, 0), 1e-3f);
     EXPECT_TRUE(IntersectRayPlaneMatrix(ground, Vector3(0, 5, 0), Vector3(0.3f, 1, 0), hit));
-    ExpectNear(hit, Vector3(-1.5f, 0, 0), 1e-3f);
+    ExpectHitNear(hit, Vector3(-1.5f, 0, 0), 1e-3f);
     // A tilted plane away from the world origin, a ray from elsewhere.
     Vector4 tilted = Plane::FromPoints(Vector3(0, 2, 0), Vector3(0, 2, 1), Vector3(1, 3, 0));
     EXPECT_TRUE(IntersectRayPlaneMatrix(tilted, Vector3(4, -3, 2), Vector3(0, 1, 0), hit));
-    ExpectNear(hit, Vector3(4, 6, 2), 1e-3f);
+    ExpectHitNear(hit, Vector3(4, 6, 2), 1e-3f);
     EXPECT_TRUE(IntersectRayPlaneMatrix(tilted, Vector3(4, -3, 2), Vector3(0, -2, 0), hit));
-    ExpectNear(hit, Vector3(4, 6, 2), 1e-3f);
+    ExpectHitNear(hit, Vector3(4, 6, 2), 1e-3f);
     // Only a ray parallel to the plane is refused.
     EXPECT_FALSE(IntersectRayPlaneMatrix(ground, Vector3(0, 5, 0), Vector3(1, 0, 0), hit));
 }
@@ -56,10 +56,10 @@ TEST(GeometricTestsTest, TrianglePointTests) {
     Vector3 hit;
     EXPECT_TRUE(
         IntersectSegmentTrianglePlane(triangle, Vector3(0.2f, 1, 0.2f), Vector3(0.2f, -1, 0.2f), hit));
-    ExpectNear(hit, Vector3(0.2f, 0, 0.2f));
+    ExpectHitNear(hit, Vector3(0.2f, 0, 0.2f));
     EXPECT_FALSE(
         IntersectSegmentTrianglePlane(triangle, Vector3(0.2f, 3, 0.2f), Vector3(0.2f, 1, 0.2f), hit));
-    ExpectNear(hit, Vector3(0.2f, 0, 0.2f));  // written even when out of the segment
+    ExpectHitNear(hit, Vector3(0.2f, 0, 0.2f));  // written even when out of the segment
 
     Vector2 flat[3] = {Vector2(0, 0), Vector2(0, 1), Vector2(1, 0)};
     EXPECT_TRUE(PointInTriangle2D(flat, Vector2(0.2f, 0.2f)));
@@ -67,5 +67,5 @@ TEST(GeometricTestsTest, TrianglePointTests) {
 
     EXPECT_NEAR(PointLineDistance2D(0, 0, 10, 0, 3, 4), 4.0f, 1e-5f);
     EXPECT_EQ(PointLineDistance2D(1, 1, 1, 1, 5, 5), 0.0f);
-    ExpectNear(TriangleNormal(a, a, a), Vector3(0, 0, 0));
+    ExpectHitNear(TriangleNormal(a, a, a), Vector3(0, 0, 0));
 }

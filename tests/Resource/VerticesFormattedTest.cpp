@@ -126,7 +126,7 @@ protected:
             EXPECT_EQ(0u, device->Release()) << device->ReportLiveObjects();
             device = nullptr;
         }
-        Renderer::ShaderSource::SetShaderFolder("enginedata/hls11");
+        Renderer::ShaderSource::SetShaderFolder(nullptr);
     }
     void Write(const std::string& name, const char* vertex, const char* pixel) {
         std::ofstream(folder + "/" + name + ".Vertex.hls", std::ios::binary) << vertex;

@@ -66,7 +66,7 @@ protected:
         if (device) {
             EXPECT_EQ(0u, device->Release());
         }
-        Renderer::ShaderSource::SetShaderFolder("enginedata/hls11");
+        Renderer::ShaderSource::SetShaderFolder(nullptr);
     }
 
     // The matrix constant from the stage's CPU image (stored transposed, as the shaders read it).

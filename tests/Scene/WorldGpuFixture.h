@@ -52,7 +52,7 @@ protected:
             EXPECT_EQ(0u, device->Release()) << device->ReportLiveObjects();
             device = nullptr;
         }
-        Renderer::ShaderSource::SetShaderFolder("enginedata/hls11");
+        Renderer::ShaderSource::SetShaderFolder(nullptr);
     }
 
     // Builds a program whose pixel stage declares the given constant block.

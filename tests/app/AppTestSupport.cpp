@@ -86,4 +86,9 @@ void ProgramRun::Tick() {
     }
 }
 
+void PumpMessages() {
+    for (int i = 0; i < 10 && Win::PumpPending() > 0; ++i) {
+    }
+}
+
 }  // namespace AppTest

@@ -35,4 +35,7 @@ private:
     bool ended = false;
 };
 
+// Delivers the window messages already queued (a bounded number of rounds).
+void PumpMessages();
+
 }  // namespace AppTest

@@ -9,7 +9,7 @@
 using namespace Tovra;
 using Tool::FramePlacement;
 using Tool::FrameState;
-namespace Geometry = Tool::MainFrameGeometry;
+namespace FrameGeometry = Tool::MainFrameGeometry;
 using Win::Rect;
 
 TEST(MainFrameGeometryTest, SizingRatioTable) {
@@ -31,7 +31,7 @@ TEST(MainFrameGeometryTest, SizingRatioTable) {
     };
     for (const Case& c : cases) {
         Rect r = c.dragged;
-        Geometry::KeepRatio(&r, c.ratio);
+        FrameGeometry::KeepRatio(&r, c.ratio);
         EXPECT_EQ(r.bottom, c.bottom) << c.dragged.right << " x " << c.ratio;
         EXPECT_EQ(r.left, c.dragged.left);
         EXPECT_EQ(r.right, c.dragged.right);
@@ -44,20 +44,20 @@ TEST(MainFrameGeometryTest, OpensCentredAndHalfwayUp) {
     p.width = 1280;
     p.height = 716;
     const Rect desktop{0, 0, 1920, 1080};
-    const Rect r = Geometry::CreationRect(&p, desktop, Rect{0, 0, 1920, 1040});
+    const Rect r = FrameGeometry::CreationRect(&p, desktop, Rect{0, 0, 1920, 1040});
     // left = 960 - 640; centred top = 540 - 358 = 182; top = 182 - 91.
     EXPECT_EQ(r, (Rect{320, 91, 1600, 807}));
     EXPECT_EQ(p.savedLeft, 320);
     EXPECT_EQ(p.savedTop, 91);
-    EXPECT_EQ(Geometry::CreationStyle(false), 0x00CF0000u);
-    EXPECT_EQ(Geometry::CreationStyle(true), 0x808A0000u);
+    EXPECT_EQ(FrameGeometry::CreationStyle(false), 0x00CF0000u);
+    EXPECT_EQ(FrameGeometry::CreationStyle(true), 0x808A0000u);
 }
 
 TEST(MainFrameGeometryTest, SmallScreenRoundsTowardZero) {
     FramePlacement p;
     p.width = 1280;
     p.height = 801;
-    const Rect r = Geometry::CreationRect(&p, Rect{0, 0, 1024, 768}, Rect{0, 0, 1024, 768});
+    const Rect r = FrameGeometry::CreationRect(&p, Rect{0, 0, 1024, 768}, Rect{0, 0, 1024, 768});
     // left = 512 - 640 = -128; centred top = 384 - 400 = -16; top = -16 - (-8) = -8.
     EXPECT_EQ(r.left, -128);
     EXPECT_EQ(r.top, -8);
@@ -69,11 +69,11 @@ TEST(MainFrameGeometryTest, AltEnterTwiceReturnsToTheOriginalRectangle) {
     p.height = 716;
     const Rect work{0, 0, 1920, 1040};
     const Rect original{200, 100, 1100, 704};  // resized since the start
-    FrameState full = Geometry::ToggleFullScreen(&p, original, work);
+    FrameState full = FrameGeometry::ToggleFullScreen(&p, original, work);
     EXPECT_TRUE(p.fullScreen);
     EXPECT_EQ(full.style, 0x80000000u);
     EXPECT_EQ(full.rect, (Rect{0, 0, 1920, 1040}));
-    FrameState back = Geometry::ToggleFullScreen(&p, full.rect, work);
+    FrameState back = FrameGeometry::ToggleFullScreen(&p, full.rect, work);
     EXPECT_FALSE(p.fullScreen);
     EXPECT_EQ(back.style, 0x00CF0000u);
     EXPECT_EQ(back.rect, original);
@@ -85,9 +85,9 @@ TEST(MainFrameGeometryTest, StartedFullScreenReturnsToTheCreationPlaceAndLaunchS
     p.height = 716;
     p.fullScreen = true;
     const Rect work{0, 0, 1920, 1040};
-    const Rect opened = Geometry::CreationRect(&p, Rect{0, 0, 1920, 1080}, work);
+    const Rect opened = FrameGeometry::CreationRect(&p, Rect{0, 0, 1920, 1080}, work);
     EXPECT_EQ(opened, work);
-    FrameState back = Geometry::ToggleFullScreen(&p, opened, work);
+    FrameState back = FrameGeometry::ToggleFullScreen(&p, opened, work);
     EXPECT_EQ(back.rect, (Rect{320, 91, 1600, 807}));
 }
 
@@ -106,10 +106,10 @@ TEST(MainFrameGeometryTest, ToggleOnAWindowRestoresItsRectangleNowTopmost) {
                            Win::Place::ShowWindow);
     };
     const Rect before = frame.GetWindowRect();
-    apply(Geometry::ToggleFullScreen(&p, frame.GetWindowRect(), work));
+    apply(FrameGeometry::ToggleFullScreen(&p, frame.GetWindowRect(), work));
     EXPECT_EQ(frame.GetWindowRect(), work);
     EXPECT_EQ(frame.GetClientRect(), (Rect{0, 0, 1600, 900}));  // borderless: no frame
-    apply(Geometry::ToggleFullScreen(&p, frame.GetWindowRect(), work));
+    apply(FrameGeometry::ToggleFullScreen(&p, frame.GetWindowRect(), work));
     EXPECT_EQ(frame.GetWindowRect(), before);
     EXPECT_TRUE(frame.IsTopmost());
     EXPECT_EQ(frame.GetStyle() & ~Win::Style::Visible, Win::Style::OverlappedWindow);

@@ -37,10 +37,7 @@ protected:
     static void Record(void* context, const char* name, const Component::EventArguments& args) {
         static_cast<std::vector<SentEvent>*>(context)->push_back(SentEvent{name, args});
     }
-    static void Pump() {
-        for (int i = 0; i < 10 && Win::PumpPending() > 0; ++i) {
-        }
-    }
+    static void Pump() { AppTest::PumpMessages(); }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
         for (const SentEvent& e : sent) {

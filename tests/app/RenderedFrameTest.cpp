@@ -1,16 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AppTestSupport.h"
+#include "SampleFrameChecks.h"
 #include "Component/Container.h"
 #include "app/FrameCapture.h"
 #include "app/RegisterEngine.h"
 #include "app/ToolCenter.h"
 #include "app/ToolRenderWindow.h"
 #include "foundation/InternString.h"
+#include "foundation/OsFileSystem.h"
 #include "foundation/Path.h"
 #include "foundation/String.h"
 
@@ -33,6 +42,37 @@ bool WriteSceneWithoutCameras(const std::string& path) {
     file.SetAbsolute(path.c_str());
     file.GetFolder().CreateFolders();
     return root->SaveToPath(file);
+}
+
+// Runs a program in a folder and waits for it; its output goes to a file.
+int RunInFolder(const std::string& folder, const std::vector<std::string>& arguments,
+                const std::vector<std::string>& environment, const std::string& output) {
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : environment) {
+        envp.push_back(const_cast<char*>(e.c_str()));
+    }
+    envp.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int log = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (log < 0 || chdir(folder.c_str()) != 0) {
+            _exit(126);
+        }
+        dup2(log, 1);
+        dup2(log, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) {
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool Near(const uint8_t* pixel, int r, int g, int b) {
@@ -111,4 +151,52 @@ TEST(RenderedFrameTest, SampleSceneShowsItsShapesThroughItsCamera) {
         }
     }
     EXPECT_GT(differing, total / 10);
+    EXPECT_EQ("", AppTest::CheckSampleFrame(frame));
+}
+
+// As scripts/run-sample runs it when there is no display, but from a folder
+// that holds no engine data: the program finds the copy it was built with.
+// 0 when the last frame shows the sample; what is missing goes to stderr.
+static int RunTheSampleFromAnotherFolder() {
+    TestSupport::ScratchFolder scratch;
+    const std::string program = Tovra::FileIO::Os::GetExecutableFolder() + "/../vistaleaf";
+    if (!std::filesystem::exists(program)) {
+        std::fprintf(stderr, "%s is built with the tests\n", program.c_str());
+        return 2;
+    }
+    std::filesystem::create_directories(scratch / "elsewhere");
+    std::filesystem::create_directories(scratch / "docs");
+    std::filesystem::create_directories(scratch / "frames");
+    // Started without a shell, in its own folder, with its own documents folder.
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        environment.emplace_back(*e);
+    }
+    environment.push_back("XDG_DOCUMENTS_DIR=" + (scratch / "docs"));
+    environment.push_back("VISTALEAF_FRAMES=3");
+    environment.push_back("VISTALEAF_CAPTURE=" + (scratch / "frames"));
+    const std::vector<std::string> arguments = {program, VL_SOURCE_DIR "/samples/Demo", "Scenes/demo.fsf"};
+    const int status = RunInFolder(scratch / "elsewhere", arguments, environment, scratch / "log.txt");
+    if (status != 0) {
+        std::fprintf(stderr, "the program exited with %d\n", status);
+        return 3;
+    }
+    std::string last;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch / "frames")) {
+        last = std::max(last, entry.path().string());
+    }
+    Tool::CapturedFrame frame;
+    if (!AppTest::ReadFramePng(last, &frame)) {
+        std::fprintf(stderr, "no frame written\n");
+        return 4;
+    }
+    const std::string problems = AppTest::CheckSampleFrame(frame);
+    std::fputs(problems.c_str(), stderr);
+    return problems.empty() ? 0 : 5;
+}
+
+// In a process of its own, as the program is one of its own.
+TEST(RenderedFrameDeathTest, TheProgramStartedFromAnotherFolderDrawsTheSample) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(RunTheSampleFromAnotherFolder()), ::testing::ExitedWithCode(0), "");
 }

@@ -47,11 +47,6 @@ private:
     Scene::ScriptMember member;
 };
 
-void Pump() {
-    for (int i = 0; i < 10 && Win::PumpPending() > 0; ++i) {
-    }
-}
-
 }  // namespace
 
 TEST(ScriptEventDeliveryTest, EveryScriptComponentOfTheWorldGetsTheEventBlock) {
@@ -61,14 +56,14 @@ TEST(ScriptEventDeliveryTest, EveryScriptComponentOfTheWorldGetsTheEventBlock) {
     ASSERT_NE(world, nullptr);
     auto* view = static_cast<Tool::ToolRenderWindow*>(ToolCenter::Instance().GetToolWindow(0));
     view->SetFocus();
-    Pump();
+    AppTest::PumpMessages();
     RecordingScript first(world);
     RecordingScript second(world);
 
     const Win::WindowHandle h = view->Win::Window::GetHandle();
     Win::InjectMouseButton(h, Win::MouseButton::Left, true, 12, 34, 1);
     Win::InjectKey(h, "A", true);
-    Pump();
+    AppTest::PumpMessages();
     for (RecordingScript* script : {&first, &second}) {
         std::vector<std::string> names;
         for (const auto& r : script->received) {
@@ -89,5 +84,5 @@ TEST(ScriptEventDeliveryTest, EveryScriptComponentOfTheWorldGetsTheEventBlock) {
     }
     Win::InjectMouseButton(h, Win::MouseButton::Left, false, 12, 34, 1);
     Win::InjectKey(h, "A", false);
-    Pump();
+    AppTest::PumpMessages();
 }

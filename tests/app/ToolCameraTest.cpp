@@ -17,11 +17,6 @@ using Tool::ToolRenderWindow;
 
 namespace {
 
-void Pump() {
-    for (int i = 0; i < 10 && Win::PumpPending() > 0; ++i) {
-    }
-}
-
 float Length(const Vector3& v) {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
@@ -43,7 +38,7 @@ protected:
         camera = view->GetToolCamera();
         ASSERT_NE(camera->GetCamera(), nullptr);
         view->SetFocus();
-        Pump();
+        AppTest::PumpMessages();
     }
     // The camera's right axis: up x direction, as the pan uses it.
     Vector3 Right() const {
@@ -83,7 +78,7 @@ TEST_F(ToolCameraTest, MiddleDragTenPixelsRightPansPointTwoToTheLeft) {
     ASSERT_TRUE(Win::InjectMouseButton(h, Win::MouseButton::Middle, true, 100, 100, 1));
     ASSERT_TRUE(Win::InjectMouseMove(h, 110, 100));
     ASSERT_TRUE(Win::InjectMouseButton(h, Win::MouseButton::Middle, false, 110, 100, 1));
-    Pump();
+    AppTest::PumpMessages();
     const Vector3 moved = Minus(camera->GetPosition(), before);
     EXPECT_NEAR(Length(moved), 0.2f, 1e-4f);
     EXPECT_NEAR(Dot(moved, right), -0.2f, 1e-4f);  // to the camera's left
@@ -121,7 +116,7 @@ TEST_F(ToolCameraTest, AltDragDownStopsShortOfTheVertical) {
     }
     Win::InjectMouseButton(h, Win::MouseButton::Middle, false, 100, 460, 1);
     Win::InjectKey(h, "Left Alt", false);
-    Pump();
+    AppTest::PumpMessages();
     const Vector3 d = camera->GetDirection();
     const float elevation = std::asin(d.y / Length(d));
     EXPECT_NEAR(elevation, -1.5393804f, 1e-3f);

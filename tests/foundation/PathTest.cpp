@@ -142,7 +142,7 @@ TEST(PathTest, IsInsideNeedsTheSeparator) {
 
 TEST(PathTest, RegisteredFoldersAndCopies) {
     PathLookupTable& table = PathLookupTable::Instance();
-    Path::GetModifiedTime(Path("x"));  // make sure the defaults exist
+    DefaultFolders::Instance();  // the default folders register themselves first
     int before = table.GetCount();
     {
         Path folder("/srv/data");

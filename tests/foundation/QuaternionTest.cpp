@@ -37,7 +37,7 @@ Matrix ToMatrix(const Quaternion& q) {
     return m;
 }
 
-void ExpectMatrixNear(const Matrix& expected, const Matrix& actual, float tolerance = 1e-5f) {
+void ExpectRotationMatrixNear(const Matrix& expected, const Matrix& actual, float tolerance = 1e-5f) {
     for (int i = 0; i < 16; ++i) {
         EXPECT_NEAR(expected.m[i], actual.m[i], tolerance) << "element " << i;
     }
@@ -53,7 +53,7 @@ TEST(QuaternionTest, EulerRadiansIsTheYawPitchRollRotation) {
     const float x = 0.3f, y = -1.1f, z = 2.4f;
     Matrix expected;
     expected.RotationYawPitchRoll(y, x, z);
-    ExpectMatrixNear(expected, ToMatrix(Quaternion().FromEulerRadians(x, y, z)));
+    ExpectRotationMatrixNear(expected, ToMatrix(Quaternion().FromEulerRadians(x, y, z)));
 }
 
 TEST(QuaternionTest, EulerVectorRotatesXThenZThenY) {
@@ -64,7 +64,7 @@ TEST(QuaternionTest, EulerVectorRotatesXThenZThenY) {
     ry.RotationY(y);
     rx.Multiply(expected, rz);
     expected.Multiply(expected, ry);
-    ExpectMatrixNear(expected, ToMatrix(Quaternion().FromEulerVector(Vector3(x, y, z))));
+    ExpectRotationMatrixNear(expected, ToMatrix(Quaternion().FromEulerVector(Vector3(x, y, z))));
 }
 
 TEST(QuaternionTest, TheTwoEulerOrdersAgreeOnOneAxisAndDifferWithXAndZ) {
@@ -108,7 +108,7 @@ TEST(QuaternionTest, MultiplyRotatesByThisThenOther) {
     first.Multiply(product, second);
     Matrix expected;
     ToMatrix(first).Multiply(expected, ToMatrix(second));
-    ExpectMatrixNear(expected, ToMatrix(product));
+    ExpectRotationMatrixNear(expected, ToMatrix(product));
 }
 
 TEST(QuaternionTest, FromAxisAngleNormalisesAxisAndZeroAxisGivesZeroVector) {
@@ -143,7 +143,7 @@ TEST(QuaternionTest, MatrixRoundTripForRandomRotations) {
         const Quaternion q = Quaternion().FromAxisAngle(axis, angle(random));
         const Matrix m = ToMatrix(q);
         ExpectSameRotation(q, Quaternion().FromMatrix(m), 2e-5f);
-        ExpectMatrixNear(m, ToMatrix(Quaternion().FromMatrix(m)));
+        ExpectRotationMatrixNear(m, ToMatrix(Quaternion().FromMatrix(m)));
     }
     // Half turns land in each branch that avoids the trace.
     const Vector3 axes[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}};

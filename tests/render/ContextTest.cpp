@@ -25,9 +25,9 @@ namespace {
 
 std::vector<std::string> journal;
 
-struct LogCapture : Tovra::Debugger::LoggerHandler {
-    LogCapture() { Tovra::Debugger::Instance()->AddLoggerHandler(this); }
-    ~LogCapture() override { Tovra::Debugger::Instance()->RemoveLoggerHandler(this); }
+struct ContextLogCapture : Tovra::Debugger::LoggerHandler {
+    ContextLogCapture() { Tovra::Debugger::Instance()->AddLoggerHandler(this); }
+    ~ContextLogCapture() override { Tovra::Debugger::Instance()->RemoveLoggerHandler(this); }
     bool HandleLog(Tovra::Debugger::Debugger*, const char* line) override {
         lines.push_back(line);
         return true;
@@ -254,7 +254,7 @@ TEST_F(ContextTest, HmdSwitchFallsBackToTheDesktopDeviceWithOneLogLine) {
         EXPECT_TRUE(desktop->IsKindOf(Tovra::BasicType::InternString(name))) << name;
     EXPECT_FALSE(desktop->IsKindOf(Tovra::BasicType::InternString("ConfigFile")));
 
-    LogCapture log;
+    ContextLogCapture log;
     Tovra::HMDModeFlag = true;
     EXPECT_EQ(Context::GetRenderDevice(), desktop);
     EXPECT_EQ(Context::GetRenderDevice(), desktop);
@@ -343,7 +343,7 @@ TEST_F(ContextTest, ReloadShaderSetSwitchesTheShaderFolder) {
                  {2, "hls11", "Forward Shader Loading.."}};
     Tovra::Resource::ResourcePath& folders = Tovra::Resource::ResourcePath::Instance();
     for (const auto& c : cases) {
-        LogCapture log;
+        ContextLogCapture log;
         EXPECT_TRUE(Context::ReloadShaderSet(c.pbr));
         EXPECT_EQ(log.lines, std::vector<std::string>{c.line}) << c.pbr;
         EXPECT_STREQ(folders.shaderFolder.GetRelative().GetText(), c.folder);

@@ -24,7 +24,7 @@ namespace {
 
 class DeviceStateObjectsTest : public ShaderTest::GpuShaderTest {};
 
-const char* kVertex = R"(
+const char* kStateVertex = R"(
 struct VS_INPUT { float3 Position : POSITION; };
 struct VS_OUTPUT { float4 Pos : SV_POSITION; };
 VS_OUTPUT VS(VS_INPUT input) {
@@ -34,13 +34,13 @@ VS_OUTPUT VS(VS_INPUT input) {
 }
 )";
 
-const char* kPixel = R"(
+const char* kStatePixel = R"(
 cbuffer SHADER_EXTERN { float4 Tint; };
 float4 PS(float4 pos : SV_POSITION) : SV_Target { return Tint; }
 )";
 
-struct TintLink : ShaderComponentLink {
-    explicit TintLink(Math3D::Color c) : colour(c) {}
+struct StateTintLink : ShaderComponentLink {
+    explicit StateTintLink(Math3D::Color c) : colour(c) {}
     void ApplyShaderConstants(ShaderProgram& program) override {
         program.SetColor(InternString("Tint"), colour);
     }
@@ -126,7 +126,7 @@ TEST_F(DeviceStateObjectsTest, DefaultBlendDescriptionOnlyFillsTheFirstTarget) {
 }
 
 TEST_F(DeviceStateObjectsTest, DefaultBlendWritesTheSourceColourUnchanged) {
-    WriteShader("Tint", kVertex, kPixel);
+    WriteShader("Tint", kStateVertex, kStatePixel);
     MakeTarget();
     const float clear[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     context->ClearRenderTargetView(targetView, clear);
@@ -149,7 +149,7 @@ TEST_F(DeviceStateObjectsTest, DefaultBlendWritesTheSourceColourUnchanged) {
         std::memcpy(impl.AttributeAddress(v, InternString("Position")), quad[v], sizeof quad[v]);
     impl.Upload(6);
     ASSERT_TRUE(program->GetImpl()->Bind());
-    TintLink tint(Math3D::Color(1.0f, 0.5f, 0.0f, 0.25f));
+    StateTintLink tint(Math3D::Color(1.0f, 0.5f, 0.0f, 0.25f));
     ShaderComponentLinkSet links;
     links.Add(&tint);
     links.Apply(*program, 0);

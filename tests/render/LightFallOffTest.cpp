@@ -19,7 +19,7 @@ using BasicType::InternString;
 
 namespace {
 
-const char* kQuadVertex = R"(
+const char* kFallOffQuadVertex = R"(
 struct VS_INPUT { float3 Position : POSITION; };
 float4 VS(VS_INPUT input) : SV_POSITION { return float4(input.Position, 1.0); }
 )";
@@ -44,7 +44,7 @@ TEST_P(LightFallOffTest, EveryCurveFallsSmoothlyToZeroAtTheRangeInItsOwnProfile)
     for (const char* include : {"SceneExtern.hls", "SceneLighting.hls"})
         std::filesystem::copy_file(std::string(GetParam()) + "/" + include, folder + "/" + include,
                                    std::filesystem::copy_options::overwrite_existing);
-    WriteShader("FallOff", kQuadVertex, kFallOffPixel);
+    WriteShader("FallOff", kFallOffQuadVertex, kFallOffPixel);
     Resource::ResourceShaderProgram handle;
     ASSERT_TRUE(handle.Load(InternString("FallOff"), InternString("FallOff")));
     ShaderProgram* program = handle.GetProgram();

@@ -19,13 +19,13 @@ using BasicType::InternString;
 
 namespace {
 
-const char* kVertex = R"(
+const char* kLinkVertex = R"(
 struct VS_INPUT { float3 Position : POSITION; };
 cbuffer SHADER_EXTERN { float4 A; float4 B; };
 float4 VS(VS_INPUT input) : SV_POSITION { return float4(input.Position, 1.0) + A * 0 + B * 0; }
 )";
 
-const char* kPixel = R"(
+const char* kLinkPixel = R"(
 cbuffer SHADER_EXTERN { float4 A; float4 C; float4 D; };
 float4 PS(float4 pos : SV_POSITION) : SV_Target { return A + C + D; }
 )";
@@ -47,7 +47,7 @@ class ShaderComponentLinkTest : public ShaderTest::GpuShaderTest {
 protected:
     void SetUp() override {
         GpuShaderTest::SetUp();
-        WriteShader("Links", kVertex, kPixel);
+        WriteShader("Links", kLinkVertex, kLinkPixel);
         ShaderTest::LogCapture log;
         handle = std::make_unique<Resource::ResourceShaderProgram>();
         handle->Load(InternString("Links"), InternString("Links"));

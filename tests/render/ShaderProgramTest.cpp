@@ -20,7 +20,7 @@ using Resource::ResourceShaderProgram;
 
 namespace {
 
-const char* kQuadVertex = R"(
+const char* kProgramQuadVertex = R"(
 struct VS_INPUT { float3 Position : POSITION; };
 struct VS_OUTPUT { float4 Pos : SV_POSITION; };
 cbuffer SHADER_EXTERN { float4x4 Move; float4 Shared; };
@@ -67,8 +67,8 @@ protected:
 };
 
 // Writes one colour, in the way every constant provider does.
-struct TintLink : ShaderComponentLink {
-    explicit TintLink(Math3D::Color c) : colour(c) {}
+struct ProgramTintLink : ShaderComponentLink {
+    explicit ProgramTintLink(Math3D::Color c) : colour(c) {}
     void ApplyShaderConstants(ShaderProgram& program) override {
         program.SetColor(InternString("Tint"), colour);
     }
@@ -83,12 +83,12 @@ struct MoveLink : ShaderComponentLink {
 };
 
 TEST_F(ShaderProgramTest, SetColorReachesTheDrawnPixels) {
-    WriteShader("Quad", kQuadVertex, kQuadPixel);
+    WriteShader("Quad", kProgramQuadVertex, kQuadPixel);
     MakeTarget();
     ResourceShaderProgram handle;
     ShaderProgram* program = Load(handle, "Quad");
     ASSERT_NE(nullptr, program);
-    TintLink tint(Math3D::Color(1.0f, 0.5f, 0.0f, 1.0f));
+    ProgramTintLink tint(Math3D::Color(1.0f, 0.5f, 0.0f, 1.0f));
     MoveLink identity;
     ShaderComponentLinkSet links;
     links.Add(&identity);
@@ -102,7 +102,7 @@ TEST_F(ShaderProgramTest, SetColorReachesTheDrawnPixels) {
 }
 
 TEST_F(ShaderProgramTest, SetMatrixOfATranslationMovesADrawnPoint) {
-    WriteShader("Quad", kQuadVertex, kQuadPixel);
+    WriteShader("Quad", kProgramQuadVertex, kQuadPixel);
     MakeTarget();
     ResourceShaderProgram handle;
     ShaderProgram* program = Load(handle, "Quad");
@@ -113,7 +113,7 @@ TEST_F(ShaderProgramTest, SetMatrixOfATranslationMovesADrawnPoint) {
     // A quarter of the target to the right, plus half a pixel off each pixel edge.
     move.matrix.m[12] = 0.5f + 1.0f / 32.0f;
     move.matrix.m[13] = -1.0f / 32.0f;
-    TintLink white(Math3D::Color(1, 1, 1, 1));
+    ProgramTintLink white(Math3D::Color(1, 1, 1, 1));
     ShaderComponentLinkSet links;
     links.Add(&move);
     links.Add(&white);
@@ -149,7 +149,7 @@ TEST_F(ShaderProgramTest, SetMatrixOfATranslationMovesADrawnPoint) {
 }
 
 TEST_F(ShaderProgramTest, SettersWriteEveryStageThatDeclaresTheName) {
-    WriteShader("Quad", kQuadVertex, kQuadPixel);
+    WriteShader("Quad", kProgramQuadVertex, kQuadPixel);
     ResourceShaderProgram handle;
     ShaderProgram* program = Load(handle, "Quad");
     ASSERT_NE(nullptr, program);
@@ -173,7 +173,7 @@ TEST_F(ShaderProgramTest, SettersWriteEveryStageThatDeclaresTheName) {
 }
 
 TEST_F(ShaderProgramTest, WritesStayInsideTheDeclaredUniformAndTheImage) {
-    WriteShader("Quad", kQuadVertex, kQuadPixel);
+    WriteShader("Quad", kProgramQuadVertex, kQuadPixel);
     ResourceShaderProgram handle;
     ShaderProgram* program = Load(handle, "Quad");
     ASSERT_NE(nullptr, program);
@@ -196,7 +196,7 @@ TEST_F(ShaderProgramTest, WritesStayInsideTheDeclaredUniformAndTheImage) {
 }
 
 TEST_F(ShaderProgramTest, OddSizedConstantBlockStillGetsItsBufferAndTextures) {
-    WriteShader("Odd", kQuadVertex, kOddPixel);
+    WriteShader("Odd", kProgramQuadVertex, kOddPixel);
     MakeTarget();
     ResourceShaderProgram handle;
     ShaderProgram* program = Load(handle, "Odd");
@@ -210,7 +210,7 @@ TEST_F(ShaderProgramTest, OddSizedConstantBlockStillGetsItsBufferAndTextures) {
     ASSERT_GE(at, 0);
     EXPECT_EQ(12, ps->samplers[at].slot);
     // The offsets stay the engine's: Gain right after Tint, and it reaches the draw.
-    TintLink tint(Math3D::Color(0.0f, 1.0f, 0.0f, 1.0f));
+    ProgramTintLink tint(Math3D::Color(0.0f, 1.0f, 0.0f, 1.0f));
     struct GainLink : ShaderComponentLink {
         void ApplyShaderConstants(ShaderProgram& p) override { p.SetFloat(InternString("Gain"), 1.0f); }
     } gain;
@@ -226,8 +226,8 @@ TEST_F(ShaderProgramTest, OddSizedConstantBlockStillGetsItsBufferAndTextures) {
 }
 
 TEST_F(ShaderProgramTest, ConstantCacheFollowsRebuildsAndProgramChanges) {
-    WriteShader("Quad", kQuadVertex, kQuadPixel);
-    WriteShader("Plain", kQuadVertex, "float4 PS(float4 pos : SV_POSITION) : SV_Target { return 1; }");
+    WriteShader("Quad", kProgramQuadVertex, kQuadPixel);
+    WriteShader("Plain", kProgramQuadVertex, "float4 PS(float4 pos : SV_POSITION) : SV_Target { return 1; }");
     ResourceShaderProgram quadHandle, plainHandle;
     ShaderProgram* quad = Load(quadHandle, "Quad");
     ShaderProgram* plain = Load(plainHandle, "Plain");
@@ -249,7 +249,7 @@ TEST_F(ShaderProgramTest, ConstantCacheFollowsRebuildsAndProgramChanges) {
 }
 
 TEST_F(ShaderProgramTest, BuildSummaryListsSizesInRegisters) {
-    WriteShader("Quad", kQuadVertex, kQuadPixel);
+    WriteShader("Quad", kProgramQuadVertex, kQuadPixel);
     ShaderTest::LogCapture log;
     ResourceShaderProgram handle;
     ShaderProgram* program = Load(handle, "Quad");

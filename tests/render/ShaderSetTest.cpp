@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "ShaderTestSupport.h"
+#include "Resource/ConfigFile.h"
+#include "Resource/ResourcePath.h"
 #include "Resource/ResourceShaderHandles.h"
 #include "Resource/ResourceShaderPools.h"
 #include "foundation/Color.h"
@@ -16,6 +19,7 @@
 #include "render/Shader.h"
 #include "render/ShaderComponentLink.h"
 #include "render/ShaderProgram.h"
+#include "render/GpuAccess.h"
 #include "render/ShaderResources.h"
 #include "render/ShaderSource.h"
 #include "render/VertexBuffer.h"
@@ -37,6 +41,19 @@ std::string SolidPixel(const char* colour) {
            "); }\n";
 }
 
+// An engine data folder whose two sets draw "Solid" red (forward) and blue
+// (physically based).
+std::string WriteSolidShaderSets(const char* name) {
+    const std::string data = ShaderTest::ScratchFolder(name);
+    for (const char* set : {"/hls11", "/hls11pbr"}) {
+        std::filesystem::create_directories(data + set);
+        ShaderTest::WriteFile(data + set + "/Solid.Vertex.hls", kSolidVertex);
+        ShaderTest::WriteFile(data + set + "/Solid.Pixel.hls",
+                              SolidPixel(std::string(set) == "/hls11" ? "1, 0, 0, 1" : "0, 0, 1, 1"));
+    }
+    return data;
+}
+
 Resource::ResourceShaderPool* ShaderPool() {
     return dynamic_cast<Resource::ResourceShaderPool*>(
         Context::Context::GetCurrent()->GetImpl()->GetSlot(Context::ContextImpl::ShaderPool));
@@ -45,7 +62,8 @@ Resource::ResourceShaderPool* ShaderPool() {
 class ShaderSetTest : public ShaderTest::GpuShaderTest {
 protected:
     void TearDown() override {
-        ShaderResources::SetEngineDataFolder("enginedata");
+        Resource::ResourcePath& paths = Resource::ResourcePath::Instance();
+        paths.engineDataFolder.SetAliased(InternString("program"), "enginedata");
         GpuShaderTest::TearDown();
     }
     // A full-target quad through the program's Position (and Normal/UV when declared).
@@ -221,14 +239,8 @@ TEST_F(ShaderSetTest, MissingPixelSourceFailsTheProgramAndGivesTheVertexStageBac
 }
 
 TEST_F(ShaderSetTest, ReloadShaderSetRebuildsFromTheOtherFolder) {
-    const std::string data = ShaderTest::ScratchFolder("ShaderSetReload");
-    std::filesystem::create_directories(data + "/hls11");
-    std::filesystem::create_directories(data + "/hls11pbr");
-    ShaderTest::WriteFile(data + "/hls11/Solid.Vertex.hls", kSolidVertex);
-    ShaderTest::WriteFile(data + "/hls11/Solid.Pixel.hls", SolidPixel("1, 0, 0, 1"));
-    ShaderTest::WriteFile(data + "/hls11pbr/Solid.Vertex.hls", kSolidVertex);
-    ShaderTest::WriteFile(data + "/hls11pbr/Solid.Pixel.hls", SolidPixel("0, 0, 1, 1"));
-    ShaderResources::SetEngineDataFolder(data.c_str());
+    const std::string data = WriteSolidShaderSets("ShaderSetReload");
+    Resource::ResourcePath::Instance().engineDataFolder.SetAbsolute(data.c_str());
     ASSERT_TRUE(Context::Context::ReloadShaderSet(0));
     MakeTarget();
 
@@ -249,6 +261,87 @@ TEST_F(ShaderSetTest, ReloadShaderSetRebuildsFromTheOtherFolder) {
     ASSERT_TRUE(Context::Context::ReloadShaderSet(0));
     DrawQuad(*program, links);
     EXPECT_EQ(255, Pixel(ReadBack(), 8, 8)[0]);
+}
+
+// In a fresh process: the configuration asks for the physically based set
+// before anything is loaded; the very first program comes from that set.
+int FirstProgramWithPhysicallyBasedConfiguration() {
+    const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
+    if (!documents)
+        return 2;
+    std::filesystem::create_directories(std::string(documents) + "/quillmere");
+    {
+        Resource::ConfigFile writer;
+        writer.GetConfig().renderPBR.value = true;
+        if (!writer.SaveToPath(Resource::ConfigFile::FilePath()))
+            return 3;
+    }
+    const std::string data = WriteSolidShaderSets("ShaderSetFirstFrame");
+
+    Gpu::Device* device = nullptr;
+    Gpu::DeviceContext* context = nullptr;
+    const uint32_t level = Gpu::FeatureLevel::Level11_0;
+    if (Gpu::CreateDevice(nullptr, Gpu::DriverType::Hardware, 0, &level, 1, &device, nullptr, &context) !=
+        Gpu::Results::Ok)
+        return 4;
+    Renderer::GpuAccess::Install(device, context);
+    Context::Context::Create();  // reads the configuration and registers the aliases
+    // The engine data of this test in place of the program's; the "shader"
+    // alias inside it is left as the configuration chose it.
+    Resource::ResourcePath::Instance().engineDataFolder.SetAbsolute(data.c_str());
+    Gpu::Texture2DDesc desc;
+    desc.width = 8;
+    desc.height = 8;
+    desc.format = Gpu::Format::R8G8B8A8Unorm;
+    desc.bindFlags = Gpu::Bind::RenderTarget;
+    Gpu::Texture2D* target = nullptr;
+    Gpu::RenderTargetView* view = nullptr;
+    if (device->CreateTexture2D(&desc, nullptr, &target) != Gpu::Results::Ok ||
+        device->CreateRenderTargetView(target, nullptr, &view) != Gpu::Results::Ok)
+        return 5;
+    context->OMSetRenderTargets(1, &view, nullptr);
+    Gpu::Viewport viewport{0, 0, 8, 8, 0, 1};
+    context->RSSetViewports(1, &viewport);
+
+    ResourceShaderProgram handle;
+    if (!handle.Load(InternString("Solid"), InternString("Solid")))
+        return 6;
+    ShaderProgram* program = handle.GetProgram();
+    VertexBuffer quad;
+    quad.SetProgram(program);
+    quad.GetImpl()->Allocate(3);
+    const float corners[3][3] = {{-1, -1, 0.5f}, {-1, 3, 0.5f}, {3, -1, 0.5f}};  // clockwise: not culled
+    for (int v = 0; v < 3; ++v)
+        std::memcpy(quad.GetImpl()->AttributeAddress(v, InternString("Position")), corners[v],
+                    sizeof corners[v]);
+    program->GetImpl()->Bind();
+    program->GetImpl()->CommitConstants();
+    quad.GetImpl()->Draw(3, PrimitiveTriangleList);
+
+    desc.usage = Gpu::Usage::Staging;
+    desc.bindFlags = 0;
+    desc.cpuAccessFlags = Gpu::CpuAccess::Read;
+    Gpu::Texture2D* staging = nullptr;
+    if (device->CreateTexture2D(&desc, nullptr, &staging) != Gpu::Results::Ok)
+        return 7;
+    context->CopyResource(staging, target);
+    Gpu::MappedSubresource mapped;
+    if (context->Map(staging, 0, Gpu::MapType::Read, 0, &mapped) != Gpu::Results::Ok)
+        return 8;
+    const uint8_t* pixel = static_cast<const uint8_t*>(mapped.data) + 4 * mapped.rowPitch + 16;
+    const bool blue = pixel[0] < 10 && pixel[2] > 245;
+    const bool red = pixel[0] > 245 && pixel[2] < 10;
+    context->Unmap(staging, 0);
+    Gpu::SafeRelease(staging);
+    Gpu::SafeRelease(view);
+    Gpu::SafeRelease(target);
+    return blue ? 0 : red ? 10 : 11;
+}
+
+TEST(ShaderSetDeathTest, TheConfiguredPhysicallyBasedSetDrawsTheFirstFrame) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // 10: the forward set's colour, 0: the physically based set's.
+    EXPECT_EXIT(std::exit(FirstProgramWithPhysicallyBasedConfiguration()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

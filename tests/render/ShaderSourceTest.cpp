@@ -198,7 +198,7 @@ protected:
         ShaderSource::SetShaderFolder(folder.c_str());
         ShaderTest::WriteFile(folder + "/Common.hls", "COMMON");
     }
-    void TearDown() override { ShaderSource::SetShaderFolder("enginedata/hls11"); }
+    void TearDown() override { ShaderSource::SetShaderFolder(nullptr); }
     std::string Expand(const char* text) {
         String out;
         EXPECT_TRUE(ShaderSource::ExpandIncludes(String(text), out));

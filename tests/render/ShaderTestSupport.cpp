@@ -80,7 +80,7 @@ void GpuShaderTest::TearDown() {
         EXPECT_EQ(0u, device->Release()) << device->ReportLiveObjects();
         device = nullptr;
     }
-    Renderer::ShaderSource::SetShaderFolder("enginedata/hls11");
+    Renderer::ShaderSource::SetShaderFolder(nullptr);
 }
 
 void GpuShaderTest::MakeTarget(uint32_t size) {

@@ -9,6 +9,7 @@
 #include "Resource/Material/MaterialTextureAccess.h"
 #include "Resource/SharedResource.h"
 #include "foundation/EngineNames.h"
+#include "foundation/File.h"
 #include "foundation/InternString.h"
 #include "foundation/Path.h"
 
@@ -363,8 +364,14 @@ void PropertyMaterial::LoadTextureSlot(const TypeTexture& value, ResourceTexture
             joined += "/";
         joined += fileName.GetText();
         SetRelativeText(candidate, FileIO::Path::NormalizeSeparators(joined.c_str()).GetText());
-        if (handle.Load(candidate))
-            return;
+        // Only a file that is there is tried: a miss next to the material is
+        // no load error, the named path below is.
+        FileIO::File probe;
+        if (probe.Open(candidate, FileIO::File::kBinary)) {
+            probe.Close();
+            if (handle.Load(candidate))
+                return;
+        }
     }
     handle.Load(cut);
 }

@@ -40,7 +40,7 @@ void MaterialGpuTest::TearDown() {
         EXPECT_EQ(0u, device->Release()) << device->ReportLiveObjects();
         device = nullptr;
     }
-    Renderer::ShaderSource::SetShaderFolder("enginedata/hls11");
+    Renderer::ShaderSource::SetShaderFolder(nullptr);
 }
 
 void MaterialGpuTest::MakeTarget(uint32_t size, const float clear[4]) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../ResourceTestSupport.h"
 #include "../TextureTestSupport.h"
 #include "Resource/Material/MaterialFile.h"
 #include "Resource/Material/MaterialImpl.h"
@@ -82,7 +83,7 @@ protected:
     }
     void TearDown() override {
         probe.reset();
-        Renderer::ShaderSource::SetShaderFolder("enginedata/hls11");
+        Renderer::ShaderSource::SetShaderFolder(nullptr);
         TextureTest::GpuTextureTest::TearDown();
     }
     void WriteShader(const std::string& name, const std::string& vertex, const std::string& pixel) {
@@ -247,6 +248,21 @@ TEST_F(MaterialTextureTest, SamplersFallBackToTheSharedDefaults) {
     EXPECT_EQ(View(material.etcHandles[0].GetTexture()), Slot(*program, "TextureEtc1"));
     EXPECT_NE(nullptr, Slot(*program, "TextureDiffuse"));
     EXPECT_EQ(V(1, 0, 0, 0), Value(*program, "TextureGamma"));
+}
+
+TEST_F(MaterialTextureTest, AMissingTextureFileIsNamedInTheLogAtTheDefaultMask) {
+    Renderer::ShaderProgram* program = Probe();
+    ASSERT_NE(nullptr, program);
+    ResourceTest::LogCapture log(Debugger::InitialLogMask);
+    PropertyMaterial material;
+    SetPath(material.textureDiffuse, "$project/own/misspelt.png");
+    material.Apply(*program);
+    EXPECT_EQ(nullptr, material.texture.GetTexture());
+    const std::string file = ProjectFile("own/misspelt.png");
+    int named = 0;
+    for (const std::string& line : log.lines)
+        named += line.find("Texture File Open") != std::string::npos && line.find(file) != std::string::npos;
+    EXPECT_GE(named, 1) << "no line names " << file;
 }
 
 TEST_F(MaterialTextureTest, GammaOfTheDiffuseTextureExceptForRadianceImages) {

@@ -1,0 +1,145 @@
+#include "SampleFrameChecks.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "Resource/TexImage/TextureImagePNG.h"
+#include "foundation/Path.h"
+
+using Tovra::Tool::CapturedFrame;
+
+namespace AppTest {
+
+namespace {
+
+float Luminance(const uint8_t* p) {
+    return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2];
+}
+
+// The missing-texture checker's magenta, at any brightness.
+bool IsMagenta(const uint8_t* p) {
+    const int low = std::min(p[0], p[2]);
+    return low > 50 && p[1] * 3 < low && std::abs(p[0] - p[2]) * 4 < std::max(p[0], p[2]);
+}
+
+// The sample's own colours: a red cube, a blue sphere, a white cylinder.
+// Unlit sides are dark but keep their hue.
+bool IsCubeRed(const uint8_t* p) {
+    return p[0] > 8 && p[0] > 2 * p[1] && p[0] > 2 * p[2];
+}
+bool IsSphereBlue(const uint8_t* p) {
+    return p[2] > 8 && p[2] > 2 * p[0] && p[2] * 10 > 14 * p[1];
+}
+bool IsCylinderWhite(const uint8_t* p) {
+    const int high = std::max({p[0], p[1], p[2]});
+    const int low = std::min({p[0], p[1], p[2]});
+    return high > 30 && (high - low) * 100 < 12 * high;
+}
+// The ground texture's tiles: light (200, 190, 100) and dark (90, 110, 45),
+// told apart by hue, which lighting by white light keeps.
+bool IsGround(const uint8_t* p) {
+    return p[2] > 5 && p[0] * 10 > 15 * p[2] && p[1] * 10 > 15 * p[2] && !IsCubeRed(p);
+}
+bool IsLightTile(const uint8_t* p) {
+    return IsGround(p) && p[0] * 100 > 95 * p[1];
+}
+
+float Percentile(std::vector<float>& values, float at) {
+    if (values.empty()) {
+        return 0.0f;
+    }
+    const size_t n = std::min(values.size() - 1, static_cast<size_t>(at * values.size()));
+    std::nth_element(values.begin(), values.begin() + n, values.end());
+    return values[n];
+}
+
+}  // namespace
+
+std::string CheckSampleFrame(const CapturedFrame& frame) {
+    std::string problems;
+    const auto problem = [&](const std::string& text) { problems += text + "\n"; };
+    if (frame.width < 64 || frame.height < 64) {
+        return "no frame\n";
+    }
+    int magenta = 0;
+    int ground = 0;
+    int lightTiles = 0;
+    int darkTiles = 0;
+    std::vector<float> shapes[3];
+    std::vector<float> tileLuminance[2];  // light, dark
+    const int total = frame.width * frame.height;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const uint8_t* p = frame.Pixel(x, y);
+            magenta += IsMagenta(p);
+            if (IsCubeRed(p)) {
+                shapes[0].push_back(Luminance(p));
+            } else if (IsSphereBlue(p)) {
+                shapes[1].push_back(Luminance(p));
+            } else if (IsCylinderWhite(p)) {
+                shapes[2].push_back(Luminance(p));
+            } else if (IsGround(p)) {
+                ++ground;
+                const bool light = IsLightTile(p);
+                ++(light ? lightTiles : darkTiles);
+                tileLuminance[light ? 0 : 1].push_back(Luminance(p));
+            }
+        }
+    }
+    if (magenta > 0) {
+        problem(std::to_string(magenta) + " pixels of the missing-texture magenta");
+    }
+    if (ground < total / 10 || lightTiles < ground / 10 || darkTiles < ground / 10) {
+        problem("the ground texture's tiles are not seen: " + std::to_string(lightTiles) + " light and " +
+                std::to_string(darkTiles) + " dark tile pixels of " + std::to_string(total));
+    }
+    const char* names[3] = {"cube", "sphere", "cylinder"};
+    for (int s = 0; s < 3; ++s) {
+        std::vector<float>& lum = shapes[s];
+        if (static_cast<int>(lum.size()) < total / 500) {
+            problem(std::string("the ") + names[s] + " is not seen in its colour (" +
+                    std::to_string(lum.size()) + " pixels)");
+            continue;
+        }
+        const float unlit = Percentile(lum, 0.05f);
+        const float lit = Percentile(lum, 0.95f);
+        if (lit < 1.5f * unlit + 10.0f) {
+            problem(std::string("the ") + names[s] + " has no lit side: " + std::to_string(unlit) + " to " +
+                    std::to_string(lit));
+        }
+    }
+    // In sunlight each kind of tile has one brightness (the ground is flat);
+    // the sun's shadow leaves patches far darker than that.
+    int shadowed = 0;
+    for (std::vector<float>& tiles : tileLuminance) {
+        const float sunlit = Percentile(tiles, 0.5f);
+        for (float l : tiles) {
+            shadowed += l < 0.6f * sunlit;
+        }
+    }
+    if (shadowed < total / 2000) {
+        problem("no sun shadow on the ground: " + std::to_string(shadowed) + " darkened ground pixels");
+    }
+    return problems;
+}
+
+bool ReadFramePng(const std::string& path, CapturedFrame* frame) {
+    Tovra::TexImage::TextureImagePNG image;
+    if (!image.Load(Tovra::FileIO::Path(path.c_str()))) {
+        return false;
+    }
+    frame->width = image.GetWidth();
+    frame->height = image.GetHeight();
+    frame->rgba.assign(size_t(frame->width) * size_t(frame->height) * 4, 0);
+    for (int y = 0; y < frame->height; ++y) {
+        for (int x = 0; x < frame->width; ++x) {
+            uint8_t* p = frame->rgba.data() + (size_t(y) * size_t(frame->width) + size_t(x)) * 4;
+            image.GetPixelRGBA(x, y, p[0], p[1], p[2], p[3]);
+        }
+    }
+    return true;
+}
+
+}  // namespace AppTest

@@ -1,0 +1,19 @@
+#pragma once
+// What the sample scene's frame must show, read from its pixels alone: no
+// missing-texture magenta, the ground texture's two tile colours, each shape
+// in its own colour with a lit and an unlit side, and the sun's shadow on the
+// ground. Used on frames read back in the test and on the PNG files the
+// program writes.
+#include <string>
+
+#include "app/FrameCapture.h"
+
+namespace AppTest {
+
+// Empty when the frame shows all of it, else what is missing, one line each.
+std::string CheckSampleFrame(const Tovra::Tool::CapturedFrame& frame);
+
+// Reads a PNG file written by the program's frame capture.
+bool ReadFramePng(const std::string& path, Tovra::Tool::CapturedFrame* frame);
+
+}  // namespace AppTest
