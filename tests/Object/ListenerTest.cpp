@@ -20,7 +20,7 @@ using Scene::Listener;
 namespace {
 
 template <class V>
-void Change(V& value, decltype(V::value) to) {
+void ChangeListenerValue(V& value, decltype(V::value) to) {
     value.value = to;
     value.changed.Invoke(&value);
 }
@@ -71,14 +71,14 @@ TEST_F(ListenerTest, DisabledListenerSetsNothing) {
     float x = 0, y = 0, z = 0;
     alGetListener3f(AL_POSITION, &x, &y, &z);
     EXPECT_EQ(x, -7.0f);
-    Change(listener->listenerProperty.gain, 0.25f);
+    ChangeListenerValue(listener->listenerProperty.gain, 0.25f);
     float gain = 0;
     alGetListenerf(AL_GAIN, &gain);
     EXPECT_EQ(gain, 0.75f) << "a disabled listener's gain has no effect at the device";
     EXPECT_EQ(SoundDeviceAL::Instance().GetActiveListener(), nullptr);
 
     // Enabled, the next update places it.
-    Change(listener->listenerProperty.enable, true);
+    ChangeListenerValue(listener->listenerProperty.enable, true);
     scene->world->Update();
     alGetListener3f(AL_POSITION, &x, &y, &z);
     EXPECT_EQ(x, 1.0f);
@@ -88,7 +88,7 @@ TEST_F(ListenerTest, DisabledListenerSetsNothing) {
 
 TEST_F(ListenerTest, FacingTurnsWithTheGroupWhereverItStands) {
     Listener* listener = AddListener();
-    Change(listener->listenerProperty.enable, true);
+    ChangeListenerValue(listener->listenerProperty.enable, true);
     const float s = std::sqrt(0.5f);
     for (const float at : {0.0f, 25.0f, -300.0f}) {
         WorldTest::Place(listener->owner, at, 2.0f * at, -at);
@@ -112,16 +112,16 @@ TEST_F(ListenerTest, FacingTurnsWithTheGroupWhereverItStands) {
 TEST_F(ListenerTest, SettingsOfAnEnabledListenerApplyAtTheDevice) {
     Listener* first = AddListener();
     Listener* second = AddListener();
-    Change(first->listenerProperty.enable, true);
+    ChangeListenerValue(first->listenerProperty.enable, true);
     EXPECT_EQ(SoundDeviceAL::Instance().GetActiveListener(), first);
-    Change(first->listenerProperty.gain, 0.4f);
+    ChangeListenerValue(first->listenerProperty.gain, 0.4f);
     float gain = 0;
     alGetListenerf(AL_GAIN, &gain);
     EXPECT_FLOAT_EQ(gain, 0.4f);
-    Change(first->listenerProperty.distanceModel, 4);  // "Linear (Clamped)"
+    ChangeListenerValue(first->listenerProperty.distanceModel, 4);  // "Linear (Clamped)"
     EXPECT_EQ(alGetInteger(AL_DISTANCE_MODEL), AL_LINEAR_DISTANCE_CLAMPED);
     // Enabling the second turns the first off.
-    Change(second->listenerProperty.enable, true);
+    ChangeListenerValue(second->listenerProperty.enable, true);
     EXPECT_FALSE(first->listenerProperty.enable.value);
     EXPECT_EQ(SoundDeviceAL::Instance().GetActiveListener(), second);
     EXPECT_EQ(alGetInteger(AL_DISTANCE_MODEL), AL_INVERSE_DISTANCE_CLAMPED);

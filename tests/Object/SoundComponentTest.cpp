@@ -48,7 +48,7 @@ public:
 };
 
 template <class V>
-void Change(V& value, decltype(V::value) to) {
+void ChangeSoundValue(V& value, decltype(V::value) to) {
     value.value = to;
     value.changed.Invoke(&value);
 }
@@ -141,18 +141,18 @@ TEST_F(SoundComponentTest, PropertyObserversClampTheirValues) {
     Sound* sound = AddSound("a.wav");
     ASSERT_TRUE(sound->Play());
     SoundFile* file = sound->GetSoundFile();
-    Change(sound->soundProperty.volume, 3.0f);
+    ChangeSoundValue(sound->soundProperty.volume, 3.0f);
     EXPECT_EQ(sound->soundProperty.volume.value, 1.0f);
-    Change(sound->soundProperty.volume, 0.25f);
+    ChangeSoundValue(sound->soundProperty.volume, 0.25f);
     EXPECT_EQ(file->volume, 0.25f);
     float gain = 0;
     alGetSourcef(file->GetSource(1), AL_GAIN, &gain);
     EXPECT_FLOAT_EQ(gain, 0.125f) << "music: half the volume on each side at pan 0";
-    Change(sound->soundProperty.pan, -5.0f);
+    ChangeSoundValue(sound->soundProperty.pan, -5.0f);
     EXPECT_EQ(sound->soundProperty.pan.value, -1.0f);
-    Change(sound->soundProperty.pitch, -1.0f);
+    ChangeSoundValue(sound->soundProperty.pitch, -1.0f);
     EXPECT_EQ(sound->soundProperty.pitch.value, 0.0f);
-    Change(sound->soundProperty.repeat, true);
+    ChangeSoundValue(sound->soundProperty.repeat, true);
     ALint looping = 0;
     alGetSourcei(file->GetSource(1), AL_LOOPING, &looping);
     EXPECT_EQ(looping, AL_TRUE);
@@ -199,7 +199,7 @@ TEST_F(SoundComponentTest, NewPathReleasesTheSoundAndPlayLoadsTheNewFile) {
     ASSERT_TRUE(sound->RunCommand("Play"));
     ASSERT_NE(sound->GetSoundFile(), nullptr);
     EXPECT_EQ(Resource::SoundDeviceAL::Instance().GetSoundCount(), 1);
-    Change(sound->soundProperty.soundFilePath, SoundTest::ProjectFolder::PathOf("b.wav"));
+    ChangeSoundValue(sound->soundProperty.soundFilePath, SoundTest::ProjectFolder::PathOf("b.wav"));
     EXPECT_EQ(sound->GetSoundFile(), nullptr);
     EXPECT_EQ(Resource::SoundDeviceAL::Instance().GetSoundCount(), 0) << "the pool let the sound go";
     ASSERT_TRUE(sound->RunCommand("Play"));
@@ -208,17 +208,17 @@ TEST_F(SoundComponentTest, NewPathReleasesTheSoundAndPlayLoadsTheNewFile) {
               BasicType::String("b.wav"));
     EXPECT_TRUE(sound->GetSoundFile()->IsPlaying(SoundFile::kAllSlots));
     // Effect chooses positional playback.
-    Change(sound->soundProperty.effect, true);
+    ChangeSoundValue(sound->soundProperty.effect, true);
     ASSERT_TRUE(sound->Play());
     EXPECT_TRUE(sound->GetSoundFile()->IsPositional());
     // A missing file plays nothing.
-    Change(sound->soundProperty.soundFilePath, SoundTest::ProjectFolder::PathOf("missing.wav"));
+    ChangeSoundValue(sound->soundProperty.soundFilePath, SoundTest::ProjectFolder::PathOf("missing.wav"));
     EXPECT_FALSE(sound->Play());
 }
 
 TEST_F(SoundComponentTest, CacheKeepsTheLastFilesLoaded) {
     Sound* sound = AddSound("a.wav");
-    Change(sound->soundProperty.soundCacheSize, 2);
+    ChangeSoundValue(sound->soundProperty.soundCacheSize, 2);
     for (const char* name : {"a.wav", "b.wav", "c.wav"})
         ASSERT_TRUE(sound->LoadSoundFile(SoundTest::ProjectFolder::PathOf(name), true));
     std::vector<std::string> cached;
@@ -226,7 +226,7 @@ TEST_F(SoundComponentTest, CacheKeepsTheLastFilesLoaded) {
         cached.push_back(FileIO::Path(handle->GetSound()->GetPath().GetText()).GetFileName().GetText());
     EXPECT_EQ(cached, (std::vector<std::string>{"b.wav", "c.wav"}));
     EXPECT_EQ(Resource::SoundDeviceAL::Instance().GetSoundCount(), 2) << "a.wav is no longer held";
-    Change(sound->soundProperty.soundCacheSize, 0);
+    ChangeSoundValue(sound->soundProperty.soundCacheSize, 0);
     EXPECT_TRUE(sound->soundProperty.cache.empty());
     EXPECT_EQ(Resource::SoundDeviceAL::Instance().GetSoundCount(), 1);
 }
@@ -240,7 +240,7 @@ TEST_F(SoundComponentTest, DisabledContainerStillJoinsTheUpdateList) {
 
 TEST_F(SoundComponentTest, SoundFollowsItsGroup) {
     Sound* sound = AddSound("a.wav");
-    Change(sound->soundProperty.effect, true);
+    ChangeSoundValue(sound->soundProperty.effect, true);
     WorldTest::Place(sound->owner, 3.0f, 4.0f, 5.0f);
     scene->world->Update();
     ASSERT_TRUE(sound->Play());
