@@ -6,6 +6,8 @@
 #include "Object/Fbx/Base/FbxResourceLoaders.h"
 #include "Object/PrimitiveShapes.h"
 #include "Object/RigidMesh.h"
+#include "Object/Sound/Listener.h"
+#include "Object/Sound/Sound.h"
 #include "Scene/WorldModule.h"
 #include "app/AppFlags.h"
 #include "app/PythonHooks.h"
@@ -54,8 +56,8 @@ const RuntimeClassEntry kRuntimeClasses[] = {
     {"FbxNodeBone", "Fbx", nullptr, nullptr},
     {"FbxNodeMesh", "Fbx", nullptr, nullptr},
     {"FbxNodeRoot", "Fbx", nullptr, nullptr},
-    {"Sound", "SoundDevice", nullptr, nullptr},
-    {"Listener", "SoundDevice", nullptr, nullptr},
+    {"Sound", "SoundDevice", &Scene::Sound::Create, &Scene::Sound::IsKindOfClass},
+    {"Listener", "SoundDevice", &Scene::Listener::Create, &Scene::Listener::IsKindOfClass},
     {"Panorama", "VR360", nullptr, nullptr},
     {"Hotspot", "VR360", nullptr, nullptr},
     {"Animation", "Animation", nullptr, nullptr},

@@ -10,6 +10,7 @@
 #include "Resource/ResourceVRDIClientPool.h"
 #include "Resource/ResourceVerticesPools.h"
 #include "Resource/SharedResource.h"
+#include "Resource/Sound/SoundLoaders.h"
 #include "Resource/Texture/TextureLoaders.h"
 #include "render/ContextObject.h"
 #include "render/RenderDeviceDX.h"
@@ -78,6 +79,7 @@ void ContextImpl::CreateResourcePools() {
     Renderer::ShaderResources::InstallLoaders();
     Resource::TextureLoaders::Install();
     Resource::MaterialFile::InstallLoader();
+    Resource::SoundLoaders::Install();
     for (int slot = 0; slot < SlotCount; ++slot) {
         if (slotFactories[slot] && !slots[slot])
             slots[slot] = slotFactories[slot]();

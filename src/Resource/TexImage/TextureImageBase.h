@@ -23,6 +23,8 @@ public:
     virtual bool Load(const FileIO::Path& path);
     virtual bool Save(const FileIO::Path& path, const BasicType::String& extension);
     virtual bool IsAnimated() const { return false; }
+    // Whether WriteFrame has anything to write yet (a video before its first frame has not).
+    virtual bool IsFrameReady() const { return true; }
     virtual bool WriteFrame(uint32_t* /*destination*/) { return false; }
     virtual bool IsInside(int x, int y) const;
     // Replaces the pixels by zeroed ones. False (and an empty image) when the size or depth

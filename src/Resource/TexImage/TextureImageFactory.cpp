@@ -7,6 +7,7 @@
 #include "Resource/TexImage/CTextureImageGIF.h"
 #include "Resource/TexImage/TextureImageJPG.h"
 #include "Resource/TexImage/TextureImagePNG.h"
+#include "Resource/TexImage/TextureVideo.h"
 #include "foundation/Debugger.h"
 #include "foundation/Path.h"
 
@@ -50,9 +51,12 @@ TextureImageBase* CreateTextureImage(BasicType::String extension, const FileIO::
 TextureImageBase* CreateTextureVideo(const FileIO::Path& path) {
     std::string ext = Lower(path.GetExtension().GetText());
     Debugger::LogFiltered(Debugger::LogMediaOpen, "Open Video %s", path.GetRelative().GetText());
-    // Video textures are not part of this build yet: "mp4" opens nothing either.
-    (void)ext;
-    return nullptr;
+    if (ext != "mp4")
+        return nullptr;
+    std::unique_ptr<TextureVideo> video(new TextureVideo());
+    if (!video->Open(path))
+        return nullptr;
+    return video.release();
 }
 
 }  // namespace TexImage

@@ -47,7 +47,8 @@ void Texture::RemoveCustomLoader(CustomTextureLoader* loader) {
 
 bool Texture::Update() {
     TexImage::TextureImageBase* source = impl->GetAnimatedSource();
-    if (!source || !impl->GetTexture2D() || !source->IsAnimated())
+    // Mapping discards the texture's contents: nothing is mapped until there is a frame to write.
+    if (!source || !impl->GetTexture2D() || !source->IsAnimated() || !source->IsFrameReady())
         return true;
     void* memory = impl->Lock();
     if (memory) {

@@ -225,9 +225,13 @@ bool TextureImpl::LoadVideo() {
     height = video->GetHeight();
     if (!Create2D(width, height, kFormatRGBA))
         return FailCreation();
+    // The source's own first picture (a video's opaque green) until its first frame.
+    std::vector<uint32_t> first;
+    TexelsOfImage(*video, first);
+    if (first.size() != size_t(width) * size_t(height))
+        first.assign(size_t(width) * size_t(height), 0);
     animatedSource = std::move(video);
-    std::vector<uint32_t> black(size_t(width) * size_t(height), 0);
-    Upload(black.data(), width, height);
+    Upload(first.data(), width, height);
     return true;
 }
 

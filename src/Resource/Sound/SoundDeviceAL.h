@@ -1,0 +1,57 @@
+#pragma once
+// The one OpenAL device and context of the process: opened by the first listener or sound that
+// registers, closed when the last one leaves. The active listener's gain and distance model are
+// the ones applied.
+#include <vector>
+
+namespace Tovra {
+namespace Resource {
+
+class SoundFile;
+class SoundListenerSettings;
+
+class SoundDeviceAL {
+public:
+    static SoundDeviceAL& Instance();
+    virtual ~SoundDeviceAL();
+
+    // Opens the default device while nothing is registered; false otherwise or on failure.
+    bool OpenDevice();
+    // Null re-applies the active listener.
+    bool ActivateListener(SoundListenerSettings* listener);
+    bool AddListener(SoundListenerSettings* listener);
+    bool RemoveListener(SoundListenerSettings* listener);
+    bool AddSound(SoundFile* sound);
+    bool RemoveSound(SoundFile* sound);
+    // Gain and distance model of the active listener, when it is enabled and the device is open.
+    void ApplyActiveListener();
+
+    // Places the OpenAL listener (orientation: forward then up); nothing while the device is closed.
+    static bool SetListenerPose(const float position[3], const float orientation[6]);
+
+    // Both the device and its context exist.
+    static bool IsOpen();
+    SoundListenerSettings* GetActiveListener() const { return active; }
+    int GetListenerCount() const { return static_cast<int>(listeners.size()); }
+    int GetSoundCount() const { return static_cast<int>(sounds.size()); }
+    // How often a device was opened in this process.
+    int GetOpenCount() const { return openCount; }
+    // The OpenAL distance model of a DistanceModel value: 0 none, m > 0 0xD000 | m.
+    static int DistanceModelOf(int value);
+
+    // Tests: the device name to open instead of the default (a name no driver knows fails).
+    static const char* deviceNameForTests;
+
+private:
+    SoundDeviceAL() = default;
+    void Close();
+    static void ApplyListener(const SoundListenerSettings& listener);
+
+    SoundListenerSettings* active = nullptr;
+    std::vector<SoundListenerSettings*> listeners;
+    std::vector<SoundFile*> sounds;
+    int openCount = 0;
+};
+
+}  // namespace Resource
+}  // namespace Tovra

@@ -1,0 +1,49 @@
+#include "Resource/Sound/SoundLoaders.h"
+
+#include <cctype>
+#include <string>
+
+#include "Resource/ResourceSoundPool.h"
+#include "Resource/Sound/MP3SoundFile.h"
+#include "Resource/Sound/OGGSoundFile.h"
+#include "foundation/Path.h"
+
+namespace Tovra {
+namespace Resource {
+
+namespace {
+
+SoundFile* LoadSound(const Path& path, bool positional) {
+    SoundFile* sound = CreateSoundFile(path);
+    if (sound)
+        sound->Load(positional);
+    return sound;
+}
+
+void DestroySound(SoundFile* sound) {
+    delete sound;
+}
+
+}  // namespace
+
+SoundFile* CreateSoundFile(const FileIO::Path& path) {
+    std::string extension = path.GetExtension().GetText();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const BasicType::String full = path.GetWindowsPath();
+    if (extension == "wav")
+        return new SoundFile(full.GetText());
+    if (extension == "mp3")
+        return new MP3SoundFile(full.GetText());
+    if (extension == "ogg")
+        return new OGGSoundFile(full.GetText());
+    return nullptr;
+}
+
+void SoundLoaders::Install() {
+    if (!ResourceSoundPool::kind.IsInstalled())
+        ResourceSoundPool::kind.Install(&LoadSound, &DestroySound);
+}
+
+}  // namespace Resource
+}  // namespace Tovra

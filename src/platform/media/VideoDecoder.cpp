@@ -1,0 +1,256 @@
+#include "platform/media/VideoDecoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace Tovra {
+namespace Media {
+
+namespace {
+std::atomic<bool> synchronous{false};
+}  // namespace
+
+struct VideoDecoder::Impl {
+    ~Impl() { Release(); }
+
+    void Release() {
+        sws_freeContext(scaler);
+        scaler = nullptr;
+        av_frame_free(&frame);
+        av_frame_free(&converted);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+        stream = -1;
+    }
+
+    // Decodes the next frame into `tight`; false at the end or on an error.
+    bool DecodeFrame(double& seconds) {
+        if (!codec)
+            return false;
+        for (;;) {
+            const int received = avcodec_receive_frame(codec, frame);
+            if (received == 0) {
+                const bool ok = Convert();
+                const AVRational base = format->streams[stream]->time_base;
+                const int64_t pts = frame->best_effort_timestamp;
+                seconds = pts == AV_NOPTS_VALUE ? 0.0 : double(pts) * av_q2d(base);
+                av_frame_unref(frame);
+                if (ok)
+                    return true;
+                continue;
+            }
+            if (received != AVERROR(EAGAIN))
+                return false;
+            if (flushed)
+                return false;
+            const int read = av_read_frame(format, packet);
+            if (read < 0) {
+                avcodec_send_packet(codec, nullptr);
+                flushed = true;
+                continue;
+            }
+            if (packet->stream_index == stream)
+                avcodec_send_packet(codec, packet);
+            av_packet_unref(packet);
+        }
+    }
+
+    // Scales into NV12 of the opened size, then copies row by row at the scaler's stride.
+    bool Convert() {
+        scaler =
+            sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format), width,
+                                 height, AV_PIX_FMT_NV12, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!scaler)
+            return false;
+        if (sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, converted->data,
+                      converted->linesize) <= 0)
+            return false;
+        PackFrame(converted->data[0], converted->linesize[0], converted->data[1], converted->linesize[1],
+                  width, height, tight);
+        return true;
+    }
+
+    void Deliver() {
+        if (callback)
+            callback(tight.data(), tight.size(), width, height);
+    }
+
+    void Run() {
+        const auto start = std::chrono::steady_clock::now();
+        bool first = true;
+        double firstSeconds = 0.0;
+        double seconds = 0.0;
+        while (DecodeFrame(seconds)) {
+            if (first) {
+                firstSeconds = seconds;
+                first = false;
+            }
+            const auto due =
+                start +
+                std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<double>(seconds - firstSeconds > 0 ? seconds - firstSeconds : 0));
+            std::unique_lock<std::mutex> lock(mutex);
+            if (wake.wait_until(lock, due, [this] { return stopping; }))
+                return;
+            lock.unlock();
+            Deliver();
+        }
+    }
+
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    SwsContext* scaler = nullptr;
+    AVFrame* frame = nullptr;
+    AVFrame* converted = nullptr;
+    AVPacket* packet = nullptr;
+    int stream = -1;
+    int width = 0;
+    int height = 0;
+    bool flushed = false;
+    std::vector<uint8_t> tight;
+    FrameCallback callback;
+    std::thread worker;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+};
+
+VideoDecoder::VideoDecoder() : impl(new Impl) {}
+
+VideoDecoder::~VideoDecoder() {
+    Close();
+}
+
+void VideoDecoder::SetSynchronous(bool on) {
+    synchronous = on;
+}
+
+bool VideoDecoder::IsSynchronous() {
+    return synchronous;
+}
+
+size_t VideoDecoder::FrameBytes(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return 0;
+    return size_t(width) * size_t(height) + size_t(width + (width & 1)) * size_t((height + 1) / 2);
+}
+
+void VideoDecoder::PackFrame(const uint8_t* luma, int lumaStride, const uint8_t* chroma, int chromaStride,
+                             int width, int height, std::vector<uint8_t>& out) {
+    out.resize(FrameBytes(width, height));
+    if (out.empty())
+        return;
+    const size_t chromaRow = size_t(width + (width & 1));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&out[size_t(y) * size_t(width)], luma + size_t(y) * size_t(lumaStride), size_t(width));
+    uint8_t* pairs = out.data() + size_t(width) * size_t(height);
+    for (int y = 0; y < (height + 1) / 2; ++y)
+        std::memcpy(pairs + size_t(y) * chromaRow, chroma + size_t(y) * size_t(chromaStride), chromaRow);
+}
+
+bool VideoDecoder::Open(const char* path) {
+    Close();
+    Impl& d = *impl;
+    av_log_set_level(AV_LOG_QUIET);
+    if (!path || avformat_open_input(&d.format, path, nullptr, nullptr) != 0)
+        return false;
+    const AVCodec* decoder = nullptr;
+    if (avformat_find_stream_info(d.format, nullptr) < 0 ||
+        (d.stream = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0)) < 0 || !decoder) {
+        d.Release();
+        return false;
+    }
+    d.codec = avcodec_alloc_context3(decoder);
+    const AVCodecParameters* parameters = d.format->streams[d.stream]->codecpar;
+    if (!d.codec || avcodec_parameters_to_context(d.codec, parameters) < 0) {
+        d.Release();
+        return false;
+    }
+    // One decoding thread: the worker is the only thread a video adds.
+    d.codec->thread_count = 1;
+    d.width = parameters->width;
+    d.height = parameters->height;
+    d.frame = av_frame_alloc();
+    d.converted = av_frame_alloc();
+    d.packet = av_packet_alloc();
+    if (avcodec_open2(d.codec, decoder, nullptr) < 0 || d.width <= 0 || d.height <= 0 || d.width > 16384 ||
+        d.height > 16384 || !d.frame || !d.converted || !d.packet) {
+        d.Release();
+        return false;
+    }
+    d.converted->format = AV_PIX_FMT_NV12;
+    d.converted->width = d.width;
+    d.converted->height = d.height;
+    if (av_frame_get_buffer(d.converted, 32) < 0) {
+        d.Release();
+        return false;
+    }
+    d.flushed = false;
+    return true;
+}
+
+int VideoDecoder::GetWidth() const {
+    return impl->width;
+}
+
+int VideoDecoder::GetHeight() const {
+    return impl->height;
+}
+
+void VideoDecoder::SetFrameCallback(FrameCallback callback) {
+    impl->callback = std::move(callback);
+}
+
+bool VideoDecoder::Start() {
+    if (!impl->codec || impl->worker.joinable())
+        return false;
+    if (synchronous)
+        return true;
+    impl->stopping = false;
+    impl->worker = std::thread([this] { impl->Run(); });
+    return true;
+}
+
+bool VideoDecoder::DecodeNextFrame() {
+    if (impl->worker.joinable())
+        return false;
+    double seconds = 0.0;
+    if (!impl->DecodeFrame(seconds))
+        return false;
+    impl->Deliver();
+    return true;
+}
+
+bool VideoDecoder::HasWorker() const {
+    return impl->worker.joinable();
+}
+
+void VideoDecoder::Close() {
+    if (impl->worker.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(impl->mutex);
+            impl->stopping = true;
+        }
+        impl->wake.notify_all();
+        impl->worker.join();
+    }
+    impl->stopping = false;
+    impl->Release();
+    impl->width = impl->height = 0;
+}
+
+}  // namespace Media
+}  // namespace Tovra

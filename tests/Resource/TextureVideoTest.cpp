@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Resource/TexImage/TextureImageFactory.h"
+#include "Resource/TexImage/TextureVideo.h"
+#include "Resource/TexImage/VideoColorTable.h"
+#include "Resource/TexImage/VideoGraph.h"
+#include "Resource/Texture/Base/Texture.h"
+#include "Resource/Texture/Base/TextureImpl.h"
+#include "TextureTestSupport.h"
+#include "platform/media/VideoDecoder.h"
+#include "render/ContextImpl.h"
+
+using namespace Tovra;
+using Resource::Texture;
+using TextureTest::Rgba;
+
+namespace {
+
+std::vector<uint8_t> Bytes(uint32_t texel) {
+    return {uint8_t(texel), uint8_t(texel >> 8), uint8_t(texel >> 16), uint8_t(texel >> 24)};
+}
+
+// Close enough for a colour that went through a lossy encoder.
+bool Near(uint32_t texel, uint32_t want, int tolerance = 24) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        if (std::abs(int((texel >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+int ThreadCount() {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        (void)entry;
+        ++n;
+    }
+    return n;
+}
+
+class TextureVideoTest : public TextureTest::GpuTextureTest {
+protected:
+    void SetUp() override {
+        GpuTextureTest::SetUp();
+        std::filesystem::copy_file(std::string(VL_TEST_DATA_DIR) + "/video/colors.mp4",
+                                   ProjectFile("colors.mp4"));
+        Media::VideoDecoder::SetSynchronous(true);
+    }
+    void TearDown() override {
+        Media::VideoDecoder::SetSynchronous(false);
+        GpuTextureTest::TearDown();
+    }
+    static TexImage::VideoGraph* GraphOf(Texture& texture) {
+        auto* video = dynamic_cast<TexImage::TextureVideo*>(texture.GetImpl()->GetAnimatedSource());
+        return video ? video->GetGraph() : nullptr;
+    }
+    static bool InUpdateList(Texture& texture) {
+        return Context::Context::GetCurrent()->GetImpl()->updateObjects.IndexOf(&texture) >= 0;
+    }
+};
+
+}  // namespace
+
+TEST(VideoColorTableTest, BlackAndWhiteEntries) {
+    const uint32_t* table = TexImage::VideoColorTable();
+    EXPECT_EQ(table, TexImage::VideoColorTable()) << "one table for the process";
+    const struct {
+        int y, u, v;
+        std::vector<uint8_t> bytes;
+    } cases[] = {{16, 128, 128, {0, 0, 0, 255}},
+                 {235, 128, 128, {254, 254, 254, 255}},
+                 {0, 128, 128, {0, 0, 0, 255}},
+                 {81, 90, 240, {255, 0, 0, 255}},
+                 {145, 54, 34, {0, 255, 0, 255}}};
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> got = Bytes(table[(c.y << 16) | (c.u << 8) | c.v]);
+        if (c.y == 81 || c.y == 145) {
+            // Studio-range red and green come out within a step of the full value.
+            for (int i = 0; i < 4; ++i)
+                EXPECT_NEAR(got[i], c.bytes[i], 2) << c.y;
+        } else {
+            EXPECT_EQ(got, c.bytes) << c.y;
+        }
+    }
+}
+
+TEST(VideoColorTableTest, Nv12FramesConvertAlsoFromPaddedRows) {
+    // A 4 x 2 picture: left half black, right half white, one U, V pair per 2 x 2 block.
+    const int w = 4, h = 2;
+    const uint8_t luma[] = {16, 16, 235, 235, 16, 16, 235, 235};
+    const uint8_t chroma[] = {128, 128, 128, 128};
+    std::vector<uint8_t> tight;
+    Media::VideoDecoder::PackFrame(luma, w, chroma, w, w, h, tight);
+    ASSERT_EQ(tight.size(), size_t(w * h * 3 / 2));
+    const uint32_t black = Rgba(0, 0, 0), white = Rgba(254, 254, 254);
+    const std::vector<uint32_t> expected = {black, black, white, white, black, black, white, white};
+    std::vector<uint32_t> out(w * h, 0);
+    ASSERT_TRUE(TexImage::ConvertNV12(tight.data(), tight.size(), w, h, out.data()));
+    EXPECT_EQ(out, expected);
+
+    // The same picture with 16-byte rows: junk between the rows must not shear it.
+    const int stride = 16;
+    std::vector<uint8_t> paddedLuma(stride * h, 99), paddedChroma(stride, 7);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&paddedLuma[y * stride], &luma[y * w], w);
+    std::memcpy(paddedChroma.data(), chroma, w);
+    Media::VideoDecoder::PackFrame(paddedLuma.data(), stride, paddedChroma.data(), stride, w, h, tight);
+    std::fill(out.begin(), out.end(), 0u);
+    ASSERT_TRUE(TexImage::ConvertNV12(tight.data(), tight.size(), w, h, out.data()));
+    EXPECT_EQ(out, expected);
+
+    // A frame short of width x height x 3 / 2 bytes converts nothing.
+    std::fill(out.begin(), out.end(), 5u);
+    EXPECT_FALSE(TexImage::ConvertNV12(tight.data(), tight.size() - 1, w, h, out.data()));
+    EXPECT_EQ(out, std::vector<uint32_t>(w * h, 5u));
+}
+
+TEST_F(TextureVideoTest, GreenUntilTheFirstFrameThenEachFrameAndTheLastOneStays) {
+    for (const uint32_t padding : {0u, 12u}) {
+        Gpu::TestSwitches::SetDynamicRowPitchPadding(padding);
+        Texture texture;
+        ASSERT_TRUE(texture.Load(ProjectPath("colors.mp4")));
+        EXPECT_TRUE(InUpdateList(texture));
+        TexImage::VideoGraph* graph = GraphOf(texture);
+        ASSERT_NE(graph, nullptr);
+        EXPECT_FALSE(graph->HasDecoderThread());
+        Gpu::Texture2D* gpu = texture.GetImpl()->GetTexture2D();
+        ASSERT_NE(gpu, nullptr);
+        EXPECT_EQ(gpu->Width(), 32u);
+        EXPECT_EQ(gpu->Height(), 16u);
+        EXPECT_EQ(ReadTexels(gpu), std::vector<uint32_t>(32 * 16, Rgba(0, 255, 0)));
+        texture.Update();
+        EXPECT_EQ(ReadTexels(gpu), std::vector<uint32_t>(32 * 16, Rgba(0, 255, 0))) << "no frame yet";
+
+        const uint32_t colours[] = {Rgba(255, 0, 0), Rgba(0, 255, 0), Rgba(0, 0, 255), Rgba(255, 255, 255)};
+        for (int frame = 0; frame < 8; ++frame) {
+            ASSERT_TRUE(graph->DecodeNextFrameForTests()) << frame;
+            texture.Update();
+            const std::vector<uint32_t> texels = ReadTexels(gpu);
+            for (size_t i = 0; i < texels.size(); i += 37)
+                ASSERT_TRUE(Near(texels[i], colours[frame / 2]))
+                    << "frame " << frame << " texel " << i << " " << std::hex << texels[i];
+        }
+        EXPECT_FALSE(graph->DecodeNextFrameForTests()) << "the video plays once";
+        texture.Update();
+        EXPECT_TRUE(Near(ReadTexels(gpu)[100], colours[3]));
+
+        // Loading a still image into the same texture leaves the update list.
+        ASSERT_TRUE(
+            TextureTest::WritePng(ProjectFile("still.png"), 2, 2, [](int, int) { return Rgba(1, 2, 3); }));
+        ASSERT_TRUE(texture.Load(ProjectPath("still.png")));
+        EXPECT_FALSE(InUpdateList(texture));
+        EXPECT_EQ(texture.GetImpl()->GetAnimatedSource(), nullptr);
+    }
+}
+
+TEST_F(TextureVideoTest, DestroyingAPlayingVideoLeavesNoThread) {
+    Media::VideoDecoder::SetSynchronous(false);
+    const int before = ThreadCount();
+    {
+        Texture texture;
+        ASSERT_TRUE(texture.Load(ProjectPath("colors.mp4")));
+        ASSERT_NE(GraphOf(texture), nullptr);
+        EXPECT_TRUE(GraphOf(texture)->HasDecoderThread());
+    }
+    EXPECT_EQ(ThreadCount(), before);
+}
+
+TEST_F(TextureVideoTest, MissingOrOutsideFilesGiveNullAndALogLineEveryCall) {
+    std::filesystem::create_directories(root / "tmp");
+    std::filesystem::copy_file(ProjectFile("colors.mp4"), root / "tmp/outside.mp4");
+    FileIO::Path outside;
+    outside.SetAbsolute((root / "tmp/outside.mp4").c_str());
+    const FileIO::Path missing = ProjectPath("missing.mp4");
+    for (int call = 0; call < 2; ++call) {
+        for (const FileIO::Path* path : std::vector<const FileIO::Path*>{&missing, &outside}) {
+            ResourceTest::LogCapture log;
+            EXPECT_EQ(TexImage::CreateTextureVideo(*path), nullptr);
+            bool logged = false;
+            for (const std::string& line : log.lines)
+                logged = logged || line == std::string("Open Video ") + path->GetRelative().GetText();
+            EXPECT_TRUE(logged) << call;
+        }
+    }
+    std::unique_ptr<TexImage::TextureImageBase> good(TexImage::CreateTextureVideo(ProjectPath("colors.mp4")));
+    ASSERT_NE(good, nullptr);
+    EXPECT_TRUE(good->IsAnimated());
+    EXPECT_FALSE(good->IsFrameReady());
+    EXPECT_FALSE(good->WriteFrame(nullptr));
+}

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Object/Sound/Listener.h"
+#include "Object/Sound/Sound.h"
+#include "Resource/Sound/SoundDeviceAL.h"
+#include "Resource/Sound/SoundFile.h"
+#include "Resource/SoundTestSupport.h"
+#include "Scene/WorldTestSupport.h"
+#include "render/Context.h"
+
+using namespace Tovra;
+
+namespace {
+
+// The interleaved 16-bit samples and the layout of a RIFF/WAVE file as the wave writer leaves it.
+struct Heard {
+    int channels = 0;
+    int rate = 0;
+    std::vector<int16_t> samples;
+};
+
+bool ReadHeard(const std::string& file, Heard& out) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u16 = [&](size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8; };
+    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0)
+        return false;
+    int bits = 0;
+    for (size_t at = 12; at + 8 <= b.size();) {
+        const uint32_t size = u32(at + 4);
+        const size_t body = at + 8;
+        const size_t end = std::min(b.size(), body + size_t(size));
+        if (std::memcmp(&b[at], "fmt ", 4) == 0 && size >= 16) {
+            out.channels = int(u16(body + 2));
+            out.rate = int(u32(body + 4));
+            bits = int(u16(body + 14));
+        } else if (std::memcmp(&b[at], "data", 4) == 0 && bits == 16) {
+            for (size_t i = body; i + 1 < end; i += 2)
+                out.samples.push_back(int16_t(u16(i)));
+        }
+        at = body + size + (size & 1);
+    }
+    return out.channels > 0 && out.rate > 0 && !out.samples.empty();
+}
+
+// Power of one frequency in the first channel (Goertzel).
+double PowerAt(const Heard& h, double frequency) {
+    const double k = 2.0 * std::cos(2.0 * M_PI * frequency / h.rate);
+    double s1 = 0, s2 = 0;
+    for (size_t i = 0; i < h.samples.size(); i += size_t(h.channels)) {
+        const double s = h.samples[i] + k * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    return s1 * s1 + s2 * s2 - k * s1 * s2;
+}
+
+}  // namespace
+
+// Its own program: OpenAL chooses its output once per process, and this one must be the
+// wave-file writer (scripts/test chooses the null output for every other test).
+TEST(SoundHearingTest, SoundComponentPlaysTheToneIntoTheWaveFile) {
+    TestSupport::ScratchFolder folder;
+    const std::string conf = folder / "alsoft.conf";
+    const std::string heard = folder / "heard.wav";
+    {
+        std::ofstream out(conf);
+        out << "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
+            << "[wave]\nfile = " << heard << "\n";
+    }
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+
+    SoundTest::ProjectFolder project;
+    SoundTest::WriteFile(
+        project.File("tone.wav"),
+        SoundTest::MakeWav(1, 22050, 16, SoundTest::Pcm16(SoundTest::Sine(440, 22050, 22050 / 4))));
+    Context::Context::DestroyAll();
+    Context::Context::Create();
+    {
+        WorldTest::WorldScene scene;
+        auto* listener = new Scene::Listener;
+        scene.Child()->AddComponent(listener);
+        listener->listenerProperty.enable.value = true;
+        listener->listenerProperty.enable.changed.Invoke(&listener->listenerProperty.enable);
+        auto* sound = new Scene::Sound;
+        sound->soundProperty.soundFilePath.value = SoundTest::ProjectFolder::PathOf("tone.wav");
+        scene.Child()->AddComponent(sound);
+        ASSERT_TRUE(Resource::SoundDeviceAL::IsOpen());
+        ASSERT_TRUE(sound->RunCommand("Play"));
+        ASSERT_NE(sound->GetSoundFile(), nullptr);
+        // The wave writer mixes in real time: wait for the quarter second to be played out.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (sound->GetSoundFile()->IsPlaying(Resource::SoundFile::kAllSlots) &&
+               std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    Context::Context::DestroyAll();
+    ASSERT_FALSE(Resource::SoundDeviceAL::IsOpen()) << "closing the device finishes the file";
+
+    Heard h;
+    ASSERT_TRUE(ReadHeard(heard, h));
+    EXPECT_EQ(h.rate, 44100);
+    const double tone = PowerAt(h, 440.0);
+    EXPECT_GT(tone, 0.0);
+    for (double other : {220.0, 330.0, 550.0, 880.0, 1000.0})
+        EXPECT_GT(tone, 50.0 * PowerAt(h, other)) << other << " Hz";
+}
