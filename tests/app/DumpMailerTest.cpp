@@ -243,7 +243,7 @@ TEST(DumpMailerDeathTest, MissingDumpEndsWithOne) {
 namespace {
 const char* kPassword = "hunter2secret";
 
-class LogRecorder : public Tovra::Debugger::LoggerHandler {
+class MailLogRecorder : public Tovra::Debugger::LoggerHandler {
 public:
     bool HandleLog(Tovra::Debugger::Debugger*, const char* line) override {
         lines += line;
@@ -276,7 +276,7 @@ SendRun SendTo(bool offerTls, const std::string& password, int serverSeconds = 2
     DumpMailer mailer(settings);
     mailer.SetDumpFolder(folder / "DumpFile");
     mailer.SetKeyReader([] { return -1; });
-    LogRecorder log;
+    MailLogRecorder log;
     Tovra::Debugger::Instance()->AddLoggerHandler(&log);
     {
         CrashMailTest::OutputCapture capture(folder / "captured.txt");

@@ -68,7 +68,7 @@ TEST(ToolWindowPlacementTest, Table) {
 }
 
 namespace {
-ino_t InodeOf(int fd) {
+ino_t DescriptorInode(int fd) {
     struct stat info;
     return fstat(fd, &info) == 0 ? info.st_ino : 0;
 }
@@ -108,8 +108,8 @@ Made StartWith(const std::vector<std::u16string>& options) {
 
 TEST(ToolWindowPlacementTest, ProgramStartMakesTheWindowsTheOptionsAsk) {
     Win::SetScreenOverride(Rect{0, 0, 2560, 1600}, Rect{0, 0, 2560, 1600});
-    const ino_t out = InodeOf(1);
-    const ino_t err = InodeOf(2);
+    const ino_t out = DescriptorInode(1);
+    const ino_t err = DescriptorInode(2);
     {
         const Made both = StartWith({});
         ASSERT_TRUE(both.log);
@@ -122,8 +122,8 @@ TEST(ToolWindowPlacementTest, ProgramStartMakesTheWindowsTheOptionsAsk) {
                                           both.logRect.bottom + 200}));
     }
     // Every end gives the descriptors back.
-    EXPECT_EQ(InodeOf(1), out);
-    EXPECT_EQ(InodeOf(2), err);
+    EXPECT_EQ(DescriptorInode(1), out);
+    EXPECT_EQ(DescriptorInode(2), err);
     {
         const Made noLog = StartWith({u"LOG:0"});
         EXPECT_FALSE(noLog.log);
@@ -140,8 +140,8 @@ TEST(ToolWindowPlacementTest, ProgramStartMakesTheWindowsTheOptionsAsk) {
         EXPECT_FALSE(full.log);
         EXPECT_FALSE(full.console);
     }
-    EXPECT_EQ(InodeOf(1), out);
-    EXPECT_EQ(InodeOf(2), err);
+    EXPECT_EQ(DescriptorInode(1), out);
+    EXPECT_EQ(DescriptorInode(2), err);
     Win::ClearScreenOverride();
 }
 
