@@ -22,9 +22,18 @@ using Math3D::Vector3;
 
 bool EditorMode = false;
 
+namespace {
+uint64_t worldsMade = 0;
+}  // namespace
+
+uint64_t World::ConstructionCount() {
+    return worldsMade;
+}
+
 World::World()
     : frameTimer(Time::SystemTime::Instance()),
       valueAnimator(std::make_unique<Component::TypeValueAnimator>(&frameTimer)) {
+    ++worldsMade;
     fog.owner = this;
     fog.key = -1;
     propertyGroups.SetCount(0);

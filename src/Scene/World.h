@@ -3,6 +3,7 @@
 // through which components register for update, script steps, rendering and lighting, the fog
 // settings, a private default light and the dynamic-lighting provider the cameras fill per draw.
 // It sits in slot 1 of the scene root container.
+#include <cstdint>
 #include <memory>
 
 #include "Component/ContainerComponent.h"
@@ -39,6 +40,10 @@ public:
     World();
     // Clears the scene first.
     ~World() override;
+
+    // How many Worlds this process has made: a new one may sit at a deleted one's address, so
+    // code that must notice a replaced World compares this count, never the address alone.
+    static uint64_t ConstructionCount();
 
     // u16 version 1, then the component record with the "Fog" group.
     bool Save(FileIO::Archive& ar) override;

@@ -46,10 +46,13 @@ void SendEventToScripts(const char* name, const Component::EventArguments& args,
     }
     std::vector<Component::ComponentBase*> targets;
     WorldAccess::GetScriptComponents(world, &targets);
+    const uint64_t worldsBefore = WorldAccess::WorldsMade();
     for (Component::ComponentBase* target : targets) {
         target->OnMessage(name, reinterpret_cast<const uint8_t*>(&args), ToolRenderWindow::kEventLength);
-        // A handler that replaced the scene ends the delivery at the World that handled it.
-        if (stopWhenWorldChanges && WorldAccess::FindWorld(root) != world) {
+        // A handler that replaced the scene ends the delivery at the World that handled it; the new
+        // World may have been made at the old one's address.
+        if (stopWhenWorldChanges &&
+            (WorldAccess::FindWorld(root) != world || WorldAccess::WorldsMade() != worldsBefore)) {
             break;
         }
     }

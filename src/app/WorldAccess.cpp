@@ -32,6 +32,10 @@ Component::ContainerComponent* FindWorld(Component::Container* root) {
     return root->FindComponent(worldName, 0);
 }
 
+uint64_t WorldsMade() {
+    return Scene::World::ConstructionCount();
+}
+
 void GetScriptComponents(Component::ContainerComponent* world, std::vector<Component::ComponentBase*>* out) {
     out->clear();
     Scene::World* w = AsWorld(world);

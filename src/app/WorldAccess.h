@@ -2,6 +2,7 @@
 // What the program shell asks of a world renderer's World: found by name
 // among the root's components, stepped once per frame, its script
 // components for events, its cameras, its clock and its scene.
+#include <cstdint>
 #include <vector>
 
 namespace Tovra {
@@ -17,6 +18,8 @@ namespace WorldAccess {
 void CreateRootGroup(Component::Container* root);
 // The root's component named "World", or null.
 Component::ContainerComponent* FindWorld(Component::Container* root);
+// How many Worlds the process has made (a replaced World may reuse the old one's address).
+uint64_t WorldsMade();
 // The World's script components in its own order (empty without any).
 void GetScriptComponents(Component::ContainerComponent* world, std::vector<Component::ComponentBase*>* out);
 // Time, value animators and animatable components, then the script step.
