@@ -140,6 +140,79 @@ TEST_F(DeviceResourceTest, RefusesColourFactorsInAlphaChannel) {
     }
 }
 
+TEST_F(DeviceResourceTest, SamplersOfOneDescriptionAreSharedUntilTheLastReleaseGoes) {
+    const size_t before = device->LiveObjectCount();
+    SamplerDesc pointDesc;
+    pointDesc.filter = Filter::MinMagMipPoint;
+    SamplerDesc wrapDesc = pointDesc;
+    wrapDesc.addressU = TextureAddress::Wrap;
+    SamplerState* first = nullptr;
+    SamplerState* second = nullptr;
+    SamplerState* other = nullptr;
+    ASSERT_EQ(Results::Ok, device->CreateSamplerState(&pointDesc, &first));
+    ASSERT_EQ(Results::Ok, device->CreateSamplerState(&pointDesc, &second));
+    ASSERT_EQ(Results::Ok, device->CreateSamplerState(&wrapDesc, &other));
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, other) << "one differing field makes a sampler of its own";
+    EXPECT_EQ(before + 2, device->LiveObjectCount());
+    SamplerDesc made;
+    other->GetDesc(&made);
+    EXPECT_EQ(TextureAddress::Wrap, made.addressU);
+
+    first->Release();
+    EXPECT_EQ(before + 2, device->LiveObjectCount()) << "the second reference keeps it";
+    second->Release();
+    EXPECT_EQ(before + 1, device->LiveObjectCount());
+    // The description is free again: a new request makes a working sampler, not the freed one.
+    SamplerState* again = nullptr;
+    ASSERT_EQ(Results::Ok, device->CreateSamplerState(&pointDesc, &again));
+    EXPECT_EQ(before + 2, device->LiveObjectCount());
+    EXPECT_EQ(1u, again->RefCount());
+    again->GetDesc(&made);
+    EXPECT_EQ(Filter::MinMagMipPoint, made.filter);
+    EXPECT_EQ(TextureAddress::Clamp, made.addressU);
+    again->Release();
+    other->Release();
+    EXPECT_EQ(before, device->LiveObjectCount());
+}
+
+TEST_F(DeviceResourceTest, StatesSetAgainAfterAChangeTakeEffect) {
+    Target target = MakeTarget(16, 16);
+    BlendDesc maskedDesc;
+    maskedDesc.renderTarget[0].renderTargetWriteMask = 0x1;  // red only
+    const BlendDesc openDesc;
+    BlendState* masked = nullptr;
+    BlendState* open = nullptr;
+    ASSERT_EQ(Results::Ok, device->CreateBlendState(&maskedDesc, &masked));
+    ASSERT_EQ(Results::Ok, device->CreateBlendState(&openDesc, &open));
+    const float black[4] = {0, 0, 0, 1};
+    context->ClearRenderTargetView(target.view, black);
+    context->OMSetRenderTargets(1, &target.view, nullptr);
+    Bind(solid);
+    // One column per row, no clear or read-back in between: only the state sets tell them apart.
+    const struct {
+        BlendState* state;
+        float red;
+    } steps[] = {{masked, 1}, {masked, 0}, {open, 1}, {open, 0}, {masked, 1}, {open, 0}, {open, 1}};
+    const int count = int(sizeof steps / sizeof steps[0]);
+    for (int i = 0; i < count; ++i) {
+        context->OMSetBlendState(steps[i].state, nullptr, 0xFFFFFFFFu);
+        SetViewport(float(i * 2), 0, 2, 16);
+        SetColour(steps[i].red, 1, 0, 1);
+        DrawTriangles({-1, -1, 0, -1, 3, 0, 3, -1, 0});
+    }
+    std::vector<uint8_t> image = ReadBack(target.texture);
+    for (int i = 0; i < count; ++i) {
+        const uint8_t* texel = Texel(image, 16, i * 2, 8);
+        EXPECT_EQ(steps[i].red > 0 ? 255 : 0, texel[0]) << "step " << i;
+        EXPECT_EQ(steps[i].state == open ? 255 : 0, texel[1]) << "step " << i;
+    }
+    context->OMSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+    masked->Release();
+    open->Release();
+    target.Release();
+}
+
 TEST_F(DeviceResourceTest, ReleasingDeviceWithLiveTextureReportsTheReference) {
     Texture2DDesc desc;
     desc.width = desc.height = 4;

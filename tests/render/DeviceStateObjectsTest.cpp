@@ -66,24 +66,25 @@ TEST_F(DeviceStateObjectsTest, DefaultSamplerDescription) {
         EXPECT_EQ(nullptr, slot);
 }
 
-TEST_F(DeviceStateObjectsTest, SamplerCreatedTwiceLeavesSixteenLiveObjects) {
+TEST_F(DeviceStateObjectsTest, SamplerCreatedTwiceLeavesOneSharedLiveObject) {
     const size_t before = device->LiveObjectCount();
     {
         CSamplerState sampler;
         sampler.desc.filter = Gpu::Filter::MinMagMipPoint;
         ASSERT_TRUE(sampler.Create(device));
-        EXPECT_EQ(before + 16, device->LiveObjectCount());
+        EXPECT_EQ(before + 1, device->LiveObjectCount()) << "sixteen slots of one description share it";
         ASSERT_TRUE(sampler.Create(device));
-        EXPECT_EQ(before + 16, device->LiveObjectCount());
+        EXPECT_EQ(before + 1, device->LiveObjectCount());
         for (Gpu::SamplerState* slot : sampler.samplers) {
             ASSERT_NE(nullptr, slot);
+            EXPECT_EQ(sampler.samplers[0], slot);
             Gpu::SamplerDesc made;
             slot->GetDesc(&made);
             EXPECT_EQ(Gpu::Filter::MinMagMipPoint, made.filter);
             EXPECT_EQ(2.0f, made.mipLodBias);
         }
     }
-    EXPECT_EQ(before, device->LiveObjectCount()) << "destruction releases all sixteen";
+    EXPECT_EQ(before, device->LiveObjectCount()) << "destruction releases all sixteen references";
 }
 
 TEST_F(DeviceStateObjectsTest, WithoutADeviceNothingIsCreatedAndOldObjectsGo) {

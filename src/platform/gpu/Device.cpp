@@ -382,8 +382,41 @@ Result Device::CreateSamplerState(const SamplerDesc* desc, SamplerState** state)
     if (!GlRuntime::EnsureCurrent()) {
         return Results::DeviceRemoved;
     }
-    *state = new SamplerState(this, *desc);
+    const SamplerKey key = KeyOf(*desc);
+    auto found = samplers_.find(key);
+    if (found != samplers_.end()) {
+        found->second->AddRef();
+        *state = found->second;
+        return Results::Ok;
+    }
+    SamplerState* made = new SamplerState(this, *desc);
+    samplers_.emplace(key, made);
+    *state = made;
     return Results::Ok;
+}
+
+Device::SamplerKey Device::KeyOf(const SamplerDesc& desc) {
+    // By bits: descriptions that differ in any float make samplers of their own.
+    SamplerKey key{};
+    const float floats[7] = {desc.mipLodBias,     desc.borderColor[0], desc.borderColor[1],
+                             desc.borderColor[2], desc.borderColor[3], desc.minLod,
+                             desc.maxLod};
+    key[0] = static_cast<uint32_t>(desc.filter);
+    key[1] = static_cast<uint32_t>(desc.addressU);
+    key[2] = static_cast<uint32_t>(desc.addressV);
+    key[3] = static_cast<uint32_t>(desc.addressW);
+    key[4] = desc.maxAnisotropy;
+    key[5] = static_cast<uint32_t>(desc.comparisonFunc);
+    std::memcpy(&key[6], floats, sizeof floats);
+    return key;
+}
+
+void Device::ForgetSampler(SamplerState* sampler) {
+    SamplerDesc desc;
+    sampler->GetDesc(&desc);
+    auto found = samplers_.find(KeyOf(desc));
+    if (found != samplers_.end() && found->second == sampler)
+        samplers_.erase(found);
 }
 
 Result Device::CreateRasterizerState(const RasterizerDesc* desc, RasterizerState** state) {

@@ -3,7 +3,9 @@
 // input layouts on the layer's GL context, and counts what it has made so that
 // objects still alive at its release show up.
 #include <cstddef>
+#include <array>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 
@@ -60,6 +62,8 @@ public:
                                   RenderTargetView** view);
     Result CreateDepthStencilView(Resource* resource, const DepthStencilViewDesc* desc,
                                   DepthStencilView** view);
+    // A description equal to a live sampler's answers that sampler with one more
+    // reference, as the original interface does: materials share their samplers.
     Result CreateSamplerState(const SamplerDesc* desc, SamplerState** state);
     Result CreateRasterizerState(const RasterizerDesc* desc, RasterizerState** state);
     Result CreateBlendState(const BlendDesc* desc, BlendState** state);
@@ -89,6 +93,7 @@ public:
     void RegisterChild(DeviceChild* child) { children_.insert(child); }
     void UnregisterChild(DeviceChild* child) { children_.erase(child); }
     void ForgetContext(DeviceContext* context);
+    void ForgetSampler(SamplerState* sampler);
     uint64_t NextId() { return ++lastId_; }
 
 private:
@@ -103,6 +108,10 @@ private:
     uint32_t featureLevel_;
     DeviceContext* immediate_ = nullptr;
     std::set<DeviceChild*> children_;
+    // Live samplers by the bits of their description.
+    using SamplerKey = std::array<uint32_t, 13>;
+    static SamplerKey KeyOf(const SamplerDesc& desc);
+    std::map<SamplerKey, SamplerState*> samplers_;
     bool leakReported_ = false;
     uint64_t lastId_ = 0;
 };

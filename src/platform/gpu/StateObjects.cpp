@@ -1,5 +1,6 @@
 #include "platform/gpu/StateObjects.h"
 
+#include "platform/gpu/Device.h"
 #include "platform/gpu/GlFormat.h"
 #include "platform/gpu/GlRuntime.h"
 
@@ -55,6 +56,7 @@ SamplerState::SamplerState(Device* device, const SamplerDesc& desc)
 }
 
 SamplerState::~SamplerState() {
+    GetDeviceBorrowed()->ForgetSampler(this);
     glDeleteSamplers(1, &glName_);
 }
 

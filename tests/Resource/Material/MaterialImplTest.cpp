@@ -128,7 +128,7 @@ TEST_F(MaterialImplTest, SamplersShareOneDescriptionAndAreNotLeakedOnRebuild) {
     const size_t before = device->LiveObjectCount();
     material.GetImpl()->UpdateSamplerState();
     material.GetImpl()->UpdateSamplerState();
-    EXPECT_EQ(before + 16, device->LiveObjectCount());
+    EXPECT_EQ(before + 1, device->LiveObjectCount()) << "the sixteen slots share one sampler";
     const Gpu::SamplerDesc& desc = material.GetImpl()->samplers.desc;
     EXPECT_EQ(2.0f, desc.mipLodBias);
     EXPECT_EQ(FLT_MAX, desc.maxLod);
@@ -318,7 +318,7 @@ TEST_F(MaterialImplTest, ReleaseAndRestoreRebuildFromTheCurrentValues) {
     PropertyMaterial material;
     const size_t before = device->LiveObjectCount();
     material.GetImpl()->RestoreDeviceObjects();
-    EXPECT_EQ(before + 16 + 2 + 1 + 1, device->LiveObjectCount());
+    EXPECT_EQ(before + 1 + 2 + 1 + 1, device->LiveObjectCount());
     EXPECT_TRUE(material.GetImpl()->ReleaseDeviceObjects());
     EXPECT_EQ(before, device->LiveObjectCount());
     const MaterialImpl& impl = *material.GetImpl();
@@ -334,7 +334,7 @@ TEST_F(MaterialImplTest, ReleaseAndRestoreRebuildFromTheCurrentValues) {
     ASSERT_NE(nullptr, impl.solid.state);
     EXPECT_EQ(Gpu::CullMode::None, impl.solid.state->Desc().cullMode);
     EXPECT_EQ(Gpu::Comparison::Greater, impl.depthStencil.state->Desc().depthFunc);
-    EXPECT_EQ(before + 20, device->LiveObjectCount());
+    EXPECT_EQ(before + 1 + 2 + 1 + 1, device->LiveObjectCount());
 }
 
 TEST_F(MaterialImplTest, ChangeCallbacksRebuildTheirState) {
