@@ -21,11 +21,22 @@ ResourcePoolBase::~ResourcePoolBase() {
 }
 
 const ResourcePoolBase::ResourcePoolRecordBase* ResourcePoolBase::FindRecord(const void* resource) const {
-    for (int i = 0; i < records.count; ++i) {
-        if (records[i]->resource == resource)
-            return records[i];
+    auto found = byResource.find(resource);
+    return found != byResource.end() ? found->second : nullptr;
+}
+
+int ResourcePoolBase::IndexOfRecord(ResourcePoolRecordBase* record) const {
+    if (records.count > 0) {
+        int index = -1;
+        ResourcePoolRecordBase* element = nullptr;
+        if (records.Search(&record->keys, 0, records.count - 1, index, element) && element == record)
+            return index;
     }
-    return nullptr;
+    // Keys the pool compares as equal to a neighbour's: look the record up by itself.
+    for (int i = 0; i < records.count; ++i)
+        if (records[i] == record)
+            return i;
+    return -1;
 }
 
 void* ResourcePoolBase::AcquireKeys(const KeyView& keys, const KeyView** held) {
@@ -51,6 +62,7 @@ void* ResourcePoolBase::AcquireKeys(const KeyView& keys, const KeyView** held) {
     record->pool = this;
     record->resource = resource;
     records.Add(record);
+    byResource.emplace(resource, record);
     if (held)
         *held = &record->keys;
     return resource;
@@ -59,16 +71,16 @@ void* ResourcePoolBase::AcquireKeys(const KeyView& keys, const KeyView** held) {
 bool ResourcePoolBase::ReleaseResource(const void* resource) {
     if (!resource)
         return false;
-    for (int i = 0; i < records.count; ++i) {
-        ResourcePoolRecordBase* record = records[i];
-        if (record->resource != resource)
-            continue;
-        if (--record->refCount > 0)
-            return true;
-        DeleteRecordAt(i);
+    auto found = byResource.find(resource);
+    if (found == byResource.end())
+        return false;
+    ResourcePoolRecordBase* record = found->second;
+    if (--record->refCount > 0)
         return true;
-    }
-    return false;
+    const int index = IndexOfRecord(record);
+    if (index >= 0)
+        DeleteRecordAt(index);
+    return true;
 }
 
 void ResourcePoolBase::DeleteRecordAt(int index) {
@@ -77,6 +89,9 @@ void ResourcePoolBase::DeleteRecordAt(int index) {
     ResourcePoolRecordBase* record = records[index];
     records[index] = nullptr;
     records.RemoveAt(index);
+    auto mapped = byResource.find(record->resource);
+    if (mapped != byResource.end() && mapped->second == record)
+        byResource.erase(mapped);
     delete record;
 }
 

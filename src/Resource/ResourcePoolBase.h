@@ -4,6 +4,7 @@
 // The typed pool templates (ResourcePool.h) only say how keys compare, how a
 // record copies them and how a resource is loaded and destroyed.
 #include <cstdint>
+#include <unordered_map>
 
 #include "foundation/SortedArray.h"
 
@@ -67,6 +68,11 @@ protected:
     virtual ResourcePoolRecordBase* MakeRecord(const KeyView& keys, void* resource) = 0;
 
     ResourcePoolArray records;
+
+private:
+    // The record of each cached resource: giving one back finds it without a scan.
+    std::unordered_map<const void*, ResourcePoolRecordBase*> byResource;
+    int IndexOfRecord(ResourcePoolRecordBase* record) const;
 };
 
 }  // namespace Resource

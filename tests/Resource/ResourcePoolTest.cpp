@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Resource/ResourcePool.h"
 #include "ResourceTestSupport.h"
@@ -167,6 +168,42 @@ TEST_F(ResourcePoolTest, RecordsStaySortedAndFoundWhateverTheInsertionOrder) {
         pool.Release(r);
         pool.Release(r);
     }
+}
+
+TEST_F(ResourcePoolTest, ReleaseInAnyOrderDeletesOnlyItsOwnRecord) {
+    CountingStringPool pool;
+    std::vector<CountedResource*> made;
+    for (int i = 0; i < 64; ++i)
+        made.push_back(pool.Acquire(String(std::to_string((i * 37) % 64).c_str())));
+    // Every other one, from the middle outwards: each release must find its own record.
+    for (int step = 0; step < 32; ++step) {
+        const int i = (step % 2 == 0) ? 32 + step : 31 - step;
+        CountedResource* gone = made[size_t((i + 64) % 64)];
+        if (!gone)
+            continue;
+        EXPECT_NE(pool.FindRecord(gone), nullptr);
+        EXPECT_TRUE(pool.Release(gone));
+        EXPECT_EQ(pool.FindRecord(gone), nullptr);
+        made[size_t((i + 64) % 64)] = nullptr;
+    }
+    int left = 0;
+    for (CountedResource* r : made) {
+        if (!r)
+            continue;
+        ++left;
+        const auto* record = pool.FindRecord(r);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->resource, r);
+        EXPECT_EQ(pool.Acquire(*static_cast<const String*>(record->keys.key[0])), r) << "still cached";
+        pool.Release(r);
+    }
+    EXPECT_EQ(pool.GetRecordCount(), left);
+    EXPECT_EQ(CountedResource::live, left);
+    EXPECT_EQ(pool.loads, 64);
+    for (CountedResource* r : made)
+        if (r)
+            EXPECT_TRUE(pool.Release(r));
+    EXPECT_EQ(pool.GetRecordCount(), 0);
 }
 
 TEST_F(ResourcePoolTest, NamePoolKeysByNameIdentityThenKind) {
