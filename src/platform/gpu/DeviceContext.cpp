@@ -232,6 +232,10 @@ void DeviceContext::PSSetSamplers(uint32_t startSlot, uint32_t count, SamplerSta
 // ---- rasterizer ----
 
 void DeviceContext::RSSetState(RasterizerState* state) {
+    // A bound state holds a reference, so the same pointer is the same description.
+    if (gl_->rasterizer == state) {
+        return;
+    }
     Assign(gl_->rasterizer, state);
     gl_->dirty |= kRasterizer;
 }
@@ -321,15 +325,24 @@ void DeviceContext::OMGetRenderTargets(uint32_t count, RenderTargetView** views,
 }
 
 void DeviceContext::OMSetBlendState(BlendState* state, const float blendFactor[4], uint32_t sampleMask) {
-    Assign(gl_->blend, state);
+    bool same = gl_->blend == state && gl_->sampleMask == sampleMask;
     for (int i = 0; i < 4; ++i) {
-        gl_->blendFactor[i] = blendFactor ? blendFactor[i] : 1.0f;
+        const float factor = blendFactor ? blendFactor[i] : 1.0f;
+        same = same && gl_->blendFactor[i] == factor;
+        gl_->blendFactor[i] = factor;
     }
+    if (same) {
+        return;
+    }
+    Assign(gl_->blend, state);
     gl_->sampleMask = sampleMask;
     gl_->dirty |= kBlend;
 }
 
 void DeviceContext::OMSetDepthStencilState(DepthStencilState* state, uint32_t stencilRef) {
+    if (gl_->depthStencil == state && gl_->stencilRef == stencilRef) {
+        return;
+    }
     Assign(gl_->depthStencil, state);
     gl_->stencilRef = stencilRef;
     gl_->dirty |= kDepthStencil;
