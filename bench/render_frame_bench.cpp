@@ -1,15 +1,20 @@
-// One window frame at 1280 x 716 with 1,000 lit cubes: the background pass and
-// one "Default" draw per cube through its link set (screen, camera-like
-// constants, lights), the way every scene draw binds its program, applies its
-// providers and draws. Reported as engine CPU time (submission) and GL time
-// (waiting for the device), against the GPU layer's raw-draw floor for the
-// same number of draws.
+// One window frame at 1280 x 716 with N lit cubes (--cubes=N, 1,000 unless
+// given): the background pass and one "Default" draw per cube through its link
+// set (screen, camera-like constants, lights), the way every scene draw binds
+// its program, applies its providers and draws. Reported as engine CPU time
+// (submission) and GL time (waiting for the device), against the floor: the
+// same cubes, grid and camera drawn by direct GL calls in the same context, one
+// program, one vertex array, a matrix uniform and an indexed draw per cube.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Component/Container.h"
 #include "Geometry/BoundingBox.h"
@@ -31,7 +36,7 @@
 #include "foundation/Vector4.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/DeviceContext.h"
-#include "platform/gpu/GlReferenceDraws.h"
+#include "platform/gpu/GlReferenceCubes.h"
 #include "platform/gpu/Resource.h"
 #include "platform/gpu/SwapChain.h"
 #include "platform/gpu/SystemDescription.h"
@@ -54,7 +59,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 716;
-constexpr int kMeshes = 1000;
+int gCubes = 1000;
+// Milliseconds per frame of the engine benchmarks, for the floor's ratios.
+double gEngineFrameMs = 0;
+double gSceneFrameMs = 0;
 
 // The camera and light constants shared by every draw of the frame.
 struct FrameLink : ShaderComponentLink {
@@ -91,7 +99,7 @@ struct Frame {
     std::unique_ptr<VertexBuffer> cube;
     std::unique_ptr<VertexBuffer> quad;
     FrameLink frameLink;
-    ObjectLink objects[kMeshes];
+    std::vector<ObjectLink> objects;
     Gpu::Texture2D* staging = nullptr;
 
     bool Create() {
@@ -127,8 +135,9 @@ struct Frame {
         frameLink.viewProjInverse = frameLink.viewProj.Inverse();
         frameLink.lights[0] = Math3D::Vector4(0.3f, -1, 0.2f, 1);
         frameLink.colours[0] = Math3D::Vector4(1, 1, 1, 0);
-        for (int i = 0; i < kMeshes; ++i)
-            objects[i].world.Translation(float(i % 40) * 2 - 40, 0, float(i / 40) * 2 - 20);
+        objects.resize(size_t(gCubes));
+        for (int i = 0; i < gCubes; ++i)
+            objects[size_t(i)].world.Translation(float(i % 40) * 2 - 40, 0, float(i / 40) * 2 - 20);
         Gpu::Texture2D* buffer = BackBuffer();
         if (!buffer)
             return false;
@@ -203,11 +212,11 @@ struct Frame {
         quad->GetImpl()->Draw(4, PrimitiveTriangleStrip);
 
         ShaderProgram& program = *defaultProgram->GetProgram();
-        for (int i = 0; i < kMeshes; ++i) {
+        for (ObjectLink& object : objects) {
             ShaderComponentLinkSet links;
             links.Add(&window->screen);
             links.Add(&frameLink);
-            links.Add(&objects[i]);
+            links.Add(&object);
             program.GetImpl()->Bind();
             links.Apply(program, 0);
             program.GetImpl()->GetPixelObject()->BindTextures();
@@ -265,7 +274,9 @@ void EngineFrame(benchmark::State& state) {
     }
     state.counters["engine_cpu_ms"] = benchmark::Counter(cpu / double(state.iterations()));
     state.counters["gl_wait_ms"] = benchmark::Counter(gl / double(state.iterations()));
-    state.SetItemsProcessed(state.iterations() * kMeshes);
+    state.counters["cubes"] = benchmark::Counter(gCubes);
+    state.SetItemsProcessed(state.iterations() * gCubes);
+    gEngineFrameMs = (cpu + gl) / double(state.iterations());
     frame.Release();
 }
 BENCHMARK(EngineFrame)->Unit(benchmark::kMillisecond);
@@ -325,7 +336,7 @@ void SceneFrame(benchmark::State& state) {
     camera->OnLoaded();
     auto* light = static_cast<Scene::Light*>(child(0, 10, 0)->CreateComponent(EngineNames::Light));
     light->OnLoaded();
-    for (int i = 0; i < kMeshes; ++i)
+    for (int i = 0; i < gCubes; ++i)
         child(float(i % 40) * 2 - 40, 0, float(i / 40) * 2 - 20)
             ->AddComponent(new SceneCube(frame.defaultProgram.get(), frame.cube.get()));
     (void)world;
@@ -349,15 +360,18 @@ void SceneFrame(benchmark::State& state) {
     }
     state.counters["engine_cpu_ms"] = benchmark::Counter(cpu / double(state.iterations()));
     state.counters["gl_wait_ms"] = benchmark::Counter(gl / double(state.iterations()));
-    state.SetItemsProcessed(state.iterations() * kMeshes);
+    state.counters["cubes"] = benchmark::Counter(gCubes);
+    state.SetItemsProcessed(state.iterations() * gCubes);
+    gSceneFrameMs = (cpu + gl) / double(state.iterations());
     root->RemoveAllChildren();
     root.reset();
     frame.Release();
 }
 BENCHMARK(SceneFrame)->Unit(benchmark::kMillisecond);
 
-// The same number of one-triangle draws in direct GL at the same size: the floor.
-void RawDrawFloor(benchmark::State& state) {
+// The same cubes in direct GL: the floor. Its counters give the engine's ratios to it
+// (the engine benchmarks run first).
+void RawCubeFloor(benchmark::State& state) {
     Frame frame;
     if (!frame.Create()) {
         state.SkipWithError("no GPU device");
@@ -365,15 +379,69 @@ void RawDrawFloor(benchmark::State& state) {
         return;
     }
     {
-        Gpu::GlReferenceDraws reference;
-        reference.Prepare(kWidth, kHeight);
-        reference.Frame(kMeshes);
-        for (auto _ : state)
-            reference.Frame(kMeshes);
+        Gpu::GlReferenceCubes reference;
+        if (!reference.Prepare(kWidth, kHeight)) {
+            state.SkipWithError("the floor's GL program did not build");
+        } else {
+            std::vector<float> worlds(frame.objects.size() * 16);
+            for (size_t i = 0; i < frame.objects.size(); ++i)
+                std::memcpy(&worlds[i * 16], frame.objects[i].world.m, 64);
+            const float* viewProj = frame.frameLink.viewProj.m;
+            reference.Submit(viewProj, worlds.data(), uint32_t(gCubes));
+            reference.Finish();
+            // The first cube row stands at the centre's left: a cube's colour, not the clear colour.
+            uint8_t centre[4];
+            reference.ReadPixel(kWidth / 2, kHeight / 2, centre);
+            state.counters["centre_red"] = benchmark::Counter(centre[0]);
+            double cpu = 0, gl = 0;
+            for (auto _ : state) {
+                const auto start = Clock::now();
+                reference.Submit(viewProj, worlds.data(), uint32_t(gCubes));
+                const auto submitted = Clock::now();
+                reference.Finish();
+                const auto done = Clock::now();
+                cpu += std::chrono::duration<double, std::milli>(submitted - start).count();
+                gl += std::chrono::duration<double, std::milli>(done - submitted).count();
+            }
+            const double floorMs = (cpu + gl) / double(state.iterations());
+            state.counters["floor_cpu_ms"] = benchmark::Counter(cpu / double(state.iterations()));
+            state.counters["gl_wait_ms"] = benchmark::Counter(gl / double(state.iterations()));
+            state.counters["cubes"] = benchmark::Counter(gCubes);
+            if (floorMs > 0 && gEngineFrameMs > 0)
+                state.counters["engine_over_floor"] = benchmark::Counter(gEngineFrameMs / floorMs);
+            if (floorMs > 0 && gSceneFrameMs > 0)
+                state.counters["scene_over_floor"] = benchmark::Counter(gSceneFrameMs / floorMs);
+        }
     }
-    state.SetItemsProcessed(state.iterations() * kMeshes);
+    state.SetItemsProcessed(state.iterations() * gCubes);
     frame.Release();
 }
-BENCHMARK(RawDrawFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawCubeFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// --cubes=N picks the number of cubes; every other argument goes to the benchmark library.
+int main(int argc, char** argv) {
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (i > 0 && argument.rfind("--cubes=", 0) == 0) {
+            const long count = std::strtol(argument.c_str() + 8, nullptr, 10);
+            if (count < 1 || count > 1000000) {
+                std::fprintf(stderr, "render_frame_bench: --cubes takes 1 to 1000000, not '%s'\n",
+                             argument.c_str() + 8);
+                return 2;
+            }
+            gCubes = int(count);
+            continue;
+        }
+        rest.push_back(argv[i]);
+    }
+    int restCount = int(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data()))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
