@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "platform/gpu/GlReferenceDraws.h"
 #include "platform/gpu/GlRuntime.h"
 
 namespace Tovra {
@@ -33,28 +34,6 @@ void main() {
 }
 )";
 
-GLuint CompileCubeProgram() {
-    GLuint vs = glCreateShader(GL_VERTEX_SHADER);
-    GLuint fs = glCreateShader(GL_FRAGMENT_SHADER);
-    glShaderSource(vs, 1, &kCubeVertex, nullptr);
-    glShaderSource(fs, 1, &kCubePixel, nullptr);
-    glCompileShader(vs);
-    glCompileShader(fs);
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
 }  // namespace
 
 GlReferenceCubes::~GlReferenceCubes() {
@@ -74,7 +53,7 @@ bool GlReferenceCubes::Prepare(uint32_t width, uint32_t height) {
     if (program_ || !GlRuntime::EnsureCurrent()) {
         return false;
     }
-    program_ = CompileCubeProgram();
+    program_ = BuildReferenceProgram(kCubeVertex, kCubePixel);
     if (!program_) {
         return false;
     }

@@ -20,6 +20,28 @@ void main() { result = colour; }
 
 }  // namespace
 
+uint32_t BuildReferenceProgram(const char* vertexGlsl, const char* pixelGlsl) {
+    GLuint vs = glCreateShader(GL_VERTEX_SHADER);
+    GLuint fs = glCreateShader(GL_FRAGMENT_SHADER);
+    glShaderSource(vs, 1, &vertexGlsl, nullptr);
+    glShaderSource(fs, 1, &pixelGlsl, nullptr);
+    glCompileShader(vs);
+    glCompileShader(fs);
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
 GlReferenceDraws::~GlReferenceDraws() {
     if (!program_) {
         return;
@@ -35,23 +57,15 @@ bool GlReferenceDraws::Prepare(uint32_t width, uint32_t height) {
     if (!GlRuntime::EnsureCurrent()) {
         return false;
     }
+    program_ = BuildReferenceProgram(kVertex, kPixel);
+    if (!program_) {
+        return false;
+    }
     GlRuntime::StateOwner() = nullptr;  // the device context must re-apply its state afterwards
     glCreateTextures(GL_TEXTURE_2D, 1, &texture_);
     glTextureStorage2D(texture_, 1, GL_RGBA8, width, height);
     glCreateFramebuffers(1, &framebuffer_);
     glNamedFramebufferTexture(framebuffer_, GL_COLOR_ATTACHMENT0, texture_, 0);
-    GLuint vs = glCreateShader(GL_VERTEX_SHADER);
-    GLuint fs = glCreateShader(GL_FRAGMENT_SHADER);
-    glShaderSource(vs, 1, &kVertex, nullptr);
-    glShaderSource(fs, 1, &kPixel, nullptr);
-    glCompileShader(vs);
-    glCompileShader(fs);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
     colourLocation_ = glGetUniformLocation(program_, "colour");
     const float triangle[9] = {-1, -1, 0.5f, -1, 1, 0.5f, 1, -1, 0.5f};
     glCreateBuffers(1, &buffer_);

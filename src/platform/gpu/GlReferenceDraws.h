@@ -7,6 +7,9 @@
 namespace Tovra {
 namespace Gpu {
 
+// A GL program of the two GLSL stages; 0 when it does not link.
+uint32_t BuildReferenceProgram(const char* vertexGlsl, const char* pixelGlsl);
+
 class GlReferenceDraws {
 public:
     GlReferenceDraws() = default;
