@@ -12,7 +12,7 @@ namespace {
 bool pathRegistered = false;
 }  // namespace
 
-TypePath::TypePath() : fileFilter("All Files (*.*)|*.*||") {
+TypePath::TypePath() {
     textValue = true;
     RegisterType(19, &TypePath::Create, pathRegistered);
 }

@@ -27,7 +27,8 @@ public:
     bool SamePath(const TypePath& other) const;
 
     FileIO::Path value;
-    BasicType::String fileFilter;  // the file-dialog filter an editor offers
+    // The file-dialog filter an editor offers: static text, shared by every value of a type.
+    const char* fileFilter = "All Files (*.*)|*.*||";
 };
 
 }  // namespace Component

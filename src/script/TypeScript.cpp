@@ -36,8 +36,7 @@ int ActorKindForExtension(const char* extension) {
 
 TypeScript::TypeScript() {
     RegisterType(kTypeId, &TypeScript::Create, scriptRegistered);
-    fileFilter.AssignText(
-        "Quorix Source Files (cs) |*.cs|Python Source Files (py) |*.py|All Files (*.*)|*.*||");
+    fileFilter = "Quorix Source Files (cs) |*.cs|Python Source Files (py) |*.py|All Files (*.*)|*.*||";
     value.SetAliased(BasicType::InternString("project"), "");
     changed.Add(this, &TypeScript::OnChanged);
 }

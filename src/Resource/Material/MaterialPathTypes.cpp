@@ -19,11 +19,11 @@ void StartAtProject(FileIO::Path& path) {
 
 TypeTexture::TypeTexture() {
     StartAtProject(value);
-    fileFilter.AssignText(
+    fileFilter =
         "Image Files Supported (jpg,dds,tga,png,cub) "
         "|*.bmp;*.jpg;*.jpeg;*.dds;*.tga;*.png;*.gif;*.cub|BMP Files (*.bmp)|*.bmp|JPG Files "
         "(*.jpg)|*.jpg;*.jpeg|DDS Files (*.dds)|*.dds|TARGA Files (*.tga)|*.tga|PNG Files "
-        "(*.png)|*.png|HDR Files (*.hdr)|*.hdr|Photoshop Files (*.psd)|*.psd|All Files (*.*)|*.*||");
+        "(*.png)|*.png|HDR Files (*.hdr)|*.hdr|Photoshop Files (*.psd)|*.psd|All Files (*.*)|*.*||";
     RegisterType(kTypeId, &TypeTexture::Create, textureRegistered);
 }
 
@@ -39,7 +39,7 @@ Component::TypeBase* TypeTexture::Clone() const {
 
 TypeMaterialFile::TypeMaterialFile() {
     StartAtProject(value);
-    fileFilter.AssignText("Material Files |*.fmat|All Files (*.*)|*.*||");
+    fileFilter = "Material Files |*.fmat|All Files (*.*)|*.*||";
     RegisterType(kTypeId, &TypeMaterialFile::Create, materialFileRegistered);
 }
 
@@ -55,7 +55,7 @@ Component::TypeBase* TypeMaterialFile::Clone() const {
 
 TypeAtlas::TypeAtlas() {
     StartAtProject(value);
-    fileFilter.AssignText("XML Files (xml) |*.xml;|All Files (*.*)|*.*||");
+    fileFilter = "XML Files (xml) |*.xml;|All Files (*.*)|*.*||";
     RegisterType(kTypeId, &TypeAtlas::Create, atlasRegistered);
 }
 

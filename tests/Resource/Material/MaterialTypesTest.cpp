@@ -118,7 +118,7 @@ TEST(MaterialTypesTest, PathTypesStartAtTheProjectFolderWithTheirFilters) {
         ASSERT_NE(nullptr, value);
         EXPECT_TRUE(value->IsKindOf(19)) << "a path type";
         auto* path = static_cast<Component::TypePath*>(value.get());
-        EXPECT_STREQ(c.filter, path->fileFilter.GetText());
+        EXPECT_STREQ(c.filter, path->fileFilter);
         EXPECT_STREQ("project", path->value.GetAlias().GetText());
         EXPECT_EQ(0, path->value.GetRelative().GetLength());
         std::unique_ptr<Component::TypeBase> copy(value->Clone());
