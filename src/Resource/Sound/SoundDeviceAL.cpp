@@ -30,6 +30,7 @@ SoundDeviceAL& SoundDeviceAL::Instance() {
 SoundDeviceAL::~SoundDeviceAL() {
     listeners.clear();
     sounds.clear();
+    videoSounds.clear();
     Close();
 }
 
@@ -51,7 +52,7 @@ void SoundDeviceAL::Close() {
 }
 
 bool SoundDeviceAL::OpenDevice() {
-    if (!listeners.empty() || !sounds.empty())
+    if (!Unused())
         return false;
     Close();
     device = alcOpenDevice(deviceNameForTests);
@@ -132,7 +133,7 @@ bool SoundDeviceAL::RemoveListener(SoundListenerSettings* listener) {
     listeners.erase(it);
     if (active == listener)
         active = nullptr;
-    if (listeners.empty() && sounds.empty())
+    if (Unused())
         Close();
     return true;
 }
@@ -142,7 +143,26 @@ bool SoundDeviceAL::RemoveSound(SoundFile* sound) {
     if (it == sounds.end())
         return false;
     sounds.erase(it);
-    if (listeners.empty() && sounds.empty())
+    if (Unused())
+        Close();
+    return true;
+}
+
+bool SoundDeviceAL::AddVideoSound(VideoSound* sound) {
+    if (!sound || Contains(videoSounds, sound))
+        return false;
+    if (!IsOpen())
+        OpenDevice();
+    videoSounds.push_back(sound);
+    return true;
+}
+
+bool SoundDeviceAL::RemoveVideoSound(VideoSound* sound) {
+    auto it = std::find(videoSounds.begin(), videoSounds.end(), sound);
+    if (it == videoSounds.end())
+        return false;
+    videoSounds.erase(it);
+    if (Unused())
         Close();
     return true;
 }
