@@ -18,6 +18,15 @@ template <class T>
 bool Contains(const std::vector<T*>& list, T* item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
+
+template <class T>
+bool Unlist(std::vector<T*>& list, T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end())
+        return false;
+    list.erase(it);
+    return true;
+}
 }  // namespace
 
 const char* SoundDeviceAL::deviceNameForTests = nullptr;
@@ -117,20 +126,23 @@ bool SoundDeviceAL::AddListener(SoundListenerSettings* listener) {
     return true;
 }
 
-bool SoundDeviceAL::AddSound(SoundFile* sound) {
-    if (!sound || Contains(sounds, sound))
+template <class T>
+bool SoundDeviceAL::AddUser(std::vector<T*>& list, T* user) {
+    if (!user || Contains(list, user))
         return false;
     if (!IsOpen())
         OpenDevice();
-    sounds.push_back(sound);
+    list.push_back(user);
     return true;
 }
 
+bool SoundDeviceAL::AddSound(SoundFile* sound) {
+    return AddUser(sounds, sound);
+}
+
 bool SoundDeviceAL::RemoveListener(SoundListenerSettings* listener) {
-    auto it = std::find(listeners.begin(), listeners.end(), listener);
-    if (it == listeners.end())
+    if (!Unlist(listeners, listener))
         return false;
-    listeners.erase(it);
     if (active == listener)
         active = nullptr;
     if (Unused())
@@ -139,29 +151,20 @@ bool SoundDeviceAL::RemoveListener(SoundListenerSettings* listener) {
 }
 
 bool SoundDeviceAL::RemoveSound(SoundFile* sound) {
-    auto it = std::find(sounds.begin(), sounds.end(), sound);
-    if (it == sounds.end())
+    if (!Unlist(sounds, sound))
         return false;
-    sounds.erase(it);
     if (Unused())
         Close();
     return true;
 }
 
 bool SoundDeviceAL::AddVideoSound(VideoSound* sound) {
-    if (!sound || Contains(videoSounds, sound))
-        return false;
-    if (!IsOpen())
-        OpenDevice();
-    videoSounds.push_back(sound);
-    return true;
+    return AddUser(videoSounds, sound);
 }
 
 bool SoundDeviceAL::RemoveVideoSound(VideoSound* sound) {
-    auto it = std::find(videoSounds.begin(), videoSounds.end(), sound);
-    if (it == videoSounds.end())
+    if (!Unlist(videoSounds, sound))
         return false;
-    videoSounds.erase(it);
     if (Unused())
         Close();
     return true;

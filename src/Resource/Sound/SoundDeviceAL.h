@@ -49,6 +49,9 @@ public:
 private:
     SoundDeviceAL() = default;
     void Close();
+    // Registers a sound or a video's sound; the first user opens the device.
+    template <class T>
+    bool AddUser(std::vector<T*>& list, T* user);
     bool Unused() const { return listeners.empty() && sounds.empty() && videoSounds.empty(); }
     static void ApplyListener(const SoundListenerSettings& listener);
 
