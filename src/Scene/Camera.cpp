@@ -11,11 +11,14 @@
 #include "Scene/World.h"
 #include "foundation/Archive.h"
 #include "foundation/EngineNames.h"
+#include "Resource/Material/PropertyMaterial.h"
 #include "render/DeferredPBRRendeFrameTest.h"
+#include "render/DeferredRendeFrameTest.h"
 #include "render/HMDEyeProjection.h"
 #include "render/LineDrawer.h"
 #include "render/LineShapes.h"
 #include "render/RendererDefault.h"
+#include "render/RendererFrameTest.h"
 
 namespace Tovra {
 namespace Scene {
@@ -75,12 +78,17 @@ Camera::Camera() : cameraMember(this), renderOrderMember(this) {
     drawStructure = std::make_unique<DrawStructure>();
     rendererDefault = std::make_unique<Renderer::RendererDefault>();
     deferredPbrRenderer = std::make_unique<Renderer::DeferredPBRRendeFrameTest>();
+    deferredRenderer = std::make_unique<Renderer::DeferredRendeFrameTest>();
+    frameTestRenderer = std::make_unique<Renderer::RendererFrameTest>();
+    materialCamera = std::make_unique<Resource::MaterialCamera>();
     property.backgroundTextureFile.changed.Add(this, &OnBackgroundTextureChanged);
 }
 
 Camera::~Camera() {
     delete gizmoContainer;
     gizmoContainer = nullptr;
+    frameTestRenderer.reset();
+    deferredRenderer.reset();
     deferredPbrRenderer.reset();
     rendererDefault.reset();
     drawStructure.reset();
@@ -145,8 +153,8 @@ void Camera::CreateGizmo() {
     gizmoContainer->OnLoaded();
 }
 
-bool Camera::OnBackgroundTextureChanged(void*, Component::TypeBase*) {
-    // The background texture handle follows the path once textures are loaded from it.
+bool Camera::OnBackgroundTextureChanged(void* camera, Component::TypeBase*) {
+    static_cast<Camera*>(camera)->property.LoadBackgroundTexture();
     return true;
 }
 

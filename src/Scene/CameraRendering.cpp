@@ -99,6 +99,7 @@ bool Camera::DrawScene(World* world, Renderer::ShaderComponentLink* screen, void
         }
     }
     drawStructure->Build(root, cullCamera, this, position, direction);
+    FillMaterialCamera();
 
     const float now = static_cast<float>(world->frameTimer.GetTime());
     if (now - lastCullLogTime > 3.0f) {

@@ -14,6 +14,7 @@
 #include "render/DeviceScreen.h"
 #include "render/GpuAccess.h"
 #include "render/HMDModeFlag.h"
+#include "render/LightViewFit.h"
 #include "render/RenderBufferDX.h"
 #include "render/RenderFrameBuffer.h"
 #include "render/RenderFrameBufferDXImpl.h"
@@ -204,60 +205,16 @@ void RendererDefault::UpdateShadowCamera(Scene::Camera* camera, Scene::Transform
     light.Normalize();
     const float depthMax = camera->shadowMap.shadowMapDepthMax.value;
     shadowCamera->shadowMap.shadowMapDepthMax.value = depthMax;
-    const float range = camera->property.farViewPlane.value - camera->property.nearViewPlane.value;
-    const float ratio = range != 0 ? depthMax / range : 0.0f;
-
-    Vector3 frustum[8];
-    for (int i = 0; i < 8; ++i)
-        frustum[i] = camera->frustumCorners[i];
-    for (int i = 0; i < 4; ++i) {
-        const Vector3& n = frustum[i];
-        Vector3& f = frustum[i + 4];
-        f = Vector3(n.x + (f.x - n.x) * ratio, n.y + (f.y - n.y) * ratio, n.z + (f.z - n.z) * ratio);
-    }
-    for (Vector3& corner : frustum)
-        corner.TransformCoord(cameraGroup->worldMatrix);
-    Vector3 scene[8];
-    const bool hasScene = rootGroup != nullptr;
-    if (hasScene) {
-        Geometry::BoundingBox sum;
+    Geometry::BoundingBox sum;
+    if (rootGroup)
         rootGroup->GetSumBox(sum);
-        sum.GetCorners(scene);
-    }
-
-    const Vector3 up = std::fabs(light.z) > std::fabs(light.y) ? Vector3(0, 1, 0) : Vector3(0, 0, 1);
-    Math3D::Matrix view;
-    view.LookAtLH(Vector3(0, 0, 0), light, up);
-    const Math3D::Matrix inverse = view.Inverse();
-    Geometry::BoundingBox f, s;
-    f.Reset();
-    s.Reset();
-    for (int i = 0; i < 8; ++i) {
-        Vector3 p = frustum[i];
-        p.TransformCoord(view);
-        f.AddPoint(p);
-        if (hasScene) {
-            Vector3 q = scene[i];
-            q.TransformCoord(view);
-            s.AddPoint(q);
-        }
-    }
-    if (hasScene) {
-        s.min.z -= depthMax;
-        f.min = Vector3(std::max(f.min.x, s.min.x), std::max(f.min.y, s.min.y), std::max(f.min.z, s.min.z));
-        f.max = Vector3(std::min(f.max.x, s.max.x), std::min(f.max.y, s.max.y), std::min(f.max.z, s.max.z));
-    }
-    if (!(f.max.x > f.min.x && f.max.y > f.min.y && f.max.z > f.min.z))
-        f = Geometry::BoundingBox(0, 0, 0, 0, 0, 0);
-    const Vector3 c((f.min.x + f.max.x) / 2, (f.min.y + f.max.y) / 2, (f.min.z + f.max.z) / 2);
-    const Vector3 size(f.max.x - f.min.x, f.max.y - f.min.y, f.max.z - f.min.z);
-    Vector3 eye(c.x, c.y, f.min.z - 1);
-    eye.TransformCoord(inverse);
-    Vector3 target = c;
-    target.TransformCoord(inverse);
-    Vector3 viewUp(0, 1, 0);
-    viewUp.TransformNormal(inverse);
-    viewUp.Normalize();
+    const LightViewFit fit =
+        FitLightView(camera->frustumCorners, cameraGroup->worldMatrix, camera->property.nearViewPlane.value,
+                     camera->property.farViewPlane.value, light, depthMax, rootGroup ? &sum : nullptr);
+    const Vector3& size = fit.size;
+    const Vector3& eye = fit.eye;
+    const Vector3& target = fit.target;
+    const Vector3& viewUp = fit.up;
     camera->shadowExtent = size;
     shadowCamera->shadowExtent = size;
     shadowGroup->LookAt(eye, target, viewUp);
