@@ -109,7 +109,7 @@ TEST_F(ShaderSetTest, EveryShaderFileOfBothSetsCompiles) {
             EXPECT_EQ(std::string::npos, std::string(shader->errors.GetText()).find("FAILED"));
             ++files;
         }
-        EXPECT_EQ(24, files);  // both stages of twelve names
+        EXPECT_EQ(28, files);  // both stages of fourteen names
     }
 }
 
@@ -119,7 +119,8 @@ TEST_F(ShaderSetTest, TheEngineProgramsLoadByNameInBothSets) {
                               {"LineDrawer", "LineDrawer"},    {"2DLineDrawer", "LineDrawer"},
                               {"Background", "Background"},    {"2DScreen", "2DTexture"},
                               {"2DScreen", "2DTextureSimple"}, {"2DScreen", "2DTypeFace"},
-                              {"ShaderTester", "ShaderTester"}};
+                              {"ShaderTester", "ShaderTester"}, {"DefaultFrame", "TestFrameRed"},
+                              {"DefaultFrame", "TestFrameRedPBR"}};
     for (const char* set : {"enginedata/hls11", "enginedata/hls11pbr"}) {
         ShaderSource::SetShaderFolder(set);
         for (const auto& pair : pairs) {
