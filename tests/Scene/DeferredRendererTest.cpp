@@ -250,6 +250,14 @@ TEST_F(DeferredRendererTest, LightingTakesTheFirstGlobalDirectionalLightElseDefa
     Frame();
     EXPECT_EQ(Tv::Math3D::Vector4(-3, 4, 0, 1), LightingConstant(camera, "LightPosition"));
     EXPECT_EQ(Tv::Math3D::Vector4(1, 0.5f, 0.25f, 1), LightingConstant(camera, "LightColor"));
+
+    // The environment cube of the lighting is the camera's environment texture.
+    Tv::Renderer::ShaderObjectPixel* pixel =
+        camera->deferredPbrRenderer->program.GetProgram()->GetImpl()->GetPixelObject();
+    const int at = pixel->samplers.IndexOf(WorldTest::InternString("TexturePBRCubeMap"));
+    ASSERT_GE(at, 0);
+    ASSERT_NE(nullptr, camera->GetEnvironmentView());
+    EXPECT_EQ(camera->GetEnvironmentView(), pixel->textureSlots[pixel->samplers[at].slot]);
 }
 
 TEST_F(DeferredRendererTest, SphereUnderADirectionalLightIsLitFromTheLightsSide) {
