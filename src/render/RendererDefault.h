@@ -52,6 +52,15 @@ public:
     // Builds the light camera on first use and fits it to the camera's view.
     void UpdateShadowCamera(Scene::Camera* camera, Scene::TransformGroup* cameraGroup,
                             Scene::TransformGroup* lightGroup, Scene::TransformGroup* rootGroup);
+    // The light camera's private container with its group and camera, set up for the shadow pass.
+    static Component::Container* CreateShadowRig(Scene::Camera*& camera, Scene::TransformGroup*& group);
+    // Fits the light camera to the camera's depth slice, and to the scene box when rootGroup is given.
+    static void FitShadowCamera(Scene::Camera* camera, Scene::TransformGroup* cameraGroup,
+                                Scene::TransformGroup* lightGroup, Scene::TransformGroup* rootGroup,
+                                Scene::Camera* shadowCamera, Scene::TransformGroup* shadowGroup);
+    // The shadow map of the camera at its ShadowMapResolution, drawn by the fitted light camera.
+    static void RenderShadowMap(Scene::Camera* camera, Scene::Camera* shadowCamera, DeviceScreen* shadowScreen,
+                                Scene::World* world, RenderWindow* window, RenderDevice* device);
     void BuildProgram(const char* vertexName, const char* pixelName);
     // The view drawn again into the 512 x 512 target; false as RenderCamera's first step.
     bool RenderToTargetTexture(Scene::CameraRenderParameter parameter);
@@ -65,6 +74,8 @@ public:
     static ViewportRect EyeViewport(float cx, float cy, float sx, float sy, int width, int height);
     // True when the first "_"-separated piece of the text is exactly "*Target".
     static bool IsTargetPath(const char* text);
+    // True when the first "_"-separated piece of the text is exactly tag (case matters).
+    static bool IsFirstPathPiece(const char* text, const char* tag);
     // Copies a 512 x 512 float colour texture through a staging texture into 32-bit pixels (red in
     // the lowest byte), each channel clamped to [0, 1]. Nothing is written when the staging
     // texture cannot be created or mapped.

@@ -159,15 +159,18 @@ bool RendererDefault::Render(Scene::CameraRenderParameter parameter, bool toTarg
 void RendererDefault::ShadowPass(Scene::Camera* camera, Scene::TransformGroup* group,
                                  Scene::TransformGroup* lightGroup, Scene::World* world, RenderWindow* window,
                                  RenderDevice* device) {
+    UpdateShadowCamera(camera, group, lightGroup, MainGroupOf(world->owner));
+    RenderShadowMap(camera, shadowCamera, shadowScreen, world, window, device);
+}
+
+void RendererDefault::RenderShadowMap(Scene::Camera* camera, Scene::Camera* shadowCamera,
+                                      DeviceScreen* shadowScreen, Scene::World* world, RenderWindow* window,
+                                      RenderDevice* device) {
     const int res = camera->shadowMap.shadowMapResolution.value;
-    Component::Container* root = world->owner;
-    UpdateShadowCamera(camera, group, lightGroup, MainGroupOf(root));
     shadowScreen->SetSize(res, res);
     ShadowTextureDescription().width = static_cast<uint32_t>(res);
     ShadowTextureDescription().height = static_cast<uint32_t>(res);
     RenderFrameBuffer* shadow = &camera->shadowFrameBuffer;
-    if (!shadow)
-        return;
     shadow->SetSamplerDescription(ShadowSamplerDescription());
     if (!shadow->BeginWithDescription(res, res, ShadowTextureDescription()))
         return;
@@ -185,22 +188,32 @@ void RendererDefault::ShadowPass(Scene::Camera* camera, Scene::TransformGroup* g
     camera->shadowMapReady = true;
 }
 
+Component::Container* RendererDefault::CreateShadowRig(Scene::Camera*& camera, Scene::TransformGroup*& group) {
+    auto* rig = new Component::Container();
+    group = static_cast<Scene::TransformGroup*>(rig->CreateComponent(EngineNames::TransformGroup));
+    camera = static_cast<Scene::Camera*>(rig->CreateComponent(EngineNames::Camera));
+    camera->property.drawGrid.value = false;
+    camera->property.backgroundType.value = 0;
+    camera->property.focalLength.value = 0;
+    camera->property.orthographicViewSize.value = 10;
+    camera->isShadowCamera = true;
+    return rig;
+}
+
 void RendererDefault::UpdateShadowCamera(Scene::Camera* camera, Scene::TransformGroup* cameraGroup,
                                          Scene::TransformGroup* lightGroup,
                                          Scene::TransformGroup* rootGroup) {
     if (!shadowRig) {
         BuildProgram("DefaultFrame", "FrameColor");
-        shadowRig = new Component::Container();
+        shadowRig = CreateShadowRig(shadowCamera, shadowGroup);
         shadowScreen = new DeviceScreen();
-        shadowGroup =
-            static_cast<Scene::TransformGroup*>(shadowRig->CreateComponent(EngineNames::TransformGroup));
-        shadowCamera = static_cast<Scene::Camera*>(shadowRig->CreateComponent(EngineNames::Camera));
-        shadowCamera->property.drawGrid.value = false;
-        shadowCamera->property.backgroundType.value = 0;
-        shadowCamera->property.focalLength.value = 0;
-        shadowCamera->property.orthographicViewSize.value = 10;
-        shadowCamera->isShadowCamera = true;
     }
+    FitShadowCamera(camera, cameraGroup, lightGroup, rootGroup, shadowCamera, shadowGroup);
+}
+
+void RendererDefault::FitShadowCamera(Scene::Camera* camera, Scene::TransformGroup* cameraGroup,
+                                      Scene::TransformGroup* lightGroup, Scene::TransformGroup* rootGroup,
+                                      Scene::Camera* shadowCamera, Scene::TransformGroup* shadowGroup) {
     Vector3 light = lightGroup->GetDirection();
     light.Normalize();
     const float depthMax = camera->shadowMap.shadowMapDepthMax.value;
