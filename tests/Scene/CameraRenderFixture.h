@@ -48,6 +48,15 @@ namespace Resource = Tovra::Resource;
 namespace Context = Tovra::Context;
 namespace Scene = Tovra::Scene;
 
+// Writes an RGBA read-back as a binary PPM, to look at a frame by eye.
+inline void WritePpm(const std::string& path, const std::vector<uint8_t>& image, uint32_t width) {
+    const uint32_t height = width ? uint32_t(image.size() / 4 / width) : 0;
+    std::ofstream out(path, std::ios::binary);
+    out << "P6 " << width << " " << height << " 255\n";
+    for (size_t i = 0; i + 3 < image.size(); i += 4)
+        out.write(reinterpret_cast<const char*>(&image[i]), 3);
+}
+
 class CameraRenderFixture : public ::testing::Test {
 protected:
     // The shader set the shared resources and every program load from.

@@ -109,7 +109,7 @@ TEST_F(ShaderSetTest, EveryShaderFileOfBothSetsCompiles) {
             EXPECT_EQ(std::string::npos, std::string(shader->errors.GetText()).find("FAILED"));
             ++files;
         }
-        EXPECT_EQ(28, files);  // both stages of fourteen names
+        EXPECT_EQ(36, files);  // both stages of eighteen names
     }
 }
 
