@@ -14,7 +14,9 @@
 #include "foundation/RuntimeContext.h"
 #include "platform/crash/CrashFilter.h"
 #include "render/AntiAliasing.h"
+#include "render/Bloom.h"
 #include "render/Blur.h"
+#include "render/DepthOfField.h"
 #include "render/ColorFilter.h"
 #include "script/ScriptComponent.h"
 
@@ -44,8 +46,8 @@ struct RuntimeClassEntry {
 const RuntimeClassEntry kRuntimeClasses[] = {
     {"ColorFilter", "PostEffect", &Renderer::ColorFilter::Create, &Renderer::ColorFilter::IsKindOfClass},
     {"Blur", "PostEffect", &Renderer::Blur::Create, &Renderer::Blur::IsKindOfClass},
-    {"Bloom", "PostEffect", nullptr, nullptr},
-    {"DepthOfField", "PostEffect", nullptr, nullptr},
+    {"Bloom", "PostEffect", &Renderer::Bloom::Create, &Renderer::Bloom::IsKindOfClass},
+    {"DepthOfField", "PostEffect", &Renderer::DepthOfField::Create, &Renderer::DepthOfField::IsKindOfClass},
     {"AntiAliasing", "PostEffect", &Renderer::AntiAliasing::Create, &Renderer::AntiAliasing::IsKindOfClass},
     {"ShaderTester", "Object", nullptr, nullptr},
     {"Cube", "Object", &Scene::Cube::Create, &Scene::Cube::IsKindOfClass},

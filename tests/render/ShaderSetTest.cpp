@@ -109,7 +109,7 @@ TEST_F(ShaderSetTest, EveryShaderFileOfBothSetsCompiles) {
             EXPECT_EQ(std::string::npos, std::string(shader->errors.GetText()).find("FAILED"));
             ++files;
         }
-        EXPECT_EQ(36, files);  // both stages of eighteen names
+        EXPECT_EQ(44, files);  // both stages of twenty-two names
     }
 }
 
@@ -120,7 +120,9 @@ TEST_F(ShaderSetTest, TheEngineProgramsLoadByNameInBothSets) {
                               {"Background", "Background"},    {"2DScreen", "2DTexture"},
                               {"2DScreen", "2DTextureSimple"}, {"2DScreen", "2DTypeFace"},
                               {"ShaderTester", "ShaderTester"}, {"DefaultFrame", "TestFrameRed"},
-                              {"DefaultFrame", "TestFrameRedPBR"}};
+                              {"DefaultFrame", "TestFrameRedPBR"}, {"DefaultFrame", "ExtractGlowMap"},
+                              {"DefaultFrame", "CompositScene"}, {"DefaultFrame", "CompositSceneAndGlow"},
+                              {"DefaultFrame", "DepthOfField"}};
     for (const char* set : {"enginedata/hls11", "enginedata/hls11pbr"}) {
         ShaderSource::SetShaderFolder(set);
         for (const auto& pair : pairs) {
