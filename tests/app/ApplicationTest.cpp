@@ -198,6 +198,7 @@ TEST(RegisterEngineTest, ClassesGetTheirGroupsAndASecondCallChangesNothing) {
     const std::pair<const char*, const char*> groups[] = {
         {"Camera", "etc"},  {"World", "Reserved"}, {"TransformGroup", "Reserved"}, {"Light", "etc"},
         {"Cube", "Object"}, {"Sphere", "Object"},  {"ScriptComponent", "Script"},  {"Container", "etc"},
+        {"ColorFilter", "PostEffect"}, {"Blur", "PostEffect"}, {"AntiAliasing", "PostEffect"},
     };
     for (const auto& [name, group] : groups) {
         RuntimeClass::RuntimeContructorRecord* record = table->Find(name);
@@ -217,6 +218,15 @@ TEST(RegisterEngineTest, ClassesGetTheirGroupsAndASecondCallChangesNothing) {
     }
     EXPECT_FALSE(script->IsKindOf(BasicType::InternString("ComponentArchivable")));
     delete script;
+    // Effects come from scene files and scripts: a factory each, no creator.
+    for (const char* effect : {"ColorFilter", "Blur", "AntiAliasing"}) {
+        std::unique_ptr<Component::ComponentBase> made(
+            RuntimeClass::RuntimeContext::Instance()->CreateObject(BasicType::InternString(effect)));
+        ASSERT_NE(made, nullptr) << effect;
+        EXPECT_TRUE(made->IsKindOf(BasicType::InternString("PostEffect"))) << effect;
+        EXPECT_EQ(made->GetClassName(), BasicType::InternString(effect));
+    }
+    EXPECT_TRUE(CreatorNames("PostEffect").empty());
 
     const int classes = table->GetCount();
     const int modules = InittabCount();

@@ -13,6 +13,7 @@ namespace PostEffectSceneTest {
 
 using PostEffectTest::PostEffectGpuTest;
 using PostEffectTest::Texel;
+using PostEffectTest::Vector3;
 using Tovra::Renderer::ColorFilter;
 
 class PostEffectSceneGpuTest : public PostEffectGpuTest {
