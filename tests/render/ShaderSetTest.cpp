@@ -109,7 +109,7 @@ TEST_F(ShaderSetTest, EveryShaderFileOfBothSetsCompiles) {
             EXPECT_EQ(std::string::npos, std::string(shader->errors.GetText()).find("FAILED"));
             ++files;
         }
-        EXPECT_EQ(24, files);  // both stages of twelve names
+        EXPECT_EQ(32, files);  // both stages of sixteen names
     }
 }
 
@@ -119,7 +119,9 @@ TEST_F(ShaderSetTest, TheEngineProgramsLoadByNameInBothSets) {
                               {"LineDrawer", "LineDrawer"},    {"2DLineDrawer", "LineDrawer"},
                               {"Background", "Background"},    {"2DScreen", "2DTexture"},
                               {"2DScreen", "2DTextureSimple"}, {"2DScreen", "2DTypeFace"},
-                              {"ShaderTester", "ShaderTester"}};
+                              {"ShaderTester", "ShaderTester"},  {"DefaultFrame", "TestFrame"},
+                              {"DefaultFrame", "HoriBlurOut"},   {"DefaultFrame", "VertiBlurOut"},
+                              {"FXAA", "FXAA"}};
     for (const char* set : {"enginedata/hls11", "enginedata/hls11pbr"}) {
         ShaderSource::SetShaderFolder(set);
         for (const auto& pair : pairs) {
