@@ -119,6 +119,49 @@ TEST_F(PostEffectSceneGpuTest, InHeadMountedModeTheSceneGoesIntoTheBoundTarget) 
     EXPECT_EQ(255, At(image, 3, 3)[1]) << "the clear reached the bound window target";
 }
 
+TEST_F(PostEffectSceneGpuTest, TheWorldRendersThroughTheWholeChainIntoTheWindow) {
+    OpenWindow(160, 90);
+    Tovra::Scene::Camera* camera = AddCamera();
+    AddCube(0, 0, 0, 1.2f, Tovra::Math3D::Color(1, 0.8f, 0.2f, 1));
+    AddSun(0.3f, -0.5f, 1.0f);
+    BeginFrame();
+    ASSERT_TRUE(window->RenderWorld(scene->root.get()));
+    const std::vector<uint8_t> plain = BackBuffer();
+    KeepPicture("world_plain", plain, 160);
+
+    auto* filter = AddEffect<ColorFilter>(camera);
+    filter->property.filterSwitch.value = Tovra::Renderer::TypeColorFilter::Inverse;
+    AddEffect<Tovra::Renderer::AntiAliasing>(camera);
+    auto* blur = AddEffect<Tovra::Renderer::Blur>(camera);
+    BeginFrame();
+    ASSERT_TRUE(window->RenderWorld(scene->root.get()));
+    const std::vector<uint8_t> chained = BackBuffer();
+    KeepPicture("world_chain", chained, 160);
+    // Anti-aliasing, then the inverse filter, then the blur: the background is the inverse of the
+    // back colour, the lit cube turns dark, and its edge is soft.
+    const std::array<int, 3> corner = At(chained, 3, 3);
+    EXPECT_NEAR(int(0.9f * 255), corner[0], 3);
+    EXPECT_NEAR(int(0.8f * 255), corner[2], 3);
+    const std::array<int, 3> centre = At(chained, 80, 45);
+    EXPECT_NEAR(255 - At(plain, 80, 45)[0], centre[0], 6) << "the cube's face inverted";
+    EXPECT_LT(centre[0], corner[0] - 100) << "dark where the cube was bright";
+    int softEdge = 0;
+    for (int x = 0; x < 160; ++x)
+        softEdge += At(chained, x, 45)[0] > 60 && At(chained, x, 45)[0] < 200;
+    EXPECT_GT(softEdge, 6) << "the blur spreads the cube's edges";
+
+    // Each effect alone, for a look by eye.
+    blur->property.enabled.value = false;
+    filter->property.filterSwitch.value = Tovra::Renderer::TypeColorFilter::Sepia;
+    BeginFrame();
+    ASSERT_TRUE(window->RenderWorld(scene->root.get()));
+    const std::vector<uint8_t> sepia = BackBuffer();
+    KeepPicture("world_sepia_aa", sepia, 160);
+    const std::array<int, 3> toned = At(sepia, 80, 45);
+    EXPECT_GE(toned[0], toned[1]);
+    EXPECT_GE(toned[1], toned[2]) << "sepia: red over green over blue";
+}
+
 TEST(PostEffectEnabledTest, OnlyTheGroupsEnabledCounts) {
     ColorFilter filter;
     Tovra::Renderer::Blur blur;
