@@ -32,7 +32,8 @@ public:
     }
     Tovra::BasicType::InternString GetClassName() const override { return kind; }
     bool IsEffectEnabled() override { return effectEnabled; }
-    bool Apply(const CameraRenderParameter* parameter, RenderFrameBuffer* input, bool toOutputBuffer) override {
+    bool Apply(const CameraRenderParameter* parameter, RenderFrameBuffer* input,
+               bool toOutputBuffer) override {
         EXPECT_NE(nullptr, parameter);
         log->push_back({kind.GetText(), input, toOutputBuffer});
         return true;

@@ -198,7 +198,6 @@ TEST(RegisterEngineTest, ClassesGetTheirGroupsAndASecondCallChangesNothing) {
     const std::pair<const char*, const char*> groups[] = {
         {"Camera", "etc"},  {"World", "Reserved"}, {"TransformGroup", "Reserved"}, {"Light", "etc"},
         {"Cube", "Object"}, {"Sphere", "Object"},  {"ScriptComponent", "Script"},  {"Container", "etc"},
-        {"ColorFilter", "PostEffect"}, {"Blur", "PostEffect"}, {"AntiAliasing", "PostEffect"},
     };
     for (const auto& [name, group] : groups) {
         RuntimeClass::RuntimeContructorRecord* record = table->Find(name);
@@ -220,6 +219,9 @@ TEST(RegisterEngineTest, ClassesGetTheirGroupsAndASecondCallChangesNothing) {
     delete script;
     // Effects come from scene files and scripts: a factory each, no creator.
     for (const char* effect : {"ColorFilter", "Blur", "AntiAliasing"}) {
+        RuntimeClass::RuntimeContructorRecord* record = table->Find(effect);
+        ASSERT_NE(record, nullptr) << effect;
+        EXPECT_STREQ(record->category.GetText(), "PostEffect") << effect;
         std::unique_ptr<Component::ComponentBase> made(
             RuntimeClass::RuntimeContext::Instance()->CreateObject(BasicType::InternString(effect)));
         ASSERT_NE(made, nullptr) << effect;

@@ -26,8 +26,8 @@ protected:
     void SetUp() override {
         using namespace Tovra::Renderer;
         auto* registry = Tovra::RuntimeClass::RuntimeContext::Instance();
-        registry->RegisterConstructor(InternString("Container"), &Container::Create, &Container::IsKindOfClass,
-                                      InternString("etc"));
+        registry->RegisterConstructor(InternString("Container"), &Container::Create,
+                                      &Container::IsKindOfClass, InternString("etc"));
         registry->RegisterConstructor(InternString("ColorFilter"), &ColorFilter::Create,
                                       &ColorFilter::IsKindOfClass, InternString("PostEffect"));
         registry->RegisterConstructor(InternString("Blur"), &Blur::Create, &Blur::IsKindOfClass,
@@ -59,7 +59,8 @@ TEST_F(PostEffectRecordTest, EffectsRoundTripByClassNameWithTheirGroups) {
     root->AppendChild(cameraContainer);
     auto* filter = static_cast<ColorFilter*>(cameraContainer->CreateComponent(InternString("ColorFilter")));
     auto* blur = static_cast<Blur*>(cameraContainer->CreateComponent(InternString("Blur")));
-    auto* smoothing = static_cast<AntiAliasing*>(cameraContainer->CreateComponent(InternString("AntiAliasing")));
+    auto* smoothing =
+        static_cast<AntiAliasing*>(cameraContainer->CreateComponent(InternString("AntiAliasing")));
     ASSERT_TRUE(filter && blur && smoothing);
     filter->property.filterSwitch.value = TypeColorFilter::Grey;
     filter->property.gamma.value = 2.2f;

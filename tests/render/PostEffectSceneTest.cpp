@@ -19,7 +19,8 @@ using Tovra::Renderer::ColorFilter;
 class PostEffectSceneGpuTest : public PostEffectGpuTest {
 protected:
     static bool IsBack(const Texel& t, const Tovra::Math3D::Color& back) {
-        return std::fabs(t.r - back.r) < 1e-3f && std::fabs(t.g - back.g) < 1e-3f && std::fabs(t.b - back.b) < 1e-3f;
+        return std::fabs(t.r - back.r) < 1e-3f && std::fabs(t.g - back.g) < 1e-3f &&
+               std::fabs(t.b - back.b) < 1e-3f;
     }
 };
 
@@ -40,7 +41,8 @@ TEST_F(PostEffectSceneGpuTest, StereoEyesFillTheHalvesOfTheSceneBufferAfterOneCl
     const Tovra::Math3D::Color back = camera->property.backColor.value;
     auto at = [&](int x, int y) { return scene[size_t(y) * 128 + x]; };
     EXPECT_FALSE(IsBack(at(32, 32), back)) << "the left eye's cube in the left half";
-    EXPECT_FALSE(IsBack(at(96, 32), back)) << "the right eye's cube in the right half, eye 0 not cleared away";
+    EXPECT_FALSE(IsBack(at(96, 32), back))
+        << "the right eye's cube in the right half, eye 0 not cleared away";
     EXPECT_TRUE(IsBack(at(64, 32), back)) << "between the two cubes";
     EXPECT_TRUE(IsBack(at(2, 2), back));
     EXPECT_GT(at(32, 32).r, 0.2f) << "lit";
@@ -95,7 +97,12 @@ TEST_F(PostEffectSceneGpuTest, AnEffectGivenAnInputLeavesItsSceneBufferAlone) {
 
     camera->property.backColor.value = Tovra::Math3D::Color(1, 0, 0, 1);
     BeginFrame();
-    ASSERT_TRUE(filter->Apply(&parameter, MakeInput(32, 16, [](int, int) { return Texel{0, 1, 0, 1}; }), true));
+    ASSERT_TRUE(filter->Apply(&parameter,
+                              MakeInput(32, 16,
+                                        [](int, int) {
+                                            return Texel{0, 1, 0, 1};
+                                        }),
+                              true));
     const std::vector<Texel> after = ReadBuffer(filter->sceneBuffer.get());
     ASSERT_EQ(before.size(), after.size());
     EXPECT_NEAR(before[5].b, after[5].b, 1e-6) << "the old scene is still there";

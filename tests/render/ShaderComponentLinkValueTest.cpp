@@ -36,7 +36,8 @@ protected:
         GpuShaderTest::SetUp();
         WriteShader("ValueLinks", kValueLinkVertex, kValueLinkPixel);
         handle = std::make_unique<Tovra::Resource::ResourceShaderProgram>();
-        handle->Load(Tovra::BasicType::InternString("ValueLinks"), Tovra::BasicType::InternString("ValueLinks"));
+        handle->Load(Tovra::BasicType::InternString("ValueLinks"),
+                     Tovra::BasicType::InternString("ValueLinks"));
         program = handle->GetProgram();
         ASSERT_NE(nullptr, program);
         program->GetImpl()->GetVertexObject()->ClearConstants();
@@ -48,9 +49,9 @@ protected:
     }
     // Entry index of the named constant in one stage's constant image.
     Vector4 Read(bool vertex, const char* name, int index = 0) const {
-        Tovra::Renderer::ShaderImpl* stage = vertex
-                                                 ? static_cast<Tovra::Renderer::ShaderImpl*>(program->GetImpl()->GetVertexObject())
-                                                 : program->GetImpl()->GetPixelObject();
+        Tovra::Renderer::ShaderImpl* stage =
+            vertex ? static_cast<Tovra::Renderer::ShaderImpl*>(program->GetImpl()->GetVertexObject())
+                   : program->GetImpl()->GetPixelObject();
         const Tovra::Renderer::ShaderUniformArray& u = stage->uniforms;
         float f[4] = {-7, -7, -7, -7};
         const int at = u.IndexOf(Tovra::BasicType::InternString(name));

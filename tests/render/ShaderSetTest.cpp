@@ -119,12 +119,16 @@ TEST_F(ShaderSetTest, TheEngineProgramsLoadByNameInBothSets) {
                               {"LineDrawer", "LineDrawer"},    {"2DLineDrawer", "LineDrawer"},
                               {"Background", "Background"},    {"2DScreen", "2DTexture"},
                               {"2DScreen", "2DTextureSimple"}, {"2DScreen", "2DTypeFace"},
-                              {"ShaderTester", "ShaderTester"},  {"DefaultFrame", "TestFrame"},
-                              {"DefaultFrame", "HoriBlurOut"},   {"DefaultFrame", "VertiBlurOut"},
-                              {"FXAA", "FXAA"}};
+                              {"ShaderTester", "ShaderTester"}};
+    const char* effectPairs[][2] = {{"DefaultFrame", "TestFrame"},
+                                    {"DefaultFrame", "HoriBlurOut"},
+                                    {"DefaultFrame", "VertiBlurOut"},
+                                    {"FXAA", "FXAA"}};
     for (const char* set : {"enginedata/hls11", "enginedata/hls11pbr"}) {
         ShaderSource::SetShaderFolder(set);
-        for (const auto& pair : pairs) {
+        std::vector<const char* const*> all(std::begin(pairs), std::end(pairs));
+        all.insert(all.end(), std::begin(effectPairs), std::end(effectPairs));
+        for (const char* const* pair : all) {
             SCOPED_TRACE(std::string(set) + " " + pair[0] + "/" + pair[1]);
             ResourceShaderProgram handle;
             EXPECT_TRUE(handle.Load(InternString(pair[0]), InternString(pair[1])));
