@@ -76,7 +76,7 @@ const int8_t kCameraChainOrder[16][4] = {
 Renderer::PostEffect* AsPostEffect(Component::ContainerComponent* component) {
     static const BasicType::InternString kPostEffect("PostEffect");
     return component && component->IsKindOf(kPostEffect) ? static_cast<Renderer::PostEffect*>(component)
-                                                          : nullptr;
+                                                         : nullptr;
 }
 
 }  // namespace

@@ -95,7 +95,8 @@ int Blur::QuarterPassPairs() const {
     return pairs;
 }
 
-bool Blur::Apply(const Scene::CameraRenderParameter* parameter, RenderFrameBuffer* input, bool toOutputBuffer) {
+bool Blur::Apply(const Scene::CameraRenderParameter* parameter, RenderFrameBuffer* input,
+                 bool toOutputBuffer) {
     if (property.sampleCount.value > kBlurTableSize)
         property.sampleCount.value = kBlurTableSize;
     const bool readback = BeginFrame(parameter, "*Blur", toOutputBuffer);
@@ -110,11 +111,13 @@ bool Blur::Apply(const Scene::CameraRenderParameter* parameter, RenderFrameBuffe
     ComputeWeights();
 
     const PropertyBlur& p = property;
-    ShaderComponentLinkValue<Math3D::Vector4> amount("BlurAmount", Math3D::Vector4(p.blurAmount.value, 0, 0, 0));
+    ShaderComponentLinkValue<Math3D::Vector4> amount("BlurAmount",
+                                                     Math3D::Vector4(p.blurAmount.value, 0, 0, 0));
     ShaderComponentLinkValue<Math3D::Vector4> count(
         "SampleCount", Math3D::Vector4(static_cast<float>(p.sampleCount.value), 0, 0, 0));
     ShaderComponentLinkValue<Math3D::Vector4> gamma("Gamma", Math3D::Vector4(p.gamma.value, 0, 0, 0));
-    ShaderComponentLinkValue<Math3D::Vector4> horizontal("HorizontalOffsets", horizontalOffsets, kBlurTableSize);
+    ShaderComponentLinkValue<Math3D::Vector4> horizontal("HorizontalOffsets", horizontalOffsets,
+                                                         kBlurTableSize);
     ShaderComponentLinkValue<Math3D::Vector4> vertical("VerticalOffsets", verticalOffsets, kBlurTableSize);
     ShaderComponentLinkValue<Math3D::Vector4> weights("SampleWeights", sampleWeights, kBlurTableSize);
     ShaderComponentLink* const constants[] = {&amount, &count, &gamma, &horizontal, &vertical, &weights};
@@ -126,8 +129,10 @@ bool Blur::Apply(const Scene::CameraRenderParameter* parameter, RenderFrameBuffe
     DrawPass(horizontalBuffer.get(), verticalBuffer.get(), width / 2, height / 2, *verticalProgram, &links);
     const int pairs = QuarterPassPairs();
     for (int i = 0; i < pairs; ++i) {
-        DrawPass(verticalBuffer.get(), horizontalBuffer.get(), width / 4, height / 4, *horizontalProgram, &links);
-        DrawPass(horizontalBuffer.get(), verticalBuffer.get(), width / 4, height / 4, *verticalProgram, &links);
+        DrawPass(verticalBuffer.get(), horizontalBuffer.get(), width / 4, height / 4, *horizontalProgram,
+                 &links);
+        DrawPass(horizontalBuffer.get(), verticalBuffer.get(), width / 4, height / 4, *verticalProgram,
+                 &links);
     }
     if (toOutputBuffer)
         DrawToOutput(verticalBuffer.get(), &links);

@@ -94,7 +94,8 @@ void PostEffect::PrepareFrame(const Scene::CameraRenderParameter& parameter) {
     }
 }
 
-bool PostEffect::BuildProgram(RenderFrameProgramBuffer& program, const char* vertexName, const char* pixelName) {
+bool PostEffect::BuildProgram(RenderFrameProgramBuffer& program, const char* vertexName,
+                              const char* pixelName) {
     return program.BuildProgram(vertexName, pixelName);
 }
 
@@ -124,7 +125,8 @@ ViewportRect PostEffectRect(int width, int height) {
     return rect;
 }
 
-bool DrawWholeQuad(RenderFrameProgramBuffer& program, RenderFrameBuffer* source, ShaderComponentLinkSet* links) {
+bool DrawWholeQuad(RenderFrameProgramBuffer& program, RenderFrameBuffer* source,
+                   ShaderComponentLinkSet* links) {
     const Math3D::Vector2 lowerLeft(-1, -1);
     const Math3D::Vector2 upperRight(1, 1);
     return program.DrawQuad(source, &lowerLeft, &upperRight, links);
@@ -187,8 +189,9 @@ bool PostEffect::ReadBack() {
     void* pixels = texture->Lock();
     if (!pixels)
         return false;
-    return RendererDefault::ReadBackTarget(GpuAccess::GetDevice(), GpuAccess::GetContext(), impl->colourTexture,
-                                           static_cast<uint32_t*>(pixels), texture->GetLockedRowPitch());
+    return RendererDefault::ReadBackTarget(GpuAccess::GetDevice(), GpuAccess::GetContext(),
+                                           impl->colourTexture, static_cast<uint32_t*>(pixels),
+                                           texture->GetLockedRowPitch());
 }
 
 bool PostEffect::BeginFrame(const Scene::CameraRenderParameter* parameter, const char* tag,

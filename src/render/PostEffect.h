@@ -87,7 +87,8 @@ public:
 
     static bool IsKindOfClass(BasicType::InternString className);
     // Loads the program into the buffer and lays out its quad; true also when it cannot load.
-    static bool BuildProgram(RenderFrameProgramBuffer& program, const char* vertexName, const char* pixelName);
+    static bool BuildProgram(RenderFrameProgramBuffer& program, const char* vertexName,
+                             const char* pixelName);
     // True when the first "_" piece of text is exactly tag or "*Blend".
     static bool IsRenderToTexturePath(const char* text, const char* tag);
 

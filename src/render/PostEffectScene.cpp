@@ -41,8 +41,10 @@ int PostEffectEyes(Scene::Camera* camera, Scene::TransformGroup* group, PostEffe
     group->GetUp().Cross(right, group->GetDirection());
     right.Normalize();
     const float offset = property.stereoEyeOffset.value;
-    eyes[0] = {Vector3(p.x - right.x * offset, p.y - right.y * offset, p.z - right.z * offset), -0.5f, 0, 1, 2};
-    eyes[1] = {Vector3(p.x + right.x * offset, p.y + right.y * offset, p.z + right.z * offset), 0.5f, 0, 1, 2};
+    eyes[0] = {Vector3(p.x - right.x * offset, p.y - right.y * offset, p.z - right.z * offset), -0.5f, 0, 1,
+               2};
+    eyes[1] = {Vector3(p.x + right.x * offset, p.y + right.y * offset, p.z + right.z * offset), 0.5f, 0, 1,
+               2};
     return 2;
 }
 
@@ -116,7 +118,8 @@ void PostEffect::UpdateShadowCamera(Scene::Camera* camera, Scene::TransformGroup
         shadowScreen.reset(new DeviceScreen());
     }
     // The slice of the view alone: the effects do not fit the light to the scene's box.
-    RendererDefault::FitShadowCamera(camera, cameraGroup, lightGroup, nullptr, shadowCamera, shadowCameraGroup);
+    RendererDefault::FitShadowCamera(camera, cameraGroup, lightGroup, nullptr, shadowCamera,
+                                     shadowCameraGroup);
 }
 
 }  // namespace Renderer

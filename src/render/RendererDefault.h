@@ -59,8 +59,9 @@ public:
                                 Scene::TransformGroup* lightGroup, Scene::TransformGroup* rootGroup,
                                 Scene::Camera* shadowCamera, Scene::TransformGroup* shadowGroup);
     // The shadow map of the camera at its ShadowMapResolution, drawn by the fitted light camera.
-    static void RenderShadowMap(Scene::Camera* camera, Scene::Camera* shadowCamera, DeviceScreen* shadowScreen,
-                                Scene::World* world, RenderWindow* window, RenderDevice* device);
+    static void RenderShadowMap(Scene::Camera* camera, Scene::Camera* shadowCamera,
+                                DeviceScreen* shadowScreen, Scene::World* world, RenderWindow* window,
+                                RenderDevice* device);
     void BuildProgram(const char* vertexName, const char* pixelName);
     // The view drawn again into the 512 x 512 target; false as RenderCamera's first step.
     bool RenderToTargetTexture(Scene::CameraRenderParameter parameter);

@@ -188,7 +188,8 @@ void RendererDefault::RenderShadowMap(Scene::Camera* camera, Scene::Camera* shad
     camera->shadowMapReady = true;
 }
 
-Component::Container* RendererDefault::CreateShadowRig(Scene::Camera*& camera, Scene::TransformGroup*& group) {
+Component::Container* RendererDefault::CreateShadowRig(Scene::Camera*& camera,
+                                                       Scene::TransformGroup*& group) {
     auto* rig = new Component::Container();
     group = static_cast<Scene::TransformGroup*>(rig->CreateComponent(EngineNames::TransformGroup));
     camera = static_cast<Scene::Camera*>(rig->CreateComponent(EngineNames::Camera));

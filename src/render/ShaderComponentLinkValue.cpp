@@ -36,7 +36,8 @@ ShaderComponentLinkValue<T>::ShaderComponentLinkValue(const char* constantName, 
 }
 
 template <class T>
-ShaderComponentLinkValue<T>::ShaderComponentLinkValue(const char* constantName, const T* values, int valueCount)
+ShaderComponentLinkValue<T>::ShaderComponentLinkValue(const char* constantName, const T* values,
+                                                      int valueCount)
     : name(constantName), count(valueCount > 0 && values ? valueCount : 1) {
     value = new T[size_t(count)];
     for (int i = 0; i < count; ++i)

@@ -25,7 +25,8 @@ using Tovra::Math3D::Vector3;
 // A unit cube drawn with the "Default" program in one flat colour, placed by its group.
 class CubeDrawable : public Tovra::Scene::DrawableComponent {
 public:
-    CubeDrawable(float sx, float sy, float sz, Tovra::Math3D::Color colour) : size(sx, sy, sz), colour(colour) {
+    CubeDrawable(float sx, float sy, float sz, Tovra::Math3D::Color colour)
+        : size(sx, sy, sz), colour(colour) {
         shown = true;
     }
     BoundingBox& GetLocalBox(BoundingBox& out) override {
@@ -49,7 +50,8 @@ public:
         return vertices->GetImpl()->Draw(36, Tovra::Renderer::PrimitiveTriangleList);
     }
     bool Build() {
-        if (!program.Load(Tovra::BasicType::InternString("Default"), Tovra::BasicType::InternString("Default")))
+        if (!program.Load(Tovra::BasicType::InternString("Default"),
+                          Tovra::BasicType::InternString("Default")))
             return false;
         vertices = std::make_unique<Tovra::Renderer::VertexBuffer>();
         vertices->SetProgram(program.GetProgram());
@@ -68,7 +70,8 @@ public:
                 const float p[3] = {0.5f * size.x * (n[0] + corners[k][0] * a.x + corners[k][1] * b.x),
                                     0.5f * size.y * (n[1] + corners[k][0] * a.y + corners[k][1] * b.y),
                                     0.5f * size.z * (n[2] + corners[k][0] * a.z + corners[k][1] * b.z)};
-                std::memcpy(impl.AttributeAddress(v, Tovra::BasicType::InternString("Position")), p, sizeof p);
+                std::memcpy(impl.AttributeAddress(v, Tovra::BasicType::InternString("Position")), p,
+                            sizeof p);
                 if (float* out = impl.AttributeAddress(v, Tovra::BasicType::InternString("Normal")))
                     std::memcpy(out, n, sizeof n);
                 ++v;

@@ -30,9 +30,15 @@ TEST_F(AntiAliasingGpuTest, BothPassesReceiveTheWindowTexelAlsoForTheReadBack) {
     AntiAliasing* effect = AddEffect<AntiAliasing>(camera);
     const Tovra::Scene::CameraRenderParameter parameter = Parameter(camera);
     BeginFrame();
-    ASSERT_TRUE(effect->Apply(&parameter, MakeInput(8, 8, [](int, int) { return Texel{0, 0, 0, 1}; }), false));
+    ASSERT_TRUE(effect->Apply(&parameter,
+                              MakeInput(8, 8,
+                                        [](int, int) {
+                                            return Texel{0, 0, 0, 1};
+                                        }),
+                              false));
     ASSERT_NE(nullptr, effect->targetTexture->GetTexture()) << "the read-back ran";
-    for (Tovra::Renderer::RenderFrameProgramBuffer* program : {effect->mainProgram.get(), effect->readbackProgram.get()}) {
+    for (Tovra::Renderer::RenderFrameProgramBuffer* program :
+         {effect->mainProgram.get(), effect->readbackProgram.get()}) {
         const Tovra::Math3D::Vector4 rcp = PixelConstant(*program, "RCPFrame");
         EXPECT_FLOAT_EQ(0.00078125f, rcp.x);
         EXPECT_FLOAT_EQ(0.0013966480f, rcp.y);

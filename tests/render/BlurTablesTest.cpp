@@ -18,8 +18,10 @@ using Tovra::Renderer::kBlurTableSize;
 // Heap tables of exactly 30 entries, so that AddressSanitizer sees a write past the end; every
 // entry starts as a marker value.
 struct BlurTableSet {
-    BlurTableSet() : horizontal(kBlurTableSize, Marker()), vertical(kBlurTableSize, Marker()),
-                     weights(kBlurTableSize, Marker()) {}
+    BlurTableSet()
+        : horizontal(kBlurTableSize, Marker()),
+          vertical(kBlurTableSize, Marker()),
+          weights(kBlurTableSize, Marker()) {}
     static Vector4 Marker() { return Vector4(-9, -9, -9, -9); }
     std::vector<Vector4> horizontal, vertical, weights;
 };
@@ -62,8 +64,7 @@ TEST(BlurTablesTest, SampleCountsAtTheEdgesOfTheTables) {
         {30, 29, 29},  // the pair loop reaches index 30, which is not stored
         {8, 8, 7},     // entry 8 keeps its raw weight
         {0, 0, -1},    // only the centre, weight 1
-        {-3, 0, -1},
-        {40, 29, 29},
+        {-3, 0, -1},  {40, 29, 29},
     };
     for (const Case& c : cases) {
         BlurTableSet t;

@@ -36,7 +36,8 @@ TEST_F(BlurGpuTest, SampleCountAboveThirtyIsStoredBackAsThirtyAndReachesTheShade
     EXPECT_EQ(30, blur->property.sampleCount.value);
     EXPECT_FLOAT_EQ(30.0f, PixelConstant(*blur->horizontalProgram, "SampleCount").x);
     EXPECT_FLOAT_EQ(30.0f, PixelConstant(*blur->verticalProgram, "SampleCount").x);
-    EXPECT_FLOAT_EQ(blur->sampleWeights[29].x, PixelConstant(*blur->horizontalProgram, "SampleWeights", 29).x);
+    EXPECT_FLOAT_EQ(blur->sampleWeights[29].x,
+                    PixelConstant(*blur->horizontalProgram, "SampleWeights", 29).x);
     EXPECT_FLOAT_EQ(29.5f / 32.0f, PixelConstant(*blur->horizontalProgram, "HorizontalOffsets", 29).x);
 }
 
@@ -49,7 +50,8 @@ TEST_F(BlurGpuTest, BlurIterationRunsItsQuarterSizePairsCountedAsAFloat) {
         float iteration;
         int pairs;
     };
-    const Case cases[] = {{0.0f, 0}, {-1.0f, 0}, {0.5f, 1}, {1.5f, 2}, {2.0f, 2}, {INFINITY, Blur::kMaxQuarterPassPairs}};
+    const Case cases[] = {{0.0f, 0}, {-1.0f, 0}, {0.5f, 1},
+                          {1.5f, 2}, {2.0f, 2},  {INFINITY, Blur::kMaxQuarterPassPairs}};
     for (const Case& c : cases) {
         blur->property.blurIteration.value = c.iteration;
         const uint64_t before = device->GetImmediateContext()->DrawCount();

@@ -42,7 +42,9 @@ TEST_F(ColorFilterGpuTest, InverseAndGreyGiveTheExpectedColoursOfAKnownPicture) 
     Tovra::Scene::Camera* camera = AddCamera();
     ColorFilter* filter = AddEffect<ColorFilter>(camera);
     // Left half orange, right half dark blue.
-    auto picture = [](int x, int) { return x < 8 ? Texel{1.0f, 0.5f, 0.0f, 1} : Texel{0.0f, 0.25f, 0.5f, 1}; };
+    auto picture = [](int x, int) {
+        return x < 8 ? Texel{1.0f, 0.5f, 0.0f, 1} : Texel{0.0f, 0.25f, 0.5f, 1};
+    };
     Tovra::Renderer::RenderFrameBuffer* input = MakeInput(16, 8, picture);
     const Tovra::Scene::CameraRenderParameter parameter = Parameter(camera);
     struct Case {

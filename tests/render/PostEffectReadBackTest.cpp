@@ -22,12 +22,24 @@ TEST(PostEffectTexturePathTest, TheFirstPieceMustBeTheTagOrStarBlendExactly) {
         bool selected;
     };
     const Case cases[] = {
-        {"*Blur", "*Blur", true},         {"*Blur_x", "*Blur", true},     {"*Blur_x", "*Anti", false},
-        {"*Blend", "*Anti", true},        {"*Blend_x", "*Blur", true},    {"*Blend_x_y", "*ColorFilter", true},
-        {"*Blendx", "*Blur", false},      {"Blend", "*Blur", false},      {"Blend_x", "*Blur", false},
-        {"*blend_x", "*Blur", false},     {"*Blurx_y", "*Blur", false},   {"x_*Blend", "*Blur", false},
-        {"*Target_x", "*ColorFilter", false}, {"", "*Blur", false},       {nullptr, "*Blur", false},
-        {"*ColorFilter_a", "*ColorFilter", true}, {"*Anti", "*Anti", true}, {"*DOF_x", "*DOF", true},
+        {"*Blur", "*Blur", true},
+        {"*Blur_x", "*Blur", true},
+        {"*Blur_x", "*Anti", false},
+        {"*Blend", "*Anti", true},
+        {"*Blend_x", "*Blur", true},
+        {"*Blend_x_y", "*ColorFilter", true},
+        {"*Blendx", "*Blur", false},
+        {"Blend", "*Blur", false},
+        {"Blend_x", "*Blur", false},
+        {"*blend_x", "*Blur", false},
+        {"*Blurx_y", "*Blur", false},
+        {"x_*Blend", "*Blur", false},
+        {"*Target_x", "*ColorFilter", false},
+        {"", "*Blur", false},
+        {nullptr, "*Blur", false},
+        {"*ColorFilter_a", "*ColorFilter", true},
+        {"*Anti", "*Anti", true},
+        {"*DOF_x", "*DOF", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.selected, PostEffect::IsRenderToTexturePath(c.text, c.tag))
@@ -79,7 +91,9 @@ TEST_F(PostEffectReadBackGpuTest, StarBlurCopiesOnlyWhenTheBlurIsCalledLast) {
     Target(camera, "*Blur_picture");
     auto* blur = AddEffect<Tovra::Renderer::Blur>(camera);
     auto* filter = AddEffect<Tovra::Renderer::ColorFilter>(camera);
-    Tovra::Renderer::RenderFrameBuffer* input = MakeInput(32, 16, [](int, int) { return Texel{0.5f, 0.25f, 1, 1}; });
+    Tovra::Renderer::RenderFrameBuffer* input = MakeInput(32, 16, [](int, int) {
+        return Texel{0.5f, 0.25f, 1, 1};
+    });
     const Tovra::Scene::CameraRenderParameter parameter = Parameter(camera);
     BeginFrame();
     blur->Apply(&parameter, input, true);
@@ -101,7 +115,9 @@ TEST_F(PostEffectReadBackGpuTest, StarBlendCopiesWhicheverEffectIsLastAndClampsB
     auto* filter = AddEffect<Tovra::Renderer::ColorFilter>(camera);
     auto* smoothing = AddEffect<Tovra::Renderer::AntiAliasing>(camera);
     // A channel of 1.5 arrives as 255, not wrapped around to 126.
-    Tovra::Renderer::RenderFrameBuffer* input = MakeInput(32, 16, [](int, int) { return Texel{1.5f, 0.5f, 0, 1}; });
+    Tovra::Renderer::RenderFrameBuffer* input = MakeInput(32, 16, [](int, int) {
+        return Texel{1.5f, 0.5f, 0, 1};
+    });
     const Tovra::Scene::CameraRenderParameter parameter = Parameter(camera);
     struct Case {
         const char* name;

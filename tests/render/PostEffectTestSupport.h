@@ -111,7 +111,8 @@ protected:
     Tovra::Scene::Light* AddSun(float dx, float dy, float dz) {
         Container* c = scene->Child();
         WorldTest::GroupOf(c)->LookAtLocalDirection(Vector3(dx, dy, dz));
-        return scene->AddLight(c, Tovra::Scene::TypeLightType::Directional, Tovra::Scene::TypeLightRange::Global);
+        return scene->AddLight(c, Tovra::Scene::TypeLightType::Directional,
+                               Tovra::Scene::TypeLightRange::Global);
     }
 
     Tovra::Scene::CameraRenderParameter Parameter(Tovra::Scene::Camera* camera) const {
@@ -127,7 +128,8 @@ protected:
     void BeginFrame() { ASSERT_TRUE(window->BeginFrame()); }
 
     // A frame buffer of the given size holding the picture texel(x, y), sampled with clamping.
-    Tovra::Renderer::RenderFrameBuffer* MakeInput(int width, int height, const std::function<Texel(int, int)>& texel) {
+    Tovra::Renderer::RenderFrameBuffer* MakeInput(int width, int height,
+                                                  const std::function<Texel(int, int)>& texel) {
         using namespace Tovra;
         auto buffer = std::make_unique<Renderer::RenderFrameBuffer>();
         Gpu::SamplerDesc clamped;
@@ -179,7 +181,8 @@ protected:
         if (Gpu::Succeeded(device->GetImmediateContext()->Map(staging, 0, Gpu::MapType::Read, 0, &mapped))) {
             for (uint32_t y = 0; y < desc.height; ++y)
                 std::memcpy(&image[size_t(y) * desc.width * 4],
-                            static_cast<const uint8_t*>(mapped.data) + size_t(y) * mapped.rowPitch, desc.width * 4);
+                            static_cast<const uint8_t*>(mapped.data) + size_t(y) * mapped.rowPitch,
+                            desc.width * 4);
             device->GetImmediateContext()->Unmap(staging, 0);
         }
         staging->Release();
@@ -219,8 +222,8 @@ protected:
 
 // The value a constant of the program's pixel stage holds after its last draw (entry index of an
 // array); (-7, -7, -7, -7) when the stage does not declare it.
-inline Tovra::Math3D::Vector4 PixelConstant(Tovra::Renderer::RenderFrameProgramBuffer& program, const char* name,
-                                            int index = 0) {
+inline Tovra::Math3D::Vector4 PixelConstant(Tovra::Renderer::RenderFrameProgramBuffer& program,
+                                            const char* name, int index = 0) {
     float f[4] = {-7, -7, -7, -7};
     Tovra::Renderer::ShaderProgram* p = program.GetProgram();
     if (p && p->GetImpl()->GetPixelObject()) {

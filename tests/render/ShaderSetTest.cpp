@@ -119,13 +119,22 @@ TEST_F(ShaderSetTest, TheEngineProgramsLoadByNameInBothSets) {
                               {"LineDrawer", "LineDrawer"},    {"2DLineDrawer", "LineDrawer"},
                               {"Background", "Background"},    {"2DScreen", "2DTexture"},
                               {"2DScreen", "2DTextureSimple"}, {"2DScreen", "2DTypeFace"},
-                              {"ShaderTester", "ShaderTester"}, {"DefaultFrame", "TestFrameRed"},
-                              {"DefaultFrame", "TestFrameRedPBR"}, {"DefaultFrame", "ExtractGlowMap"},
-                              {"DefaultFrame", "CompositScene"}, {"DefaultFrame", "CompositSceneAndGlow"},
-                              {"DefaultFrame", "DepthOfField"}};
+                              {"ShaderTester", "ShaderTester"}};
+    const char* effectPairs[][2] = {{"DefaultFrame", "TestFrame"},
+                                    {"DefaultFrame", "HoriBlurOut"},
+                                    {"DefaultFrame", "VertiBlurOut"},
+                                    {"FXAA", "FXAA"},
+                                    {"DefaultFrame", "TestFrameRed"},
+                                    {"DefaultFrame", "TestFrameRedPBR"},
+                                    {"DefaultFrame", "ExtractGlowMap"},
+                                    {"DefaultFrame", "CompositScene"},
+                                    {"DefaultFrame", "CompositSceneAndGlow"},
+                                    {"DefaultFrame", "DepthOfField"}};
     for (const char* set : {"enginedata/hls11", "enginedata/hls11pbr"}) {
         ShaderSource::SetShaderFolder(set);
-        for (const auto& pair : pairs) {
+        std::vector<const char* const*> all(std::begin(pairs), std::end(pairs));
+        all.insert(all.end(), std::begin(effectPairs), std::end(effectPairs));
+        for (const char* const* pair : all) {
             SCOPED_TRACE(std::string(set) + " " + pair[0] + "/" + pair[1]);
             ResourceShaderProgram handle;
             EXPECT_TRUE(handle.Load(InternString(pair[0]), InternString(pair[1])));
