@@ -1,5 +1,6 @@
 // The camera's post-effect chain at 1280 x 716: a World frame drawn through AntiAliasing,
-// ColorFilter and Blur, against the forward frame of the same scene (the floor: the sky background
+// ColorFilter and Blur, through Bloom, through depth of field, and through the deferred renderer
+// (RenderPBR on), each against the forward frame of the same scene (the floor: the sky background
 // and a sun through the default renderer); and the 512 x 512 read-back of an effect's picture into
 // 32-bit pixels. Frames are timed until the device has finished them.
 #include <benchmark/benchmark.h>
@@ -24,11 +25,14 @@
 #include "platform/gpu/Resource.h"
 #include "platform/gpu/SwapChain.h"
 #include "platform/gpu/SystemDescription.h"
+#include "Resource/ConfigFile.h"
 #include "render/AntiAliasing.h"
+#include "render/Bloom.h"
 #include "render/Blur.h"
 #include "render/ColorFilter.h"
 #include "render/Context.h"
 #include "render/DXUTState.h"
+#include "render/DepthOfField.h"
 #include "render/RenderDeviceDX.h"
 #include "render/RenderWindowDX.h"
 #include "render/RendererDefault.h"
@@ -60,12 +64,16 @@ struct ChainScene {
             Renderer::PropertyColorFilter filter;
             Renderer::PropertyBlur blur;
             Renderer::PropertyAntiAliasing smoothing;
+            Renderer::PropertyBloom bloom;
+            Renderer::PropertyDepthOfField depthOfField;
         }
         Context::Context::Create();
         device = static_cast<Renderer::RenderDeviceDX*>(Context::Context::GetRenderDevice());
         if (!device || !device->CreateDevice())
             return false;
-        Renderer::ShaderSource::SetShaderFolder("enginedata/hls11");
+        Renderer::ShaderSource::SetShaderFolder(Resource::ConfigFile::Instance().GetConfig().renderPBR.value
+                                                    ? "enginedata/hls11pbr"
+                                                    : "enginedata/hls11");
         Context::Context::LoadSharedResources();
         window = std::make_unique<Renderer::RenderWindowDX>();
         window->SetHandle(reinterpret_cast<void*>(uintptr_t(0x5100)));
@@ -102,8 +110,12 @@ struct ChainScene {
         c->CreateComponent(EngineNames::TransformGroup);
         return c;
     }
-    // Bit 0 AntiAliasing, bit 1 ColorFilter, bit 2 Blur.
+    // Bit 0 AntiAliasing, bit 1 ColorFilter, bit 2 Blur, bit 3 Bloom, bit 4 DepthOfField.
     void AddChain(int mask) {
+        if (mask & 8)
+            camera->owner->AddComponent(new Renderer::Bloom);
+        if (mask & 16)
+            camera->owner->AddComponent(new Renderer::DepthOfField);
         if (mask & 1)
             camera->owner->AddComponent(new Renderer::AntiAliasing);
         if (mask & 2)
@@ -167,11 +179,22 @@ void ForwardFrame(benchmark::State& state) {
 }
 BENCHMARK(ForwardFrame)->Unit(benchmark::kMillisecond);
 
-// Argument 7: the whole chain; 1, 2 and 4: each effect alone, to see where the time goes.
+// Argument 7: the whole chain; 1, 2 and 4: each effect alone, to see where the time goes; 8 Bloom
+// and 16 depth of field, each alone.
 void EffectChainFrame(benchmark::State& state) {
     RunChainFrames(state, int(state.range(0)));
 }
-BENCHMARK(EffectChainFrame)->Arg(7)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(EffectChainFrame)->Arg(7)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// RenderPBR on: the forward frame, then the deferred renderer's passes over the same scene.
+void DeferredFrame(benchmark::State& state) {
+    Component::TypeBool& pbr = Resource::ConfigFile::Instance().GetConfig().renderPBR;
+    const bool saved = pbr.value;
+    pbr.value = true;  // the value alone: the scene picks its shader set itself
+    RunChainFrames(state, 0);
+    pbr.value = saved;
+}
+BENCHMARK(DeferredFrame)->Unit(benchmark::kMillisecond);
 
 // The 512 x 512 float picture through a staging copy into clamped 32-bit pixels.
 void ReadBack512(benchmark::State& state) {

@@ -127,18 +127,19 @@ int Bloom::ExtraPassPairs() const {
 
 void Bloom::CombineGlowLevels() {
     const EffectInput inputs[] = {{blurFull.get(), -1}, {blurHalf.get(), 4}, {blurQuarter.get(), 5}};
-    DrawEffectInputs(*this, inputs, 3, combinedGlow.get(), FrameWidth(), FrameHeight(), *combineProgram, nullptr,
-                     true);
+    DrawEffectInputs(*this, inputs, 3, combinedGlow.get(), FrameWidth(), FrameHeight(), *combineProgram,
+                     nullptr, true);
 }
 
 void Bloom::CompositeSceneAndGlow(ShaderComponentLinkSet* links) {
     // Slot kind 3 is "TextureFrameBloom", or "TextureFrameShadow" with RenderPBR on.
     const EffectInput inputs[] = {{combinedGlow.get(), 3}, {sceneBuffer.get(), -1}};
-    DrawEffectInputs(*this, inputs, 2, finalImage.get(), FrameWidth(), FrameHeight(), *compositeProgram, links,
-                     true);
+    DrawEffectInputs(*this, inputs, 2, finalImage.get(), FrameWidth(), FrameHeight(), *compositeProgram,
+                     links, true);
 }
 
-bool Bloom::Apply(const Scene::CameraRenderParameter* parameter, RenderFrameBuffer* input, bool toOutputBuffer) {
+bool Bloom::Apply(const Scene::CameraRenderParameter* parameter, RenderFrameBuffer* input,
+                  bool toOutputBuffer) {
     if (property.sampleCount.value > kBlurTableSize)
         property.sampleCount.value = kBlurTableSize;
     const bool readback = BeginFrame(parameter, "*Bloom", toOutputBuffer);
@@ -191,10 +192,10 @@ bool Bloom::Apply(const Scene::CameraRenderParameter* parameter, RenderFrameBuff
         RenderFrameProgramBuffer* horizontalProgram;
         RenderFrameProgramBuffer* verticalProgram;
     };
-    const Level levels[] = {
-        {2, glowHalf.get(), blurHalfH.get(), blurHalf.get(), halfHorizontalProgram.get(), halfVerticalProgram.get()},
-        {4, glowQuarter.get(), blurQuarterH.get(), blurQuarter.get(), quarterHorizontalProgram.get(),
-         quarterVerticalProgram.get()}};
+    const Level levels[] = {{2, glowHalf.get(), blurHalfH.get(), blurHalf.get(), halfHorizontalProgram.get(),
+                             halfVerticalProgram.get()},
+                            {4, glowQuarter.get(), blurQuarterH.get(), blurQuarter.get(),
+                             quarterHorizontalProgram.get(), quarterVerticalProgram.get()}};
     for (const Level& level : levels) {
         ComputeOffsets(level.divisor);
         appendOffsets();

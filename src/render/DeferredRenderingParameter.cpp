@@ -28,10 +28,10 @@ void DeferredRenderingParameter::ApplyShaderConstants(ShaderProgram& program) {
     program.SetMatrix(EngineNames::ViewInverse, c.mainTransform.view.inverseView);
     Scene::TransformGroup* group = c.GetTransformGroup();
     program.SetVector3(EngineNames::CameraPos, group ? group->GetPosition() : Math3D::Vector3());
-    program.SetVector4(EngineNames::BackgroundType,
-                       Math3D::Vector4(static_cast<float>(c.property.backgroundType.value),
-                                       c.property.nearViewPlane.value, c.property.farViewPlane.value,
-                                       backgroundW));
+    program.SetVector4(
+        EngineNames::BackgroundType,
+        Math3D::Vector4(static_cast<float>(c.property.backgroundType.value), c.property.nearViewPlane.value,
+                        c.property.farViewPlane.value, backgroundW));
     program.SetVector4(EngineNames::LightColor, Math3D::Vector4(lightColor.x, lightColor.y, lightColor.z, 1));
     program.SetVector4(EngineNames::LightPosition,
                        Math3D::Vector4(lightPosition.x, lightPosition.y, lightPosition.z, 1));

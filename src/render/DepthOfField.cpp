@@ -114,8 +114,8 @@ int DepthOfField::UsedSampleCount() const {
 }
 
 void DepthOfField::ComputeOffsets() {
-    ComputeBlurOffsets(horizontalOffsets, verticalOffsets, UsedSampleCount(), static_cast<float>(FrameWidth()),
-                       static_cast<float>(FrameHeight()));
+    ComputeBlurOffsets(horizontalOffsets, verticalOffsets, UsedSampleCount(),
+                       static_cast<float>(FrameWidth()), static_cast<float>(FrameHeight()));
 }
 
 void DepthOfField::ComputeWeights() {
@@ -130,7 +130,8 @@ void DepthOfField::DrawPass(RenderFrameBuffer* source, RenderFrameBuffer* target
 
 void DepthOfField::Composite(ShaderComponentLinkSet* links) {
     const EffectInput inputs[] = {{sceneBuffer.get(), -1}, {quarterBlur.get(), 5}, {focusBuffer.get(), 7}};
-    DrawEffectInputs(*this, inputs, 3, dofResult.get(), FrameWidth(), FrameHeight(), *dofProgram, links, false);
+    DrawEffectInputs(*this, inputs, 3, dofResult.get(), FrameWidth(), FrameHeight(), *dofProgram, links,
+                     false);
 }
 
 bool DepthOfField::Apply(const Scene::CameraRenderParameter* parameter, RenderFrameBuffer* input,
@@ -170,8 +171,9 @@ bool DepthOfField::Apply(const Scene::CameraRenderParameter* parameter, RenderFr
     LinkValue horizontal("HorizontalOffsets", horizontalOffsets, kBlurTableSize);
     LinkValue vertical("VerticalOffsets", verticalOffsets, kBlurTableSize);
     LinkValue weights("SampleWeights", sampleWeights, kBlurTableSize);
-    LinkValue inverseSize("InverseViewportDimensions",
-                          Math3D::Vector4(1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height), 0, 0));
+    LinkValue inverseSize(
+        "InverseViewportDimensions",
+        Math3D::Vector4(1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height), 0, 0));
     LinkValue maxCoC("MaxCoC", Math3D::Vector4(p.maxCoC.value.x, p.maxCoC.value.y, 0, 0));
     LinkValue radius("RadiusScale", DepthOfFieldScalar(p.radiusScale.value));
     LinkValue noTaps("TapCount", DepthOfFieldScalar(0));

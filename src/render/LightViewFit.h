@@ -23,8 +23,8 @@ struct LightViewFit {
 // corners: the camera's view volume in its group's space, near (0-3) then far (4-7); the far
 // corners are pulled in to depthMax of the near-to-far range. With a scene box the fit is
 // clipped to it (grown by depthMax towards the light). light must be normalised.
-LightViewFit FitLightView(const Math3D::Vector3 corners[8], const Math3D::Matrix& cameraWorld, float nearPlane,
-                          float farPlane, const Math3D::Vector3& light, float depthMax,
+LightViewFit FitLightView(const Math3D::Vector3 corners[8], const Math3D::Matrix& cameraWorld,
+                          float nearPlane, float farPlane, const Math3D::Vector3& light, float depthMax,
                           const Geometry::BoundingBox* sceneBox);
 
 }  // namespace Renderer

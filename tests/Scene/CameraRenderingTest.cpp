@@ -111,9 +111,9 @@ protected:
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_EQ(std::strlen(header) + small.size(), text.size()) << path;
         for (size_t i = 0; i < small.size(); ++i)
-            ASSERT_NEAR(int(uint8_t(text[std::strlen(header) + i])), int(small[i]), 12) << "block value " << i;
+            ASSERT_NEAR(int(uint8_t(text[std::strlen(header) + i])), int(small[i]), 12)
+                << "block value " << i;
     }
-
 };
 
 TEST_F(CameraRenderingTest, CamerasRenderByAscendingOrderAndOnlyTheFirstClearsWhateverItsProperties) {

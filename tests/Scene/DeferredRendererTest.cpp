@@ -97,7 +97,9 @@ class DeferredRendererTest : public WorldTest::CameraRenderFixture {
 protected:
     // As at start-up with RenderPBR 1 in the configuration: the physically based set from the
     // first program on.
-    const char* ShaderFolder() const override { return pbrShaders ? "enginedata/hls11pbr" : "enginedata/hls11"; }
+    const char* ShaderFolder() const override {
+        return pbrShaders ? "enginedata/hls11pbr" : "enginedata/hls11";
+    }
     void SetUp() override {
         SetPbr(pbrShaders);
         CameraRenderFixture::SetUp();

@@ -28,7 +28,8 @@ template <class Effect>
 class ChainRecorder : public Effect {
 public:
     ChainRecorder(const char* effectName, std::vector<ChainCall>* calls) : name(effectName), log(calls) {}
-    bool Apply(const Tovra::Scene::CameraRenderParameter*, RenderFrameBuffer* input, bool toOutputBuffer) override {
+    bool Apply(const Tovra::Scene::CameraRenderParameter*, RenderFrameBuffer* input,
+               bool toOutputBuffer) override {
         log->push_back({name, input, toOutputBuffer, &own});
         return true;
     }

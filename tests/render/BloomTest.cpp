@@ -53,7 +53,8 @@ TEST_F(BloomGpuTest, TwelveDrawsAThirteenthForTheTargetAndTwoPerExtraPairAtEachS
     const Case cases[] = {{0.0f, 1}, {0.5f, 2}, {1.5f, 3}, {-1.0f, 1}};
     for (const Case& c : cases) {
         bloom->property.blurIteration.value = c.iteration;
-        EXPECT_EQ(uint64_t(12 + 2 * 2 * (c.pairsEachSize - 1)), CountedApply(bloom, input, true)) << c.iteration;
+        EXPECT_EQ(uint64_t(12 + 2 * 2 * (c.pairsEachSize - 1)), CountedApply(bloom, input, true))
+            << c.iteration;
         EXPECT_EQ(16, bloom->blurQuarter->width);
         EXPECT_EQ(32, bloom->blurHalf->width);
     }
@@ -86,10 +87,12 @@ TEST_F(BloomGpuTest, TablesFollowTheDefaultsAndEachSizesTexelsAndStayInBounds) {
     EXPECT_NEAR(1.0f / total, bloom->sampleWeights[0].x, 1e-5f);
     for (int i = 0; i < 9; ++i) {
         EXPECT_NEAR(after[i], bloom->sampleWeights[i].x, 1e-5f) << i;
-        EXPECT_NEAR(before[(i + 1) / 2], bloom->sampleWeights[i].x * total, 1e-4f) << "before division, " << i;
+        EXPECT_NEAR(before[(i + 1) / 2], bloom->sampleWeights[i].x * total, 1e-4f)
+            << "before division, " << i;
     }
     // The shaders see the tables; the quarter-size offsets, appended last, win in the last passes.
-    EXPECT_FLOAT_EQ(bloom->sampleWeights[3].x, PixelConstant(*bloom->fullHorizontalProgram, "SampleWeights", 3).x);
+    EXPECT_FLOAT_EQ(bloom->sampleWeights[3].x,
+                    PixelConstant(*bloom->fullHorizontalProgram, "SampleWeights", 3).x);
     EXPECT_NEAR(0.0046875f, PixelConstant(*bloom->quarterHorizontalProgram, "HorizontalOffsets", 1).x, 1e-7f);
 
     struct Case {

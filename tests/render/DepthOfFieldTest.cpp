@@ -19,10 +19,10 @@ using PostEffectTest::PixelConstant;
 using PostEffectTest::PostEffectGpuTest;
 using PostEffectTest::Texel;
 using Tovra::Math3D::Vector4;
-using WorldTest::Container;
-using WorldTest::Vector3;
 using Tovra::Renderer::DepthOfField;
 using Tovra::Renderer::RenderFrameBuffer;
+using WorldTest::Container;
+using WorldTest::Vector3;
 
 // A cube that, as a material does, passes the drawing camera's depth-of-field values to its shader
 // and notes the DOFEnable of each draw.
@@ -55,9 +55,7 @@ public:
 class DepthOfFieldGpuTest : public PostEffectGpuTest {
 protected:
     void SetUp() override {
-        {
-            Tovra::Renderer::PropertyDepthOfField defaults;
-        }
+        { Tovra::Renderer::PropertyDepthOfField defaults; }
         PostEffectGpuTest::SetUp();
     }
     uint64_t CountedApply(DepthOfField* dof) {
@@ -105,7 +103,8 @@ TEST_F(DepthOfFieldGpuTest, ConstantsAndTablesAtTheWindowSizeWithTheBlurAtAQuart
     EXPECT_NEAR(0.0013889f, inverse.y, 1e-7f);
     EXPECT_EQ(Vector4(0, 0, inverse.z, inverse.w), Vector4(0, 0, 0, 0));
     EXPECT_EQ(Vector4(6, 2, 0, 0), PixelConstant(*dof->dofProgram, "MaxCoC"));
-    EXPECT_EQ(Vector4(4, 0, 0, 0), PixelConstant(*dof->dofProgram, "TapCount")) << "the composite's four taps";
+    EXPECT_EQ(Vector4(4, 0, 0, 0), PixelConstant(*dof->dofProgram, "TapCount"))
+        << "the composite's four taps";
     EXPECT_FLOAT_EQ(0.4f, PixelConstant(*dof->dofProgram, "RadiusScale").x);
     EXPECT_EQ(320, dof->quarterBlur->width);
     EXPECT_EQ(180, dof->quarterBlur->height);
