@@ -65,6 +65,12 @@ TEST_F(BloomGpuTest, TwelveDrawsAThirteenthForTheTargetAndTwoPerExtraPairAtEachS
     EXPECT_EQ(13u, CountedApply(bloom, input, false));
     ASSERT_NE(nullptr, bloom->targetTexture->GetTexture());
     EXPECT_EQ(512, bloom->readbackBuffer->width);
+    const std::vector<Texel> copy = ReadBuffer(bloom->readbackBuffer.get());
+    const std::vector<Texel> final = ReadBuffer(bloom->finalImage.get());
+    ASSERT_EQ(512u * 512u, copy.size());
+    ASSERT_EQ(64u * 32u, final.size());
+    EXPECT_NEAR(final[16 * 64 + 32].r, copy[256 * 512 + 256].r, 1e-3f) << "the final image";
+    EXPECT_GT(copy[256 * 512 + 256].r, 0.9f) << "with its glow, brighter than the 0.8 input";
     EXPECT_EQ(32, window->viewport.height) << "the viewport is back at the window's size";
 
     // Rendering the scene itself adds the scene pass before the twelve.
