@@ -218,7 +218,7 @@ TEST(RegisterEngineTest, ClassesGetTheirGroupsAndASecondCallChangesNothing) {
     EXPECT_FALSE(script->IsKindOf(BasicType::InternString("ComponentArchivable")));
     delete script;
     // Effects come from scene files and scripts: a factory each, no creator.
-    for (const char* effect : {"ColorFilter", "Blur", "AntiAliasing"}) {
+    for (const char* effect : {"ColorFilter", "Blur", "AntiAliasing", "Bloom", "DepthOfField"}) {
         RuntimeClass::RuntimeContructorRecord* record = table->Find(effect);
         ASSERT_NE(record, nullptr) << effect;
         EXPECT_STREQ(record->category.GetText(), "PostEffect") << effect;
