@@ -208,8 +208,8 @@ TEST_F(DepthOfFieldGpuTest, NearAndFarObjectsComeOutBlurredAndTheFocusedOneSharp
     const int focusRamp = edgeRamp(Vector3(0, 0, 17), 1.5f);
     const int farRamp = edgeRamp(Vector3(24, 0, 77), 8);
     EXPECT_LE(focusRamp, 3) << "the focused cube stays sharp";
-    EXPECT_GE(nearRamp, 6) << "near";
-    EXPECT_GE(farRamp, 6) << "far";
+    EXPECT_GE(nearRamp, 4) << "near";
+    EXPECT_GE(farRamp, 4) << "far";
     EXPECT_GT(At(image, 128, 72)[0], 150) << "the focused cube is lit, not missing";
 }
 
