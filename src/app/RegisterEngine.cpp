@@ -3,6 +3,8 @@
 #include "Component/ComponentBase.h"
 #include "Component/ComponentModule.h"
 #include "Component/Container.h"
+#include "Object/Animation/Animation.h"
+#include "Object/Animation/Base/AnimationResourceLoader.h"
 #include "Object/Fbx/Base/FbxResourceLoaders.h"
 #include "Object/PrimitiveShapes.h"
 #include "Object/RigidMesh.h"
@@ -60,7 +62,7 @@ const RuntimeClassEntry kRuntimeClasses[] = {
     {"Listener", "SoundDevice", &Scene::Listener::Create, &Scene::Listener::IsKindOfClass},
     {"Panorama", "VR360", nullptr, nullptr},
     {"Hotspot", "VR360", nullptr, nullptr},
-    {"Animation", "Animation", nullptr, nullptr},
+    {"Animation", "Animation", &Animation::Animation::Create, &Animation::Animation::IsKindOfClass},
     {"CurveEditorRoot", "Animation", nullptr, nullptr},
     {"CurveEditor", "Animation", nullptr, nullptr},
     {"TangentEditor", "Animation", nullptr, nullptr},
@@ -205,6 +207,7 @@ void RegisterEngine() {
     RegisterCreators();
     AddInterfaceEntries(kInterfaceEntriesSecond, 36);
     Fbx::FbxResourceLoaders::Install();
+    Animation::AnimationResourceLoader::Install();
     if (PythonEnabled) {
         PythonHooks::AppendEngineModules();
     }

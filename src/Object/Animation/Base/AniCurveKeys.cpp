@@ -103,8 +103,8 @@ CurveKey<T> BlendKey(const CurveKey<T>& a, const CurveKey<T>& b, float time, flo
     key.outTangent = Lerp(a.outTangent, b.outTangent, u);
     return key;
 }
-CurveKey<Quaternion> BlendKey(const CurveKey<Quaternion>& a, const CurveKey<Quaternion>& b, float time, float u,
-                              int32_t interpolation) {
+CurveKey<Quaternion> BlendKey(const CurveKey<Quaternion>& a, const CurveKey<Quaternion>& b, float time,
+                              float u, int32_t interpolation) {
     CurveKey<Quaternion> key;
     key.time = interpolation == CurveInterpolation::Bezier ? a.time + (b.time - a.time) * u : time;
     // Component-wise and not normalised.
@@ -370,7 +370,8 @@ int AniCurveKeys<T>::InsertKey(const Key& key) {
         return i;
     }
     for (; i < n; ++i) {
-        if (keys[i].time == key.time || (i < n - 1 && keys[i].time < key.time && key.time < keys[i + 1].time)) {
+        if (keys[i].time == key.time ||
+            (i < n - 1 && keys[i].time < key.time && key.time < keys[i + 1].time)) {
             keys.InsertAt(i + 1, key);
             return i + 1;
         }
@@ -436,14 +437,14 @@ bool AniCurveKeys<T>::Load(Archive& ar) {
 }
 
 // The operations of the members with tangents.
-#define VL_CURVE_TANGENT_OPERATIONS(T)                                                         \
-    template <>                                                                                \
-    void AniCurveKeys<T>::BezierPoint(const Key& a, const Key& b, float u, T& out) const {     \
-        BezierValue(a, b, u, out);                                                             \
-    }                                                                                          \
-    template <>                                                                                \
-    CurveKey<T> AniCurveKeys<T>::SplitSegment(Key& a, Key& b, float u) {                       \
-        return SplitKeys(a, b, u);                                                             \
+#define VL_CURVE_TANGENT_OPERATIONS(T)                                                     \
+    template <>                                                                            \
+    void AniCurveKeys<T>::BezierPoint(const Key& a, const Key& b, float u, T& out) const { \
+        BezierValue(a, b, u, out);                                                         \
+    }                                                                                      \
+    template <>                                                                            \
+    CurveKey<T> AniCurveKeys<T>::SplitSegment(Key& a, Key& b, float u) {                   \
+        return SplitKeys(a, b, u);                                                         \
     }
 
 VL_CURVE_TANGENT_OPERATIONS(float)
