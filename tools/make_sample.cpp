@@ -1,6 +1,7 @@
 // Writes the sample project: PROJECT/Scenes/demo.fsf (a camera, lights, the
-// primitive shapes on a textured ground) and PROJECT/Assets/Textures/ground.png,
-// through the engine's own scene and image saving code.
+// primitive shapes on a textured ground, an animated cube above them),
+// PROJECT/Assets/Textures/ground.png and PROJECT/Assets/Animations/spinner.cani,
+// through the engine's own scene, image and animation saving code.
 //
 //   vistaleaf-make-sample PROJECT_DIR
 #include <cstdarg>
@@ -14,6 +15,8 @@
 #include "Component/PropertyGroup.h"
 #include "Component/TypeBase.h"
 #include "Component/TypeEnumerator.h"
+#include "Object/Animation/Base/AnimationLayer.h"
+#include "Object/Animation/Base/AnimationRoot.h"
 #include "Resource/TexImage/TextureImagePNG.h"
 #include "app/RegisterEngine.h"
 #include "foundation/InternString.h"
@@ -124,6 +127,48 @@ bool WriteGroundTexture(const std::string& path) {
     return image.Save(file, Tovra::BasicType::String("png"));
 }
 
+// The keyframe animation of the spinner: it slides from left to right over
+// four seconds, turning once about its vertical axis, and starts again.
+bool WriteSpinnerAnimation(const std::string& path) {
+    using namespace Tovra::Animation;
+    AnimationRoot root;
+    root.loopCount = 0;
+    auto* position = new AnimationLayer<Tovra::Math3D::Vector3>(AnimationLayerKind::Position);
+    CurveKey<Tovra::Math3D::Vector3> from, to;
+    from.time = 0.0f;
+    from.value = Tovra::Math3D::Vector3(-2.0f, 2.4f, 1.5f);
+    to.time = 4.0f;
+    to.value = Tovra::Math3D::Vector3(2.0f, 2.4f, 1.5f);
+    position->curve.keys.Add(from);
+    position->curve.keys.Add(to);
+    root.layers.Add(position);
+    auto* turn = new AnimationLayer<Tovra::Math3D::Vector3>(AnimationLayerKind::EulerRotation);
+    CurveKey<Tovra::Math3D::Vector3> start, end;
+    end.time = 4.0f;
+    end.value = Tovra::Math3D::Vector3(0.0f, 6.2831853f, 0.0f);
+    turn->curve.keys.Add(start);
+    turn->curve.keys.Add(end);
+    root.layers.Add(turn);
+    Tovra::FileIO::Path file;
+    file.SetAbsolute(path.c_str());
+    file.GetFolder().CreateFolders();
+    return root.SaveToPath(file);
+}
+
+// A green cube above the shapes that the animation above moves and turns from
+// the start of the program.
+void AddSpinner(Container* root, const std::string& project) {
+    if (!WriteSpinnerAnimation(project + "/Assets/Animations/spinner.cani")) {
+        Fail("the spinner's animation could not be written");
+        return;
+    }
+    Container* spinner = AddObject(root, "Spinner", "-2,2.4,1.5", nullptr, "0.6,0.6,0.6");
+    AddShape(spinner, "Cube", "0.2,0.75,0.25,1", nullptr);
+    ContainerComponent* animation = Add(spinner, "Animation");
+    SetValue(animation, "ActiveAnimation", "$project/Assets/Animations/spinner.cani");
+    SetValue(animation, "IsStartPlay", "true");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,6 +217,7 @@ int main(int argc, char** argv) {
              nullptr);
     AddShape(AddObject(root.get(), "Cylinder", "2.5,1,0", nullptr, nullptr), "Cylinder", "0.85,0.85,0.85,1",
              nullptr);
+    AddSpinner(root.get(), project);
     if (failures > 0) {
         std::fprintf(stderr, "make-sample: %d failure(s); the scene is not written\n", failures);
         return 1;
