@@ -166,91 +166,110 @@ CurveKey<Path> KeyAtTime(AniCurveKeys<Path>& curve, int i, float time, float u) 
     return BlendKey(curve.keys[i], curve.keys[i + 1], time, u, curve.interpolation);
 }
 
-// Key records: the time, then the value's floats (and the tangents' where the type has them).
-void WriteValue(Archive& ar, float v) {
-    ar.WriteFloat(v);
+// Key records: the time, then the value's floats (and the tangents' where the type has
+// them), moved in one piece per key.
+constexpr int FloatsOf(const float*) {
+    return 1;
 }
-void WriteValue(Archive& ar, const Vector2& v) {
-    const float f[2] = {v.x, v.y};
-    ar.WriteFloats(f, 2);
+constexpr int FloatsOf(const Vector2*) {
+    return 2;
 }
-void WriteValue(Archive& ar, const Vector3& v) {
-    const float f[3] = {v.x, v.y, v.z};
-    ar.WriteFloats(f, 3);
+constexpr int FloatsOf(const Vector3*) {
+    return 3;
 }
-void WriteValue(Archive& ar, const Color& v) {
-    const float f[4] = {v.r, v.g, v.b, v.a};
-    ar.WriteFloats(f, 4);
+constexpr int FloatsOf(const Color*) {
+    return 4;
 }
-void WriteValue(Archive& ar, const Quaternion& v) {
-    const float f[4] = {v.x, v.y, v.z, v.w};
-    ar.WriteFloats(f, 4);
-}
-void WriteValue(Archive& ar, const Path& v) {
-    v.Save(ar);
+constexpr int FloatsOf(const Quaternion*) {
+    return 4;
 }
 
-bool ReadValue(Archive& ar, float& v) {
-    return ar.ReadFloat(v);
+float* Pack(float* f, float v) {
+    *f++ = v;
+    return f;
 }
-bool ReadValue(Archive& ar, Vector2& v) {
-    float f[2];
-    if (!ar.ReadFloats(f, 2))
-        return false;
+float* Pack(float* f, const Vector2& v) {
+    *f++ = v.x;
+    *f++ = v.y;
+    return f;
+}
+float* Pack(float* f, const Vector3& v) {
+    *f++ = v.x;
+    *f++ = v.y;
+    *f++ = v.z;
+    return f;
+}
+float* Pack(float* f, const Color& v) {
+    *f++ = v.r;
+    *f++ = v.g;
+    *f++ = v.b;
+    *f++ = v.a;
+    return f;
+}
+float* Pack(float* f, const Quaternion& v) {
+    *f++ = v.x;
+    *f++ = v.y;
+    *f++ = v.z;
+    *f++ = v.w;
+    return f;
+}
+
+const float* Unpack(const float* f, float& v) {
+    v = f[0];
+    return f + 1;
+}
+const float* Unpack(const float* f, Vector2& v) {
     v = Vector2(f[0], f[1]);
-    return true;
+    return f + 2;
 }
-bool ReadValue(Archive& ar, Vector3& v) {
-    float f[3];
-    if (!ar.ReadFloats(f, 3))
-        return false;
+const float* Unpack(const float* f, Vector3& v) {
     v = Vector3(f[0], f[1], f[2]);
-    return true;
+    return f + 3;
 }
-bool ReadValue(Archive& ar, Color& v) {
-    float f[4];
-    if (!ar.ReadFloats(f, 4))
-        return false;
+const float* Unpack(const float* f, Color& v) {
     v = Color(f[0], f[1], f[2], f[3]);
-    return true;
+    return f + 4;
 }
-bool ReadValue(Archive& ar, Quaternion& v) {
-    float f[4];
-    if (!ar.ReadFloats(f, 4))
-        return false;
+const float* Unpack(const float* f, Quaternion& v) {
     v = Quaternion(f[0], f[1], f[2], f[3]);
-    return true;
-}
-bool ReadValue(Archive& ar, Path& v) {
-    return v.Load(ar);
+    return f + 4;
 }
 
 template <class T>
 void WriteKey(Archive& ar, const CurveKey<T>& key) {
-    ar.WriteFloat(key.time);
-    WriteValue(ar, key.value);
-    WriteValue(ar, key.inTangent);
-    WriteValue(ar, key.outTangent);
+    constexpr int n = 1 + 3 * FloatsOf(static_cast<const T*>(nullptr));
+    float f[n];
+    Pack(Pack(Pack(Pack(f, key.time), key.value), key.inTangent), key.outTangent);
+    ar.WriteFloats(f, n);
 }
 void WriteKey(Archive& ar, const CurveKey<Quaternion>& key) {
-    ar.WriteFloat(key.time);
-    WriteValue(ar, key.value);
+    float f[5];
+    Pack(Pack(f, key.time), key.value);
+    ar.WriteFloats(f, 5);
 }
 void WriteKey(Archive& ar, const CurveKey<Path>& key) {
     ar.WriteFloat(key.time);
-    WriteValue(ar, key.value);
+    key.value.Save(ar);
 }
 
 template <class T>
 bool ReadKey(Archive& ar, CurveKey<T>& key) {
-    return ar.ReadFloat(key.time) && ReadValue(ar, key.value) && ReadValue(ar, key.inTangent) &&
-           ReadValue(ar, key.outTangent);
+    constexpr int n = 1 + 3 * FloatsOf(static_cast<const T*>(nullptr));
+    float f[n];
+    if (!ar.ReadFloats(f, n))
+        return false;
+    Unpack(Unpack(Unpack(Unpack(f, key.time), key.value), key.inTangent), key.outTangent);
+    return true;
 }
 bool ReadKey(Archive& ar, CurveKey<Quaternion>& key) {
-    return ar.ReadFloat(key.time) && ReadValue(ar, key.value);
+    float f[5];
+    if (!ar.ReadFloats(f, 5))
+        return false;
+    Unpack(Unpack(f, key.time), key.value);
+    return true;
 }
 bool ReadKey(Archive& ar, CurveKey<Path>& key) {
-    return ar.ReadFloat(key.time) && ReadValue(ar, key.value);
+    return ar.ReadFloat(key.time) && key.value.Load(ar);
 }
 
 // The fewest bytes one stored key takes, so that a count is checked against the file before
