@@ -308,6 +308,40 @@ TEST_F(AnimationComponentTest, ScriptPlayingFromTheEndHandlerEndsAgainNextFrame)
     EXPECT_FALSE(animation->IsPlaying());
 }
 
+bool CountAnimationNotice(void* count, Animation*) {
+    ++*static_cast<int*>(count);
+    return true;
+}
+
+TEST_F(AnimationComponentTest, ObserversHearEachTimeStepUnlessTheListIsOff) {
+    const Path file = WriteRamp("observed.cani", 0);
+    Animation* animation = AddAnimation(&file);
+    int notices = 0;
+    Tovra::Animation::AnimationCallbacks().Add(&notices, &CountAnimationNotice);
+    animation->Play();
+    EXPECT_EQ(notices, 1);
+    Frame(100);
+    Frame(100);
+    EXPECT_EQ(notices, 3);
+    Tovra::Animation::AnimationCallbacks().enabled = false;
+    Frame(100);
+    EXPECT_EQ(notices, 3);
+    EXPECT_EQ(Tovra::Animation::AnimationCallbacks().missedCount, 1);
+    Tovra::Animation::AnimationCallbacks().enabled = true;
+    Tovra::Animation::AnimationCallbacks().Remove(&notices);
+    // Deleting the component tells its removal list first.
+    int removals = 0;
+    animation->destroyedCallbacks.Add(&removals, [](void* count, Tovra::Component::ContainerComponent*) {
+        ++*static_cast<int*>(count);
+        return true;
+    });
+    for (int i = 0; i < object->GetComponentCount(); ++i) {
+        if (object->GetComponent(i) == animation)
+            object->RemoveComponentAt(i);
+    }
+    EXPECT_EQ(removals, 1);
+}
+
 // A saved scene: start flags, the stored time and the event target after loading.
 class AnimationSceneLoadTest : public AnimationComponentTest {
 protected:

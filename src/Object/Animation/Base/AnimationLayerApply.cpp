@@ -56,7 +56,8 @@ ColorTarget ColorTargetOf(ContainerComponent* target) {
     return found;
 }
 
-// The texture path a texture layer drives, by the target's class.
+// The texture path a texture layer drives, by the target's class. The GUI texture has no
+// class in this build, so no component answers to "EGuiTexture".
 Component::TypePath* TexturePathOf(ContainerComponent* target) {
     const BasicType::InternString className = target->GetClassName();
     if (className == EngineNames::EGuiTexture)
