@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "Component/Container.h"
 #include "Object/Fbx/Base/FbxModelBuilder.h"
@@ -20,6 +22,7 @@
 #include "foundation/EngineNames.h"
 #include "foundation/Path.h"
 #include "foundation/SystemTime.h"
+#include "script/ScriptComponent.h"
 #include "support/ScratchFolderSource.h"
 #include "support/TestFolders.h"
 
@@ -37,17 +40,32 @@ public:
     int64_t now = 1000;
 };
 
+// A script component that records the events it is sent instead of running a script.
+class RecordingScript : public Tovra::Script::ScriptComponent {
+public:
+    int32_t OnMessage(const char* name, const uint8_t* data, int32_t length) override {
+        names.push_back(name ? name : "");
+        int32_t value = 0;
+        if (data && length == 36)
+            std::memcpy(&value, data, 4);
+        values.push_back(value);
+        return 0;
+    }
+    std::vector<std::string> names;
+    std::vector<int32_t> values;
+};
+
 class ModelSceneTest : public ObjectTest::ObjectGpuTest {
 protected:
     void SetUp() override {
         Tovra::Time::SystemTime::SetCounter(&counter);
-        Tovra::FileIO::DefaultFolders::SetSource(std::unique_ptr<Tovra::FileIO::OsFolderSource>(
-            new TestSupport::ScratchFolderSource(scratch.Get())));
         for (const char* sub : {"docs", "cwd", "tmp"})
             std::filesystem::create_directories(scratch / sub);
         // The program folder of the scratch root finds the engine's data there.
         std::filesystem::create_directory_symlink(std::string(VL_SOURCE_DIR) + "/enginedata",
                                                   scratch / "cwd/enginedata");
+        Tovra::FileIO::DefaultFolders::SetSource(std::unique_ptr<Tovra::FileIO::OsFolderSource>(
+            new TestSupport::ScratchFolderSource(scratch.Get())));
         ObjectGpuTest::SetUp();
         Tovra::Fbx::FbxResourceLoaders::Install();
         Tovra::Scene::RegisterWorldModule();
