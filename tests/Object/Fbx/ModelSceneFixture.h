@@ -61,12 +61,11 @@ protected:
         Tovra::Time::SystemTime::SetCounter(&counter);
         for (const char* sub : {"docs", "cwd", "tmp"})
             std::filesystem::create_directories(scratch / sub);
-        // The program folder of the scratch root finds the engine's data there.
-        std::filesystem::create_directory_symlink(std::string(VL_SOURCE_DIR) + "/enginedata",
-                                                  scratch / "cwd/enginedata");
+        LinkEngineData();
         Tovra::FileIO::DefaultFolders::SetSource(std::unique_ptr<Tovra::FileIO::OsFolderSource>(
             new TestSupport::ScratchFolderSource(scratch.Get())));
         ObjectGpuTest::SetUp();
+        Tovra::Renderer::ShaderSource::SetShaderFolder((scratch / "cwd/enginedata/hls11").c_str());
         Tovra::Fbx::FbxResourceLoaders::Install();
         Tovra::Scene::RegisterWorldModule();
         root.reset(new Tovra::Component::Container);
@@ -83,6 +82,23 @@ protected:
         Tovra::Time::SystemTime::SetCounter(nullptr);
         Tovra::FileIO::DefaultFolders::SetSource(
             std::unique_ptr<Tovra::FileIO::OsFolderSource>(new Tovra::FileIO::EnvironmentFolderSource));
+    }
+
+    // The program folder of the scratch root gets the engine's data, linked
+    // entry by entry, and the test shaders next to the engine's shaders.
+    void LinkEngineData() {
+        namespace fs = std::filesystem;
+        const fs::path source = fs::path(VL_SOURCE_DIR) / "enginedata";
+        const fs::path target = fs::path(scratch / "cwd/enginedata");
+        fs::create_directories(target / "hls11");
+        for (const auto& entry : fs::directory_iterator(source)) {
+            if (entry.path().filename() != "hls11")
+                fs::create_directory_symlink(entry.path(), target / entry.path().filename());
+        }
+        for (const auto& entry : fs::directory_iterator(source / "hls11"))
+            fs::create_symlink(entry.path(), target / "hls11" / entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(fs::path(VL_TEST_DATA_DIR) / "model/shaders"))
+            fs::create_symlink(entry.path(), target / "hls11" / entry.path().filename());
     }
 
     // Writes the model into the project's "models" folder; its aliased path.
