@@ -1,6 +1,7 @@
 #include "Scene/Camera.h"
 
 #include <cfloat>
+#include <cmath>
 
 #include "Component/ArchiveFields.h"
 #include "Component/Container.h"
@@ -361,8 +362,23 @@ bool Camera::PickRecursive(Container* container, const Vector3& start, const Vec
         if (!box.IntersectSegment(start, end, boxHit, boxDistance))
             return false;
         if (!container->IsLocked()) {
-            // Model meshes answer triangle tests once model components exist.
-            (void)triangleTest;
+            Component::ContainerComponent* mesh =
+                triangleTest ? container->FindComponentOfKind(InternString("FbxNodeMesh")) : nullptr;
+            if (mesh != nullptr) {
+                DrawableComponent* drawable = static_cast<DrawableComponent*>(mesh);
+                drawable->PrepareRayTest();
+                float along = 0.0f;
+                if (drawable->IntersectRay(start, end, along)) {
+                    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y +
+                                                   direction.z * direction.z);
+                    const float t = length > 0.0f ? along / length : 0.0f;
+                    outPosition = Vector3(start.x + direction.x * t, start.y + direction.y * t,
+                                          start.z + direction.z * t);
+                    outDistance = along * along;
+                    outHit = container;
+                    return true;
+                }
+            }
             if (HasComponentOfKind(container, "Light") || HasComponentOfKind(container, "Camera") ||
                 HasComponentOfKind(container, "RigidMesh")) {
                 outPosition = boxHit;

@@ -6,6 +6,10 @@
 #include "Object/Animation/Animation.h"
 #include "Object/Animation/Base/AnimationResourceLoader.h"
 #include "Object/Fbx/Base/FbxResourceLoaders.h"
+#include "Object/Fbx/Fbx.h"
+#include "Object/Fbx/FbxNodeBone.h"
+#include "Object/Fbx/FbxNodeMesh.h"
+#include "Object/Fbx/FbxNodeRoot.h"
 #include "Object/PrimitiveShapes.h"
 #include "Object/RigidMesh.h"
 #include "Object/Sound/Listener.h"
@@ -53,11 +57,11 @@ const RuntimeClassEntry kRuntimeClasses[] = {
     {"UIImage", "UI2D", nullptr, nullptr},
     {"Sphere", "Object", &Scene::Sphere::Create, &Scene::Sphere::IsKindOfClass},
     {"RigidMesh", "Object", &Scene::RigidMesh::Create, &Scene::RigidMesh::IsKindOfClass},
-    {"Fbx", "Fbx", nullptr, nullptr},
-    {"FbxNodeBase", "Fbx", nullptr, nullptr},
-    {"FbxNodeBone", "Fbx", nullptr, nullptr},
-    {"FbxNodeMesh", "Fbx", nullptr, nullptr},
-    {"FbxNodeRoot", "Fbx", nullptr, nullptr},
+    {"Fbx", "Fbx", &Fbx::Fbx::Create, &Fbx::Fbx::IsKindOfClass},
+    {"FbxNodeBase", "Fbx", &Fbx::FbxNodeBase::Create, &Fbx::FbxNodeBase::IsKindOfClass},
+    {"FbxNodeBone", "Fbx", &Fbx::FbxNodeBone::Create, &Fbx::FbxNodeBone::IsKindOfClass},
+    {"FbxNodeMesh", "Fbx", &Fbx::FbxNodeMesh::Create, &Fbx::FbxNodeMesh::IsKindOfClass},
+    {"FbxNodeRoot", "Fbx", &Fbx::FbxNodeRoot::Create, &Fbx::FbxNodeRoot::IsKindOfClass},
     {"Sound", "SoundDevice", &Scene::Sound::Create, &Scene::Sound::IsKindOfClass},
     {"Listener", "SoundDevice", &Scene::Listener::Create, &Scene::Listener::IsKindOfClass},
     {"Panorama", "VR360", nullptr, nullptr},
@@ -180,11 +184,12 @@ const InterfaceEntry kInterfaceEntriesSecond[] = {
 };
 static_assert(sizeof(kInterfaceEntriesSecond) / sizeof(kInterfaceEntriesSecond[0]) == 36, "second group");
 
-// The creators of the creatable scene objects, in this order; "Fbx" (between
-// the lights and the sphere) comes with its object.
+// The creators of the creatable scene objects, in this order; "Fbx" comes
+// between the lights and the sphere.
 void RegisterCreators() {
     Component::Container::RegisterCreator();
     Scene::RegisterWorldCreators();
+    Fbx::Fbx::RegisterCreator();
     Scene::Sphere::RegisterCreator();
     Scene::Cylinder::RegisterCreator();
     Scene::Cube::RegisterCreator();
