@@ -3,6 +3,7 @@
 
 #include "Component/ContainerComponent.h"
 #include "Component/TypePath.h"
+#include "Object/Fbx/FbxNodeMesh.h"
 #include "Object/RigidMesh.h"
 #include "Resource/Material/PropertyMaterial.h"
 #include "Resource/Texture/Atlas/AtlasPagePath.h"
@@ -28,8 +29,13 @@ bool Fire(Component::TypeBase& value) {
     return value.changed.Invoke(&value);
 }
 
-// The material of a mesh component; null for other components.
+// The material of a model's mesh node (by class name) or of a rigid mesh (by kind); null for
+// other components.
 PropertyMaterial* MeshMaterialOf(ContainerComponent* target) {
+    if (target->GetClassName() == EngineNames::FbxNodeMesh) {
+        Fbx::FbxNodeMesh* node = dynamic_cast<Fbx::FbxNodeMesh*>(target);
+        return node ? node->GetMaterialProperty() : nullptr;
+    }
     if (target->IsKindOf(EngineNames::RigidMesh)) {
         if (Scene::RigidMesh* mesh = dynamic_cast<Scene::RigidMesh*>(target))
             return mesh->GetMaterialProperty();
@@ -46,6 +52,10 @@ struct ColorTarget {
 
 ColorTarget ColorTargetOf(ContainerComponent* target) {
     ColorTarget found;
+    if (target->GetClassName() == EngineNames::FbxNodeMesh) {
+        found.material = MeshMaterialOf(target);
+        return found;
+    }
     if (target->IsKindOf(EngineNames::Light)) {
         found.light = dynamic_cast<Scene::Light*>(target);
         return found;
