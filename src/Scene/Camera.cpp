@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "Component/ArchiveFields.h"
+#include "Scene/ModelServices.h"
+#include "foundation/Path.h"
 #include "Component/Container.h"
 #include "Component/ContainerSetList.h"
 #include "Geometry/BoundingBox.h"
@@ -141,9 +143,14 @@ void Camera::CreateGizmo() {
         return;
     gizmoContainer = new Container;
     gizmoContainer->CreateComponent(EngineNames::TransformGroup);
-    // The model component ("model/Camera_Back.ffbx") joins once model components exist.
-    gizmoContainer->CreateComponent(InternString("Fbx"));
+    // Absent while no model component class is registered.
+    Component::ContainerComponent* model = gizmoContainer->CreateComponent(InternString("Fbx"));
+    const ModelServices& services = GetModelServices();
+    if (model != nullptr && services.setModelPath)
+        services.setModelPath(model, FileIO::Path::EngineData("model/Camera_Back.ffbx"));
     gizmoContainer->OnLoaded();
+    if (model != nullptr && services.selectAnimation)
+        services.selectAnimation(model, 0);
 }
 
 bool Camera::OnBackgroundTextureChanged(void*, Component::TypeBase*) {
@@ -222,11 +229,18 @@ bool Camera::Draw(Camera* camera, Renderer::ShaderComponentLinkSet*) {
 }
 
 bool Camera::IsVisible() {
-    return gizmoContainer != nullptr;
+    if (gizmoContainer == nullptr)
+        return false;
+    Component::ContainerComponent* model = gizmoContainer->FindComponentOfKind(InternString("Fbx"));
+    const ModelServices& services = GetModelServices();
+    return model == nullptr || services.isVisible == nullptr || services.isVisible(model);
 }
 
 bool Camera::IsTransparent() {
-    return true;
+    Component::ContainerComponent* model =
+        gizmoContainer != nullptr ? gizmoContainer->FindComponentOfKind(InternString("Fbx")) : nullptr;
+    const ModelServices& services = GetModelServices();
+    return model == nullptr || services.isTransparent == nullptr || services.isTransparent(model);
 }
 
 Geometry::BoundingBox& Camera::GetLocalBox(Geometry::BoundingBox& out) {

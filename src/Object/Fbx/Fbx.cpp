@@ -12,7 +12,9 @@
 #include "Component/TypeEnumerator.h"
 #include "Object/Fbx/Base/FbxAnimation.h"
 #include "Object/Fbx/Base/FbxSceneRoot.h"
+#include "Object/Fbx/FbxNodeMesh.h"
 #include "Object/Fbx/FbxNodeRoot.h"
+#include "Scene/ModelServices.h"
 #include "Scene/TransformGroup.h"
 #include "Scene/World.h"
 #include "foundation/Archive.h"
@@ -108,7 +110,40 @@ Component::Container* Fbx::CreateInContainer(Component::Container* parent) {
     return child;
 }
 
+void Fbx::InstallModelServices() {
+    Scene::ModelServices& services = Scene::GetModelServices();
+    services.setModelPath = [](Component::ContainerComponent* model, const FileIO::Path& path) {
+        if (model->IsKindOf(ClassName()))
+            static_cast<Fbx*>(model)->SetModelPath(path);
+    };
+    services.selectAnimation = [](Component::ContainerComponent* model, int index) {
+        return model->IsKindOf(ClassName()) && static_cast<Fbx*>(model)->SetActiveAnimationByIndex(index);
+    };
+    services.isVisible = [](Component::ContainerComponent* model) {
+        return model->IsKindOf(ClassName()) && static_cast<Fbx*>(model)->IsFbxVisible();
+    };
+    services.isTransparent = [](Component::ContainerComponent* model) {
+        return !model->IsKindOf(ClassName()) || static_cast<Fbx*>(model)->IsFbxTransparent();
+    };
+    services.setColor = [](Component::ContainerComponent* model, const Math3D::Color& colour) {
+        if (model->IsKindOf(ClassName()))
+            static_cast<Fbx*>(model)->SetFirstMeshColor(colour);
+    };
+}
+
+void Fbx::SetFirstMeshColor(const Math3D::Color& colour) {
+    FbxNodeRoot* root = GetNodeRoot();
+    for (int i = 1; root && i < root->nodeList.GetCount(); ++i) {
+        FbxNodeBase* node = root->GetListedNode(i);
+        if (node && node->IsKindOf(FbxNodeMesh::ClassName())) {
+            static_cast<FbxNodeMesh*>(node)->SetMaterialColor(colour);
+            return;
+        }
+    }
+}
+
 void Fbx::RegisterCreator() {
+    InstallModelServices();
     if (fbxCreatorRegistered)
         return;
     fbxCreatorRegistered = true;

@@ -18,6 +18,9 @@ namespace Component {
 class Container;
 class TypeEnumerator;
 }  // namespace Component
+namespace Math3D {
+class Color;
+}
 namespace Time {
 class SubTimer;
 }
@@ -84,7 +87,11 @@ public:
     static BasicType::InternString ClassName();
     static bool IsKindOfClass(BasicType::InternString className);
     static Component::ComponentBase* Create();
+    // Also installs the model services the cameras and lights use.
     static void RegisterCreator();
+    static void InstallModelServices();
+    // The light gizmo's tint: the material colour of the first mesh node.
+    void SetFirstMeshColor(const Math3D::Color& colour);
     // The creator: a child "Fbx" container with a group and a model component.
     static Component::Container* CreateInContainer(Component::Container* parent);
 

@@ -4,6 +4,7 @@
 #include "Component/PropertyDefault.h"
 #include "Object/Fbx/Base/FbxSceneRoot.h"
 #include "Object/Fbx/FbxNodeMesh.h"
+#include "Resource/Texture/Atlas/AtlasPagePath.h"
 #include "foundation/InternString.h"
 
 namespace Tovra {
@@ -33,7 +34,11 @@ PropertyFbxNodeMesh::~PropertyFbxNodeMesh() {
 
 bool PropertyFbxNodeMesh::ResolveMeshPath(FileIO::Path& out) const {
     const BasicType::String aliased = fbxMeshFile.value.ToAliasText();
-    if (aliased.GetLength() > 0 && aliased.GetText()[0] == '$') {
+    // An aliased path, or one resolved whole already (outside every registered folder), stays.
+    if (aliased.GetLength() > 0 && (aliased.GetText()[0] == '$' || aliased.GetText()[0] == '/')) {
+        // A scene file names it: nothing outside the project's and the engine's folders is read.
+        if (!Resource::IsInsideRegisteredFolders(fbxMeshFile.value))
+            return false;
         out.Assign(fbxMeshFile.value);
         return true;
     }

@@ -18,6 +18,8 @@
 #include "Object/PrimitiveShapes.h"
 #include "Resource/Material/MaterialFile.h"
 #include "Scene/Camera.h"
+#include "Scene/Light.h"
+#include "app/RegisterEngine.h"
 #include "foundation/InternString.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/DeviceContext.h"
@@ -296,6 +298,20 @@ TEST_F(FbxNodeMeshTest, BonesShowTheirLineAndBoxOnlyWhenSelected) {
     camera->isShadowCamera = true;
     bone->Draw(camera, &links);
     EXPECT_FALSE(bone->drewBox);
+}
+
+TEST_F(FbxNodeMeshTest, CameraAndLightGizmosCarryTheEnginesMarkerModels) {
+    Tovra::Tool::RegisterEngine();
+    Tovra::Scene::Camera* camera = AddCamera();
+    EXPECT_TRUE(camera->IsVisible());
+    EXPECT_FALSE(camera->IsTransparent()) << "an opaque marker model";
+    auto* container = new Container;
+    root->AppendChild(container);
+    container->AddComponent(new Tovra::Scene::TransformGroup);
+    auto* light = static_cast<Tovra::Scene::Light*>(container->CreateComponent(Tovra::EngineNames::Light));
+    light->OnLoaded();
+    EXPECT_TRUE(light->IsVisible());
+    EXPECT_FALSE(light->IsTransparent());
 }
 
 }  // namespace FbxNodeMeshTest

@@ -161,6 +161,13 @@ TEST_F(FbxPropertyGroupsTest, AnAliasedMeshPathIsUsedAsItIsAndABareNameNextToThe
     ASSERT_NE(node->meshProperty.meshResource.GetKey(), nullptr);
     EXPECT_STREQ(node->meshProperty.meshResource.GetKey()->ToAliasText().GetText(),
                  "$project/elsewhere/box.fmesh");
+
+    for (const char* outside : {"$project/../../box.fmesh", "/etc/box.fmesh"}) {
+        node->meshProperty.fbxMeshFile.value.SetText(outside);
+        EXPECT_FALSE(node->meshProperty.ResolveMeshPath(resolved)) << outside;
+        node->meshProperty.fbxMeshFile.changed.Invoke(&node->meshProperty.fbxMeshFile);
+        EXPECT_EQ(node->GetMesh(), nullptr) << outside;
+    }
 }
 
 }  // namespace FbxPropertyGroupsTest
