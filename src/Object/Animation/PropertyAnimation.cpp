@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "Component/ContainerComponent.h"
-#include "Component/LinkableManager.h"
 #include "Component/Property.h"
 #include "Component/PropertyDefault.h"
 #include "Object/Animation/Animation.h"
@@ -61,7 +60,7 @@ PropertyAnimation::PropertyAnimation(Animation* owningAnimation) : animation(own
 PropertyAnimation::~PropertyAnimation() {
     activeResource.Release();
     idleResource.Release();
-    ReleaseEventTarget();
+    eventTarget.Release();
     activeAnimation.changed.Remove(this);
     idleAnimation.changed.Remove(this);
     animationPlay.changed.Remove(this);
@@ -95,12 +94,6 @@ void PropertyAnimation::WrapTimeToLength(AnimationRoot* root) {
         time = 0.0f;
     else if (time > root->length)
         time = std::fmod(time, root->length);
-}
-
-void PropertyAnimation::ReleaseEventTarget() {
-    if (eventTarget)
-        eventTarget->destroyedCallbacks.Remove(this);
-    eventTarget = nullptr;
 }
 
 bool PropertyAnimation::OnActiveAnimationChanged(void* context, Component::TypeBase*) {
@@ -147,28 +140,7 @@ bool PropertyAnimation::OnAnimationTimeChanged(void* context, Component::TypeBas
 
 bool PropertyAnimation::OnEventHandlerChanged(void* context, Component::TypeBase*) {
     PropertyAnimation* group = GroupOf(context);
-    const uint64_t id = group->eventHandler.id;
-    if (id == 0) {
-        group->ReleaseEventTarget();
-        return true;
-    }
-    Component::ComponentBase* found = Component::FindComponentById(id);
-    if (!found || !found->IsKindOf(EngineNames::ScriptComponent))
-        return false;
-    auto* target = dynamic_cast<Component::ContainerComponent*>(found);
-    if (!target)
-        return false;
-    if (target != group->eventTarget) {
-        group->ReleaseEventTarget();
-        group->eventTarget = target;
-        target->destroyedCallbacks.Add(group, &OnEventHandlerDestroyed);
-    }
-    return true;
-}
-
-bool PropertyAnimation::OnEventHandlerDestroyed(void* context, Component::ContainerComponent*) {
-    GroupOf(context)->ReleaseEventTarget();
-    return true;
+    return group->eventTarget.Resolve(group->eventHandler.id);
 }
 
 }  // namespace Animation

@@ -7,6 +7,7 @@
 #include "Component/TypeComponent.h"
 #include "Component/TypeFloat.h"
 #include "Object/Animation/TypeAnimationFile.h"
+#include "Object/ScriptEventTarget.h"
 #include "Resource/ResourceAnimation.h"
 #include "foundation/Path.h"
 
@@ -33,7 +34,7 @@ public:
     AnimationRoot* GetActiveRoot() const { return activeResource.GetAnimation(); }
     AnimationRoot* GetIdleRoot() const { return idleResource.GetAnimation(); }
     // The script component EventHandler names, or null.
-    Component::ContainerComponent* GetEventTarget() const { return eventTarget; }
+    Component::ContainerComponent* GetEventTarget() const { return eventTarget.Get(); }
 
     // Stores the time and runs its change handler (wrap and apply); reads it back.
     void SetTimeThroughChangeList(float time);
@@ -45,7 +46,6 @@ public:
     static bool OnAnimationPlayChanged(void* group, Component::TypeBase* value);
     static bool OnAnimationTimeChanged(void* group, Component::TypeBase* value);
     static bool OnEventHandlerChanged(void* group, Component::TypeBase* value);
-    static bool OnEventHandlerDestroyed(void* group, Component::ContainerComponent* target);
 
     Animation* animation;
     // The ActiveAnimation path the clock was last bound for.
@@ -61,9 +61,7 @@ public:
     Resource::ResourceAnimation idleResource;
 
 private:
-    void ReleaseEventTarget();
-
-    Component::ContainerComponent* eventTarget = nullptr;
+    Scene::ScriptEventTarget eventTarget;
 };
 
 }  // namespace Animation

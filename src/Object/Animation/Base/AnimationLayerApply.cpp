@@ -29,6 +29,23 @@ bool Fire(Component::TypeBase& value) {
     return value.changed.Invoke(&value);
 }
 
+// A layer writes only to a target of its own and only with keys.
+template <class T>
+bool Applicable(const AnimationLayer<T>& layer, ContainerComponent* target) {
+    return target && layer.HoldsKind(layer.kind) && layer.curve.GetKeyCount() > 0;
+}
+
+// Evaluates over the stored value; a different value is kept and its owner's change list fired.
+template <class T>
+void StoreIfChanged(const AniCurveKeys<T>& curve, float time, T& stored, Component::TypeBase& owner) {
+    T value = stored;
+    curve.Evaluate(time, value);
+    if (value == stored)
+        return;
+    stored = value;
+    Fire(owner);
+}
+
 // The material of a model's mesh node (by class name) or of a rigid mesh (by kind); null for
 // other components.
 PropertyMaterial* MeshMaterialOf(ContainerComponent* target) {
@@ -99,7 +116,7 @@ void FinishTransform(InterfaceAnimationLayer* layer, int32_t& currentKey, int se
 
 template <>
 void AnimationLayer<Vector3>::Apply(float time, ContainerComponent* target) {
-    if (!target || !HoldsKind(kind) || curve.GetKeyCount() == 0)
+    if (!Applicable(*this, target))
         return;
     Scene::TransformGroup* group = TransformOf(target);
     if (!group)
@@ -122,7 +139,7 @@ void AnimationLayer<Vector3>::Apply(float time, ContainerComponent* target) {
 
 template <>
 void AnimationLayer<Quaternion>::Apply(float time, ContainerComponent* target) {
-    if (!target || !HoldsKind(kind) || curve.GetKeyCount() == 0)
+    if (!Applicable(*this, target))
         return;
     Scene::TransformGroup* group = TransformOf(target);
     if (!group)
@@ -134,7 +151,7 @@ void AnimationLayer<Quaternion>::Apply(float time, ContainerComponent* target) {
 
 template <>
 void AnimationLayer<Path>::Apply(float time, ContainerComponent* target) {
-    if (!target || !HoldsKind(kind) || curve.GetKeyCount() == 0)
+    if (!Applicable(*this, target))
         return;
     Component::TypePath* texture = TexturePathOf(target);
     if (!texture)
@@ -153,7 +170,7 @@ void AnimationLayer<Path>::Apply(float time, ContainerComponent* target) {
 
 template <>
 void AnimationLayer<Color>::Apply(float time, ContainerComponent* target) {
-    if (!target || !HoldsKind(kind) || curve.GetKeyCount() == 0)
+    if (!Applicable(*this, target))
         return;
     const ColorTarget found = ColorTargetOf(target);
     if (PropertyMaterial* material = found.material) {
@@ -170,52 +187,31 @@ void AnimationLayer<Color>::Apply(float time, ContainerComponent* target) {
         Fire(material->opacity);
         Fire(material->diffuseColor);
     } else if (Scene::Light* light = found.light) {
-        Color c = light->light.lightColor.value;
-        curve.Evaluate(time, c);
-        if (c == light->light.lightColor.value)
-            return;
-        light->light.lightColor.value = c;
-        Fire(light->light.lightColor);
+        StoreIfChanged(curve, time, light->light.lightColor.value, light->light.lightColor);
     }
 }
 
 template <>
 void AnimationLayer<float>::Apply(float time, ContainerComponent* target) {
-    if (!target || !HoldsKind(kind) || curve.GetKeyCount() == 0)
+    if (!Applicable(*this, target))
         return;
     const ColorTarget found = ColorTargetOf(target);
-    if (PropertyMaterial* material = found.material) {
-        float v = material->opacity.value;
-        curve.Evaluate(time, v);
-        if (v == material->opacity.value)
-            return;
-        material->opacity.value = v;
-        Fire(material->opacity);
-    } else if (Scene::Light* light = found.light) {
-        float v = light->light.lightColor.value.a;
-        curve.Evaluate(time, v);
-        if (v == light->light.lightColor.value.a)
-            return;
-        light->light.lightColor.value.a = v;
-        Fire(light->light.lightColor);
-    }
+    if (PropertyMaterial* material = found.material)
+        StoreIfChanged(curve, time, material->opacity.value, material->opacity);
+    else if (Scene::Light* light = found.light)
+        StoreIfChanged(curve, time, light->light.lightColor.value.a, light->light.lightColor);
 }
 
 template <>
 void AnimationLayer<Vector2>::Apply(float time, ContainerComponent* target) {
-    if (!target || !HoldsKind(kind) || curve.GetKeyCount() == 0)
+    if (!Applicable(*this, target))
         return;
     PropertyMaterial* material = MeshMaterialOf(target);
     if (!material)
         return;
     Component::TypeVector2& value =
         kind == AnimationLayerKind::UVOffset ? material->uvOffset : material->uvScale;
-    Vector2 v = value.value;
-    curve.Evaluate(time, v);
-    if (v == value.value)
-        return;
-    value.value = v;
-    Fire(value);
+    StoreIfChanged(curve, time, value.value, value);
 }
 
 }  // namespace Animation
