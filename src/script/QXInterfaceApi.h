@@ -3,8 +3,8 @@
  * it calls (named like the function, each of the _Fn type below); binding stores the engine's
  * functions into those variables. Ids cross as two 32-bit halves, low half first; texts into the
  * engine are UTF-16; records cross by value in the platform's own calling convention.
- * The library includes this header with QX_INTERFACE_TYPES_ONLY defined: it gets the types without
- * the engine's declarations, whose names its variables take. */
+ * This header holds only types: the engine declares its functions with them (CoreLibraryApi.h,
+ * ContainerApi.h), the library its variables of the same names. */
 #ifndef VL_SCRIPT_QX_INTERFACE_API_H
 #define VL_SCRIPT_QX_INTERFACE_API_H
 
