@@ -27,7 +27,8 @@ public:
             groups[g].name = Tovra::BasicType::InternString(("PropertyBench" + std::to_string(g)).c_str());
             for (int p = 0; p < 10; ++p) {
                 const std::string name = "P" + std::to_string(g * 10 + p);
-                groups[g].AddProperty(new Tovra::Component::Property(name.c_str(), "", "", &values[g * 10 + p], 0, 0, ""));
+                groups[g].AddProperty(
+                    new Tovra::Component::Property(name.c_str(), "", "", &values[g * 10 + p], 0, 0, ""));
             }
             AddPropertyGroup(&groups[g]);
         }

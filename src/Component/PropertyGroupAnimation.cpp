@@ -41,8 +41,8 @@ bool PropertyGroup::AnimateDelayedProperty(TypeValueAnimator* animator, const ch
     return true;
 }
 
-bool PropertyGroup::AnimateSlerpProperty(TypeValueAnimator* animator, const char* propertyName, const float end[4],
-                                         float laptime, int curveType, bool loop) {
+bool PropertyGroup::AnimateSlerpProperty(TypeValueAnimator* animator, const char* propertyName,
+                                         const float end[4], float laptime, int curveType, bool loop) {
     TypeBase* value = AnimatedValue(*this, animator, propertyName);
     if (value == nullptr) {
         return false;

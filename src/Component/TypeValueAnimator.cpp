@@ -151,16 +151,16 @@ int AnimatePropertyInGroups(TypeValueAnimator* animator, PropertyGroup* const* g
         }
         bool ok = false;
         if (request.delayed) {
-            ok = request.slerp ? group->AnimateDelayedSlerpProperty(animator, propertyName, request.end,
-                                                                   request.delay, request.duration, request.easeType)
-                               : group->AnimateDelayedProperty(animator, propertyName, request.end, request.delay,
-                                                              request.duration, request.easeType,
-                                                              request.channelMask);
+            ok = request.slerp
+                     ? group->AnimateDelayedSlerpProperty(animator, propertyName, request.end, request.delay,
+                                                          request.duration, request.easeType)
+                     : group->AnimateDelayedProperty(animator, propertyName, request.end, request.delay,
+                                                     request.duration, request.easeType, request.channelMask);
         } else {
-            ok = request.slerp ? group->AnimateSlerpProperty(animator, propertyName, request.end, request.duration,
-                                                            request.easeType, request.loop)
+            ok = request.slerp ? group->AnimateSlerpProperty(animator, propertyName, request.end,
+                                                             request.duration, request.easeType, request.loop)
                                : group->AnimateProperty(animator, propertyName, request.end, request.duration,
-                                                       request.easeType, request.channelMask, request.loop);
+                                                        request.easeType, request.channelMask, request.loop);
         }
         if (ok) {
             ++started;

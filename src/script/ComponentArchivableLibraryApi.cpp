@@ -15,13 +15,15 @@ using Tovra::Component::ComponentArchivable;
 using Tovra::Component::PropertyInstance;
 
 // The component's Instance group, or null after the lookup line.
-PropertyInstance* FindInstanceGroup(uint32_t idLow, uint32_t idHigh, const char* access, const char* property) {
+PropertyInstance* FindInstanceGroup(uint32_t idLow, uint32_t idHigh, const char* access,
+                                    const char* property) {
     static const Tovra::BasicType::InternString kArchivable("ComponentArchivable");
     const uint64_t id = (static_cast<uint64_t>(idHigh) << 32) | idLow;
     Tovra::Component::ComponentBase* component = Tovra::Component::FindComponentById(id);
     if (component == nullptr || !component->IsKindOf(kArchivable)) {
         Tovra::Debugger::Log("Script Lookup Errror COMPONENT_CLASSNAME (%s) in Engine_%s_%s%s",
-                             Tovra::BasicType::UInt64ToText(id).GetText(), "PropertyInstance", access, property);
+                             Tovra::BasicType::UInt64ToText(id).GetText(), "PropertyInstance", access,
+                             property);
         return nullptr;
     }
     return &static_cast<ComponentArchivable*>(component)->GetInstance();
@@ -42,7 +44,8 @@ int32_t GetInstanceInt(uint32_t idLow, uint32_t idHigh, const char* property, In
     return static_cast<Tovra::Component::TypeInt*>(value)->value;
 }
 
-void SetInstanceInt(uint32_t idLow, uint32_t idHigh, const char* property, InstanceValue pick, int32_t stored) {
+void SetInstanceInt(uint32_t idLow, uint32_t idHigh, const char* property, InstanceValue pick,
+                    int32_t stored) {
     PropertyInstance* group = FindInstanceGroup(idLow, idHigh, "Set", property);
     if (group == nullptr) {
         return;
@@ -77,13 +80,13 @@ Tovra::Component::TypeBase* ShowValue(PropertyInstance& g) {
 
 }  // namespace
 
-#define VL_INSTANCE_INT_ACCESSORS(Property, pick)                                                           \
-    int32_t ENG_CAPI_ComponentArchivablePropertyInstance_Get##Property(uint32_t idLow, uint32_t idHigh) {  \
-        return GetInstanceInt(idLow, idHigh, #Property, &pick);                                             \
-    }                                                                                                       \
-    void ENG_CAPI_ComponentArchivablePropertyInstance_Set##Property(uint32_t idLow, uint32_t idHigh,        \
-                                                                    int32_t value) {                        \
-        SetInstanceInt(idLow, idHigh, #Property, &pick, value);                                             \
+#define VL_INSTANCE_INT_ACCESSORS(Property, pick)                                                         \
+    int32_t ENG_CAPI_ComponentArchivablePropertyInstance_Get##Property(uint32_t idLow, uint32_t idHigh) { \
+        return GetInstanceInt(idLow, idHigh, #Property, &pick);                                           \
+    }                                                                                                     \
+    void ENG_CAPI_ComponentArchivablePropertyInstance_Set##Property(uint32_t idLow, uint32_t idHigh,      \
+                                                                    int32_t value) {                      \
+        SetInstanceInt(idLow, idHigh, #Property, &pick, value);                                           \
     }
 
 extern "C" {
@@ -98,12 +101,14 @@ VL_INSTANCE_INT_ACCESSORS(Show, ShowValue)
 const char16_t* ENG_CAPI_ComponentArchivablePropertyInstance_GetName(uint32_t idLow, uint32_t idHigh) {
     static Tovra::BasicType::WideString text;
     PropertyInstance* group = FindInstanceGroup(idLow, idHigh, "Get", "Name");
-    text = group != nullptr ? Tovra::BasicType::WideString(group->nameValue.value) : Tovra::BasicType::WideString();
+    text = group != nullptr ? Tovra::BasicType::WideString(group->nameValue.value)
+                            : Tovra::BasicType::WideString();
     const char16_t* wide = text.GetText();
     return wide != nullptr ? wide : u"";
 }
 
-void ENG_CAPI_ComponentArchivablePropertyInstance_SetName(uint32_t idLow, uint32_t idHigh, const char16_t* value) {
+void ENG_CAPI_ComponentArchivablePropertyInstance_SetName(uint32_t idLow, uint32_t idHigh,
+                                                          const char16_t* value) {
     PropertyInstance* group = FindInstanceGroup(idLow, idHigh, "Set", "Name");
     if (group == nullptr) {
         return;

@@ -46,7 +46,8 @@ int32_t VisitNamedValues(ComponentBase* component, const char16_t* name, Visit v
     const int count = component->GetPropertyGroupCount();
     for (int i = 0; i < count; ++i) {
         Tovra::Component::PropertyGroup* group = component->GetPropertyGroup(i);
-        Tovra::Component::Property* property = group != nullptr ? group->FindProperty(interned.GetText()) : nullptr;
+        Tovra::Component::Property* property =
+            group != nullptr ? group->FindProperty(interned.GetText()) : nullptr;
         if (property == nullptr || property->value == nullptr) {
             continue;
         }
@@ -150,8 +151,8 @@ const char16_t* ENG_CAPI_ComponentBase_LeafClassName(uint32_t idLow, uint32_t id
 }
 
 QXVector3 ENG_CAPI_ComponentBase_GetPropertyVector3(uint32_t idLow, uint32_t idHigh, const char16_t* name) {
-    return GetRecord<Tovra::Component::TypeVector3>(idLow, idHigh, name, QXVector3{0, 0, 0},
-                                                    [](const Tovra::Math3D::Vector3& v) { return ToRecord(v); });
+    return GetRecord<Tovra::Component::TypeVector3>(
+        idLow, idHigh, name, QXVector3{0, 0, 0}, [](const Tovra::Math3D::Vector3& v) { return ToRecord(v); });
 }
 
 int32_t ENG_CAPI_ComponentBase_SetPropertyVector3(uint32_t idLow, uint32_t idHigh, const char16_t* name,
@@ -161,17 +162,19 @@ int32_t ENG_CAPI_ComponentBase_SetPropertyVector3(uint32_t idLow, uint32_t idHig
 }
 
 QXVector4 ENG_CAPI_ComponentBase_GetPropertyVector4(uint32_t idLow, uint32_t idHigh, const char16_t* name) {
-    return GetRecord<Tovra::Component::TypeVector4>(idLow, idHigh, name, QXVector4{0, 0, 0, 0},
-                                                    [](const Tovra::Math3D::Vector4& v) { return ToRecord(v); });
+    return GetRecord<Tovra::Component::TypeVector4>(
+        idLow, idHigh, name, QXVector4{0, 0, 0, 0},
+        [](const Tovra::Math3D::Vector4& v) { return ToRecord(v); });
 }
 
 int32_t ENG_CAPI_ComponentBase_SetPropertyVector4(uint32_t idLow, uint32_t idHigh, const char16_t* name,
                                                   QXVector4 value) {
-    return SetRecord<Tovra::Component::TypeVector4>(idLow, idHigh, name,
-                                                    Tovra::Math3D::Vector4(value.x, value.y, value.z, value.w));
+    return SetRecord<Tovra::Component::TypeVector4>(
+        idLow, idHigh, name, Tovra::Math3D::Vector4(value.x, value.y, value.z, value.w));
 }
 
-QXQuaternion ENG_CAPI_ComponentBase_GetPropertyQuaternion(uint32_t idLow, uint32_t idHigh, const char16_t* name) {
+QXQuaternion ENG_CAPI_ComponentBase_GetPropertyQuaternion(uint32_t idLow, uint32_t idHigh,
+                                                          const char16_t* name) {
     return GetRecord<Tovra::Component::TypeQuaternion>(
         idLow, idHigh, name, QXQuaternion{0, 0, 0, 0},
         [](const Tovra::Math3D::Quaternion& q) { return ToRecord(q); });
@@ -184,8 +187,8 @@ int32_t ENG_CAPI_ComponentBase_SetPropertyQuaternion(uint32_t idLow, uint32_t id
 }
 
 QXMatrix ENG_CAPI_ComponentBase_GetPropertyMatrix(uint32_t idLow, uint32_t idHigh, const char16_t* name) {
-    return GetRecord<Tovra::Component::TypeMatrix>(idLow, idHigh, name, IdentityRecord(),
-                                                   [](const Tovra::Math3D::Matrix& m) { return ToRecord(m); });
+    return GetRecord<Tovra::Component::TypeMatrix>(
+        idLow, idHigh, name, IdentityRecord(), [](const Tovra::Math3D::Matrix& m) { return ToRecord(m); });
 }
 
 int32_t ENG_CAPI_ComponentBase_SetPropertyMatrix(uint32_t idLow, uint32_t idHigh, const char16_t* name,

@@ -33,23 +33,24 @@ struct AnimationFunction {
 };
 
 const AnimationFunction kAnimationFunctions[] = {
-    {"AnimatePropertyVector4", kTimed, &ENG_CAPI_ComponentBase_AnimatePropertyVector4, nullptr, nullptr, nullptr},
-    {"AnimatePropertyVector4Loop", kTimed, &ENG_CAPI_ComponentBase_AnimatePropertyVector4Loop, nullptr, nullptr,
+    {"AnimatePropertyVector4", kTimed, &ENG_CAPI_ComponentBase_AnimatePropertyVector4, nullptr, nullptr,
      nullptr},
-    {"AnimatePropertyVector4Delay", kDelayed, nullptr, &ENG_CAPI_ComponentBase_AnimatePropertyVector4Delay, nullptr,
-     nullptr},
-    {"AnimatePropertyVector4Mask", kMasked, nullptr, nullptr, &ENG_CAPI_ComponentBase_AnimatePropertyVector4Mask,
-     nullptr},
+    {"AnimatePropertyVector4Loop", kTimed, &ENG_CAPI_ComponentBase_AnimatePropertyVector4Loop, nullptr,
+     nullptr, nullptr},
+    {"AnimatePropertyVector4Delay", kDelayed, nullptr, &ENG_CAPI_ComponentBase_AnimatePropertyVector4Delay,
+     nullptr, nullptr},
+    {"AnimatePropertyVector4Mask", kMasked, nullptr, nullptr,
+     &ENG_CAPI_ComponentBase_AnimatePropertyVector4Mask, nullptr},
     {"AnimatePropertyVector4MaskLoop", kMasked, nullptr, nullptr,
      &ENG_CAPI_ComponentBase_AnimatePropertyVector4MaskLoop, nullptr},
     {"AnimatePropertyVector4MaskDelay", kMaskDelay, nullptr, nullptr, nullptr,
      &ENG_CAPI_ComponentBase_AnimatePropertyVector4MaskDelay},
     {"AnimatePropertyQuaternion", kTimed, &ENG_CAPI_ComponentBase_AnimatePropertyQuaternion, nullptr, nullptr,
      nullptr},
-    {"AnimatePropertyQuaternionLoop", kTimed, &ENG_CAPI_ComponentBase_AnimatePropertyQuaternionLoop, nullptr, nullptr,
-     nullptr},
-    {"AnimatePropertyQuaternionDelay", kDelayed, nullptr, &ENG_CAPI_ComponentBase_AnimatePropertyQuaternionDelay,
+    {"AnimatePropertyQuaternionLoop", kTimed, &ENG_CAPI_ComponentBase_AnimatePropertyQuaternionLoop, nullptr,
      nullptr, nullptr},
+    {"AnimatePropertyQuaternionDelay", kDelayed, nullptr,
+     &ENG_CAPI_ComponentBase_AnimatePropertyQuaternionDelay, nullptr, nullptr},
 };
 
 void SayInvalidAnimationCall(const char* name) {
@@ -82,8 +83,8 @@ PyObject* RunAnimation(const AnimationFunction& function, PyObject* args) {
             parsed = PyArg_ParseTuple(args, "KUUfii", &id, &name, &value, &laptime, &curveType, &mask);
             break;
         case kMaskDelay:
-            parsed =
-                PyArg_ParseTuple(args, "KUUffii", &id, &name, &value, &beginTime, &laptime, &curveType, &mask);
+            parsed = PyArg_ParseTuple(args, "KUUffii", &id, &name, &value, &beginTime, &laptime, &curveType,
+                                      &mask);
             break;
     }
     if (!parsed) {
@@ -102,19 +103,20 @@ PyObject* RunAnimation(const AnimationFunction& function, PyObject* args) {
     int32_t started = 0;
     switch (function.shape) {
         case kTimed:
-            started = function.timed(low, high, WideOrEmpty(wide), end.x, end.y, end.z, end.w, laptime, curveType);
+            started =
+                function.timed(low, high, WideOrEmpty(wide), end.x, end.y, end.z, end.w, laptime, curveType);
             break;
         case kDelayed:
-            started = function.delayed(low, high, WideOrEmpty(wide), end.x, end.y, end.z, end.w, beginTime, laptime,
-                                       curveType);
+            started = function.delayed(low, high, WideOrEmpty(wide), end.x, end.y, end.z, end.w, beginTime,
+                                       laptime, curveType);
             break;
         case kMasked:
-            started =
-                function.masked(low, high, WideOrEmpty(wide), end.x, end.y, end.z, end.w, laptime, curveType, mask);
+            started = function.masked(low, high, WideOrEmpty(wide), end.x, end.y, end.z, end.w, laptime,
+                                      curveType, mask);
             break;
         case kMaskDelay:
-            started = function.maskDelay(low, high, WideOrEmpty(wide), end.x, end.y, end.z, end.w, beginTime, laptime,
-                                         curveType, mask);
+            started = function.maskDelay(low, high, WideOrEmpty(wide), end.x, end.y, end.z, end.w, beginTime,
+                                         laptime, curveType, mask);
             break;
     }
     return PyLong_FromLong(started);
@@ -149,10 +151,12 @@ int AnimationMethodCount() {
 
 AnimationMethod AnimationMethodAt(int index) {
     static const AnimationMethod kMethods[] = {
-        &AnimateProperty<0>, &AnimateProperty<1>, &AnimateProperty<2>, &AnimateProperty<3>, &AnimateProperty<4>,
-        &AnimateProperty<5>, &AnimateProperty<6>, &AnimateProperty<7>, &AnimateProperty<8>,
+        &AnimateProperty<0>, &AnimateProperty<1>, &AnimateProperty<2>,
+        &AnimateProperty<3>, &AnimateProperty<4>, &AnimateProperty<5>,
+        &AnimateProperty<6>, &AnimateProperty<7>, &AnimateProperty<8>,
     };
-    static_assert(sizeof(kMethods) / sizeof(kMethods[0]) == sizeof(kAnimationFunctions) / sizeof(kAnimationFunctions[0]),
+    static_assert(sizeof(kMethods) / sizeof(kMethods[0]) ==
+                      sizeof(kAnimationFunctions) / sizeof(kAnimationFunctions[0]),
                   "one method per animation function");
     return kMethods[index];
 }

@@ -292,7 +292,8 @@ void AddAnimationMethods() {
     for (int i = 0; i < count; ++i) {
         methods[first + i] = {AnimationMethodName(i), AnimationMethodAt(i), METH_VARARGS, "unexplained"};
     }
-    methods[first + count] = {"AnimatePropertyRemoveAll", &AnimatePropertyRemoveAll, METH_VARARGS, "unexplained"};
+    methods[first + count] = {"AnimatePropertyRemoveAll", &AnimatePropertyRemoveAll, METH_VARARGS,
+                              "unexplained"};
 }
 
 PyModuleDef moduleDefinition = {
@@ -325,25 +326,32 @@ const char kComponentBaseText[] =
     "        return EngineComponentBase.AnimatePropertyVector4(self.UID, propertyName, str(value), laptime, "
     "curveType)\n"
     "    def AnimatePropertyVector4Loop(self, propertyName, value, laptime, curveType):\n"
-    "        return EngineComponentBase.AnimatePropertyVector4Loop(self.UID, propertyName, str(value), laptime, "
+    "        return EngineComponentBase.AnimatePropertyVector4Loop(self.UID, propertyName, str(value), "
+    "laptime, "
     "curveType)\n"
     "    def AnimatePropertyVector4Delay(self, propertyName, value, beginTime, laptime, curveType):\n"
-    "        return EngineComponentBase.AnimatePropertyVector4Delay(self.UID, propertyName, str(value), beginTime, "
+    "        return EngineComponentBase.AnimatePropertyVector4Delay(self.UID, propertyName, str(value), "
+    "beginTime, "
     "laptime, curveType)\n"
     "    def AnimatePropertyVector4Mask(self, propertyName, value, laptime, curveType, mask):\n"
-    "        return EngineComponentBase.AnimatePropertyVector4Mask(self.UID, propertyName, str(value), laptime, "
+    "        return EngineComponentBase.AnimatePropertyVector4Mask(self.UID, propertyName, str(value), "
+    "laptime, "
     "curveType, mask)\n"
     "    def AnimatePropertyVector4MaskLoop(self, propertyName, value, laptime, curveType, mask):\n"
-    "        return EngineComponentBase.AnimatePropertyVector4MaskLoop(self.UID, propertyName, str(value), laptime, "
+    "        return EngineComponentBase.AnimatePropertyVector4MaskLoop(self.UID, propertyName, str(value), "
+    "laptime, "
     "curveType, mask)\n"
-    "    def AnimatePropertyVector4MaskDelay(self, propertyName, value, beginTime, laptime, curveType, mask):\n"
+    "    def AnimatePropertyVector4MaskDelay(self, propertyName, value, beginTime, laptime, curveType, "
+    "mask):\n"
     "        return EngineComponentBase.AnimatePropertyVector4MaskDelay(self.UID, propertyName, str(value), "
     "beginTime, laptime, curveType, mask)\n"
     "    def AnimatePropertyQuaternion(self, propertyName, value, laptime, curveType):\n"
-    "        return EngineComponentBase.AnimatePropertyQuaternion(self.UID, propertyName, str(value), laptime, "
+    "        return EngineComponentBase.AnimatePropertyQuaternion(self.UID, propertyName, str(value), "
+    "laptime, "
     "curveType)\n"
     "    def AnimatePropertyQuaternionLoop(self, propertyName, value, laptime, curveType):\n"
-    "        return EngineComponentBase.AnimatePropertyQuaternionLoop(self.UID, propertyName, str(value), laptime, "
+    "        return EngineComponentBase.AnimatePropertyQuaternionLoop(self.UID, propertyName, str(value), "
+    "laptime, "
     "curveType)\n"
     "    def AnimatePropertyQuaternionDelay(self, propertyName, value, beginTime, laptime, curveType):\n"
     "        return EngineComponentBase.AnimatePropertyQuaternionDelay(self.UID, propertyName, str(value), "

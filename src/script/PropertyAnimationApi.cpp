@@ -39,7 +39,8 @@ bool FindAnimated(uint32_t idLow, uint32_t idHigh, ComponentBase*& component, Ty
     return animator != nullptr;
 }
 
-int32_t Animate(uint32_t idLow, uint32_t idHigh, const char16_t* name, const PropertyAnimationRequest& request) {
+int32_t Animate(uint32_t idLow, uint32_t idHigh, const char16_t* name,
+                const PropertyAnimationRequest& request) {
     ComponentBase* component = nullptr;
     TypeValueAnimator* animator = nullptr;
     if (!FindAnimated(idLow, idHigh, component, animator)) {
@@ -72,23 +73,26 @@ int32_t ENG_CAPI_ComponentBase_AnimatePropertyVector4(uint32_t idLow, uint32_t i
     return Animate(idLow, idHigh, name, Request(x, y, z, w, 0, laptime, curveType, 15, false, false, false));
 }
 
-int32_t ENG_CAPI_ComponentBase_AnimatePropertyVector4Loop(uint32_t idLow, uint32_t idHigh, const char16_t* name,
-                                                          float x, float y, float z, float w, float laptime,
-                                                          int32_t curveType) {
+int32_t ENG_CAPI_ComponentBase_AnimatePropertyVector4Loop(uint32_t idLow, uint32_t idHigh,
+                                                          const char16_t* name, float x, float y, float z,
+                                                          float w, float laptime, int32_t curveType) {
     return Animate(idLow, idHigh, name, Request(x, y, z, w, 0, laptime, curveType, 15, false, false, true));
 }
 
-int32_t ENG_CAPI_ComponentBase_AnimatePropertyVector4Delay(uint32_t idLow, uint32_t idHigh, const char16_t* name,
-                                                           float x, float y, float z, float w, float beginTime,
-                                                           float laptime, int32_t curveType) {
+int32_t ENG_CAPI_ComponentBase_AnimatePropertyVector4Delay(uint32_t idLow, uint32_t idHigh,
+                                                           const char16_t* name, float x, float y, float z,
+                                                           float w, float beginTime, float laptime,
+                                                           int32_t curveType) {
     return Animate(idLow, idHigh, name,
                    Request(x, y, z, w, beginTime, laptime, curveType, 15, true, false, false));
 }
 
-int32_t ENG_CAPI_ComponentBase_AnimatePropertyVector4Mask(uint32_t idLow, uint32_t idHigh, const char16_t* name,
-                                                          float x, float y, float z, float w, float laptime,
-                                                          int32_t curveType, int32_t mask) {
-    return Animate(idLow, idHigh, name, Request(x, y, z, w, 0, laptime, curveType, mask, false, false, false));
+int32_t ENG_CAPI_ComponentBase_AnimatePropertyVector4Mask(uint32_t idLow, uint32_t idHigh,
+                                                          const char16_t* name, float x, float y, float z,
+                                                          float w, float laptime, int32_t curveType,
+                                                          int32_t mask) {
+    return Animate(idLow, idHigh, name,
+                   Request(x, y, z, w, 0, laptime, curveType, mask, false, false, false));
 }
 
 int32_t ENG_CAPI_ComponentBase_AnimatePropertyVector4MaskLoop(uint32_t idLow, uint32_t idHigh,
@@ -99,16 +103,17 @@ int32_t ENG_CAPI_ComponentBase_AnimatePropertyVector4MaskLoop(uint32_t idLow, ui
 }
 
 int32_t ENG_CAPI_ComponentBase_AnimatePropertyVector4MaskDelay(uint32_t idLow, uint32_t idHigh,
-                                                               const char16_t* name, float x, float y, float z,
-                                                               float w, float beginTime, float laptime,
-                                                               int32_t curveType, int32_t mask) {
+                                                               const char16_t* name, float x, float y,
+                                                               float z, float w, float beginTime,
+                                                               float laptime, int32_t curveType,
+                                                               int32_t mask) {
     return Animate(idLow, idHigh, name,
                    Request(x, y, z, w, beginTime, laptime, curveType, mask, true, false, false));
 }
 
-int32_t ENG_CAPI_ComponentBase_AnimatePropertyQuaternion(uint32_t idLow, uint32_t idHigh, const char16_t* name,
-                                                         float x, float y, float z, float w, float laptime,
-                                                         int32_t curveType) {
+int32_t ENG_CAPI_ComponentBase_AnimatePropertyQuaternion(uint32_t idLow, uint32_t idHigh,
+                                                         const char16_t* name, float x, float y, float z,
+                                                         float w, float laptime, int32_t curveType) {
     return Animate(idLow, idHigh, name, Request(x, y, z, w, 0, laptime, curveType, 15, false, true, false));
 }
 
@@ -126,7 +131,8 @@ int32_t ENG_CAPI_ComponentBase_AnimatePropertyQuaternionDelay(uint32_t idLow, ui
                    Request(x, y, z, w, beginTime, laptime, curveType, 15, true, true, false));
 }
 
-int32_t ENG_CAPI_ComponentBase_AnimatePropertyRemoveAll(uint32_t idLow, uint32_t idHigh, const char16_t* name) {
+int32_t ENG_CAPI_ComponentBase_AnimatePropertyRemoveAll(uint32_t idLow, uint32_t idHigh,
+                                                        const char16_t* name) {
     ComponentBase* component = nullptr;
     TypeValueAnimator* animator = nullptr;
     if (!FindAnimated(idLow, idHigh, component, animator)) {
@@ -138,7 +144,8 @@ int32_t ENG_CAPI_ComponentBase_AnimatePropertyRemoveAll(uint32_t idLow, uint32_t
     const int count = component->GetPropertyGroupCount();
     for (int i = 0; i < count; ++i) {
         Tovra::Component::PropertyGroup* group = component->GetPropertyGroup(i);
-        Tovra::Component::Property* property = group != nullptr ? group->FindProperty(interned.GetText()) : nullptr;
+        Tovra::Component::Property* property =
+            group != nullptr ? group->FindProperty(interned.GetText()) : nullptr;
         if (property == nullptr || property->value == nullptr) {
             continue;
         }

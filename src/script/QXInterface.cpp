@@ -50,7 +50,7 @@ bool MapVariable(const char* name, void (*function)()) {
 
 void RegisterCoreEntries() {
     static DataCollection::CallbackSetDefine generator(GeneratorSet(),
-                                                        &RunComponentArchivablePropertyInstanceGenerator);
+                                                       &RunComponentArchivablePropertyInstanceGenerator);
     static DataCollection::CallbackSetDefine archivable(MapSet(), &MapComponentArchivable);
     static DataCollection::CallbackSetDefine componentBase(MapSet(), &MapComponentBase);
     static DataCollection::CallbackSetDefine container(MapSet(), &MapContainer);

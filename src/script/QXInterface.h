@@ -51,5 +51,6 @@ int GenerateComponentArchivablePropertyInstance();
 }  // namespace Tovra
 
 // Maps one engine function, checking it against its boundary type.
-#define QX_INTERFACE_MAP_VAR(type, function) \
-    ::Tovra::Script::QXInterface::MapVariable(#function, reinterpret_cast<void (*)()>(static_cast<type*>(&function)))
+#define QX_INTERFACE_MAP_VAR(type, function)             \
+    ::Tovra::Script::QXInterface::MapVariable(#function, \
+                                              reinterpret_cast<void (*)()>(static_cast<type*>(&function)))

@@ -11,16 +11,20 @@ namespace QXInterface {
 void MapComponentArchivable() {
     QX_INTERFACE_MAP_VAR(ENG_CAPI_InstanceGetInt_Fn, ENG_CAPI_ComponentArchivablePropertyInstance_GetEnabled);
     QX_INTERFACE_MAP_VAR(ENG_CAPI_InstanceSetInt_Fn, ENG_CAPI_ComponentArchivablePropertyInstance_SetEnabled);
-    QX_INTERFACE_MAP_VAR(ENG_CAPI_InstanceGetInt_Fn, ENG_CAPI_ComponentArchivablePropertyInstance_GetExpanded);
-    QX_INTERFACE_MAP_VAR(ENG_CAPI_InstanceSetInt_Fn, ENG_CAPI_ComponentArchivablePropertyInstance_SetExpanded);
+    QX_INTERFACE_MAP_VAR(ENG_CAPI_InstanceGetInt_Fn,
+                         ENG_CAPI_ComponentArchivablePropertyInstance_GetExpanded);
+    QX_INTERFACE_MAP_VAR(ENG_CAPI_InstanceSetInt_Fn,
+                         ENG_CAPI_ComponentArchivablePropertyInstance_SetExpanded);
     QX_INTERFACE_MAP_VAR(ENG_CAPI_InstanceGetInt_Fn, ENG_CAPI_ComponentArchivablePropertyInstance_GetLayer);
     QX_INTERFACE_MAP_VAR(ENG_CAPI_InstanceSetInt_Fn, ENG_CAPI_ComponentArchivablePropertyInstance_SetLayer);
     QX_INTERFACE_MAP_VAR(ENG_CAPI_InstanceGetInt_Fn, ENG_CAPI_ComponentArchivablePropertyInstance_GetLocked);
     QX_INTERFACE_MAP_VAR(ENG_CAPI_InstanceSetInt_Fn, ENG_CAPI_ComponentArchivablePropertyInstance_SetLocked);
     QX_INTERFACE_MAP_VAR(ENG_CAPI_InstanceGetText_Fn, ENG_CAPI_ComponentArchivablePropertyInstance_GetName);
     QX_INTERFACE_MAP_VAR(ENG_CAPI_InstanceSetText_Fn, ENG_CAPI_ComponentArchivablePropertyInstance_SetName);
-    QX_INTERFACE_MAP_VAR(ENG_CAPI_InstanceGetInt_Fn, ENG_CAPI_ComponentArchivablePropertyInstance_GetSelected);
-    QX_INTERFACE_MAP_VAR(ENG_CAPI_InstanceSetInt_Fn, ENG_CAPI_ComponentArchivablePropertyInstance_SetSelected);
+    QX_INTERFACE_MAP_VAR(ENG_CAPI_InstanceGetInt_Fn,
+                         ENG_CAPI_ComponentArchivablePropertyInstance_GetSelected);
+    QX_INTERFACE_MAP_VAR(ENG_CAPI_InstanceSetInt_Fn,
+                         ENG_CAPI_ComponentArchivablePropertyInstance_SetSelected);
     QX_INTERFACE_MAP_VAR(ENG_CAPI_InstanceGetInt_Fn, ENG_CAPI_ComponentArchivablePropertyInstance_GetShow);
     QX_INTERFACE_MAP_VAR(ENG_CAPI_InstanceSetInt_Fn, ENG_CAPI_ComponentArchivablePropertyInstance_SetShow);
 }
@@ -28,10 +32,14 @@ void MapComponentArchivable() {
 void MapComponentBase() {
     QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_KindOf_Fn, ENG_CAPI_ComponentBase_KindOf);
     QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_LeafClassName_Fn, ENG_CAPI_ComponentBase_LeafClassName);
-    QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_GetPropertyVector3_Fn, ENG_CAPI_ComponentBase_GetPropertyVector3);
-    QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_SetPropertyVector3_Fn, ENG_CAPI_ComponentBase_SetPropertyVector3);
-    QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_GetPropertyVector4_Fn, ENG_CAPI_ComponentBase_GetPropertyVector4);
-    QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_SetPropertyVector4_Fn, ENG_CAPI_ComponentBase_SetPropertyVector4);
+    QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_GetPropertyVector3_Fn,
+                         ENG_CAPI_ComponentBase_GetPropertyVector3);
+    QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_SetPropertyVector3_Fn,
+                         ENG_CAPI_ComponentBase_SetPropertyVector3);
+    QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_GetPropertyVector4_Fn,
+                         ENG_CAPI_ComponentBase_GetPropertyVector4);
+    QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_SetPropertyVector4_Fn,
+                         ENG_CAPI_ComponentBase_SetPropertyVector4);
     QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_AnimatePropertyVector4_Fn,
                          ENG_CAPI_ComponentBase_AnimatePropertyVector4);
     QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_AnimatePropertyVector4_Fn,
@@ -58,16 +66,22 @@ void MapComponentBase() {
     QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_SetPropertyInt64_Fn, ENG_CAPI_ComponentBase_SetPropertyInt64);
     QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_GetPropertyFloat_Fn, ENG_CAPI_ComponentBase_GetPropertyFloat);
     QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_SetPropertyFloat_Fn, ENG_CAPI_ComponentBase_SetPropertyFloat);
-    QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_GetPropertyDouble_Fn, ENG_CAPI_ComponentBase_GetPropertyDouble);
-    QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_SetPropertyDouble_Fn, ENG_CAPI_ComponentBase_SetPropertyDouble);
-    QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_GetPropertyBoolean_Fn, ENG_CAPI_ComponentBase_GetPropertyBoolean);
-    QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_SetPropertyBoolean_Fn, ENG_CAPI_ComponentBase_SetPropertyBoolean);
+    QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_GetPropertyDouble_Fn,
+                         ENG_CAPI_ComponentBase_GetPropertyDouble);
+    QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_SetPropertyDouble_Fn,
+                         ENG_CAPI_ComponentBase_SetPropertyDouble);
+    QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_GetPropertyBoolean_Fn,
+                         ENG_CAPI_ComponentBase_GetPropertyBoolean);
+    QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_SetPropertyBoolean_Fn,
+                         ENG_CAPI_ComponentBase_SetPropertyBoolean);
     QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_GetPropertyQuaternion_Fn,
                          ENG_CAPI_ComponentBase_GetPropertyQuaternion);
     QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_SetPropertyQuaternion_Fn,
                          ENG_CAPI_ComponentBase_SetPropertyQuaternion);
-    QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_GetPropertyMatrix_Fn, ENG_CAPI_ComponentBase_GetPropertyMatrix);
-    QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_SetPropertyMatrix_Fn, ENG_CAPI_ComponentBase_SetPropertyMatrix);
+    QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_GetPropertyMatrix_Fn,
+                         ENG_CAPI_ComponentBase_GetPropertyMatrix);
+    QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_SetPropertyMatrix_Fn,
+                         ENG_CAPI_ComponentBase_SetPropertyMatrix);
     QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_ApplyAllProperty_Fn, ENG_CAPI_ComponentBase_ApplyAllProperty);
     QX_INTERFACE_MAP_VAR(ENG_CAPI_ComponentBase_CancelMessage_Fn, ENG_CAPI_ComponentBase_CancelMessage);
 }

@@ -41,23 +41,26 @@ ValueKind KindOfValue(const Component::TypeBase* value) {
         {{1, 5}, {kValueForm, "int", "0", "int", "0"}},
         {{3, 25}, {kValueForm, "float", "0.0f", "float", "0.0f"}},
         {{10, 10},
-         {kObjectForm, "EngineNamespace::Math3D::Vector2", "EngineNamespace::Math3D::Vector2(0.0f, 0.0f)", "Vector2",
-          "Vector2(0.0f, 0.0f)"}},
+         {kObjectForm, "EngineNamespace::Math3D::Vector2", "EngineNamespace::Math3D::Vector2(0.0f, 0.0f)",
+          "Vector2", "Vector2(0.0f, 0.0f)"}},
         {{11, 11},
-         {kObjectForm, "EngineNamespace::Math3D::Vector3", "EngineNamespace::Math3D::Vector3(0.0f, 0.0f, 0.0f)",
-          "Vector3", "Vector3(0.0f, 0.0f, 0.0f)"}},
+         {kObjectForm, "EngineNamespace::Math3D::Vector3",
+          "EngineNamespace::Math3D::Vector3(0.0f, 0.0f, 0.0f)", "Vector3", "Vector3(0.0f, 0.0f, 0.0f)"}},
         {{12, 12},
          {kObjectForm, "EngineNamespace::Math3D::Vector4",
-          "EngineNamespace::Math3D::Vector4(0.0f, 0.0f, 0.0f, 0.0f)", "Vector4", "Vector4(0.0f, 0.0f, 0.0f, 0.0f)"}},
+          "EngineNamespace::Math3D::Vector4(0.0f, 0.0f, 0.0f, 0.0f)", "Vector4",
+          "Vector4(0.0f, 0.0f, 0.0f, 0.0f)"}},
         {{15, 15},
-         {kObjectForm, "EngineNamespace::Math3D::Matrix", "EngineNamespace::Math3D::Matrix()", "Matrix", "Matrix()"}},
+         {kObjectForm, "EngineNamespace::Math3D::Matrix", "EngineNamespace::Math3D::Matrix()", "Matrix",
+          "Matrix()"}},
         {{13, 13},
          {kObjectForm, "EngineNamespace::Math3D::Quaternion",
           "EngineNamespace::Math3D::Quaternion(0.0f, 0.0f, 0.0f, 1.0f)", "Quaternion",
           "Quaternion(0.0f, 0.0f, 0.0f, 1.0f)"}},
         {{14, 14},
-         {kObjectForm, "EngineNamespace::Math3D::Color", "EngineNamespace::Math3D::Color(0.0f, 0.0f, 0.0f, 1.0f)",
-          "Color", "Color(0.0f, 0.0f, 0.0f, 1.0f)"}},
+         {kObjectForm, "EngineNamespace::Math3D::Color",
+          "EngineNamespace::Math3D::Color(0.0f, 0.0f, 0.0f, 1.0f)", "Color",
+          "Color(0.0f, 0.0f, 0.0f, 1.0f)"}},
         {{29, 29}, {kWideTextForm, "EngineNamespace::BasicType::WideString", "", "qxstring", ""}},
     };
     for (const Row& row : kRows) {
@@ -143,7 +146,8 @@ FileIO::Path& SourceFolder() {
                 folder.SetAbsolute(parent.c_str());
             }
         }
-        if (!folder.GetRelative().IsNotEmpty() && folder.GetAlias().IsEmpty() && folder.GetBase() == nullptr) {
+        if (!folder.GetRelative().IsNotEmpty() && folder.GetAlias().IsEmpty() &&
+            folder.GetBase() == nullptr) {
             Debugger::Log("Location of QUILLMERE Source Code Folder is not specified.");
         }
     }
@@ -170,19 +174,22 @@ int WritePropertyGroupSource(Component::PropertyGroup* group, const char* folder
                               : "QX_LINK_FUNCTION_SET_%s_%s_STRING( %s, %s, %s, %s, %s);\r\n",
                          groupForm, form, nameSpace, className, groupName, shortName, name);
         } else {
-            AppendFormat(link, "QX_LINK_FUNCTION_GET_%s_%s( %s, %s, %s, %s, %s, %s, %s);\r\n", groupForm, form,
-                         valueKind.engineType, nameSpace, className, groupName, shortName, name,
+            AppendFormat(link, "QX_LINK_FUNCTION_GET_%s_%s( %s, %s, %s, %s, %s, %s, %s);\r\n", groupForm,
+                         form, valueKind.engineType, nameSpace, className, groupName, shortName, name,
                          valueKind.engineDefault);
             AppendFormat(link, "QX_LINK_FUNCTION_SET_%s_%s( %s, %s, %s, %s, %s, %s);\r\n", groupForm, form,
                          valueKind.engineType, nameSpace, className, groupName, shortName, name);
         }
-        AppendFormat(map, "QX_INTERFACE_MAP_PROPERTY_METHOD_CODE( %s, %s, Get, %s);\r\n", className, groupName, name);
-        AppendFormat(map, "QX_INTERFACE_MAP_PROPERTY_METHOD_CODE( %s, %s, Set, %s);\r\n", className, groupName, name);
+        AppendFormat(map, "QX_INTERFACE_MAP_PROPERTY_METHOD_CODE( %s, %s, Get, %s);\r\n", className,
+                     groupName, name);
+        AppendFormat(map, "QX_INTERFACE_MAP_PROPERTY_METHOD_CODE( %s, %s, Set, %s);\r\n", className,
+                     groupName, name);
     });
     const std::string stem = std::string(folder) + "/QXInterface" + className + groupName;
     const std::string files[] = {stem + "Impl.v2.interface", stem + "MapFunc.v2.interface"};
     const std::string texts[] = {link, map};
-    const char* const lines[] = {"QXInterface Source Code %s Generated", "QXInterface Source Code %s Generated"};
+    const char* const lines[] = {"QXInterface Source Code %s Generated",
+                                 "QXInterface Source Code %s Generated"};
     return WriteAll(files, texts, lines, 2);
 }
 
@@ -198,9 +205,10 @@ int WritePropertyGroupLibrary(Component::PropertyGroup* group, const char* class
         const char* brief = property.description != nullptr ? property.description : "";
         const ValueKind valueKind = KindOfValue(property.value);
         if (valueKind.form == kTextForm || valueKind.form == kWideTextForm) {
-            AppendFormat(declarations, "ENGINE_PROPERTY_VALUE_METHOD_DECL_%s(%s, %s);\r\n", form, "qxstring", name);
-            AppendFormat(implementations, "ENGINE_PROPERTY_STRING_METHOD_IMPL_%s_%s( %s,  %s, %s);\r\n", groupForm,
-                         form, className, groupName, name);
+            AppendFormat(declarations, "ENGINE_PROPERTY_VALUE_METHOD_DECL_%s(%s, %s);\r\n", form, "qxstring",
+                         name);
+            AppendFormat(implementations, "ENGINE_PROPERTY_STRING_METHOD_IMPL_%s_%s( %s,  %s, %s);\r\n",
+                         groupForm, form, className, groupName, name);
             AppendFormat(methods, "\t///@brief %s\r\n", brief);
             AppendFormat(methods, "\tpublic string Get%s( );\r\n", name);
             AppendFormat(methods, "\tpublic void Set%s(string value);\r\n\r\n", name);
@@ -214,7 +222,8 @@ int WritePropertyGroupLibrary(Component::PropertyGroup* group, const char* class
         AppendFormat(implementations,
                      object ? "ENGINE_PROPERTY_OBJECT_METHOD_IMPL_%s_%s( %s,  %s, %s, %s, %s);\r\n"
                             : "ENGINE_PROPERTY_VALUE_METHOD_IMPL_%s_%s( %s, %s, %s, %s, %s);\r\n",
-                     groupForm, form, valueKind.scriptType, className, groupName, name, valueKind.scriptDefault);
+                     groupForm, form, valueKind.scriptType, className, groupName, name,
+                     valueKind.scriptDefault);
         AppendFormat(methods, "\t///@brief %s\r\n", brief);
         AppendFormat(methods, "\tpublic %s Get%s( );\r\n", valueKind.scriptType, name);
         AppendFormat(methods, "\tpublic void Set%s(%s value);\r\n\r\n", name, valueKind.scriptType);
@@ -224,16 +233,17 @@ int WritePropertyGroupLibrary(Component::PropertyGroup* group, const char* class
     const std::string files[] = {stem + "ECppMethodDecl.v2.interface", stem + "ECppMethodImpl.v2.interface",
                                  stem + "ECsMethodDecl.v2.interface"};
     const std::string texts[] = {declarations, implementations, methods};
-    const char* const lines[] = {"QXInterface QX C++ Header %s Generated", "QXInterface QX C++ Code %s Generated",
+    const char* const lines[] = {"QXInterface QX C++ Header %s Generated",
+                                 "QXInterface QX C++ Code %s Generated",
                                  "QXInterface QX C++ Code %s Generated"};
     return WriteAll(files, texts, lines, 3);
 }
 
 int GenerateComponentArchivablePropertyInstance() {
     Component::PropertyInstance sourceGroup;
-    const int source =
-        WritePropertyGroupSource(&sourceGroup, "ComponentBase/Component/Property", "EngineNamespace::Component",
-                                 "ComponentArchivable", "PropertyInstance", "PropInstance", 0);
+    const int source = WritePropertyGroupSource(&sourceGroup, "ComponentBase/Component/Property",
+                                                "EngineNamespace::Component", "ComponentArchivable",
+                                                "PropertyInstance", "PropInstance", 0);
     Component::PropertyInstance libraryGroup;
     return source + WritePropertyGroupLibrary(&libraryGroup, "ComponentArchivable", "PropertyInstance", 0);
 }

@@ -140,8 +140,8 @@ void ScriptInterfaceActorQX::WriteFields() {
                 value->ToString(copy);
             }
             const char* chars = TextOrEmpty(copy.GetText());
-            library.actorFieldWrite(libraryObject, name.c_str(), chars, static_cast<int32_t>(std::strlen(chars)) + 1,
-                                    type == "String" ? 1 : 0);
+            library.actorFieldWrite(libraryObject, name.c_str(), chars,
+                                    static_cast<int32_t>(std::strlen(chars)) + 1, type == "String" ? 1 : 0);
             return;
         }
         library.actorFieldWrite(libraryObject, name.c_str(), value->GetValuePtr(), value->GetValueSize(), 0);
@@ -194,8 +194,8 @@ void ScriptInterfaceActorQX::OnMessage(const char* name, int32_t value, const fl
     if (library.actorMethodOnMessage != nullptr && libraryObject != nullptr) {
         const BasicType::WideString wide(TextOrEmpty(name));
         const char16_t* text = wide.GetText();
-        library.actorMethodOnMessage(libraryObject, text != nullptr ? text : u"", value, a[0], a[1], a[2], a[3], b[0],
-                                     b[1], b[2], b[3]);
+        library.actorMethodOnMessage(libraryObject, text != nullptr ? text : u"", value, a[0], a[1], a[2],
+                                     a[3], b[0], b[1], b[2], b[3]);
     }
 }
 

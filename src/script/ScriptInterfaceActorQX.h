@@ -34,7 +34,8 @@ public:
 
     // The (base type, element name) pairs of a reported field: "Vector3[3]" named p gives p[0], p[1]
     // and p[2]; no count, or a count below 1, gives the field itself.
-    static std::vector<std::pair<std::string, std::string>> SplitArrayField(const char* type, const char* name);
+    static std::vector<std::pair<std::string, std::string>> SplitArrayField(const char* type,
+                                                                            const char* name);
 
     void* libraryObject = nullptr;
     FileIO::Path path;

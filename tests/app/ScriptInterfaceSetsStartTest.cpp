@@ -15,7 +15,9 @@ namespace {
 class ScriptInterfaceSetsStartLog : public Tovra::Debugger::LoggerHandler {
 public:
     ScriptInterfaceSetsStartLog() { Tovra::Debugger::Debugger::Instance()->AddLoggerHandler(this); }
-    ~ScriptInterfaceSetsStartLog() override { Tovra::Debugger::Debugger::Instance()->RemoveLoggerHandler(this); }
+    ~ScriptInterfaceSetsStartLog() override {
+        Tovra::Debugger::Debugger::Instance()->RemoveLoggerHandler(this);
+    }
     bool HandleLog(Tovra::Debugger::Debugger*, const char* line) override {
         const std::string text(line);
         if (text.find("QXInterface") != std::string::npos || text.find("Error Write") != std::string::npos ||

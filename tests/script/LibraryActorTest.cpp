@@ -19,10 +19,10 @@
 
 namespace {
 
-using Tovra::Script::ScriptInterfaceActorQX;
-using Tovra::Script::ScriptInterfaceLibrary;
 using ScriptLibraryTest::LibraryLog;
 using ScriptLibraryTest::LibraryProject;
+using Tovra::Script::ScriptInterfaceActorQX;
+using Tovra::Script::ScriptInterfaceLibrary;
 
 void RegisterLibraryActorScriptComponent() {
     Tovra::RuntimeClass::RuntimeContext::Instance()->RegisterConstructor(
@@ -56,8 +56,8 @@ Tovra::FileIO::Path LibraryScriptPath(const char* relative) {
 }
 
 const std::vector<std::string> kMoverFieldNames = {
-    "speed", "count", "ratio", "offset", "position", "colour",  "turn",    "pose",  "flag",
-    "label", "target", "anchor", "path[0]", "path[1]", "path[2]", "slots", "marks",
+    "speed", "count",  "ratio",  "offset",  "position", "colour",  "turn",  "pose",  "flag",
+    "label", "target", "anchor", "path[0]", "path[1]",  "path[2]", "slots", "marks",
 };
 
 class LibraryActorTest : public ::testing::Test {
@@ -113,7 +113,8 @@ TEST_F(LibraryActorTest, FieldScanOnlyReadsTheFieldsAndUnloadsTheLibrary) {
     ASSERT_NE(actor, nullptr);
     EXPECT_FALSE(actor->IsActive());
     EXPECT_FALSE(ScriptInterfaceLibrary::Instance().IsLoaded());
-    EXPECT_EQ(library.Journal(), (std::vector<std::string>{"MirrowBegin", "ActorCreate Mover 0", "MirrowEnd"}));
+    EXPECT_EQ(library.Journal(),
+              (std::vector<std::string>{"MirrowBegin", "ActorCreate Mover 0", "MirrowEnd"}));
     // The private field is never added; the arrays give one field per element.
     EXPECT_EQ(LibraryActorFieldNames(actor), kMoverFieldNames);
     EXPECT_STREQ(actor->fieldData->group.name.GetText(), "Mover");
@@ -197,8 +198,8 @@ TEST_F(LibraryActorTest, EventsReachTheLibraryWithTheirArguments) {
     scene->component->script.script.DeliverMessage("K\xC3\xA9y", 9, a, b);
     scene->component->SetActive(false);
     scene->component->SetActive(true);
-    EXPECT_EQ(library.Journal(), (std::vector<std::string>{"OnMessage 004B.00E9.0079 9 1 2 3 4 5 6 7 8.5", "OnDisable",
-                                                           "OnEnable"}));
+    EXPECT_EQ(library.Journal(), (std::vector<std::string>{"OnMessage 004B.00E9.0079 9 1 2 3 4 5 6 7 8.5",
+                                                           "OnDisable", "OnEnable"}));
 }
 
 TEST_F(LibraryActorTest, FirstEventBindsWhenTheFieldsWereNeverWritten) {

@@ -37,7 +37,9 @@ using Tovra::Script::ScriptInterfaceLibrary;
 class BindingInt64Value : public Tovra::Component::TypeBase {
 public:
     BindingInt64Value() { typeId = 2; }
-    void ToString(Tovra::BasicType::String& out) override { out.Format("%lld", static_cast<long long>(value)); }
+    void ToString(Tovra::BasicType::String& out) override {
+        out.Format("%lld", static_cast<long long>(value));
+    }
     void FromString(const char* text) override { value = std::strtoll(text, nullptr, 10); }
     bool Load(Tovra::FileIO::Archive&) override { return true; }
     bool Save(Tovra::FileIO::Archive&) const override { return true; }
@@ -93,7 +95,8 @@ public:
     int positionChanges = 0;
 
 private:
-    static void Add(Tovra::Component::PropertyGroup& group, const char* name, Tovra::Component::TypeBase* value) {
+    static void Add(Tovra::Component::PropertyGroup& group, const char* name,
+                    Tovra::Component::TypeBase* value) {
         group.AddProperty(new Tovra::Component::Property(name, "", "", value, 0, 0, ""));
     }
 };
@@ -146,7 +149,9 @@ TEST(LibraryBindingTest, OneExportedVariableIsSetAndEveryOtherNameLogged) {
     EXPECT_EQ(BoundVariable(project.LibraryFile(), name),
               reinterpret_cast<void*>(&ENG_CAPI_ComponentBase_GetPropertyFloat));
     EXPECT_EQ(log.Count("QX_INTERFACE_MAP_VAR Failed func="), 64);
-    EXPECT_EQ(log.Count("QX_INTERFACE_MAP_VAR Failed func=ENG_CAPI_ComponentArchivablePropertyInstance_GetEnabled"), 1);
+    EXPECT_EQ(
+        log.Count("QX_INTERFACE_MAP_VAR Failed func=ENG_CAPI_ComponentArchivablePropertyInstance_GetEnabled"),
+        1);
     EXPECT_EQ(log.Count("QX_INTERFACE_MAP_VAR Failed func=ENG_CAPI_ContainerComponent_GetOwnerContainer"), 1);
     EXPECT_EQ(log.Count(std::string("func=") + name), 0);
 
@@ -209,14 +214,15 @@ TEST(LibraryPropertyByNameTest, ScalarAccessorsTakeOnlyTheirExactTypeId) {
         float asFloat;
         int64_t asInt64;
     } cases[] = {
-        {u"Label", 0, 0.0f, 0},  {u"Layer", 0, 0.0f, 0}, {u"Bits", 0, 0.0f, 0},
-        {u"Range", 0, 0.0f, 0},  {u"Count", 9, 0.0f, 0}, {u"Big", 0, 0.0f, 1234567890123LL},
+        {u"Label", 0, 0.0f, 0}, {u"Layer", 0, 0.0f, 0}, {u"Bits", 0, 0.0f, 0},
+        {u"Range", 0, 0.0f, 0}, {u"Count", 9, 0.0f, 0}, {u"Big", 0, 0.0f, 1234567890123LL},
         {u"Speed", 0, 0.0f, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ENG_CAPI_ComponentBase_GetPropertyInt(lo, hi, c.name), c.asInt) << BindingText(c.name);
         if (c.name != std::u16string(u"Speed")) {
-            EXPECT_EQ(ENG_CAPI_ComponentBase_GetPropertyFloat(lo, hi, c.name), c.asFloat) << BindingText(c.name);
+            EXPECT_EQ(ENG_CAPI_ComponentBase_GetPropertyFloat(lo, hi, c.name), c.asFloat)
+                << BindingText(c.name);
         }
         EXPECT_EQ(ENG_CAPI_ComponentBase_GetPropertyInt64(lo, hi, c.name), c.asInt64) << BindingText(c.name);
     }
@@ -300,7 +306,8 @@ TEST(LibraryComponentFunctionTest, ClassQuestionsAndInstanceAccessors) {
 
     BindingShape plain;
     LibraryLog log;
-    EXPECT_EQ(BindingText(ENG_CAPI_ComponentArchivablePropertyInstance_GetName(plain.Low(), plain.High())), "");
+    EXPECT_EQ(BindingText(ENG_CAPI_ComponentArchivablePropertyInstance_GetName(plain.Low(), plain.High())),
+              "");
     ENG_CAPI_ComponentArchivablePropertyInstance_SetLocked(plain.Low(), plain.High(), 1);
     EXPECT_EQ(log.lines, (std::vector<std::string>{
                              "Script Lookup Errror COMPONENT_CLASSNAME (" + std::to_string(plain.GetId()) +

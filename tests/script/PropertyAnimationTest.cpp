@@ -57,7 +57,8 @@ protected:
         scene.world->valueAnimator->Update();
     }
     std::string Python(const std::string& call) {
-        return ScriptTest::PyText(("ComponentBase(" + std::to_string(transform->GetId()) + ")." + call).c_str());
+        return ScriptTest::PyText(
+            ("ComponentBase(" + std::to_string(transform->GetId()) + ")." + call).c_str());
     }
     Tovra::Math3D::Vector3& Position() { return transform->transform.position.value; }
     Tovra::Math3D::Quaternion& Rotation() { return transform->transform.rotation.value; }
@@ -98,9 +99,9 @@ TEST_F(PropertyAnimationTest, LoopRunsOnUntilRemoveAllStopsItWhereItIs) {
 
 TEST_F(PropertyAnimationTest, DelayWaitsThenMovesFromTheValueAtTheCall) {
     Position() = Tovra::Math3D::Vector3(1, 1, 1);
-    EXPECT_EQ(ENG_CAPI_ComponentBase_AnimatePropertyVector4Delay(static_cast<uint32_t>(transform->GetId()),
-                                                                 static_cast<uint32_t>(transform->GetId() >> 32),
-                                                                 u"Position", 3, 3, 3, 0, 2.0f, 1.0f, 0),
+    EXPECT_EQ(ENG_CAPI_ComponentBase_AnimatePropertyVector4Delay(
+                  static_cast<uint32_t>(transform->GetId()), static_cast<uint32_t>(transform->GetId() >> 32),
+                  u"Position", 3, 3, 3, 0, 2.0f, 1.0f, 0),
               1);
     At(1.0);
     EXPECT_EQ(AnimatedChannels(Position()), (std::vector<float>{1, 1, 1}));
@@ -137,10 +138,10 @@ TEST_F(PropertyAnimationTest, NothingStartsWithoutAWorldOrAComponent) {
     auto* group = lonely.CreateComponent(Tovra::EngineNames::TransformGroup);
     ASSERT_NE(group, nullptr);
     const uint64_t id = group->GetId();
-    EXPECT_EQ(ENG_CAPI_ComponentBase_AnimatePropertyVector4(static_cast<uint32_t>(id),
-                                                            static_cast<uint32_t>(id >> 32), u"Position", 1, 1, 1,
-                                                            1, 1.0f, 0),
-              0);
+    EXPECT_EQ(
+        ENG_CAPI_ComponentBase_AnimatePropertyVector4(
+            static_cast<uint32_t>(id), static_cast<uint32_t>(id >> 32), u"Position", 1, 1, 1, 1, 1.0f, 0),
+        0);
     EXPECT_EQ(ENG_CAPI_ComponentBase_AnimatePropertyVector4(0, 0, u"Position", 1, 1, 1, 1, 1.0f, 0), 0);
     EXPECT_EQ(Python("AnimatePropertyVector4('Nothing', '1,1,1,1', 1.0, 0)"), "0");
     testing::internal::CaptureStdout();
@@ -165,8 +166,8 @@ TEST_F(PropertyAnimationTest, LibraryActorAnimatesThroughItsBoundVariable) {
     component->OnLoaded();
     auto* actor = dynamic_cast<Tovra::Script::ScriptInterfaceActorQX*>(component->GetScriptActor());
     ASSERT_TRUE(actor != nullptr && actor->IsActive());
-    static_cast<Tovra::Component::TypeComponentBase*>(actor->fieldData->group.FindProperty("anchor")->value)->id =
-        transform->GetId();
+    static_cast<Tovra::Component::TypeComponentBase*>(actor->fieldData->group.FindProperty("anchor")->value)
+        ->id = transform->GetId();
     actor->WriteFields();
 
     Position() = Tovra::Math3D::Vector3(1, 1, 1);
