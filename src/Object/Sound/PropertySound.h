@@ -10,7 +10,6 @@
 #include "Component/TypeFloat.h"
 #include "Component/TypeInt.h"
 #include "Component/TypePath.h"
-#include "Object/ScriptEventTarget.h"
 
 namespace Tovra {
 namespace Component {
@@ -30,7 +29,7 @@ public:
     // Drops the oldest cache handles until at most `size` remain.
     void TrimCache(int size);
     // The script component that EventHandler names, or null.
-    Component::ContainerComponent* GetEventTarget() const { return eventTarget.Get(); }
+    Component::ContainerComponent* GetEventTarget() const { return eventTarget; }
 
     Component::TypeComponent<Component::ComponentBase> eventHandler;
     Component::TypePath soundFilePath;
@@ -48,10 +47,12 @@ public:
     std::vector<std::unique_ptr<Resource::ResourceSound>> cache;
 
 private:
+    void DetachEventTarget();
     static bool OnCacheSizeChanged(void* group, Component::TypeBase* value);
     static bool OnEventHandlerChanged(void* group, Component::TypeBase* value);
+    static bool OnEventTargetDestroyed(void* group, Component::ContainerComponent* target);
 
-    ScriptEventTarget eventTarget;
+    Component::ContainerComponent* eventTarget = nullptr;
 };
 
 }  // namespace Scene
