@@ -12,26 +12,26 @@ using namespace SceneTest;
 namespace {
 
 // Writes record bytes by hand, as older or newer engines left them.
-struct Bytes {
+struct ComponentRecordBytes {
     std::vector<uint8_t> data;
-    Bytes& U8(uint8_t v) {
+    ComponentRecordBytes& U8(uint8_t v) {
         data.push_back(v);
         return *this;
     }
-    Bytes& U16(uint16_t v) { return Raw(&v, 2); }
-    Bytes& I32(int32_t v) { return Raw(&v, 4); }
-    Bytes& U64(uint64_t v) { return Raw(&v, 8); }
-    Bytes& Text(const char* text) {
+    ComponentRecordBytes& U16(uint16_t v) { return Raw(&v, 2); }
+    ComponentRecordBytes& I32(int32_t v) { return Raw(&v, 4); }
+    ComponentRecordBytes& U64(uint64_t v) { return Raw(&v, 8); }
+    ComponentRecordBytes& Text(const char* text) {
         I32(static_cast<int32_t>(std::strlen(text)));
         return Raw(text, std::strlen(text) + 1);
     }
-    Bytes& Raw(const void* p, size_t n) {
+    ComponentRecordBytes& Raw(const void* p, size_t n) {
         const uint8_t* b = static_cast<const uint8_t*>(p);
         data.insert(data.end(), b, b + n);
         return *this;
     }
     // A group record (version 4) holding one int value.
-    Bytes& IntGroup(const char* property, int32_t value) {
+    ComponentRecordBytes& IntGroup(const char* property, int32_t value) {
         U16(4).U8(1).I32(1);
         U8(0).Text(property).I32(0).I32(1).I32(4).I32(value);
         return *this;
@@ -92,7 +92,7 @@ TEST(ComponentBaseTest, VersionZeroRecordLoadsNothing) {
     ValueComponent target;
     target.values.number.value = 3;
     const uint64_t id = target.id;
-    EXPECT_TRUE(LoadFromBytes(target, Bytes().U16(0).data));
+    EXPECT_TRUE(LoadFromBytes(target, ComponentRecordBytes().U16(0).data));
     EXPECT_EQ(target.values.number.value, 3);
     EXPECT_EQ(target.id, id);
 }
@@ -100,7 +100,7 @@ TEST(ComponentBaseTest, VersionZeroRecordLoadsNothing) {
 TEST(ComponentBaseTest, VersionOneRecordLoadsGroupsAndKeepsConstructorId) {
     ValueComponent target;
     const uint64_t id = target.id;
-    Bytes record;
+    ComponentRecordBytes record;
     record.U16(1).I32(1).Text("TestValues").IntGroup("Number", 99);
     EXPECT_TRUE(LoadFromBytes(target, record.data));
     EXPECT_EQ(target.values.number.value, 99);
@@ -110,7 +110,7 @@ TEST(ComponentBaseTest, VersionOneRecordLoadsGroupsAndKeepsConstructorId) {
 TEST(ComponentBaseTest, NewerRecordFailsNamingSourceAndLine) {
     ValueComponent target;
     FileIO::MemFile memory;
-    Bytes record;
+    ComponentRecordBytes record;
     record.U16(3).I32(0).U64(5);
     memory.Write(record.data.data(), static_cast<int32_t>(record.data.size()));
     memory.Rewind();
@@ -133,7 +133,7 @@ TEST(ComponentBaseTest, LoadAfterVersionReportsItsOwnLine) {
 TEST(ComponentBaseTest, ArchivableRecordVersionIsCheckedFirst) {
     ComponentArchivable target;
     FileIO::MemFile memory;
-    Bytes record;
+    ComponentRecordBytes record;
     record.U16(2);
     memory.Write(record.data.data(), 2);
     memory.Rewind();
@@ -143,12 +143,12 @@ TEST(ComponentBaseTest, ArchivableRecordVersionIsCheckedFirst) {
         std::string(ar.GetErrorText().GetText()).find("Program Component\\ComponentArchivable Line 133"),
         std::string::npos);
     ComponentArchivable empty;
-    EXPECT_TRUE(LoadFromBytes(empty, Bytes().U16(0).data));
+    EXPECT_TRUE(LoadFromBytes(empty, ComponentRecordBytes().U16(0).data));
 }
 
 TEST(ComponentBaseTest, GroupsOfTheSameNameBothLoadIntoTheFirst) {
     ValueComponent target;
-    Bytes record;
+    ComponentRecordBytes record;
     record.U16(2).I32(2).Text("TestValues").IntGroup("Number", 1).Text("TestValues").IntGroup("Number", 2);
     record.U64(0x1234);
     EXPECT_TRUE(LoadFromBytes(target, record.data));
@@ -158,7 +158,7 @@ TEST(ComponentBaseTest, GroupsOfTheSameNameBothLoadIntoTheFirst) {
 
 TEST(ComponentBaseTest, UnknownGroupIsSkippedAndTheRestLoads) {
     ValueComponent target;
-    Bytes record;
+    ComponentRecordBytes record;
     record.U16(2).I32(2).Text("NoSuchGroup").IntGroup("Number", 1).Text("TestValues").IntGroup("Number", 5);
     record.U64(0x4321);
     EXPECT_TRUE(LoadFromBytes(target, record.data));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/Bytes.h"
 #include "Component/TypeBase.h"
 #include "foundation/Archive.h"
 #include "foundation/MemFile.h"
@@ -12,7 +13,7 @@
 
 namespace ComponentTest {
 
-using Bytes = std::vector<uint8_t>;
+using TestBytes::Bytes;
 
 // A clock the test moves by hand.
 class FakeClock : public Tovra::Time::Timer {

@@ -186,10 +186,13 @@ TEST_F(MessageDeliveryTest, HandlersMayDestroyReceiversDuringDelivery) {
     auto second = std::make_unique<Mailbox>(&log);
     auto third = std::make_unique<Mailbox>(&log);
     // Whichever is served first destroys all three, itself included, in its first handler.
+    // The handler lives inside the mailbox it destroys: take the three out of the closure
+    // before the first reset frees it.
     auto destroyAll = [&](const std::string&) {
-        first.reset();
-        second.reset();
-        third.reset();
+        std::unique_ptr<Mailbox>* boxes[] = {&first, &second, &third};
+        for (std::unique_ptr<Mailbox>* box : boxes) {
+            box->reset();
+        }
     };
     for (Mailbox* box : {first.get(), second.get(), third.get()}) {
         box->reaction = destroyAll;

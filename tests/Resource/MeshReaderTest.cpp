@@ -23,7 +23,7 @@ using Tovra::FileIO::Path;
 
 namespace {
 
-void Write(const std::string& path, const std::string& bytes) {
+void WriteMeshFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
@@ -142,7 +142,7 @@ const char* kTriangleObj =
 
 TEST(ObjReaderTest, ReadsExpandedVerticesWithATangentFrame) {
     TestSupport::ScratchFolder folder;
-    Write(folder / "t.obj", kTriangleObj);
+    WriteMeshFile(folder / "t.obj", kTriangleObj);
     const Path path((folder / "t.obj").c_str());
     ObjReader reader;
     ASSERT_TRUE(reader.CountStatements(path));
@@ -175,7 +175,7 @@ TEST(ObjReaderTest, RefusesFacesNamingMissingVertices) {
     for (const char* face : faces) {
         std::string text = kTriangleObj;
         text.replace(text.find("f "), std::string::npos, face);
-        Write(folder / "bad.obj", text);
+        WriteMeshFile(folder / "bad.obj", text);
         const Path path((folder / "bad.obj").c_str());
         LogCapture log;
         ObjReader reader;
@@ -190,7 +190,7 @@ TEST(ObjReaderTest, FlatTextureCoordinatesGiveNoTangentInsteadOfInfinity) {
     std::string text = kTriangleObj;
     text.replace(text.find("vt 1 0"), 6, "vt 0 0");
     text.replace(text.find("vt 0 1"), 6, "vt 0 0");
-    Write(folder / "flat.obj", text);
+    WriteMeshFile(folder / "flat.obj", text);
     ObjReader reader;
     const Path path((folder / "flat.obj").c_str());
     ASSERT_TRUE(reader.CountStatements(path));

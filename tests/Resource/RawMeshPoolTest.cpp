@@ -42,7 +42,7 @@ std::string StlFile(uint32_t count, const std::vector<std::vector<float>>& facet
     return bytes;
 }
 
-void Write(const std::string& path, const std::string& bytes) {
+void WriteRawMeshFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
@@ -160,7 +160,7 @@ TEST(RawMeshPoolTest, UiKeysShareGeometryButNotTheirEntry) {
 
 TEST(RawMeshPoolTest, OtherFilesGiveAnEmptyMeshAndNoMessage) {
     TestSupport::ScratchFolder folder;
-    Write(folder / "model.obj", "v 0 0 0\n");
+    WriteRawMeshFile(folder / "model.obj", "v 0 0 0\n");
     LogCapture log;
     for (const std::string& key :
          {folder / "model.obj", folder / "missing.stl", std::string("meshes/readme.txt")}) {
@@ -174,7 +174,7 @@ TEST(RawMeshPoolTest, OtherFilesGiveAnEmptyMeshAndNoMessage) {
 TEST(RawMeshPoolTest, OneTriangleStlGivesThreeRedCornersWithTheFacetNormal) {
     TestSupport::ScratchFolder folder;
     // z-up in the file: normal (0, 0, 1), corners at height z = 2.
-    Write(folder / "one.STL", StlFile(1, {{0, 0, 1, 0, 0, 2, 1, 0, 2, 0, 1, 2}}));
+    WriteRawMeshFile(folder / "one.STL", StlFile(1, {{0, 0, 1, 0, 0, 2, 1, 0, 2, 0, 1, 2}}));
     Loaded loaded((folder / "one.STL").c_str());
     ASSERT_NE(loaded.mesh, nullptr);
     const RawMesh& mesh = *loaded.mesh;
@@ -195,10 +195,11 @@ TEST(RawMeshPoolTest, OneTriangleStlGivesThreeRedCornersWithTheFacetNormal) {
 TEST(RawMeshPoolTest, StlCountBeyondTheFileIsRejected) {
     TestSupport::ScratchFolder folder;
     const std::vector<float> facet = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0};
-    Write(folder / "short.stl", StlFile(2, {facet}));
-    Write(folder / "huge.stl", StlFile(0xFFFFFFFFu, {facet}));
-    Write(folder / "text.stl", "solid cube\n  facet normal 0 0 1\n    outer loop\n" + std::string(200, ' '));
-    Write(folder / "stub.stl", "only a few bytes");
+    WriteRawMeshFile(folder / "short.stl", StlFile(2, {facet}));
+    WriteRawMeshFile(folder / "huge.stl", StlFile(0xFFFFFFFFu, {facet}));
+    WriteRawMeshFile(folder / "text.stl",
+                     "solid cube\n  facet normal 0 0 1\n    outer loop\n" + std::string(200, ' '));
+    WriteRawMeshFile(folder / "stub.stl", "only a few bytes");
     for (const char* name : {"short.stl", "huge.stl", "text.stl", "stub.stl"}) {
         LogCapture log;
         Loaded loaded((folder / name).c_str());

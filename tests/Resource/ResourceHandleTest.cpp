@@ -29,7 +29,7 @@ using ResourceTest::CountedResource;
 using ResourceTest::FakeKind;
 using ResourceTest::LogCapture;
 using Tovra::BasicType::InternString;
-using Tovra::Context::Context;
+using RenderContext = Tovra::Context::Context;
 using Tovra::Context::ContextImpl;
 using Tovra::FileIO::Path;
 
@@ -98,11 +98,11 @@ protected:
         ResourceMaterial::materialKind.setFilePath = [](MaterialFile*, const Path& path) {
             materialFilePath = KeyText(path);
         };
-        Context::DestroyAll();
-        Context::Create();
+        RenderContext::DestroyAll();
+        RenderContext::Create();
     }
     void TearDown() override {
-        Context::DestroyAll();
+        RenderContext::DestroyAll();
         EXPECT_EQ(CountedResource::live, 0);
         ResourceTexturePool::kind.Install(nullptr, nullptr);
         ResourceAtlasPool::kind.Install(nullptr, nullptr);
@@ -120,7 +120,7 @@ protected:
     }
     template <class Pool>
     Pool* PoolAt(ContextImpl::Slot slot) {
-        return dynamic_cast<Pool*>(Context::GetCurrent()->GetImpl()->GetSlot(slot));
+        return dynamic_cast<Pool*>(RenderContext::GetCurrent()->GetImpl()->GetSlot(slot));
     }
 };
 
@@ -131,7 +131,7 @@ Path Aliased(const char* alias, const char* relative) {
 }
 
 TEST_F(ResourceHandleTest, ContextCreatesEveryPoolInItsSlot) {
-    ContextImpl* body = Context::GetCurrent()->GetImpl();
+    ContextImpl* body = RenderContext::GetCurrent()->GetImpl();
     const std::type_info* expected[ContextImpl::SlotCount] = {&typeid(ResourceShaderPool),
                                                               &typeid(ResourceShaderProgramPool),
                                                               &typeid(ResourceMaterialPool),
@@ -155,7 +155,7 @@ TEST_F(ResourceHandleTest, ContextCreatesEveryPoolInItsSlot) {
         }
         ASSERT_NE(object, nullptr) << slot;
         EXPECT_EQ(typeid(*object), *expected[slot]) << slot;
-        EXPECT_EQ(object->GetContext(), Context::GetCurrent()) << slot;
+        EXPECT_EQ(object->GetContext(), RenderContext::GetCurrent()) << slot;
     }
     EXPECT_FALSE(PoolAt<ResourceSoundPool>(ContextImpl::SoundPool)->positional);
 }

@@ -159,9 +159,27 @@ TEST(ResourcePoolMessagesTest, EmptyKeyLinesAreFilteredAsResourceLoadErrors) {
     EXPECT_TRUE(log.lines.empty());
 }
 
+// Takes a kind out of its pool for one test and puts back what was installed, so the
+// test does not depend on which other tests of the program ran before it.
+template <class Seam>
+struct KindTakenOut {
+    explicit KindTakenOut(Seam& installed) : seam(installed), saved(installed) {
+        seam.Install(nullptr, nullptr);
+    }
+    ~KindTakenOut() { seam = saved; }
+    Seam& seam;
+    Seam saved;
+};
+
 // Until the kinds are installed, a good key fails without a line, except where
 // the pool itself reports that the set could not be made.
 TEST(ResourcePoolMessagesTest, UninstalledKindsFailQuietlyButVertexSetsReportTheFailedCreate) {
+    KindTakenOut<decltype(ResourceTexturePool::kind)> noTextures(ResourceTexturePool::kind);
+    KindTakenOut<decltype(ResourceMaterialPool::kind)> noMaterials(ResourceMaterialPool::kind);
+    KindTakenOut<decltype(ResourceFbxPool::kind)> noScenes(ResourceFbxPool::kind);
+    KindTakenOut<decltype(ResourceVerticesMaterialFilePool::kind)> noByFiles(
+        ResourceVerticesMaterialFilePool::kind);
+    KindTakenOut<decltype(ResourceVerticesMaterialPool::kind)> noByObject(ResourceVerticesMaterialPool::kind);
     LogCapture log;
     ResourceTexturePool textures;
     ResourceMaterialPool materials;

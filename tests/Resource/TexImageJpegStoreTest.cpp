@@ -94,7 +94,7 @@ TEST(JpegBackingStoreTest, LibjpegSpillsIntoTheEngineStore) {
     jpeg_decompress_struct d;
     JpegErrorManager errors;
     d.err = InstallJpegErrorManager(errors);
-    bool ok = false;
+    volatile bool ok = false;  // set after the setjmp, read after a possible longjmp
     if (!setjmp(errors.returnPoint)) {
         jpeg_create_decompress(&d);
         d.mem->max_memory_to_use = 4096;

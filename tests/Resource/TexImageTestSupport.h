@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the image codec tests: little-endian writers and a log recorder.
+#include "support/Bytes.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,7 +9,7 @@
 
 namespace TexImageTest {
 
-using Bytes = std::vector<uint8_t>;
+using TestBytes::Bytes;
 
 inline void Put16(Bytes& b, int v) {
     b.push_back(static_cast<uint8_t>(v & 0xFF));

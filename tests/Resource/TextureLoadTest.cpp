@@ -17,7 +17,7 @@ using Tovra::Resource::TextureImpl;
 namespace {
 
 // A picture where every texel differs, so that a shear or flip shows.
-uint32_t Pattern(int x, int y) {
+uint32_t LoadPattern(int x, int y) {
     return Rgba(uint32_t(10 + x * 20), uint32_t(5 + y * 30), uint32_t((x * 7 + y * 13) & 0xFF),
                 uint32_t(200 + x));
 }
@@ -77,7 +77,7 @@ TEST_F(GpuTextureTest, NamedTexturesWhoseDeviceObjectFailsAreNotGoodLoads) {
 
 TEST_F(GpuTextureTest, PngUploadsRowByRowAtThePitchOfTheMapping) {
     const int w = 4, h = 3;  // one side a power of two: no conversion
-    ASSERT_TRUE(TextureTest::WritePng(ProjectFile("plain.png"), w, h, Pattern));
+    ASSERT_TRUE(TextureTest::WritePng(ProjectFile("plain.png"), w, h, LoadPattern));
     for (uint32_t padding : {0u, 12u, 256u}) {
         Gpu::TestSwitches::SetDynamicRowPitchPadding(padding);
         Texture texture;
@@ -86,7 +86,7 @@ TEST_F(GpuTextureTest, PngUploadsRowByRowAtThePitchOfTheMapping) {
         ASSERT_EQ(texels.size(), size_t(w * h)) << padding;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                EXPECT_EQ(texels[size_t(y * w + x)], Pattern(x, y)) << padding << " at " << x << "," << y;
+                EXPECT_EQ(texels[size_t(y * w + x)], LoadPattern(x, y)) << padding << " at " << x << "," << y;
     }
 }
 

@@ -15,7 +15,7 @@ using Tovra::Resource::TextureImpl;
 
 namespace {
 
-uint32_t Pattern(int x, int y) {
+uint32_t UploadPattern(int x, int y) {
     return Rgba(uint32_t(x & 0xFF), uint32_t(y & 0xFF), uint32_t((x >> 8) * 16 + (y >> 8) * 64), 255);
 }
 
@@ -62,7 +62,7 @@ TEST(MipAtlasTest, AveragesEveryChannelWithTruncation) {
 
 TEST_F(GpuTextureTest, MipAtlasOfAPngPlacesLevelsWithWrappedBorders) {
     const int w = 512, h = 256;
-    ASSERT_TRUE(TextureTest::WritePng(ProjectFile("rock.pbr.png"), w, h, Pattern, false));
+    ASSERT_TRUE(TextureTest::WritePng(ProjectFile("rock.pbr.png"), w, h, UploadPattern, false));
     Gpu::TestSwitches::SetDynamicRowPitchPadding(64);  // the atlas is written at the mapping's pitch too
     Texture texture;
     ASSERT_TRUE(texture.Load(ProjectPath("rock.pbr.png")));  // ".pbr." switches the atlas on
@@ -84,7 +84,7 @@ TEST_F(GpuTextureTest, MipAtlasOfAPngPlacesLevelsWithWrappedBorders) {
     for (auto p :
          std::vector<std::array<int, 2>>{{0, 0}, {127, 63}, {128, 64}, {700, 10}, {767, 383}, {300, 330}}) {
         const int ix = (p[0] - bx + w) % w, iy = (p[1] - by + h) % h;
-        EXPECT_EQ(at(p[0], p[1]), Pattern(ix, iy)) << p[0] << "," << p[1];
+        EXPECT_EQ(at(p[0], p[1]), UploadPattern(ix, iy)) << p[0] << "," << p[1];
     }
     // Level 1: 384 x 192 at (768, 192); level 2: 192 x 96 at (1152, 288).
     const struct {
@@ -102,7 +102,7 @@ TEST_F(GpuTextureTest, MipAtlasOfAPngPlacesLevelsWithWrappedBorders) {
 }
 
 TEST_F(GpuTextureTest, BmpWithMipMapsGetsTheAtlasLikeTheOtherKinds) {
-    TextureTest::WriteBytes(ProjectFile("brick.pbr.bmp"), TextureTest::MakeBmp(8, 4, Pattern));
+    TextureTest::WriteBytes(ProjectFile("brick.pbr.bmp"), TextureTest::MakeBmp(8, 4, UploadPattern));
     Texture texture;
     ASSERT_TRUE(texture.Load(ProjectPath("brick.pbr.bmp")));
     Gpu::Texture2D* made = texture.GetImpl()->GetTexture2D();
@@ -111,8 +111,8 @@ TEST_F(GpuTextureTest, BmpWithMipMapsGetsTheAtlasLikeTheOtherKinds) {
     EXPECT_EQ(made->Height(), 6u);
     const std::vector<uint32_t> atlas = ReadTexels(made);
     // Level 0 texel (0, 0) is image texel (8 - 2, 4 - 1) through the wrapped border.
-    EXPECT_EQ(atlas[0], Pattern(6, 3));
-    EXPECT_EQ(atlas[size_t(1) * 24 + 2], Pattern(0, 0));
+    EXPECT_EQ(atlas[0], UploadPattern(6, 3));
+    EXPECT_EQ(atlas[size_t(1) * 24 + 2], UploadPattern(0, 0));
     EXPECT_GT(texture.GetImpl()->mipCount, 0);
 }
 
@@ -175,7 +175,7 @@ TEST_F(GpuTextureTest, TgaCrossIsReadTopDown) {
 }
 
 TEST_F(GpuTextureTest, EachLoadChoosesItsDecoderFromItsOwnExtension) {
-    ASSERT_TRUE(TextureTest::WritePng(ProjectFile("a.png"), 4, 4, Pattern));
+    ASSERT_TRUE(TextureTest::WritePng(ProjectFile("a.png"), 4, 4, UploadPattern));
     std::filesystem::copy_file(ProjectFile("a.png"), ProjectFile("b.xyz"));
     Texture texture;
     ASSERT_TRUE(texture.Load(ProjectPath("a.png")));
@@ -209,7 +209,7 @@ TEST_F(GpuTextureTest, PlaceholderAndProceduralTexturesComeBackAfterADeviceLoss)
     Texture placeholder, procedural, image;
     ASSERT_TRUE(placeholder.Load(ProjectPath("*Bloom")));
     ASSERT_TRUE(procedural.Load(ProjectPath("<noise,16x8x4>")));
-    ASSERT_TRUE(TextureTest::WritePng(ProjectFile("a.png"), 4, 4, Pattern));
+    ASSERT_TRUE(TextureTest::WritePng(ProjectFile("a.png"), 4, 4, UploadPattern));
     ASSERT_TRUE(image.Load(ProjectPath("a.png")));
     ASSERT_TRUE(Context::Context::ReleaseDeviceObjects(0));
     EXPECT_FALSE(placeholder.GetImpl()->HasResource());
@@ -221,5 +221,5 @@ TEST_F(GpuTextureTest, PlaceholderAndProceduralTexturesComeBackAfterADeviceLoss)
     ASSERT_NE(procedural.GetImpl()->GetTexture3D(), nullptr);
     EXPECT_EQ(procedural.GetImpl()->GetTexture3D()->Depth(), 4u);
     ASSERT_NE(image.GetImpl()->GetTexture2D(), nullptr);
-    EXPECT_EQ(ReadTexels(image.GetImpl()->GetTexture2D())[5], Pattern(1, 1));
+    EXPECT_EQ(ReadTexels(image.GetImpl()->GetTexture2D())[5], UploadPattern(1, 1));
 }

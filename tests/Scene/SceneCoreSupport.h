@@ -10,6 +10,7 @@
 #include "Scene/LightRangeSource.h"
 #include "Scene/TransformGroup.h"
 #include "Scene/WorldMembershipHost.h"
+#include "SceneTestShapes.h"
 
 namespace SceneCoreTest {
 
@@ -51,20 +52,8 @@ public:
     int range;
 };
 
-// A drawable with a fixed local box.
-class BoxDrawable : public DrawableComponent {
-public:
-    BoxDrawable() : BoxDrawable(Vector3(), Vector3()) {}
-    BoxDrawable(const Vector3& lo, const Vector3& hi) : box(lo.x, lo.y, lo.z, hi.x, hi.y, hi.z) {
-        shown = true;
-    }
-    BoundingBox& GetLocalBox(BoundingBox& out) override {
-        out.min = box.min;
-        out.max = box.max;
-        return out;
-    }
-    BoundingBox box;
-};
+using SceneTestShapes::BoxDrawable;
+using SceneTestShapes::GroupOf;
 
 // A scene root (its own root) with a group in slot 0 and, when asked, a stub World in slot 1.
 struct TestScene {
@@ -97,10 +86,6 @@ struct TestScene {
 
 inline BasicType::InternString Name(const char* text) {
     return BasicType::InternString(text);
-}
-
-inline TransformGroup* GroupOf(Container* c) {
-    return static_cast<TransformGroup*>(c->GetComponentBySlot(0));
 }
 
 inline void SetShow(Container* c, bool show) {

@@ -1,3 +1,4 @@
+#include "support/Bytes.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,7 +13,7 @@ using namespace SceneCoreTest;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using TestBytes::Bytes;
 
 template <class Saver>
 Bytes Record(Saver save) {

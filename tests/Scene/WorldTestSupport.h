@@ -13,6 +13,7 @@
 #include "Scene/WorldModule.h"
 #include "foundation/EngineNames.h"
 #include "foundation/Vector3.h"
+#include "SceneTestShapes.h"
 
 namespace WorldTest {
 
@@ -25,25 +26,8 @@ using Tovra::Scene::Light;
 using Tovra::Scene::TransformGroup;
 using Tovra::Scene::World;
 
-// A drawable with a fixed local box.
-class BoxDrawable : public DrawableComponent {
-public:
-    BoxDrawable(const Vector3& lo, const Vector3& hi, bool transparentDrawable = false)
-        : box(lo.x, lo.y, lo.z, hi.x, hi.y, hi.z), transparent(transparentDrawable) {
-        shown = true;
-    }
-    BoundingBox& GetLocalBox(BoundingBox& out) override {
-        out = BoundingBox(box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z);
-        return out;
-    }
-    bool IsTransparent() override { return transparent; }
-    BoundingBox box;
-    bool transparent;
-};
-
-inline TransformGroup* GroupOf(Container* c) {
-    return static_cast<TransformGroup*>(c->GetComponentBySlot(0));
-}
+using SceneTestShapes::BoxDrawable;
+using SceneTestShapes::GroupOf;
 
 inline void Place(Container* c, float x, float y, float z) {
     GroupOf(c)->SetLocalPosition(x, y, z);

@@ -1,5 +1,6 @@
 #pragma once
 // Byte-level helpers for record tests: hand-built records, loading from bytes, version messages.
+#include "support/Bytes.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -12,7 +13,7 @@
 
 namespace FbxTest {
 
-using Bytes = std::vector<uint8_t>;
+using TestBytes::Bytes;
 
 // Little-endian records built by hand.
 struct Record {

@@ -19,7 +19,7 @@ using BasicType::InternString;
 
 namespace {
 
-const char* kVertex = R"(
+const char* kApplyVertex = R"(
 struct VS_INPUT { float3 Position : POSITION; };
 struct VS_OUTPUT { float4 Pos : SV_POSITION; };
 VS_OUTPUT VS(VS_INPUT input) {
@@ -85,7 +85,7 @@ protected:
         MaterialTest::MaterialGpuTest::TearDown();
     }
     Renderer::ShaderProgram* Load(const std::vector<std::string>& names, bool mipInfo = false) {
-        WriteShader("Probe", kVertex, PixelDeclaring(names, mipInfo));
+        WriteShader("Probe", kApplyVertex, PixelDeclaring(names, mipInfo));
         // Made after the context exists: a handle binds to the context current at construction.
         handle = std::make_unique<ResourceShaderProgram>();
         handle->Load(InternString("Probe"), InternString("Probe"));
@@ -214,7 +214,7 @@ TEST_F(MaterialApplyTest, UndeclaredConstantsAreSkippedAndTheAnswerFollowsThePro
     EXPECT_EQ(1, small->GetImpl()->GetPixelObject()->uniforms.GetCount());
 
     ResourceShaderProgram otherHandle;
-    WriteShader("Other", kVertex, PixelDeclaring({"AlphaTest", "Opacity"}, false));
+    WriteShader("Other", kApplyVertex, PixelDeclaring({"AlphaTest", "Opacity"}, false));
     otherHandle.Load(InternString("Other"), InternString("Other"));
     Renderer::ShaderProgram* other = otherHandle.GetProgram();
     ASSERT_NE(nullptr, other);

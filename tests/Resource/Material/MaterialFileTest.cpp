@@ -23,26 +23,28 @@ using namespace Tovra::Resource;
 namespace {
 
 // Little-endian bytes in the archive's own field forms.
-struct Bytes {
+struct MaterialFileBytes {
     std::vector<uint8_t> data;
-    Bytes& Raw(const void* p, size_t n) {
+    MaterialFileBytes& Raw(const void* p, size_t n) {
         const uint8_t* b = static_cast<const uint8_t*>(p);
         data.insert(data.end(), b, b + n);
         return *this;
     }
-    Bytes& U8(uint8_t v) { return Raw(&v, 1); }
-    Bytes& U16(uint16_t v) { return Raw(&v, 2); }
-    Bytes& I32(int32_t v) { return Raw(&v, 4); }
-    Bytes& Zeros(size_t n) {
+    MaterialFileBytes& U8(uint8_t v) { return Raw(&v, 1); }
+    MaterialFileBytes& U16(uint16_t v) { return Raw(&v, 2); }
+    MaterialFileBytes& I32(int32_t v) { return Raw(&v, 4); }
+    MaterialFileBytes& Zeros(size_t n) {
         data.insert(data.end(), n, 0);
         return *this;
     }
-    Bytes& Text(const std::string& t) {
+    MaterialFileBytes& Text(const std::string& t) {
         I32(static_cast<int32_t>(t.size()));
         Raw(t.data(), t.size());
         return U8(0);
     }
-    Bytes& Append(const Bytes& other) { return Raw(other.data.data(), other.data.size()); }
+    MaterialFileBytes& Append(const MaterialFileBytes& other) {
+        return Raw(other.data.data(), other.data.size());
+    }
 };
 
 template <class Target>
@@ -70,21 +72,21 @@ bool LoadFromBytes(FileIO::ArchiveTarget& target, const std::vector<uint8_t>& by
 
 // An imported-model description with one entry, one typed texture holding one
 // texture with one info record: every list and text kind of the record.
-Bytes ModelMaterialBlock() {
-    Bytes entry;
+MaterialFileBytes ModelMaterialBlock() {
+    MaterialFileBytes entry;
     entry.I32(1).Text("Diffuse").Text("second").I32(3).U8(1).I32(4).Zeros(8).Text("third");
     entry.Zeros(8 + 12 + 16 + 64);
     for (int list = 0; list < 3; ++list)
         entry.U16(1).I32(2).Text("a").Text("bc");
 
-    Bytes info;
+    MaterialFileBytes info;
     info.I32(1).Text("file.png").I32(7).Text("uv").Zeros(8 + 8 + 1 + 16 + 4 + 32 + 12 + 8 + 8);
-    Bytes texture;
+    MaterialFileBytes texture;
     texture.I32(1).I32(-1).I32(-1).U16(1).I32(2).I32(1).Append(info).I32(0).Text("tex");
-    Bytes typed;
+    MaterialFileBytes typed;
     typed.I32(1).I32(5).I32(6).Text("DiffuseColor").U16(1).I32(1).I32(1).Append(texture);
 
-    Bytes block;
+    MaterialFileBytes block;
     block.I32(1).I32(-1).Text("Stone").I32(0);
     block.U16(1).Text("entries").U16(1).I32(1).I32(1).Append(entry);
     block.I32(1).Zeros(4 * 16 + 3 * 8);
@@ -122,7 +124,7 @@ TEST(MaterialFileTest, ModelMaterialBlockIsKeptAndWrittenBackUnchanged) {
     file.material.diffuse.value = 0.5f;
     std::vector<uint8_t> bytes = SaveToBytes(file);
     bytes.back() = 1;
-    const Bytes block = ModelMaterialBlock();
+    const MaterialFileBytes block = ModelMaterialBlock();
     bytes.insert(bytes.end(), block.data.begin(), block.data.end());
 
     MaterialFile loaded;
@@ -137,13 +139,13 @@ TEST(MaterialFileTest, ModelMaterialBlockIsKeptAndWrittenBackUnchanged) {
 }
 
 TEST(MaterialFileTest, ModelMaterialBlockListsOfVersionZeroReadNothing) {
-    Bytes block;
+    MaterialFileBytes block;
     block.I32(1).I32(-1).Text("").I32(0);
     block.U16(0);         // entry list: no name, no list
     block.I32(0).I32(0);  // colour blocks without values
     block.Text("");
     block.U16(1).I32(0);  // typed textures: empty list
-    Bytes file;
+    MaterialFileBytes file;
     file.Append(block).U8(0xAB);  // the next field after the block
     Fbx::MaterialImplementation record;
     record.entryList.name.AssignText("kept");
@@ -163,12 +165,12 @@ TEST(MaterialFileTest, ModelMaterialBlockListsOfVersionZeroReadNothing) {
 TEST(MaterialFileTest, DamagedModelMaterialBlockIsDroppedWithoutFailingTheMaterial) {
     const struct {
         const char* name;
-        Bytes block;
+        MaterialFileBytes block;
     } cases[] = {
-        {"truncated", Bytes().I32(1).I32(-1).Text("Stone").I32(0).U16(1)},
-        {"huge text", Bytes().I32(1).I32(-1).I32(0x7FFFFFF0)},
-        {"negative count", Bytes().I32(1).I32(-1).Text("").I32(0).U16(1).Text("").U16(1).I32(-5)},
-        {"newer version", Bytes().I32(2).I32(-1)},
+        {"truncated", MaterialFileBytes().I32(1).I32(-1).Text("Stone").I32(0).U16(1)},
+        {"huge text", MaterialFileBytes().I32(1).I32(-1).I32(0x7FFFFFF0)},
+        {"negative count", MaterialFileBytes().I32(1).I32(-1).Text("").I32(0).U16(1).Text("").U16(1).I32(-5)},
+        {"newer version", MaterialFileBytes().I32(2).I32(-1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,7 +194,7 @@ TEST(MaterialFileTest, LegacyFileReadsTheMaterialGroupAfterTheComponent) {
     values.cullBackFace.value = 2;
     const std::vector<uint8_t> group = SaveToBytes(values);
 
-    Bytes withGroup;
+    MaterialFileBytes withGroup;
     withGroup.Raw(componentRecord.data(), componentRecord.size()).U16(1);
     withGroup.Raw(group.data(), group.size()).U8(0);
     MaterialFile loaded;
@@ -200,7 +202,7 @@ TEST(MaterialFileTest, LegacyFileReadsTheMaterialGroupAfterTheComponent) {
     EXPECT_EQ(0.5f, loaded.material.opacity.value);
     EXPECT_EQ(2, loaded.material.cullBackFace.value);
 
-    Bytes withoutGroup;
+    MaterialFileBytes withoutGroup;
     withoutGroup.Raw(componentRecord.data(), componentRecord.size()).U16(0);
     MaterialFile defaults;
     ASSERT_TRUE(LoadFromBytes(defaults, withoutGroup.data));
@@ -227,7 +229,7 @@ TEST(MaterialFileTest, OlderRecordsFillTheLegacyTextureValues) {
 TEST(MaterialFileTest, NewerFileFailsItsVersionCheck) {
     MaterialFile file;
     std::string error;
-    EXPECT_FALSE(LoadFromBytes(file, Bytes().U16(101).U16(1).data, &error));
+    EXPECT_FALSE(LoadFromBytes(file, MaterialFileBytes().U16(101).U16(1).data, &error));
     EXPECT_NE(error.find("Get Latest Engine for Read Object Version 101(current 100)"), std::string::npos)
         << error;
     EXPECT_NE(error.find("Resource\\Material\\Base\\MaterialFile Line 142"), std::string::npos) << error;

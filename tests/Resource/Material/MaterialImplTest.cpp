@@ -23,7 +23,7 @@ using Gpu::BlendFactor;
 
 namespace {
 
-const char* kVertex = R"(
+const char* kImplVertex = R"(
 struct VS_INPUT { float3 Position : POSITION; };
 struct VS_OUTPUT { float4 Pos : SV_POSITION; };
 VS_OUTPUT VS(VS_INPUT input) {
@@ -33,7 +33,7 @@ VS_OUTPUT VS(VS_INPUT input) {
 }
 )";
 
-const char* kPixel = R"(
+const char* kImplPixel = R"(
 cbuffer SHADER_EXTERN { float4 Tint; };
 float4 PS(float4 pos : SV_POSITION) : SV_Target { return Tint; }
 )";
@@ -59,7 +59,7 @@ protected:
         if (!target)
             MakeTarget(16, clear);
         context->ClearRenderTargetView(targetView, clear);
-        WriteShader("Tint", kVertex, kPixel);
+        WriteShader("Tint", kImplVertex, kImplPixel);
         ResourceShaderProgram handle;
         handle.Load(InternString("Tint"), InternString("Tint"));
         Renderer::ShaderProgram* program = handle.GetProgram();

@@ -45,7 +45,7 @@ const char* kAtlas = R"(<?xml version="1.0"?>
   </Page>
 </Atlas>)";
 
-const char* kVertex = R"(
+const char* kTextureVertex = R"(
 struct VS_INPUT { float3 Position : POSITION; };
 struct VS_OUTPUT { float4 Pos : SV_POSITION; };
 VS_OUTPUT VS(VS_INPUT input) {
@@ -56,7 +56,7 @@ VS_OUTPUT VS(VS_INPUT input) {
 )";
 
 // Declares the samplers a material binds and the constants that depend on textures.
-const char* kPixel = R"(
+const char* kTexturePixel = R"(
 cbuffer SHADER_EXTERN { float4 TextureUVTransform; float4 TextureGamma; float4 EnvironmentGamma;
                         float4 EnvMapProjection; float4 InternalMipMapInfo[11]; };
 Texture2D TextureDiffuse : register(t0);
@@ -99,7 +99,7 @@ protected:
         value.changed.Invoke(&value);
     }
     Renderer::ShaderProgram* Probe() {
-        WriteShader("Probe", kVertex, kPixel);
+        WriteShader("Probe", kTextureVertex, kTexturePixel);
         probe = std::make_unique<ResourceShaderProgram>();
         probe->Load(InternString("Probe"), InternString("Probe"));
         return probe->GetProgram();
