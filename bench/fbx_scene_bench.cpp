@@ -209,13 +209,19 @@ void BM_CpuSkinnedCopy100k(benchmark::State& state) {
 }
 BENCHMARK(BM_CpuSkinnedCopy100k)->Unit(benchmark::kMillisecond);
 
-void BM_Instantiate2000Nodes(benchmark::State& state) {
-    ModelBench bench;
+bool WideModelReady(ModelBench& bench, benchmark::State& state) {
     if (!bench.context) {
         state.SkipWithError("no device");
-        return;
+        return false;
     }
     WriteWideModel(bench.folder);
+    return true;
+}
+
+void BM_Instantiate2000Nodes(benchmark::State& state) {
+    ModelBench bench;
+    if (!WideModelReady(bench, state))
+        return;
     for (auto _ : state) {
         Fbx::Fbx* model = bench.Add("wide");
         benchmark::DoNotOptimize(model->GetNodeRoot());
@@ -230,11 +236,8 @@ BENCHMARK(BM_Instantiate2000Nodes)->Unit(benchmark::kMillisecond);
 
 void BM_Remove2000NodeModel(benchmark::State& state) {
     ModelBench bench;
-    if (!bench.context) {
-        state.SkipWithError("no device");
+    if (!WideModelReady(bench, state))
         return;
-    }
-    WriteWideModel(bench.folder);
     for (auto _ : state) {
         state.PauseTiming();
         bench.Add("wide");
