@@ -25,6 +25,7 @@
 #include "foundation/Path.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/DeviceContext.h"
+#include "platform/gpu/Resource.h"
 #include "platform/gpu/SystemDescription.h"
 #include "render/Context.h"
 #include "render/GpuAccess.h"
