@@ -1,11 +1,13 @@
 // Writes the sample project: PROJECT/Scenes/demo.fsf (a camera, lights, the
-// primitive shapes on a textured ground) and PROJECT/Assets/Textures/ground.png,
-// through the engine's own scene and image saving code.
+// primitive shapes on a textured ground, a Python script that turns the cube),
+// PROJECT/Assets/Textures/ground.png and PROJECT/Scripts/Spin.py, through the
+// engine's own scene and image saving code.
 //
 //   vistaleaf-make-sample PROJECT_DIR
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -173,6 +175,51 @@ void AddAnimatedModel(Container* root, const std::string& project) {
     }
 }
 
+// Turns the object named Cube about the vertical by a fixed step each frame, through the
+// engine's property access; found by name once the scene is complete.
+const char kSpinScript[] =
+    "class Spin:\n"
+    "    def FieldCheck(self):\n"
+    "        return {}\n"
+    "    def OnCreate(self, id):\n"
+    "        self.group = 0\n"
+    "        self.angle = 30.0\n"
+    "    def Update(self):\n"
+    "        if self.group == 0:\n"
+    "            world = GetWorldContainer()\n"
+    "            cube = world.FindByName('Cube') if world else None\n"
+    "            if cube is None:\n"
+    "                return\n"
+    "            self.group = EngineContainer.GetReservedComponent(cube.UID, COMPONENT_TRANSFORMGROUP)\n"
+    "            if self.group == 0:\n"
+    "                return\n"
+    "        self.angle = (self.angle + 2.0) % 360.0\n"
+    "        rotation = '0,%g,0' % self.angle\n"
+    "        ComponentBase(self.group).SetProperty('Transform', -1, 'Rotation', 0, rotation)\n"
+    "    def OnEnable(self):\n"
+    "        pass\n"
+    "    def OnDisable(self):\n"
+    "        pass\n"
+    "    def OnDestroy(self):\n"
+    "        pass\n"
+    "    def OnMessage(self, name, value, a, b):\n"
+    "        pass\n";
+
+// The script file and the ScriptComponent on the cube that runs it.
+bool AddTurningScript(const std::string& project, Container* cube) {
+    const std::string file = project + "/Scripts/Spin.py";
+    Tovra::FileIO::Path folder;
+    folder.SetAbsolute(file.c_str());
+    folder.GetFolder().CreateFolders();
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << kSpinScript;
+    out.close();
+    if (!out) {
+        return Fail("%s could not be written", file.c_str());
+    }
+    return SetValue(Add(cube, "ScriptComponent"), "Script", "$project/Scripts/Spin.py");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -220,8 +267,9 @@ int main(int argc, char** argv) {
     // Everything stands on the ground, whose top is at y 0.
     Container* ground = AddObject(root.get(), "Ground", "0,-0.05,0", nullptr, "12,0.1,12");
     AddShape(ground, "Cube", nullptr, "$project/Assets/Textures/ground.png");
-    AddShape(AddObject(root.get(), "Cube", "-2.5,0.5,0", "0,30,0", nullptr), "Cube", "0.85,0.25,0.2,1",
-             nullptr);
+    Container* cube = AddObject(root.get(), "Cube", "-2.5,0.5,0", "0,30,0", nullptr);
+    AddShape(cube, "Cube", "0.85,0.25,0.2,1", nullptr);
+    AddTurningScript(project, cube);
     AddShape(AddObject(root.get(), "Sphere", "0,0.5,0", nullptr, nullptr), "Sphere", "0.25,0.45,0.9,1",
              nullptr);
     AddShape(AddObject(root.get(), "Cylinder", "2.5,1,0", nullptr, nullptr), "Cylinder", "0.85,0.85,0.85,1",

@@ -17,6 +17,9 @@
 #include "app/PythonHooks.h"
 #include "foundation/RuntimeContext.h"
 #include "platform/crash/CrashFilter.h"
+#include "render/AntiAliasing.h"
+#include "render/Blur.h"
+#include "render/ColorFilter.h"
 #include "script/ScriptComponent.h"
 
 namespace Tovra {
@@ -43,11 +46,11 @@ struct RuntimeClassEntry {
 // Hotspot (VR360); Animation and the curve editors; ScriptComponent;
 // TaskYardComponent and the device components.
 const RuntimeClassEntry kRuntimeClasses[] = {
-    {"ColorFilter", "PostEffect", nullptr, nullptr},
-    {"Blur", "PostEffect", nullptr, nullptr},
+    {"ColorFilter", "PostEffect", &Renderer::ColorFilter::Create, &Renderer::ColorFilter::IsKindOfClass},
+    {"Blur", "PostEffect", &Renderer::Blur::Create, &Renderer::Blur::IsKindOfClass},
     {"Bloom", "PostEffect", nullptr, nullptr},
     {"DepthOfField", "PostEffect", nullptr, nullptr},
-    {"AntiAliasing", "PostEffect", nullptr, nullptr},
+    {"AntiAliasing", "PostEffect", &Renderer::AntiAliasing::Create, &Renderer::AntiAliasing::IsKindOfClass},
     {"ShaderTester", "Object", nullptr, nullptr},
     {"Cube", "Object", &Scene::Cube::Create, &Scene::Cube::IsKindOfClass},
     {"Cylinder", "Object", &Scene::Cylinder::Create, &Scene::Cylinder::IsKindOfClass},

@@ -26,13 +26,17 @@ namespace {
 
 using Math3D::Vector3;
 
-struct Eye {
-    Vector3 position;
-    float cx, cy, sx, sy;
-};
+Scene::TransformGroup* MainGroupOf(Component::Container* container) {
+    if (!container)
+        return nullptr;
+    Component::ContainerComponent* main = container->GetComponentBySlot(0);
+    return main && main->IsKindOf(EngineNames::TransformGroup) ? static_cast<Scene::TransformGroup*>(main)
+                                                               : nullptr;
+}
 
-// The eyes of a camera: one at the group's position, or two beside it for a stereo camera.
-int CameraEyes(Scene::Camera* camera, Scene::TransformGroup* group, Eye eyes[2]) {
+}  // namespace
+
+int RendererDefault::CameraEyes(Scene::Camera* camera, Scene::TransformGroup* group, CameraEye eyes[2]) {
     const Vector3 p = group->GetPosition();
     Scene::PropertyCamera& property = camera->property;
     if (!property.stereoCamera.value) {
@@ -51,15 +55,12 @@ int CameraEyes(Scene::Camera* camera, Scene::TransformGroup* group, Eye eyes[2])
     return 2;
 }
 
-Scene::TransformGroup* MainGroupOf(Component::Container* container) {
-    if (!container)
+Scene::TransformGroup* RendererDefault::ShadowLightGroup(Scene::Camera* camera, Scene::World* world) {
+    if (!camera->shadowMap.useShadowMap.value)
         return nullptr;
-    Component::ContainerComponent* main = container->GetComponentBySlot(0);
-    return main && main->IsKindOf(EngineNames::TransformGroup) ? static_cast<Scene::TransformGroup*>(main)
-                                                               : nullptr;
+    Scene::Light* light = world->FindMainDirectionalLight();
+    return light ? MainGroupOf(light->owner) : nullptr;
 }
-
-}  // namespace
 
 bool RendererDefault::RenderCamera(void* context, Scene::CameraRenderParameter parameter) {
     auto* self = static_cast<RendererDefault*>(context);
@@ -77,11 +78,7 @@ bool RendererDefault::Render(Scene::CameraRenderParameter parameter, bool toTarg
         return false;
 
     camera->shadowMapReady = false;
-    Scene::TransformGroup* lightGroup = nullptr;
-    if (camera->shadowMap.useShadowMap.value) {
-        if (Scene::Light* light = world->FindMainDirectionalLight())
-            lightGroup = MainGroupOf(light->owner);
-    }
+    Scene::TransformGroup* lightGroup = ShadowLightGroup(camera, world);
 
     const char* targetText = camera->property.renderToTexture.value.GetRelative().GetText();
     const bool target = !toTarget && IsTargetPath(targetText);
@@ -89,7 +86,7 @@ bool RendererDefault::Render(Scene::CameraRenderParameter parameter, bool toTarg
         targetTexture->Load(camera->property.renderToTexture.value);
 
     const Math3D::Vector3 saved = group->transform.position.value;
-    Eye eyes[2];
+    CameraEye eyes[2];
     const int eyeCount = CameraEyes(camera, group, eyes);
     RenderWindow* window = parameter.window;
     const int width = toTarget ? kTargetSize : (window ? window->screen.width : 0);
@@ -158,15 +155,18 @@ bool RendererDefault::Render(Scene::CameraRenderParameter parameter, bool toTarg
 void RendererDefault::ShadowPass(Scene::Camera* camera, Scene::TransformGroup* group,
                                  Scene::TransformGroup* lightGroup, Scene::World* world, RenderWindow* window,
                                  RenderDevice* device) {
+    UpdateShadowCamera(camera, group, lightGroup, MainGroupOf(world->owner));
+    RenderShadowMap(camera, shadowCamera, shadowScreen, world, window, device);
+}
+
+void RendererDefault::RenderShadowMap(Scene::Camera* camera, Scene::Camera* shadowCamera,
+                                      DeviceScreen* shadowScreen, Scene::World* world, RenderWindow* window,
+                                      RenderDevice* device) {
     const int res = camera->shadowMap.shadowMapResolution.value;
-    Component::Container* root = world->owner;
-    UpdateShadowCamera(camera, group, lightGroup, MainGroupOf(root));
     shadowScreen->SetSize(res, res);
     ShadowTextureDescription().width = static_cast<uint32_t>(res);
     ShadowTextureDescription().height = static_cast<uint32_t>(res);
     RenderFrameBuffer* shadow = &camera->shadowFrameBuffer;
-    if (!shadow)
-        return;
     shadow->SetSamplerDescription(ShadowSamplerDescription());
     if (!shadow->BeginWithDescription(res, res, ShadowTextureDescription()))
         return;
@@ -184,22 +184,33 @@ void RendererDefault::ShadowPass(Scene::Camera* camera, Scene::TransformGroup* g
     camera->shadowMapReady = true;
 }
 
+Component::Container* RendererDefault::CreateShadowRig(Scene::Camera*& camera,
+                                                       Scene::TransformGroup*& group) {
+    auto* rig = new Component::Container();
+    group = static_cast<Scene::TransformGroup*>(rig->CreateComponent(EngineNames::TransformGroup));
+    camera = static_cast<Scene::Camera*>(rig->CreateComponent(EngineNames::Camera));
+    camera->property.drawGrid.value = false;
+    camera->property.backgroundType.value = 0;
+    camera->property.focalLength.value = 0;
+    camera->property.orthographicViewSize.value = 10;
+    camera->isShadowCamera = true;
+    return rig;
+}
+
 void RendererDefault::UpdateShadowCamera(Scene::Camera* camera, Scene::TransformGroup* cameraGroup,
                                          Scene::TransformGroup* lightGroup,
                                          Scene::TransformGroup* rootGroup) {
     if (!shadowRig) {
         BuildProgram("DefaultFrame", "FrameColor");
-        shadowRig = new Component::Container();
+        shadowRig = CreateShadowRig(shadowCamera, shadowGroup);
         shadowScreen = new DeviceScreen();
-        shadowGroup =
-            static_cast<Scene::TransformGroup*>(shadowRig->CreateComponent(EngineNames::TransformGroup));
-        shadowCamera = static_cast<Scene::Camera*>(shadowRig->CreateComponent(EngineNames::Camera));
-        shadowCamera->property.drawGrid.value = false;
-        shadowCamera->property.backgroundType.value = 0;
-        shadowCamera->property.focalLength.value = 0;
-        shadowCamera->property.orthographicViewSize.value = 10;
-        shadowCamera->isShadowCamera = true;
     }
+    FitShadowCamera(camera, cameraGroup, lightGroup, rootGroup, shadowCamera, shadowGroup);
+}
+
+void RendererDefault::FitShadowCamera(Scene::Camera* camera, Scene::TransformGroup* cameraGroup,
+                                      Scene::TransformGroup* lightGroup, Scene::TransformGroup* rootGroup,
+                                      Scene::Camera* shadowCamera, Scene::TransformGroup* shadowGroup) {
     Vector3 light = lightGroup->GetDirection();
     light.Normalize();
     const float depthMax = camera->shadowMap.shadowMapDepthMax.value;

@@ -228,6 +228,18 @@ TEST(RegisterEngineTest, ClassesGetTheirGroupsAndASecondCallChangesNothing) {
     }
     EXPECT_FALSE(script->IsKindOf(BasicType::InternString("ComponentArchivable")));
     delete script;
+    // Effects come from scene files and scripts: a factory each, no creator.
+    for (const char* effect : {"ColorFilter", "Blur", "AntiAliasing"}) {
+        RuntimeClass::RuntimeContructorRecord* record = table->Find(effect);
+        ASSERT_NE(record, nullptr) << effect;
+        EXPECT_STREQ(record->category.GetText(), "PostEffect") << effect;
+        std::unique_ptr<Component::ComponentBase> made(
+            RuntimeClass::RuntimeContext::Instance()->CreateObject(BasicType::InternString(effect)));
+        ASSERT_NE(made, nullptr) << effect;
+        EXPECT_TRUE(made->IsKindOf(BasicType::InternString("PostEffect"))) << effect;
+        EXPECT_EQ(made->GetClassName(), BasicType::InternString(effect));
+    }
+    EXPECT_TRUE(CreatorNames("PostEffect").empty());
 
     const int classes = table->GetCount();
     const int modules = InittabCount();

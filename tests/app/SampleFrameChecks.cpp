@@ -62,6 +62,14 @@ float Percentile(std::vector<float>& values, float at) {
 
 }  // namespace
 
+bool IsSampleCubeRed(const uint8_t* pixel) {
+    return IsCubeRed(pixel);
+}
+
+bool IsSampleSphereBlue(const uint8_t* pixel) {
+    return IsSphereBlue(pixel);
+}
+
 std::string CheckSampleFrame(const CapturedFrame& frame) {
     std::string problems;
     const auto problem = [&](const std::string& text) { problems += text + "\n"; };
