@@ -7,6 +7,7 @@
 //   vistaleaf-make-sample PROJECT_DIR
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -19,10 +20,20 @@
 #include "Component/TypeEnumerator.h"
 #include "Object/Animation/Base/AnimationLayer.h"
 #include "Object/Animation/Base/AnimationRoot.h"
+#include "Object/Fbx/Base/FbxAnimationStack.h"
+#include "Object/Fbx/Base/FbxMesh.h"
+#include "Object/Fbx/Base/FbxMeshVertexBuffer.h"
+#include "Object/Fbx/Base/FbxModelBuilder.h"
+#include "Resource/Material/MaterialFile.h"
 #include "Resource/TexImage/TextureImagePNG.h"
 #include "app/RegisterEngine.h"
+#include "foundation/DefaultFolders.h"
+#include "render/Context.h"
 #include "foundation/InternString.h"
 #include "foundation/Path.h"
+#include "foundation/Quaternion.h"
+#include "foundation/Vector3.h"
+#include "foundation/Color.h"
 #include "foundation/String.h"
 
 namespace {
@@ -171,6 +182,44 @@ void AddSpinner(Container* root, const std::string& project) {
     SetValue(animation, "IsStartPlay", "true");
 }
 
+// A flag written with the model builder: a pole and a cloth box skinned to
+// the pole and the cloth's bone, which swings about the pole's top.
+bool WriteFlagModel(const std::string& folder) {
+    Tovra::Fbx::ModelBuilder model;
+    Tovra::Fbx::Node* pole = model.AddNode(nullptr, "Pole");
+    Tovra::Fbx::Node* cloth = model.AddNode(pole, "Cloth", Tovra::Math3D::Vector3(0, 1.5f, 0));
+    Tovra::Fbx::Node* skin = model.AddNode(nullptr, "FlagMesh");
+    model.AddMaterial("flag.fmat")->material.diffuseColor.value =
+        Tovra::Math3D::Color(0.2f, 0.8f, 0.3f, 1.0f);
+    Tovra::Fbx::Mesh* mesh = model.AddMesh("flag.fmesh", skin);
+    Tovra::Fbx::MeshVertexBuffer* box = model.AddBox(mesh, Tovra::Math3D::Vector3(0, 1.0f, 0), 0.5f, 0);
+    model.Skin(mesh, box, {pole, cloth});
+    Tovra::Fbx::NodeAnimationStack* swing = model.AddStack(model.AddAnimation("swing.fani"), cloth);
+    const float s = 0.38268343f, c = 0.9238795f;  // 45 degrees about y
+    Tovra::Fbx::ModelBuilder::AddRotationKey(swing, 0.0f, Tovra::Math3D::Quaternion(0, -s, 0, c));
+    Tovra::Fbx::ModelBuilder::AddRotationKey(swing, 1.0f, Tovra::Math3D::Quaternion(0, s, 0, c));
+    Tovra::Fbx::ModelBuilder::AddRotationKey(swing, 2.0f, Tovra::Math3D::Quaternion(0, -s, 0, c));
+    return model.Write(folder, "flag");
+}
+
+// The flag as a model component playing its swing endlessly from the start.
+void AddAnimatedModel(Container* root, const std::string& project) {
+    if (!WriteFlagModel(project + "/Assets/Models")) {
+        Fail("the flag model could not be written");
+        return;
+    }
+    Container* object = AddObject(root, "Flag", "0,0,2.5", nullptr, nullptr);
+    ContainerComponent* flag = Add(object, "Fbx");
+    SetValue(flag, "FbxFile", "$project/Assets/Models/flag.ffbx");
+    SetValue(flag, "ActiveAnimation", "swing.fani");
+    SetValue(flag, "IsStartPlay", "true");
+    if (object) {
+        object->OnLoaded();
+        if (object->GetChildCount() != 1)
+            Fail("the flag model has no node tree");
+    }
+}
+
 // Turns the object named Cube about the vertical by a fixed step each frame, through the
 // engine's property access; found by name once the scene is complete.
 const char kSpinScript[] =
@@ -223,8 +272,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vistaleaf-make-sample PROJECT_DIR\n");
         return 2;
     }
-    const std::string project = argv[1];
+    const std::string project = std::filesystem::absolute(argv[1]).lexically_normal().string();
     Tovra::Tool::RegisterEngine();
+    // The model is loaded (through the pools of a render context) and its node tree saved with the scene.
+    Tovra::FileIO::DefaultFolders::Instance()
+        .GetPath(Tovra::FileIO::DefaultFolders::Project)
+        .SetAbsolute(project.c_str());
+    Tovra::Context::Context::Create();
 
     if (!WriteGroundTexture(project + "/Assets/Textures/ground.png")) {
         std::fprintf(stderr, "make-sample: the ground texture could not be written\n");
@@ -266,6 +320,7 @@ int main(int argc, char** argv) {
     AddShape(AddObject(root.get(), "Cylinder", "2.5,1,0", nullptr, nullptr), "Cylinder", "0.85,0.85,0.85,1",
              nullptr);
     AddSpinner(root.get(), project);
+    AddAnimatedModel(root.get(), project);
     if (failures > 0) {
         std::fprintf(stderr, "make-sample: %d failure(s); the scene is not written\n", failures);
         return 1;
@@ -279,5 +334,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("wrote %s/Scenes/demo.fsf\n", project.c_str());
+    root.reset();
+    Tovra::Context::Context::DestroyAll();
     return 0;
 }

@@ -162,16 +162,21 @@ bool FbxVBOMesh::Build() {
 bool FbxVBOMesh::UploadIndices(VertexBufferImpl& impl,
                                const DataCollection::Array<int32_t, const int32_t&>& indices,
                                int vertexCount) {
-    const int count = indices.GetCount();
-    if (vertexCount >= kWideIndexVertexCount) {
-        std::vector<uint32_t> wide(static_cast<size_t>(count));
-        for (int k = 0; k < count; ++k)
-            wide[size_t(k)] = static_cast<uint32_t>(indices[k]);
-        return impl.UploadIndices32(count, wide.data());
+    // A triangle naming a vertex the buffer lacks is left out; a trailing partial triangle too.
+    std::vector<uint32_t> kept;
+    kept.reserve(static_cast<size_t>(indices.GetCount()));
+    for (int t = 0; t + 2 < indices.GetCount(); t += 3) {
+        const int32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= vertexCount || b >= vertexCount || c >= vertexCount)
+            continue;
+        kept.push_back(uint32_t(a));
+        kept.push_back(uint32_t(b));
+        kept.push_back(uint32_t(c));
     }
-    std::vector<uint16_t> narrow(static_cast<size_t>(count));
-    for (int k = 0; k < count; ++k)
-        narrow[size_t(k)] = static_cast<uint16_t>(indices[k] & 0xFFFF);
+    const int count = static_cast<int>(kept.size());
+    if (vertexCount >= kWideIndexVertexCount)
+        return impl.UploadIndices32(count, kept.data());
+    std::vector<uint16_t> narrow(kept.begin(), kept.end());
     return impl.UploadIndices16(count, narrow.data());
 }
 

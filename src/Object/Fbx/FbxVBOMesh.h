@@ -59,7 +59,8 @@ public:
     // Whether the buffer holds uploaded vertices.
     bool IsBuilt() const;
 
-    // The index copy, 32 bits wide from kWideIndexVertexCount vertices on, else the low 16 bits.
+    // The triangles whose indices all name vertices of the buffer, 32 bits wide
+    // from kWideIndexVertexCount vertices on, else 16 bits.
     static bool UploadIndices(Renderer::VertexBufferImpl& impl,
                               const DataCollection::Array<int32_t, const int32_t&>& indices, int vertexCount);
 

@@ -59,7 +59,7 @@ PropertyFbxAnimation::PropertyFbxAnimation() : eventHandler(Component::TypeCompo
 }
 
 PropertyFbxAnimation::~PropertyFbxAnimation() {
-    DetachEventTarget();
+    eventTarget.Detach();
     animationTime.changed.Remove(this);
     eventHandler.changed.Remove(this);
     activeAnimation.changed.Remove(this);
@@ -75,12 +75,6 @@ void PropertyFbxAnimation::ResolveEventTarget() {
     eventHandler.changed.Invoke(&eventHandler);
 }
 
-void PropertyFbxAnimation::DetachEventTarget() {
-    if (eventTarget)
-        eventTarget->destroyedCallbacks.Remove(this);
-    eventTarget = nullptr;
-}
-
 bool PropertyFbxAnimation::OnTimeChanged(void* context, Component::TypeBase*) {
     auto* group = static_cast<PropertyFbxAnimation*>(context);
     if (group->model)
@@ -90,31 +84,7 @@ bool PropertyFbxAnimation::OnTimeChanged(void* context, Component::TypeBase*) {
 
 bool PropertyFbxAnimation::OnEventHandlerChanged(void* context, Component::TypeBase*) {
     auto* group = static_cast<PropertyFbxAnimation*>(context);
-    const uint64_t id = group->eventHandler.id;
-    if (id == 0) {
-        group->DetachEventTarget();
-        return true;
-    }
-    Component::ComponentBase* found = Component::FindComponentById(id);
-    if (!found || !found->IsKindOf(FbxAnimationScriptClass()))
-        return false;
-    auto* target = dynamic_cast<Component::ContainerComponent*>(found);
-    if (!target)
-        return false;
-    if (target != group->eventTarget) {
-        group->DetachEventTarget();
-        group->eventTarget = target;
-        target->destroyedCallbacks.Add(group, &OnEventTargetDestroyed);
-    }
-    return true;
-}
-
-bool PropertyFbxAnimation::OnEventTargetDestroyed(void* context, Component::ContainerComponent* target) {
-    auto* group = static_cast<PropertyFbxAnimation*>(context);
-    if (target)
-        target->destroyedCallbacks.Remove(group);
-    group->eventTarget = nullptr;
-    return true;
+    return group->eventTarget.Resolve(group->eventHandler.id, FbxAnimationScriptClass());
 }
 
 bool PropertyFbxAnimation::OnActiveAnimationChanged(void* context, Component::TypeBase*) {

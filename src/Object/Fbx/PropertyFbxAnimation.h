@@ -3,6 +3,7 @@
 // which script component hears of its end.
 #include <cstdint>
 
+#include "Component/EventTargetLink.h"
 #include "Component/PropertyGroup.h"
 #include "Component/TypeBool.h"
 #include "Component/TypeFloat.h"
@@ -25,7 +26,7 @@ public:
 
     // AnimationLoopTime, or -1 (endless) when it is below 1.
     int32_t LoopCountFromSettings() const;
-    Component::ContainerComponent* GetEventTarget() const { return eventTarget; }
+    Component::ContainerComponent* GetEventTarget() const { return eventTarget.Get(); }
     // Runs the event handler's change list, which resolves the target.
     void ResolveEventTarget();
 
@@ -38,17 +39,15 @@ public:
     Component::TypeBool animationPlay;
     Component::TypeBool isStartPlay;
     Component::TypeComponent<Script::ScriptComponent> eventHandler;
-    Component::ContainerComponent* eventTarget = nullptr;
+    Component::EventTargetLink eventTarget;
     int32_t loopCounter = 0;
 
 private:
-    void DetachEventTarget();
     static bool OnTimeChanged(void* context, Component::TypeBase* value);
     static bool OnEventHandlerChanged(void* context, Component::TypeBase* value);
     static bool OnActiveAnimationChanged(void* context, Component::TypeBase* value);
     static bool OnPlayChanged(void* context, Component::TypeBase* value);
     static bool OnLoopTimeChanged(void* context, Component::TypeBase* value);
-    static bool OnEventTargetDestroyed(void* context, Component::ContainerComponent* target);
 };
 
 }  // namespace Fbx

@@ -17,6 +17,7 @@
 #include "Object/Fbx/ModelSceneFixture.h"
 #include "Object/PrimitiveShapes.h"
 #include "Resource/Material/MaterialFile.h"
+#include "Resource/Material/PropertyMaterial.h"
 #include "Scene/Camera.h"
 #include "Scene/Light.h"
 #include "app/RegisterEngine.h"
@@ -298,6 +299,19 @@ TEST_F(FbxNodeMeshTest, BonesShowTheirLineAndBoxOnlyWhenSelected) {
     camera->isShadowCamera = true;
     bone->Draw(camera, &links);
     EXPECT_FALSE(bone->drewBox);
+}
+
+TEST_F(FbxNodeMeshTest, ScriptsAndTheLightGizmoReachTheMaterialOfTheFirstMeshNode) {
+    Fbx* fbx = AddPlainModel("tinted");
+    ASSERT_TRUE(node->HasMaterialProperty());
+    Tovra::Resource::PropertyMaterial* material = node->GetMaterialProperty();
+    ASSERT_EQ(material, &node->GetGroupMaterial(0)->material);
+    fbx->SetFirstMeshColor(Tovra::Math3D::Color(0.1f, 0.2f, 0.3f, 1.0f));
+    EXPECT_EQ(material->diffuseColor.value.g, 0.2f);
+    Tovra::Component::PropertyGroupArray groups;
+    EXPECT_TRUE(node->CollectDynamicPropertyGroups(groups));
+    ASSERT_EQ(groups.GetCount(), 1);
+    EXPECT_EQ(groups[0], material);
 }
 
 TEST_F(FbxNodeMeshTest, CameraAndLightGizmosCarryTheEnginesMarkerModels) {

@@ -64,8 +64,8 @@ TEST_F(FbxVBOMeshTest, IndicesWidenFrom32767VerticesOn) {
         auto* big = new MeshVertexBuffer;
         for (int i = 0; i < count; ++i)
             big->positions.Add(Vector3(float(i % 7), float(i % 5), 0.0f));
-        for (int i : {0, 1, count - 1})
-            big->indices.Add(i);
+        for (int i : {0, 1, count - 1, 2, count, 3, -1, 4, 5})
+            big->indices.Add(i);  // the second and third triangles name missing vertices
         model.mesh->vertexBuffers.Add(big);
         model.mesh->materialIndices.Add(0);
         FbxVBOMesh vbo;
