@@ -1,8 +1,11 @@
 #include "Scene/Camera.h"
 
 #include <cfloat>
+#include <cmath>
 
 #include "Component/ArchiveFields.h"
+#include "Scene/ModelServices.h"
+#include "foundation/Path.h"
 #include "Component/Container.h"
 #include "Component/ContainerSetList.h"
 #include "Geometry/BoundingBox.h"
@@ -148,9 +151,14 @@ void Camera::CreateGizmo() {
         return;
     gizmoContainer = new Container;
     gizmoContainer->CreateComponent(EngineNames::TransformGroup);
-    // The model component ("model/Camera_Back.ffbx") joins once model components exist.
-    gizmoContainer->CreateComponent(InternString("Fbx"));
+    // Absent while no model component class is registered.
+    Component::ContainerComponent* model = gizmoContainer->CreateComponent(InternString("Fbx"));
+    const ModelServices& services = GetModelServices();
+    if (model != nullptr && services.setModelPath)
+        services.setModelPath(model, FileIO::Path::EngineData("model/Camera_Back.ffbx"));
     gizmoContainer->OnLoaded();
+    if (model != nullptr && services.selectAnimation)
+        services.selectAnimation(model, 0);
 }
 
 bool Camera::OnBackgroundTextureChanged(void* camera, Component::TypeBase*) {
@@ -229,11 +237,18 @@ bool Camera::Draw(Camera* camera, Renderer::ShaderComponentLinkSet*) {
 }
 
 bool Camera::IsVisible() {
-    return gizmoContainer != nullptr;
+    if (gizmoContainer == nullptr)
+        return false;
+    Component::ContainerComponent* model = gizmoContainer->FindComponentOfKind(InternString("Fbx"));
+    const ModelServices& services = GetModelServices();
+    return model == nullptr || services.isVisible == nullptr || services.isVisible(model);
 }
 
 bool Camera::IsTransparent() {
-    return true;
+    Component::ContainerComponent* model =
+        gizmoContainer != nullptr ? gizmoContainer->FindComponentOfKind(InternString("Fbx")) : nullptr;
+    const ModelServices& services = GetModelServices();
+    return model == nullptr || services.isTransparent == nullptr || services.isTransparent(model);
 }
 
 Geometry::BoundingBox& Camera::GetLocalBox(Geometry::BoundingBox& out) {
@@ -369,8 +384,23 @@ bool Camera::PickRecursive(Container* container, const Vector3& start, const Vec
         if (!box.IntersectSegment(start, end, boxHit, boxDistance))
             return false;
         if (!container->IsLocked()) {
-            // Model meshes answer triangle tests once model components exist.
-            (void)triangleTest;
+            Component::ContainerComponent* mesh =
+                triangleTest ? container->FindComponentOfKind(InternString("FbxNodeMesh")) : nullptr;
+            if (mesh != nullptr) {
+                DrawableComponent* drawable = static_cast<DrawableComponent*>(mesh);
+                drawable->PrepareRayTest();
+                float along = 0.0f;
+                if (drawable->IntersectRay(start, end, along)) {
+                    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y +
+                                                   direction.z * direction.z);
+                    const float t = length > 0.0f ? along / length : 0.0f;
+                    outPosition = Vector3(start.x + direction.x * t, start.y + direction.y * t,
+                                          start.z + direction.z * t);
+                    outDistance = along * along;
+                    outHit = container;
+                    return true;
+                }
+            }
             if (HasComponentOfKind(container, "Light") || HasComponentOfKind(container, "Camera") ||
                 HasComponentOfKind(container, "RigidMesh")) {
                 outPosition = boxHit;

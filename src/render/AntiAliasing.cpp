@@ -1,9 +1,8 @@
 #include "render/AntiAliasing.h"
 
 #include "Component/PropertyDefault.h"
-#include "render/RenderFrameBuffer.h"
 #include "render/RenderFrameProgramBuffer.h"
-#include "render/ShaderComponentLinkValue.h"
+#include "render/EffectConstants.h"
 
 namespace Tovra {
 namespace Renderer {
@@ -28,8 +27,7 @@ PropertyAntiAliasing::PropertyAntiAliasing() : PropertyPostEffect("AntiAliasing"
 }
 
 AntiAliasing::AntiAliasing() {
-    property.owner = this;
-    AddPropertyGroup(&property);
+    UseGroup(&property);
 }
 
 AntiAliasing::~AntiAliasing() {}
@@ -50,14 +48,6 @@ BasicType::InternString AntiAliasing::GetClassName() const {
     return AntiAliasingName();
 }
 
-bool AntiAliasing::IsEffectEnabled() {
-    return property.enabled.value;
-}
-
-RenderFrameBuffer* AntiAliasing::GetOutputFrameBuffer() {
-    return outputBuffer.get();
-}
-
 void AntiAliasing::BuildPrograms() {
     BuildProgram(*mainProgram, "FXAA", "FXAA");
     BuildProgram(*readbackProgram, "FXAA", "FXAA");
@@ -72,19 +62,13 @@ Math3D::Vector4 AntiAliasing::RcpFrame(int width, int height) {
 
 bool AntiAliasing::Apply(const Scene::CameraRenderParameter* parameter, RenderFrameBuffer* input,
                          bool toOutputBuffer) {
-    const bool readback = BeginFrame(parameter, "*Anti", toOutputBuffer);
-    RenderFrameBuffer* source = SourceOf(input);
-    ShaderComponentLinkValue<Math3D::Vector4> rcpFrame("RCPFrame", RcpFrame(FrameWidth(), FrameHeight()));
-    ShaderComponentLinkValue<Math3D::Vector4> gamma("Gamma", Math3D::Vector4(property.gamma.value, 0, 0, 0));
-    ShaderComponentLinkSet links;
-    links.Add(&rcpFrame);
-    links.Add(&gamma);
-    if (toOutputBuffer)
-        DrawToOutput(source, &links);
-    else
-        DrawToTarget(source, &links);
-    FinishFrame(readback, &links, source);
-    return true;
+    return ApplySinglePass(parameter, input, toOutputBuffer, "*Anti");
+}
+
+void AntiAliasing::AddPassConstants(EffectConstants& constants) {
+    // The window's texel also for the 512 x 512 read-back pass.
+    constants.Add("RCPFrame", RcpFrame(FrameWidth(), FrameHeight()));
+    constants.Add("Gamma", Math3D::Vector4(property.gamma.value, 0, 0, 0));
 }
 
 }  // namespace Renderer

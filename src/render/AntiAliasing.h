@@ -21,10 +21,8 @@ public:
 
     bool IsKindOf(BasicType::InternString className) const override;
     BasicType::InternString GetClassName() const override;
-    bool IsEffectEnabled() override;
     bool Apply(const Scene::CameraRenderParameter* parameter, RenderFrameBuffer* input,
                bool toOutputBuffer) override;
-    RenderFrameBuffer* GetOutputFrameBuffer() override;
 
     // (1 / width, 1 / height, 0, 0) in single precision: the window's texel, also for the read-back.
     static Math3D::Vector4 RcpFrame(int width, int height);
@@ -36,6 +34,7 @@ public:
 
 protected:
     void BuildPrograms() override;
+    void AddPassConstants(EffectConstants& constants) override;
 };
 
 }  // namespace Renderer

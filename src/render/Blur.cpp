@@ -4,7 +4,7 @@
 #include "render/RenderFrameBuffer.h"
 #include "render/RenderFrameProgramBuffer.h"
 #include "render/RenderFrameBufferDXImpl.h"
-#include "render/ShaderComponentLinkValue.h"
+#include "render/EffectConstants.h"
 
 namespace Tovra {
 namespace Renderer {
@@ -39,8 +39,7 @@ Blur::Blur()
       verticalProgram(new RenderFrameProgramBuffer()),
       horizontalBuffer(new RenderFrameBuffer()),
       verticalBuffer(new RenderFrameBuffer()) {
-    property.owner = this;
-    AddPropertyGroup(&property);
+    UseGroup(&property);
 }
 
 Blur::~Blur() {}
@@ -59,14 +58,6 @@ bool Blur::IsKindOf(BasicType::InternString className) const {
 
 BasicType::InternString Blur::GetClassName() const {
     return BlurName();
-}
-
-bool Blur::IsEffectEnabled() {
-    return property.enabled.value;
-}
-
-RenderFrameBuffer* Blur::GetOutputFrameBuffer() {
-    return outputBuffer.get();
 }
 
 void Blur::BuildPrograms() {
@@ -111,34 +102,26 @@ bool Blur::Apply(const Scene::CameraRenderParameter* parameter, RenderFrameBuffe
     ComputeWeights();
 
     const PropertyBlur& p = property;
-    ShaderComponentLinkValue<Math3D::Vector4> amount("BlurAmount",
-                                                     Math3D::Vector4(p.blurAmount.value, 0, 0, 0));
-    ShaderComponentLinkValue<Math3D::Vector4> count(
-        "SampleCount", Math3D::Vector4(static_cast<float>(p.sampleCount.value), 0, 0, 0));
-    ShaderComponentLinkValue<Math3D::Vector4> gamma("Gamma", Math3D::Vector4(p.gamma.value, 0, 0, 0));
-    ShaderComponentLinkValue<Math3D::Vector4> horizontal("HorizontalOffsets", horizontalOffsets,
-                                                         kBlurTableSize);
-    ShaderComponentLinkValue<Math3D::Vector4> vertical("VerticalOffsets", verticalOffsets, kBlurTableSize);
-    ShaderComponentLinkValue<Math3D::Vector4> weights("SampleWeights", sampleWeights, kBlurTableSize);
-    ShaderComponentLink* const constants[] = {&amount, &count, &gamma, &horizontal, &vertical, &weights};
-    ShaderComponentLinkSet links;
-    for (ShaderComponentLink* link : constants)
-        links.Add(link);
+    EffectConstants constants;
+    constants.Add("BlurAmount", Math3D::Vector4(p.blurAmount.value, 0, 0, 0));
+    constants.Add("SampleCount", Math3D::Vector4(static_cast<float>(p.sampleCount.value), 0, 0, 0));
+    constants.Add("Gamma", Math3D::Vector4(p.gamma.value, 0, 0, 0));
+    constants.AddArray("HorizontalOffsets", horizontalOffsets, kBlurTableSize);
+    constants.AddArray("VerticalOffsets", verticalOffsets, kBlurTableSize);
+    constants.AddArray("SampleWeights", sampleWeights, kBlurTableSize);
+    ShaderComponentLinkSet* links = constants.GetLinks();
 
-    DrawPass(source, horizontalBuffer.get(), width / 2, height / 2, *horizontalProgram, &links);
-    DrawPass(horizontalBuffer.get(), verticalBuffer.get(), width / 2, height / 2, *verticalProgram, &links);
+    DrawPass(source, horizontalBuffer.get(), width / 2, height / 2, *horizontalProgram, links);
+    DrawPass(horizontalBuffer.get(), verticalBuffer.get(), width / 2, height / 2, *verticalProgram, links);
     const int pairs = QuarterPassPairs();
     for (int i = 0; i < pairs; ++i) {
         DrawPass(verticalBuffer.get(), horizontalBuffer.get(), width / 4, height / 4, *horizontalProgram,
-                 &links);
+                 links);
         DrawPass(horizontalBuffer.get(), verticalBuffer.get(), width / 4, height / 4, *verticalProgram,
-                 &links);
+                 links);
     }
-    if (toOutputBuffer)
-        DrawToOutput(verticalBuffer.get(), &links);
-    else
-        DrawToTarget(verticalBuffer.get(), &links);
-    FinishFrame(readback, &links, verticalBuffer.get());
+    DrawResult(toOutputBuffer, verticalBuffer.get(), links);
+    FinishFrame(readback, links, verticalBuffer.get());
     return true;
 }
 

@@ -36,10 +36,8 @@ public:
 
     bool IsKindOf(BasicType::InternString className) const override;
     BasicType::InternString GetClassName() const override;
-    bool IsEffectEnabled() override;
     bool Apply(const Scene::CameraRenderParameter* parameter, RenderFrameBuffer* input,
                bool toOutputBuffer) override;
-    RenderFrameBuffer* GetOutputFrameBuffer() override;
 
     // The three tables from the window size and the settings.
     void ComputeOffsets();

@@ -3,9 +3,8 @@
 #include "Component/PropertyDefault.h"
 #include "Component/TypeEnumerator.h"
 #include "foundation/Vector4.h"
-#include "render/RenderFrameBuffer.h"
 #include "render/RenderFrameProgramBuffer.h"
-#include "render/ShaderComponentLinkValue.h"
+#include "render/EffectConstants.h"
 
 namespace Tovra {
 namespace Renderer {
@@ -63,8 +62,7 @@ PropertyColorFilter::PropertyColorFilter() : PropertyPostEffect("ColorFilter") {
 }
 
 ColorFilter::ColorFilter() {
-    property.owner = this;
-    AddPropertyGroup(&property);
+    UseGroup(&property);
 }
 
 ColorFilter::~ColorFilter() {}
@@ -85,14 +83,6 @@ BasicType::InternString ColorFilter::GetClassName() const {
     return ColorFilterName();
 }
 
-bool ColorFilter::IsEffectEnabled() {
-    return property.enabled.value;
-}
-
-RenderFrameBuffer* ColorFilter::GetOutputFrameBuffer() {
-    return outputBuffer.get();
-}
-
 void ColorFilter::BuildPrograms() {
     BuildProgram(*mainProgram, "DefaultFrame", "TestFrame");
     BuildProgram(*readbackProgram, "DefaultFrame", "TestFrame");
@@ -100,20 +90,12 @@ void ColorFilter::BuildPrograms() {
 
 bool ColorFilter::Apply(const Scene::CameraRenderParameter* parameter, RenderFrameBuffer* input,
                         bool toOutputBuffer) {
-    const bool readback = BeginFrame(parameter, "*ColorFilter", toOutputBuffer);
-    RenderFrameBuffer* source = SourceOf(input);
-    ShaderComponentLinkValue<Math3D::Vector4> gamma("Gamma", Math3D::Vector4(property.gamma.value, 0, 0, 0));
-    ShaderComponentLinkValue<Math3D::Vector4> filter(
-        "FilterSwitch", Math3D::Vector4(static_cast<float>(property.filterSwitch.value), 0, 0, 0));
-    ShaderComponentLinkSet links;
-    links.Add(&gamma);
-    links.Add(&filter);
-    if (toOutputBuffer)
-        DrawToOutput(source, &links);
-    else
-        DrawToTarget(source, &links);
-    FinishFrame(readback, &links, source);
-    return true;
+    return ApplySinglePass(parameter, input, toOutputBuffer, "*ColorFilter");
+}
+
+void ColorFilter::AddPassConstants(EffectConstants& constants) {
+    constants.Add("Gamma", Math3D::Vector4(property.gamma.value, 0, 0, 0));
+    constants.Add("FilterSwitch", Math3D::Vector4(static_cast<float>(property.filterSwitch.value), 0, 0, 0));
 }
 
 }  // namespace Renderer

@@ -35,10 +35,8 @@ public:
 
     bool IsKindOf(BasicType::InternString className) const override;
     BasicType::InternString GetClassName() const override;
-    bool IsEffectEnabled() override;
     bool Apply(const Scene::CameraRenderParameter* parameter, RenderFrameBuffer* input,
                bool toOutputBuffer) override;
-    RenderFrameBuffer* GetOutputFrameBuffer() override;
 
     static bool IsKindOfClass(BasicType::InternString className);
     static Component::ComponentBase* Create();
@@ -47,6 +45,7 @@ public:
 
 protected:
     void BuildPrograms() override;
+    void AddPassConstants(EffectConstants& constants) override;
 };
 
 }  // namespace Renderer

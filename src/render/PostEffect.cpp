@@ -8,7 +8,9 @@
 #include "platform/gpu/Device.h"
 #include "render/Context.h"
 #include "render/DeviceScreen.h"
+#include "render/EffectConstants.h"
 #include "render/GpuAccess.h"
+#include "render/PropertyPostEffect.h"
 #include "render/RenderDevice.h"
 #include "render/RenderFrameBuffer.h"
 #include "render/RenderFrameBufferDXImpl.h"
@@ -56,8 +58,15 @@ BasicType::InternString PostEffect::GetClassName() const {
     return kName;
 }
 
+void PostEffect::UseGroup(PropertyPostEffect* effectGroup) {
+    group = effectGroup;
+    group->owner = this;
+    group->key = -1;
+    AddPropertyGroup(group);
+}
+
 bool PostEffect::IsEffectEnabled() {
-    return false;
+    return group && group->enabled.value;
 }
 
 bool PostEffect::Apply(const Scene::CameraRenderParameter*, RenderFrameBuffer*, bool) {
@@ -65,7 +74,7 @@ bool PostEffect::Apply(const Scene::CameraRenderParameter*, RenderFrameBuffer*, 
 }
 
 RenderFrameBuffer* PostEffect::GetOutputFrameBuffer() {
-    return nullptr;
+    return group ? outputBuffer.get() : nullptr;
 }
 
 int PostEffect::FrameWidth() const {
@@ -214,6 +223,24 @@ RenderFrameBuffer* PostEffect::SourceOf(RenderFrameBuffer* input) {
         return input;
     RenderScene();
     return sceneBuffer.get();
+}
+
+void PostEffect::DrawResult(bool toOutputBuffer, RenderFrameBuffer* source, ShaderComponentLinkSet* links) {
+    if (toOutputBuffer)
+        DrawToOutput(source, links);
+    else
+        DrawToTarget(source, links);
+}
+
+bool PostEffect::ApplySinglePass(const Scene::CameraRenderParameter* parameter, RenderFrameBuffer* input,
+                                 bool toOutputBuffer, const char* tag) {
+    const bool readback = BeginFrame(parameter, tag, toOutputBuffer);
+    RenderFrameBuffer* source = SourceOf(input);
+    EffectConstants constants;
+    AddPassConstants(constants);
+    DrawResult(toOutputBuffer, source, constants.GetLinks());
+    FinishFrame(readback, constants.GetLinks(), source);
+    return true;
 }
 
 void PostEffect::FinishFrame(bool readback, ShaderComponentLinkSet* links, RenderFrameBuffer* source) {

@@ -25,6 +25,8 @@ class TransformGroup;
 namespace Renderer {
 
 class DeviceScreen;
+class EffectConstants;
+class PropertyPostEffect;
 class RenderDevice;
 class RenderFrameBuffer;
 class RenderFrameProgramBuffer;
@@ -56,13 +58,13 @@ public:
     BasicType::InternString GetClassName() const override;
     bool Update() override { return false; }
 
-    // Whether the camera's chain may use the effect: the group's Enabled.
+    // Whether the camera's chain may use the effect: its group's Enabled; false for the base.
     virtual bool IsEffectEnabled();
     // Draws the effect for one camera render: from input, or from the scene it renders itself when
     // input is null, into the output buffer or into the window.
     virtual bool Apply(const Scene::CameraRenderParameter* parameter, RenderFrameBuffer* input,
                        bool toOutputBuffer);
-    // The result of an Apply into the output buffer; null for the base.
+    // The result of an Apply into the output buffer; null for the base, which has no group.
     virtual RenderFrameBuffer* GetOutputFrameBuffer();
 
     // Takes a copy of the parameter; the first call builds the effect's programs.
@@ -111,8 +113,18 @@ public:
     std::unique_ptr<Resource::ResourceTexture> targetTexture;
 
 protected:
+    // Registers the effect's own group (owner the effect, key -1), whose Enabled the chain reads.
+    void UseGroup(PropertyPostEffect* group);
     // Builds the effect's programs; PrepareFrame calls it once.
     virtual void BuildPrograms() {}
+    // The constants of a one-pass effect, in the order its shaders receive them.
+    virtual void AddPassConstants(EffectConstants&) {}
+    // The whole Apply of an effect with one pass through mainProgram: the scene or input, drawn with
+    // AddPassConstants' constants into the output buffer or the window, then the read-back.
+    bool ApplySinglePass(const Scene::CameraRenderParameter* parameter, RenderFrameBuffer* input,
+                         bool toOutputBuffer, const char* tag);
+    // DrawToOutput or DrawToTarget.
+    void DrawResult(bool toOutputBuffer, RenderFrameBuffer* source, ShaderComponentLinkSet* links);
     // Apply's shared steps. BeginFrame: PrepareFrame and, when the effect is last and the camera's
     // RenderToTexture matches tag, loads the target texture; true when it matched.
     bool BeginFrame(const Scene::CameraRenderParameter* parameter, const char* tag, bool toOutputBuffer);
@@ -123,6 +135,8 @@ protected:
 
 private:
     void DestroyShadowRig();
+
+    PropertyPostEffect* group = nullptr;
 };
 
 }  // namespace Renderer

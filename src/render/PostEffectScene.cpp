@@ -4,10 +4,8 @@
 
 #include "Component/Container.h"
 #include "Scene/Camera.h"
-#include "Scene/Light.h"
 #include "Scene/TransformGroup.h"
 #include "Scene/World.h"
-#include "foundation/EngineNames.h"
 #include "render/DeviceScreen.h"
 #include "render/GpuAccess.h"
 #include "render/HMDModeFlag.h"
@@ -20,45 +18,7 @@
 namespace Tovra {
 namespace Renderer {
 
-namespace {
-
 using Math3D::Vector3;
-
-struct PostEffectEye {
-    Vector3 position;
-    float cx, cy, sx, sy;
-};
-
-int PostEffectEyes(Scene::Camera* camera, Scene::TransformGroup* group, PostEffectEye eyes[2]) {
-    const Vector3 p = group->GetPosition();
-    const Scene::PropertyCamera& property = camera->property;
-    if (!property.stereoCamera.value) {
-        eyes[0] = {p, property.viewPortCenter.value.x, property.viewPortCenter.value.y,
-                   property.viewPortSize.value.x, property.viewPortSize.value.y};
-        return 1;
-    }
-    Vector3 right;
-    group->GetUp().Cross(right, group->GetDirection());
-    right.Normalize();
-    const float offset = property.stereoEyeOffset.value;
-    eyes[0] = {Vector3(p.x - right.x * offset, p.y - right.y * offset, p.z - right.z * offset), -0.5f, 0, 1,
-               2};
-    eyes[1] = {Vector3(p.x + right.x * offset, p.y + right.y * offset, p.z + right.z * offset), 0.5f, 0, 1,
-               2};
-    return 2;
-}
-
-Scene::TransformGroup* PostEffectLightGroup(Scene::Camera* camera, Scene::World* world) {
-    if (!camera->shadowMap.useShadowMap.value)
-        return nullptr;
-    Scene::Light* light = world->FindMainDirectionalLight();
-    Component::Container* container = light ? light->owner : nullptr;
-    Component::ContainerComponent* main = container ? container->GetComponentBySlot(0) : nullptr;
-    return main && main->IsKindOf(EngineNames::TransformGroup) ? static_cast<Scene::TransformGroup*>(main)
-                                                               : nullptr;
-}
-
-}  // namespace
 
 bool PostEffect::RenderScene() {
     EffectFrameParameter* frame = frameParameter.get();
@@ -72,11 +32,11 @@ bool PostEffect::RenderScene() {
         return false;
 
     camera->shadowMapReady = false;
-    Scene::TransformGroup* lightGroup = PostEffectLightGroup(camera, world);
+    Scene::TransformGroup* lightGroup = RendererDefault::ShadowLightGroup(camera, world);
 
     const Vector3 saved = group->transform.position.value;
-    PostEffectEye eyes[2];
-    const int eyeCount = PostEffectEyes(camera, group, eyes);
+    RendererDefault::CameraEye eyes[2];
+    const int eyeCount = RendererDefault::CameraEyes(camera, group, eyes);
     const int width = FrameWidth();
     const int height = FrameHeight();
     // In head-mounted-display mode the scene goes into the bound eye target.

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Scene/CameraRenderParameter.h"
+#include "foundation/Vector3.h"
 #include "render/ContextObject.h"
 #include "render/RenderDevice.h"
 
@@ -71,6 +72,15 @@ public:
     // Unlocks the target texture after a copy, which uploads its pixels.
     void FinishTargetCopy();
 
+    // One eye of a camera render: its world position and its viewport in window units.
+    struct CameraEye {
+        Math3D::Vector3 position;
+        float cx, cy, sx, sy;
+    };
+    // One eye at the group's position, or two beside it for a stereo camera; the count.
+    static int CameraEyes(Scene::Camera* camera, Scene::TransformGroup* group, CameraEye eyes[2]);
+    // The group of the World's main directional light when the camera uses a shadow map, else null.
+    static Scene::TransformGroup* ShadowLightGroup(Scene::Camera* camera, Scene::World* world);
     // A viewport from a centre and size in window units (whole window: centre (0, 0), size (2, 2)).
     static ViewportRect EyeViewport(float cx, float cy, float sx, float sy, int width, int height);
     // True when the first "_"-separated piece of the text is exactly "*Target".

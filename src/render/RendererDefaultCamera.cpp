@@ -27,13 +27,17 @@ namespace {
 
 using Math3D::Vector3;
 
-struct Eye {
-    Vector3 position;
-    float cx, cy, sx, sy;
-};
+Scene::TransformGroup* MainGroupOf(Component::Container* container) {
+    if (!container)
+        return nullptr;
+    Component::ContainerComponent* main = container->GetComponentBySlot(0);
+    return main && main->IsKindOf(EngineNames::TransformGroup) ? static_cast<Scene::TransformGroup*>(main)
+                                                               : nullptr;
+}
 
-// The eyes of a camera: one at the group's position, or two beside it for a stereo camera.
-int CameraEyes(Scene::Camera* camera, Scene::TransformGroup* group, Eye eyes[2]) {
+}  // namespace
+
+int RendererDefault::CameraEyes(Scene::Camera* camera, Scene::TransformGroup* group, CameraEye eyes[2]) {
     const Vector3 p = group->GetPosition();
     Scene::PropertyCamera& property = camera->property;
     if (!property.stereoCamera.value) {
@@ -52,15 +56,12 @@ int CameraEyes(Scene::Camera* camera, Scene::TransformGroup* group, Eye eyes[2])
     return 2;
 }
 
-Scene::TransformGroup* MainGroupOf(Component::Container* container) {
-    if (!container)
+Scene::TransformGroup* RendererDefault::ShadowLightGroup(Scene::Camera* camera, Scene::World* world) {
+    if (!camera->shadowMap.useShadowMap.value)
         return nullptr;
-    Component::ContainerComponent* main = container->GetComponentBySlot(0);
-    return main && main->IsKindOf(EngineNames::TransformGroup) ? static_cast<Scene::TransformGroup*>(main)
-                                                               : nullptr;
+    Scene::Light* light = world->FindMainDirectionalLight();
+    return light ? MainGroupOf(light->owner) : nullptr;
 }
-
-}  // namespace
 
 bool RendererDefault::RenderCamera(void* context, Scene::CameraRenderParameter parameter) {
     auto* self = static_cast<RendererDefault*>(context);
@@ -78,11 +79,7 @@ bool RendererDefault::Render(Scene::CameraRenderParameter parameter, bool toTarg
         return false;
 
     camera->shadowMapReady = false;
-    Scene::TransformGroup* lightGroup = nullptr;
-    if (camera->shadowMap.useShadowMap.value) {
-        if (Scene::Light* light = world->FindMainDirectionalLight())
-            lightGroup = MainGroupOf(light->owner);
-    }
+    Scene::TransformGroup* lightGroup = ShadowLightGroup(camera, world);
 
     const char* targetText = camera->property.renderToTexture.value.GetRelative().GetText();
     const bool target = !toTarget && IsTargetPath(targetText);
@@ -90,7 +87,7 @@ bool RendererDefault::Render(Scene::CameraRenderParameter parameter, bool toTarg
         targetTexture->Load(camera->property.renderToTexture.value);
 
     const Math3D::Vector3 saved = group->transform.position.value;
-    Eye eyes[2];
+    CameraEye eyes[2];
     const int eyeCount = CameraEyes(camera, group, eyes);
     RenderWindow* window = parameter.window;
     const int width = toTarget ? kTargetSize : (window ? window->screen.width : 0);

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <AL/al.h>
+
+#include "Resource/Sound/SoundDeviceAL.h"
+#include "Resource/Sound/VideoSound.h"
 #include "Resource/TexImage/TextureImageFactory.h"
 #include "Resource/TexImage/TextureVideo.h"
 #include "Resource/TexImage/VideoColorTable.h"
@@ -194,4 +198,50 @@ TEST_F(TextureVideoTest, MissingOrOutsideFilesGiveNullAndALogLineEveryCall) {
     EXPECT_TRUE(good->IsAnimated());
     EXPECT_FALSE(good->IsFrameReady());
     EXPECT_FALSE(good->WriteFrame(nullptr));
+}
+
+// colors.mp4 with a 660 Hz tone of 0.8 s, mono at 16000 Hz (AAC): its sound goes through the
+// audio device while the frames are decoded; a video without sound opens no device.
+TEST_F(TextureVideoTest, TheVideosSoundStreamPlaysThroughTheAudioDevice) {
+    std::filesystem::copy_file(std::string(VL_TEST_DATA_DIR) + "/video/colors_tone.mp4",
+                               ProjectFile("colors_tone.mp4"));
+    ASSERT_FALSE(Resource::SoundDeviceAL::IsOpen());
+    {
+        Texture silent;
+        ASSERT_TRUE(silent.Load(ProjectPath("colors.mp4")));
+        ASSERT_NE(GraphOf(silent), nullptr);
+        EXPECT_EQ(GraphOf(silent)->GetSound(), nullptr);
+        EXPECT_FALSE(Resource::SoundDeviceAL::IsOpen());
+    }
+    {
+        Texture texture;
+        ASSERT_TRUE(texture.Load(ProjectPath("colors_tone.mp4")));
+        TexImage::VideoGraph* graph = GraphOf(texture);
+        ASSERT_NE(graph, nullptr);
+        Resource::VideoSound* sound = graph->GetSound();
+        ASSERT_NE(sound, nullptr);
+        ASSERT_TRUE(Resource::SoundDeviceAL::IsOpen()) << "the video's sound opens the device";
+        EXPECT_EQ(sound->GetQueuedFrames(), 0u);
+        int frames = 0;
+        while (graph->DecodeNextFrameForTests()) {
+            texture.Update();
+            ++frames;
+            if (frames == 4) {
+                // Half way through the picture, sound has reached the device but not all of it.
+                EXPECT_GT(sound->GetQueuedFrames(), 0u);
+                EXPECT_LT(sound->GetQueuedFrames(), 12800u);
+                EXPECT_TRUE(sound->IsPlaying());
+            }
+        }
+        texture.Update();
+        EXPECT_EQ(frames, 8);
+        // Every sample of the 0.8 s: the encoder's frames of 1024 samples round it up a little.
+        EXPECT_GE(sound->GetQueuedFrames(), 12800u);
+        EXPECT_LE(sound->GetQueuedFrames(), 12800u + 1024u);
+        ALint queued = 0;
+        alGetSourcei(sound->GetSource(), AL_BUFFERS_QUEUED, &queued);
+        EXPECT_GT(queued, 0);
+        EXPECT_TRUE(sound->IsPlaying()) << "0.8 s of sound is still playing";
+    }
+    EXPECT_FALSE(Resource::SoundDeviceAL::IsOpen()) << "the video's end leaves the device";
 }

@@ -196,15 +196,26 @@ TEST(RegisterEngineTest, ClassesGetTheirGroupsAndASecondCallChangesNothing) {
     Tool::RegisterEngine();
     RuntimeClass::RuntimeConstrunctorTable* table = RuntimeClass::RuntimeContext::Instance()->GetTable();
     const std::pair<const char*, const char*> groups[] = {
-        {"Camera", "etc"},  {"World", "Reserved"}, {"TransformGroup", "Reserved"}, {"Light", "etc"},
-        {"Cube", "Object"}, {"Sphere", "Object"},  {"ScriptComponent", "Script"},  {"Container", "etc"},
+        {"Camera", "etc"},
+        {"World", "Reserved"},
+        {"TransformGroup", "Reserved"},
+        {"Light", "etc"},
+        {"Cube", "Object"},
+        {"Sphere", "Object"},
+        {"ScriptComponent", "Script"},
+        {"Container", "etc"},
+        {"Fbx", "Fbx"},
+        {"FbxNodeBase", "Fbx"},
+        {"FbxNodeBone", "Fbx"},
+        {"FbxNodeMesh", "Fbx"},
+        {"FbxNodeRoot", "Fbx"},
     };
     for (const auto& [name, group] : groups) {
         RuntimeClass::RuntimeContructorRecord* record = table->Find(name);
         ASSERT_NE(record, nullptr) << name;
         EXPECT_STREQ(record->category.GetText(), group) << name;
     }
-    EXPECT_EQ(CreatorNames("NoGroup"), (std::vector<std::string>{"Camera", "Container"}));
+    EXPECT_EQ(CreatorNames("NoGroup"), (std::vector<std::string>{"Camera", "Container", "Fbx"}));
     EXPECT_EQ(CreatorNames("Light"),
               (std::vector<std::string>{"DirectionalLight", "PointLight", "SpotLight"}));
     EXPECT_EQ(CreatorNames("3D Object"), (std::vector<std::string>{"Cube", "Cylinder", "Sphere"}));

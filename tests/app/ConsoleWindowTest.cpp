@@ -11,11 +11,14 @@
 #include <string>
 #include <thread>
 
+#include "AppTestSupport.h"
 #include "CrashMailTestSupport.h"
 #include "app/LogText.h"
+#include "app/ToolCenter.h"
 #include "app/ToolConsoleWindow.h"
 #include "foundation/Debugger.h"
 #include "platform/win/MessageLoop.h"
+#include "script/PythonGlue.h"
 #include "support/TestFolders.h"
 
 using namespace Tovra;
@@ -36,24 +39,31 @@ bool ViewHas(const Debugger::LogText* view, const std::string& line) {
     return false;
 }
 
-// Pumps messages until the view shows every line, at most two seconds.
+// Pumps messages until the view shows every line, at most two seconds. The check comes after
+// every message: with a main frame the frame timer is due again as soon as a slow software-rendered
+// frame ends, so the queue may never run empty.
 bool PumpUntilShown(const Debugger::LogText* view, const std::vector<std::string>& lines) {
+    const auto shown = [&] {
+        for (const std::string& line : lines) {
+            if (!ViewHas(view, line)) {
+                return false;
+            }
+        }
+        return true;
+    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (std::chrono::steady_clock::now() < deadline) {
         Win::Message message;
-        while (Win::PeekMessage(&message)) {
+        if (Win::PeekMessage(&message)) {
             if (!Win::PreTranslate(message)) {
                 Win::DispatchMessage(message);
             }
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        bool all = true;
-        for (const std::string& line : lines) {
-            all = all && ViewHas(view, line);
-        }
-        if (all) {
+        if (shown()) {
             return true;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
 }
@@ -80,8 +90,9 @@ TEST(ConsoleWindowTest, ShowsBothStreamsAndGivesTheDescriptorsBack) {
         std::fprintf(stderr, "written by the engine to standard error\n");
         const std::string partial = "no line end yet";
         ASSERT_EQ(write(2, partial.data(), partial.size()), static_cast<ssize_t>(partial.size()));
-        EXPECT_TRUE(PumpUntilShown(console.GetHandler()->GetView(),
-                                   {"printed on standard output", "written by the engine to standard error"}));
+        EXPECT_TRUE(
+            PumpUntilShown(console.GetHandler()->GetView(),
+                           {"printed on standard output", "written by the engine to standard error"}));
         // Closing from the caption does nothing.
         console.SendMessage(Win::Msg::Close);
         EXPECT_TRUE(console.IsCreated());
@@ -140,4 +151,33 @@ TEST(ConsoleWindowTest, FrameDragRefitsWhenItEnds) {
     EXPECT_FALSE(console.GetLeftPressPending());
     console.Move(0, 0, 500, 250);
     EXPECT_EQ(view->GetPlacementRect().Width(), console.GetClientRect().Width());
+}
+
+// The program's own console: a line printed by a Python script and one the engine writes to
+// standard error show in the window and reach the terminal; the program's end gives 1 and 2 back.
+TEST(ConsoleWindowTest, TheProgramsConsoleShowsPythonPrintsAndEngineErrors) {
+    TestSupport::ScratchFolder folder;
+    CrashMailTest::OutputCapture terminal(folder / "terminal.txt");
+    const ino_t out = InodeOf(1);
+    const ino_t err = InodeOf(2);
+    {
+        AppTest::ProgramRun run(AppTest::ToolWindows::AsOptionsSay);
+        ASSERT_TRUE(run.Start({}));
+        Tool::ToolConsoleWindow* console = Tool::ToolCenter::Instance().GetConsoleWindow();
+        ASSERT_NE(console, nullptr);
+        ASSERT_TRUE(console->GetHandler()->HasStreams());
+        ASSERT_TRUE(Script::PythonGlue::RunCode("print('printed by Python')\n"));
+        std::fprintf(stderr, "written by the engine to standard error\n");
+        run.Tick();
+        EXPECT_TRUE(PumpUntilShown(console->GetHandler()->GetView(),
+                                   {"printed by Python", "written by the engine to standard error"}));
+    }
+    EXPECT_EQ(InodeOf(1), out);
+    EXPECT_EQ(InodeOf(2), err);
+    ASSERT_EQ(write(1, "after the program on 1\n", 23), 23);
+    ASSERT_EQ(write(2, "after the program on 2\n", 23), 23);
+    const std::string seen = terminal.Stop();
+    EXPECT_NE(seen.find("printed by Python\n"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("written by the engine to standard error\n"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("after the program on 1\nafter the program on 2\n"), std::string::npos) << seen;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "Resource/Sound/SoundDeviceAL.h"
 #include "Resource/Sound/SoundFile.h"
 #include "Resource/SoundTestSupport.h"
+#include "Resource/TexImage/TextureVideo.h"
 #include "Scene/WorldTestSupport.h"
 #include "render/Context.h"
 
@@ -66,21 +68,28 @@ double PowerAt(const Heard& h, double frequency) {
     return s1 * s1 + s2 * s2 - k * s1 * s2;
 }
 
+// OpenAL reads its configuration once per process: every test of this program writes into the
+// same wave file, which each opening of the device starts afresh.
+std::string HearingWaveFile() {
+    static TestSupport::ScratchFolder folder;
+    const std::string conf = folder / "alsoft.conf";
+    const std::string heard = folder / "heard.wav";
+    if (!std::filesystem::exists(conf)) {
+        std::ofstream out(conf);
+        out << "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
+            << "[wave]\nfile = " << heard << "\n";
+        setenv("ALSOFT_CONF", conf.c_str(), 1);
+        setenv("ALSOFT_DRIVERS", "wave", 1);
+    }
+    return heard;
+}
+
 }  // namespace
 
 // Its own program: OpenAL chooses its output once per process, and this one must be the
 // wave-file writer (scripts/test chooses the null output for every other test).
 TEST(SoundHearingTest, SoundComponentPlaysTheToneIntoTheWaveFile) {
-    TestSupport::ScratchFolder folder;
-    const std::string conf = folder / "alsoft.conf";
-    const std::string heard = folder / "heard.wav";
-    {
-        std::ofstream out(conf);
-        out << "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
-            << "[wave]\nfile = " << heard << "\n";
-    }
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
+    const std::string heard = HearingWaveFile();
 
     SoundTest::ProjectFolder project;
     SoundTest::WriteFile(
@@ -116,5 +125,35 @@ TEST(SoundHearingTest, SoundComponentPlaysTheToneIntoTheWaveFile) {
     const double tone = PowerAt(h, 440.0);
     EXPECT_GT(tone, 0.0);
     for (double other : {220.0, 330.0, 550.0, 880.0, 1000.0})
+        EXPECT_GT(tone, 50.0 * PowerAt(h, other)) << other << " Hz";
+}
+
+// The sound stream of an MP4 video texture (a 660 Hz tone) reaches the device as the video plays.
+TEST(SoundHearingTest, VideoTexturePlaysItsSoundStreamIntoTheWaveFile) {
+    const std::string heard = HearingWaveFile();
+    SoundTest::ProjectFolder project;
+    std::filesystem::copy_file(SoundTest::Fixture("video/colors_tone.mp4"), project.File("colors_tone.mp4"));
+    Context::Context::DestroyAll();
+    Context::Context::Create();
+    {
+        TexImage::TextureVideo video;
+        ASSERT_TRUE(video.Open(SoundTest::ProjectFolder::PathOf("colors_tone.mp4")));
+        ASSERT_TRUE(Resource::SoundDeviceAL::IsOpen());
+        // The worker plays the 0.8 s in real time; the texture update's frame query hands the
+        // sound on, as a texture's update does every frame.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1300);
+        while (std::chrono::steady_clock::now() < end) {
+            video.IsFrameReady();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    Context::Context::DestroyAll();
+    ASSERT_FALSE(Resource::SoundDeviceAL::IsOpen()) << "closing the device finishes the file";
+
+    Heard h;
+    ASSERT_TRUE(ReadHeard(heard, h));
+    const double tone = PowerAt(h, 660.0);
+    EXPECT_GT(tone, 0.0);
+    for (double other : {220.0, 440.0, 550.0, 880.0, 1000.0})
         EXPECT_GT(tone, 50.0 * PowerAt(h, other)) << other << " Hz";
 }

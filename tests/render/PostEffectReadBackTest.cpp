@@ -53,31 +53,15 @@ class PostEffectReadBackGpuTest : public PostEffectGpuTest {
 protected:
     // The 32-bit pixels of the effect's target texture; empty when it holds none.
     std::vector<uint32_t> TexturePixels(PostEffect* effect) {
-        using namespace Tovra;
-        std::vector<uint32_t> pixels;
-        Resource::Texture* texture = effect->targetTexture->GetTexture();
-        Gpu::Texture2D* source = texture ? texture->GetImpl()->GetTexture2D() : nullptr;
+        Tovra::Resource::Texture* texture = effect->targetTexture->GetTexture();
+        Tovra::Gpu::Texture2D* source = texture ? texture->GetImpl()->GetTexture2D() : nullptr;
         if (!source)
-            return pixels;
-        Gpu::Texture2DDesc desc;
-        source->GetDesc(&desc);
-        desc.usage = Gpu::Usage::Staging;
-        desc.bindFlags = 0;
-        desc.cpuAccessFlags = Gpu::CpuAccess::Read;
-        desc.miscFlags = 0;
-        Gpu::Texture2D* staging = nullptr;
-        if (Gpu::Failed(device->GetDevice()->CreateTexture2D(&desc, nullptr, &staging)))
-            return pixels;
-        device->GetImmediateContext()->CopyResource(staging, source);
-        Gpu::MappedSubresource mapped;
-        if (Gpu::Succeeded(device->GetImmediateContext()->Map(staging, 0, Gpu::MapType::Read, 0, &mapped))) {
-            pixels.resize(size_t(desc.width) * desc.height);
-            for (uint32_t y = 0; y < desc.height; ++y)
-                std::memcpy(&pixels[size_t(y) * desc.width],
-                            static_cast<const uint8_t*>(mapped.data) + y * mapped.rowPitch, desc.width * 4);
-            device->GetImmediateContext()->Unmap(staging, 0);
-        }
-        staging->Release();
+            return {};
+        const std::vector<uint8_t> bytes =
+            FrameTest::ReadTextureBytes(device->GetDevice(), device->GetImmediateContext(), source, 4);
+        std::vector<uint32_t> pixels(bytes.size() / 4);
+        if (!pixels.empty())
+            std::memcpy(pixels.data(), bytes.data(), bytes.size());
         return pixels;
     }
     void Target(Tovra::Scene::Camera* camera, const char* name) {

@@ -170,22 +170,8 @@ protected:
         Gpu::Texture2DDesc desc;
         buffer->GetDesc(&desc);
         backWidth = int(desc.width);
-        desc.usage = Gpu::Usage::Staging;
-        desc.bindFlags = 0;
-        desc.cpuAccessFlags = Gpu::CpuAccess::Read;
-        Gpu::Texture2D* staging = nullptr;
-        device->GetDevice()->CreateTexture2D(&desc, nullptr, &staging);
-        device->GetImmediateContext()->CopyResource(staging, buffer);
-        std::vector<uint8_t> image(size_t(desc.width) * desc.height * 4);
-        Gpu::MappedSubresource mapped;
-        if (Gpu::Succeeded(device->GetImmediateContext()->Map(staging, 0, Gpu::MapType::Read, 0, &mapped))) {
-            for (uint32_t y = 0; y < desc.height; ++y)
-                std::memcpy(&image[size_t(y) * desc.width * 4],
-                            static_cast<const uint8_t*>(mapped.data) + size_t(y) * mapped.rowPitch,
-                            desc.width * 4);
-            device->GetImmediateContext()->Unmap(staging, 0);
-        }
-        staging->Release();
+        std::vector<uint8_t> image =
+            FrameTest::ReadTextureBytes(device->GetDevice(), device->GetImmediateContext(), buffer, 4);
         buffer->Release();
         return image;
     }

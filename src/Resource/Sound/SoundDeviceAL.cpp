@@ -18,6 +18,15 @@ template <class T>
 bool Contains(const std::vector<T*>& list, T* item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
+
+template <class T>
+bool Unlist(std::vector<T*>& list, T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end())
+        return false;
+    list.erase(it);
+    return true;
+}
 }  // namespace
 
 const char* SoundDeviceAL::deviceNameForTests = nullptr;
@@ -30,6 +39,7 @@ SoundDeviceAL& SoundDeviceAL::Instance() {
 SoundDeviceAL::~SoundDeviceAL() {
     listeners.clear();
     sounds.clear();
+    videoSounds.clear();
     Close();
 }
 
@@ -51,7 +61,7 @@ void SoundDeviceAL::Close() {
 }
 
 bool SoundDeviceAL::OpenDevice() {
-    if (!listeners.empty() || !sounds.empty())
+    if (!Unused())
         return false;
     Close();
     device = alcOpenDevice(deviceNameForTests);
@@ -116,33 +126,46 @@ bool SoundDeviceAL::AddListener(SoundListenerSettings* listener) {
     return true;
 }
 
-bool SoundDeviceAL::AddSound(SoundFile* sound) {
-    if (!sound || Contains(sounds, sound))
+template <class T>
+bool SoundDeviceAL::AddUser(std::vector<T*>& list, T* user) {
+    if (!user || Contains(list, user))
         return false;
     if (!IsOpen())
         OpenDevice();
-    sounds.push_back(sound);
+    list.push_back(user);
     return true;
 }
 
+bool SoundDeviceAL::AddSound(SoundFile* sound) {
+    return AddUser(sounds, sound);
+}
+
 bool SoundDeviceAL::RemoveListener(SoundListenerSettings* listener) {
-    auto it = std::find(listeners.begin(), listeners.end(), listener);
-    if (it == listeners.end())
+    if (!Unlist(listeners, listener))
         return false;
-    listeners.erase(it);
     if (active == listener)
         active = nullptr;
-    if (listeners.empty() && sounds.empty())
+    if (Unused())
         Close();
     return true;
 }
 
 bool SoundDeviceAL::RemoveSound(SoundFile* sound) {
-    auto it = std::find(sounds.begin(), sounds.end(), sound);
-    if (it == sounds.end())
+    if (!Unlist(sounds, sound))
         return false;
-    sounds.erase(it);
-    if (listeners.empty() && sounds.empty())
+    if (Unused())
+        Close();
+    return true;
+}
+
+bool SoundDeviceAL::AddVideoSound(VideoSound* sound) {
+    return AddUser(videoSounds, sound);
+}
+
+bool SoundDeviceAL::RemoveVideoSound(VideoSound* sound) {
+    if (!Unlist(videoSounds, sound))
+        return false;
+    if (Unused())
         Close();
     return true;
 }

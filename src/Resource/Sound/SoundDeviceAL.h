@@ -1,7 +1,7 @@
 #pragma once
 // The one OpenAL device and context of the process: opened by the first listener or sound that
-// registers, closed when the last one leaves. The active listener's gain and distance model are
-// the ones applied.
+// registers (or a playing video's sound), closed when the last one leaves. The active listener's
+// gain and distance model are the ones applied.
 #include <vector>
 
 namespace Tovra {
@@ -9,6 +9,7 @@ namespace Resource {
 
 class SoundFile;
 class SoundListenerSettings;
+class VideoSound;
 
 class SoundDeviceAL {
 public:
@@ -23,6 +24,9 @@ public:
     bool RemoveListener(SoundListenerSettings* listener);
     bool AddSound(SoundFile* sound);
     bool RemoveSound(SoundFile* sound);
+    // A playing video's sound keeps the device open like a sound does.
+    bool AddVideoSound(VideoSound* sound);
+    bool RemoveVideoSound(VideoSound* sound);
     // Gain and distance model of the active listener, when it is enabled and the device is open.
     void ApplyActiveListener();
 
@@ -45,11 +49,16 @@ public:
 private:
     SoundDeviceAL() = default;
     void Close();
+    // Registers a sound or a video's sound; the first user opens the device.
+    template <class T>
+    bool AddUser(std::vector<T*>& list, T* user);
+    bool Unused() const { return listeners.empty() && sounds.empty() && videoSounds.empty(); }
     static void ApplyListener(const SoundListenerSettings& listener);
 
     SoundListenerSettings* active = nullptr;
     std::vector<SoundListenerSettings*> listeners;
     std::vector<SoundFile*> sounds;
+    std::vector<VideoSound*> videoSounds;
     int openCount = 0;
 };
 

@@ -15,6 +15,8 @@ TextureVideo::~TextureVideo() {
 }
 
 bool TextureVideo::IsFrameReady() const {
+    // The texture update asks once per frame on the UI thread: the sound goes on to the device here.
+    video->PumpSound();
     return video->HasFrame();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Resource/Sound/VideoSound.h"
 #include "Resource/TexImage/VideoColorTable.h"
 #include "platform/media/VideoDecoder.h"
 
@@ -14,6 +15,7 @@ VideoGraph::VideoGraph() : decoder(new Media::VideoDecoder) {
 
 VideoGraph::~VideoGraph() {
     decoder->Close();
+    sound.reset();
 }
 
 bool VideoGraph::Open(const char* fileName) {
@@ -23,6 +25,14 @@ bool VideoGraph::Open(const char* fileName) {
     height = decoder->GetHeight();
     bitCount = 12;
     decoder->SetFrameCallback([this](const uint8_t* data, size_t size, int, int) { BufferCB(data, size); });
+    if (decoder->HasAudio()) {
+        soundChannels = decoder->GetAudioChannels();
+        soundRate = decoder->GetAudioRate();
+        sound.reset(new Resource::VideoSound);
+        decoder->SetAudioCallback([this](const int16_t* samples, size_t frames, int channels, int rate) {
+            SoundCB(samples, frames, channels, rate);
+        });
+    }
     return true;
 }
 
@@ -36,6 +46,32 @@ void VideoGraph::BufferCB(const uint8_t* data, size_t length) {
         frame.resize(length);
     std::memcpy(frame.data(), data, length);
     frameSize = length;
+}
+
+void VideoGraph::SoundCB(const int16_t* samples, size_t frames, int channels, int rate) {
+    std::lock_guard<std::mutex> guard(lock);
+    // The format is the stream's and stays; a piece in another one is not played.
+    if (channels != soundChannels || rate != soundRate)
+        return;
+    // At most ten seconds wait for the UI thread; older sound is dropped rather than kept.
+    const size_t limit = size_t(soundRate) * size_t(soundChannels) * 10;
+    const size_t count = frames * size_t(channels);
+    if (pendingSamples.size() + count > limit)
+        pendingSamples.clear();
+    if (count <= limit)
+        pendingSamples.insert(pendingSamples.end(), samples, samples + count);
+}
+
+void VideoGraph::PumpSound() {
+    if (!sound)
+        return;
+    std::vector<int16_t> samples;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        samples.swap(pendingSamples);
+    }
+    if (!samples.empty())
+        sound->Queue(samples.data(), samples.size() / size_t(soundChannels), soundChannels, soundRate);
 }
 
 bool VideoGraph::HasFrame() {

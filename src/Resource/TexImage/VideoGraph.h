@@ -1,6 +1,7 @@
 #pragma once
-// The playback of one video texture: the decoder hands every frame to BufferCB on its own
-// thread; the texture update converts the newest one. One lock guards the frame buffer.
+// The playback of one video texture: the decoder hands every frame to BufferCB and every piece of
+// the file's sound to SoundCB on its own thread; the texture update converts the newest frame and
+// passes the sound on to the audio device. One lock guards the frame buffer and the sound.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,9 @@
 namespace Tovra {
 namespace Media {
 class VideoDecoder;
+}
+namespace Resource {
+class VideoSound;
 }
 namespace TexImage {
 
@@ -28,6 +32,12 @@ public:
     bool Run();
     // Copies one decoded NV12 frame in; the buffer is only grown.
     void BufferCB(const uint8_t* data, size_t length);
+    // Keeps decoded sound until the UI thread passes it on.
+    void SoundCB(const int16_t* samples, size_t frames, int channels, int rate);
+    // UI thread: hands the sound that arrived to the audio device.
+    void PumpSound();
+    // The file's sound on the device; null when the file has none.
+    Resource::VideoSound* GetSound() const { return sound.get(); }
     // Converts the newest frame into width x height texels; false while no frame has arrived.
     bool ConvertFrame(uint32_t* destination);
     bool HasFrame();
@@ -41,6 +51,10 @@ public:
 
 private:
     std::unique_ptr<Media::VideoDecoder> decoder;
+    std::unique_ptr<Resource::VideoSound> sound;
+    std::vector<int16_t> pendingSamples;  // interleaved, guarded by lock
+    int soundChannels = 0;
+    int soundRate = 0;
     std::vector<uint8_t> frame;
     size_t frameSize = 0;
     std::mutex lock;

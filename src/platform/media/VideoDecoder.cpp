@@ -3,7 +3,9 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -28,12 +30,75 @@ struct VideoDecoder::Impl {
     void Release() {
         sws_freeContext(scaler);
         scaler = nullptr;
+        ReleaseAudio();
         av_frame_free(&frame);
         av_frame_free(&converted);
         av_packet_free(&packet);
         avcodec_free_context(&codec);
         avformat_close_input(&format);
         stream = -1;
+    }
+
+    void ReleaseAudio() {
+        swr_free(&resampler);
+        av_frame_free(&audioFrame);
+        avcodec_free_context(&audioCodec);
+        audioStream = -1;
+        audioChannels = 0;
+        audioRate = 0;
+    }
+
+    // The best sound stream with a decoder and a converter to 16-bit samples; none when any part
+    // fails (the video plays without it).
+    void OpenAudio() {
+        const AVCodec* decoder = nullptr;
+        audioStream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, stream, &decoder, 0);
+        if (audioStream < 0 || !decoder) {
+            audioStream = -1;
+            return;
+        }
+        audioCodec = avcodec_alloc_context3(decoder);
+        if (!audioCodec ||
+            avcodec_parameters_to_context(audioCodec, format->streams[audioStream]->codecpar) < 0) {
+            ReleaseAudio();
+            return;
+        }
+        audioCodec->thread_count = 1;
+        audioFrame = av_frame_alloc();
+        if (!audioFrame || avcodec_open2(audioCodec, decoder, nullptr) < 0 || audioCodec->sample_rate <= 0 ||
+            audioCodec->ch_layout.nb_channels <= 0) {
+            ReleaseAudio();
+            return;
+        }
+        audioChannels = audioCodec->ch_layout.nb_channels == 1 ? 1 : 2;
+        audioRate = audioCodec->sample_rate;
+        AVChannelLayout out;
+        av_channel_layout_default(&out, audioChannels);
+        const int made =
+            swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, audioRate, &audioCodec->ch_layout,
+                                audioCodec->sample_fmt, audioRate, 0, nullptr);
+        av_channel_layout_uninit(&out);
+        if (made < 0 || !resampler || swr_init(resampler) < 0)
+            ReleaseAudio();
+    }
+
+    // Sends one sound packet (null: the end) and hands on every frame it completes.
+    void DecodeAudio(const AVPacket* sound) {
+        if (!audioCodec || avcodec_send_packet(audioCodec, sound) < 0)
+            return;
+        while (avcodec_receive_frame(audioCodec, audioFrame) == 0) {
+            const int room = swr_get_out_samples(resampler, audioFrame->nb_samples);
+            if (room > 0) {
+                samples.resize(size_t(room) * size_t(audioChannels));
+                uint8_t* out = reinterpret_cast<uint8_t*>(samples.data());
+                const int converted =
+                    swr_convert(resampler, &out, room, const_cast<const uint8_t**>(audioFrame->extended_data),
+                                audioFrame->nb_samples);
+                if (converted > 0 && audioCallback)
+                    audioCallback(samples.data(), size_t(converted), audioChannels, audioRate);
+            }
+            av_frame_unref(audioFrame);
+        }
     }
 
     // Decodes the next frame into `tight`; false at the end or on an error.
@@ -59,11 +124,14 @@ struct VideoDecoder::Impl {
             const int read = av_read_frame(format, packet);
             if (read < 0) {
                 avcodec_send_packet(codec, nullptr);
+                DecodeAudio(nullptr);
                 flushed = true;
                 continue;
             }
             if (packet->stream_index == stream)
                 avcodec_send_packet(codec, packet);
+            else if (packet->stream_index == audioStream)
+                DecodeAudio(packet);
             av_packet_unref(packet);
         }
     }
@@ -122,6 +190,14 @@ struct VideoDecoder::Impl {
     bool flushed = false;
     std::vector<uint8_t> tight;
     FrameCallback callback;
+    AVCodecContext* audioCodec = nullptr;
+    AVFrame* audioFrame = nullptr;
+    SwrContext* resampler = nullptr;
+    int audioStream = -1;
+    int audioChannels = 0;
+    int audioRate = 0;
+    std::vector<int16_t> samples;
+    AudioCallback audioCallback;
     std::thread worker;
     std::mutex mutex;
     std::condition_variable wake;
@@ -199,6 +275,7 @@ bool VideoDecoder::Open(const char* path) {
         return false;
     }
     d.flushed = false;
+    d.OpenAudio();
     return true;
 }
 
@@ -212,6 +289,22 @@ int VideoDecoder::GetHeight() const {
 
 void VideoDecoder::SetFrameCallback(FrameCallback callback) {
     impl->callback = std::move(callback);
+}
+
+bool VideoDecoder::HasAudio() const {
+    return impl->audioCodec != nullptr;
+}
+
+int VideoDecoder::GetAudioChannels() const {
+    return impl->audioChannels;
+}
+
+int VideoDecoder::GetAudioRate() const {
+    return impl->audioRate;
+}
+
+void VideoDecoder::SetAudioCallback(AudioCallback callback) {
+    impl->audioCallback = std::move(callback);
 }
 
 bool VideoDecoder::Start() {

@@ -1,6 +1,7 @@
 #pragma once
 // Plays the best video stream of a file once: a worker thread demuxes and decodes it, converts
 // every frame to NV12 with tight rows and hands it to the frame callback at the frame's time.
+// The file's best sound stream is decoded along with it and handed on as 16-bit samples.
 // Closing joins the worker. In synchronous mode (tests) no thread runs: DecodeNextFrame decodes
 // and delivers one frame at a time.
 #include <cstddef>
@@ -16,6 +17,10 @@ namespace Media {
 // row width rounded up to even bytes. Called on the worker thread.
 using FrameCallback = std::function<void(const uint8_t* nv12, size_t size, int width, int height)>;
 
+// Interleaved 16-bit samples: one channel for a mono stream, two for any other, at the stream's
+// rate. Called on the worker thread as the sound's packets are demuxed.
+using AudioCallback = std::function<void(const int16_t* samples, size_t frames, int channels, int rate)>;
+
 class VideoDecoder {
 public:
     VideoDecoder();
@@ -28,6 +33,11 @@ public:
     int GetWidth() const;
     int GetHeight() const;
     void SetFrameCallback(FrameCallback callback);
+    // The file has a sound stream that can be decoded; its channels (1 or 2) and rate.
+    bool HasAudio() const;
+    int GetAudioChannels() const;
+    int GetAudioRate() const;
+    void SetAudioCallback(AudioCallback callback);
     // Starts playback (the worker, unless synchronous mode is on).
     bool Start();
     // Synchronous mode: decodes the next frame and delivers it; false at the end of the stream.
