@@ -1,5 +1,6 @@
 # Runs vistaleaf-scene-dump on the sample scene: it must exit 0 and print the
-# World, the camera, both lights, the four shapes and the cube's script, each under its own object
+# World, the camera, both lights, the four shapes, the cube's script and the animated spinner,
+# each under its own object
 # next to its TransformGroup.
 execute_process(COMMAND ${TOOL} ${SCENE} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
@@ -9,7 +10,7 @@ if(NOT out MATCHES "^Container \"Demo\" id=[0-9a-f]+\n(  [^\n]*\n)*  TransformGr
   message(FATAL_ERROR "the root with its TransformGroup and World is missing:\n${out}")
 endif()
 foreach(entry Camera:Camera Sun:Light Lamp:Light Ground:Cube Cube:Cube Cube:ScriptComponent Sphere:Sphere
-              Cylinder:Cylinder)
+              Cylinder:Cylinder Spinner:Cube Spinner:Animation)
   string(REPLACE ":" ";" pair ${entry})
   list(GET pair 0 name)
   list(GET pair 1 component)

@@ -5,18 +5,60 @@
 //
 // OUTPUT_FOLDER receives NAME.ffbx (default "arm") and the ".fmesh", ".fmat"
 // and ".fani" files it names, in the subfolders "mesh", "material" and "anim".
+//
+//   vistaleaf-make-model --markers ENGINEDATA_FOLDER
+//
+// writes the editor's marker models into ENGINEDATA_FOLDER/model: a camera
+// body and the backs of the point and spot light gizmos, each a box.
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "Geometry/BoundingBox.h"
 #include "Object/Fbx/Base/FbxAnimationStack.h"
+#include "Object/Fbx/Base/FbxMesh.h"
+#include "Object/Fbx/Base/FbxMeshVertexBuffer.h"
 #include "Object/Fbx/Base/FbxModelBuilder.h"
 #include "foundation/Quaternion.h"
 #include "foundation/Vector3.h"
 
 using namespace Tovra;
 
+namespace {
+
+// One box of the given half size, with a material of its own, under node NAME.
+bool WriteMarker(const std::string& folder, const char* name, const Math3D::Vector3& half) {
+    Fbx::ModelBuilder model;
+    Fbx::Node* body = model.AddNode(nullptr, name);
+    model.AddMaterial((std::string(name) + ".fmat").c_str());
+    Fbx::Mesh* mesh = model.AddMesh((std::string(name) + ".fmesh").c_str(), body);
+    Fbx::MeshVertexBuffer* box = model.AddBox(mesh, Math3D::Vector3(), 1.0f, 0);
+    for (int i = 0; i < box->positions.GetCount(); ++i) {
+        Math3D::Vector3& p = box->positions[i];
+        p = Math3D::Vector3(p.x * half.x, p.y * half.y, p.z * half.z);
+    }
+    mesh->box = Geometry::BoundingBox(-half.x, -half.y, -half.z, half.x, half.y, half.z);
+    return model.Write(folder, name);
+}
+
+int WriteMarkers(const char* program, const std::string& enginedata) {
+    const std::string folder = enginedata + "/model";
+    const bool written = WriteMarker(folder, "Camera_Back", Math3D::Vector3(0.2f, 0.15f, 0.3f)) &&
+                         WriteMarker(folder, "Point_Light_Back", Math3D::Vector3(0.1f, 0.1f, 0.1f)) &&
+                         WriteMarker(folder, "Spot_Light_Back", Math3D::Vector3(0.1f, 0.1f, 0.2f));
+    if (!written) {
+        std::fprintf(stderr, "%s: cannot write the marker models into %s\n", program, folder.c_str());
+        return 1;
+    }
+    std::printf("%s\n", folder.c_str());
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--markers")
+        return WriteMarkers(argv[0], argv[2]);
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [NAME]\n", argv[0]);
         return 2;

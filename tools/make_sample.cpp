@@ -1,11 +1,13 @@
 // Writes the sample project: PROJECT/Scenes/demo.fsf (a camera, lights, the
-// primitive shapes on a textured ground, a Python script that turns the cube),
-// PROJECT/Assets/Textures/ground.png and PROJECT/Scripts/Spin.py, through the
-// engine's own scene and image saving code.
+// primitive shapes on a textured ground, a Python script that turns the cube, an
+// animated cube above them), PROJECT/Assets/Textures/ground.png,
+// PROJECT/Scripts/Spin.py and PROJECT/Assets/Animations/spinner.cani, through the
+// engine's own scene, image and animation saving code.
 //
 //   vistaleaf-make-sample PROJECT_DIR
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -16,10 +18,22 @@
 #include "Component/PropertyGroup.h"
 #include "Component/TypeBase.h"
 #include "Component/TypeEnumerator.h"
+#include "Object/Animation/Base/AnimationLayer.h"
+#include "Object/Animation/Base/AnimationRoot.h"
+#include "Object/Fbx/Base/FbxAnimationStack.h"
+#include "Object/Fbx/Base/FbxMesh.h"
+#include "Object/Fbx/Base/FbxMeshVertexBuffer.h"
+#include "Object/Fbx/Base/FbxModelBuilder.h"
+#include "Resource/Material/MaterialFile.h"
 #include "Resource/TexImage/TextureImagePNG.h"
 #include "app/RegisterEngine.h"
+#include "foundation/DefaultFolders.h"
+#include "render/Context.h"
 #include "foundation/InternString.h"
 #include "foundation/Path.h"
+#include "foundation/Quaternion.h"
+#include "foundation/Vector3.h"
+#include "foundation/Color.h"
 #include "foundation/String.h"
 
 namespace {
@@ -126,6 +140,86 @@ bool WriteGroundTexture(const std::string& path) {
     return image.Save(file, Tovra::BasicType::String("png"));
 }
 
+// The keyframe animation of the spinner: it slides from left to right over
+// four seconds, turning once about its vertical axis, and starts again.
+bool WriteSpinnerAnimation(const std::string& path) {
+    using namespace Tovra::Animation;
+    AnimationRoot root;
+    root.loopCount = 0;
+    auto* position = new AnimationLayer<Tovra::Math3D::Vector3>(AnimationLayerKind::Position);
+    CurveKey<Tovra::Math3D::Vector3> from, to;
+    from.time = 0.0f;
+    from.value = Tovra::Math3D::Vector3(-2.0f, 2.4f, 1.5f);
+    to.time = 4.0f;
+    to.value = Tovra::Math3D::Vector3(2.0f, 2.4f, 1.5f);
+    position->curve.keys.Add(from);
+    position->curve.keys.Add(to);
+    root.layers.Add(position);
+    auto* turn = new AnimationLayer<Tovra::Math3D::Vector3>(AnimationLayerKind::EulerRotation);
+    CurveKey<Tovra::Math3D::Vector3> start, end;
+    end.time = 4.0f;
+    end.value = Tovra::Math3D::Vector3(0.0f, 6.2831853f, 0.0f);
+    turn->curve.keys.Add(start);
+    turn->curve.keys.Add(end);
+    root.layers.Add(turn);
+    Tovra::FileIO::Path file;
+    file.SetAbsolute(path.c_str());
+    file.GetFolder().CreateFolders();
+    return root.SaveToPath(file);
+}
+
+// A green cube above the shapes that the animation above moves and turns from
+// the start of the program.
+void AddSpinner(Container* root, const std::string& project) {
+    if (!WriteSpinnerAnimation(project + "/Assets/Animations/spinner.cani")) {
+        Fail("the spinner's animation could not be written");
+        return;
+    }
+    Container* spinner = AddObject(root, "Spinner", "-2,2.4,1.5", nullptr, "0.6,0.6,0.6");
+    AddShape(spinner, "Cube", "0.2,0.75,0.25,1", nullptr);
+    ContainerComponent* animation = Add(spinner, "Animation");
+    SetValue(animation, "ActiveAnimation", "$project/Assets/Animations/spinner.cani");
+    SetValue(animation, "IsStartPlay", "true");
+}
+
+// A flag written with the model builder: a pole and a cloth box skinned to
+// the pole and the cloth's bone, which swings about the pole's top.
+bool WriteFlagModel(const std::string& folder) {
+    Tovra::Fbx::ModelBuilder model;
+    Tovra::Fbx::Node* pole = model.AddNode(nullptr, "Pole");
+    Tovra::Fbx::Node* cloth = model.AddNode(pole, "Cloth", Tovra::Math3D::Vector3(0, 1.5f, 0));
+    Tovra::Fbx::Node* skin = model.AddNode(nullptr, "FlagMesh");
+    model.AddMaterial("flag.fmat")->material.diffuseColor.value =
+        Tovra::Math3D::Color(0.2f, 0.8f, 0.3f, 1.0f);
+    Tovra::Fbx::Mesh* mesh = model.AddMesh("flag.fmesh", skin);
+    Tovra::Fbx::MeshVertexBuffer* box = model.AddBox(mesh, Tovra::Math3D::Vector3(0, 1.0f, 0), 0.5f, 0);
+    model.Skin(mesh, box, {pole, cloth});
+    Tovra::Fbx::NodeAnimationStack* swing = model.AddStack(model.AddAnimation("swing.fani"), cloth);
+    const float s = 0.38268343f, c = 0.9238795f;  // 45 degrees about y
+    Tovra::Fbx::ModelBuilder::AddRotationKey(swing, 0.0f, Tovra::Math3D::Quaternion(0, -s, 0, c));
+    Tovra::Fbx::ModelBuilder::AddRotationKey(swing, 1.0f, Tovra::Math3D::Quaternion(0, s, 0, c));
+    Tovra::Fbx::ModelBuilder::AddRotationKey(swing, 2.0f, Tovra::Math3D::Quaternion(0, -s, 0, c));
+    return model.Write(folder, "flag");
+}
+
+// The flag as a model component playing its swing endlessly from the start.
+void AddAnimatedModel(Container* root, const std::string& project) {
+    if (!WriteFlagModel(project + "/Assets/Models")) {
+        Fail("the flag model could not be written");
+        return;
+    }
+    Container* object = AddObject(root, "Flag", "0,0,2.5", nullptr, nullptr);
+    ContainerComponent* flag = Add(object, "Fbx");
+    SetValue(flag, "FbxFile", "$project/Assets/Models/flag.ffbx");
+    SetValue(flag, "ActiveAnimation", "swing.fani");
+    SetValue(flag, "IsStartPlay", "true");
+    if (object) {
+        object->OnLoaded();
+        if (object->GetChildCount() != 1)
+            Fail("the flag model has no node tree");
+    }
+}
+
 // Turns the object named Cube about the vertical by a fixed step each frame, through the
 // engine's property access; found by name once the scene is complete.
 const char kSpinScript[] =
@@ -178,8 +272,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vistaleaf-make-sample PROJECT_DIR\n");
         return 2;
     }
-    const std::string project = argv[1];
+    const std::string project = std::filesystem::absolute(argv[1]).lexically_normal().string();
     Tovra::Tool::RegisterEngine();
+    // The model is loaded (through the pools of a render context) and its node tree saved with the scene.
+    Tovra::FileIO::DefaultFolders::Instance()
+        .GetPath(Tovra::FileIO::DefaultFolders::Project)
+        .SetAbsolute(project.c_str());
+    Tovra::Context::Context::Create();
 
     if (!WriteGroundTexture(project + "/Assets/Textures/ground.png")) {
         std::fprintf(stderr, "make-sample: the ground texture could not be written\n");
@@ -220,6 +319,8 @@ int main(int argc, char** argv) {
              nullptr);
     AddShape(AddObject(root.get(), "Cylinder", "2.5,1,0", nullptr, nullptr), "Cylinder", "0.85,0.85,0.85,1",
              nullptr);
+    AddSpinner(root.get(), project);
+    AddAnimatedModel(root.get(), project);
     if (failures > 0) {
         std::fprintf(stderr, "make-sample: %d failure(s); the scene is not written\n", failures);
         return 1;
@@ -233,5 +334,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("wrote %s/Scenes/demo.fsf\n", project.c_str());
+    root.reset();
+    Tovra::Context::Context::DestroyAll();
     return 0;
 }

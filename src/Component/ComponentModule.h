@@ -10,9 +10,9 @@ namespace Component {
 // hook; later calls do nothing.
 void RegisterComponentModule();
 
-// The script layer's step that adds its Python modules to the interpreter's module table (this
-// library can neither read the Python switch nor call the interpreter). Set before the first
-// RegisterComponentModule; null for none.
+// The script layer's step: its core interface entries, then its Python modules in the interpreter's
+// module table (this library can neither read the Python switch nor call the interpreter). Set before
+// the first RegisterComponentModule; null for none.
 typedef void (*PythonModulesHook)();
 void SetPythonModulesHook(PythonModulesHook hook);
 

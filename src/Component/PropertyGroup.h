@@ -15,6 +15,7 @@ namespace Component {
 class ComponentBase;
 class Property;
 class PropertyDefault;
+class TypeValueAnimator;
 
 // A named set of properties of a component. Saving leaves out values equal to the class default.
 class PropertyGroup : public FileIO::ArchiveTarget {
@@ -44,6 +45,16 @@ public:
     void RemoveAllProperties();
     // The first property in declaration order with that name and key 0; null for a null or empty name.
     Property* FindProperty(const char* name) const;
+    // Start an animation of the named property's value on the animator (end holds four channels; mask
+    // bit 1 is x .. bit 8 w); false, starting nothing, when the group has no such property with a value.
+    bool AnimateProperty(TypeValueAnimator* animator, const char* propertyName, const float end[4],
+                         float laptime, int curveType, int mask, bool loop);
+    bool AnimateDelayedProperty(TypeValueAnimator* animator, const char* propertyName, const float end[4],
+                                float beginTime, float laptime, int curveType, int mask);
+    bool AnimateSlerpProperty(TypeValueAnimator* animator, const char* propertyName, const float end[4],
+                              float laptime, int curveType, bool loop);
+    bool AnimateDelayedSlerpProperty(TypeValueAnimator* animator, const char* propertyName,
+                                     const float end[4], float beginTime, float laptime, int curveType);
     // Copies every named property into the target's property of the same name and key 0.
     void CopyValuesTo(PropertyGroup& target) const;
     // Fills the table with clones of the current values.

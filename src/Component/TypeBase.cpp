@@ -38,12 +38,17 @@ TypeBase::TypeBase() : typeId(-1), textValue(false), enumerator(nullptr) {
 }
 
 TypeBase::~TypeBase() {
+    RemoveAllAnimationTargets();
+}
+
+int TypeBase::RemoveAllAnimationTargets() {
     // Deleting a target ends its animation and takes it out of its animator.
     std::vector<TypeValueAnimatorInterface*> targets;
     targets.swap(animationTargets);
     for (TypeValueAnimatorInterface* target : targets) {
         delete target;
     }
+    return static_cast<int>(targets.size());
 }
 
 void TypeBase::RegisterType(int ownTypeId, TypeFactory factory, bool& registered) {

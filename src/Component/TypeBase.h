@@ -58,6 +58,8 @@ public:
     void AddAnimationTarget(TypeValueAnimatorInterface* target);
     // Deletes the target, which ends its animation; false when it is not one of this value's.
     bool RemoveAnimationTarget(TypeValueAnimatorInterface* target);
+    // Deletes every target of this value, which ends their animations; how many there were.
+    int RemoveAllAnimationTargets();
     int GetAnimationTargetCount() const { return static_cast<int>(animationTargets.size()); }
 
     int typeId;

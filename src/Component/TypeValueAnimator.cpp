@@ -146,27 +146,23 @@ int AnimatePropertyInGroups(TypeValueAnimator* animator, PropertyGroup* const* g
     int started = 0;
     for (int i = 0; i < groupCount; ++i) {
         PropertyGroup* group = groups[i];
-        Property* property = group != nullptr ? group->FindProperty(propertyName) : nullptr;
-        if (property == nullptr || property->value == nullptr) {
+        if (group == nullptr) {
             continue;
         }
-        TypeValueAnimatorTarget* target = nullptr;
+        bool ok = false;
         if (request.delayed) {
-            target = request.slerp
-                         ? animator->AddDelayedSlerpTarget(property->value, request.delay, request.duration,
-                                                           request.end, request.easeType)
-                         : animator->AddDelayedTarget(property->value, request.delay, request.duration,
-                                                      request.end, request.easeType, request.channelMask);
+            ok = request.slerp
+                     ? group->AnimateDelayedSlerpProperty(animator, propertyName, request.end, request.delay,
+                                                          request.duration, request.easeType)
+                     : group->AnimateDelayedProperty(animator, propertyName, request.end, request.delay,
+                                                     request.duration, request.easeType, request.channelMask);
         } else {
-            target = request.slerp ? animator->AddSlerpTarget(property->value, request.duration, request.end,
-                                                              request.easeType)
-                                   : animator->AddTarget(property->value, request.duration, request.end,
-                                                         request.easeType, request.channelMask);
-            if (target != nullptr) {
-                target->loop = request.loop;
-            }
+            ok = request.slerp ? group->AnimateSlerpProperty(animator, propertyName, request.end,
+                                                             request.duration, request.easeType, request.loop)
+                               : group->AnimateProperty(animator, propertyName, request.end, request.duration,
+                                                        request.easeType, request.channelMask, request.loop);
         }
-        if (target != nullptr) {
+        if (ok) {
             ++started;
         }
     }

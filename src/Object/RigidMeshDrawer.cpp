@@ -86,6 +86,9 @@ bool RigidMeshDrawer::Draw(Scene::Camera* camera, ShaderComponentLinkSet* links,
     ShaderComponentLinkSet drawLinks(links);
     drawLinks.Add(this);
     drawLinks.Add(&material);
+    // Apply clears the material's camera after each use.
+    const Resource::MaterialCamera* materialCamera = camera ? camera->GetMaterialCamera() : nullptr;
+    material.camera = materialCamera;
     drawLinks.Apply(*program, TakeReportLevel(firstApply));
 
     const bool wireFrame = material.wireFrame.value;
@@ -103,6 +106,7 @@ bool RigidMeshDrawer::Draw(Scene::Camera* camera, ShaderComponentLinkSet* links,
     if (highlight) {
         HighlightValues values;
         drawLinks.Add(&values);
+        material.camera = materialCamera;
         drawLinks.Apply(*program, TakeReportLevel(firstHighlightApply));
         // The overlay is always drawn as lines.
         if (!material.wireFrame.value) {

@@ -1,8 +1,11 @@
 #include "Scene/Camera.h"
 
 #include <cfloat>
+#include <cmath>
 
 #include "Component/ArchiveFields.h"
+#include "Scene/ModelServices.h"
+#include "foundation/Path.h"
 #include "Component/Container.h"
 #include "Component/ContainerSetList.h"
 #include "Geometry/BoundingBox.h"
@@ -11,11 +14,14 @@
 #include "Scene/World.h"
 #include "foundation/Archive.h"
 #include "foundation/EngineNames.h"
+#include "Resource/Material/PropertyMaterial.h"
 #include "render/DeferredPBRRendeFrameTest.h"
+#include "render/DeferredRendeFrameTest.h"
 #include "render/HMDEyeProjection.h"
 #include "render/LineDrawer.h"
 #include "render/LineShapes.h"
 #include "render/RendererDefault.h"
+#include "render/RendererFrameTest.h"
 
 namespace Tovra {
 namespace Scene {
@@ -75,12 +81,17 @@ Camera::Camera() : cameraMember(this), renderOrderMember(this) {
     drawStructure = std::make_unique<DrawStructure>();
     rendererDefault = std::make_unique<Renderer::RendererDefault>();
     deferredPbrRenderer = std::make_unique<Renderer::DeferredPBRRendeFrameTest>();
+    deferredRenderer = std::make_unique<Renderer::DeferredRendeFrameTest>();
+    frameTestRenderer = std::make_unique<Renderer::RendererFrameTest>();
+    materialCamera = std::make_unique<Resource::MaterialCamera>();
     property.backgroundTextureFile.changed.Add(this, &OnBackgroundTextureChanged);
 }
 
 Camera::~Camera() {
     delete gizmoContainer;
     gizmoContainer = nullptr;
+    frameTestRenderer.reset();
+    deferredRenderer.reset();
     deferredPbrRenderer.reset();
     rendererDefault.reset();
     drawStructure.reset();
@@ -140,13 +151,18 @@ void Camera::CreateGizmo() {
         return;
     gizmoContainer = new Container;
     gizmoContainer->CreateComponent(EngineNames::TransformGroup);
-    // The model component ("model/Camera_Back.ffbx") joins once model components exist.
-    gizmoContainer->CreateComponent(InternString("Fbx"));
+    // Absent while no model component class is registered.
+    Component::ContainerComponent* model = gizmoContainer->CreateComponent(InternString("Fbx"));
+    const ModelServices& services = GetModelServices();
+    if (model != nullptr && services.setModelPath)
+        services.setModelPath(model, FileIO::Path::EngineData("model/Camera_Back.ffbx"));
     gizmoContainer->OnLoaded();
+    if (model != nullptr && services.selectAnimation)
+        services.selectAnimation(model, 0);
 }
 
-bool Camera::OnBackgroundTextureChanged(void*, Component::TypeBase*) {
-    // The background texture handle follows the path once textures are loaded from it.
+bool Camera::OnBackgroundTextureChanged(void* camera, Component::TypeBase*) {
+    static_cast<Camera*>(camera)->property.LoadBackgroundTexture();
     return true;
 }
 
@@ -221,11 +237,18 @@ bool Camera::Draw(Camera* camera, Renderer::ShaderComponentLinkSet*) {
 }
 
 bool Camera::IsVisible() {
-    return gizmoContainer != nullptr;
+    if (gizmoContainer == nullptr)
+        return false;
+    Component::ContainerComponent* model = gizmoContainer->FindComponentOfKind(InternString("Fbx"));
+    const ModelServices& services = GetModelServices();
+    return model == nullptr || services.isVisible == nullptr || services.isVisible(model);
 }
 
 bool Camera::IsTransparent() {
-    return true;
+    Component::ContainerComponent* model =
+        gizmoContainer != nullptr ? gizmoContainer->FindComponentOfKind(InternString("Fbx")) : nullptr;
+    const ModelServices& services = GetModelServices();
+    return model == nullptr || services.isTransparent == nullptr || services.isTransparent(model);
 }
 
 Geometry::BoundingBox& Camera::GetLocalBox(Geometry::BoundingBox& out) {
@@ -361,8 +384,23 @@ bool Camera::PickRecursive(Container* container, const Vector3& start, const Vec
         if (!box.IntersectSegment(start, end, boxHit, boxDistance))
             return false;
         if (!container->IsLocked()) {
-            // Model meshes answer triangle tests once model components exist.
-            (void)triangleTest;
+            Component::ContainerComponent* mesh =
+                triangleTest ? container->FindComponentOfKind(InternString("FbxNodeMesh")) : nullptr;
+            if (mesh != nullptr) {
+                DrawableComponent* drawable = static_cast<DrawableComponent*>(mesh);
+                drawable->PrepareRayTest();
+                float along = 0.0f;
+                if (drawable->IntersectRay(start, end, along)) {
+                    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y +
+                                                   direction.z * direction.z);
+                    const float t = length > 0.0f ? along / length : 0.0f;
+                    outPosition = Vector3(start.x + direction.x * t, start.y + direction.y * t,
+                                          start.z + direction.z * t);
+                    outDistance = along * along;
+                    outHit = container;
+                    return true;
+                }
+            }
             if (HasComponentOfKind(container, "Light") || HasComponentOfKind(container, "Camera") ||
                 HasComponentOfKind(container, "RigidMesh")) {
                 outPosition = boxHit;

@@ -23,9 +23,21 @@ namespace Component {
 class Container;
 class ContainerComponent;
 }  // namespace Component
+namespace Gpu {
+class ShaderResourceView;
+}
+namespace Math3D {
+class Vector4;
+}
+namespace Resource {
+class Texture;
+struct MaterialCamera;
+}  // namespace Resource
 namespace Renderer {
 class DeferredPBRRendeFrameTest;
+class DeferredRendeFrameTest;
 class RendererDefault;
+class RendererFrameTest;
 class ShaderComponentLink;
 }  // namespace Renderer
 namespace Scene {
@@ -105,6 +117,14 @@ public:
 
     // The World of the camera's scene, or null.
     World* FindWorld() const;
+    // The background texture when one is loaded, else the shared environment texture.
+    Resource::Texture* GetEnvironmentTexture() const;
+    Gpu::ShaderResourceView* GetEnvironmentView() const;
+    // "EnvMapProjection" of the environment texture: projection, mip-map use and type, 0.
+    Math3D::Vector4 GetEnvironmentProjection() const;
+    // The values materials read from the camera, refreshed before each scene pass.
+    const Resource::MaterialCamera* GetMaterialCamera() const { return materialCamera.get(); }
+    void FillMaterialCamera();
     PropertyCamera& GetProperty() { return property; }
 
     static bool IsKindOfClass(BasicType::InternString className);
@@ -134,6 +154,10 @@ public:
     std::unique_ptr<DrawStructure> drawStructure;
     std::unique_ptr<Renderer::RendererDefault> rendererDefault;
     std::unique_ptr<Renderer::DeferredPBRRendeFrameTest> deferredPbrRenderer;
+    // Built with the camera; neither ever draws.
+    std::unique_ptr<Renderer::DeferredRendeFrameTest> deferredRenderer;
+    std::unique_ptr<Renderer::RendererFrameTest> frameTestRenderer;
+    std::unique_ptr<Resource::MaterialCamera> materialCamera;
     // Working targets of the renderers; the shadow map is bound as "TextureShadowMap".
     Renderer::RenderFrameBuffer frameBuffer;
     Renderer::RenderFrameBuffer secondFrameBuffer;

@@ -12,6 +12,7 @@
 #include "foundation/EngineNames.h"
 #include "render/CurrentCamera.h"
 #include "render/DeferredPBRRendeFrameTest.h"
+#include "render/PostEffect.h"
 #include "render/RendererDefault.h"
 #include "render/ShaderComponentLink.h"
 
@@ -48,10 +49,71 @@ void Camera::FindPostEffects() {
     depthOfField = owner->FindComponentOfKind(BasicType::InternString("DepthOfField"));
 }
 
+namespace {
+
+// The order in which the present and enabled chainable effects are applied, indexed by the set
+// (bit 0 Bloom, 1 ColorFilter, 2 AntiAliasing, 3 Blur); -1 ends a list.
+const int8_t kCameraChainOrder[16][4] = {
+    {-1, -1, -1, -1},  // none
+    {0, -1, -1, -1},   // BM
+    {1, -1, -1, -1},   // CF
+    {0, 1, -1, -1},    // BM, CF
+    {2, -1, -1, -1},   // AA
+    {0, 2, -1, -1},    // BM, AA
+    {2, 1, -1, -1},    // CF, AA
+    {0, 1, 2, -1},     // BM, CF, AA
+    {3, -1, -1, -1},   // BL
+    {0, 3, -1, -1},    // BM, BL
+    {1, 3, -1, -1},    // CF, BL
+    {0, 3, 1, -1},     // BM, CF, BL
+    {2, 3, -1, -1},    // AA, BL
+    {0, 3, 2, -1},     // BM, AA, BL
+    {2, 1, 3, -1},     // CF, AA, BL
+    {0, 1, 2, 3},      // BM, CF, AA, BL
+};
+
+// The component as an effect; null when it is none (only effects answer these kinds in a scene).
+Renderer::PostEffect* AsPostEffect(Component::ContainerComponent* component) {
+    static const BasicType::InternString kPostEffect("PostEffect");
+    return component && component->IsKindOf(kPostEffect) ? static_cast<Renderer::PostEffect*>(component)
+                                                         : nullptr;
+}
+
+}  // namespace
+
 bool Camera::RenderPostEffects(CameraRenderParameter& parameter) {
-    // The effect chain is not part of this engine build yet: the scene renders through the
-    // callbacks, as it does when every effect is disabled.
-    return RunRenderCallbacks(parameter);
+    Renderer::PostEffect* chainable[4] = {AsPostEffect(bloom), AsPostEffect(colorFilter),
+                                          AsPostEffect(antiAliasing), AsPostEffect(blur)};
+    Renderer::PostEffect* dof = AsPostEffect(depthOfField);
+    bool anyPresent = false;
+    int enabledSet = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (!chainable[i])
+            continue;
+        anyPresent = true;
+        if (chainable[i]->IsEffectEnabled())
+            enabledSet |= 1 << i;
+    }
+    if (!anyPresent) {
+        if (dof && dof->IsEffectEnabled())
+            return dof->Apply(&parameter, nullptr, false);
+        return RunRenderCallbacks(parameter);
+    }
+    // A chainable effect, even a disabled one, keeps the depth of field out.
+    if (enabledSet == 0)
+        return RunRenderCallbacks(parameter);
+    const int8_t* order = kCameraChainOrder[enabledSet];
+    int count = 0;
+    while (count < 4 && order[count] >= 0)
+        ++count;
+    Renderer::RenderFrameBuffer* input = nullptr;
+    for (int i = 0; i < count; ++i) {
+        Renderer::PostEffect* effect = chainable[order[i]];
+        const bool last = i == count - 1;
+        effect->Apply(&parameter, input, !last);
+        input = last ? nullptr : effect->GetOutputFrameBuffer();
+    }
+    return true;
 }
 
 bool Camera::RunRenderCallbacks(CameraRenderParameter parameter) {
@@ -99,6 +161,7 @@ bool Camera::DrawScene(World* world, Renderer::ShaderComponentLink* screen, void
         }
     }
     drawStructure->Build(root, cullCamera, this, position, direction);
+    FillMaterialCamera();
 
     const float now = static_cast<float>(world->frameTimer.GetTime());
     if (now - lastCullLogTime > 3.0f) {

@@ -1,6 +1,7 @@
 #include "Scene/Camera.h"
 
 #include "Component/Container.h"
+#include "Resource/Material/PropertyMaterial.h"
 #include "Resource/SharedResource.h"
 #include "Resource/Texture/Base/PropertyTexture.h"
 #include "Resource/Texture/Base/Texture.h"
@@ -37,11 +38,6 @@ Gpu::ShaderResourceView* ViewOf(Resource::Texture* texture) {
     return texture && texture->GetImpl() ? texture->GetImpl()->GetView() : nullptr;
 }
 
-// The camera's background texture, else the shared environment.
-Resource::Texture* EnvironmentTexture(Camera&) {
-    return SharedTexture(Resource::SharedResource::kEnvironment);
-}
-
 Math3D::Vector4 EnvironmentProjection(Resource::Texture* texture) {
     if (!texture)
         return Math3D::Vector4(0, 0, 0, 0);
@@ -51,6 +47,31 @@ Math3D::Vector4 EnvironmentProjection(Resource::Texture* texture) {
 }
 
 }  // namespace
+
+Resource::Texture* Camera::GetEnvironmentTexture() const {
+    if (Resource::Texture* background = property.backgroundTexture.GetTexture())
+        return background;
+    return SharedTexture(Resource::SharedResource::kEnvironment);
+}
+
+Gpu::ShaderResourceView* Camera::GetEnvironmentView() const {
+    return ViewOf(GetEnvironmentTexture());
+}
+
+Math3D::Vector4 Camera::GetEnvironmentProjection() const {
+    return EnvironmentProjection(GetEnvironmentTexture());
+}
+
+void Camera::FillMaterialCamera() {
+    Resource::MaterialCamera& m = *materialCamera;
+    m.nearDepthPlane = property.nearDepthPlane.value;
+    m.farDepthPlane = property.farDepthPlane.value;
+    m.farClamp = property.farClamp.value;
+    m.focusingDistance = property.focusingDistance.value;
+    m.dofEnable = property.dofEnable.value;
+    m.focalSize = property.focalSize.value;
+    m.environment = GetEnvironmentTexture();
+}
 
 void Camera::ApplyShaderConstants(ShaderProgram& program) {
     TransformGroup* group = GetTransformGroup();
@@ -81,7 +102,7 @@ void Camera::ApplyShaderConstants(ShaderProgram& program) {
         program.SetVector4(EngineNames::DrawPhase, Math3D::Vector4(static_cast<float>(drawPhase), 0, 0, 0));
         program.SetVector4(EngineNames::BackgroundType,
                            Math3D::Vector4(static_cast<float>(property.backgroundType.value), 0, 0, 0));
-        program.SetVector4(EngineNames::EnvMapProjection, EnvironmentProjection(EnvironmentTexture(*this)));
+        program.SetVector4(EngineNames::EnvMapProjection, GetEnvironmentProjection());
     }
 
     const float depthMax = shadowMap.shadowMapDepthMax.value;
@@ -130,7 +151,7 @@ void Camera::ApplyBackgroundConstants(ShaderProgram& program) {
     program.SetMatrix(EngineNames::BackgroundSunMatrix, sun);
     program.SetVector4(EngineNames::BackgroundSunSize,
                        Math3D::Vector4(0.05f, 0.05f, 0.05f, EditFlag() ? 1.0f : 0.0f));
-    Resource::Texture* environment = EnvironmentTexture(*this);
+    Resource::Texture* environment = GetEnvironmentTexture();
     program.SetVector4(EngineNames::EnvMapProjection, EnvironmentProjection(environment));
     Math3D::Vector4 mipInfo(0, 0, 0, 0);
     Math3D::Vector4 gamma(1, 0, 0, 0);

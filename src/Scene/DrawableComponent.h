@@ -36,8 +36,10 @@ public:
     virtual Geometry::BoundingBox& GetLocalBox(Geometry::BoundingBox& out);
     // The local box re-bounded through the group's world matrix; an empty box stays as it is.
     virtual Geometry::BoundingBox& GetWorldBox(Geometry::BoundingBox& out);
-    // The pick ray from start along ray; the distance of the hit when true.
-    virtual bool IntersectRay(const Math3D::Vector3& start, const Math3D::Vector3& ray, float& distance);
+    // The segment from start to end; the distance from start to the hit when true.
+    virtual bool IntersectRay(const Math3D::Vector3& start, const Math3D::Vector3& end, float& distance);
+    // Makes what IntersectRay reads ready (a skinned copy, say); nothing by default.
+    virtual void PrepareRayTest() {}
 
     // The slot-0 group of the owner container or of the nearest ancestor that has one.
     TransformGroup* GetTransformGroup() const;

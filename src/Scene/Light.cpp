@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "Component/ArchiveFields.h"
+#include "Scene/ModelServices.h"
+#include "foundation/Path.h"
 #include "Component/Container.h"
 #include "Component/ContainerSetList.h"
 #include "Geometry/BoundingBox.h"
@@ -63,18 +65,25 @@ Container* CreateDirectionalLight(Container* parent) {
     return CreateLightContainer(parent, TypeLightType::Directional, "Directional Light");
 }
 
-// A private container (outside any scene) with a group and a gizmo model; the model is absent
-// while no model component class is registered.
+// A private container (outside any scene) with a group and a gizmo model from the engine's data;
+// the model is absent while no model component class is registered.
 Container* CreateGizmoContainer(const Vector3& position, const char* modelPath) {
     Container* gizmo = new Container;
     TransformGroup* group = static_cast<TransformGroup*>(gizmo->CreateComponent(EngineNames::TransformGroup));
     Component::ContainerComponent* model = gizmo->CreateComponent(InternString("Fbx"));
-    (void)model;
-    (void)modelPath;
+    const ModelServices& services = GetModelServices();
+    if (model != nullptr && services.setModelPath)
+        services.setModelPath(model, FileIO::Path::EngineData(modelPath));
     if (group != nullptr)
         group->SetLocalPosition(position.x, position.y, position.z);
+    if (model != nullptr && services.selectAnimation)
+        services.selectAnimation(model, 0);
     gizmo->OnLoaded();
     return gizmo;
+}
+
+Component::ContainerComponent* GizmoModel(Container* gizmo) {
+    return gizmo != nullptr ? gizmo->FindComponentOfKind(InternString("Fbx")) : nullptr;
 }
 
 void DeletePrivateContainer(Container*& container) {
@@ -204,12 +213,15 @@ bool Light::Affects(TransformGroup* target) {
 }
 
 bool Light::IsVisible() {
-    // The model of the spot gizmo decides once model components exist; without one the light shows.
-    return true;
+    Component::ContainerComponent* model = GizmoModel(gizmoContainer);
+    const ModelServices& services = GetModelServices();
+    return model == nullptr || services.isVisible == nullptr || services.isVisible(model);
 }
 
 bool Light::IsTransparent() {
-    return true;
+    Component::ContainerComponent* model = GizmoModel(gizmoContainer);
+    const ModelServices& services = GetModelServices();
+    return model == nullptr || services.isTransparent == nullptr || services.isTransparent(model);
 }
 
 Geometry::BoundingBox& Light::GetLocalBox(Geometry::BoundingBox& out) {

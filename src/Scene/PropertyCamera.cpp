@@ -104,6 +104,18 @@ void PropertyCamera::SnapFocalLength() {
         focalLength.value = 0.0f;
 }
 
+bool PropertyCamera::Apply() {
+    LoadBackgroundTexture();
+    return true;
+}
+
+void PropertyCamera::LoadBackgroundTexture() {
+    if (backgroundTextureFile.value.IsEmpty())
+        backgroundTexture.Release();
+    else
+        backgroundTexture.Load(backgroundTextureFile.value);
+}
+
 bool PropertyCamera::OnProjectionChanged(void* group, Component::TypeBase*) {
     static_cast<PropertyCamera*>(group)->SnapFocalLength();
     return true;

@@ -10,6 +10,7 @@
 #include "Component/TypeInt.h"
 #include "Resource/Material/MaterialPathTypes.h"
 #include "Component/TypeVector.h"
+#include "Resource/ResourceTexture.h"
 #include "Scene/SceneValueTypes.h"
 
 namespace Tovra {
@@ -26,6 +27,10 @@ public:
     bool IsOrthographic() const { return focalLength.value < kOrthographicBelow; }
     // A focal length below 10 mm becomes 0, which selects the orthographic view.
     void SnapFocalLength();
+    // Acquires the background texture again from BackgroundTextureFile; true.
+    bool Apply() override;
+    // Acquires the background texture from BackgroundTextureFile; an empty path releases it.
+    void LoadBackgroundTexture();
 
     Component::TypeFloat renderOrder;
     Component::TypeBool clearDepth;
@@ -60,6 +65,7 @@ public:
     Component::TypeFloat farClamp;
     Component::TypeFloat dofEnable;
     Component::TypeFloat focalSize;
+    Resource::ResourceTexture backgroundTexture;
 
 private:
     static bool OnProjectionChanged(void* group, Component::TypeBase* value);

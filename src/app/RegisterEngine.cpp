@@ -3,7 +3,13 @@
 #include "Component/ComponentBase.h"
 #include "Component/ComponentModule.h"
 #include "Component/Container.h"
+#include "Object/Animation/Animation.h"
+#include "Object/Animation/Base/AnimationResourceLoader.h"
 #include "Object/Fbx/Base/FbxResourceLoaders.h"
+#include "Object/Fbx/Fbx.h"
+#include "Object/Fbx/FbxNodeBone.h"
+#include "Object/Fbx/FbxNodeMesh.h"
+#include "Object/Fbx/FbxNodeRoot.h"
 #include "Object/PrimitiveShapes.h"
 #include "Object/RigidMesh.h"
 #include "Object/Sound/Listener.h"
@@ -13,6 +19,11 @@
 #include "app/PythonHooks.h"
 #include "foundation/RuntimeContext.h"
 #include "platform/crash/CrashFilter.h"
+#include "render/AntiAliasing.h"
+#include "render/Bloom.h"
+#include "render/Blur.h"
+#include "render/DepthOfField.h"
+#include "render/ColorFilter.h"
 #include "script/ScriptComponent.h"
 
 namespace Tovra {
@@ -39,11 +50,11 @@ struct RuntimeClassEntry {
 // Hotspot (VR360); Animation and the curve editors; ScriptComponent;
 // TaskYardComponent and the device components.
 const RuntimeClassEntry kRuntimeClasses[] = {
-    {"ColorFilter", "PostEffect", nullptr, nullptr},
-    {"Blur", "PostEffect", nullptr, nullptr},
-    {"Bloom", "PostEffect", nullptr, nullptr},
-    {"DepthOfField", "PostEffect", nullptr, nullptr},
-    {"AntiAliasing", "PostEffect", nullptr, nullptr},
+    {"ColorFilter", "PostEffect", &Renderer::ColorFilter::Create, &Renderer::ColorFilter::IsKindOfClass},
+    {"Blur", "PostEffect", &Renderer::Blur::Create, &Renderer::Blur::IsKindOfClass},
+    {"Bloom", "PostEffect", &Renderer::Bloom::Create, &Renderer::Bloom::IsKindOfClass},
+    {"DepthOfField", "PostEffect", &Renderer::DepthOfField::Create, &Renderer::DepthOfField::IsKindOfClass},
+    {"AntiAliasing", "PostEffect", &Renderer::AntiAliasing::Create, &Renderer::AntiAliasing::IsKindOfClass},
     {"ShaderTester", "Object", nullptr, nullptr},
     {"Cube", "Object", &Scene::Cube::Create, &Scene::Cube::IsKindOfClass},
     {"Cylinder", "Object", &Scene::Cylinder::Create, &Scene::Cylinder::IsKindOfClass},
@@ -51,16 +62,16 @@ const RuntimeClassEntry kRuntimeClasses[] = {
     {"UIImage", "UI2D", nullptr, nullptr},
     {"Sphere", "Object", &Scene::Sphere::Create, &Scene::Sphere::IsKindOfClass},
     {"RigidMesh", "Object", &Scene::RigidMesh::Create, &Scene::RigidMesh::IsKindOfClass},
-    {"Fbx", "Fbx", nullptr, nullptr},
-    {"FbxNodeBase", "Fbx", nullptr, nullptr},
-    {"FbxNodeBone", "Fbx", nullptr, nullptr},
-    {"FbxNodeMesh", "Fbx", nullptr, nullptr},
-    {"FbxNodeRoot", "Fbx", nullptr, nullptr},
+    {"Fbx", "Fbx", &Fbx::Fbx::Create, &Fbx::Fbx::IsKindOfClass},
+    {"FbxNodeBase", "Fbx", &Fbx::FbxNodeBase::Create, &Fbx::FbxNodeBase::IsKindOfClass},
+    {"FbxNodeBone", "Fbx", &Fbx::FbxNodeBone::Create, &Fbx::FbxNodeBone::IsKindOfClass},
+    {"FbxNodeMesh", "Fbx", &Fbx::FbxNodeMesh::Create, &Fbx::FbxNodeMesh::IsKindOfClass},
+    {"FbxNodeRoot", "Fbx", &Fbx::FbxNodeRoot::Create, &Fbx::FbxNodeRoot::IsKindOfClass},
     {"Sound", "SoundDevice", &Scene::Sound::Create, &Scene::Sound::IsKindOfClass},
     {"Listener", "SoundDevice", &Scene::Listener::Create, &Scene::Listener::IsKindOfClass},
     {"Panorama", "VR360", nullptr, nullptr},
     {"Hotspot", "VR360", nullptr, nullptr},
-    {"Animation", "Animation", nullptr, nullptr},
+    {"Animation", "Animation", &Animation::Animation::Create, &Animation::Animation::IsKindOfClass},
     {"CurveEditorRoot", "Animation", nullptr, nullptr},
     {"CurveEditor", "Animation", nullptr, nullptr},
     {"TangentEditor", "Animation", nullptr, nullptr},
@@ -178,11 +189,12 @@ const InterfaceEntry kInterfaceEntriesSecond[] = {
 };
 static_assert(sizeof(kInterfaceEntriesSecond) / sizeof(kInterfaceEntriesSecond[0]) == 36, "second group");
 
-// The creators of the creatable scene objects, in this order; "Fbx" (between
-// the lights and the sphere) comes with its object.
+// The creators of the creatable scene objects, in this order; "Fbx" comes
+// between the lights and the sphere.
 void RegisterCreators() {
     Component::Container::RegisterCreator();
     Scene::RegisterWorldCreators();
+    Fbx::Fbx::RegisterCreator();
     Scene::Sphere::RegisterCreator();
     Scene::Cylinder::RegisterCreator();
     Scene::Cube::RegisterCreator();
@@ -205,6 +217,7 @@ void RegisterEngine() {
     RegisterCreators();
     AddInterfaceEntries(kInterfaceEntriesSecond, 36);
     Fbx::FbxResourceLoaders::Install();
+    Animation::AnimationResourceLoader::Install();
     if (PythonEnabled) {
         PythonHooks::AppendEngineModules();
     }

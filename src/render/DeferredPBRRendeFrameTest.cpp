@@ -1,14 +1,188 @@
 #include "render/DeferredPBRRendeFrameTest.h"
 
+#include "Component/Container.h"
+#include "Resource/SharedResource.h"
+#include "Scene/Camera.h"
+#include "Scene/Light.h"
+#include "Scene/TransformGroup.h"
+#include "Scene/World.h"
+#include "foundation/EngineNames.h"
+#include "render/Context.h"
+#include "render/DeferredRenderingParameter.h"
+#include "render/LightViewFit.h"
+#include "render/RenderDevice.h"
+#include "render/RenderWindow.h"
+#include "render/ShaderComponentLink.h"
+
 namespace Tovra {
 namespace Renderer {
 
-DeferredPBRRendeFrameTest::DeferredPBRRendeFrameTest() {}
+namespace {
+
+const Math3D::Color kClearWhite(1, 1, 1, 1);
+
+// The lighting pass's light: the first Global directional member, else the root's "Light".
+Scene::Light* DeferredLightOf(Scene::World* world) {
+    if (!world)
+        return nullptr;
+    const int count = world->lights.members.GetCount();
+    for (int i = 0; i < count; ++i) {
+        Scene::Light* light = world->lights.members[i];
+        if (light->GetLightType() == Scene::TypeLightType::Directional &&
+            light->GetLightRange() == Scene::TypeLightRange::Global)
+            return light;
+    }
+    Component::Container* root = world->owner;
+    return root ? static_cast<Scene::Light*>(root->FindComponent(EngineNames::Light, 0)) : nullptr;
+}
+
+Scene::TransformGroup* GroupOfLight(Scene::Light* light) {
+    Component::Container* container = light ? light->owner : nullptr;
+    Component::ContainerComponent* main = container ? container->GetComponentBySlot(0) : nullptr;
+    return main && main->IsKindOf(EngineNames::TransformGroup) ? static_cast<Scene::TransformGroup*>(main)
+                                                               : nullptr;
+}
+
+// Draws the scene with the World's editor-only parts hidden, then restores the flag.
+void DrawSceneWithoutEditorParts(Scene::Camera* camera, Scene::World* world, ShaderComponentLink* screen) {
+    const bool editMode = world->editMode;
+    world->editMode = false;
+    camera->DrawScene(world, screen);
+    world->editMode = editMode;
+}
+
+}  // namespace
+
+DeferredPBRRendeFrameTest::DeferredPBRRendeFrameTest() {
+    BuildProgram("DefaultFrame", "TestFrameRedPBR");
+}
 
 DeferredPBRRendeFrameTest::~DeferredPBRRendeFrameTest() {}
 
-bool DeferredPBRRendeFrameTest::RenderCamera(void*, Scene::CameraRenderParameter) {
+bool DeferredPBRRendeFrameTest::RenderCamera(void* renderer, Scene::CameraRenderParameter parameter) {
+    auto* self = static_cast<DeferredPBRRendeFrameTest*>(renderer);
+    return self && self->Render(parameter);
+}
+
+bool DeferredPBRRendeFrameTest::Render(const Scene::CameraRenderParameter& parameter) {
+    RenderDevice* device = Context::Context::GetRenderDevice();
+    RenderWindow* window = parameter.window;
+    Scene::Camera* camera = parameter.camera;
+    Scene::World* world = parameter.world;
+    if (!device || !window || !program.GetProgram() || !camera || !world)
+        return false;
+    const int width = window->screen.width;
+    const int height = window->screen.height;
+    ShaderComponentLink* screen = &window->screen;
+    const Scene::PropertyCamera& p = camera->property;
+
+    camera->uiLayerPass = 2;
+    camera->SetupView(width, height);
+
+    if (gBuffer0.Begin(width, height, 0)) {
+        if (parameter.clearDepth && parameter.clearColor)
+            device->ClearAll(p.backColor.value, 1.0f, 0);
+        else if (parameter.clearDepth)
+            device->ClearDepth(1.0f);
+        else if (parameter.clearColor)
+            device->ClearColor(p.backColor.value);
+        if (p.backgroundType.value != 0) {
+            camera->DrawBackground(world, screen, 0);
+            device->ClearDepth(1.0f);
+        }
+        camera->drawPhase = kColourPhase;
+        camera->DrawScene(world, screen);
+        if (p.drawGrid.value)
+            camera->DrawBackground(world, screen, 1);
+        gBuffer0.End();
+    }
+    if (gBuffer1.Begin(width, height, 0)) {
+        device->ClearAll(kClearWhite, 1.0f, 0);
+        device->ClearDepth(1.0f);
+        camera->drawPhase = kNormalPhase;
+        DrawSceneWithoutEditorParts(camera, world, screen);
+        gBuffer1.End();
+    }
+    if (gBuffer2.Begin(width, height, 0)) {
+        device->ClearAll(kClearWhite, 1.0f, 0);
+        device->ClearDepth(1.0f);
+        camera->drawPhase = kPositionPhase;
+        camera->DrawScene(world, screen);
+        gBuffer2.End();
+    }
+    if (lightDepthBuffer.Begin(kLightDepthSize, kLightDepthSize, 0)) {
+        UpdateDeferredLightTransform(camera, kLightDepthSize);
+        ViewportRect square;
+        square.width = kLightDepthSize;
+        square.height = kLightDepthSize;
+        device->SetViewport(window, square);
+        device->ClearAll(kClearWhite, 1.0f, 0);
+        device->ClearDepth(1.0f);
+        camera->drawPhase = kLightDepthPhase;
+        DrawSceneWithoutEditorParts(camera, world, screen);
+        lightDepthBuffer.End();
+        if (parameter.useWindowBuffer) {
+            ViewportRect whole;
+            whole.width = width;
+            whole.height = height;
+            device->SetViewport(window, whole);
+        }
+    }
+
+    gBuffer0.slotKind = 0;
+    gBuffer1.slotKind = 1;
+    gBuffer2.slotKind = 2;
+    lightDepthBuffer.slotKind = 3;
+    RenderFrameBuffer* const buffers[4] = {&gBuffer0, &gBuffer1, &gBuffer2, &lightDepthBuffer};
+    DrawDeferredLighting(program, buffers, camera, world);
+
+    camera->drawPhase = 0;
+    camera->uiLayerPass = 1;
+    camera->DrawScene(world, screen);
+    camera->uiLayerPass = 0;
     return true;
+}
+
+bool DrawDeferredLighting(RenderFrameProgramBuffer& program, RenderFrameBuffer* const buffers[4],
+                          Scene::Camera* camera, Scene::World* world) {
+    if (RenderDevice* device = Context::Context::GetRenderDevice())
+        device->ClearAll(kClearWhite, 1.0f, 0);
+    if (!program.GetProgram())
+        return true;
+    DeferredRenderingParameter parameter;
+    parameter.camera = camera;
+    parameter.sharedResource = Resource::SharedResource::Current();
+    Scene::Light* light = DeferredLightOf(world);
+    if (Scene::TransformGroup* group = GroupOfLight(light)) {
+        parameter.lightDirection = group->GetDirection();
+        parameter.lightPosition = group->GetPosition();
+        const Math3D::Color colour = light->light.lightColor.value;
+        parameter.lightColor = Math3D::Vector3(colour.r, colour.g, colour.b);
+    }
+    // The buffers come after the parameter in the chain; they set only their own samplers.
+    ShaderComponentLinkSet links;
+    links.Add(&parameter);
+    program.DrawQuadArray(buffers, 4, nullptr, nullptr, &links);
+    return true;
+}
+
+void UpdateDeferredLightTransform(Scene::Camera* camera, int) {
+    Scene::TransformGroup* group = camera ? camera->GetTransformGroup() : nullptr;
+    if (!group)
+        return;
+    // A fixed light from above and -x, whatever the scene's lights.
+    Math3D::Vector3 light(15, -15, 0);
+    light.Normalize();
+    const float kDepthRange = 10.0f;
+    const LightViewFit fit =
+        FitLightView(camera->frustumCorners, group->worldMatrix, camera->property.nearViewPlane.value,
+                     camera->property.farViewPlane.value, light, kDepthRange, nullptr);
+    camera->shadowExtent = fit.size;
+    // A degenerate fit keeps a square aspect rather than dividing by zero.
+    const float w = fit.size.y > 0 ? fit.size.x : 1.0f;
+    const float h = fit.size.y > 0 ? fit.size.y : 1.0f;
+    camera->deferredLightTransform.Update(fit.eye, fit.target, fit.up, 0.0f, w, h, 1.0f, fit.size.z + 1.0f,
+                                          fit.size.y, camera->property.offset.value);
 }
 
 }  // namespace Renderer

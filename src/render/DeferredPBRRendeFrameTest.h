@@ -1,20 +1,49 @@
 #pragma once
 // The deferred physically based renderer of a camera: its second render callback while the
-// engine configuration's RenderPBR is on. This build answers the callback without drawing.
+// engine configuration's RenderPBR is on. Three geometry passes and a light-depth pass go into
+// its own buffers, one full-screen lighting pass into the window, then the UI layer forward.
 #include "Scene/CameraRenderParameter.h"
+#include "render/RenderFrameBuffer.h"
 #include "render/RendererFrameBase.h"
 
 namespace Tovra {
+namespace Scene {
+class Camera;
+class World;
+}  // namespace Scene
 namespace Renderer {
 
 class DeferredPBRRendeFrameTest : public RendererFrameBase {
 public:
+    // The square light-depth map's side.
+    static constexpr int kLightDepthSize = 2048;
+    // Draw phases of the passes, sent to the material shaders as "DrawPhase".
+    static constexpr int kColourPhase = 201;
+    static constexpr int kNormalPhase = 202;
+    static constexpr int kPositionPhase = 103;
+    static constexpr int kLightDepthPhase = 203;
+
     DeferredPBRRendeFrameTest();
     ~DeferredPBRRendeFrameTest() override;
 
-    // The render callback: true, so that callbacks registered after it still run.
+    // The render callback. False only without a window or without its program.
     static bool RenderCamera(void* renderer, Scene::CameraRenderParameter parameter);
+    bool Render(const Scene::CameraRenderParameter& parameter);
+
+    RenderFrameBuffer gBuffer0;
+    RenderFrameBuffer gBuffer1;
+    RenderFrameBuffer gBuffer2;
+    RenderFrameBuffer lightDepthBuffer;
+    // Unused by every pass; kept with the others.
+    RenderFrameBuffer spareBuffer;
 };
+
+// The lighting pass over the bound target from the four buffers; true.
+bool DrawDeferredLighting(RenderFrameProgramBuffer& program, RenderFrameBuffer* const buffers[4],
+                          Scene::Camera* camera, Scene::World* world);
+// Fits the fixed light view of the deferred renderer to the camera's view and stores it in the
+// camera's deferredLightTransform.
+void UpdateDeferredLightTransform(Scene::Camera* camera, int mapSize);
 
 }  // namespace Renderer
 }  // namespace Tovra

@@ -106,11 +106,15 @@ ViewportRect RendererDefault::EyeViewport(float cx, float cy, float sx, float sy
 }
 
 bool RendererDefault::IsTargetPath(const char* text) {
-    if (!text)
+    return IsFirstPathPiece(text, "*Target");
+}
+
+bool RendererDefault::IsFirstPathPiece(const char* text, const char* tag) {
+    if (!text || !tag)
         return false;
     const char* end = std::strchr(text, '_');
     const size_t length = end ? static_cast<size_t>(end - text) : std::strlen(text);
-    return length == 7 && std::strncmp(text, "*Target", 7) == 0;
+    return length == std::strlen(tag) && std::strncmp(text, tag, length) == 0;
 }
 
 bool RendererDefault::ReadBackTarget(Gpu::Device* device, Gpu::DeviceContext* context, Gpu::Texture2D* source,

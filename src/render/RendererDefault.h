@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Scene/CameraRenderParameter.h"
+#include "foundation/Vector3.h"
 #include "render/ContextObject.h"
 #include "render/RenderDevice.h"
 
@@ -52,6 +53,16 @@ public:
     // Builds the light camera on first use and fits it to the camera's view.
     void UpdateShadowCamera(Scene::Camera* camera, Scene::TransformGroup* cameraGroup,
                             Scene::TransformGroup* lightGroup, Scene::TransformGroup* rootGroup);
+    // The light camera's private container with its group and camera, set up for the shadow pass.
+    static Component::Container* CreateShadowRig(Scene::Camera*& camera, Scene::TransformGroup*& group);
+    // Fits the light camera to the camera's depth slice, and to the scene box when rootGroup is given.
+    static void FitShadowCamera(Scene::Camera* camera, Scene::TransformGroup* cameraGroup,
+                                Scene::TransformGroup* lightGroup, Scene::TransformGroup* rootGroup,
+                                Scene::Camera* shadowCamera, Scene::TransformGroup* shadowGroup);
+    // The shadow map of the camera at its ShadowMapResolution, drawn by the fitted light camera.
+    static void RenderShadowMap(Scene::Camera* camera, Scene::Camera* shadowCamera,
+                                DeviceScreen* shadowScreen, Scene::World* world, RenderWindow* window,
+                                RenderDevice* device);
     void BuildProgram(const char* vertexName, const char* pixelName);
     // The view drawn again into the 512 x 512 target; false as RenderCamera's first step.
     bool RenderToTargetTexture(Scene::CameraRenderParameter parameter);
@@ -61,10 +72,21 @@ public:
     // Unlocks the target texture after a copy, which uploads its pixels.
     void FinishTargetCopy();
 
+    // One eye of a camera render: its world position and its viewport in window units.
+    struct CameraEye {
+        Math3D::Vector3 position;
+        float cx, cy, sx, sy;
+    };
+    // One eye at the group's position, or two beside it for a stereo camera; the count.
+    static int CameraEyes(Scene::Camera* camera, Scene::TransformGroup* group, CameraEye eyes[2]);
+    // The group of the World's main directional light when the camera uses a shadow map, else null.
+    static Scene::TransformGroup* ShadowLightGroup(Scene::Camera* camera, Scene::World* world);
     // A viewport from a centre and size in window units (whole window: centre (0, 0), size (2, 2)).
     static ViewportRect EyeViewport(float cx, float cy, float sx, float sy, int width, int height);
     // True when the first "_"-separated piece of the text is exactly "*Target".
     static bool IsTargetPath(const char* text);
+    // True when the first "_"-separated piece of the text is exactly tag (case matters).
+    static bool IsFirstPathPiece(const char* text, const char* tag);
     // Copies a 512 x 512 float colour texture through a staging texture into 32-bit pixels (red in
     // the lowest byte), each channel clamped to [0, 1]. Nothing is written when the staging
     // texture cannot be created or mapped.

@@ -14,6 +14,7 @@
 #include "render/DeviceScreen.h"
 #include "render/GpuAccess.h"
 #include "render/HMDModeFlag.h"
+#include "render/LightViewFit.h"
 #include "render/RenderBufferDX.h"
 #include "render/RenderFrameBuffer.h"
 #include "render/RenderFrameBufferDXImpl.h"
@@ -26,13 +27,17 @@ namespace {
 
 using Math3D::Vector3;
 
-struct Eye {
-    Vector3 position;
-    float cx, cy, sx, sy;
-};
+Scene::TransformGroup* MainGroupOf(Component::Container* container) {
+    if (!container)
+        return nullptr;
+    Component::ContainerComponent* main = container->GetComponentBySlot(0);
+    return main && main->IsKindOf(EngineNames::TransformGroup) ? static_cast<Scene::TransformGroup*>(main)
+                                                               : nullptr;
+}
 
-// The eyes of a camera: one at the group's position, or two beside it for a stereo camera.
-int CameraEyes(Scene::Camera* camera, Scene::TransformGroup* group, Eye eyes[2]) {
+}  // namespace
+
+int RendererDefault::CameraEyes(Scene::Camera* camera, Scene::TransformGroup* group, CameraEye eyes[2]) {
     const Vector3 p = group->GetPosition();
     Scene::PropertyCamera& property = camera->property;
     if (!property.stereoCamera.value) {
@@ -51,15 +56,12 @@ int CameraEyes(Scene::Camera* camera, Scene::TransformGroup* group, Eye eyes[2])
     return 2;
 }
 
-Scene::TransformGroup* MainGroupOf(Component::Container* container) {
-    if (!container)
+Scene::TransformGroup* RendererDefault::ShadowLightGroup(Scene::Camera* camera, Scene::World* world) {
+    if (!camera->shadowMap.useShadowMap.value)
         return nullptr;
-    Component::ContainerComponent* main = container->GetComponentBySlot(0);
-    return main && main->IsKindOf(EngineNames::TransformGroup) ? static_cast<Scene::TransformGroup*>(main)
-                                                               : nullptr;
+    Scene::Light* light = world->FindMainDirectionalLight();
+    return light ? MainGroupOf(light->owner) : nullptr;
 }
-
-}  // namespace
 
 bool RendererDefault::RenderCamera(void* context, Scene::CameraRenderParameter parameter) {
     auto* self = static_cast<RendererDefault*>(context);
@@ -77,11 +79,7 @@ bool RendererDefault::Render(Scene::CameraRenderParameter parameter, bool toTarg
         return false;
 
     camera->shadowMapReady = false;
-    Scene::TransformGroup* lightGroup = nullptr;
-    if (camera->shadowMap.useShadowMap.value) {
-        if (Scene::Light* light = world->FindMainDirectionalLight())
-            lightGroup = MainGroupOf(light->owner);
-    }
+    Scene::TransformGroup* lightGroup = ShadowLightGroup(camera, world);
 
     const char* targetText = camera->property.renderToTexture.value.GetRelative().GetText();
     const bool target = !toTarget && IsTargetPath(targetText);
@@ -89,7 +87,7 @@ bool RendererDefault::Render(Scene::CameraRenderParameter parameter, bool toTarg
         targetTexture->Load(camera->property.renderToTexture.value);
 
     const Math3D::Vector3 saved = group->transform.position.value;
-    Eye eyes[2];
+    CameraEye eyes[2];
     const int eyeCount = CameraEyes(camera, group, eyes);
     RenderWindow* window = parameter.window;
     const int width = toTarget ? kTargetSize : (window ? window->screen.width : 0);
@@ -158,15 +156,18 @@ bool RendererDefault::Render(Scene::CameraRenderParameter parameter, bool toTarg
 void RendererDefault::ShadowPass(Scene::Camera* camera, Scene::TransformGroup* group,
                                  Scene::TransformGroup* lightGroup, Scene::World* world, RenderWindow* window,
                                  RenderDevice* device) {
+    UpdateShadowCamera(camera, group, lightGroup, MainGroupOf(world->owner));
+    RenderShadowMap(camera, shadowCamera, shadowScreen, world, window, device);
+}
+
+void RendererDefault::RenderShadowMap(Scene::Camera* camera, Scene::Camera* shadowCamera,
+                                      DeviceScreen* shadowScreen, Scene::World* world, RenderWindow* window,
+                                      RenderDevice* device) {
     const int res = camera->shadowMap.shadowMapResolution.value;
-    Component::Container* root = world->owner;
-    UpdateShadowCamera(camera, group, lightGroup, MainGroupOf(root));
     shadowScreen->SetSize(res, res);
     ShadowTextureDescription().width = static_cast<uint32_t>(res);
     ShadowTextureDescription().height = static_cast<uint32_t>(res);
     RenderFrameBuffer* shadow = &camera->shadowFrameBuffer;
-    if (!shadow)
-        return;
     shadow->SetSamplerDescription(ShadowSamplerDescription());
     if (!shadow->BeginWithDescription(res, res, ShadowTextureDescription()))
         return;
@@ -184,80 +185,47 @@ void RendererDefault::ShadowPass(Scene::Camera* camera, Scene::TransformGroup* g
     camera->shadowMapReady = true;
 }
 
+Component::Container* RendererDefault::CreateShadowRig(Scene::Camera*& camera,
+                                                       Scene::TransformGroup*& group) {
+    auto* rig = new Component::Container();
+    group = static_cast<Scene::TransformGroup*>(rig->CreateComponent(EngineNames::TransformGroup));
+    camera = static_cast<Scene::Camera*>(rig->CreateComponent(EngineNames::Camera));
+    camera->property.drawGrid.value = false;
+    camera->property.backgroundType.value = 0;
+    camera->property.focalLength.value = 0;
+    camera->property.orthographicViewSize.value = 10;
+    camera->isShadowCamera = true;
+    return rig;
+}
+
 void RendererDefault::UpdateShadowCamera(Scene::Camera* camera, Scene::TransformGroup* cameraGroup,
                                          Scene::TransformGroup* lightGroup,
                                          Scene::TransformGroup* rootGroup) {
     if (!shadowRig) {
         BuildProgram("DefaultFrame", "FrameColor");
-        shadowRig = new Component::Container();
+        shadowRig = CreateShadowRig(shadowCamera, shadowGroup);
         shadowScreen = new DeviceScreen();
-        shadowGroup =
-            static_cast<Scene::TransformGroup*>(shadowRig->CreateComponent(EngineNames::TransformGroup));
-        shadowCamera = static_cast<Scene::Camera*>(shadowRig->CreateComponent(EngineNames::Camera));
-        shadowCamera->property.drawGrid.value = false;
-        shadowCamera->property.backgroundType.value = 0;
-        shadowCamera->property.focalLength.value = 0;
-        shadowCamera->property.orthographicViewSize.value = 10;
-        shadowCamera->isShadowCamera = true;
     }
+    FitShadowCamera(camera, cameraGroup, lightGroup, rootGroup, shadowCamera, shadowGroup);
+}
+
+void RendererDefault::FitShadowCamera(Scene::Camera* camera, Scene::TransformGroup* cameraGroup,
+                                      Scene::TransformGroup* lightGroup, Scene::TransformGroup* rootGroup,
+                                      Scene::Camera* shadowCamera, Scene::TransformGroup* shadowGroup) {
     Vector3 light = lightGroup->GetDirection();
     light.Normalize();
     const float depthMax = camera->shadowMap.shadowMapDepthMax.value;
     shadowCamera->shadowMap.shadowMapDepthMax.value = depthMax;
-    const float range = camera->property.farViewPlane.value - camera->property.nearViewPlane.value;
-    const float ratio = range != 0 ? depthMax / range : 0.0f;
-
-    Vector3 frustum[8];
-    for (int i = 0; i < 8; ++i)
-        frustum[i] = camera->frustumCorners[i];
-    for (int i = 0; i < 4; ++i) {
-        const Vector3& n = frustum[i];
-        Vector3& f = frustum[i + 4];
-        f = Vector3(n.x + (f.x - n.x) * ratio, n.y + (f.y - n.y) * ratio, n.z + (f.z - n.z) * ratio);
-    }
-    for (Vector3& corner : frustum)
-        corner.TransformCoord(cameraGroup->worldMatrix);
-    Vector3 scene[8];
-    const bool hasScene = rootGroup != nullptr;
-    if (hasScene) {
-        Geometry::BoundingBox sum;
+    Geometry::BoundingBox sum;
+    if (rootGroup)
         rootGroup->GetSumBox(sum);
-        sum.GetCorners(scene);
-    }
-
-    const Vector3 up = std::fabs(light.z) > std::fabs(light.y) ? Vector3(0, 1, 0) : Vector3(0, 0, 1);
-    Math3D::Matrix view;
-    view.LookAtLH(Vector3(0, 0, 0), light, up);
-    const Math3D::Matrix inverse = view.Inverse();
-    Geometry::BoundingBox f, s;
-    f.Reset();
-    s.Reset();
-    for (int i = 0; i < 8; ++i) {
-        Vector3 p = frustum[i];
-        p.TransformCoord(view);
-        f.AddPoint(p);
-        if (hasScene) {
-            Vector3 q = scene[i];
-            q.TransformCoord(view);
-            s.AddPoint(q);
-        }
-    }
-    if (hasScene) {
-        s.min.z -= depthMax;
-        f.min = Vector3(std::max(f.min.x, s.min.x), std::max(f.min.y, s.min.y), std::max(f.min.z, s.min.z));
-        f.max = Vector3(std::min(f.max.x, s.max.x), std::min(f.max.y, s.max.y), std::min(f.max.z, s.max.z));
-    }
-    if (!(f.max.x > f.min.x && f.max.y > f.min.y && f.max.z > f.min.z))
-        f = Geometry::BoundingBox(0, 0, 0, 0, 0, 0);
-    const Vector3 c((f.min.x + f.max.x) / 2, (f.min.y + f.max.y) / 2, (f.min.z + f.max.z) / 2);
-    const Vector3 size(f.max.x - f.min.x, f.max.y - f.min.y, f.max.z - f.min.z);
-    Vector3 eye(c.x, c.y, f.min.z - 1);
-    eye.TransformCoord(inverse);
-    Vector3 target = c;
-    target.TransformCoord(inverse);
-    Vector3 viewUp(0, 1, 0);
-    viewUp.TransformNormal(inverse);
-    viewUp.Normalize();
+    const LightViewFit fit =
+        FitLightView(camera->frustumCorners, cameraGroup->worldMatrix, camera->property.nearViewPlane.value,
+                     camera->property.farViewPlane.value, light, depthMax, rootGroup ? &sum : nullptr);
+    const Vector3& size = fit.size;
+    const Vector3& eye = fit.eye;
+    const Vector3& target = fit.target;
+    const Vector3& viewUp = fit.up;
     camera->shadowExtent = size;
     shadowCamera->shadowExtent = size;
     shadowGroup->LookAt(eye, target, viewUp);

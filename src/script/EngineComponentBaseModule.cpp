@@ -12,7 +12,9 @@
 #include "foundation/ValueText.h"
 #include "foundation/Vector4.h"
 #include "foundation/WideString.h"
+#include "script/ComponentBaseAnimationModule.h"
 #include "script/ComponentBaseApi.h"
+#include "script/CoreLibraryApi.h"
 #include "script/CoreModules.h"
 #include "script/PythonGlue.h"
 
@@ -46,6 +48,19 @@ PyObject* EmptyBytes() {
     return PyBytes_FromStringAndSize("", 0);
 }
 
+const char16_t* WideText(const BasicType::WideString& text) {
+    const char16_t* wide = text.GetText();
+    return wide != nullptr ? wide : u"";
+}
+
+uint32_t Low(unsigned long long id) {
+    return static_cast<uint32_t>(id);
+}
+
+uint32_t High(unsigned long long id) {
+    return static_cast<uint32_t>(id >> 32);
+}
+
 PyObject* KindOf(PyObject*, PyObject* args) {
     unsigned long long id = 0;
     PyObject* className = nullptr;
@@ -53,15 +68,15 @@ PyObject* KindOf(PyObject*, PyObject* args) {
         SayText("Invalid Python call parameter to PythonExtend_ComponentBase_KindOf");
         return nullptr;
     }
-    ComponentBase* component = Component::FindComponentById(id);
-    if (component == nullptr) {
+    if (Component::FindComponentById(id) == nullptr) {
         return PyLong_FromLong(0);
     }
     const char* name = Utf8(className);
     if (name == nullptr) {
         return nullptr;
     }
-    return PyLong_FromLong(component->IsKindOf(InternString(name)) ? 1 : 0);
+    const BasicType::WideString wide(name);
+    return PyLong_FromLong(ENG_CAPI_ComponentBase_KindOf(Low(id), High(id), WideText(wide)));
 }
 
 // The property behind (id, group, group key, name); prints what was not found in the caller's words.
@@ -196,19 +211,6 @@ bool ReadMessageArguments(PyObject* name, PyObject* aText, PyObject* bText, Mess
     return true;
 }
 
-const char16_t* WideText(const BasicType::WideString& text) {
-    const char16_t* wide = text.GetText();
-    return wide != nullptr ? wide : u"";
-}
-
-uint32_t Low(unsigned long long id) {
-    return static_cast<uint32_t>(id);
-}
-
-uint32_t High(unsigned long long id) {
-    return static_cast<uint32_t>(id >> 32);
-}
-
 template <bool Queued>
 PyObject* SendOrPost(PyObject*, PyObject* args) {
     unsigned long long id = 0;
@@ -273,7 +275,8 @@ PyObject* PeriodicMessage(PyObject*, PyObject* args) {
                                                                   value, message.a, message.b));
 }
 
-PyMethodDef methods[] = {
+// The seven property and message functions, then the ten animation functions (filled in at init).
+PyMethodDef methods[18] = {
     {"KindOf", &KindOf, METH_VARARGS, "unexplained"},
     {"SetProperty", &SetProperty, METH_VARARGS, "unexplained"},
     {"GetProperty", &GetProperty, METH_VARARGS, "unexplained"},
@@ -281,8 +284,17 @@ PyMethodDef methods[] = {
     {"PostMessage", &SendOrPost<true>, METH_VARARGS, "unexplained"},
     {"TimedMessage", &TimedMessage, METH_VARARGS, "unexplained"},
     {"PeriodicMessage", &PeriodicMessage, METH_VARARGS, "unexplained"},
-    {nullptr, nullptr, 0, nullptr},
 };
+
+void AddAnimationMethods() {
+    const int first = 7;
+    const int count = AnimationMethodCount();
+    for (int i = 0; i < count; ++i) {
+        methods[first + i] = {AnimationMethodName(i), AnimationMethodAt(i), METH_VARARGS, "unexplained"};
+    }
+    methods[first + count] = {"AnimatePropertyRemoveAll", &AnimatePropertyRemoveAll, METH_VARARGS,
+                              "unexplained"};
+}
 
 PyModuleDef moduleDefinition = {
     PyModuleDef_HEAD_INIT, "EngineComponentBase", nullptr, -1, methods, nullptr, nullptr, nullptr, nullptr};
@@ -309,11 +321,48 @@ const char kComponentBaseText[] =
     "    def SetProperty(self, a, b, c, d, e):\n"
     "        return EngineComponentBase.SetProperty(self.UID, a, b, c, d, e)\n"
     "    def GetProperty(self, a, b, c, d):\n"
-    "        return EngineComponentBase.GetProperty(self.UID, a, b, c, d)\n";
+    "        return EngineComponentBase.GetProperty(self.UID, a, b, c, d)\n"
+    "    def AnimatePropertyVector4(self, propertyName, value, laptime, curveType):\n"
+    "        return EngineComponentBase.AnimatePropertyVector4(self.UID, propertyName, str(value), laptime, "
+    "curveType)\n"
+    "    def AnimatePropertyVector4Loop(self, propertyName, value, laptime, curveType):\n"
+    "        return EngineComponentBase.AnimatePropertyVector4Loop(self.UID, propertyName, str(value), "
+    "laptime, "
+    "curveType)\n"
+    "    def AnimatePropertyVector4Delay(self, propertyName, value, beginTime, laptime, curveType):\n"
+    "        return EngineComponentBase.AnimatePropertyVector4Delay(self.UID, propertyName, str(value), "
+    "beginTime, "
+    "laptime, curveType)\n"
+    "    def AnimatePropertyVector4Mask(self, propertyName, value, laptime, curveType, mask):\n"
+    "        return EngineComponentBase.AnimatePropertyVector4Mask(self.UID, propertyName, str(value), "
+    "laptime, "
+    "curveType, mask)\n"
+    "    def AnimatePropertyVector4MaskLoop(self, propertyName, value, laptime, curveType, mask):\n"
+    "        return EngineComponentBase.AnimatePropertyVector4MaskLoop(self.UID, propertyName, str(value), "
+    "laptime, "
+    "curveType, mask)\n"
+    "    def AnimatePropertyVector4MaskDelay(self, propertyName, value, beginTime, laptime, curveType, "
+    "mask):\n"
+    "        return EngineComponentBase.AnimatePropertyVector4MaskDelay(self.UID, propertyName, str(value), "
+    "beginTime, laptime, curveType, mask)\n"
+    "    def AnimatePropertyQuaternion(self, propertyName, value, laptime, curveType):\n"
+    "        return EngineComponentBase.AnimatePropertyQuaternion(self.UID, propertyName, str(value), "
+    "laptime, "
+    "curveType)\n"
+    "    def AnimatePropertyQuaternionLoop(self, propertyName, value, laptime, curveType):\n"
+    "        return EngineComponentBase.AnimatePropertyQuaternionLoop(self.UID, propertyName, str(value), "
+    "laptime, "
+    "curveType)\n"
+    "    def AnimatePropertyQuaternionDelay(self, propertyName, value, beginTime, laptime, curveType):\n"
+    "        return EngineComponentBase.AnimatePropertyQuaternionDelay(self.UID, propertyName, str(value), "
+    "beginTime, laptime, curveType)\n"
+    "    def AnimatePropertyRemoveAll(self, propertyName):\n"
+    "        return EngineComponentBase.AnimatePropertyRemoveAll(self.UID, propertyName)\n";
 
 }  // namespace
 
 struct _object* InitEngineComponentBase() {
+    AddAnimationMethods();
     for (PyMethodDef* method = methods; method->ml_name != nullptr; ++method) {
         std::printf("Extending Function %s.%s Registered\n", moduleDefinition.m_name, method->ml_name);
     }

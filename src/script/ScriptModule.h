@@ -3,8 +3,8 @@
 namespace Tovra {
 namespace Script {
 
-// Hands the component module the step that adds the host's own Python modules to the module table
-// (only while PythonEnabled is on).
+// Hands the component module the step that adds the core interface maps and generator to their sets
+// and the host's own Python modules to the module table (only while PythonEnabled is on).
 void InstallComponentModuleHook();
 
 }  // namespace Script

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "WorldTestSupport.h"
+#include "CameraRenderFixture.h"
 #include "Component/Container.h"
 #include "Resource/ResourceShaderHandles.h"
 #include "Scene/DrawStructure.h"
@@ -44,68 +44,6 @@ using Renderer::RenderWindowDX;
 using Scene::CameraRenderParameter;
 
 namespace {
-
-// A unit cube drawn with the "Default" program in one flat colour, placed by its group.
-class CubeDrawable : public DrawableComponent {
-public:
-    CubeDrawable(float sx, float sy, float sz, Math3D::Color colour) : size(sx, sy, sz), colour(colour) {
-        shown = true;
-    }
-    BoundingBox& GetLocalBox(BoundingBox& out) override {
-        out = BoundingBox(-size.x / 2, -size.y / 2, -size.z / 2, size.x / 2, size.y / 2, size.z / 2);
-        return out;
-    }
-    void ApplyShaderConstants(Renderer::ShaderProgram& program) override {
-        program.SetColor(InternString("DiffuseColor"), colour);
-    }
-    bool Draw(Camera*, Renderer::ShaderComponentLinkSet* links) override {
-        if (!program.GetProgram() && !Build())
-            return false;
-        Renderer::ShaderProgram& p = *program.GetProgram();
-        Renderer::ShaderComponentLinkSet own(links);
-        own.Add(GetTransformGroup());
-        own.Add(this);
-        p.GetImpl()->Bind();
-        own.Apply(p, 0);
-        p.GetImpl()->GetPixelObject()->BindTextures();
-        ++draws;
-        return vertices->GetImpl()->Draw(36, Renderer::PrimitiveTriangleList);
-    }
-    bool Build() {
-        if (!program.Load(InternString("Default"), InternString("Default")))
-            return false;
-        vertices = std::make_unique<Renderer::VertexBuffer>();
-        vertices->SetProgram(program.GetProgram());
-        Renderer::VertexBufferImpl& impl = *vertices->GetImpl();
-        impl.Allocate(36);
-        static const float faces[6][3] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0},
-                                          {1, 0, 0},  {0, 1, 0}, {0, -1, 0}};
-        int v = 0;
-        for (const auto& n : faces) {
-            const Vector3 normal(n[0], n[1], n[2]);
-            const Vector3 a = std::fabs(n[1]) > 0.5f ? Vector3(1, 0, 0) : Vector3(0, 1, 0);
-            Vector3 b;
-            a.Cross(b, normal);
-            const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
-            for (int k : {0, 1, 2, 0, 2, 3}) {
-                const float p[3] = {0.5f * size.x * (n[0] + corners[k][0] * a.x + corners[k][1] * b.x),
-                                    0.5f * size.y * (n[1] + corners[k][0] * a.y + corners[k][1] * b.y),
-                                    0.5f * size.z * (n[2] + corners[k][0] * a.z + corners[k][1] * b.z)};
-                std::memcpy(impl.AttributeAddress(v, InternString("Position")), p, sizeof p);
-                if (float* out = impl.AttributeAddress(v, InternString("Normal")))
-                    std::memcpy(out, n, sizeof n);
-                ++v;
-            }
-        }
-        return true;
-    }
-
-    Vector3 size;
-    Math3D::Color colour;
-    Resource::ResourceShaderProgram program;
-    std::unique_ptr<Renderer::VertexBuffer> vertices;
-    int draws = 0;
-};
 
 // Records each render callback call.
 struct Recorder {
@@ -146,107 +84,8 @@ struct LogLines : Debugger::LoggerHandler {
     std::vector<std::string> lines;
 };
 
-class CameraRenderingTest : public ::testing::Test {
+class CameraRenderingTest : public CameraRenderFixture {
 protected:
-    void SetUp() override {
-        Gpu::ResetSystemDescription();
-        Context::Context::DestroyAll();
-        {
-            // The class defaults of the scene groups outlive every render context: build them
-            // while none is current.
-            Scene::PropertyLight light;
-            Scene::PropertyCamera camera;
-            Scene::PropertyShadowMap shadow;
-            Scene::PropertyFog fog;
-        }
-        Context::Context::Create();
-        Renderer::ShaderSource::SetShaderFolder("enginedata/hls11");
-        device = static_cast<RenderDeviceDX*>(Context::Context::GetRenderDevice());
-        ASSERT_TRUE(device->CreateDevice());
-        Context::Context::LoadSharedResources();
-        scene = std::make_unique<WorldScene>();
-    }
-    void TearDown() override {
-        scene.reset();
-        if (window)
-            device->RemoveWindow(window.get());
-        window.reset();
-        Context::Context::ReleaseDeviceObjects(0);
-        device->Shutdown();
-        Context::Context::DestroyAll();
-        Gpu::ResetSystemDescription();
-    }
-    void OpenWindow(int width, int height) {
-        window = std::make_unique<RenderWindowDX>();
-        window->SetHandle(reinterpret_cast<void*>(uintptr_t(0x6000)));
-        device->AddWindowSized(window.get(), width, height);
-        ASSERT_EQ(width, window->screen.width);
-    }
-    // A camera at (0, 0, -3) looking along +z.
-    Camera* AddCamera(float order = 0) {
-        Container* c = scene->Child();
-        Place(c, 0, 0, -3);
-        Camera* camera = scene->AddCamera(c);
-        camera->property.renderOrder.value = order;
-        return camera;
-    }
-    CubeDrawable* AddCube(float x, float y, float z, float sx = 1, float sy = 1, float sz = 1,
-                          Math3D::Color colour = Math3D::Color(1, 1, 1, 1)) {
-        Container* c = scene->Child();
-        Place(c, x, y, z);
-        auto* cube = new CubeDrawable(sx, sy, sz, colour);
-        c->AddComponent(cube);
-        return cube;
-    }
-    Light* AddSun(float dx, float dy, float dz) {
-        Container* c = scene->Child();
-        GroupOf(c)->LookAtLocalDirection(Vector3(dx, dy, dz));
-        Light* light = scene->AddLight(c, Scene::TypeLightType::Directional, Scene::TypeLightRange::Global);
-        return light;
-    }
-    void Frame() {
-        ASSERT_TRUE(window->BeginFrame());
-        ASSERT_TRUE(window->RenderWorld(scene->root.get()));
-    }
-    std::vector<uint8_t> BackBuffer() {
-        Gpu::Texture2D* buffer = nullptr;
-        device->GetState()->GetSwapChains().Find(window->GetHandle())->swapChain->GetBuffer(0, &buffer);
-        Gpu::Texture2DDesc desc;
-        buffer->GetDesc(&desc);
-        width = desc.width;
-        desc.usage = Gpu::Usage::Staging;
-        desc.bindFlags = 0;
-        desc.cpuAccessFlags = Gpu::CpuAccess::Read;
-        Gpu::Texture2D* staging = nullptr;
-        device->GetDevice()->CreateTexture2D(&desc, nullptr, &staging);
-        device->GetImmediateContext()->CopyResource(staging, buffer);
-        std::vector<uint8_t> image(size_t(desc.width) * desc.height * 4);
-        Gpu::MappedSubresource mapped;
-        if (Gpu::Succeeded(device->GetImmediateContext()->Map(staging, 0, Gpu::MapType::Read, 0, &mapped))) {
-            for (uint32_t y = 0; y < desc.height; ++y)
-                std::memcpy(&image[size_t(y) * desc.width * 4],
-                            static_cast<const uint8_t*>(mapped.data) + size_t(y) * mapped.rowPitch,
-                            desc.width * 4);
-            device->GetImmediateContext()->Unmap(staging, 0);
-        }
-        staging->Release();
-        buffer->Release();
-        return image;
-    }
-    std::array<int, 3> At(const std::vector<uint8_t>& image, int x, int y) const {
-        const uint8_t* p = &image[(size_t(y) * width + x) * 4];
-        return {p[0], p[1], p[2]};
-    }
-    static std::array<int, 3> Bytes(const Math3D::Color& c) {
-        return {int(c.r * 255.0f + 0.5f), int(c.g * 255.0f + 0.5f), int(c.b * 255.0f + 0.5f)};
-    }
-    static bool Near(const std::array<int, 3>& a, const std::array<int, 3>& b, int tolerance = 2) {
-        for (int i = 0; i < 3; ++i)
-            if (std::abs(a[i] - b[i]) > tolerance)
-                return false;
-        return true;
-    }
-
     // The picture averaged over 16 x 9 blocks against a tiny committed image, within a tolerance
     // that absorbs rasteriser differences. VL_UPDATE_GOLDEN=1 rewrites the image.
     void CompareWithGolden(const std::vector<uint8_t>& image, const char* name) {
@@ -272,13 +111,9 @@ protected:
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_EQ(std::strlen(header) + small.size(), text.size()) << path;
         for (size_t i = 0; i < small.size(); ++i)
-            ASSERT_NEAR(int(uint8_t(text[std::strlen(header) + i])), int(small[i]), 12) << "block value " << i;
+            ASSERT_NEAR(int(uint8_t(text[std::strlen(header) + i])), int(small[i]), 12)
+                << "block value " << i;
     }
-
-    RenderDeviceDX* device = nullptr;
-    std::unique_ptr<RenderWindowDX> window;
-    std::unique_ptr<WorldScene> scene;
-    uint32_t width = 0;
 };
 
 TEST_F(CameraRenderingTest, CamerasRenderByAscendingOrderAndOnlyTheFirstClearsWhateverItsProperties) {

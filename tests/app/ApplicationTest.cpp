@@ -196,15 +196,26 @@ TEST(RegisterEngineTest, ClassesGetTheirGroupsAndASecondCallChangesNothing) {
     Tool::RegisterEngine();
     RuntimeClass::RuntimeConstrunctorTable* table = RuntimeClass::RuntimeContext::Instance()->GetTable();
     const std::pair<const char*, const char*> groups[] = {
-        {"Camera", "etc"},  {"World", "Reserved"}, {"TransformGroup", "Reserved"}, {"Light", "etc"},
-        {"Cube", "Object"}, {"Sphere", "Object"},  {"ScriptComponent", "Script"},  {"Container", "etc"},
+        {"Camera", "etc"},
+        {"World", "Reserved"},
+        {"TransformGroup", "Reserved"},
+        {"Light", "etc"},
+        {"Cube", "Object"},
+        {"Sphere", "Object"},
+        {"ScriptComponent", "Script"},
+        {"Container", "etc"},
+        {"Fbx", "Fbx"},
+        {"FbxNodeBase", "Fbx"},
+        {"FbxNodeBone", "Fbx"},
+        {"FbxNodeMesh", "Fbx"},
+        {"FbxNodeRoot", "Fbx"},
     };
     for (const auto& [name, group] : groups) {
         RuntimeClass::RuntimeContructorRecord* record = table->Find(name);
         ASSERT_NE(record, nullptr) << name;
         EXPECT_STREQ(record->category.GetText(), group) << name;
     }
-    EXPECT_EQ(CreatorNames("NoGroup"), (std::vector<std::string>{"Camera", "Container"}));
+    EXPECT_EQ(CreatorNames("NoGroup"), (std::vector<std::string>{"Camera", "Container", "Fbx"}));
     EXPECT_EQ(CreatorNames("Light"),
               (std::vector<std::string>{"DirectionalLight", "PointLight", "SpotLight"}));
     EXPECT_EQ(CreatorNames("3D Object"), (std::vector<std::string>{"Cube", "Cylinder", "Sphere"}));
@@ -217,6 +228,18 @@ TEST(RegisterEngineTest, ClassesGetTheirGroupsAndASecondCallChangesNothing) {
     }
     EXPECT_FALSE(script->IsKindOf(BasicType::InternString("ComponentArchivable")));
     delete script;
+    // Effects come from scene files and scripts: a factory each, no creator.
+    for (const char* effect : {"ColorFilter", "Blur", "AntiAliasing", "Bloom", "DepthOfField"}) {
+        RuntimeClass::RuntimeContructorRecord* record = table->Find(effect);
+        ASSERT_NE(record, nullptr) << effect;
+        EXPECT_STREQ(record->category.GetText(), "PostEffect") << effect;
+        std::unique_ptr<Component::ComponentBase> made(
+            RuntimeClass::RuntimeContext::Instance()->CreateObject(BasicType::InternString(effect)));
+        ASSERT_NE(made, nullptr) << effect;
+        EXPECT_TRUE(made->IsKindOf(BasicType::InternString("PostEffect"))) << effect;
+        EXPECT_EQ(made->GetClassName(), BasicType::InternString(effect));
+    }
+    EXPECT_TRUE(CreatorNames("PostEffect").empty());
 
     const int classes = table->GetCount();
     const int modules = InittabCount();

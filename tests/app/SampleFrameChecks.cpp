@@ -39,6 +39,11 @@ bool IsCylinderWhite(const uint8_t* p) {
 }
 // The ground texture's tiles: light (200, 190, 100) and dark (90, 110, 45),
 // told apart by hue, which lighting by white light keeps.
+// The flag model's green cloth.
+bool IsFlagGreen(const uint8_t* p) {
+    return p[1] > 8 && p[1] > 2 * p[0] && p[1] > 2 * p[2];
+}
+
 bool IsGround(const uint8_t* p) {
     return p[2] > 5 && p[0] * 10 > 15 * p[2] && p[1] * 10 > 15 * p[2] && !IsCubeRed(p);
 }
@@ -72,6 +77,7 @@ std::string CheckSampleFrame(const CapturedFrame& frame) {
         return "no frame\n";
     }
     int magenta = 0;
+    int flag = 0;
     int ground = 0;
     int lightTiles = 0;
     int darkTiles = 0;
@@ -82,6 +88,7 @@ std::string CheckSampleFrame(const CapturedFrame& frame) {
         for (int x = 0; x < frame.width; ++x) {
             const uint8_t* p = frame.Pixel(x, y);
             magenta += IsMagenta(p);
+            flag += IsFlagGreen(p);
             if (IsCubeRed(p)) {
                 shapes[0].push_back(Luminance(p));
             } else if (IsSphereBlue(p)) {
@@ -95,6 +102,9 @@ std::string CheckSampleFrame(const CapturedFrame& frame) {
                 tileLuminance[light ? 0 : 1].push_back(Luminance(p));
             }
         }
+    }
+    if (flag < total / 1000) {
+        problem("the animated flag model is not seen: " + std::to_string(flag) + " green pixels");
     }
     if (magenta > 0) {
         problem(std::to_string(magenta) + " pixels of the missing-texture magenta");

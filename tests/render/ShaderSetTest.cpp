@@ -109,7 +109,7 @@ TEST_F(ShaderSetTest, EveryShaderFileOfBothSetsCompiles) {
             EXPECT_EQ(std::string::npos, std::string(shader->errors.GetText()).find("FAILED"));
             ++files;
         }
-        EXPECT_EQ(24, files);  // both stages of twelve names
+        EXPECT_EQ(44, files);  // both stages of twenty-two names
     }
 }
 
@@ -120,9 +120,21 @@ TEST_F(ShaderSetTest, TheEngineProgramsLoadByNameInBothSets) {
                               {"Background", "Background"},    {"2DScreen", "2DTexture"},
                               {"2DScreen", "2DTextureSimple"}, {"2DScreen", "2DTypeFace"},
                               {"ShaderTester", "ShaderTester"}};
+    const char* effectPairs[][2] = {{"DefaultFrame", "TestFrame"},
+                                    {"DefaultFrame", "HoriBlurOut"},
+                                    {"DefaultFrame", "VertiBlurOut"},
+                                    {"FXAA", "FXAA"},
+                                    {"DefaultFrame", "TestFrameRed"},
+                                    {"DefaultFrame", "TestFrameRedPBR"},
+                                    {"DefaultFrame", "ExtractGlowMap"},
+                                    {"DefaultFrame", "CompositScene"},
+                                    {"DefaultFrame", "CompositSceneAndGlow"},
+                                    {"DefaultFrame", "DepthOfField"}};
     for (const char* set : {"enginedata/hls11", "enginedata/hls11pbr"}) {
         ShaderSource::SetShaderFolder(set);
-        for (const auto& pair : pairs) {
+        std::vector<const char* const*> all(std::begin(pairs), std::end(pairs));
+        all.insert(all.end(), std::begin(effectPairs), std::end(effectPairs));
+        for (const char* const* pair : all) {
             SCOPED_TRACE(std::string(set) + " " + pair[0] + "/" + pair[1]);
             ResourceShaderProgram handle;
             EXPECT_TRUE(handle.Load(InternString(pair[0]), InternString(pair[1])));

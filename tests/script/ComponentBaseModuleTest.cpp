@@ -281,8 +281,12 @@ TEST_F(ComponentBaseModuleTest, ModuleLinesComeInTableOrder) {
     const std::string out = testing::internal::GetCapturedStdout();
     Py_XDECREF(module);
     std::string expected;
-    for (const char* name : {"KindOf", "SetProperty", "GetProperty", "SendMessage", "PostMessage",
-                             "TimedMessage", "PeriodicMessage"}) {
+    for (const char* name :
+         {"KindOf", "SetProperty", "GetProperty", "SendMessage", "PostMessage", "TimedMessage",
+          "PeriodicMessage", "AnimatePropertyVector4", "AnimatePropertyVector4Loop",
+          "AnimatePropertyVector4Delay", "AnimatePropertyVector4Mask", "AnimatePropertyVector4MaskLoop",
+          "AnimatePropertyVector4MaskDelay", "AnimatePropertyQuaternion", "AnimatePropertyQuaternionLoop",
+          "AnimatePropertyQuaternionDelay", "AnimatePropertyRemoveAll"}) {
         expected += std::string("Extending Function EngineComponentBase.") + name + " Registered\n";
     }
     EXPECT_EQ(out, expected);

@@ -62,7 +62,7 @@ PropertySound::PropertySound() {
 }
 
 PropertySound::~PropertySound() {
-    DetachEventTarget();
+    eventTarget.Detach();
     soundCacheSize.changed.Remove(this);
     eventHandler.changed.Remove(this);
     cache.clear();
@@ -73,12 +73,6 @@ void PropertySound::TrimCache(int size) {
         cache.erase(cache.begin());
 }
 
-void PropertySound::DetachEventTarget() {
-    if (eventTarget)
-        eventTarget->destroyedCallbacks.Remove(this);
-    eventTarget = nullptr;
-}
-
 bool PropertySound::OnCacheSizeChanged(void* group, Component::TypeBase* value) {
     if (value && value->IsKindOf(1))
         static_cast<PropertySound*>(group)->TrimCache(static_cast<Component::TypeInt*>(value)->value);
@@ -87,31 +81,7 @@ bool PropertySound::OnCacheSizeChanged(void* group, Component::TypeBase* value) 
 
 bool PropertySound::OnEventHandlerChanged(void* context, Component::TypeBase*) {
     PropertySound* group = static_cast<PropertySound*>(context);
-    const uint64_t id = group->eventHandler.id;
-    if (id == 0) {
-        group->DetachEventTarget();
-        return true;
-    }
-    Component::ComponentBase* found = Component::FindComponentById(id);
-    if (!found || !found->IsKindOf(ScriptComponentClass()))
-        return false;
-    auto* target = dynamic_cast<Component::ContainerComponent*>(found);
-    if (!target)
-        return false;
-    if (target != group->eventTarget) {
-        group->DetachEventTarget();
-        group->eventTarget = target;
-        target->destroyedCallbacks.Add(group, &OnEventTargetDestroyed);
-    }
-    return true;
-}
-
-bool PropertySound::OnEventTargetDestroyed(void* context, Component::ContainerComponent* target) {
-    PropertySound* group = static_cast<PropertySound*>(context);
-    if (target)
-        target->destroyedCallbacks.Remove(group);
-    group->eventTarget = nullptr;
-    return true;
+    return group->eventTarget.Resolve(group->eventHandler.id, ScriptComponentClass());
 }
 
 }  // namespace Scene

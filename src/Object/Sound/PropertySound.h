@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Component/EventTargetLink.h"
 #include "Component/PropertyGroup.h"
 #include "Component/TypeBool.h"
 #include "Component/TypeComponent.h"
@@ -29,7 +30,7 @@ public:
     // Drops the oldest cache handles until at most `size` remain.
     void TrimCache(int size);
     // The script component that EventHandler names, or null.
-    Component::ContainerComponent* GetEventTarget() const { return eventTarget; }
+    Component::ContainerComponent* GetEventTarget() const { return eventTarget.Get(); }
 
     Component::TypeComponent<Component::ComponentBase> eventHandler;
     Component::TypePath soundFilePath;
@@ -47,12 +48,10 @@ public:
     std::vector<std::unique_ptr<Resource::ResourceSound>> cache;
 
 private:
-    void DetachEventTarget();
     static bool OnCacheSizeChanged(void* group, Component::TypeBase* value);
     static bool OnEventHandlerChanged(void* group, Component::TypeBase* value);
-    static bool OnEventTargetDestroyed(void* group, Component::ContainerComponent* target);
 
-    Component::ContainerComponent* eventTarget = nullptr;
+    Component::EventTargetLink eventTarget;
 };
 
 }  // namespace Scene

@@ -3,6 +3,7 @@
 #include "Object/Fbx/Base/FbxAnimation.h"
 #include "Object/Fbx/Base/FbxMesh.h"
 #include "Object/Fbx/Base/FbxSceneRoot.h"
+#include "Object/Fbx/FbxVBOMesh.h"
 #include "Resource/ResourceFbxPools.h"
 #include "foundation/Debugger.h"
 
@@ -54,6 +55,7 @@ void Install() {
         Resource::ResourceFbxMeshPool::kind.Install(&LoadMesh, &Destroy<Mesh>);
     if (!Resource::ResourceFbxAnimationPool::kind.IsInstalled())
         Resource::ResourceFbxAnimationPool::kind.Install(&LoadAnimation, &Destroy<FbxAnimation>);
+    FbxVBOMesh::InstallLoader();
 }
 
 }  // namespace FbxResourceLoaders

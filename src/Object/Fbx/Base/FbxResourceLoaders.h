@@ -1,6 +1,7 @@
 #pragma once
 // Makes the scene, mesh and animation pools load ".ffbx", ".fmesh" and ".fani"
-// files into SceneRoot, Mesh and FbxAnimation objects.
+// files into SceneRoot, Mesh and FbxAnimation objects, and the VBO-mesh pool
+// build FbxVBOMesh objects.
 namespace Tovra {
 namespace Fbx {
 namespace FbxResourceLoaders {

@@ -1,0 +1,258 @@
+#include "render/PostEffect.h"
+
+#include "Component/Container.h"
+#include "Resource/ResourceTexture.h"
+#include "Resource/Texture/Base/Texture.h"
+#include "Scene/Camera.h"
+#include "foundation/Vector2.h"
+#include "platform/gpu/Device.h"
+#include "render/Context.h"
+#include "render/DeviceScreen.h"
+#include "render/EffectConstants.h"
+#include "render/GpuAccess.h"
+#include "render/PropertyPostEffect.h"
+#include "render/RenderDevice.h"
+#include "render/RenderFrameBuffer.h"
+#include "render/RenderFrameBufferDXImpl.h"
+#include "render/RenderFrameProgramBuffer.h"
+#include "render/RenderWindow.h"
+#include "render/RendererDefault.h"
+
+namespace Tovra {
+namespace Renderer {
+
+PostEffect::PostEffect()
+    : mainProgram(new RenderFrameProgramBuffer()),
+      readbackProgram(new RenderFrameProgramBuffer()),
+      sceneBuffer(new RenderFrameBuffer()),
+      outputBuffer(new RenderFrameBuffer()),
+      readbackBuffer(new RenderFrameBuffer()),
+      targetTexture(new Resource::ResourceTexture()) {}
+
+PostEffect::~PostEffect() {
+    DestroyShadowRig();
+}
+
+void PostEffect::DestroyShadowRig() {
+    if (!shadowContainer)
+        return;
+    // A private container: its removal takes its camera and group with it.
+    shadowContainer->NotifyRemoval();
+    delete shadowContainer;
+    shadowContainer = nullptr;
+    shadowCamera = nullptr;
+    shadowCameraGroup = nullptr;
+}
+
+bool PostEffect::IsKindOfClass(BasicType::InternString className) {
+    static const BasicType::InternString kName("PostEffect");
+    return className == kName || ContainerComponent::IsKindOfClass(className);
+}
+
+bool PostEffect::IsKindOf(BasicType::InternString className) const {
+    return IsKindOfClass(className);
+}
+
+BasicType::InternString PostEffect::GetClassName() const {
+    static const BasicType::InternString kName("PostEffect");
+    return kName;
+}
+
+void PostEffect::UseGroup(PropertyPostEffect* effectGroup) {
+    group = effectGroup;
+    group->owner = this;
+    group->key = -1;
+    AddPropertyGroup(group);
+}
+
+bool PostEffect::IsEffectEnabled() {
+    return group && group->enabled.value;
+}
+
+bool PostEffect::Apply(const Scene::CameraRenderParameter*, RenderFrameBuffer*, bool) {
+    return false;
+}
+
+RenderFrameBuffer* PostEffect::GetOutputFrameBuffer() {
+    return group ? outputBuffer.get() : nullptr;
+}
+
+int PostEffect::FrameWidth() const {
+    return frameParameter && frameParameter->screen ? frameParameter->screen->width : 0;
+}
+
+int PostEffect::FrameHeight() const {
+    return frameParameter && frameParameter->screen ? frameParameter->screen->height : 0;
+}
+
+void PostEffect::PrepareFrame(const Scene::CameraRenderParameter& parameter) {
+    std::unique_ptr<EffectFrameParameter> frame(new EffectFrameParameter());
+    frame->window = parameter.window;
+    frame->world = parameter.world;
+    frame->reserved = parameter.reserved;
+    frame->useWindowBuffer = parameter.useWindowBuffer != 0;
+    frame->clearDepth = parameter.clearDepth != 0;
+    frame->clearColor = parameter.clearColor != 0;
+    frame->camera = parameter.camera;
+    frame->screen = parameter.window ? &parameter.window->screen : nullptr;
+    frame->device = Context::Context::GetRenderDevice();
+    frameParameter = std::move(frame);
+    if (!programsBuilt) {
+        BuildPrograms();
+        programsBuilt = true;
+    }
+}
+
+bool PostEffect::BuildProgram(RenderFrameProgramBuffer& program, const char* vertexName,
+                              const char* pixelName) {
+    return program.BuildProgram(vertexName, pixelName);
+}
+
+bool PostEffect::IsRenderToTexturePath(const char* text, const char* tag) {
+    return RendererDefault::IsFirstPathPiece(text, tag) || RendererDefault::IsFirstPathPiece(text, "*Blend");
+}
+
+void PostEffect::ClearByFlags() {
+    const EffectFrameParameter* frame = frameParameter.get();
+    if (!frame || !frame->device || !frame->camera)
+        return;
+    const Math3D::Color back = frame->camera->property.backColor.value;
+    if (frame->clearDepth && frame->clearColor)
+        frame->device->ClearAll(back, 1.0f, 0);
+    else if (frame->clearDepth)
+        frame->device->ClearDepth(1.0f);
+    else if (frame->clearColor)
+        frame->device->ClearColor(back);
+}
+
+namespace {
+
+ViewportRect PostEffectRect(int width, int height) {
+    ViewportRect rect;
+    rect.width = width;
+    rect.height = height;
+    return rect;
+}
+
+bool DrawWholeQuad(RenderFrameProgramBuffer& program, RenderFrameBuffer* source,
+                   ShaderComponentLinkSet* links) {
+    const Math3D::Vector2 lowerLeft(-1, -1);
+    const Math3D::Vector2 upperRight(1, 1);
+    return program.DrawQuad(source, &lowerLeft, &upperRight, links);
+}
+
+}  // namespace
+
+void PostEffect::DrawToTarget(RenderFrameBuffer* source, ShaderComponentLinkSet* links) {
+    const EffectFrameParameter* frame = frameParameter.get();
+    if (!frame || !frame->device || !frame->camera)
+        return;
+    // The last effect covers the whole window, whatever the flags ask.
+    frame->device->ClearAll(frame->camera->property.backColor.value, 1.0f, 0);
+    frame->device->SetViewport(frame->window, PostEffectRect(FrameWidth(), FrameHeight()));
+    DrawWholeQuad(*mainProgram, source, links);
+}
+
+void PostEffect::DrawToOutput(RenderFrameBuffer* source, ShaderComponentLinkSet* links) {
+    const EffectFrameParameter* frame = frameParameter.get();
+    if (!frame || !frame->device || !outputBuffer->Begin(FrameWidth(), FrameHeight(), 0))
+        return;
+    ClearByFlags();
+    frame->device->SetViewport(frame->window, PostEffectRect(FrameWidth(), FrameHeight()));
+    DrawWholeQuad(*mainProgram, source, links);
+    outputBuffer->End();
+}
+
+void PostEffect::DrawToReadback(ShaderComponentLinkSet* links, RenderFrameBuffer* source) {
+    const EffectFrameParameter* frame = frameParameter.get();
+    if (!frame || !frame->device || !readbackBuffer->Begin(kReadbackSize, kReadbackSize, 0))
+        return;
+    ClearByFlags();
+    frame->device->SetViewport(frame->window, PostEffectRect(kReadbackSize, kReadbackSize));
+    DrawWholeQuad(*readbackProgram, source, links);
+    readbackBuffer->End();
+    frame->device->SetViewport(frame->window, PostEffectRect(FrameWidth(), FrameHeight()));
+}
+
+void PostEffect::DrawPass(RenderFrameBuffer* source, RenderFrameBuffer* target, int width, int height,
+                          RenderFrameProgramBuffer& program, ShaderComponentLinkSet* links) {
+    const EffectFrameParameter* frame = frameParameter.get();
+    if (!frame || !frame->device || !target)
+        return;
+    // Taps beyond the picture's edge read the edge; takes effect when the targets are next made.
+    Gpu::SamplerDesc& sampler = target->GetImpl()->samplers.desc;
+    sampler.addressU = sampler.addressV = sampler.addressW = Gpu::TextureAddress::Clamp;
+    if (!target->Begin(width, height, 0))
+        return;
+    ClearByFlags();
+    frame->device->SetViewport(frame->window, PostEffectRect(width, height));
+    DrawWholeQuad(program, source, links);
+    target->End();
+}
+
+bool PostEffect::ReadBack() {
+    Resource::Texture* texture = targetTexture->GetTexture();
+    RenderFrameBufferDXImpl* impl = readbackBuffer->GetImpl();
+    if (!texture || !impl || !impl->colourTexture || texture->locked)
+        return false;
+    void* pixels = texture->Lock();
+    if (!pixels)
+        return false;
+    return RendererDefault::ReadBackTarget(GpuAccess::GetDevice(), GpuAccess::GetContext(),
+                                           impl->colourTexture, static_cast<uint32_t*>(pixels),
+                                           texture->GetLockedRowPitch());
+}
+
+bool PostEffect::BeginFrame(const Scene::CameraRenderParameter* parameter, const char* tag,
+                            bool toOutputBuffer) {
+    if (!parameter)
+        return false;
+    PrepareFrame(*parameter);
+    Scene::Camera* camera = parameter->camera;
+    if (toOutputBuffer || !camera)
+        return false;
+    const FileIO::Path& path = camera->property.renderToTexture.value;
+    if (!IsRenderToTexturePath(path.GetRelative().GetText(), tag))
+        return false;
+    targetTexture->Load(path);
+    return true;
+}
+
+RenderFrameBuffer* PostEffect::SourceOf(RenderFrameBuffer* input) {
+    if (input)
+        return input;
+    RenderScene();
+    return sceneBuffer.get();
+}
+
+void PostEffect::DrawResult(bool toOutputBuffer, RenderFrameBuffer* source, ShaderComponentLinkSet* links) {
+    if (toOutputBuffer)
+        DrawToOutput(source, links);
+    else
+        DrawToTarget(source, links);
+}
+
+bool PostEffect::ApplySinglePass(const Scene::CameraRenderParameter* parameter, RenderFrameBuffer* input,
+                                 bool toOutputBuffer, const char* tag) {
+    const bool readback = BeginFrame(parameter, tag, toOutputBuffer);
+    RenderFrameBuffer* source = SourceOf(input);
+    EffectConstants constants;
+    AddPassConstants(constants);
+    DrawResult(toOutputBuffer, source, constants.GetLinks());
+    FinishFrame(readback, constants.GetLinks(), source);
+    return true;
+}
+
+void PostEffect::FinishFrame(bool readback, ShaderComponentLinkSet* links, RenderFrameBuffer* source) {
+    Resource::Texture* texture = targetTexture->GetTexture();
+    if (!readback || !texture)
+        return;
+    DrawToReadback(links, source);
+    ReadBack();
+    // Unlocking sends the new pixels to the device.
+    if (texture->locked)
+        texture->Unlock();
+}
+
+}  // namespace Renderer
+}  // namespace Tovra

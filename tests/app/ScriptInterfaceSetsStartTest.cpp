@@ -1,0 +1,42 @@
+// A program start fills the script interface sets but never runs the generators, which would write
+// interface files next to the program's folder.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "foundation/CallbackSet.h"
+#include "foundation/Debugger.h"
+#include "script/QXInterface.h"
+
+namespace {
+
+class ScriptInterfaceSetsStartLog : public Tovra::Debugger::LoggerHandler {
+public:
+    ScriptInterfaceSetsStartLog() { Tovra::Debugger::Debugger::Instance()->AddLoggerHandler(this); }
+    ~ScriptInterfaceSetsStartLog() override {
+        Tovra::Debugger::Debugger::Instance()->RemoveLoggerHandler(this);
+    }
+    bool HandleLog(Tovra::Debugger::Debugger*, const char* line) override {
+        const std::string text(line);
+        if (text.find("QXInterface") != std::string::npos || text.find("Error Write") != std::string::npos ||
+            text.find("Source Code Folder") != std::string::npos) {
+            generatorLines.push_back(text);
+        }
+        return true;
+    }
+    std::vector<std::string> generatorLines;
+};
+
+}  // namespace
+
+TEST(ScriptInterfaceSetsStartTest, ProgramStartNeverRunsTheGenerators) {
+    ScriptInterfaceSetsStartLog log;
+    AppTest::ProgramRun run;
+    ASSERT_TRUE(run.Start({}));
+    run.Tick();
+    // Registered once (this start or an earlier one in the process), never run.
+    EXPECT_LE(Tovra::Script::QXInterface::GeneratorSet().functions.count, 1);
+    EXPECT_TRUE(log.generatorLines.empty());
+}

@@ -1,0 +1,125 @@
+// The blur effect on the GPU: its passes, the constants its shaders receive and what it does to
+// known pictures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "PostEffectTestSupport.h"
+#include "render/Blur.h"
+#include "render/RenderFrameProgramBuffer.h"
+
+namespace BlurTest {
+
+using PostEffectTest::PixelConstant;
+using PostEffectTest::PostEffectGpuTest;
+using PostEffectTest::Texel;
+using Tovra::Renderer::Blur;
+
+class BlurGpuTest : public PostEffectGpuTest {
+protected:
+    // Applies the blur to input into its output buffer and reads the result back.
+    std::vector<Texel> BlurInto(Blur* blur, Tovra::Renderer::RenderFrameBuffer* input) {
+        const Tovra::Scene::CameraRenderParameter parameter = Parameter(camera);
+        BeginFrame();
+        EXPECT_TRUE(blur->Apply(&parameter, input, true));
+        return ReadBuffer(blur->GetOutputFrameBuffer());
+    }
+    Tovra::Scene::Camera* camera = nullptr;
+};
+
+TEST_F(BlurGpuTest, SampleCountAboveThirtyIsStoredBackAsThirtyAndReachesTheShadersSo) {
+    OpenWindow(32, 16);
+    camera = AddCamera();
+    Blur* blur = AddEffect<Blur>(camera);
+    blur->property.sampleCount.value = 40;
+    BlurInto(blur, MakeInput(32, 16, [](int, int) { return Texel{0.5f, 0.5f, 0.5f, 1}; }));
+    EXPECT_EQ(30, blur->property.sampleCount.value);
+    EXPECT_FLOAT_EQ(30.0f, PixelConstant(*blur->horizontalProgram, "SampleCount").x);
+    EXPECT_FLOAT_EQ(30.0f, PixelConstant(*blur->verticalProgram, "SampleCount").x);
+    EXPECT_FLOAT_EQ(blur->sampleWeights[29].x,
+                    PixelConstant(*blur->horizontalProgram, "SampleWeights", 29).x);
+    EXPECT_FLOAT_EQ(29.5f / 32.0f, PixelConstant(*blur->horizontalProgram, "HorizontalOffsets", 29).x);
+}
+
+TEST_F(BlurGpuTest, BlurIterationRunsItsQuarterSizePairsCountedAsAFloat) {
+    OpenWindow(32, 16);
+    camera = AddCamera();
+    Blur* blur = AddEffect<Blur>(camera);
+    Tovra::Renderer::RenderFrameBuffer* input = MakeInput(32, 16, [](int, int) { return Texel{1, 1, 1, 1}; });
+    struct Case {
+        float iteration;
+        int pairs;
+    };
+    const Case cases[] = {{0.0f, 0}, {-1.0f, 0}, {0.5f, 1},
+                          {1.5f, 2}, {2.0f, 2},  {INFINITY, Blur::kMaxQuarterPassPairs}};
+    for (const Case& c : cases) {
+        blur->property.blurIteration.value = c.iteration;
+        const uint64_t before = device->GetImmediateContext()->DrawCount();
+        BlurInto(blur, input);
+        const uint64_t draws = device->GetImmediateContext()->DrawCount() - before;
+        // Two half-size passes, two a quarter-size pair, one into the output buffer.
+        EXPECT_EQ(uint64_t(3 + 2 * c.pairs), draws) << c.iteration;
+        EXPECT_EQ(c.pairs > 0 ? 8 : 16, blur->verticalBuffer->width) << c.iteration;
+    }
+}
+
+TEST_F(BlurGpuTest, NoBlurAmountPassesThePictureUnblurred) {
+    OpenWindow(64, 32);
+    camera = AddCamera();
+    Blur* blur = AddEffect<Blur>(camera);
+    auto halves = [](int x, int) { return x < 32 ? Texel{1, 0, 0, 1} : Texel{0, 0, 1, 1}; };
+    Tovra::Renderer::RenderFrameBuffer* input = MakeInput(64, 32, halves);
+    blur->property.blurAmount.value = 0.0f;
+    const std::vector<Texel> sharp = BlurInto(blur, input);
+    ASSERT_EQ(64u * 32u, sharp.size());
+    KeepPicture("blur_amount0", sharp, 64);
+    for (const Texel& t : sharp)
+        ASSERT_FALSE(std::isnan(t.r) || std::isnan(t.b)) << "not a number in the picture";
+    // Only the half-size step (with the buffers' anisotropic sampling) softens the edge: six texels
+    // from it the colours are pure.
+    EXPECT_NEAR(1.0f, sharp[16 * 64 + 26].r, 1e-3);
+    EXPECT_NEAR(0.0f, sharp[16 * 64 + 26].b, 1e-3);
+    EXPECT_NEAR(1.0f, sharp[16 * 64 + 38].b, 1e-3);
+
+    blur->property.blurAmount.value = 5.0f;
+    const std::vector<Texel> blurred = BlurInto(blur, input);
+    KeepPicture("blur_amount5", blurred, 64);
+    auto rampWidth = [](const std::vector<Texel>& row) {
+        int mixed = 0;
+        for (int x = 0; x < 64; ++x)
+            mixed += row[16 * 64 + size_t(x)].r > 0.02f && row[16 * 64 + size_t(x)].r < 0.98f;
+        return mixed;
+    };
+    EXPECT_LT(blurred[16 * 64 + 26].r, 0.98f) << "the default blur reaches six texels from the edge";
+    EXPECT_GT(rampWidth(blurred), rampWidth(sharp) + 6);
+}
+
+TEST_F(BlurGpuTest, ASmallWhiteSpotSpreadsIntoASymmetricKernel) {
+    OpenWindow(64, 64);
+    camera = AddCamera();
+    Blur* blur = AddEffect<Blur>(camera);
+    // A 2 x 2 white spot centred on the corner (32, 32).
+    auto spot = [](int x, int y) {
+        const bool white = (x == 31 || x == 32) && (y == 31 || y == 32);
+        return white ? Texel{1, 1, 1, 1} : Texel{0, 0, 0, 1};
+    };
+    const std::vector<Texel> out = BlurInto(blur, MakeInput(64, 64, spot));
+    ASSERT_EQ(64u * 64u, out.size());
+    KeepPicture("blur_spot", out, 64);
+    auto at = [&](int x, int y) { return out[size_t(y) * 64 + x].r; };
+    const float centre = at(31, 31);
+    EXPECT_LT(centre, 0.5f) << "the spot is spread";
+    EXPECT_GT(centre, 0.0f);
+    for (int d = 0; d < 12; ++d) {
+        // Mirror images about the spot's centre, along x and along y.
+        EXPECT_NEAR(at(31 - d, 31), at(32 + d, 31), 1e-3) << d;
+        EXPECT_NEAR(at(31, 31 - d), at(31, 32 + d), 1e-3) << d;
+        EXPECT_NEAR(at(31 - d, 31), at(31, 31 - d), 1e-3) << "as wide as high, " << d;
+        if (d > 0)
+            EXPECT_LE(at(31 - d, 31), at(31 - d + 1, 31) + 1e-5) << "falls off, " << d;
+    }
+    EXPECT_GT(at(25, 31), 0.002f) << "reaches six texels out";
+    EXPECT_FLOAT_EQ(0.0f, at(2, 2)) << "far corner stays black";
+}
+
+}  // namespace BlurTest
