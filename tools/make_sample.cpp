@@ -168,7 +168,7 @@ bool WriteSpinnerAnimation(const std::string& path) {
     return root.SaveToPath(file);
 }
 
-// A green cube above the shapes that the animation above moves and turns from
+// An orange cube above the shapes that the animation above moves and turns from
 // the start of the program.
 void AddSpinner(Container* root, const std::string& project) {
     if (!WriteSpinnerAnimation(project + "/Assets/Animations/spinner.cani")) {
@@ -176,7 +176,7 @@ void AddSpinner(Container* root, const std::string& project) {
         return;
     }
     Container* spinner = AddObject(root, "Spinner", "-2,2.4,1.5", nullptr, "0.6,0.6,0.6");
-    AddShape(spinner, "Cube", "0.2,0.75,0.25,1", nullptr);
+    AddShape(spinner, "Cube", "0.95,0.6,0.05,1", nullptr);
     ContainerComponent* animation = Add(spinner, "Animation");
     SetValue(animation, "ActiveAnimation", "$project/Assets/Animations/spinner.cani");
     SetValue(animation, "IsStartPlay", "true");

@@ -15,9 +15,10 @@
 
 namespace sample_animation_test {
 
-// The spinner's green, lit or unlit; nothing else in the sample has it.
-bool IsSpinnerGreen(const uint8_t* p) {
-    return p[1] > 8 && p[1] * 10 > 16 * p[0] && p[1] * 10 > 16 * p[2];
+// The spinner's orange, lit or unlit: red well above green and green well above blue, which
+// neither the red cube (green near blue), the ground tiles (red near green) nor the flag has.
+bool IsSpinnerOrange(const uint8_t* p) {
+    return p[0] > 12 && p[1] > 4 && p[0] * 10 > 13 * p[1] && p[1] > 3 * p[2];
 }
 
 struct GreenArea {
@@ -30,7 +31,7 @@ GreenArea FindSpinner(const Tovra::Tool::CapturedFrame& frame) {
     GreenArea area;
     for (int y = 0; y < frame.height; ++y) {
         for (int x = 0; x < frame.width; ++x) {
-            if (IsSpinnerGreen(frame.Pixel(x, y))) {
+            if (IsSpinnerOrange(frame.Pixel(x, y))) {
                 ++area.count;
                 area.x += x;
                 area.y += y;

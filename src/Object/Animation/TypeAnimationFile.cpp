@@ -11,7 +11,7 @@ bool animationFileRegistered = false;
 
 TypeAnimationFile::TypeAnimationFile() {
     value.SetAliased(BasicType::InternString("project"), "");
-    fileFilter.AssignText("Custom Animation Files |*.cani|All Files (*.*)|*.*||");
+    fileFilter = "Custom Animation Files |*.cani|All Files (*.*)|*.*||";
     RegisterType(kTypeId, &TypeAnimationFile::Create, animationFileRegistered);
 }
 

@@ -28,7 +28,7 @@ Component::TypeBase* ClonePath(const T& source) {
 
 TypeFbxFile::TypeFbxFile() {
     StartAtProjectFolder(value);
-    fileFilter.AssignText("Model Files |*.ffbx|All Files (*.*)|*.*||");
+    fileFilter = "Model Files |*.ffbx|All Files (*.*)|*.*||";
     RegisterType(kTypeId, &TypeFbxFile::Create, fbxFileRegistered);
 }
 
@@ -42,7 +42,7 @@ Component::TypeBase* TypeFbxFile::Clone() const {
 
 TypeFbxMesh::TypeFbxMesh() {
     StartAtProjectFolder(value);
-    fileFilter.AssignText("Fbx Mesh Files |*.fmesh|All Files (*.*)|*.*||");
+    fileFilter = "Fbx Mesh Files |*.fmesh|All Files (*.*)|*.*||";
     RegisterType(kTypeId, &TypeFbxMesh::Create, fbxMeshRegistered);
 }
 
@@ -56,7 +56,7 @@ Component::TypeBase* TypeFbxMesh::Clone() const {
 
 TypeAnimationFile::TypeAnimationFile() {
     StartAtProjectFolder(value);
-    fileFilter.AssignText("Animation Files |*.fani|All Files (*.*)|*.*||");
+    fileFilter = "Animation Files |*.fani|All Files (*.*)|*.*||";
     RegisterType(kTypeId, &TypeAnimationFile::Create, animationFileRegistered);
 }
 

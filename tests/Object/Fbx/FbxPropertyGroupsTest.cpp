@@ -64,7 +64,7 @@ TEST_F(FbxPropertyGroupsTest, PathTypesCarryTheirIdsAndFilters) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.type->GetTypeId(), c.id) << c.filter;
-        EXPECT_STREQ(c.type->fileFilter.GetText(), c.filter);
+        EXPECT_STREQ(c.type->fileFilter, c.filter);
         EXPECT_STREQ(c.type->value.GetAlias().GetText(), "project");
         std::unique_ptr<Tovra::Component::TypeBase> copy(c.type->Clone());
         EXPECT_EQ(copy->GetTypeId(), c.id);
