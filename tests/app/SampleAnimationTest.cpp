@@ -21,14 +21,14 @@ bool IsSpinnerOrange(const uint8_t* p) {
     return p[0] > 12 && p[1] > 4 && p[0] * 10 > 13 * p[1] && p[1] > 3 * p[2];
 }
 
-struct GreenArea {
+struct SpinnerArea {
     int count = 0;
     double x = 0.0;
     double y = 0.0;
 };
 
-GreenArea FindSpinner(const Tovra::Tool::CapturedFrame& frame) {
-    GreenArea area;
+SpinnerArea FindSpinner(const Tovra::Tool::CapturedFrame& frame) {
+    SpinnerArea area;
     for (int y = 0; y < frame.height; ++y) {
         for (int x = 0; x < frame.width; ++x) {
             if (IsSpinnerOrange(frame.Pixel(x, y))) {
@@ -51,11 +51,18 @@ bool CaptureSampleView(Tovra::Tool::CapturedFrame* frame) {
     return view && Tovra::Tool::CaptureWindow(view, frame);
 }
 
-TEST(SampleAnimationTest, SpinnerMovesBetweenTwoFrames) {
+// Two frames of the sample, a pause of the World's clock apart.
+struct SampleFramePair {
+    Tovra::Tool::CapturedFrame first, last;
+    bool captured = false;
+};
+
+SampleFramePair CaptureTwoSampleFrames(int pauseMs) {
+    SampleFramePair pair;
     AppTest::ProgramRun run;
     const Tovra::BasicType::WideString project(VL_SOURCE_DIR "/samples/Demo");
-    ASSERT_TRUE(run.Start({project.GetText(), u"Scenes/demo.fsf"}));
-    Tovra::Tool::CapturedFrame first, last;
+    if (!run.Start({project.GetText(), u"Scenes/demo.fsf"}))
+        return pair;
     bool capturedFirst = false;
     bool capturedLast = false;
     int frames = 0;
@@ -63,18 +70,50 @@ TEST(SampleAnimationTest, SpinnerMovesBetweenTwoFrames) {
     run.App().SetFrameObserver([&](int) {
         ++frames;
         if (frames == 2) {
-            capturedFirst = CaptureSampleView(&first);
+            capturedFirst = CaptureSampleView(&pair.first);
             // The World's clock is the system clock: let the animation run on.
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
         } else if (frames == 4) {
-            capturedLast = CaptureSampleView(&last);
+            capturedLast = CaptureSampleView(&pair.last);
         }
     });
     run.App().Run();
-    ASSERT_TRUE(capturedFirst);
-    ASSERT_TRUE(capturedLast);
-    const GreenArea before = FindSpinner(first);
-    const GreenArea after = FindSpinner(last);
+    pair.captured = capturedFirst && capturedLast;
+    return pair;
+}
+
+// The flag's cloth is skinned to a bone that swings 90 degrees a second about the pole: half a
+// second later its green moves, while the unanimated sphere stays where it was.
+TEST(SampleAnimationTest, SkinnedFlagTakesAnotherPoseLater) {
+    const SampleFramePair pair = CaptureTwoSampleFrames(500);
+    ASSERT_TRUE(pair.captured);
+    int flagBefore = 0, flagAfter = 0, flagChanged = 0, sphereChanged = 0, sphere = 0;
+    for (int y = 0; y < pair.first.height; ++y) {
+        for (int x = 0; x < pair.first.width; ++x) {
+            const bool greenBefore = AppTest::IsSampleFlagGreen(pair.first.Pixel(x, y));
+            const bool greenAfter = AppTest::IsSampleFlagGreen(pair.last.Pixel(x, y));
+            const bool blueBefore = AppTest::IsSampleSphereBlue(pair.first.Pixel(x, y));
+            flagBefore += greenBefore;
+            flagAfter += greenAfter;
+            flagChanged += greenBefore != greenAfter;
+            sphere += blueBefore;
+            sphereChanged += blueBefore != AppTest::IsSampleSphereBlue(pair.last.Pixel(x, y));
+        }
+    }
+    const int enough = pair.first.width * pair.first.height / 2000;
+    ASSERT_GT(flagBefore, enough) << "the flag is not seen in the first frame";
+    ASSERT_GT(flagAfter, enough) << "the flag is not seen in the later frame";
+    EXPECT_GT(flagChanged * 5, flagBefore) << flagChanged << " of " << flagBefore << " flag pixels changed";
+    EXPECT_LT(sphereChanged * 100, sphere) << sphereChanged << " of " << sphere << " sphere pixels changed";
+}
+
+TEST(SampleAnimationTest, SpinnerMovesBetweenTwoFrames) {
+    const SampleFramePair pair = CaptureTwoSampleFrames(600);
+    ASSERT_TRUE(pair.captured);
+    const Tovra::Tool::CapturedFrame& first = pair.first;
+    const Tovra::Tool::CapturedFrame& last = pair.last;
+    const SpinnerArea before = FindSpinner(first);
+    const SpinnerArea after = FindSpinner(last);
     const int enough = first.width * first.height / 2000;
     ASSERT_GT(before.count, enough) << "the spinner is not seen in the first frame";
     ASSERT_GT(after.count, enough) << "the spinner is not seen in the later frame";

@@ -70,6 +70,10 @@ bool IsSampleSphereBlue(const uint8_t* pixel) {
     return IsSphereBlue(pixel);
 }
 
+bool IsSampleFlagGreen(const uint8_t* pixel) {
+    return IsFlagGreen(pixel);
+}
+
 std::string CheckSampleFrame(const CapturedFrame& frame) {
     std::string problems;
     const auto problem = [&](const std::string& text) { problems += text + "\n"; };

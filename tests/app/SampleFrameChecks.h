@@ -17,6 +17,7 @@ std::string CheckSampleFrame(const Tovra::Tool::CapturedFrame& frame);
 // The sample's red cube and blue sphere, lit or unlit.
 bool IsSampleCubeRed(const uint8_t* pixel);
 bool IsSampleSphereBlue(const uint8_t* pixel);
+bool IsSampleFlagGreen(const uint8_t* pixel);
 
 // Reads a PNG file written by the program's frame capture.
 bool ReadFramePng(const std::string& path, Tovra::Tool::CapturedFrame* frame);
