@@ -28,6 +28,7 @@
 #include "platform/gpu/Resource.h"
 #include "platform/gpu/SystemDescription.h"
 #include "render/Context.h"
+#include "Scene/WorldModule.h"
 #include "render/GpuAccess.h"
 #include "render/ShaderComponentLink.h"
 #include "render/ShaderSource.h"
@@ -57,6 +58,8 @@ struct ModelBench {
         Context::Context::Create();
         Renderer::ShaderSource::SetShaderFolder("enginedata/hls11");
         Fbx::FbxResourceLoaders::Install();
+        // The model makes its node containers through the registered creators.
+        Scene::RegisterWorldModule();
         root.reset(new Component::Container);
         root->SetRootContainer(root.get());
         root->AddComponent(new Scene::TransformGroup);
