@@ -60,7 +60,7 @@ PropertyAnimation::PropertyAnimation(Animation* owningAnimation) : animation(own
 PropertyAnimation::~PropertyAnimation() {
     activeResource.Release();
     idleResource.Release();
-    eventTarget.Release();
+    eventTarget.Detach();
     activeAnimation.changed.Remove(this);
     idleAnimation.changed.Remove(this);
     animationPlay.changed.Remove(this);
@@ -140,7 +140,7 @@ bool PropertyAnimation::OnAnimationTimeChanged(void* context, Component::TypeBas
 
 bool PropertyAnimation::OnEventHandlerChanged(void* context, Component::TypeBase*) {
     PropertyAnimation* group = GroupOf(context);
-    return group->eventTarget.Resolve(group->eventHandler.id);
+    return group->eventTarget.Resolve(group->eventHandler.id, EngineNames::ScriptComponent);
 }
 
 }  // namespace Animation

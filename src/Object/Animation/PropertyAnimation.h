@@ -7,7 +7,7 @@
 #include "Component/TypeComponent.h"
 #include "Component/TypeFloat.h"
 #include "Object/Animation/TypeAnimationFile.h"
-#include "Object/ScriptEventTarget.h"
+#include "Component/EventTargetLink.h"
 #include "Resource/ResourceAnimation.h"
 #include "foundation/Path.h"
 
@@ -61,7 +61,7 @@ public:
     Resource::ResourceAnimation idleResource;
 
 private:
-    Scene::ScriptEventTarget eventTarget;
+    Component::EventTargetLink eventTarget;
 };
 
 }  // namespace Animation
