@@ -5,6 +5,7 @@
 
 #include "foundation/FileBase.h"
 #include "foundation/InternString.h"
+#include "foundation/ArchivePaths.h"
 #include "foundation/Path.h"
 #include "foundation/WideString.h"
 
@@ -28,6 +29,7 @@ Archive::Archive(FileBase* f) : file(f) {}
 Archive::~Archive() {}
 
 void Archive::Close() {
+    sharedPaths.reset();
     if (file) {
         file->Close();
     }
@@ -277,6 +279,16 @@ void Archive::WriteFloats(const float* values, int count) {
 
 Path Archive::GetPath() const {
     return file ? file->GetPath() : Path();
+}
+
+std::shared_ptr<const ArchivePaths> Archive::GetSharedPaths() {
+    if (!sharedPaths) {
+        auto paths = std::make_shared<ArchivePaths>();
+        paths->path = GetPath();
+        paths->folder = paths->path.GetFolder();
+        sharedPaths = std::move(paths);
+    }
+    return sharedPaths;
 }
 
 }  // namespace FileIO

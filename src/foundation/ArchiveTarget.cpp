@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/Archive.h"
+#include "foundation/ArchivePaths.h"
 #include "foundation/BufferedFile.h"
 #include "foundation/FileLog.h"
 #include "foundation/FileServices.h"
@@ -33,9 +34,25 @@ ArchiveTarget::ArchiveTarget() {}
 ArchiveTarget::~ArchiveTarget() {}
 
 bool ArchiveTarget::Serialize(Archive& archive) {
-    ownPath = archive.GetPath();
-    ownFolder = ownPath.GetFolder();
+    ownPaths = archive.GetSharedPaths();
     return true;
+}
+
+const Path& ArchiveTarget::GetOwnPath() const {
+    static const Path kNoOwnPath;
+    return ownPaths ? ownPaths->path : kNoOwnPath;
+}
+
+const Path& ArchiveTarget::GetOwnFolder() const {
+    static const Path kNoOwnFolder;
+    return ownPaths ? ownPaths->folder : kNoOwnFolder;
+}
+
+void ArchiveTarget::SetOwnPath(const Path& path) {
+    auto paths = std::make_shared<ArchivePaths>();
+    paths->path = path;
+    paths->folder = path.GetFolder();
+    ownPaths = std::move(paths);
 }
 
 bool ArchiveTarget::Save(Archive& archive) {
@@ -96,10 +113,13 @@ bool ArchiveTarget::SaveToPath(const Path& path) {
 }
 
 bool ArchiveTarget::SaveToOwnPath() {
-    if (ownPath.IsEmpty()) {
+    const Path& own = GetOwnPath();
+    if (own.IsEmpty()) {
         return false;
     }
-    return SaveToPath(ownPath);
+    // A copy: saving sets the own paths anew, which may free the ones passed in.
+    const Path target = own;
+    return SaveToPath(target);
 }
 
 }  // namespace FileIO
