@@ -5,7 +5,6 @@
 
 #include "foundation/FileBase.h"
 #include "foundation/InternString.h"
-#include "foundation/ArchivePaths.h"
 #include "foundation/Path.h"
 #include "foundation/WideString.h"
 
@@ -29,7 +28,6 @@ Archive::Archive(FileBase* f) : file(f) {}
 Archive::~Archive() {}
 
 void Archive::Close() {
-    sharedPaths.reset();
     if (file) {
         file->Close();
     }
@@ -279,16 +277,6 @@ void Archive::WriteFloats(const float* values, int count) {
 
 Path Archive::GetPath() const {
     return file ? file->GetPath() : Path();
-}
-
-std::shared_ptr<const ArchivePaths> Archive::GetSharedPaths() {
-    if (!sharedPaths) {
-        auto paths = std::make_shared<ArchivePaths>();
-        paths->path = GetPath();
-        paths->folder = paths->path.GetFolder();
-        sharedPaths = std::move(paths);
-    }
-    return sharedPaths;
 }
 
 }  // namespace FileIO

@@ -2,7 +2,6 @@
 // The little-endian byte stream every engine file is written in. No magic, no
 // header: each object writes its version number, then its fields.
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "foundation/String.h"
@@ -16,7 +15,6 @@ namespace FileIO {
 
 class FileBase;
 class Path;
-struct ArchivePaths;
 
 class Archive {
 public:
@@ -76,8 +74,6 @@ public:
     int64_t GetBytesLeft();
 
     Path GetPath() const;
-    // The file's path and folder, made on first use and shared by every object of this archive.
-    std::shared_ptr<const ArchivePaths> GetSharedPaths();
     FileBase* GetFile() const { return file; }
     const BasicType::String& GetErrorText() const { return errorText; }
     int64_t GetByteCount() const { return byteCount; }
@@ -95,7 +91,6 @@ private:
     int64_t idOffset = 0;
     int64_t remaining = 0;  // the file's end, counted in byteCount's units
     bool remainingKnown = false;
-    std::shared_ptr<const ArchivePaths> sharedPaths;
 };
 
 }  // namespace FileIO

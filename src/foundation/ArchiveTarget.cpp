@@ -5,7 +5,6 @@
 #include <string>
 
 #include "foundation/Archive.h"
-#include "foundation/ArchivePaths.h"
 #include "foundation/BufferedFile.h"
 #include "foundation/FileLog.h"
 #include "foundation/FileServices.h"
@@ -13,6 +12,11 @@
 
 namespace Tovra {
 namespace FileIO {
+
+struct OwnPaths {
+    Path path;
+    Path folder;
+};
 
 namespace {
 
@@ -34,7 +38,7 @@ ArchiveTarget::ArchiveTarget() {}
 ArchiveTarget::~ArchiveTarget() {}
 
 bool ArchiveTarget::Serialize(Archive& archive) {
-    ownPaths = archive.GetSharedPaths();
+    SetOwnPath(archive.GetPath());
     return true;
 }
 
@@ -49,10 +53,10 @@ const Path& ArchiveTarget::GetOwnFolder() const {
 }
 
 void ArchiveTarget::SetOwnPath(const Path& path) {
-    auto paths = std::make_shared<ArchivePaths>();
-    paths->path = path;
-    paths->folder = path.GetFolder();
-    ownPaths = std::move(paths);
+    if (!ownPaths)
+        ownPaths.reset(new OwnPaths);
+    ownPaths->path = path;
+    ownPaths->folder = ownPaths->path.GetFolder();
 }
 
 bool ArchiveTarget::Save(Archive& archive) {
@@ -117,7 +121,7 @@ bool ArchiveTarget::SaveToOwnPath() {
     if (own.IsEmpty()) {
         return false;
     }
-    // A copy: saving sets the own paths anew, which may free the ones passed in.
+    // A copy: saving sets the own path anew while the path passed in is still read.
     const Path target = own;
     return SaveToPath(target);
 }

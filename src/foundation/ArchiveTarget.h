@@ -9,7 +9,7 @@ namespace Tovra {
 namespace FileIO {
 
 class Archive;
-struct ArchivePaths;
+struct OwnPaths;
 
 class ArchiveTarget {
 public:
@@ -35,8 +35,9 @@ protected:
     // Sets the own path and its folder.
     void SetOwnPath(const Path& path);
 
-    // Shared with the archive that loaded or saved this object (and its other objects).
-    std::shared_ptr<const ArchivePaths> ownPaths;
+    // Made when first set (most objects never have one), then changed in place: references handed
+    // out by GetOwnPath and GetOwnFolder stay valid for the object's life.
+    std::unique_ptr<OwnPaths> ownPaths;
 
 private:
     bool LoadFrom(const Path& path, bool newIds);

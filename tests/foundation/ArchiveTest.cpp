@@ -192,7 +192,8 @@ TEST(ArchiveTest, SaveAndLoadThroughPaths) {
 }
 
 // Two notes read from one file both name it; a later load or save moves only the object it concerns,
-// and saving to the own path writes where that object came from.
+// saving to the own path writes where that object came from, and a reference to an own path stays
+// valid through later loads (pool keys and relative paths are read through such references).
 TEST(ArchiveTest, OwnPathsFollowEachObjectsLastFile) {
     TestSupport::ScratchFolder folder;
     const std::string pairFile = folder / "pair.bin";
@@ -225,8 +226,12 @@ TEST(ArchiveTest, OwnPathsFollowEachObjectsLastFile) {
     EXPECT_STREQ(second.GetOwnPath().GetFullPath().GetText(), pairFile.c_str());
     EXPECT_STREQ(second.GetOwnFolder().GetFullPath().GetText(), folder.Get().c_str());
 
+    const Path& heldPath = second.GetOwnPath();
+    const Path& heldFolder = second.GetOwnFolder();
     ASSERT_TRUE(second.LoadFromPath(Path(otherFile.c_str())));
     EXPECT_STREQ(second.text.GetText(), "other");
+    EXPECT_STREQ(heldPath.GetFullPath().GetText(), otherFile.c_str());
+    EXPECT_STREQ(heldFolder.GetFullPath().GetText(), folder.Get().c_str());
     EXPECT_STREQ(second.GetOwnPath().GetFullPath().GetText(), otherFile.c_str());
     EXPECT_STREQ(first.GetOwnPath().GetFullPath().GetText(), pairFile.c_str());
 
