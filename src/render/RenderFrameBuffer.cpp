@@ -104,11 +104,13 @@ void RenderFrameBuffer::SetSamplerDescription(const Gpu::SamplerDesc& descriptio
     impl->samplers.desc = description;
 }
 
-void RenderFrameBuffer::ApplyStates() {
+void RenderFrameBuffer::ApplyStates(bool unscaled) {
     Gpu::DeviceContext* context = GpuAccess::GetContext();
     if (!context)
         return;
-    context->PSSetSamplers(0, CSamplerState::kSlotCount, impl->samplers.samplers);
+    const bool linear = unscaled && impl->unscaledSamplers.samplers[0];
+    context->PSSetSamplers(0, CSamplerState::kSlotCount,
+                           linear ? impl->unscaledSamplers.samplers : impl->samplers.samplers);
     const float factor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     context->OMSetBlendState(impl->blend.state, factor, 0xffffffffu);
     context->RSSetState(impl->solidRasterizer.state);

@@ -38,7 +38,9 @@ public:
     // The sampler description used from the next creation of the targets on.
     void SetSamplerDescription(const Gpu::SamplerDesc& description);
     // Samplers on pixel slots 0 to 15, blend, solid rasterizer, depth-stencil.
-    void ApplyStates();
+    // unscaled: the pass maps the picture texel for pixel onto a target of the
+    // same size, so the cheaper linear samplers give the same picture.
+    void ApplyStates(bool unscaled = false);
     void ApplyShaderConstants(ShaderProgram& program) override;
 
     Gpu::ShaderResourceView* GetColourView() const;

@@ -121,6 +121,13 @@ void RenderFrameBufferDXImpl::UpdateSampler() {
     samplers.desc.filter = Gpu::Filter::Anisotropic;
     samplers.desc.maxAnisotropy = 16;
     samplers.Create(GpuAccess::GetDevice());
+    // A pass drawing the picture onto a target of its own size reads every
+    // texel at its centre: any filter returns the texel there, and linear
+    // costs the software rasteriser a fraction of its elliptical filter.
+    unscaledSamplers.desc = samplers.desc;
+    unscaledSamplers.desc.filter = Gpu::Filter::MinMagMipLinear;
+    unscaledSamplers.desc.maxAnisotropy = 1;
+    unscaledSamplers.Create(GpuAccess::GetDevice());
 }
 
 void RenderFrameBufferDXImpl::ReleaseSaved() {
@@ -155,6 +162,7 @@ bool RenderFrameBufferDXImpl::ReleaseTargets() {
     Gpu::SafeRelease(depthStencilView);
     ReleaseSaved();
     samplers.Release();
+    unscaledSamplers.Release();
     solidRasterizer.Release();
     wireframeRasterizer.Release();
     blend.Release();

@@ -34,7 +34,8 @@ public:
     // failure, keeping what was made.
     bool CreateTargets(int32_t width, int32_t height, int32_t sampleCount,
                        const Gpu::Texture2DDesc* description);
-    // Anisotropic 16 filtering on the held description, samplers made again.
+    // Anisotropic 16 filtering on the held description, samplers made again,
+    // and the linear set of the unscaled passes beside them.
     void UpdateSampler();
     // Remembers the bound targets and binds this buffer's.
     void Bind();
@@ -56,6 +57,9 @@ public:
     Gpu::DepthStencilView* savedDepthStencil = nullptr;
     bool saved = false;
     CSamplerState samplers;
+    // The same description with linear filtering, for passes that read the
+    // picture at its own size (ApplyStates with unscaled set).
+    CSamplerState unscaledSamplers;
     CRasterizerState solidRasterizer;
     CRasterizerState wireframeRasterizer;
     CBlendState blend;

@@ -1,6 +1,8 @@
 #include "render/RenderFrameProgramBuffer.h"
 
 #include "foundation/Vector2.h"
+#include "platform/gpu/DeviceContext.h"
+#include "render/GpuAccess.h"
 #include "render/Context.h"
 #include "render/RenderDevice.h"
 #include "render/RenderFrameBuffer.h"
@@ -32,6 +34,24 @@ const InternString& UVName() {
 }
 
 }  // namespace
+
+bool RenderFrameProgramBuffer::CoversViewportAtSize(const RenderFrameBuffer& source) {
+    VertexBufferImpl* impl = quad.GetImpl();
+    const float* first = impl->AttributeAddress(0, PositionName());
+    const float* last = impl->AttributeAddress(3, PositionName());
+    if (!first || !last || first[0] != -1.0f || first[1] != -1.0f || last[0] != 1.0f || last[1] != 1.0f)
+        return false;
+    Gpu::DeviceContext* context = GpuAccess::GetContext();
+    if (!context)
+        return false;
+    Gpu::Viewport viewports[16];
+    uint32_t count = 16;
+    context->RSGetViewports(&count, viewports);
+    return count >= 1 && viewports[0].width == float(source.width) &&
+           viewports[0].height == float(source.height) &&
+           viewports[0].topLeftX == float(int(viewports[0].topLeftX)) &&
+           viewports[0].topLeftY == float(int(viewports[0].topLeftY));
+}
 
 RenderFrameProgramBuffer::RenderFrameProgramBuffer() {}
 
@@ -123,7 +143,7 @@ bool RenderFrameProgramBuffer::Draw(RenderFrameBuffer* const* sources, int count
 
     for (int i = 0; i < count; ++i)
         if (sources[i])
-            sources[i]->ApplyStates();
+            sources[i]->ApplyStates(CoversViewportAtSize(*sources[i]));
     if (ShaderObjectPixel* pixel = programImpl ? programImpl->GetPixelObject() : nullptr)
         pixel->BindTextures();
     if (drawable)

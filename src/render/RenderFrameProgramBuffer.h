@@ -45,6 +45,8 @@ private:
               const Math3D::Vector2* upperRight, ShaderComponentLinkSet* parent, int32_t& reportLevel);
     // Writes the values of one attribute of the four vertices; true when one changed.
     bool WriteAttribute(const InternString& name, const float (*values)[3], int floats);
+    // True when the quad fills the viewport and the viewport has the source's size.
+    bool CoversViewportAtSize(const RenderFrameBuffer& source);
 };
 
 }  // namespace Renderer

@@ -212,6 +212,77 @@ TEST_F(DrawConventionTest, DrawIndexedTakesSixteenAndThirtyTwoBitIndices) {
     vb->Release();
 }
 
+// An empty slot reads zeros whichever sampler is bound (the layer samples it through its own
+// point sampler), except where a non-zero border colour shows beyond the edges.
+TEST_F(DrawConventionTest, EmptySlotReadsZerosWithAnySamplerAndTheBorderColourBeyondTheEdges) {
+    const char* vertex = R"(
+struct VS_INPUT { float3 Position : POSITION; };
+struct VS_OUTPUT { float4 Pos : SV_POSITION; float2 UV : TEXCOORD0; };
+VS_OUTPUT VS(VS_INPUT input) {
+    VS_OUTPUT o;
+    o.Pos = float4(input.Position, 1.0);
+    o.UV = input.Position.xy * float2(1.5, -1.5) + 0.5;
+    return o;
+}
+)";
+    const char* pixel = R"(
+Texture2D TextureDiffuse : register(t0);
+SamplerState Sampler : register(s0);
+struct PS_INPUT { float4 Pos : SV_POSITION; float2 UV : TEXCOORD0; };
+float4 PS(PS_INPUT input) : SV_Target { return TextureDiffuse.Sample(Sampler, input.UV); }
+)";
+    Program sample = MakeProgram(vertex, pixel, {{"POSITION", 0, Format::R32G32B32Float, 0, 0}});
+    struct Case {
+        const char* name;
+        Filter filter;
+        TextureAddress address;
+        float border[4];
+        bool borderShows;
+    };
+    const Case cases[] = {
+        {"anisotropic wrap", Filter::Anisotropic, TextureAddress::Wrap, {1, 0, 0, 1}, false},
+        {"linear clamp", Filter::MinMagMipLinear, TextureAddress::Clamp, {0, 0, 0, 0}, false},
+        {"linear black border", Filter::MinMagMipLinear, TextureAddress::Border, {0, 0, 0, 0}, false},
+        {"point red border", Filter::MinMagMipPoint, TextureAddress::Border, {1, 0, 0, 1}, true},
+        {"linear red border", Filter::MinMagMipLinear, TextureAddress::Border, {1, 0, 0, 1}, true},
+    };
+    Bind(sample);
+    ShaderResourceView* none = nullptr;
+    context->PSSetShaderResources(0, 1, &none);
+    for (const Case& c : cases) {
+        SamplerDesc desc;
+        desc.filter = c.filter;
+        desc.maxAnisotropy = c.filter == Filter::Anisotropic ? 16 : 1;
+        desc.addressU = desc.addressV = desc.addressW = c.address;
+        std::memcpy(desc.borderColor, c.border, sizeof c.border);
+        SamplerState* sampler = nullptr;
+        ASSERT_EQ(Results::Ok, device->CreateSamplerState(&desc, &sampler)) << c.name;
+        context->PSSetSamplers(0, 1, &sampler);
+        const float grey[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+        context->ClearRenderTargetView(target.view, grey);
+        DrawTriangles(kFullQuad);
+        const std::vector<uint8_t> image = ReadBack(target.texture);
+        // The centre reads inside the texture, where a linear filter still takes in some of a
+        // border colour; the corner (UV about -1) reads beyond the edge.
+        const uint8_t* centre = Texel(image, 64, 32, 32);
+        const bool blends = c.borderShows && c.filter != Filter::MinMagMipPoint;
+        if (blends) {
+            EXPECT_GT(centre[0], 0) << c.name << ": the bound sampler, not a point one";
+        }
+        for (int channel = blends ? 1 : 0; channel < 3; ++channel)
+            EXPECT_EQ(0, centre[channel]) << c.name << " centre, channel " << channel;
+        if (!blends) {
+            EXPECT_EQ(0, centre[3]) << c.name << " centre alpha";
+        }
+        const uint8_t* corner = Texel(image, 64, 1, 1);
+        EXPECT_EQ(c.borderShows ? 255 : 0, corner[0]) << c.name << " corner";
+        EXPECT_EQ(0, corner[1]) << c.name << " corner";
+        context->PSSetSamplers(0, 1, nullptr);
+        sampler->Release();
+    }
+    sample.Release();
+}
+
 TEST_F(DrawConventionTest, TextureBoundAsTargetReadsAsNullInTheNextDraw) {
     const char* sampleVertex = R"(
 struct VS_INPUT { float3 Position : POSITION; };

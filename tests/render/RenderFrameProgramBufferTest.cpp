@@ -6,6 +6,8 @@
 #include "ShaderTestSupport.h"
 #include "Resource/ConfigFile.h"
 #include "foundation/Vector2.h"
+#include "platform/gpu/DeviceContext.h"
+#include "platform/gpu/StateObjects.h"
 #include "platform/gpu/View.h"
 #include "render/RenderFrameBuffer.h"
 #include "render/RenderFrameBufferDXImpl.h"
@@ -266,3 +268,73 @@ TEST_F(RenderFrameProgramBufferTest, AnArrayOfFourInputsFillsEverySamplerInOneDr
 }
 
 }  // namespace
+
+namespace {
+
+// A texel pattern whose every neighbour differs, so any blending of neighbours shows.
+Texel UnscaledPassTexel(int x, int y) {
+    return Texel{float((x * 7 + y * 3) % 11) / 10.0f, float((x + y) % 2),
+                 float((x * 5 + y * 13) % 17) / 16.0f, 1.0f};
+}
+
+Gpu::Filter BoundFilterOfSlotZero(Gpu::DeviceContext* context) {
+    Gpu::SamplerState* sampler = nullptr;
+    context->PSGetSamplers(0, 1, &sampler);
+    if (!sampler)
+        return Gpu::Filter::MinMagMipPoint;
+    Gpu::SamplerDesc desc;
+    sampler->GetDesc(&desc);
+    sampler->Release();
+    return desc.filter;
+}
+
+}  // namespace
+
+// A pass onto a target of the source's own size reads each texel at its centre: it must give the
+// texels back unchanged, whatever sampler it binds. Scaled passes keep the anisotropic samplers.
+TEST_F(RenderFrameProgramBufferTest, AnUnscaledPassCopiesEveryTexelAndOnlyScaledPassesFilterAnisotropically) {
+    ASSERT_TRUE(frames->BuildProgram("DefaultFrame", "FrameColor"));
+    constexpr int kSize = 16;
+    ASSERT_TRUE(source->Begin(kSize, kSize, 0));
+    source->End();
+    std::vector<Texel> texels;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            texels.push_back(UnscaledPassTexel(x, y));
+    Gpu::Texture2DDesc desc;
+    desc.width = desc.height = kSize;
+    desc.format = Gpu::Format::R32G32B32A32Float;
+    desc.usage = Gpu::Usage::Immutable;
+    desc.bindFlags = Gpu::Bind::ShaderResource;
+    Gpu::SubresourceData data;
+    data.data = texels.data();
+    data.rowPitch = kSize * sizeof(Texel);
+    Gpu::Texture2D* picture = nullptr;
+    ASSERT_EQ(Gpu::Results::Ok, device->CreateTexture2D(&desc, &data, &picture));
+    context->CopyResource(source->GetImpl()->colourTexture, picture);
+    picture->Release();
+
+    BeginTarget();  // kTarget x kTarget, the source's size
+    ASSERT_EQ(kSize, kTarget);
+    EXPECT_TRUE(frames->program.DrawQuad(source.get()));
+    EXPECT_EQ(Gpu::Filter::MinMagMipLinear, BoundFilterOfSlotZero(context));
+    target->End();
+    const std::vector<Texel> copied = ReadTarget();
+    ASSERT_EQ(copied.size(), texels.size());
+    for (size_t i = 0; i < texels.size(); ++i)
+        EXPECT_TRUE(Same(copied[i], texels[i])) << "texel " << i % kSize << "," << i / kSize;
+
+    // Half the size, or the quad on a part of the viewport: scaled, anisotropic.
+    ASSERT_TRUE(target->Begin(kSize / 2, kSize / 2, 0));
+    Gpu::Viewport half{0, 0, float(kSize / 2), float(kSize / 2), 0, 1};
+    context->RSSetViewports(1, &half);
+    EXPECT_TRUE(frames->program.DrawQuad(source.get()));
+    EXPECT_EQ(Gpu::Filter::Anisotropic, BoundFilterOfSlotZero(context));
+    target->End();
+    BeginTarget();
+    const Math3D::Vector2 lowerLeft(0.0f, 0.0f);
+    const Math3D::Vector2 upperRight(1.0f, 1.0f);
+    EXPECT_TRUE(frames->program.DrawQuad(source.get(), &lowerLeft, &upperRight));
+    EXPECT_EQ(Gpu::Filter::Anisotropic, BoundFilterOfSlotZero(context));
+    target->End();
+}

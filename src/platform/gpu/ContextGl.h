@@ -147,6 +147,7 @@ struct ContextGl {
     GLuint emptyVertexArray = 0;
     GLuint nullTextures[4] = {};  // 1D, 2D, 3D, cube: all texels zero
     GLuint defaultSampler = 0;
+    GLuint blankSampler = 0;  // point sampling for the all-zero textures of empty slots
     uint32_t dirty = kAll;
     uint64_t vertexProgram = 0;
     uint64_t pixelProgram = 0;

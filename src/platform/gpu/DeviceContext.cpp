@@ -70,6 +70,14 @@ DeviceContext::DeviceContext(Device* device) : DeviceChild(device, "DeviceContex
     glSamplerParameteri(gl_->defaultSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(gl_->defaultSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(gl_->defaultSampler, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    // An empty slot reads zeros whatever the filter, and the rasteriser samples a
+    // point much faster than a filtered or anisotropic footprint.
+    glCreateSamplers(1, &gl_->blankSampler);
+    glSamplerParameteri(gl_->blankSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(gl_->blankSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(gl_->blankSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(gl_->blankSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(gl_->blankSampler, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
 }
 
 DeviceContext::~DeviceContext() {
@@ -85,6 +93,7 @@ DeviceContext::~DeviceContext() {
     glDeleteVertexArrays(1, &gl_->emptyVertexArray);
     glDeleteTextures(4, gl_->nullTextures);
     glDeleteSamplers(1, &gl_->defaultSampler);
+    glDeleteSamplers(1, &gl_->blankSampler);
     delete gl_;
     GetDeviceBorrowed()->ForgetContext(this);
 }
@@ -212,6 +221,16 @@ void DeviceContext::PSGetShaderResources(uint32_t startSlot, uint32_t count,
             view->AddRef();
         }
         views[i] = view;
+    }
+}
+
+void DeviceContext::PSGetSamplers(uint32_t startSlot, uint32_t count, SamplerState** samplers) const {
+    for (uint32_t i = 0; i < count; ++i) {
+        SamplerState* sampler = startSlot + i < kSamplerSlots ? gl_->psSamplers[startSlot + i] : nullptr;
+        if (sampler) {
+            sampler->AddRef();
+        }
+        samplers[i] = sampler;
     }
 }
 

@@ -42,6 +42,8 @@ public:
     // Adds a reference to every view returned.
     void PSGetShaderResources(uint32_t startSlot, uint32_t count, ShaderResourceView** views) const;
     void PSSetSamplers(uint32_t startSlot, uint32_t count, SamplerState* const* samplers);
+    // Each returned sampler carries a reference of its own.
+    void PSGetSamplers(uint32_t startSlot, uint32_t count, SamplerState** samplers) const;
 
     void RSSetState(RasterizerState* state);
     void RSSetViewports(uint32_t count, const Viewport* viewports);

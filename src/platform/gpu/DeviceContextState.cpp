@@ -307,8 +307,12 @@ void DeviceContext::ApplyTextures() {
             textureId |= 1ull << 63;
         }
         SamplerState* sampler = gl_->psSamplers[pair.samplerSlot];
-        const GLuint samplerName = sampler ? sampler->GlName() : gl_->defaultSampler;
-        const uint64_t samplerId = sampler ? sampler->Uid() : (1ull << 63);
+        GLuint samplerName = sampler ? sampler->GlName() : gl_->defaultSampler;
+        uint64_t samplerId = sampler ? sampler->Uid() : (1ull << 63);
+        if (!view && (!sampler || sampler->ReadsZerosFromBlank())) {
+            samplerName = gl_->blankSampler;
+            samplerId = (1ull << 63) | 1;
+        }
         ContextGl::Unit& cached = gl_->units[unit];
         if (cached.texture != textureId) {
             glBindTextureUnit(unit, texture);

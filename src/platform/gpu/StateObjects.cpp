@@ -55,6 +55,23 @@ SamplerState::SamplerState(Device* device, const SamplerDesc& desc)
     }
 }
 
+bool SamplerState::ReadsZerosFromBlank() const {
+    if (static_cast<uint32_t>(desc_.filter) & 0x80) {
+        return false;
+    }
+    const bool border = desc_.addressU == TextureAddress::Border ||
+                        desc_.addressV == TextureAddress::Border || desc_.addressW == TextureAddress::Border;
+    if (!border) {
+        return true;
+    }
+    for (float c : desc_.borderColor) {
+        if (c != 0.0f) {
+            return false;
+        }
+    }
+    return true;
+}
+
 SamplerState::~SamplerState() {
     GetDeviceBorrowed()->ForgetSampler(this);
     glDeleteSamplers(1, &glName_);

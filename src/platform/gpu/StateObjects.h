@@ -13,6 +13,9 @@ class SamplerState : public DeviceChild {
 public:
     void GetDesc(SamplerDesc* desc) const { *desc = desc_; }
     uint32_t GlName() const { return glName_; }
+    // True when any filter would read zeros from an all-zero texture: no
+    // comparison and no non-zero border colour to blend in.
+    bool ReadsZerosFromBlank() const;
 
 private:
     friend class Device;
