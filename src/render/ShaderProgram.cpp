@@ -74,6 +74,14 @@ void ReportStage(const ShaderUniformArray& uniforms, int reportLevel, bool first
     }
 }
 
+// Runs step on the objects of the program's stages that are present.
+void EachProgramStageObject(ShaderProgramImpl& program, void (ShaderImpl::*step)()) {
+    Shader* stages[2] = {program.GetVertex(), program.GetPixel()};
+    for (Shader* stage : stages)
+        if (ShaderImpl* object = stage ? stage->GetObject() : nullptr)
+            (object->*step)();
+}
+
 }  // namespace
 
 // ---- ShaderProgramImpl ----
@@ -152,21 +160,11 @@ bool ShaderProgramImpl::Bind() {
 }
 
 void ShaderProgramImpl::BeginConstants() {
-    if (ShaderVertex* vs = GetVertex())
-        if (ShaderImpl* object = vs->GetObject())
-            object->BeginConstants();
-    if (ShaderPixel* ps = GetPixel())
-        if (ShaderImpl* object = ps->GetObject())
-            object->BeginConstants();
+    EachProgramStageObject(*this, &ShaderImpl::BeginConstants);
 }
 
 void ShaderProgramImpl::EndConstants() {
-    if (ShaderVertex* vs = GetVertex())
-        if (ShaderImpl* object = vs->GetObject())
-            object->EndConstants();
-    if (ShaderPixel* ps = GetPixel())
-        if (ShaderImpl* object = ps->GetObject())
-            object->EndConstants();
+    EachProgramStageObject(*this, &ShaderImpl::EndConstants);
 }
 
 void ShaderProgramImpl::CommitConstants() {
