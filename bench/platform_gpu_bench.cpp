@@ -1,10 +1,21 @@
-// CPU cost of the GPU layer per draw, against the same draws in direct GL, and
-// the cost of refilling a dynamic buffer with WRITE_DISCARD.
+// CPU cost of the GPU layer per draw, against the same draws in direct GL; the
+// same draws through the engine's frame path (link set, program bind, texture
+// bind, vertex buffer draw); and the cost of refilling a dynamic buffer with
+// WRITE_DISCARD.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "Resource/ResourceShaderHandles.h"
+#include "foundation/Color.h"
+#include "foundation/InternString.h"
+#include "foundation/Matrix.h"
+#include "foundation/Vector4.h"
 
 #include "platform/gpu/Device.h"
 #include "platform/gpu/DeviceContext.h"
@@ -14,6 +25,13 @@
 #include "platform/gpu/Shaders.h"
 #include "platform/gpu/StateObjects.h"
 #include "platform/gpu/View.h"
+#include "render/Context.h"
+#include "render/GpuAccess.h"
+#include "render/Shader.h"
+#include "render/ShaderComponentLink.h"
+#include "render/ShaderProgram.h"
+#include "render/ShaderSource.h"
+#include "render/VertexBuffer.h"
 
 namespace {
 
@@ -197,6 +215,115 @@ void RawGlDrawsWithStateChanges(benchmark::State& state) {
     scene.Release();
 }
 BENCHMARK(RawGlDrawsWithStateChanges)->Unit(benchmark::kMillisecond);
+
+// The frame path's stages: a block shared by both (as the engine's scene shaders
+// share theirs), per-object World in the vertex stage, the colour in the pixel stage.
+const char* kFramePathExtern = R"(cbuffer SHADER_EXTERN
+{
+    float4x4 World;
+    float4x4 ViewProj;
+    float4 Colour;
+    float4 LightFactor[17];
+};
+)";
+
+// The frame's constants, applied before each object's own.
+struct FramePathCameraLink : Tovra::Renderer::ShaderComponentLink {
+    void ApplyShaderConstants(Tovra::Renderer::ShaderProgram& p) override {
+        p.SetMatrix(viewProjName, viewProj);
+        p.SetVector4Array(lightsName, lights, 17);
+    }
+    Tovra::BasicType::InternString viewProjName{"ViewProj"};
+    Tovra::BasicType::InternString lightsName{"LightFactor"};
+    Tovra::Math3D::Matrix viewProj;
+    Tovra::Math3D::Vector4 lights[17];
+};
+
+// One object: where it stands and its colour, both changing from draw to draw.
+struct FramePathObjectLink : Tovra::Renderer::ShaderComponentLink {
+    void ApplyShaderConstants(Tovra::Renderer::ShaderProgram& p) override {
+        p.SetMatrix(worldName, world);
+        p.SetColor(colourName, colour);
+    }
+    Tovra::BasicType::InternString worldName{"World"};
+    Tovra::BasicType::InternString colourName{"Colour"};
+    Tovra::Math3D::Matrix world;
+    Tovra::Math3D::Color colour;
+};
+
+void EngineFramePathDraws(benchmark::State& state) {
+    Scene scene;
+    if (!scene.Create()) {
+        state.SkipWithError("no GPU device");
+        scene.Release();
+        return;
+    }
+    Tovra::Renderer::GpuAccess::Install(scene.device, scene.context);
+    Tovra::Context::Context::Create();
+    const std::string folder = "build/bench-scratch-frame-path";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/FramePath.Vertex.hls")
+        << kFramePathExtern
+        << "struct VS_INPUT\n{\n    float3 Position : POSITION;\n};\n"
+           "float4 VS(VS_INPUT i) : SV_POSITION { return mul(mul(float4(i.Position, 1), World), ViewProj) "
+           "+ LightFactor[0] * 0; }\n";
+    std::ofstream(folder + "/FramePath.Pixel.hls")
+        << kFramePathExtern << "float4 PS(float4 p : SV_POSITION) : SV_Target { return Colour; }\n";
+    Tovra::Renderer::ShaderSource::SetShaderFolder(folder.c_str());
+    {
+        Tovra::Resource::ResourceShaderProgram handle;
+        Tovra::Renderer::VertexBuffer triangle;
+        Tovra::Renderer::ShaderProgram* program = nullptr;
+        if (handle.Load(Tovra::BasicType::InternString("FramePath"), Tovra::BasicType::InternString("FramePath")))
+            program = handle.GetProgram();
+        if (!program || !program->GetImpl()->IsComplete()) {
+            state.SkipWithError("the frame path's program did not build");
+        } else {
+            triangle.SetProgram(program);
+            Tovra::Renderer::VertexBufferImpl& impl = *triangle.GetImpl();
+            impl.Allocate(3);
+            const float corners[3][3] = {{-1, -1, 0.5f}, {-1, 1, 0.5f}, {1, -1, 0.5f}};
+            for (int v = 0; v < 3; ++v)
+                std::memcpy(impl.AttributeAddress(v, Tovra::BasicType::InternString("Position")), corners[v],
+                            sizeof corners[v]);
+            impl.Upload(3);
+            scene.context->OMSetRenderTargets(1, &scene.view, nullptr);
+            Viewport viewport{0, 0, kSize, kSize, 0, 1};
+            scene.context->RSSetViewports(1, &viewport);
+            FramePathCameraLink camera;
+            Tovra::Renderer::ShaderComponentLinkSet frameLinks;
+            frameLinks.Add(&camera);
+            std::vector<FramePathObjectLink> objects(kDrawsPerFrame);
+            for (uint32_t i = 0; i < kDrawsPerFrame; ++i) {
+                const float v = (i & 1) ? 1.0f : 0.5f;
+                objects[i].world.Translation(float(i % 7) * 0.01f, 0, 0);
+                objects[i].colour = Tovra::Math3D::Color(v, 0.0f, 1.0f - v, 1.0f);
+            }
+            const float blendFactor[4] = {1, 1, 1, 1};
+            const auto frame = [&] {
+                for (uint32_t i = 0; i < kDrawsPerFrame; ++i) {
+                    Tovra::Renderer::ShaderComponentLinkSet links(&frameLinks);
+                    links.Add(&objects[i]);
+                    scene.context->OMSetBlendState(scene.blend[(i >> 1) & 1], blendFactor, 0xFFFFFFFFu);
+                    scene.context->RSSetState(scene.raster[(i >> 2) & 1]);
+                    program->GetImpl()->Bind();
+                    links.Apply(*program, 0);
+                    program->GetImpl()->GetPixelObject()->BindTextures();
+                    triangle.GetImpl()->Draw(3, Tovra::Renderer::PrimitiveTriangleList);
+                }
+                scene.Finish();
+            };
+            frame();  // the rasteriser's shader variants stay out of the timing
+            for (auto _ : state)
+                frame();
+        }
+    }
+    Tovra::Context::Context::DestroyAll();
+    Tovra::Renderer::GpuAccess::Install(nullptr, nullptr);
+    state.SetItemsProcessed(state.iterations() * kDrawsPerFrame);
+    scene.Release();
+}
+BENCHMARK(EngineFramePathDraws)->Unit(benchmark::kMillisecond);
 
 void WriteDiscardOrphaning(benchmark::State& state) {
     Scene scene;

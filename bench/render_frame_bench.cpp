@@ -64,17 +64,18 @@ int gCubes = 1000;
 double gEngineFrameMs = 0;
 double gSceneFrameMs = 0;
 
-// The camera and light constants shared by every draw of the frame.
+// The camera and light constants shared by every draw of the frame, written by
+// their names from the engine's name table as the engine's providers do.
 struct FrameLink : ShaderComponentLink {
     void ApplyShaderConstants(ShaderProgram& p) override {
-        p.SetMatrix(InternString("ViewProj"), viewProj);
-        p.SetMatrix(InternString("ViewProjInverse"), viewProjInverse);
-        p.SetVector4(InternString("CameraPos"), Math3D::Vector4(0, 20, -40, 1));
-        p.SetVector4(InternString("DrawPhase"), Math3D::Vector4(0, 0, 0, 0));
-        p.SetVector4(InternString("BackgroundType"), Math3D::Vector4(2, 0, 0, 0));
-        p.SetVector4Array(InternString("LightFactor"), lights, 17);
-        p.SetVector4Array(InternString("LightColor"), colours, 16);
-        p.SetColor(InternString("DiffuseColor"), Math3D::Color(0.8f, 0.6f, 0.4f, 1));
+        p.SetMatrix(EngineNames::ViewProj, viewProj);
+        p.SetMatrix(EngineNames::ViewProjInverse, viewProjInverse);
+        p.SetVector4(EngineNames::CameraPos, Math3D::Vector4(0, 20, -40, 1));
+        p.SetVector4(EngineNames::DrawPhase, Math3D::Vector4(0, 0, 0, 0));
+        p.SetVector4(EngineNames::BackgroundType, Math3D::Vector4(2, 0, 0, 0));
+        p.SetVector4Array(EngineNames::LightFactor, lights, 17);
+        p.SetVector4Array(EngineNames::LightColor, colours, 16);
+        p.SetColor(EngineNames::DiffuseColor, Math3D::Color(0.8f, 0.6f, 0.4f, 1));
     }
     Math3D::Matrix viewProj;
     Math3D::Matrix viewProjInverse;
@@ -85,8 +86,8 @@ struct FrameLink : ShaderComponentLink {
 // Where one cube stands.
 struct ObjectLink : ShaderComponentLink {
     void ApplyShaderConstants(ShaderProgram& p) override {
-        p.SetMatrix(InternString("World"), world);
-        p.SetMatrix(InternString("WorldInverse"), world);
+        p.SetMatrix(EngineNames::World, world);
+        p.SetMatrix(EngineNames::WorldInverse, world);
     }
     Math3D::Matrix world;
 };
@@ -293,7 +294,7 @@ public:
         return out;
     }
     void ApplyShaderConstants(ShaderProgram& p) override {
-        p.SetColor(InternString("DiffuseColor"), Math3D::Color(0.8f, 0.6f, 0.4f, 1));
+        p.SetColor(EngineNames::DiffuseColor, Math3D::Color(0.8f, 0.6f, 0.4f, 1));
     }
     bool Draw(Scene::Camera*, ShaderComponentLinkSet* links) override {
         ShaderProgram& p = *program->GetProgram();

@@ -79,24 +79,20 @@ void Matrix::Invert() {
         return;
     }
     const float r = 1.0f / d;
-    float out[16];
-    out[0] = (a[5] * c5 - a[6] * c4 + a[7] * c3) * r;
-    out[1] = (-a[1] * c5 + a[2] * c4 - a[3] * c3) * r;
-    out[2] = (a[13] * s5 - a[14] * s4 + a[15] * s3) * r;
-    out[3] = (-a[9] * s5 + a[10] * s4 - a[11] * s3) * r;
-    out[4] = (-a[4] * c5 + a[6] * c2 - a[7] * c1) * r;
-    out[5] = (a[0] * c5 - a[2] * c2 + a[3] * c1) * r;
-    out[6] = (-a[12] * s5 + a[14] * s2 - a[15] * s1) * r;
-    out[7] = (a[8] * s5 - a[10] * s2 + a[11] * s1) * r;
-    out[8] = (a[4] * c4 - a[5] * c2 + a[7] * c0) * r;
-    out[9] = (-a[0] * c4 + a[1] * c2 - a[3] * c0) * r;
-    out[10] = (a[12] * s4 - a[13] * s2 + a[15] * s0) * r;
-    out[11] = (-a[8] * s4 + a[9] * s2 - a[11] * s0) * r;
-    out[12] = (-a[4] * c3 + a[5] * c1 - a[6] * c0) * r;
-    out[13] = (a[0] * c3 - a[1] * c1 + a[2] * c0) * r;
-    out[14] = (-a[12] * s3 + a[13] * s1 - a[14] * s0) * r;
-    out[15] = (a[8] * s3 - a[9] * s1 + a[10] * s0) * r;
-    std::memcpy(m, out, sizeof(out));
+    // Each output row is one signed sum over columns of the input taken in the
+    // row order (1, 0, 3, 2), against the minors of the other row pair: the
+    // same products and sums as element by element, four at a time.
+    const Float4 v0 = {a[4], a[0], a[12], a[8]};
+    const Float4 v1 = {a[5], a[1], a[13], a[9]};
+    const Float4 v2 = {a[6], a[2], a[14], a[10]};
+    const Float4 v3 = {a[7], a[3], a[15], a[11]};
+    const Float4 k0 = {c0, c0, s0, s0}, k1 = {c1, c1, s1, s1}, k2 = {c2, c2, s2, s2};
+    const Float4 k3 = {c3, c3, s3, s3}, k4 = {c4, c4, s4, s4}, k5 = {c5, c5, s5, s5};
+    const Float4 even = {1.0f, -1.0f, 1.0f, -1.0f}, odd = {-1.0f, 1.0f, -1.0f, 1.0f};
+    StoreFloat4(m + 0, even * (v1 * k5 - v2 * k4 + v3 * k3) * r);
+    StoreFloat4(m + 4, odd * (v0 * k5 - v2 * k2 + v3 * k1) * r);
+    StoreFloat4(m + 8, even * (v0 * k4 - v1 * k2 + v3 * k0) * r);
+    StoreFloat4(m + 12, odd * (v0 * k3 - v1 * k1 + v2 * k0) * r);
 }
 
 Matrix Matrix::Inverse() const {

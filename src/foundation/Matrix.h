@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "foundation/MathSimd.h"
+
 namespace Tovra {
 namespace Math3D {
 
@@ -39,17 +41,15 @@ public:
         }
     }
 
-    // result = this * other; result may be this or other.
+    // result = this * other; result may be this or other: every row of other is
+    // read before the first store, and each row of this before its own.
     Matrix& Multiply(Matrix& result, const Matrix& other) const {
-        float out[16];
+        const Float4 b0 = LoadFloat4(other.m), b1 = LoadFloat4(other.m + 4);
+        const Float4 b2 = LoadFloat4(other.m + 8), b3 = LoadFloat4(other.m + 12);
         for (int r = 0; r < 4; ++r) {
             const float a0 = m[4 * r + 0], a1 = m[4 * r + 1], a2 = m[4 * r + 2], a3 = m[4 * r + 3];
-            for (int c = 0; c < 4; ++c) {
-                out[4 * r + c] =
-                    a0 * other.m[c] + a1 * other.m[4 + c] + a2 * other.m[8 + c] + a3 * other.m[12 + c];
-            }
+            StoreFloat4(result.m + 4 * r, a0 * b0 + a1 * b1 + a2 * b2 + a3 * b3);
         }
-        std::memcpy(result.m, out, sizeof(out));
         return result;
     }
 

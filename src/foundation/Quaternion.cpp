@@ -143,11 +143,15 @@ Quaternion& Quaternion::Slerp(Quaternion& result, const Quaternion& q1, const Qu
     }
     float w1, w2;
     if (1.0f - d > 0.001f) {
-        // Float precision is enough: the result is normalised below.
+        // Float precision is enough: the result is normalised below. sin(a) comes
+        // from d = cos(a), where (1 - d) is exact near 1, and sin(a - at) from one
+        // sine and cosine of at: two transcendental calls instead of four.
         const float a = std::acos(d);
-        const float r = 1.0f / std::sin(a);
-        w1 = std::sin(a * (1.0f - t)) * r;
-        w2 = std::sin(a * t) * r;
+        const float r = 1.0f / std::sqrt((1.0f - d) * (1.0f + d));
+        float sinAt, cosAt;
+        ::sincosf(a * t, &sinAt, &cosAt);
+        w2 = sinAt * r;
+        w1 = cosAt - d * w2;
     } else {
         w1 = 1.0f - t;
         w2 = t;

@@ -72,14 +72,14 @@ public:
 
 inline Vector3& TransformCoord(Vector3& result, const Vector3& p, const Matrix& mat) {
     const float* m = mat.m;
-    const float w = p.x * m[3] + p.y * m[7] + p.z * m[11] + m[15];
+    const Float4 h = p.x * LoadFloat4(m) + p.y * LoadFloat4(m + 4) + p.z * LoadFloat4(m + 8) + LoadFloat4(m + 12);
+    const float w = h[3];
     if (w == 0.0f) {
         result = Vector3();
         return result;
     }
-    result = Vector3((p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12]) / w,
-                     (p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13]) / w,
-                     (p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14]) / w);
+    const Float4 q = h / w;
+    result = Vector3(q[0], q[1], q[2]);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "render/Shader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "foundation/Color.h"
@@ -22,12 +23,6 @@ namespace Renderer {
 namespace {
 
 constexpr int32_t kShaderReport = 0x8;
-
-void Transpose(const Math3D::Matrix& in, float out[16]) {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            out[c * 4 + r] = in.m[r * 4 + c];
-}
 
 // Compiles one stage; errors receive the compiler's text and our failure text.
 Gpu::Blob* CompileStage(const String& source, const char* entry, const char* target, String& errors) {
@@ -73,7 +68,31 @@ int WordCount(const char* text, size_t length, const char* name) {
     return count;
 }
 
+std::atomic<uint64_t> gShaderLayoutStamps{0};
+
 }  // namespace
+
+void ShaderMatrixBytes(const Math3D::Matrix& in, float out[16]) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            out[c * 4 + r] = in.m[r * 4 + c];
+}
+
+void ShaderMatrixArrayBytes(const Math3D::Matrix* values, int count, std::vector<float>& out) {
+    out.resize(static_cast<size_t>(count) * 16);
+    for (int i = 0; i < count; ++i)
+        ShaderMatrixBytes(values[i], &out[static_cast<size_t>(i) * 16]);
+}
+
+void ShaderVector4ArrayBytes(const Math3D::Vector4* values, int count, std::vector<float>& out) {
+    out.resize(static_cast<size_t>(count) * 4);
+    for (int i = 0; i < count; ++i) {
+        out[size_t(i) * 4 + 0] = values[i].x;
+        out[size_t(i) * 4 + 1] = values[i].y;
+        out[size_t(i) * 4 + 2] = values[i].z;
+        out[size_t(i) * 4 + 3] = values[i].w;
+    }
+}
 
 // ---- ShaderImpl ----
 
@@ -83,7 +102,11 @@ ShaderImpl::~ShaderImpl() {
 
 void ShaderImpl::ReleaseDeviceObjects() {
     Gpu::SafeRelease(constantBuffer);
-    uploadedCopy.clear();
+    changedBegin = changedEnd = 0;
+}
+
+void ShaderImpl::NewLayoutStamp() {
+    layoutStamp = ++gShaderLayoutStamps;
 }
 
 bool ShaderImpl::BuildConstants(const String& source, String& errors) {
@@ -92,19 +115,14 @@ bool ShaderImpl::BuildConstants(const String& source, String& errors) {
         Debugger::Instance()->LogFiltered(kShaderReport, "Uniform FxLookup() - FAILED %s", message.GetText());
         return false;
     }
+    NewLayoutStamp();
     Gpu::SafeRelease(constantBuffer);
-    uploadedCopy.clear();
+    changedBegin = changedEnd = 0;
     // Its declaration names a constant once; the stage reads the ones named again.
-    readRanges.clear();
     const size_t length = static_cast<size_t>(source.GetLength());
     for (int i = 0; i < uniforms.GetCount(); ++i) {
-        const ShaderUniformRecord& record = uniforms[i];
-        if (WordCount(source.GetText(), length, record.name.GetText()) < 2)
-            continue;
-        const int32_t end =
-            std::min(record.offset + record.size * 4, static_cast<int32_t>(uniforms.cpuCopy.size()));
-        if (end > record.offset)
-            readRanges.emplace_back(record.offset, end);
+        ShaderUniformRecord& record = uniforms[i];
+        record.read = WordCount(source.GetText(), length, record.name.GetText()) >= 2;
     }
     if (uniforms.byteSize <= 0)
         return true;
@@ -133,16 +151,56 @@ bool ShaderImpl::SetBytes(const InternString& name, const void* bytes, int byteC
     if (uniforms.cpuCopy.empty())
         return false;
     const int at = uniforms.IndexOf(name);
-    if (at < 0)
+    return at >= 0 && WriteConstant(at, bytes, byteCount);
+}
+
+void ShaderImpl::MarkChanged(int32_t begin, int32_t end) {
+    if (changedBegin >= changedEnd) {
+        changedBegin = begin;
+        changedEnd = end;
+        return;
+    }
+    changedBegin = std::min(changedBegin, begin);
+    changedEnd = std::max(changedEnd, end);
+}
+
+void ShaderImpl::ZeroRecordBytes(const ShaderUniformRecord& record, int32_t from) {
+    const int32_t end =
+        std::min(record.offset + record.size * 4, static_cast<int32_t>(uniforms.cpuCopy.size()));
+    from = std::max(from, record.offset);
+    if (from < 0 || end <= from)
+        return;
+    uint8_t* at = uniforms.cpuCopy.data() + from;
+    const size_t n = static_cast<size_t>(end - from);
+    // Most constants left out of a pass are zero already; those send nothing.
+    if (at[0] == 0 && std::memcmp(at, at + 1, n - 1) == 0)
+        return;
+    std::memset(at, 0, n);
+    if (record.read)
+        MarkChanged(from, end);
+}
+
+bool ShaderImpl::WriteConstant(int index, const void* bytes, int byteCount) {
+    if (uniforms.cpuCopy.empty() || index < 0 || index >= uniforms.GetCount())
         return false;
-    ShaderUniformRecord& record = uniforms[at];
+    ShaderUniformRecord& record = uniforms[index];
     // Providers write fixed widths (17 or 30 entries, a vector into a float):
     // never past the declared uniform, never past the image.
     const int room = std::min(record.size * 4, static_cast<int>(uniforms.cpuCopy.size()) - record.offset);
     const int count = std::min(byteCount, room);
-    if (count > 0)
-        std::memcpy(uniforms.cpuCopy.data() + record.offset, bytes, static_cast<size_t>(count));
+    // The first write of a pass finds the constant zero, as after a clear.
+    if (!record.assigned && record.holdsValue && record.offset >= 0)
+        ZeroRecordBytes(record, record.offset + std::max(count, 0));
     record.assigned = true;
+    if (count > 0 && record.offset >= 0) {
+        uint8_t* at = uniforms.cpuCopy.data() + record.offset;
+        if (std::memcmp(at, bytes, static_cast<size_t>(count)) != 0) {
+            std::memcpy(at, bytes, static_cast<size_t>(count));
+            if (record.read)
+                MarkChanged(record.offset, record.offset + count);
+        }
+        record.holdsValue = true;
+    }
     return true;
 }
 
@@ -172,46 +230,49 @@ bool ShaderImpl::SetClipPlane(const Math3D::Vector4& value) {
 
 bool ShaderImpl::SetMatrix(const InternString& name, const Math3D::Matrix& value) {
     float t[16];
-    Transpose(value, t);
+    ShaderMatrixBytes(value, t);
     return SetBytes(name, t, 64);
 }
 
 bool ShaderImpl::SetMatrixArray(const InternString& name, const Math3D::Matrix* values, int count) {
     if (count < 0 || (!values && count > 0))
         return false;
-    std::vector<float> t(static_cast<size_t>(count) * 16);
-    for (int i = 0; i < count; ++i)
-        Transpose(values[i], &t[static_cast<size_t>(i) * 16]);
+    std::vector<float> t;
+    ShaderMatrixArrayBytes(values, count, t);
     return SetBytes(name, t.data(), count * 64);
 }
 
 bool ShaderImpl::SetVector4Array(const InternString& name, const Math3D::Vector4* values, int count) {
     if (count < 0 || (!values && count > 0))
         return false;
-    std::vector<float> v(static_cast<size_t>(count) * 4);
-    for (int i = 0; i < count; ++i) {
-        v[size_t(i) * 4 + 0] = values[i].x;
-        v[size_t(i) * 4 + 1] = values[i].y;
-        v[size_t(i) * 4 + 2] = values[i].z;
-        v[size_t(i) * 4 + 3] = values[i].w;
-    }
+    std::vector<float> v;
+    ShaderVector4ArrayBytes(values, count, v);
     return SetBytes(name, v.data(), count * 16);
 }
 
 void ShaderImpl::ClearConstants() {
-    for (int i = 0; i < uniforms.GetCount(); ++i)
+    for (int i = 0; i < uniforms.GetCount(); ++i) {
         uniforms[i].assigned = false;
+        uniforms[i].holdsValue = false;
+    }
     std::fill(uniforms.cpuCopy.begin(), uniforms.cpuCopy.end(), 0);
+    if (!uniforms.cpuCopy.empty())
+        MarkChanged(0, static_cast<int32_t>(uniforms.cpuCopy.size()));
 }
 
-bool ShaderImpl::ReadConstantsChanged() const {
-    if (uploadedCopy.size() != uniforms.cpuCopy.size())
-        return true;
-    for (const auto& range : readRanges)
-        if (std::memcmp(uploadedCopy.data() + range.first, uniforms.cpuCopy.data() + range.first,
-                        size_t(range.second - range.first)) != 0)
-            return true;
-    return false;
+void ShaderImpl::BeginConstants() {
+    for (int i = 0; i < uniforms.GetCount(); ++i)
+        uniforms[i].assigned = false;
+}
+
+void ShaderImpl::EndConstants() {
+    for (int i = 0; i < uniforms.GetCount(); ++i) {
+        ShaderUniformRecord& record = uniforms[i];
+        if (record.holdsValue && !record.assigned) {
+            ZeroRecordBytes(record, record.offset);
+            record.holdsValue = false;
+        }
+    }
 }
 
 bool ShaderImpl::UploadConstants() {
@@ -219,14 +280,16 @@ bool ShaderImpl::UploadConstants() {
     if (!constantBuffer || !context)
         return false;
     // An unchanged block keeps the GPU's copy, and with it the driver's stage state.
-    if (!ReadConstantsChanged())
+    if (changedBegin >= changedEnd)
         return true;
-    Gpu::MappedSubresource mapped;
-    if (context->Map(constantBuffer, 0, Gpu::MapType::WriteDiscard, 0, &mapped) == Gpu::Results::Ok) {
-        std::memcpy(mapped.data, uniforms.cpuCopy.data(), uniforms.cpuCopy.size());
-        context->Unmap(constantBuffer, 0);
-        uploadedCopy = uniforms.cpuCopy;
-    }
+    const int32_t size = static_cast<int32_t>(uniforms.cpuCopy.size());
+    const int32_t begin = std::max(changedBegin, 0);
+    const int32_t end = std::min(changedEnd, size);
+    if (end > begin &&
+        !context->UpdateBuffer(constantBuffer, static_cast<uint32_t>(begin), static_cast<uint32_t>(end - begin),
+                               uniforms.cpuCopy.data() + begin))
+        return true;  // the GPU keeps its previous contents; the bytes go with the next upload
+    changedBegin = changedEnd = 0;
     return true;
 }
 
@@ -311,13 +374,17 @@ bool ShaderObjectPixel::Compile(const String& source, String& errors) {
     if (BuildConstants(source, errors)) {
         String message;
         ShaderSourceScanner::ScanSamplers(source, samplers, message);
+        NewLayoutStamp();
     }
     return true;
 }
 
 bool ShaderObjectPixel::SetTextureView(const InternString& name, Gpu::ShaderResourceView* view) {
-    const int at = samplers.IndexOf(name);
-    if (at < 0)
+    return SetTextureViewAt(samplers.IndexOf(name), view);
+}
+
+bool ShaderObjectPixel::SetTextureViewAt(int at, Gpu::ShaderResourceView* view) {
+    if (at < 0 || at >= samplers.GetCount())
         return false;
     const int slot = samplers[at].slot;
     if (slot < 0 || slot >= ShaderTextureSlotCount)

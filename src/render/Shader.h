@@ -3,7 +3,6 @@
 // every program that names it. The GPU side lives in a ShaderImpl.
 #include <cstdint>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "foundation/InternString.h"
@@ -29,6 +28,11 @@ namespace Renderer {
 
 constexpr int ShaderTextureSlotCount = 16;
 
+// The bytes a stage's image holds for these values: matrices transposed.
+void ShaderMatrixBytes(const Math3D::Matrix& in, float out[16]);
+void ShaderMatrixArrayBytes(const Math3D::Matrix* values, int count, std::vector<float>& out);
+void ShaderVector4ArrayBytes(const Math3D::Vector4* values, int count, std::vector<float>& out);
+
 // What both stages hold: the constants, their CPU image and the GPU buffer.
 class ShaderImpl : public Context::ContextObject {
 public:
@@ -49,12 +53,21 @@ public:
     bool SetMatrixArray(const InternString& name, const Math3D::Matrix* values, int count);
     bool SetVector4Array(const InternString& name, const Math3D::Vector4* values, int count);
     bool SetBytes(const InternString& name, const void* bytes, int byteCount);
+    // The same for the uniform record at index (from uniforms.IndexOf).
+    bool WriteConstant(int index, const void* bytes, int byteCount);
 
     // Assigned flags off, image zeroed.
     void ClearConstants();
-    // Uploads the image whole when a constant the stage reads changed since the
+    // A pass of writes that ends with the image as ClearConstants followed by
+    // the same writes would leave it: EndConstants zeroes only the constants
+    // that held a value and were not written since BeginConstants.
+    void BeginConstants();
+    void EndConstants();
+    // Sends the bytes of the constants the stage reads that changed since the
     // last upload; false when the stage has no buffer.
     bool UploadConstants();
+    // Changes whenever the records are scanned again, unique across stages.
+    uint64_t GetLayoutStamp() const { return layoutStamp; }
 
     Gpu::Buffer* constantBuffer = nullptr;
     ShaderUniformArray uniforms;
@@ -62,14 +75,16 @@ public:
 protected:
     // Scans the constants and makes the GPU buffer; false when the scan failed.
     bool BuildConstants(const String& source, String& errors);
+    void NewLayoutStamp();
 
 private:
-    bool ReadConstantsChanged() const;
+    void MarkChanged(int32_t begin, int32_t end);
+    void ZeroRecordBytes(const ShaderUniformRecord& record, int32_t from);
 
-    // Byte ranges of the image the stage's code reads: a block shared by both
-    // stages declares constants that only one of them uses.
-    std::vector<std::pair<int32_t, int32_t>> readRanges;
-    std::vector<uint8_t> uploadedCopy;  // empty: the buffer's contents are unknown
+    // Bytes of the image the GPU copy lacks; empty when begin >= end.
+    int32_t changedBegin = 0;
+    int32_t changedEnd = 0;
+    uint64_t layoutStamp = 0;
 };
 
 class ShaderObjectVertex : public ShaderImpl {
@@ -92,6 +107,8 @@ public:
     // The view into the slot of the named texture declaration; false and
     // nothing changed when this shader declares no such texture.
     bool SetTextureView(const InternString& name, Gpu::ShaderResourceView* view);
+    // The same for the texture record at index (from samplers.IndexOf).
+    bool SetTextureViewAt(int index, Gpu::ShaderResourceView* view);
     bool SetFrameDepthTexture(Gpu::ShaderResourceView* view);
     void BindTextures();
     // Every slot empty, its reference given back.

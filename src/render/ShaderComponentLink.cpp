@@ -23,15 +23,14 @@ void ShaderComponentLinkSet::ApplyChain(ShaderProgram& program) {
 
 void ShaderComponentLinkSet::Apply(ShaderProgram& program, int reportLevel) {
     ShaderProgramImpl* impl = program.GetImpl();
-    if (impl) {
-        if (ShaderVertex* vertex = impl->GetVertex())
-            vertex->ClearConstants();
-        if (ShaderPixel* pixel = impl->GetPixel())
-            pixel->ClearConstants();
-    }
+    // Not a clear and a refill: constants nobody writes in this pass end up zero
+    // all the same, and only bytes that changed go to the GPU.
+    if (impl)
+        impl->BeginConstants();
     ApplyChain(program);
     if (!impl)
         return;
+    impl->EndConstants();
     if (reportLevel > 0)
         impl->ReportUniforms(reportLevel);
     impl->CommitConstants();

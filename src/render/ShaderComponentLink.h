@@ -27,8 +27,8 @@ public:
     void Add(ShaderComponentLink* link) { links.push_back(link); }
     int GetCount() const { return static_cast<int>(links.size()); }
 
-    // Clears both stages, applies the chain outermost first, reports at the
-    // given level and uploads the constants.
+    // Applies the chain outermost first, leaving every constant no link wrote
+    // zero as a clear would, reports at the given level and uploads what changed.
     void Apply(ShaderProgram& program, int reportLevel);
     // The chain without clearing, reporting or uploading.
     void ApplyChain(ShaderProgram& program);

@@ -3,8 +3,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
+#include "foundation/Color.h"
 #include "foundation/Debugger.h"
+#include "foundation/Vector3.h"
+#include "foundation/Vector4.h"
 #include "foundation/ValueText.h"
 #include "platform/gpu/DeviceContext.h"
 #include "render/GpuAccess.h"
@@ -70,6 +74,14 @@ void ReportStage(const ShaderUniformArray& uniforms, int reportLevel, bool first
     }
 }
 
+// Runs step on the objects of the program's stages that are present.
+void EachProgramStageObject(ShaderProgramImpl& program, void (ShaderImpl::*step)()) {
+    Shader* stages[2] = {program.GetVertex(), program.GetPixel()};
+    for (Shader* stage : stages)
+        if (ShaderImpl* object = stage ? stage->GetObject() : nullptr)
+            (object->*step)();
+}
+
 }  // namespace
 
 // ---- ShaderProgramImpl ----
@@ -129,6 +141,7 @@ void ShaderProgramImpl::Rebuild() {
 }
 
 void ShaderProgramImpl::Release() {
+    slots.Clear();
     vertex.Release();
     pixel.Release();
     buildStamp = -1;
@@ -144,6 +157,14 @@ bool ShaderProgramImpl::Bind() {
     context->VSSetShader(vs->vertexShader);
     context->PSSetShader(ps->pixelShader);
     return true;
+}
+
+void ShaderProgramImpl::BeginConstants() {
+    EachProgramStageObject(*this, &ShaderImpl::BeginConstants);
+}
+
+void ShaderProgramImpl::EndConstants() {
+    EachProgramStageObject(*this, &ShaderImpl::EndConstants);
 }
 
 void ShaderProgramImpl::CommitConstants() {
@@ -243,54 +264,73 @@ bool ShaderProgram::RestoreDeviceObjects() {
 bool ShaderProgram::HasUniform(const InternString& name) const {
     if (!impl || !impl->IsComplete())
         return false;
-    return impl->GetVertexObject()->uniforms.IndexOf(name) >= 0 ||
-           impl->GetPixelObject()->uniforms.IndexOf(name) >= 0;
+    const ShaderSlot slot = impl->slots.Find(name, impl->GetVertexObject(), impl->GetPixelObject());
+    return slot.vertex >= 0 || slot.pixel >= 0;
 }
 
-#define VL_BOTH_STAGES(call)                             \
-    if (!impl || !impl->IsComplete())                    \
-        return false;                                    \
-    const bool inVertex = impl->GetVertexObject()->call; \
-    const bool inPixel = impl->GetPixelObject()->call;   \
-    return inVertex || inPixel
+bool ShaderProgram::SetBytes(const InternString& name, const void* bytes, int byteCount) {
+    if (!impl || !impl->IsComplete())
+        return false;
+    ShaderObjectVertex* vs = impl->GetVertexObject();
+    ShaderObjectPixel* ps = impl->GetPixelObject();
+    const ShaderSlot slot = impl->slots.Find(name, vs, ps);
+    const bool inVertex = slot.vertex >= 0 && vs->WriteConstant(slot.vertex, bytes, byteCount);
+    const bool inPixel = slot.pixel >= 0 && ps->WriteConstant(slot.pixel, bytes, byteCount);
+    return inVertex || inPixel;
+}
 
 bool ShaderProgram::SetFloat(const InternString& name, float value) {
-    VL_BOTH_STAGES(SetFloat(name, value));
+    return SetBytes(name, &value, 4);
 }
 
 bool ShaderProgram::SetVector3(const InternString& name, const Math3D::Vector3& value) {
-    VL_BOTH_STAGES(SetVector3(name, value));
+    const float v[3] = {value.x, value.y, value.z};
+    return SetBytes(name, v, 12);
 }
 
 bool ShaderProgram::SetVector4(const InternString& name, const Math3D::Vector4& value) {
-    VL_BOTH_STAGES(SetVector4(name, value));
+    const float v[4] = {value.x, value.y, value.z, value.w};
+    return SetBytes(name, v, 16);
 }
 
 bool ShaderProgram::SetColor(const InternString& name, const Math3D::Color& value) {
-    VL_BOTH_STAGES(SetColor(name, value));
+    const float v[4] = {value.r, value.g, value.b, value.a};
+    return SetBytes(name, v, 16);
 }
 
 bool ShaderProgram::SetClipPlane(const Math3D::Vector4& value) {
-    VL_BOTH_STAGES(SetClipPlane(value));
+    static const InternString clipPlane("ClipPlane");
+    return SetVector4(clipPlane, value);
 }
 
 bool ShaderProgram::SetMatrix(const InternString& name, const Math3D::Matrix& value) {
-    VL_BOTH_STAGES(SetMatrix(name, value));
+    float t[16];
+    ShaderMatrixBytes(value, t);
+    return SetBytes(name, t, 64);
 }
 
 bool ShaderProgram::SetMatrixArray(const InternString& name, const Math3D::Matrix* values, int count) {
-    VL_BOTH_STAGES(SetMatrixArray(name, values, count));
+    if (count < 0 || (!values && count > 0))
+        return false;
+    std::vector<float> t;
+    ShaderMatrixArrayBytes(values, count, t);
+    return SetBytes(name, t.data(), count * 64);
 }
 
 bool ShaderProgram::SetVector4Array(const InternString& name, const Math3D::Vector4* values, int count) {
-    VL_BOTH_STAGES(SetVector4Array(name, values, count));
+    if (count < 0 || (!values && count > 0))
+        return false;
+    std::vector<float> v;
+    ShaderVector4ArrayBytes(values, count, v);
+    return SetBytes(name, v.data(), count * 16);
 }
-
-#undef VL_BOTH_STAGES
 
 bool ShaderProgram::SetTexture(const InternString& name, Gpu::ShaderResourceView* view) {
     ShaderObjectPixel* ps = impl ? impl->GetPixelObject() : nullptr;
-    return ps && ps->SetTextureView(name, view);
+    if (!ps)
+        return false;
+    const ShaderSlot slot = impl->slots.Find(name, impl->GetVertexObject(), ps);
+    return ps->SetTextureViewAt(slot.texture, view);
 }
 
 // ---- ShaderConstantCache ----

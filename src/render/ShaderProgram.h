@@ -8,6 +8,7 @@
 #include "foundation/InternString.h"
 #include "foundation/String.h"
 #include "render/ContextObject.h"
+#include "render/ShaderSlotCache.h"
 
 namespace Tovra {
 namespace Gpu {
@@ -39,6 +40,9 @@ public:
     void Rebuild();
     void Release();
     bool Bind();
+    // Both stages' passes of a link set (ShaderImpl::BeginConstants, EndConstants).
+    void BeginConstants();
+    void EndConstants();
     void CommitConstants();
     void ReportUniforms(int reportLevel);
     bool ReportBuildSummary(String& errorsOut);
@@ -55,6 +59,7 @@ public:
     int32_t buildStamp = -1;
     // Changes at every successful build, unique across programs of the process.
     uint64_t buildGeneration = 0;
+    ShaderSlotCache slots;
 };
 
 class ShaderProgram : public Context::ContextDeviceObject {
@@ -78,6 +83,8 @@ public:
     bool SetTexture(const InternString& name, Gpu::ShaderResourceView* view);
 
     ShaderProgramImpl* GetImpl() const { return impl.get(); }
+    // The bytes of one constant into every stage that declares it.
+    bool SetBytes(const InternString& name, const void* bytes, int byteCount);
 
     std::unique_ptr<ShaderProgramImpl> impl;
     String errors;

@@ -55,7 +55,12 @@ struct ShaderUniformRecord {
     InternString name;
     int32_t offset = 0;
     int32_t arraySize = 1;
+    // Written since the last Begin/ClearConstants of the stage.
     bool assigned = false;
+    // Bytes possibly not zero: zeroed again when a pass leaves the constant unwritten.
+    bool holdsValue = false;
+    // The stage's code names it beyond its declaration; only such constants are uploaded.
+    bool read = true;
 };
 
 struct ShaderSamplerRecord {

@@ -67,6 +67,10 @@ public:
     Result Map(Resource* resource, uint32_t subresource, MapType type, uint32_t flags,
                MappedSubresource* mapped);
     void Unmap(Resource* resource, uint32_t subresource);
+    // Writes size bytes at offset of a buffer that is not mapped, keeping the
+    // rest; a constant buffer then sends only the registers that hold them.
+    // False, nothing written, for a range outside the buffer or an immutable one.
+    bool UpdateBuffer(Buffer* buffer, uint32_t offset, uint32_t size, const void* data);
     void CopyResource(Resource* destination, Resource* source);
 
     // Unbinds everything and returns every state to its default.

@@ -336,9 +336,19 @@ void DeviceContext::ApplyConstants(Shader* shader, Buffer* const* buffers) {
             continue;
         }
         const uint32_t registers = std::min(slot.vec4Count, buffer->Desc().byteWidth / 16);
-        glProgramUniform4fv(program, slot.location, registers,
-                            reinterpret_cast<const float*>(buffer->CpuData()));
+        uint32_t first = 0;
+        uint32_t end = registers;
+        // Contents that differ from what this program holds only in a range: send those registers.
+        if (slot.contiguous && slot.uploaded != 0 && slot.uploaded == buffer->RangeBase()) {
+            first = std::min(buffer->RangeBegin() / 16, registers);
+            end = std::min((buffer->RangeEnd() + 15) / 16, registers);
+        }
+        if (end > first) {
+            glProgramUniform4fv(program, slot.location + GLint(first), GLsizei(end - first),
+                                reinterpret_cast<const float*>(buffer->CpuData() + size_t(first) * 16));
+        }
         slot.uploaded = buffer->Version();
+        buffer->SealRange();
     }
 }
 

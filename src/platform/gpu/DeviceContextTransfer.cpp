@@ -139,6 +139,28 @@ void DeviceContext::Unmap(Resource* resource, uint32_t subresource) {
     }
 }
 
+bool DeviceContext::UpdateBuffer(Buffer* buffer, uint32_t offset, uint32_t size, const void* data) {
+    if (!buffer || buffer->mapped || (!data && size > 0) || buffer->Desc().usage == Usage::Immutable) {
+        return false;
+    }
+    const uint32_t width = buffer->Desc().byteWidth;
+    if (offset > width || size > width - offset) {
+        return false;
+    }
+    if (size == 0) {
+        return true;
+    }
+    if (buffer->IsCpuOnly()) {
+        std::memcpy(buffer->CpuData() + offset, data, size);
+        buffer->TouchRange(offset, offset + size);
+        return true;
+    }
+    TakeStateOwnership();
+    glNamedBufferSubData(buffer->GlName(), offset, size, data);
+    buffer->Touch();
+    return true;
+}
+
 void DeviceContext::CopyResource(Resource* destination, Resource* source) {
     if (!destination || !source || destination == source ||
         destination->GetDimension() != source->GetDimension()) {

@@ -51,6 +51,13 @@ void ResolveConstants(uint32_t program, std::vector<ShaderConstantSlot>& constan
         if (constant.location < 0) {
             constant.location = glGetUniformLocation(program, (constant.name + "[0]").c_str());
         }
+        // A driver may drop unread registers at the end; then only whole uploads are safe.
+        const GLint last =
+            constant.vec4Count > 1
+                ? glGetUniformLocation(program,
+                                       (constant.name + "[" + std::to_string(constant.vec4Count - 1) + "]").c_str())
+                : constant.location;
+        constant.contiguous = constant.location >= 0 && last == constant.location + GLint(constant.vec4Count) - 1;
     }
 }
 

@@ -12,6 +12,18 @@ uint64_t Buffer::NextVersion() {
     return ++last;
 }
 
+void Buffer::TouchRange(uint32_t begin, uint32_t end) {
+    if (rangeBase_ == 0) {
+        rangeBase_ = version_;
+        rangeBegin_ = begin;
+        rangeEnd_ = end;
+    } else {
+        rangeBegin_ = std::min(rangeBegin_, begin);
+        rangeEnd_ = std::max(rangeEnd_, end);
+    }
+    version_ = NextVersion();
+}
+
 Buffer::~Buffer() {
     if (glName_) {
         glDeleteBuffers(1, &glName_);

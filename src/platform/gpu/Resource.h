@@ -43,7 +43,19 @@ public:
     uint8_t* CpuData() { return cpu_.data(); }
     uint64_t Version() const { return version_; }
     // Marks new contents; versions are unique across all buffers.
-    void Touch() { version_ = NextVersion(); }
+    void Touch() {
+        version_ = NextVersion();
+        rangeBase_ = 0;
+    }
+    // New contents that differ only in bytes [begin, end) from the current ones.
+    void TouchRange(uint32_t begin, uint32_t end);
+    // The version that the current contents differ from only inside the changed
+    // range, or 0 when no such version is known.
+    uint64_t RangeBase() const { return rangeBase_; }
+    uint32_t RangeBegin() const { return rangeBegin_; }
+    uint32_t RangeEnd() const { return rangeEnd_; }
+    // The current contents have reached their reader: later ranges start afresh.
+    void SealRange() { rangeBase_ = 0; }
     bool mapped = false;
 
 private:
@@ -56,6 +68,9 @@ private:
     uint32_t glName_ = 0;
     std::vector<uint8_t> cpu_;
     uint64_t version_ = 0;
+    uint64_t rangeBase_ = 0;
+    uint32_t rangeBegin_ = 0;
+    uint32_t rangeEnd_ = 0;
     static uint64_t NextVersion();
 };
 

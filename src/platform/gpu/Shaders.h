@@ -17,6 +17,7 @@ struct ShaderConstantSlot {
     uint32_t vec4Count = 0;  // registers the shader declares
     std::string name;        // GLSL name of the flattened array
     uint64_t uploaded = 0;   // version of the buffer contents last uploaded
+    bool contiguous = false; // register i sits at location + i, so a part can be sent alone
 };
 
 struct ShaderSamplerPair {
