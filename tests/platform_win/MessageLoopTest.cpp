@@ -46,15 +46,18 @@ TEST(MessageLoopTest, TimerTicksAreCoalescedAndComeAfterPostedMessages) {
 }
 
 TEST(MessageLoopTest, TimerKeepsTickingWhileTheLoopWaits) {
+    Drain();
     std::vector<Seen> log;
     RecordingWindow w(&log);
     ASSERT_TRUE(w.Create(CreateParams{}));
     ASSERT_TRUE(w.SetTimer(100, 1));
-    ASSERT_TRUE(w.SetTimer(7, 1000));
+    ASSERT_TRUE(w.SetTimer(7, 10000));
     int ticks = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+    // Waits for six ticks rather than counting them in a fixed time: a loaded machine may
+    // not schedule this thread every millisecond, but the ticks must keep coming.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     Message m;
-    while (std::chrono::steady_clock::now() < end) {
+    while (ticks <= 5 && std::chrono::steady_clock::now() < end) {
         if (WaitMessage(10) && PeekMessage(&m)) {
             if (m.message == Msg::Timer) {
                 EXPECT_EQ(m.wParam, 100u);
