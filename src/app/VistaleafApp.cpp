@@ -58,6 +58,9 @@ void CVistaleafApp::Trace(const char* step) {
 }
 
 bool CVistaleafApp::InitInstance(int argc, const char16_t* const* argv) {
+    // Nothing of the collector is used after its start, so the full collection
+    // it would run at once (scanning every loaded library's data) is skipped.
+    GC_set_dont_precollect(1);
     GC_init();
     Trace("gc");
 

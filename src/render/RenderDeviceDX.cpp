@@ -1,5 +1,7 @@
 #include "render/RenderDeviceDX.h"
 
+#include <algorithm>
+
 #include "foundation/Debugger.h"
 #include "platform/gpu/DeviceContext.h"
 #include "render/ContextDeviceObjectArray.h"
@@ -97,6 +99,30 @@ int RenderDeviceDX::AddWindow(RenderWindow* window) {
     if (d3dDevice && state->CreateWindowSwapChain(window->GetHandle(), 0, 0) &&
         state->GetSwapChainSize(window->GetHandle(), &width, &height)) {
         window->screen.SetSize(static_cast<int>(width), static_cast<int>(height));
+    } else {
+        window->screen.SetSize(0, 0);
+    }
+    return index;
+}
+
+int RenderDeviceDX::AddWindowSized(RenderWindow* window, int width, int height) {
+    if (!window)
+        return -1;
+    const int existing = attachedWindows.IndexOf(window);
+    if (existing >= 0) {
+        ResizeWindow(window, width, height);
+        return existing;
+    }
+    // Making the chain at the client size and then again at this size would
+    // build every window buffer twice at start-up.
+    const int index = attachedWindows.Add(window);
+    uint32_t w = 0;
+    uint32_t h = 0;
+    if (d3dDevice &&
+        state->CreateWindowSwapChain(window->GetHandle(), static_cast<uint32_t>(std::max(width, 0)),
+                                     static_cast<uint32_t>(std::max(height, 0))) &&
+        state->GetSwapChainSize(window->GetHandle(), &w, &h)) {
+        window->screen.SetSize(static_cast<int>(w), static_cast<int>(h));
     } else {
         window->screen.SetSize(0, 0);
     }

@@ -32,6 +32,8 @@ public:
     bool ClearAll(Math3D::Color color, float depth, uint8_t stencil) override;
 
     int AddWindow(RenderWindow* window) override;
+    // Attaches with the swap chain made at the given size at once.
+    int AddWindowSized(RenderWindow* window, int width, int height) override;
     bool RemoveWindow(RenderWindow* window) override;
     bool ResizeWindow(RenderWindow* window, int width, int height) override;
     void SetViewport(RenderWindow* window, const ViewportRect& rect) override;

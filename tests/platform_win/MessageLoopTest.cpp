@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <thread>
 
@@ -136,4 +138,18 @@ TEST(MessageLoopTest, PreTranslationGoesFromTheWindowToItsParents) {
     EXPECT_EQ(offered, (std::vector<std::string>{"child", "parent", "child", "parent"}));
     ASSERT_EQ(Only(log, {Msg::User, Msg::User + 1}), (std::vector<uint32_t>{Msg::User}));
     EXPECT_EQ(log[0].who, "child");
+}
+
+// SIGTERM and SIGINT must end the program as they end any other: the event layer must not
+// turn them into a quit event that nothing handles.
+TEST(MessageLoopTest, StopSignalsKeepTheirDefaultActionOnceEventsRun) {
+    std::vector<Seen> log;
+    RecordingWindow w(&log);
+    ASSERT_TRUE(w.Create(CreateParams{}));
+    PumpPending();
+    for (int stop : {SIGTERM, SIGINT}) {
+        struct sigaction current;
+        ASSERT_EQ(sigaction(stop, nullptr, &current), 0);
+        EXPECT_EQ(current.sa_handler, SIG_DFL) << "signal " << stop;
+    }
 }

@@ -262,3 +262,45 @@ TEST_F(SwapChainTest, AFailedRecreationShutsTheDeviceDownCleanly) {
     alerts.messages.clear();
     holder.reset();
 }
+
+// The uid the next GPU object takes: objects made in between are the difference.
+static uint64_t SwapChainTestNextUid(RenderDeviceDX* device) {
+    Gpu::Texture2DDesc desc;
+    desc.width = 1;
+    desc.height = 1;
+    desc.format = Gpu::Format::R8G8B8A8Unorm;
+    desc.bindFlags = Gpu::Bind::ShaderResource;
+    Gpu::Texture2D* probe = nullptr;
+    if (Gpu::Failed(device->GetDevice()->CreateTexture2D(&desc, nullptr, &probe)) || !probe)
+        return 0;
+    const uint64_t uid = probe->Uid();
+    probe->Release();
+    return uid;
+}
+
+TEST_F(SwapChainTest, AttachingAtAGivenSizeMakesTheWindowBuffersOnceAtThatSize) {
+    const uint64_t start = SwapChainTestNextUid(device);
+    device->AddWindow(&first);
+    const uint64_t afterPlain = SwapChainTestNextUid(device);
+    device->AddWindowSized(&second, 1262, 675);
+    const uint64_t afterSized = SwapChainTestNextUid(device);
+    ASSERT_NE(0u, start);
+    // One swap chain with its views, as a plain attachment makes, not a
+    // client-sized set first and a resized one after it.
+    EXPECT_EQ(afterPlain - start, afterSized - afterPlain);
+    EXPECT_EQ(1262, second.screen.width);
+    EXPECT_EQ(675, second.screen.height);
+    EXPECT_EQ(675u, Record(second)->height);
+    Gpu::Texture2D* buffer = nullptr;
+    ASSERT_TRUE(Gpu::Succeeded(Record(second)->swapChain->GetBuffer(0, &buffer)));
+    Gpu::Texture2DDesc desc;
+    buffer->GetDesc(&desc);
+    buffer->Release();
+    EXPECT_EQ(1262u, desc.width);
+    EXPECT_EQ(675u, desc.height);
+    // Attaching again only resizes.
+    EXPECT_EQ(device->attachedWindows.IndexOf(&second), device->AddWindowSized(&second, 320, 200));
+    EXPECT_EQ(320, second.screen.width);
+    Fill(second, 0, 1, 0);
+    EXPECT_EQ(255, BackBufferTexel(second)[1]);
+}

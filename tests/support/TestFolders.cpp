@@ -1,21 +1,22 @@
-// Every test program gets its own documents folder, so that no test reads or
-// writes the real home folder through the "document" and "project" aliases.
+// Every test program gets its own documents and cache folders, so that no test
+// reads or writes the real home folder through the "document" and "project"
+// aliases or the shader cache.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 namespace {
 
-struct DocumentsOverride {
+struct FolderOverride {
     std::string folder;
-    DocumentsOverride() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vl-documents-XXXXXX").string();
+    FolderOverride(const char* prefix, const char* variable) {
+        std::string pattern = (std::filesystem::temp_directory_path() / prefix).string() + "-XXXXXX";
         if (char* made = mkdtemp(&pattern[0])) {
             folder = made;
-            setenv("XDG_DOCUMENTS_DIR", folder.c_str(), 1);
+            setenv(variable, folder.c_str(), 1);
         }
     }
-    ~DocumentsOverride() {
+    ~FolderOverride() {
         std::error_code ignored;
         if (!folder.empty()) {
             std::filesystem::remove_all(folder, ignored);
@@ -23,6 +24,7 @@ struct DocumentsOverride {
     }
 };
 
-DocumentsOverride documentsOverride;
+FolderOverride documentsOverride("vl-documents", "XDG_DOCUMENTS_DIR");
+FolderOverride cacheOverride("vl-cache", "XDG_CACHE_HOME");
 
 }  // namespace

@@ -9,6 +9,8 @@ namespace Tovra {
 namespace Gpu {
 
 std::unique_ptr<SdlGraphicsHost> SdlGraphicsHost::Create() {
+    // As the window layer: SIGINT and SIGTERM end the program, SDL does not catch them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Debugger::Debugger::Instance()->Log("GPU: SDL video unavailable (%s)", SDL_GetError());
         return nullptr;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gpu/ShaderBytecode.h"
+#include "platform/gpu/ShaderCache.h"
 
 namespace Tovra {
 namespace Gpu {
@@ -201,7 +202,7 @@ bool TranslateToGlsl(const std::vector<uint32_t>& spirv, ShaderBytecode* code, s
 }  // namespace
 
 Result CompileShader(const char* source, size_t length, const char* sourceName, const char* entryPoint,
-                     const char* target, uint32_t /*flags1*/, uint32_t /*flags2*/, Blob** code,
+                     const char* target, uint32_t flags1, uint32_t flags2, Blob** code,
                      Blob** errors) {
     if (code) {
         *code = nullptr;
@@ -223,9 +224,27 @@ Result CompileShader(const char* source, size_t length, const char* sourceName, 
     } else {
         return Results::InvalidArg;
     }
+
+    // A run that translated this request before answers from the cache.
+    const std::string cacheKey =
+        ShaderCache::MakeKey(source, length, sourceName, entryPoint, target, flags1, flags2);
+    std::string messages;
+    std::vector<uint8_t> cachedCode;
+    ShaderBytecode cached;
+    if (ShaderCache::Load(cacheKey, &messages, &cachedCode) &&
+        ParseBytecode(cachedCode.data(), cachedCode.size(), &cached) && cached.stage == bytecode.stage) {
+        if (errors && !messages.empty()) {
+            *errors = Blob::Create(messages.data(), messages.size());
+        }
+        if (code) {
+            *code = Blob::Create(cachedCode.data(), cachedCode.size());
+        }
+        return Results::Ok;
+    }
+    messages.clear();
+    ShaderCache::CountTranslation();
     InitializeGlslang();
 
-    std::string messages;
     bool ok = false;
     std::vector<uint32_t> spirv;
     {
@@ -270,8 +289,9 @@ Result CompileShader(const char* source, size_t length, const char* sourceName, 
     if (!ok) {
         return Results::Fail;
     }
+    std::vector<uint8_t> bytes = SerializeBytecode(bytecode);
+    ShaderCache::Store(cacheKey, messages, bytes);
     if (code) {
-        std::vector<uint8_t> bytes = SerializeBytecode(bytecode);
         *code = Blob::Create(bytes.data(), bytes.size());
     }
     return Results::Ok;

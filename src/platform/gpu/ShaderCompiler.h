@@ -32,7 +32,9 @@ constexpr uint32_t EnableBackwardsCompatibility = 0x1000;
 // vertex ("vs_...") or pixel ("ps_...") profile. On success *code receives the
 // byte code for Device::CreateVertexShader/CreatePixelShader and InputLayout.
 // Messages (errors, and warnings on success) go to *errors as text; either
-// out-pointer may be null. sourceName prefixes the messages.
+// out-pointer may be null. sourceName prefixes the messages. A request that was
+// translated before, in this run or an earlier one, is answered from the shader
+// cache (ShaderCache.h) with the same byte code and messages.
 Result CompileShader(const char* source, size_t length, const char* sourceName, const char* entryPoint,
                      const char* target, uint32_t flags1, uint32_t flags2, Blob** code, Blob** errors);
 

@@ -1,13 +1,6 @@
 #include "platform/media/VideoDecoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/imgutils.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/media/FfmpegLibrary.h"
 
 #include <atomic>
 #include <chrono>
@@ -22,27 +15,38 @@ namespace Media {
 
 namespace {
 std::atomic<bool> synchronous{false};
+
+// Only called once Open has loaded the libraries.
+const FfmpegApi& Ff() {
+    return *OpenedFfmpeg();
+}
 }  // namespace
 
 struct VideoDecoder::Impl {
     ~Impl() { Release(); }
 
     void Release() {
-        sws_freeContext(scaler);
+        if (!OpenedFfmpeg()) {
+            return;  // nothing was ever made
+        }
+        Ff().sws_freeContext(scaler);
         scaler = nullptr;
         ReleaseAudio();
-        av_frame_free(&frame);
-        av_frame_free(&converted);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        Ff().av_frame_free(&frame);
+        Ff().av_frame_free(&converted);
+        Ff().av_packet_free(&packet);
+        Ff().avcodec_free_context(&codec);
+        Ff().avformat_close_input(&format);
         stream = -1;
     }
 
     void ReleaseAudio() {
-        swr_free(&resampler);
-        av_frame_free(&audioFrame);
-        avcodec_free_context(&audioCodec);
+        if (!OpenedFfmpeg()) {
+            return;
+        }
+        Ff().swr_free(&resampler);
+        Ff().av_frame_free(&audioFrame);
+        Ff().avcodec_free_context(&audioCodec);
         audioStream = -1;
         audioChannels = 0;
         audioRate = 0;
@@ -52,20 +56,20 @@ struct VideoDecoder::Impl {
     // fails (the video plays without it).
     void OpenAudio() {
         const AVCodec* decoder = nullptr;
-        audioStream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, stream, &decoder, 0);
+        audioStream = Ff().av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, stream, &decoder, 0);
         if (audioStream < 0 || !decoder) {
             audioStream = -1;
             return;
         }
-        audioCodec = avcodec_alloc_context3(decoder);
+        audioCodec = Ff().avcodec_alloc_context3(decoder);
         if (!audioCodec ||
-            avcodec_parameters_to_context(audioCodec, format->streams[audioStream]->codecpar) < 0) {
+            Ff().avcodec_parameters_to_context(audioCodec, format->streams[audioStream]->codecpar) < 0) {
             ReleaseAudio();
             return;
         }
         audioCodec->thread_count = 1;
-        audioFrame = av_frame_alloc();
-        if (!audioFrame || avcodec_open2(audioCodec, decoder, nullptr) < 0 || audioCodec->sample_rate <= 0 ||
+        audioFrame = Ff().av_frame_alloc();
+        if (!audioFrame || Ff().avcodec_open2(audioCodec, decoder, nullptr) < 0 || audioCodec->sample_rate <= 0 ||
             audioCodec->ch_layout.nb_channels <= 0) {
             ReleaseAudio();
             return;
@@ -73,31 +77,31 @@ struct VideoDecoder::Impl {
         audioChannels = audioCodec->ch_layout.nb_channels == 1 ? 1 : 2;
         audioRate = audioCodec->sample_rate;
         AVChannelLayout out;
-        av_channel_layout_default(&out, audioChannels);
+        Ff().av_channel_layout_default(&out, audioChannels);
         const int made =
-            swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, audioRate, &audioCodec->ch_layout,
+            Ff().swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, audioRate, &audioCodec->ch_layout,
                                 audioCodec->sample_fmt, audioRate, 0, nullptr);
-        av_channel_layout_uninit(&out);
-        if (made < 0 || !resampler || swr_init(resampler) < 0)
+        Ff().av_channel_layout_uninit(&out);
+        if (made < 0 || !resampler || Ff().swr_init(resampler) < 0)
             ReleaseAudio();
     }
 
     // Sends one sound packet (null: the end) and hands on every frame it completes.
     void DecodeAudio(const AVPacket* sound) {
-        if (!audioCodec || avcodec_send_packet(audioCodec, sound) < 0)
+        if (!audioCodec || Ff().avcodec_send_packet(audioCodec, sound) < 0)
             return;
-        while (avcodec_receive_frame(audioCodec, audioFrame) == 0) {
-            const int room = swr_get_out_samples(resampler, audioFrame->nb_samples);
+        while (Ff().avcodec_receive_frame(audioCodec, audioFrame) == 0) {
+            const int room = Ff().swr_get_out_samples(resampler, audioFrame->nb_samples);
             if (room > 0) {
                 samples.resize(size_t(room) * size_t(audioChannels));
                 uint8_t* out = reinterpret_cast<uint8_t*>(samples.data());
                 const int converted =
-                    swr_convert(resampler, &out, room, const_cast<const uint8_t**>(audioFrame->extended_data),
+                    Ff().swr_convert(resampler, &out, room, const_cast<const uint8_t**>(audioFrame->extended_data),
                                 audioFrame->nb_samples);
                 if (converted > 0 && audioCallback)
                     audioCallback(samples.data(), size_t(converted), audioChannels, audioRate);
             }
-            av_frame_unref(audioFrame);
+            Ff().av_frame_unref(audioFrame);
         }
     }
 
@@ -106,13 +110,13 @@ struct VideoDecoder::Impl {
         if (!codec)
             return false;
         for (;;) {
-            const int received = avcodec_receive_frame(codec, frame);
+            const int received = Ff().avcodec_receive_frame(codec, frame);
             if (received == 0) {
                 const bool ok = Convert();
                 const AVRational base = format->streams[stream]->time_base;
                 const int64_t pts = frame->best_effort_timestamp;
                 seconds = pts == AV_NOPTS_VALUE ? 0.0 : double(pts) * av_q2d(base);
-                av_frame_unref(frame);
+                Ff().av_frame_unref(frame);
                 if (ok)
                     return true;
                 continue;
@@ -121,29 +125,29 @@ struct VideoDecoder::Impl {
                 return false;
             if (flushed)
                 return false;
-            const int read = av_read_frame(format, packet);
+            const int read = Ff().av_read_frame(format, packet);
             if (read < 0) {
-                avcodec_send_packet(codec, nullptr);
+                Ff().avcodec_send_packet(codec, nullptr);
                 DecodeAudio(nullptr);
                 flushed = true;
                 continue;
             }
             if (packet->stream_index == stream)
-                avcodec_send_packet(codec, packet);
+                Ff().avcodec_send_packet(codec, packet);
             else if (packet->stream_index == audioStream)
                 DecodeAudio(packet);
-            av_packet_unref(packet);
+            Ff().av_packet_unref(packet);
         }
     }
 
     // Scales into NV12 of the opened size, then copies row by row at the scaler's stride.
     bool Convert() {
         scaler =
-            sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format), width,
+            Ff().sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format), width,
                                  height, AV_PIX_FMT_NV12, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler)
             return false;
-        if (sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, converted->data,
+        if (Ff().sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, converted->data,
                       converted->linesize) <= 0)
             return false;
         PackFrame(converted->data[0], converted->linesize[0], converted->data[1], converted->linesize[1],
@@ -240,18 +244,20 @@ void VideoDecoder::PackFrame(const uint8_t* luma, int lumaStride, const uint8_t*
 bool VideoDecoder::Open(const char* path) {
     Close();
     Impl& d = *impl;
-    av_log_set_level(AV_LOG_QUIET);
-    if (!path || avformat_open_input(&d.format, path, nullptr, nullptr) != 0)
+    if (!OpenFfmpeg())
+        return false;
+    Ff().av_log_set_level(AV_LOG_QUIET);
+    if (!path || Ff().avformat_open_input(&d.format, path, nullptr, nullptr) != 0)
         return false;
     const AVCodec* decoder = nullptr;
-    if (avformat_find_stream_info(d.format, nullptr) < 0 ||
-        (d.stream = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0)) < 0 || !decoder) {
+    if (Ff().avformat_find_stream_info(d.format, nullptr) < 0 ||
+        (d.stream = Ff().av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0)) < 0 || !decoder) {
         d.Release();
         return false;
     }
-    d.codec = avcodec_alloc_context3(decoder);
+    d.codec = Ff().avcodec_alloc_context3(decoder);
     const AVCodecParameters* parameters = d.format->streams[d.stream]->codecpar;
-    if (!d.codec || avcodec_parameters_to_context(d.codec, parameters) < 0) {
+    if (!d.codec || Ff().avcodec_parameters_to_context(d.codec, parameters) < 0) {
         d.Release();
         return false;
     }
@@ -259,10 +265,10 @@ bool VideoDecoder::Open(const char* path) {
     d.codec->thread_count = 1;
     d.width = parameters->width;
     d.height = parameters->height;
-    d.frame = av_frame_alloc();
-    d.converted = av_frame_alloc();
-    d.packet = av_packet_alloc();
-    if (avcodec_open2(d.codec, decoder, nullptr) < 0 || d.width <= 0 || d.height <= 0 || d.width > 16384 ||
+    d.frame = Ff().av_frame_alloc();
+    d.converted = Ff().av_frame_alloc();
+    d.packet = Ff().av_packet_alloc();
+    if (Ff().avcodec_open2(d.codec, decoder, nullptr) < 0 || d.width <= 0 || d.height <= 0 || d.width > 16384 ||
         d.height > 16384 || !d.frame || !d.converted || !d.packet) {
         d.Release();
         return false;
@@ -270,7 +276,7 @@ bool VideoDecoder::Open(const char* path) {
     d.converted->format = AV_PIX_FMT_NV12;
     d.converted->width = d.width;
     d.converted->height = d.height;
-    if (av_frame_get_buffer(d.converted, 32) < 0) {
+    if (Ff().av_frame_get_buffer(d.converted, 32) < 0) {
         d.Release();
         return false;
     }

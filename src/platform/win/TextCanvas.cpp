@@ -5,6 +5,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "foundation/Debugger.h"
 #include "platform/win/WindowSystem.h"
@@ -95,9 +97,67 @@ int TextFont::TextWidth(const char* utf8) const {
     return w;
 }
 
+// A view such as the log redraws mostly the lines it drew last time, and
+// shaping text costs far more than copying its image: the canvas keeps the
+// images of its most recent lines.
+struct TextCanvas::LineImages {
+    static constexpr size_t kMaxLines = 64;
+    static constexpr size_t kMaxBytes = size_t(8) << 20;
+    struct Entry {
+        const TextFont* font;
+        Rgb colour;
+        std::string text;
+        SDL_Surface* image;
+        size_t bytes;
+        uint64_t lastUse;
+    };
+    std::vector<Entry> entries;
+    size_t bytes = 0;
+    uint64_t clock = 0;
+
+    ~LineImages() {
+        for (Entry& entry : entries) {
+            SDL_FreeSurface(entry.image);
+        }
+    }
+    SDL_Surface* Find(const TextFont* font, const char* text, Rgb colour) {
+        for (Entry& entry : entries) {
+            if (entry.font == font && entry.colour.r == colour.r && entry.colour.g == colour.g &&
+                entry.colour.b == colour.b && entry.text == text) {
+                entry.lastUse = ++clock;
+                return entry.image;
+            }
+        }
+        return nullptr;
+    }
+    // Takes the image when it is kept; false leaves it with the caller.
+    bool Keep(const TextFont* font, const char* text, Rgb colour, SDL_Surface* image) {
+        const size_t size = size_t(image->pitch) * size_t(image->h);
+        if (size > kMaxBytes / 4) {
+            return false;
+        }
+        while (!entries.empty() && (entries.size() >= kMaxLines || bytes + size > kMaxBytes)) {
+            size_t oldest = 0;
+            for (size_t i = 1; i < entries.size(); ++i) {
+                if (entries[i].lastUse < entries[oldest].lastUse) {
+                    oldest = i;
+                }
+            }
+            SDL_FreeSurface(entries[oldest].image);
+            bytes -= entries[oldest].bytes;
+            entries[oldest] = std::move(entries.back());
+            entries.pop_back();
+        }
+        entries.push_back(Entry{font, colour, text, image, size, ++clock});
+        bytes += size;
+        return true;
+    }
+};
+
 TextCanvas::TextCanvas() {}
 
 TextCanvas::~TextCanvas() {
+    delete lineImages;
     if (surface) {
         SDL_FreeSurface(AsSurface(surface));
     }
@@ -144,10 +204,17 @@ void TextCanvas::DrawTextLine(const TextFont* font, const char* utf8, const Rect
     if (!surface || !font || !utf8 || !*utf8 || rect.Width() <= 0 || rect.Height() <= 0) {
         return;
     }
-    SDL_Surface* text =
-        TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(font->Handle()), utf8, SDL_Color{c.r, c.g, c.b, 255});
+    if (!lineImages) {
+        lineImages = new LineImages();
+    }
+    SDL_Surface* text = lineImages->Find(font, utf8, c);
+    bool owned = false;
     if (!text) {
-        return;
+        text = TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(font->Handle()), utf8, SDL_Color{c.r, c.g, c.b, 255});
+        if (!text) {
+            return;
+        }
+        owned = !lineImages->Keep(font, utf8, c, text);
     }
     SDL_Rect clip = ToSdl(rect);
     SDL_SetClipRect(AsSurface(surface), &clip);
@@ -157,7 +224,9 @@ void TextCanvas::DrawTextLine(const TextFont* font, const char* utf8, const Rect
     }
     SDL_BlitSurface(text, nullptr, AsSurface(surface), &at);
     SDL_SetClipRect(AsSurface(surface), nullptr);
-    SDL_FreeSurface(text);
+    if (owned) {
+        SDL_FreeSurface(text);
+    }
 }
 
 bool TextCanvas::ReadPixel(int x, int y, Rgb* out) const {

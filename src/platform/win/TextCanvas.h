@@ -54,7 +54,9 @@ public:
     bool PresentTo(WindowHandle window);
 
 private:
+    struct LineImages;
     void* surface = nullptr;
+    LineImages* lineImages = nullptr;  // rendered lines kept for the next paint
 };
 
 // A pixel of the window's client area as last shown on its native window.

@@ -20,6 +20,9 @@ bool EnsureEvents() {
     if (s.eventsReady) {
         return true;
     }
+    // SDL would turn SIGINT and SIGTERM into a quit event that no window asked for; the
+    // signals keep their usual meaning and end the program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
         Debugger::Log("Window layer: event system unavailable (%s)", SDL_GetError());
         return false;
