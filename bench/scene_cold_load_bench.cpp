@@ -1,7 +1,8 @@
 // Cold loads of large scenes, each in a fresh process as the program loads a scene: 10,000 transform
 // groups with a position, and 10,000 cubes. Load, the first World step and teardown are timed apart;
 // the child's peak memory is reported. Run from the repository root (the cubes need the shaders of
-// enginedata/).
+// enginedata/). For profiling, "--write-scene PATH cubes|groups" writes a scene file and
+// "--cold-child PATH cubes|groups FD" loads it as one fresh process does.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -82,8 +83,8 @@ bool WriteScene(const std::string& path, bool cubes) {
         Container* node = root->CreateChild(InternString("Container"));
         auto* group =
             static_cast<Tovra::Scene::TransformGroup*>(node->CreateComponent(InternString("TransformGroup")));
-        group->transform.position.value = Tovra::Math3D::Vector3(static_cast<float>(i % 100),
-                                                                  static_cast<float>(i / 100), 0.0f);
+        group->transform.position.value =
+            Tovra::Math3D::Vector3(static_cast<float>(i % 100), static_cast<float>(i / 100), 0.0f);
         if (cubes) {
             node->CreateComponent(InternString("Cube"));
         }
@@ -129,12 +130,13 @@ bool RunInFreshProcess(const std::string& path, bool cubes, ColdFigures& figures
     if (child == 0) {
         close(pipes[0]);
         const std::string fd = std::to_string(pipes[1]);
-        execl("/proc/self/exe", "scene_cold_load_bench", "--cold-child", path.c_str(), cubes ? "cubes" : "groups",
-              fd.c_str(), static_cast<char*>(nullptr));
+        execl("/proc/self/exe", "scene_cold_load_bench", "--cold-child", path.c_str(),
+              cubes ? "cubes" : "groups", fd.c_str(), static_cast<char*>(nullptr));
         std::_Exit(127);
     }
     close(pipes[1]);
-    const bool read = child > 0 && ::read(pipes[0], &figures, sizeof figures) == static_cast<ssize_t>(sizeof figures);
+    const bool read =
+        child > 0 && ::read(pipes[0], &figures, sizeof figures) == static_cast<ssize_t>(sizeof figures);
     close(pipes[0]);
     int status = 0;
     if (child > 0) {
@@ -176,7 +178,10 @@ void ColdLoad(benchmark::State& state, bool cubes) {
 void BM_ColdLoadTenThousandTransformGroups(benchmark::State& state) {
     ColdLoad(state, false);
 }
-BENCHMARK(BM_ColdLoadTenThousandTransformGroups)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdLoadTenThousandTransformGroups)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ColdLoadTenThousandCubes(benchmark::State& state) {
     ColdLoad(state, true);
@@ -186,6 +191,9 @@ BENCHMARK(BM_ColdLoadTenThousandCubes)->UseManualTime()->Iterations(3)->Unit(ben
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--write-scene") == 0) {
+        return WriteScene(argv[2], std::strcmp(argv[3], "cubes") == 0) ? 0 : 1;
+    }
     if (argc == 5 && std::strcmp(argv[1], "--cold-child") == 0) {
         return RunColdChild(argv[2], std::strcmp(argv[3], "cubes") == 0, std::atoi(argv[4]));
     }

@@ -39,6 +39,14 @@ bool ByNameAddress(const Property* a, const Property* b) {
     return a->key < b->key;
 }
 
+// Room for one more: three pointers first (the smallest heap block holds them), then twice plus one,
+// so that a group of many properties grows its three lists a few times, not once per doubling from 1.
+void MakeRoomForProperty(std::vector<Property*>& list) {
+    if (list.size() == list.capacity()) {
+        list.reserve(list.capacity() * 2 + 3);
+    }
+}
+
 void RemoveFrom(std::vector<Property*>& list, Property* property) {
     auto it = std::find(list.begin(), list.end(), property);
     if (it != list.end()) {
@@ -71,6 +79,9 @@ void PropertyGroup::AddProperty(Property* property) {
     if (property == nullptr) {
         return;
     }
+    MakeRoomForProperty(propertiesByName);
+    MakeRoomForProperty(propertiesByKey);
+    MakeRoomForProperty(properties);
     propertiesByName.insert(
         std::lower_bound(propertiesByName.begin(), propertiesByName.end(), property, ByNameText), property);
     propertiesByKey.insert(

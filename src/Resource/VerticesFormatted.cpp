@@ -6,6 +6,7 @@
 #include "Resource/Material/MaterialFile.h"
 #include "Resource/RawMesh.h"
 #include "Resource/ResourceVerticesPools.h"
+#include "Resource/VertexBufferShare.h"
 #include "foundation/InternString.h"
 #include "render/ShaderProgram.h"
 
@@ -61,8 +62,10 @@ void Destroy(VerticesFormatted* vertices) {
 VerticesFormatted::VerticesFormatted() {}
 
 VerticesFormatted::~VerticesFormatted() {
-    if (buffer.GetImpl())
-        buffer.GetImpl()->Clear();
+    // The buffer goes before the mesh: a shared buffer is found by its mesh's address.
+    if (buffer.impl && buffer.impl.use_count() == 1)
+        buffer.impl->Clear();
+    buffer.impl.reset();
     mesh.Release();
     // A pooled material goes back only while its pool lives; the handle checks.
     material.Release();
@@ -97,10 +100,24 @@ bool VerticesFormatted::Rebuild() {
     Renderer::ShaderProgram* program = file->material.program.GetProgram();
     if (program && !impl.laidOut && impl.vertexCount == 0) {
         buffer.SetProgram(program);
+        if (std::shared_ptr<VertexBufferImpl> built = VertexBufferShare::Find(raw, impl)) {
+            buffer.impl = std::move(built);
+            return true;
+        }
         impl.Allocate(n);
+        if (!impl.laidOut || !RebuildInto(*raw, impl))
+            return false;
+        VertexBufferShare::Remember(raw, buffer.impl);
+        return true;
     }
     if (!impl.laidOut)
         return false;
+    return RebuildInto(*raw, impl);
+}
+
+bool VerticesFormatted::RebuildInto(const RawMesh& mesh, VertexBufferImpl& impl) {
+    const RawMesh* raw = &mesh;
+    const int n = raw->positions.GetCount();
     // The buffer keeps the size of its first allocation; a mesh that grew since
     // is cut to it rather than written past the end.
     const int count = std::min(n, static_cast<int>(impl.vertexCount));

@@ -13,6 +13,7 @@ namespace Tovra {
 namespace Resource {
 
 class MaterialFile;
+class RawMesh;
 
 class VerticesFormatted : public Context::ContextObject {
 public:
@@ -38,6 +39,10 @@ public:
     Renderer::VertexBuffer buffer;
     Path materialPath;
     Path meshPath;
+
+private:
+    // Writes the mesh's vertices and indices into a buffer laid out for the material's program.
+    static bool RebuildInto(const RawMesh& mesh, Renderer::VertexBufferImpl& impl);
 };
 
 }  // namespace Resource

@@ -13,6 +13,11 @@
 namespace Tovra {
 namespace FileIO {
 
+struct OwnPaths {
+    Path path;
+    Path folder;
+};
+
 namespace {
 
 // The file written during a save: it answers with the final path, so that the
@@ -33,9 +38,25 @@ ArchiveTarget::ArchiveTarget() {}
 ArchiveTarget::~ArchiveTarget() {}
 
 bool ArchiveTarget::Serialize(Archive& archive) {
-    ownPath = archive.GetPath();
-    ownFolder = ownPath.GetFolder();
+    SetOwnPath(archive.GetPath());
     return true;
+}
+
+const Path& ArchiveTarget::GetOwnPath() const {
+    static const Path kNoOwnPath;
+    return ownPaths ? ownPaths->path : kNoOwnPath;
+}
+
+const Path& ArchiveTarget::GetOwnFolder() const {
+    static const Path kNoOwnFolder;
+    return ownPaths ? ownPaths->folder : kNoOwnFolder;
+}
+
+void ArchiveTarget::SetOwnPath(const Path& path) {
+    if (!ownPaths)
+        ownPaths.reset(new OwnPaths);
+    ownPaths->path = path;
+    ownPaths->folder = ownPaths->path.GetFolder();
 }
 
 bool ArchiveTarget::Save(Archive& archive) {
@@ -96,10 +117,13 @@ bool ArchiveTarget::SaveToPath(const Path& path) {
 }
 
 bool ArchiveTarget::SaveToOwnPath() {
-    if (ownPath.IsEmpty()) {
+    const Path& own = GetOwnPath();
+    if (own.IsEmpty()) {
         return false;
     }
-    return SaveToPath(ownPath);
+    // A copy: saving sets the own path anew while the path passed in is still read.
+    const Path target = own;
+    return SaveToPath(target);
 }
 
 }  // namespace FileIO

@@ -1,12 +1,15 @@
 #pragma once
 // The base of every object that loads and saves itself through an Archive; it
 // remembers the file it was last loaded from or saved to.
+#include <memory>
+
 #include "foundation/Path.h"
 
 namespace Tovra {
 namespace FileIO {
 
 class Archive;
+struct OwnPaths;
 
 class ArchiveTarget {
 public:
@@ -25,12 +28,16 @@ public:
     // Remembers the archive's file as this object's own path and folder.
     bool Serialize(Archive& archive);
 
-    const Path& GetOwnPath() const { return ownPath; }
-    const Path& GetOwnFolder() const { return ownFolder; }
+    const Path& GetOwnPath() const;
+    const Path& GetOwnFolder() const;
 
 protected:
-    Path ownPath;
-    Path ownFolder;
+    // Sets the own path and its folder.
+    void SetOwnPath(const Path& path);
+
+    // Made when first set (most objects never have one), then changed in place: references handed
+    // out by GetOwnPath and GetOwnFolder stay valid for the object's life.
+    std::unique_ptr<OwnPaths> ownPaths;
 
 private:
     bool LoadFrom(const Path& path, bool newIds);

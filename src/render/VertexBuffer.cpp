@@ -314,7 +314,8 @@ bool VertexBufferImpl::DrawIndexed() {
 VertexBuffer::VertexBuffer() : impl(new VertexBufferImpl()) {}
 
 VertexBuffer::~VertexBuffer() {
-    if (impl)
+    // A buffer shared with other holders stays as it is; the last holder clears it.
+    if (impl && impl.use_count() == 1)
         impl->Clear();
 }
 

@@ -96,7 +96,8 @@ public:
 
     VertexBufferImpl* GetImpl() const { return impl.get(); }
 
-    std::unique_ptr<VertexBufferImpl> impl;
+    // Shared by the sets that draw one mesh in one layout (Resource::VertexBufferShare).
+    std::shared_ptr<VertexBufferImpl> impl;
     ShaderProgram* layoutProgram = nullptr;
 };
 

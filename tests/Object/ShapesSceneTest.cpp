@@ -14,6 +14,8 @@
 #include "Object/PrimitiveShapes.h"
 #include "Object/RigidMesh.h"
 #include "Resource/Material/MaterialFile.h"
+#include "Resource/VertexBufferShare.h"
+#include "Resource/VerticesFormatted.h"
 #include "Scene/PropertyFog.h"
 #include "Scene/PropertyLight.h"
 #include "foundation/Color.h"
@@ -29,6 +31,8 @@
 #include "render/RenderDeviceDX.h"
 #include "render/RenderWindowDX.h"
 #include "render/ShaderSource.h"
+#include "render/VertexBuffer.h"
+#include "support/TestFolders.h"
 
 using namespace Tovra;
 using namespace WorldTest;
@@ -165,6 +169,18 @@ protected:
         y1 = int((1.0f - projected.min.y) * 0.5f * float(height));
     }
 
+    static Renderer::VertexBufferImpl* ShapeVertexBuffer(RigidMesh* shape) {
+        Resource::VerticesFormatted* set = shape->meshProperty.drawer.vertices.GetVertices();
+        return set ? set->buffer.GetImpl() : nullptr;
+    }
+    static std::vector<Cube*> CubesUnder(Container& root) {
+        std::vector<Cube*> cubes;
+        for (int i = 0; i < root.GetChildCount(); ++i)
+            if (auto* cube = root.GetChild(i)->FindComponentOfKind(InternString("Cube")))
+                cubes.push_back(static_cast<Cube*>(cube));
+        return cubes;
+    }
+
     RenderDeviceDX* device = nullptr;
     std::unique_ptr<RenderWindowDX> window;
     std::unique_ptr<WorldScene> scene;
@@ -272,6 +288,77 @@ TEST_F(ShapesSceneTest, ShapesUnderPointAndSpotLightsAreLitFromTheRight) {
         EXPECT_FALSE(Near(back, right, 4)) << "visible on the right";
         EXPECT_GT(Sum(right), Sum(left) + 30) << "brighter towards the lights";
     }
+}
+
+TEST_F(ShapesSceneTest, EqualCubesShareOneVertexBufferThatOutlivesEitherOfThem) {
+    OpenWindow(256, 144);
+    Camera* camera = AddCamera(-6);
+    Cube* left = AddShape<Cube>(-1.5f, 0, 0);
+    Cube* right = AddShape<Cube>(1.5f, 0, 0);
+    Cube* thin = AddShape<Cube>(0, 5, 0);
+    thin->cubeProperty.width.value = 0.25f;
+    thin->OnLoaded();
+    ASSERT_NE(nullptr, ShapeVertexBuffer(left));
+    EXPECT_EQ(ShapeVertexBuffer(left), ShapeVertexBuffer(right)) << "one size, one layout: one buffer";
+    EXPECT_NE(ShapeVertexBuffer(left), ShapeVertexBuffer(thin)) << "another size has its own";
+    EXPECT_NE(left->GetMaterialProperty(), right->GetMaterialProperty()) << "materials stay apart";
+
+    Frame();
+    std::vector<uint8_t> both = BackBuffer();
+    const std::array<int, 3> back = Bytes(camera->property.backColor.value);
+    int lx0, lx1, ly0, ly1, rx0, rx1, ry0, ry1;
+    ScreenRect(camera, left, lx0, lx1, ly0, ly1);
+    ScreenRect(camera, right, rx0, rx1, ry0, ry1);
+    const int lx = (lx0 + lx1) / 2, ly = (ly0 + ly1) / 2, rx = (rx0 + rx1) / 2, ry = (ry0 + ry1) / 2;
+    ASSERT_FALSE(Near(back, At(both, lx, ly))) << "the left cube is drawn";
+    ASSERT_FALSE(Near(back, At(both, rx, ry))) << "the right cube is drawn";
+
+    Container* gone = left->owner;
+    scene->root->RemoveChildAt(scene->root->IndexOfChild(gone));
+    Container::FlushDeferredDeletes();
+    ASSERT_NE(nullptr, ShapeVertexBuffer(right));
+    EXPECT_GT(ShapeVertexBuffer(right)->vertexCount, 0) << "the remaining cube's buffer was not cleared";
+    Frame();
+    std::vector<uint8_t> one = BackBuffer();
+    EXPECT_TRUE(Near(back, At(one, lx, ly))) << "the removed cube is gone";
+    EXPECT_TRUE(Near(At(both, rx, ry), At(one, rx, ry))) << "the other cube is drawn as before";
+}
+
+TEST_F(ShapesSceneTest, ChangingOneCubesColourLeavesTheOtherAloneThroughSaveAndReload) {
+    OpenWindow(256, 144);
+    Camera* camera = AddCamera(-6);
+    Cube* red = AddShape<Cube>(-1.5f, 0, 0);
+    Cube* plain = AddShape<Cube>(1.5f, 0, 0);
+    const Math3D::Color before = plain->GetMaterialProperty()->diffuseColor.value;
+    const Math3D::Color changed(1.0f, 0.0f, 0.0f, 1.0f);
+    ASSERT_NE(before, changed);
+    red->GetMaterialProperty()->diffuseColor.value = changed;
+    red->GetMaterialProperty()->diffuseColor.changed.Invoke(&red->GetMaterialProperty()->diffuseColor);
+    EXPECT_EQ(before, plain->GetMaterialProperty()->diffuseColor.value);
+
+    Frame();
+    std::vector<uint8_t> image = BackBuffer();
+    int x0, x1, y0, y1, px0, px1, py0, py1;
+    ScreenRect(camera, red, x0, x1, y0, y1);
+    ScreenRect(camera, plain, px0, px1, py0, py1);
+    const std::array<int, 3> redPixel = At(image, (x0 + x1) / 2, (y0 + y1) / 2);
+    const std::array<int, 3> plainPixel = At(image, (px0 + px1) / 2, (py0 + py1) / 2);
+    EXPECT_FALSE(Near(redPixel, plainPixel, 8)) << "the two cubes are drawn in different colours";
+    EXPECT_GT(redPixel[0], redPixel[1] + 30) << "the changed cube is red";
+
+    TestSupport::ScratchFolder folder;
+    const FileIO::Path path((folder / "two-cubes.fsf").c_str());
+    ASSERT_TRUE(scene->root->SaveToPath(path));
+    Container loaded;
+    loaded.SetRootContainer(&loaded);
+    ASSERT_TRUE(loaded.LoadFromPath(path));
+    std::vector<Cube*> cubes = CubesUnder(loaded);
+    ASSERT_EQ(2u, cubes.size());
+    EXPECT_EQ(changed, cubes[0]->GetMaterialProperty()->diffuseColor.value);
+    EXPECT_EQ(before, cubes[1]->GetMaterialProperty()->diffuseColor.value);
+    cubes[1]->GetMaterialProperty()->diffuseColor.value = Math3D::Color(0, 0, 1, 1);
+    EXPECT_EQ(changed, cubes[0]->GetMaterialProperty()->diffuseColor.value);
+    loaded.RemoveAllChildren();
 }
 
 }  // namespace

@@ -191,6 +191,61 @@ TEST(ArchiveTest, SaveAndLoadThroughPaths) {
     EXPECT_FALSE(loaded.LoadFromPath(Path((folder / "missing.bin").c_str())));
 }
 
+// Two notes read from one file both name it; a later load or save moves only the object it concerns,
+// saving to the own path writes where that object came from, and a reference to an own path stays
+// valid through later loads (pool keys and relative paths are read through such references).
+TEST(ArchiveTest, OwnPathsFollowEachObjectsLastFile) {
+    TestSupport::ScratchFolder folder;
+    const std::string pairFile = folder / "pair.bin";
+    const std::string otherFile = folder / "other.bin";
+    {
+        BufferedFile file;
+        ASSERT_TRUE(file.Open(Path(pairFile.c_str()), File::kWrite | File::kBinary));
+        Archive writer(&file);
+        Note first, second;
+        first.text = "one";
+        second.text = "two";
+        first.Save(writer);
+        second.Save(writer);
+        writer.Close();
+    }
+    Note other;
+    other.text = "other";
+    ASSERT_TRUE(other.SaveToPath(Path(otherFile.c_str())));
+
+    Note first, second;
+    {
+        BufferedFile file;
+        ASSERT_TRUE(file.Open(Path(pairFile.c_str()), File::kBinary));
+        Archive reader(&file);
+        ASSERT_TRUE(first.Load(reader));
+        ASSERT_TRUE(second.Load(reader));
+        reader.Close();
+    }
+    EXPECT_STREQ(first.GetOwnPath().GetFullPath().GetText(), pairFile.c_str());
+    EXPECT_STREQ(second.GetOwnPath().GetFullPath().GetText(), pairFile.c_str());
+    EXPECT_STREQ(second.GetOwnFolder().GetFullPath().GetText(), folder.Get().c_str());
+
+    const Path& heldPath = second.GetOwnPath();
+    const Path& heldFolder = second.GetOwnFolder();
+    ASSERT_TRUE(second.LoadFromPath(Path(otherFile.c_str())));
+    EXPECT_STREQ(second.text.GetText(), "other");
+    EXPECT_STREQ(heldPath.GetFullPath().GetText(), otherFile.c_str());
+    EXPECT_STREQ(heldFolder.GetFullPath().GetText(), folder.Get().c_str());
+    EXPECT_STREQ(second.GetOwnPath().GetFullPath().GetText(), otherFile.c_str());
+    EXPECT_STREQ(first.GetOwnPath().GetFullPath().GetText(), pairFile.c_str());
+
+    first.text = "first alone";
+    ASSERT_TRUE(first.SaveToOwnPath());
+    EXPECT_STREQ(first.GetOwnPath().GetFullPath().GetText(), pairFile.c_str());
+    Note reread;
+    ASSERT_TRUE(reread.LoadFromPath(Path(pairFile.c_str())));
+    EXPECT_STREQ(reread.text.GetText(), "first alone");
+    ASSERT_TRUE(second.SaveToOwnPath());
+    ASSERT_TRUE(reread.LoadFromPath(Path(otherFile.c_str())));
+    EXPECT_STREQ(reread.text.GetText(), "other");
+}
+
 TEST(ArchiveTest, FailedSaveKeepsTheOldFile) {
     TestSupport::ScratchFolder folder;
     std::string target = folder / "keep.bin";

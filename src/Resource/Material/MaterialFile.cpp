@@ -63,8 +63,7 @@ BasicType::InternString MaterialFile::GetClassName() const {
 }
 
 void MaterialFile::SetFilePath(const FileIO::Path& path) {
-    ownPath = path;
-    ownFolder = path.GetFolder();
+    SetOwnPath(path);
 }
 
 bool MaterialFile::Save(FileIO::Archive& ar) {

@@ -58,7 +58,7 @@ bool SceneRoot::ResolveListedPath(const String& text, FileIO::Path& out) const {
     if (text.GetText()[0] == '$') {
         path.SetText(text.GetText());
     } else {
-        path.SetRelativeToPath(&ownFolder, text.GetText());
+        path.SetRelativeToPath(&GetOwnFolder(), text.GetText());
         // A path that stays tied to this scene root's folder would dangle in
         // a pool key that outlives it: outside the project it is kept whole.
         if (!path.ApplyBestAlias(BasicType::InternString("project")))

@@ -34,8 +34,7 @@ bool TextureInfo::Load(FileIO::Archive& ar) {
 }
 
 void TextureInfo::SetSidecarPath(const FileIO::Path& sidecar) {
-    ownPath = sidecar;
-    ownFolder = sidecar.GetFolder();
+    SetOwnPath(sidecar);
 }
 
 }  // namespace Resource
