@@ -5,6 +5,15 @@
 #
 # Libraries are named vl_NAME; DEPS names other vl_ libraries (missing ones are
 # skipped, so lower layers can land before higher ones).
+#
+# A library compiles its files in unity batches (VL_LIBRARY_UNITY_BATCH files
+# in one translation unit; 1 compiles them one by one). Which files share a
+# batch changes as files arrive, so file-local names (anonymous namespaces,
+# statics) must not clash with another file of the folder: name them after
+# what they do for their file. A file that cannot share a batch (it leaks
+# macros, or includes a C header whose macros break others) sets
+# SKIP_UNITY_BUILD_INCLUDE with a comment why.
+set(VL_LIBRARY_UNITY_BATCH 8 CACHE STRING "Source files per unity batch of the engine libraries")
 function(vl_library name folder)
   cmake_parse_arguments(ARG "" "" "DEPS;SYSTEM;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
@@ -17,6 +26,10 @@ function(vl_library name folder)
     return()
   endif()
   add_library(vl_${name} STATIC ${srcs})
+  if(VL_LIBRARY_UNITY_BATCH GREATER 1)
+    set_target_properties(vl_${name} PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VL_LIBRARY_UNITY_BATCH})
+  endif()
   target_include_directories(vl_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   foreach(dep ${ARG_DEPS})
     if(TARGET vl_${dep})

@@ -21,7 +21,7 @@ using Component::ArchiveFields::WriteU16;
 
 namespace {
 
-const InternString& RigidMeshName() {
+const InternString& RigidMeshTypeName() {
     static const InternString name("RigidMesh");
     return name;
 }
@@ -39,15 +39,15 @@ RigidMesh::RigidMesh() {
 RigidMesh::~RigidMesh() {}
 
 InternString RigidMesh::GetClassName() const {
-    return RigidMeshName();
+    return RigidMeshTypeName();
 }
 
 bool RigidMesh::IsKindOfClass(InternString className) {
-    return className == RigidMeshName() || DrawableComponent::IsKindOfClass(className);
+    return className == RigidMeshTypeName() || DrawableComponent::IsKindOfClass(className);
 }
 
 bool RigidMesh::IsKindOf(InternString className) const {
-    return className == RigidMeshName() || DrawableComponent::IsKindOf(className);
+    return className == RigidMeshTypeName() || DrawableComponent::IsKindOf(className);
 }
 
 Component::ComponentBase* RigidMesh::Create() {

@@ -16,7 +16,7 @@ using Math3D::Vector3;
 
 namespace {
 
-bool ContainerShownAndEnabled(Container* container) {
+bool TreeContainerShownAndEnabled(Container* container) {
     Component::PropertyInstance& instance = container->GetInstance();
     return instance.show.value && instance.enabled.value;
 }
@@ -55,7 +55,7 @@ BoundingBox& TransformGroup::GetWorldBox(BoundingBox& out) {
 
 BoundingBox TransformGroup::SumSubtree(Container* container) {
     BoundingBox box;
-    if (container == nullptr || !ContainerShownAndEnabled(container)) {
+    if (container == nullptr || !TreeContainerShownAndEnabled(container)) {
         return box;
     }
     const int count = container->GetChildCount();
@@ -98,7 +98,7 @@ void TransformGroup::CollectLightReferences(TransformGroup* parent) {
     const int count = owner->GetChildCount();
     for (int i = 0; i < count; ++i) {
         Container* child = owner->GetChild(i);
-        if (child == nullptr || !ContainerShownAndEnabled(child)) {
+        if (child == nullptr || !TreeContainerShownAndEnabled(child)) {
             continue;
         }
         LightRangeSource* source = dynamic_cast<LightRangeSource*>(child->GetComponentBySlot(3));
@@ -114,7 +114,7 @@ void TransformGroup::CollectLightReferences(TransformGroup* parent) {
     }
     for (int i = 0; i < count; ++i) {
         Container* child = owner->GetChild(i);
-        if (child == nullptr || !ContainerShownAndEnabled(child)) {
+        if (child == nullptr || !TreeContainerShownAndEnabled(child)) {
             continue;
         }
         TransformGroup* group = MainGroup(child);
@@ -171,7 +171,7 @@ ContainerComponent* NearestHit(Container* container, const Vector3& start, const
     const int childCount = container->GetChildCount();
     for (int i = 0; i < childCount; ++i) {
         Container* child = container->GetChild(i);
-        if (child == nullptr || !ContainerShownAndEnabled(child)) {
+        if (child == nullptr || !TreeContainerShownAndEnabled(child)) {
             continue;
         }
         Vector3 hit;

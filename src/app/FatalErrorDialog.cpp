@@ -47,7 +47,7 @@ const Control* Controls(int* count) {
     return controls;
 }
 
-std::string ToUtf8(const std::u16string& text) {
+std::string DialogTextUtf8(const std::u16string& text) {
     const BasicType::String utf8 = BasicType::MakeUtf8StringFromWide(text.c_str());
     return utf8.GetText() ? utf8.GetText() : "";
 }
@@ -146,7 +146,7 @@ void FatalErrorDialog::Draw() {
             canvas.Fill(c.rect, Win::Rgb{255, 255, 255});
             canvas.Frame(c.rect, Win::Rgb{122, 122, 122});
             const Win::Rect line{c.rect.left + 3, c.rect.top + 2, c.rect.right - 3, c.rect.top + 18};
-            canvas.DrawTextLine(font, ToUtf8(editText).c_str(), line, black);
+            canvas.DrawTextLine(font, DialogTextUtf8(editText).c_str(), line, black);
             continue;
         }
         if (c.button) {
@@ -208,7 +208,7 @@ bool FatalErrorDialogProc(FatalErrorDialog* dialog, uint32_t message, uintptr_t 
     } else if (id == FatalErrorDialog::kCancelId) {
         dialog->EndDialog(FatalErrorDialog::kCancelId);
     } else if (id == FatalErrorDialog::kSendId) {
-        const std::string typed = ToUtf8(fatalErrorText);
+        const std::string typed = DialogTextUtf8(fatalErrorText);
         Win::ShowMessageBox(dialog->GetHandle(), typed.c_str(), "test", Win::Box::Ok);
     }
     return false;

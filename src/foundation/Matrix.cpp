@@ -9,10 +9,10 @@ namespace Tovra {
 namespace Math3D {
 namespace {
 
-float Sin(float a) {
+float MatrixSin(float a) {
     return static_cast<float>(std::sin(static_cast<double>(a)));
 }
-float Cos(float a) {
+float MatrixCos(float a) {
     return static_cast<float>(std::cos(static_cast<double>(a)));
 }
 
@@ -141,7 +141,7 @@ Matrix& Matrix::Scaling(float sx, float sy, float sz) {
 
 Matrix& Matrix::RotationX(float angle) {
     SetIdentity();
-    const float c = Cos(angle), s = Sin(angle);
+    const float c = MatrixCos(angle), s = MatrixSin(angle);
     m[5] = c;
     m[6] = s;
     m[9] = -s;
@@ -151,7 +151,7 @@ Matrix& Matrix::RotationX(float angle) {
 
 Matrix& Matrix::RotationY(float angle) {
     SetIdentity();
-    const float c = Cos(angle), s = Sin(angle);
+    const float c = MatrixCos(angle), s = MatrixSin(angle);
     m[0] = c;
     m[2] = -s;
     m[8] = s;
@@ -161,7 +161,7 @@ Matrix& Matrix::RotationY(float angle) {
 
 Matrix& Matrix::RotationZ(float angle) {
     SetIdentity();
-    const float c = Cos(angle), s = Sin(angle);
+    const float c = MatrixCos(angle), s = MatrixSin(angle);
     m[0] = c;
     m[1] = s;
     m[4] = -s;
@@ -173,7 +173,7 @@ Matrix& Matrix::RotationAxis(const Vector3& axis, float angle) {
     Vector3 n = axis;
     n.Normalize();
     const float x = n.x, y = n.y, z = n.z;
-    const float c = Cos(angle), s = Sin(angle), k = 1.0f - c;
+    const float c = MatrixCos(angle), s = MatrixSin(angle), k = 1.0f - c;
     SetIdentity();
     m[0] = k * x * x + c;
     m[1] = k * x * y + z * s;

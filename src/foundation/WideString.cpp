@@ -12,7 +12,7 @@ namespace {
 
 const char16_t EmptyWideText[1] = {0};
 
-int RoundCapacity(int length) {
+int WideRoundCapacity(int length) {
     return (length + 8) / 8 * 8;
 }
 
@@ -102,7 +102,7 @@ void WideString::CommitScratch() {
 }
 
 void WideString::AssignUnits(const char16_t* units, int length) {
-    char16_t* buffer = Reserve(RoundCapacity(length));
+    char16_t* buffer = Reserve(WideRoundCapacity(length));
     std::memcpy(buffer, units, sizeof(char16_t) * length);
     buffer[length] = 0;
     CommitScratch();

@@ -22,7 +22,7 @@ namespace Renderer {
 
 namespace {
 
-constexpr int32_t kShaderReport = 0x8;
+constexpr int32_t kShaderLoadReport = 0x8;
 
 // Compiles one stage; errors receive the compiler's text and our failure text.
 Gpu::Blob* CompileStage(const String& source, const char* entry, const char* target, String& errors) {
@@ -112,7 +112,7 @@ void ShaderImpl::NewLayoutStamp() {
 bool ShaderImpl::BuildConstants(const String& source, String& errors) {
     String message;
     if (!ShaderSourceScanner::ScanConstantBuffer(source, uniforms, message)) {
-        Debugger::Instance()->LogFiltered(kShaderReport, "Uniform FxLookup() - FAILED %s", message.GetText());
+        Debugger::Instance()->LogFiltered(kShaderLoadReport, "Uniform FxLookup() - FAILED %s", message.GetText());
         return false;
     }
     NewLayoutStamp();
@@ -331,7 +331,7 @@ bool ShaderObjectVertex::Compile(const String& source, String& errors) {
                                   code->GetBufferPointer(), code->GetBufferSize(),
                                   &inputLayout) != Gpu::Results::Ok) {
         inputLayout = nullptr;
-        Debugger::Instance()->LogFiltered(kShaderReport, "CreateVertexDeclaration() - FAILED");
+        Debugger::Instance()->LogFiltered(kShaderLoadReport, "CreateVertexDeclaration() - FAILED");
         code->Release();
         return false;
     }
@@ -445,8 +445,8 @@ bool Shader::RestoreStage(bool vertex) {
     const InternString held = name;
     const bool loaded = LoadStage(held.GetText(), vertex);
     if (!loaded) {
-        Debugger::Instance()->LogFiltered(kShaderReport, "Resource::Shader Compile Error %s", held.GetText());
-        Debugger::Instance()->LogFiltered(kShaderReport, "%s", errors.GetText());
+        Debugger::Instance()->LogFiltered(kShaderLoadReport, "Resource::Shader Compile Error %s", held.GetText());
+        Debugger::Instance()->LogFiltered(kShaderLoadReport, "%s", errors.GetText());
     }
     return loaded;
 }

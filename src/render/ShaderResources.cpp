@@ -12,15 +12,15 @@ namespace Renderer {
 
 namespace {
 
-constexpr int32_t kShaderReport = 0x8;
+constexpr int32_t kResourcesReport = 0x8;
 
 Shader* LoadShader(InternString name, int32_t stage) {
     Shader* shader =
         stage != 0 ? static_cast<Shader*>(new ShaderPixel()) : static_cast<Shader*>(new ShaderVertex());
     if (shader->Load(name.GetText()))
         return shader;
-    Debugger::Instance()->LogFiltered(kShaderReport, "Resource::Shader Compile Error %s", name.GetText());
-    Debugger::Instance()->LogFiltered(kShaderReport, "%s", shader->errors.GetText());
+    Debugger::Instance()->LogFiltered(kResourcesReport, "Resource::Shader Compile Error %s", name.GetText());
+    Debugger::Instance()->LogFiltered(kResourcesReport, "%s", shader->errors.GetText());
     delete shader;
     return nullptr;
 }
@@ -33,9 +33,9 @@ ShaderProgram* LoadProgram(InternString vertexName, InternString pixelName) {
     ShaderProgram* program = new ShaderProgram();
     if (program->impl && program->impl->Build(vertexName, pixelName, program->errors))
         return program;
-    Debugger::Instance()->LogFiltered(kShaderReport, "Resource::Shader Program Compile Error %s %s",
+    Debugger::Instance()->LogFiltered(kResourcesReport, "Resource::Shader Program Compile Error %s %s",
                                       vertexName.GetText(), pixelName.GetText());
-    Debugger::Instance()->LogFiltered(kShaderReport, "%s", program->errors.GetText());
+    Debugger::Instance()->LogFiltered(kResourcesReport, "%s", program->errors.GetText());
     delete program;
     return nullptr;
 }

@@ -26,11 +26,11 @@ PyObject* Result(int64_t value) {
     return PyLong_FromUnsignedLongLong(static_cast<unsigned long long>(value));
 }
 
-uint32_t Low(unsigned long long id) {
+uint32_t ContainerIdLow(unsigned long long id) {
     return static_cast<uint32_t>(id);
 }
 
-uint32_t High(unsigned long long id) {
+uint32_t ContainerIdHigh(unsigned long long id) {
     return static_cast<uint32_t>(id >> 32);
 }
 
@@ -60,7 +60,7 @@ PyObject* CallId(PyObject*, PyObject* args) {
         Refuse(Name);
         return nullptr;
     }
-    return Result(Function(Low(id), High(id)));
+    return Result(Function(ContainerIdLow(id), ContainerIdHigh(id)));
 }
 
 template <WithInt Function, const char* Name>
@@ -71,7 +71,7 @@ PyObject* CallInt(PyObject*, PyObject* args) {
         Refuse(Name);
         return nullptr;
     }
-    return Result(Function(Low(id), High(id), number));
+    return Result(Function(ContainerIdLow(id), ContainerIdHigh(id), number));
 }
 
 template <WithText Function, const char* Name>
@@ -86,7 +86,7 @@ PyObject* CallText(PyObject*, PyObject* args) {
     if (!Wide(text, wide)) {
         return nullptr;
     }
-    return Result(Function(Low(id), High(id), Text(wide)));
+    return Result(Function(ContainerIdLow(id), ContainerIdHigh(id), Text(wide)));
 }
 
 constexpr char kGetReservedComponent[] = "GetReservedComponent";
@@ -114,7 +114,7 @@ PyObject* FindComponentByType(PyObject*, PyObject* args) {
     if (!Wide(text, wide)) {
         return nullptr;
     }
-    return Result(ENG_CAPI_Container_FindComponentByType(Low(id), High(id), Text(wide), n));
+    return Result(ENG_CAPI_Container_FindComponentByType(ContainerIdLow(id), ContainerIdHigh(id), Text(wide), n));
 }
 
 template <int64_t (*Function)(uint32_t, uint32_t, uint32_t, uint32_t), const char* Name>
@@ -125,7 +125,7 @@ PyObject* CallTwoIds(PyObject*, PyObject* args) {
         Refuse(Name);
         return nullptr;
     }
-    return Result(Function(Low(id), High(id), Low(other), High(other)));
+    return Result(Function(ContainerIdLow(id), ContainerIdHigh(id), ContainerIdLow(other), ContainerIdHigh(other)));
 }
 
 constexpr char kGetChildIndex[] = "GetChildIndex";
@@ -153,7 +153,7 @@ PyObject* OnWork(PyObject*, PyObject* args) {
     if (!Wide(text, wide)) {
         return nullptr;
     }
-    return PyLong_FromLong(ENG_CAPI_ContainerComponent_OnWork(Low(id), High(id), Text(wide)));
+    return PyLong_FromLong(ENG_CAPI_ContainerComponent_OnWork(ContainerIdLow(id), ContainerIdHigh(id), Text(wide)));
 }
 
 PyObject* GetWorldContainer(PyObject*, PyObject*) {

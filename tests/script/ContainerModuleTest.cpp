@@ -32,14 +32,14 @@ public:
     std::vector<std::string> commands;
 };
 
-struct Outcome {
+struct ContainerEvalOutcome {
     std::string result;  // str() of the value, "<error>" when it raised
     std::string printed;
 };
 
-Outcome Eval(const std::string& expression) {
+ContainerEvalOutcome Eval(const std::string& expression) {
     testing::internal::CaptureStdout();
-    Outcome out;
+    ContainerEvalOutcome out;
     out.result = PyText(expression.c_str());
     out.printed = testing::internal::GetCapturedStdout();
     return out;
@@ -212,7 +212,7 @@ TEST_F(ContainerModuleTest, PrefabAddsAChildWithFreshIdsAndAFailingOneNone) {
     file.SetAliased(BasicType::InternString("project"), "prefab.fsf");
     ASSERT_TRUE(source->SaveToPath(file));
     Container* a = Named("A");
-    const Outcome loaded = Eval(Wrap(a) + ".LoadPrefab('$project/prefab.fsf').UID");
+    const ContainerEvalOutcome loaded = Eval(Wrap(a) + ".LoadPrefab('$project/prefab.fsf').UID");
     ASSERT_EQ(a->GetChildCount(), 1);
     Container* made = a->GetChild(0);
     EXPECT_EQ(loaded.result, Id(made));
@@ -305,7 +305,7 @@ TEST_F(ContainerModuleTest, ModuleLinesComeInTableOrderAndNoneForArchivable) {
 }
 
 TEST_F(ContainerModuleTest, WrongArgumentsPrintTheFunctionAndRaise) {
-    const Outcome out = Eval("EngineContainer.GetChild('x', 0)");
+    const ContainerEvalOutcome out = Eval("EngineContainer.GetChild('x', 0)");
     EXPECT_EQ(out.result, "<error>");
     EXPECT_EQ(out.printed, "Invalid Python call parameter to PythonExtend_Container_GetChild");
     EXPECT_EQ(Eval("EngineContainer.CopyContainer(1)").printed,

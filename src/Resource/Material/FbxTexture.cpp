@@ -8,7 +8,7 @@ namespace Fbx {
 using namespace Resource::ModelRecordIO;
 
 namespace {
-const char* const kSource = "Object\\Fbx\\Base\\FbxTexture";
+const char* const kTextureSource = "Object\\Fbx\\Base\\FbxTexture";
 }
 
 bool TextureInfo::Save(FileIO::Archive& ar) const {
@@ -30,7 +30,7 @@ bool TextureInfo::Save(FileIO::Archive& ar) const {
 
 bool TextureInfo::Load(FileIO::Archive& ar) {
     int32_t version = 0;
-    if (!ReadVersion(ar, version, 1, 78, kSource))
+    if (!ReadVersion(ar, version, 1, 78, kTextureSource))
         return false;
     if (version <= 0)
         return true;
@@ -51,7 +51,7 @@ bool Texture::Save(FileIO::Archive& ar) const {
 
 bool Texture::Load(FileIO::Archive& ar) {
     int32_t version = 0;
-    if (!ReadVersion(ar, version, 1, 143, kSource))
+    if (!ReadVersion(ar, version, 1, 143, kTextureSource))
         return false;
     if (version <= 0)
         return true;
@@ -70,7 +70,7 @@ bool TypedTexture::Save(FileIO::Archive& ar) const {
 
 bool TypedTexture::Load(FileIO::Archive& ar) {
     int32_t version = 0;
-    if (!ReadVersion(ar, version, 1, 198, kSource))
+    if (!ReadVersion(ar, version, 1, 198, kTextureSource))
         return false;
     if (version <= 0)
         return true;

@@ -17,7 +17,7 @@ using Geometry::IcosahedraFace;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kIcospherePi = 3.14159265358979323846;
 
 Vector3 Normalised(const Vector3& v) {
     Vector3 n = v;
@@ -153,11 +153,11 @@ void BuildIcosphereMesh(float radius, int levels, const MeshTargets& out) {
         if (out.normals)
             (*out.normals)[i] = unit;
         if (out.uvs) {
-            double u = std::atan2(static_cast<double>(unit.z), static_cast<double>(unit.x)) / (2.0 * kPi);
+            double u = std::atan2(static_cast<double>(unit.z), static_cast<double>(unit.x)) / (2.0 * kIcospherePi);
             if (u < 0.0)
                 u += 1.0;
             const double y = std::min(1.0, std::max(-1.0, static_cast<double>(unit.y)));
-            (*out.uvs)[i] = Vector2(static_cast<float>(u), static_cast<float>(std::acos(y) / kPi));
+            (*out.uvs)[i] = Vector2(static_cast<float>(u), static_cast<float>(std::acos(y) / kIcospherePi));
         }
     }
     out.indices->SetCount(static_cast<int>(faces.size()) * 3);

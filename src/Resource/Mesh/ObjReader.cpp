@@ -16,7 +16,7 @@ namespace Mesh {
 
 namespace {
 
-constexpr int32_t kResourceLoadError = 0x20000;
+constexpr int32_t kObjLoadError = 0x20000;
 constexpr int kMaxVertices = 65536;  // what 16-bit indices can name
 
 bool ReadWhole(const FileIO::Path& path, std::string& text) {
@@ -103,7 +103,7 @@ Vector3 Subtract(const Vector3& a, const Vector3& b) {
 
 bool ObjReader::LoadByName(const char* name) {
     if (!name || !*name || std::strchr(name, '/') || std::strchr(name, '\\') || std::strstr(name, "..")) {
-        Debugger::Instance()->LogFiltered(kResourceLoadError, "ObjReader: refused name %s", name ? name : "");
+        Debugger::Instance()->LogFiltered(kObjLoadError, "ObjReader: refused name %s", name ? name : "");
         return false;
     }
     BasicType::String text;
@@ -183,7 +183,7 @@ bool ObjReader::ReadFile(const FileIO::Path& path) {
     const char* name = path.GetRelative().GetText();
     if (size_t(faceCount) * 3 > size_t(kMaxVertices)) {
         Debugger::Instance()->LogFiltered(
-            kResourceLoadError, "ObjReader %s: %d faces are more than 16-bit indices reach", name, faceCount);
+            kObjLoadError, "ObjReader %s: %d faces are more than 16-bit indices reach", name, faceCount);
         return false;
     }
     // Indices are 1-based; anything outside the read statements is refused.
@@ -193,7 +193,7 @@ bool ObjReader::ReadFile(const FileIO::Path& path) {
             if (face.positions[k] < 1 || face.positions[k] > positionCount || face.texCoords[k] < 1 ||
                 face.texCoords[k] > texCoordCount || face.normals[k] < 1 || face.normals[k] > normalCount) {
                 Debugger::Instance()->LogFiltered(
-                    kResourceLoadError, "ObjReader %s: face %d names a missing vertex", name, f + 1);
+                    kObjLoadError, "ObjReader %s: face %d names a missing vertex", name, f + 1);
                 return false;
             }
         }

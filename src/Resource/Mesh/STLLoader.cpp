@@ -16,7 +16,7 @@ namespace Mesh {
 
 namespace {
 
-constexpr int32_t kResourceLoadError = 0x20000;
+constexpr int32_t kStlLoadError = 0x20000;
 
 bool ReadVector(FileIO::Archive& archive, Vector3& v) {
     float values[3];
@@ -49,7 +49,7 @@ bool STLLoader::Parse(FileIO::Archive& archive) {
     height = diameter = 0.0f;
     uint32_t count = 0;
     if (archive.Read(header, kHeaderSize) != kHeaderSize || !archive.ReadUInt32(count)) {
-        Debugger::Instance()->LogFiltered(kResourceLoadError, "STL %s: no header",
+        Debugger::Instance()->LogFiltered(kStlLoadError, "STL %s: no header",
                                           archive.GetPath().GetRelative().GetText());
         return false;
     }
@@ -57,7 +57,7 @@ bool STLLoader::Parse(FileIO::Archive& archive) {
     FileIO::FileBase* file = archive.GetFile();
     const int64_t left = file ? file->GetSize() - file->Tell() : 0;
     if (static_cast<int64_t>(count) * kFacetSize > left) {
-        Debugger::Instance()->LogFiltered(kResourceLoadError,
+        Debugger::Instance()->LogFiltered(kStlLoadError,
                                           "STL %s: %" PRIu32 " facets do not fit in %" PRId64 " bytes",
                                           archive.GetPath().GetRelative().GetText(), count, left);
         return false;
@@ -72,7 +72,7 @@ bool STLLoader::Parse(FileIO::Archive& archive) {
             ok = ok && ReadVector(archive, v);
         ok = ok && archive.ReadUInt16(attribute);
         if (!ok) {
-            Debugger::Instance()->LogFiltered(kResourceLoadError, "STL %s: file ends in facet %" PRIu32,
+            Debugger::Instance()->LogFiltered(kStlLoadError, "STL %s: file ends in facet %" PRIu32,
                                               archive.GetPath().GetRelative().GetText(), i);
             return false;
         }
@@ -82,7 +82,7 @@ bool STLLoader::Parse(FileIO::Archive& archive) {
             finite = finite && std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
         if (!finite) {
             Debugger::Instance()->LogFiltered(
-                kResourceLoadError, "STL %s: facet %" PRIu32 " has a coordinate that is not a number",
+                kStlLoadError, "STL %s: facet %" PRIu32 " has a coordinate that is not a number",
                 archive.GetPath().GetRelative().GetText(), i);
             return false;
         }

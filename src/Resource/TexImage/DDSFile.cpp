@@ -16,7 +16,7 @@ constexpr uint32_t kPixelRGB = 0x40;
 constexpr uint32_t kCapsCube = 0x200;
 constexpr uint32_t kMaxMipLevels = 32;
 
-uint32_t Le32(const uint8_t* p) {
+uint32_t DdsLe32(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
@@ -153,12 +153,12 @@ uint64_t DDSFile::LevelSize(uint64_t w, uint64_t h, uint64_t d) const {
 
 bool DDSFile::Read(const uint8_t* bytes, size_t size) {
     *this = DDSFile();
-    if (!bytes || size < 128 || std::memcmp(bytes, "DDS ", 4) != 0 || Le32(bytes + 4) != 124) {
+    if (!bytes || size < 128 || std::memcmp(bytes, "DDS ", 4) != 0 || DdsLe32(bytes + 4) != 124) {
         return false;
     }
     uint32_t fields[31];
     for (int i = 0; i < 31; ++i) {
-        fields[i] = Le32(bytes + 4 + 4 * i);
+        fields[i] = DdsLe32(bytes + 4 + 4 * i);
     }
     Header& h = header;
     h.size = fields[0];

@@ -13,7 +13,7 @@ namespace TexImage {
 
 namespace {
 
-uint16_t Le16(const uint8_t* p) {
+uint16_t TgaLe16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
@@ -89,10 +89,10 @@ bool RawImage::LoadTGAFromMemory(const uint8_t* data, size_t size, const char* n
     int idLength = data[0];
     int colourMapType = data[1];
     int imageType = data[2];
-    int colourMapLength = Le16(data + 5);
+    int colourMapLength = TgaLe16(data + 5);
     int colourMapEntryBits = data[7];
-    int w = Le16(data + 12);
-    int h = Le16(data + 14);
+    int w = TgaLe16(data + 12);
+    int h = TgaLe16(data + 14);
     int depth = data[16];
     int descriptor = data[17];
     // Only uncompressed true-colour data is read; colour-mapped, grey and run-length files
@@ -131,7 +131,7 @@ bool RawImage::LoadTGAFromMemory(const uint8_t* data, size_t size, const char* n
         uint8_t* dst = pixels.data() + size_t(y) * size_t(w) * size_t(outChannels);
         for (int x = 0; x < w; ++x, src += bytesPerPixel, dst += outChannels) {
             if (depth == 16) {
-                int v = Le16(src);
+                int v = TgaLe16(src);
                 dst[0] = static_cast<uint8_t>(((v >> 10) & 31) * 255 / 31);
                 dst[1] = static_cast<uint8_t>(((v >> 5) & 31) * 255 / 31);
                 dst[2] = static_cast<uint8_t>((v & 31) * 255 / 31);

@@ -271,7 +271,7 @@ Result Device::CreateBuffer(const BufferDesc* desc, const SubresourceData* initi
 // ---- views ----
 
 namespace {
-enum ViewKind : uint32_t { kShaderResource = 0, kRenderTarget = 1, kDepthStencil = 2 };
+enum ViewKind : uint32_t { kViewShaderResource = 0, kViewRenderTarget = 1, kViewDepthStencil = 2 };
 
 ViewDimension NaturalDimension(const Texture* t) {
     switch (t->GetDimension()) {
@@ -294,8 +294,8 @@ bool ViewFormatFits(Format texture, Format view, ViewKind kind) {
         return texture != Format::R24G8Typeless;
     }
     if (texture == Format::R24G8Typeless) {
-        return (kind == kDepthStencil && view == Format::D24UnormS8Uint) ||
-               (kind == kShaderResource && view == Format::R24UnormX8Typeless);
+        return (kind == kViewDepthStencil && view == Format::D24UnormS8Uint) ||
+               (kind == kViewShaderResource && view == Format::R24UnormX8Typeless);
     }
     return false;
 }
@@ -310,8 +310,8 @@ Result Device::MakeView(Resource* resource, const ViewDesc* desc, uint32_t kind,
     if (texture->GetDeviceBorrowed() != this || texture->GetUsage() == Usage::Staging) {
         return Results::InvalidArg;
     }
-    const uint32_t needed = kind == kShaderResource ? Bind::ShaderResource
-                            : kind == kRenderTarget ? Bind::RenderTarget
+    const uint32_t needed = kind == kViewShaderResource ? Bind::ShaderResource
+                            : kind == kViewRenderTarget ? Bind::RenderTarget
                                                     : Bind::DepthStencil;
     if (!(texture->BindFlags() & needed)) {
         return Results::InvalidArg;
@@ -341,10 +341,10 @@ Result Device::MakeView(Resource* resource, const ViewDesc* desc, uint32_t kind,
         return Results::False;
     }
     switch (kind) {
-        case kShaderResource:
+        case kViewShaderResource:
             *view = new ShaderResourceView(this, texture, full);
             break;
-        case kRenderTarget:
+        case kViewRenderTarget:
             *view = new RenderTargetView(this, texture, full);
             break;
         default:
@@ -356,17 +356,17 @@ Result Device::MakeView(Resource* resource, const ViewDesc* desc, uint32_t kind,
 
 Result Device::CreateShaderResourceView(Resource* resource, const ShaderResourceViewDesc* desc,
                                         ShaderResourceView** view) {
-    return MakeView(resource, desc, kShaderResource, reinterpret_cast<void**>(view));
+    return MakeView(resource, desc, kViewShaderResource, reinterpret_cast<void**>(view));
 }
 
 Result Device::CreateRenderTargetView(Resource* resource, const RenderTargetViewDesc* desc,
                                       RenderTargetView** view) {
-    return MakeView(resource, desc, kRenderTarget, reinterpret_cast<void**>(view));
+    return MakeView(resource, desc, kViewRenderTarget, reinterpret_cast<void**>(view));
 }
 
 Result Device::CreateDepthStencilView(Resource* resource, const DepthStencilViewDesc* desc,
                                       DepthStencilView** view) {
-    return MakeView(resource, desc, kDepthStencil, reinterpret_cast<void**>(view));
+    return MakeView(resource, desc, kViewDepthStencil, reinterpret_cast<void**>(view));
 }
 
 // ---- state objects ----

@@ -12,8 +12,8 @@ namespace Detail {
 
 namespace {
 
-constexpr uintptr_t kCommandMaximize = 0xF030;
-constexpr uintptr_t kCommandRestore = 0xF120;
+constexpr uintptr_t kTranslatorMaximize = 0xF030;
+constexpr uintptr_t kTranslatorRestore = 0xF120;
 
 Window* TopLevelByNativeId(uint32_t id) {
     State& s = GetState();
@@ -241,10 +241,10 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
             top->SendMessage(Msg::Activate, Activation::Inactive, 0);
             break;
         case SDL_WINDOWEVENT_MAXIMIZED:
-            top->SendMessage(Msg::SysCommand, kCommandMaximize, 0);
+            top->SendMessage(Msg::SysCommand, kTranslatorMaximize, 0);
             break;
         case SDL_WINDOWEVENT_RESTORED:
-            top->SendMessage(Msg::SysCommand, kCommandRestore, 0);
+            top->SendMessage(Msg::SysCommand, kTranslatorRestore, 0);
             break;
         default:
             break;

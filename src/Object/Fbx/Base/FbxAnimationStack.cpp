@@ -11,7 +11,7 @@ using namespace Resource::ModelRecordIO;
 
 namespace {
 
-const char* const kSource = "Object\\Fbx\\Base\\FbxAnimation";
+const char* const kAnimationStackSource = "Object\\Fbx\\Base\\FbxAnimation";
 
 template <class Curve>
 void SaveCurve(FileIO::Archive& ar, const std::unique_ptr<Curve>& curve) {
@@ -71,7 +71,7 @@ bool AnimationLayer::Save(FileIO::Archive& ar) const {
 
 bool AnimationLayer::Load(FileIO::Archive& ar) {
     int32_t version = 0;
-    if (!ReadVersion(ar, version, 2, 96, kSource))
+    if (!ReadVersion(ar, version, 2, 96, kAnimationStackSource))
         return false;
     if (version >= 1) {
         if (!ReadF32(ar, length) || !LoadCurve(ar, translation) || !LoadCurve(ar, rotation) ||
@@ -98,7 +98,7 @@ bool NodeAnimationStack::Save(FileIO::Archive& ar) const {
 
 bool NodeAnimationStack::Load(FileIO::Archive& ar) {
     int32_t version = 0;
-    if (!ReadVersion(ar, version, 2, 243, kSource))
+    if (!ReadVersion(ar, version, 2, 243, kAnimationStackSource))
         return false;
     if (version <= 0)
         return true;

@@ -9,7 +9,7 @@ using namespace Resource::ModelRecordIO;
 
 namespace {
 
-const char* const kSource = "Object\\Fbx\\Base\\FbxElement";
+const char* const kElementSource = "Object\\Fbx\\Base\\FbxElement";
 
 static_assert(sizeof(Math3D::Vector2) == 8 && sizeof(Math3D::Vector3) == 12 &&
                   sizeof(Math3D::Vector4) == 16 && sizeof(Math3D::Color) == 16,
@@ -23,7 +23,7 @@ bool SaveElement(FileIO::Archive& ar, const LayerElement<T>& element, int32_t ve
 }
 
 template <class T>
-bool LoadElement(FileIO::Archive& ar, LayerElement<T>& element, int line, const char* source = kSource) {
+bool LoadElement(FileIO::Archive& ar, LayerElement<T>& element, int line, const char* source = kElementSource) {
     int32_t version = 0;
     if (!ReadVersion(ar, version, 1, line, source))
         return false;
@@ -52,7 +52,7 @@ bool TangentElement::Save(FileIO::Archive& ar) const {
 
 bool TangentElement::Load(FileIO::Archive& ar) {
     int32_t version = 0;
-    if (!ReadVersion(ar, version, 2, 126, kSource))
+    if (!ReadVersion(ar, version, 2, 126, kElementSource))
         return false;
     if (version >= 2)
         return ReadPlainArray(ar, values);

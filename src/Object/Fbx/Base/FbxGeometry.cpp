@@ -8,7 +8,7 @@ namespace Fbx {
 using namespace Resource::ModelRecordIO;
 
 namespace {
-const char* const kSource = "Object\\Fbx\\Base\\FbxGeometry";
+const char* const kGeometrySource = "Object\\Fbx\\Base\\FbxGeometry";
 }
 
 static_assert(sizeof(GeometrySkinLinkVertex) == 8, "skin link vertices are stored as they lie in memory");
@@ -29,7 +29,7 @@ bool GeometrySkinLinkData::Save(FileIO::Archive& ar) const {
 
 bool GeometrySkinLinkData::Load(FileIO::Archive& ar) {
     int32_t version = 0;
-    if (!ReadVersion(ar, version, 1, 59, kSource))
+    if (!ReadVersion(ar, version, 1, 59, kGeometrySource))
         return false;
     if (version <= 0)
         return true;
@@ -46,7 +46,7 @@ bool GeometrySkinLink::Save(FileIO::Archive& ar) const {
 
 bool GeometrySkinLink::Load(FileIO::Archive& ar) {
     int32_t version = 0;
-    if (!ReadVersion(ar, version, 1, 114, kSource))
+    if (!ReadVersion(ar, version, 1, 114, kGeometrySource))
         return false;
     return version <= 0 || ReadOwnedList(ar, data);
 }

@@ -12,7 +12,7 @@ using namespace Resource::ModelRecordIO;
 
 namespace {
 
-const char* const kSource = "Object\\Fbx\\Base\\FbxNode";
+const char* const kNodeSource = "Object\\Fbx\\Base\\FbxNode";
 
 static_assert(sizeof(Vector3) == 12 && sizeof(Quaternion) == 16 && sizeof(Matrix) == 64,
               "node fields are stored as they lie in memory");
@@ -39,7 +39,7 @@ bool NodeExtraTransform::Save(FileIO::Archive& ar) const {
 
 bool NodeExtraTransform::Load(FileIO::Archive& ar) {
     int32_t version = 0;
-    if (!ReadVersion(ar, version, 1, 55, kSource))
+    if (!ReadVersion(ar, version, 1, 55, kNodeSource))
         return false;
     if (version <= 0)
         return true;
@@ -70,7 +70,7 @@ bool NodeLimits::Save(FileIO::Archive& ar) const {
 
 bool NodeLimits::Load(FileIO::Archive& ar) {
     int32_t version = 0;
-    if (!ReadVersion(ar, version, 1, 144, kSource))
+    if (!ReadVersion(ar, version, 1, 144, kNodeSource))
         return false;
     if (version <= 0)
         return true;
@@ -92,7 +92,7 @@ bool NodeAttribute::Save(FileIO::Archive& ar) const {
 
 bool NodeAttribute::Load(FileIO::Archive& ar) {
     int32_t version = 0;
-    if (!ReadVersion(ar, version, 1, 210, kSource))
+    if (!ReadVersion(ar, version, 1, 210, kNodeSource))
         return false;
     return version <= 0 || (ReadI32(ar, value) && ReadBytes(ar, &wide, 8) && ReadBytes(ar, block, 16));
 }
@@ -134,7 +134,7 @@ bool Node::Save(FileIO::Archive& ar) const {
 
 bool Node::LoadAtDepth(FileIO::Archive& ar, int depth) {
     int32_t version = 0;
-    if (!ReadVersion(ar, version, 3, 352, kSource))
+    if (!ReadVersion(ar, version, 3, 352, kNodeSource))
         return false;
     attribute.reset();
     if (version >= 1) {

@@ -8,7 +8,7 @@ namespace Fbx {
 using namespace Resource::ModelRecordIO;
 
 namespace {
-const char* const kSource = "Object\\Fbx\\Base\\FbxSceneRoot";
+const char* const kSceneRootSource = "Object\\Fbx\\Base\\FbxSceneRoot";
 }
 
 bool SceneRootHeader::Save(FileIO::Archive& ar) const {
@@ -22,7 +22,7 @@ bool SceneRootHeader::Save(FileIO::Archive& ar) const {
 
 bool SceneRootHeader::Load(FileIO::Archive& ar) {
     int32_t version = 0;
-    if (!ReadVersion(ar, version, 1, 135, kSource))
+    if (!ReadVersion(ar, version, 1, 135, kSceneRootSource))
         return false;
     if (version <= 0)
         return true;
@@ -44,7 +44,7 @@ bool SceneRootInfo::Save(FileIO::Archive& ar) const {
 
 bool SceneRootInfo::Load(FileIO::Archive& ar) {
     int32_t version = 0;
-    if (!ReadVersion(ar, version, 1, 75, kSource))
+    if (!ReadVersion(ar, version, 1, 75, kSceneRootSource))
         return false;
     if (version <= 0)
         return true;
@@ -67,7 +67,7 @@ bool SceneRootSettings::Save(FileIO::Archive& ar) const {
 
 bool SceneRootSettings::Load(FileIO::Archive& ar) {
     int32_t version = 0;
-    if (!ReadVersion(ar, version, 1, 190, kSource))
+    if (!ReadVersion(ar, version, 1, 190, kSceneRootSource))
         return false;
     return version <= 0 || (ReadBytes(ar, raw, 16) && ReadText(ar, firstText) && ReadText(ar, secondText) &&
                             ReadBytes(ar, &first, 8) && ReadBytes(ar, &second, 8));
@@ -99,7 +99,7 @@ bool SceneRootRecord::Save(FileIO::Archive& ar) {
 bool SceneRootRecord::Load(FileIO::Archive& ar) {
     Serialize(ar);
     int32_t version = 0;
-    if (!ReadVersion(ar, version, kVersion, 329, kSource))
+    if (!ReadVersion(ar, version, kVersion, 329, kSceneRootSource))
         return false;
     bool ok = true;
     if (version >= 1) {

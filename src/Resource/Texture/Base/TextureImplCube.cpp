@@ -23,7 +23,7 @@ namespace Resource {
 
 namespace {
 
-constexpr int32_t kTextureLoadErrors = 0x2000;
+constexpr int32_t kCubeLoadErrors = 0x2000;
 constexpr int kMaxCubeEdge = 256;
 
 // The cells of the faces +X, -X, +Y, -Y, +Z, -Z in the cross (column, row from the top).
@@ -103,7 +103,7 @@ bool TextureImpl::LoadCubeCross(const FileIO::Path& loadPath, bool mipMap, bool&
     textureCube = edge > 0 ? CreateTextureCube11Data(edge, faceData, kFormatRGBA) : nullptr;
     if (!textureCube) {
         Debugger::Log("CreateTextureCube11Data Texture Create Failed\r\n");
-        Debugger::LogFiltered(kTextureLoadErrors, "Error Loading Cube Texture %s", text);
+        Debugger::LogFiltered(kCubeLoadErrors, "Error Loading Cube Texture %s", text);
         return false;
     }
     Gpu::Device* device = Renderer::GpuAccess::GetDevice();

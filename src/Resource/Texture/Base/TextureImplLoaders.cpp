@@ -24,7 +24,7 @@ namespace Resource {
 
 namespace {
 
-constexpr int32_t kTextureLoadErrors = 0x2000;
+constexpr int32_t kLoaderLoadErrors = 0x2000;
 
 std::string LowerExtension(const FileIO::Path& path) {
     std::string extension = path.GetExtension().GetText();
@@ -85,7 +85,7 @@ bool TextureImpl::LoadFile(const FileIO::Path& loadPath, bool mipMap) {
 }
 
 bool TextureImpl::FailCreation() {
-    Debugger::LogFiltered(kTextureLoadErrors, "Error Loading Texture %s", path.GetRelative().GetText());
+    Debugger::LogFiltered(kLoaderLoadErrors, "Error Loading Texture %s", path.GetRelative().GetText());
     return false;
 }
 
@@ -217,7 +217,7 @@ bool TextureImpl::LoadDds() {
 bool TextureImpl::LoadVideo() {
     std::unique_ptr<TexImage::TextureImageBase> video(TexImage::CreateTextureVideo(path));
     if (!video) {
-        Debugger::LogFiltered(kTextureLoadErrors, "Video Texture Not Available %s",
+        Debugger::LogFiltered(kLoaderLoadErrors, "Video Texture Not Available %s",
                               path.GetRelative().GetText());
         return false;
     }
