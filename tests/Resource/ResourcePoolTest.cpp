@@ -200,9 +200,11 @@ TEST_F(ResourcePoolTest, ReleaseInAnyOrderDeletesOnlyItsOwnRecord) {
     EXPECT_EQ(pool.GetRecordCount(), left);
     EXPECT_EQ(CountedResource::live, left);
     EXPECT_EQ(pool.loads, 64);
-    for (CountedResource* r : made)
-        if (r)
+    for (CountedResource* r : made) {
+        if (r) {
             EXPECT_TRUE(pool.Release(r));
+        }
+    }
     EXPECT_EQ(pool.GetRecordCount(), 0);
 }
 

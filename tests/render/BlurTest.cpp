@@ -115,8 +115,9 @@ TEST_F(BlurGpuTest, ASmallWhiteSpotSpreadsIntoASymmetricKernel) {
         EXPECT_NEAR(at(31 - d, 31), at(32 + d, 31), 1e-3) << d;
         EXPECT_NEAR(at(31, 31 - d), at(31, 32 + d), 1e-3) << d;
         EXPECT_NEAR(at(31 - d, 31), at(31, 31 - d), 1e-3) << "as wide as high, " << d;
-        if (d > 0)
+        if (d > 0) {
             EXPECT_LE(at(31 - d, 31), at(31 - d + 1, 31) + 1e-5) << "falls off, " << d;
+        }
     }
     EXPECT_GT(at(25, 31), 0.002f) << "reaches six texels out";
     EXPECT_FLOAT_EQ(0.0f, at(2, 2)) << "far corner stays black";

@@ -61,8 +61,9 @@ TEST(FbxNodeTest, SavedRecordSpellsOutEveryFieldAndTheAttributeFlag) {
         Node loaded;
         ASSERT_TRUE(Load(loaded, Save(node)));
         ASSERT_EQ(withAttribute, loaded.attribute != nullptr);
-        if (withAttribute)
+        if (withAttribute) {
             EXPECT_TRUE(*loaded.attribute == *node.attribute);
+        }
         EXPECT_EQ(Save(node), Save(loaded)) << "every stored-only field comes back";
     }
 }
