@@ -18,6 +18,7 @@
 #include "Resource/ResourceShaderHandles.h"
 #include "Scene/PropertyFog.h"
 #include "Scene/PropertyLight.h"
+#include "app/FrameCapture.h"
 #include "foundation/Color.h"
 #include "foundation/InternString.h"
 #include "platform/gpu/Device.h"
@@ -122,29 +123,10 @@ protected:
         ASSERT_TRUE(window->RenderWorld(scene->root.get()));
     }
     std::vector<uint8_t> BackBuffer() {
-        Gpu::Texture2D* buffer = nullptr;
-        device->GetState()->GetSwapChains().Find(window->GetHandle())->swapChain->GetBuffer(0, &buffer);
-        Gpu::Texture2DDesc desc;
-        buffer->GetDesc(&desc);
-        width = desc.width;
-        desc.usage = Gpu::Usage::Staging;
-        desc.bindFlags = 0;
-        desc.cpuAccessFlags = Gpu::CpuAccess::Read;
-        Gpu::Texture2D* staging = nullptr;
-        device->GetDevice()->CreateTexture2D(&desc, nullptr, &staging);
-        device->GetImmediateContext()->CopyResource(staging, buffer);
-        std::vector<uint8_t> image(size_t(desc.width) * desc.height * 4);
-        Gpu::MappedSubresource mapped;
-        if (Gpu::Succeeded(device->GetImmediateContext()->Map(staging, 0, Gpu::MapType::Read, 0, &mapped))) {
-            for (uint32_t y = 0; y < desc.height; ++y)
-                std::memcpy(&image[size_t(y) * desc.width * 4],
-                            static_cast<const uint8_t*>(mapped.data) + size_t(y) * mapped.rowPitch,
-                            desc.width * 4);
-            device->GetImmediateContext()->Unmap(staging, 0);
-        }
-        staging->Release();
-        buffer->Release();
-        return image;
+        Tool::CapturedFrame frame;
+        EXPECT_TRUE(Tool::CaptureWindow(window.get(), &frame));
+        width = frame.width;
+        return std::move(frame.rgba);
     }
     std::array<int, 3> At(const std::vector<uint8_t>& image, int x, int y) const {
         const uint8_t* p = &image[(size_t(y) * width + x) * 4];
