@@ -1,10 +1,9 @@
 // Cold loads of large scenes, each in a fresh process as the program loads a scene: 10,000 transform
 // groups with a position, and 10,000 cubes. Load, the first World step and teardown are timed apart;
-// the child's peak memory is reported. Run from the repository root (the cubes need the shaders of
+// the child's peak memory and its memory before the load are reported. Run from the repository root (the cubes need the shaders of
 // enginedata/). For profiling, "--write-scene PATH cubes|groups" writes a scene file and
 // "--cold-child PATH cubes|groups FD" loads it as one fresh process does.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,11 +40,32 @@ struct ColdFigures {
     double stepMs = 0;
     double teardownMs = 0;
     double peakMiB = 0;
+    double baseMiB = 0;
     int children = 0;
 };
 
 std::string ScenePath(const char* kind) {
     return "/tmp/vl-bench-cold-" + std::string(kind) + "-" + std::to_string(getpid()) + ".fsf";
+}
+
+// A figure in kB from /proc/self/status ("VmHWM", "VmRSS") in MiB. The exec'd child's
+// own high-water mark: getrusage's ru_maxrss survives exec and so counts the forked parent.
+double StatusMiB(const char* key) {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) {
+        return 0;
+    }
+    char line[256];
+    double kb = 0;
+    const size_t keyLength = std::strlen(key);
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, key, keyLength) == 0 && line[keyLength] == ':') {
+            kb = std::atof(line + keyLength + 1);
+            break;
+        }
+    }
+    std::fclose(status);
+    return kb / 1024.0;
 }
 
 // A headless device as the program's renderer makes one: the cubes build their geometry.
@@ -100,6 +120,7 @@ int RunColdChild(const char* path, bool cubes, int out) {
         device.reset(new HeadlessDevice);
     }
     ColdFigures figures;
+    figures.baseMiB = StatusMiB("VmRSS");
     const Clock::time_point start = Clock::now();
     std::unique_ptr<Container> root = NewRoot();
     root->LoadFromPath(Tovra::FileIO::Path(path));
@@ -111,12 +132,10 @@ int RunColdChild(const char* path, bool cubes, int out) {
     figures.children = root->GetChildCount();
     root.reset();
     const Clock::time_point gone = Clock::now();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     figures.loadMs = std::chrono::duration<double, std::milli>(loaded - start).count();
     figures.stepMs = std::chrono::duration<double, std::milli>(stepped - loaded).count();
     figures.teardownMs = std::chrono::duration<double, std::milli>(gone - stepped).count();
-    figures.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    figures.peakMiB = StatusMiB("VmHWM");
     const bool written = write(out, &figures, sizeof figures) == static_cast<ssize_t>(sizeof figures);
     std::_Exit(written ? 0 : 1);
 }
@@ -164,6 +183,7 @@ void ColdLoad(benchmark::State& state, bool cubes) {
         total.stepMs += figures.stepMs;
         total.teardownMs += figures.teardownMs;
         total.peakMiB = figures.peakMiB > total.peakMiB ? figures.peakMiB : total.peakMiB;
+        total.baseMiB = figures.baseMiB > total.baseMiB ? figures.baseMiB : total.baseMiB;
         ++runs;
     }
     std::remove(path.c_str());
@@ -172,6 +192,7 @@ void ColdLoad(benchmark::State& state, bool cubes) {
         state.counters["first_step_ms"] = total.stepMs / runs;
         state.counters["teardown_ms"] = total.teardownMs / runs;
         state.counters["peak_rss_MiB"] = total.peakMiB;
+        state.counters["before_load_MiB"] = total.baseMiB;
     }
 }
 
