@@ -43,7 +43,8 @@ void PrimitiveShape::Rebuild(const String& key) {
     for (int i = 0; i < propertyGroups.GetCount(); ++i)
         propertyGroups[i]->Apply();
     Resource::MaterialFile* file = meshProperty.drawer.GetGeometryMaterial();
-    if (!file)
+    // The shared default material has the "Default" pair already and is never changed.
+    if (!file || meshProperty.drawer.IsSharedDefault(file))
         return;
     file->material.vertexShader.value.AssignText("Default");
     file->material.pixelShader.value.AssignText("Default");

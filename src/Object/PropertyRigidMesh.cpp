@@ -37,7 +37,7 @@ bool PropertyRigidMesh::Apply() {
     if (material.value.GetRelative().GetLength() > 0)
         drawer.vertices.LoadFiles(material.value, mesh.value);
     else
-        drawer.vertices.LoadWithMaterial(&drawer.defaultMaterial, mesh.value);
+        drawer.vertices.LoadWithMaterial(drawer.GetDrawingDefaultMaterial(), mesh.value);
     localBox.Reset();
     Resource::VerticesFormatted* set = drawer.vertices.GetVertices();
     if (set && set->mesh.GetMesh())

@@ -58,7 +58,7 @@ bool RigidMesh::Save(FileIO::Archive& ar) {
     WriteU16(ar, kRecordVersion);
     if (!ComponentBase::Save(ar))
         return false;
-    meshProperty.drawer.defaultMaterial.Save(ar);
+    meshProperty.drawer.SaveDefaultMaterial(ar);
     return true;
 }
 
@@ -71,13 +71,16 @@ bool RigidMesh::Load(FileIO::Archive& ar) {
     if (!ComponentBase::Load(ar))
         return false;
     if (version >= 2)
-        meshProperty.drawer.defaultMaterial.Load(ar);
+        meshProperty.drawer.LoadDefaultMaterial(ar);
     return true;
 }
 
 Resource::PropertyMaterial* RigidMesh::GetMaterialProperty() {
+    // Whoever asks may change the material: a mesh drawing with the shared default gets its own.
     Resource::MaterialFile* file = meshProperty.drawer.GetGeometryMaterial();
-    return file ? &file->material : &meshProperty.drawer.defaultMaterial.material;
+    if (file && !meshProperty.drawer.IsSharedDefault(file))
+        return &file->material;
+    return &meshProperty.drawer.GetDefaultMaterial().material;
 }
 
 bool RigidMesh::CollectDynamicPropertyGroups(Component::PropertyGroupArray& groups) {

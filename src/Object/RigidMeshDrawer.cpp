@@ -1,8 +1,11 @@
 #include "Object/RigidMeshDrawer.h"
 
+#include "Resource/Material/DefaultMaterialShare.h"
+#include "Resource/Material/MaterialFile.h"
 #include "Resource/Material/MaterialImpl.h"
 #include "Resource/VerticesFormatted.h"
 #include "Scene/Camera.h"
+#include "foundation/Archive.h"
 #include "foundation/Color.h"
 #include "foundation/InternString.h"
 #include "foundation/Vector4.h"
@@ -46,6 +49,46 @@ RigidMeshDrawer::RigidMeshDrawer() {}
 RigidMeshDrawer::~RigidMeshDrawer() {
     // The geometry may hold the default material: it goes back first.
     vertices.Release();
+}
+
+MaterialFile* RigidMeshDrawer::GetDrawingDefaultMaterial() {
+    if (ownMaterial)
+        return ownMaterial.get();
+    if (!sharedMaterial)
+        sharedMaterial = Resource::DefaultMaterialShare::Acquire();
+    return sharedMaterial.get();
+}
+
+MaterialFile& RigidMeshDrawer::GetDefaultMaterial() {
+    if (ownMaterial)
+        return *ownMaterial;
+    ownMaterial.reset(new MaterialFile());
+    if (recordPath)
+        ownMaterial->SetFilePath(*recordPath);
+    VerticesFormatted* set = vertices.GetVertices();
+    if (set && sharedMaterial && set->material.GetMaterial() == sharedMaterial.get()) {
+        const FileIO::Path meshPath(set->meshPath);
+        vertices.LoadWithMaterial(ownMaterial.get(), meshPath);
+    }
+    sharedMaterial.reset();
+    return *ownMaterial;
+}
+
+void RigidMeshDrawer::SaveDefaultMaterial(FileIO::Archive& ar) {
+    if (ownMaterial) {
+        ownMaterial->Save(ar);
+        return;
+    }
+    Resource::DefaultMaterialShare::WriteRecord(ar);
+    recordPath = Resource::DefaultMaterialShare::ArchivePath(ar);
+}
+
+void RigidMeshDrawer::LoadDefaultMaterial(FileIO::Archive& ar) {
+    if (!ownMaterial && Resource::DefaultMaterialShare::SkipRecord(ar)) {
+        recordPath = Resource::DefaultMaterialShare::ArchivePath(ar);
+        return;
+    }
+    GetDefaultMaterial().Load(ar);
 }
 
 void RigidMeshDrawer::ApplyShaderConstants(ShaderProgram& program) {

@@ -70,7 +70,7 @@ TEST_F(RigidMeshTest, EmptyMeshPathDrawsNothingAndHasNoBox) {
     Geometry::BoundingBox box;
     EXPECT_FALSE(mesh->GetLocalBox(box).IsValid());
     EXPECT_FALSE(mesh->IsTransparent());
-    EXPECT_EQ(mesh->GetMaterialProperty(), &mesh->meshProperty.drawer.defaultMaterial.material);
+    EXPECT_EQ(mesh->GetMaterialProperty(), &mesh->meshProperty.drawer.GetDefaultMaterial().material);
 }
 
 TEST_F(RigidMeshTest, MeshAndMaterialPairsShareGeometryButOwnMaterialsDoNot) {
@@ -85,7 +85,7 @@ TEST_F(RigidMeshTest, MeshAndMaterialPairsShareGeometryButOwnMaterialsDoNot) {
     EXPECT_NE(Geometry(ownA), Geometry(ownB));
     EXPECT_NE(Geometry(ownA), Geometry(a));
     EXPECT_EQ(Geometry(ownA)->mesh.GetMesh(), Geometry(a)->mesh.GetMesh()) << "one raw mesh for all";
-    EXPECT_EQ(ownA.GetMaterialProperty(), &ownA.meshProperty.drawer.defaultMaterial.material);
+    EXPECT_EQ(ownA.GetMaterialProperty(), &ownA.meshProperty.drawer.GetDefaultMaterial().material);
     EXPECT_EQ(a.GetMaterialProperty(), b.GetMaterialProperty()) << "the shared file's material";
     Geometry::BoundingBox box;
     a.GetLocalBox(box);
@@ -101,13 +101,13 @@ TEST_F(RigidMeshTest, MaterialPathChangeReloadsAndAnnounces) {
     RigidMesh mesh;
     SetPaths(mesh, "", "<cube>1x1x1");
     ASSERT_NE(Geometry(mesh), nullptr);
-    EXPECT_EQ(mesh.GetMaterialProperty(), &mesh.meshProperty.drawer.defaultMaterial.material);
+    EXPECT_EQ(mesh.GetMaterialProperty(), &mesh.meshProperty.drawer.GetDefaultMaterial().material);
     mesh.meshProperty.material.value = FileIO::Path("materials/other.fmat");
     mesh.meshProperty.material.changed.Invoke(&mesh.meshProperty.material);
     // The new geometry is told by the material it was built with (the old one's address may be reused).
     ASSERT_NE(Geometry(mesh), nullptr);
     EXPECT_STREQ(Geometry(mesh)->materialPath.GetRelative().GetText(), "materials/other.fmat");
-    EXPECT_NE(mesh.GetMaterialProperty(), &mesh.meshProperty.drawer.defaultMaterial.material);
+    EXPECT_NE(mesh.GetMaterialProperty(), &mesh.meshProperty.drawer.GetDefaultMaterial().material);
     mesh.meshProperty.mesh.value = FileIO::Path("");
     mesh.meshProperty.mesh.changed.Invoke(&mesh.meshProperty.mesh);
     EXPECT_EQ(Geometry(mesh), nullptr);
@@ -118,7 +118,7 @@ TEST_F(RigidMeshTest, RecordKeepsPathsAndDefaultMaterialAndRefusesNewerVersions)
     {
         RigidMesh saved;
         saved.meshProperty.mesh.value.SetAliased(BasicType::InternString("project"), "<cube>2x2x2");
-        saved.meshProperty.drawer.defaultMaterial.material.opacity.value = 0.25f;
+        saved.meshProperty.drawer.GetDefaultMaterial().material.opacity.value = 0.25f;
         FileIO::Archive ar(&file);
         ASSERT_TRUE(saved.Save(ar));
     }
@@ -128,7 +128,7 @@ TEST_F(RigidMeshTest, RecordKeepsPathsAndDefaultMaterialAndRefusesNewerVersions)
         FileIO::Archive ar(&file);
         ASSERT_TRUE(loaded.Load(ar));
         EXPECT_STREQ(loaded.meshProperty.mesh.value.GetRelative().GetText(), "<cube>2x2x2");
-        EXPECT_FLOAT_EQ(loaded.meshProperty.drawer.defaultMaterial.material.opacity.value, 0.25f);
+        EXPECT_FLOAT_EQ(loaded.meshProperty.drawer.GetDefaultMaterial().material.opacity.value, 0.25f);
     }
     FileIO::MemFile newer;
     const uint16_t version = 3;
@@ -144,7 +144,7 @@ TEST_F(RigidMeshTest, VersionOneRecordHasNoMaterialRecord) {
     FileIO::MemFile file;
     {
         RigidMesh saved;
-        saved.meshProperty.drawer.defaultMaterial.material.opacity.value = 0.25f;
+        saved.meshProperty.drawer.GetDefaultMaterial().material.opacity.value = 0.25f;
         FileIO::Archive ar(&file);
         ASSERT_TRUE(saved.Save(ar));
     }
@@ -156,7 +156,7 @@ TEST_F(RigidMeshTest, VersionOneRecordHasNoMaterialRecord) {
     RigidMesh loaded;
     FileIO::Archive ar(&file);
     ASSERT_TRUE(loaded.Load(ar));
-    EXPECT_FLOAT_EQ(loaded.meshProperty.drawer.defaultMaterial.material.opacity.value, 1.0f);
+    EXPECT_FLOAT_EQ(loaded.meshProperty.drawer.GetDefaultMaterial().material.opacity.value, 1.0f);
 }
 
 TEST_F(RigidMeshTest, ShapesWriteTheirKeys) {
@@ -216,7 +216,7 @@ TEST_F(RigidMeshTest, EmbeddedMaterialGroupNamedDefaultKeepsItsColours) {
     FileIO::MemFile saved;
     {
         RigidMesh mesh;
-        mesh.meshProperty.drawer.defaultMaterial.material.diffuseColor.value =
+        mesh.meshProperty.drawer.GetDefaultMaterial().material.diffuseColor.value =
             Math3D::Color(0.1f, 0.2f, 0.3f, 0.4f);
         FileIO::Archive ar(&saved);
         ASSERT_TRUE(mesh.Save(ar));
@@ -240,7 +240,7 @@ TEST_F(RigidMeshTest, EmbeddedMaterialGroupNamedDefaultKeepsItsColours) {
     RigidMesh loaded;
     FileIO::Archive ar(&file);
     ASSERT_TRUE(loaded.Load(ar));
-    EXPECT_EQ(loaded.meshProperty.drawer.defaultMaterial.material.diffuseColor.value,
+    EXPECT_EQ(loaded.meshProperty.drawer.GetDefaultMaterial().material.diffuseColor.value,
               Math3D::Color(0.1f, 0.2f, 0.3f, 0.4f));
     // Written back under the name the engine uses.
     FileIO::MemFile again;

@@ -129,7 +129,7 @@ TEST_F(SceneClassRoundTripTest, EveryRegisteredClassSavesAndReloads) {
     // A plain mesh between two siblings, with a value of its own.
     Container* plain = NamedChild(scene.get(), "plain mesh");
     auto* mesh = static_cast<Scene::RigidMesh*>(plain->CreateComponent(InternString("RigidMesh")));
-    mesh->meshProperty.drawer.defaultMaterial.material.opacity.value = 0.25f;
+    mesh->meshProperty.drawer.GetDefaultMaterial().material.opacity.value = 0.25f;
     NamedChild(scene.get(), "last");
     scene->OnLoaded();  // values that objects derive from others (shape mesh paths) are set, as in use
     const std::vector<uint8_t> saved = SaveBytes(*scene);
@@ -154,7 +154,8 @@ TEST_F(SceneClassRoundTripTest, EveryRegisteredClassSavesAndReloads) {
     ContainerComponent* loadedMesh = loadedPlain->FindComponentOfKind(InternString("RigidMesh"));
     ASSERT_NE(loadedMesh, nullptr);
     EXPECT_FLOAT_EQ(static_cast<Scene::RigidMesh*>(loadedMesh)
-                        ->meshProperty.drawer.defaultMaterial.material.opacity.value,
+                        ->meshProperty.drawer.GetDefaultMaterial()
+                        .material.opacity.value,
                     0.25f);
     // Every stored value comes back: the same text in every property of every group.
     for (int i = 0; i < scene->GetChildCount(); ++i) {
