@@ -82,10 +82,15 @@ TEST_F(RigidMeshTest, MeshAndMaterialPairsShareGeometryButOwnMaterialsDoNot) {
     ASSERT_NE(Geometry(a), nullptr);
     ASSERT_NE(Geometry(ownA), nullptr);
     EXPECT_EQ(Geometry(a), Geometry(b));
-    EXPECT_NE(Geometry(ownA), Geometry(ownB));
+    EXPECT_EQ(Geometry(ownA), Geometry(ownB)) << "both draw with the shared fresh default material";
     EXPECT_NE(Geometry(ownA), Geometry(a));
     EXPECT_EQ(Geometry(ownA)->mesh.GetMesh(), Geometry(a)->mesh.GetMesh()) << "one raw mesh for all";
+    // Asked for, the material becomes the mesh's own, and so does its geometry.
     EXPECT_EQ(ownA.GetMaterialProperty(), &ownA.meshProperty.drawer.GetDefaultMaterial().material);
+    ASSERT_NE(Geometry(ownA), nullptr);
+    EXPECT_NE(Geometry(ownA), Geometry(ownB));
+    EXPECT_EQ(Geometry(ownA)->material.GetMaterial(), &ownA.meshProperty.drawer.GetDefaultMaterial());
+    EXPECT_EQ(Geometry(ownA)->mesh.GetMesh(), Geometry(a)->mesh.GetMesh());
     EXPECT_EQ(a.GetMaterialProperty(), b.GetMaterialProperty()) << "the shared file's material";
     Geometry::BoundingBox box;
     a.GetLocalBox(box);
