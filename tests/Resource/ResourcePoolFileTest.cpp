@@ -14,7 +14,7 @@ using Tovra::FileIO::Path;
 
 namespace {
 
-Path Aliased(const char* alias, const char* relative) {
+Path PoolFileAliased(const char* alias, const char* relative) {
     Path path;
     path.SetAliased(InternString(alias), relative);
     return path;
@@ -64,13 +64,13 @@ protected:
 
 TEST_F(ResourcePoolFileTest, SameRelativeTextUnderAnotherAliasIsAnotherResource) {
     CountingFilePool pool;
-    CountedResource* project = pool.Acquire(Aliased("project", "textures/a.png"));
-    CountedResource* engine = pool.Acquire(Aliased("enginedata", "textures/a.png"));
+    CountedResource* project = pool.Acquire(PoolFileAliased("project", "textures/a.png"));
+    CountedResource* engine = pool.Acquire(PoolFileAliased("enginedata", "textures/a.png"));
     CountedResource* plain = pool.Acquire(Path("textures/a.png"));
     EXPECT_NE(project, engine);
     EXPECT_NE(project, plain);
     EXPECT_NE(engine, plain);
-    EXPECT_EQ(pool.Acquire(Aliased("project", "textures/a.png")), project);
+    EXPECT_EQ(pool.Acquire(PoolFileAliased("project", "textures/a.png")), project);
     EXPECT_EQ(pool.loads, 3);
     EXPECT_EQ(project->key, "$project/textures/a.png");
     EXPECT_EQ(engine->key, "$enginedata/textures/a.png");
@@ -112,9 +112,9 @@ TEST_F(ResourcePoolFileTest, KeyOutlivesTheBasePathItWasMadeWith) {
 
 TEST_F(ResourcePoolFileTest, EmptyRelativeTextIsRefusedAndKeyTextShowsTheAlias) {
     CountingFilePool pool;
-    EXPECT_EQ(pool.Acquire(Aliased("project", "")), nullptr);
+    EXPECT_EQ(pool.Acquire(PoolFileAliased("project", "")), nullptr);
     EXPECT_EQ(pool.loads, 0);
-    EXPECT_STREQ(pool.Key1ToText(Aliased("project", "m/a.fmat")).GetText(), "$project/m/a.fmat");
+    EXPECT_STREQ(pool.Key1ToText(PoolFileAliased("project", "m/a.fmat")).GetText(), "$project/m/a.fmat");
 }
 
 TEST_F(ResourcePoolFileTest, PairAndObjectAndTripleKeysEachTakePart) {
@@ -122,7 +122,7 @@ TEST_F(ResourcePoolFileTest, PairAndObjectAndTripleKeysEachTakePart) {
     CountedResource* ab = pairs.Acquire(Path("m.fmat"), Path("a.stl"));
     EXPECT_NE(pairs.Acquire(Path("m.fmat"), Path("b.stl")), ab);
     EXPECT_EQ(pairs.Acquire(Path("m.fmat"), Path("a.stl")), ab);
-    EXPECT_NE(pairs.Acquire(Path("m.fmat"), Aliased("project", "a.stl")), ab)
+    EXPECT_NE(pairs.Acquire(Path("m.fmat"), PoolFileAliased("project", "a.stl")), ab)
         << "the second Path's alias counts";
 
     CountingFileKeyPool byOwner;
@@ -137,7 +137,7 @@ TEST_F(ResourcePoolFileTest, PairAndObjectAndTripleKeysEachTakePart) {
     CountedResource* zero = triples.Acquire(Path("m.fmat"), Path("a.fmesh"), 0);
     EXPECT_NE(triples.Acquire(Path("m.fmat"), Path("a.fmesh"), 1), zero);
     EXPECT_EQ(triples.Acquire(Path("m.fmat"), Path("a.fmesh"), 0), zero);
-    EXPECT_NE(triples.Acquire(Aliased("resource", "m.fmat"), Path("a.fmesh"), 0), zero);
+    EXPECT_NE(triples.Acquire(PoolFileAliased("resource", "m.fmat"), Path("a.fmesh"), 0), zero);
 }
 
 // Stands in for the sound kind: the pool never looks inside what the loader makes.
