@@ -4,7 +4,6 @@
 #include <mutex>
 #include <vector>
 
-#include "Component/LinkableManager.h"
 #include "Resource/Material/MaterialFile.h"
 #include "foundation/Archive.h"
 #include "foundation/FileBase.h"
@@ -21,7 +20,6 @@ namespace {
 struct SharedDefaultTable {
     std::mutex lock;
     std::weak_ptr<MaterialFile> material;
-    const MaterialFile* live = nullptr;  // the object of `material` while it lives
     int liveCount = 0;
     std::vector<unsigned char> record;
     std::weak_ptr<const FileIO::Path> archivePath;
@@ -56,10 +54,14 @@ void DeleteSharedDefault(MaterialFile* material) {
     {
         std::lock_guard<std::mutex> hold(table.lock);
         --table.liveCount;
-        if (table.live == material)
-            table.live = nullptr;
     }
     delete material;
+}
+
+// Only a file that can go back is looked at ahead (some test and fuzz streams cannot).
+bool CanGoBack(FileIO::FileBase& file, int64_t position) {
+    return file.Seek(position + 1, 0) == position + 1 && file.Seek(position, 0) == position &&
+           file.Tell() == position;
 }
 
 bool SamePath(const FileIO::Path& a, const FileIO::Path& b) {
@@ -83,16 +85,7 @@ std::shared_ptr<MaterialFile> Acquire() {
     std::lock_guard<std::mutex> hold(table.lock);
     ++table.liveCount;
     table.material = made;
-    table.live = made.get();
     return made;
-}
-
-bool IsShared(const MaterialFile* material) {
-    if (material == nullptr)
-        return false;
-    SharedDefaultTable& table = TableOfSharedDefaults();
-    std::lock_guard<std::mutex> hold(table.lock);
-    return material == table.live;
 }
 
 void WriteRecord(FileIO::Archive& ar) {
@@ -110,6 +103,8 @@ bool SkipRecord(FileIO::Archive& ar) {
         return false;
     // Looked at through the file, so that the archive counts only what it finally reads.
     const int64_t position = file->Tell();
+    if (!CanGoBack(*file, position))
+        return false;
     std::vector<unsigned char> next(record.size());
     const bool same = file->Read(next.data(), size) == size && next == record;
     file->Seek(position, 0);

@@ -17,8 +17,6 @@ namespace DefaultMaterialShare {
 
 // The fresh material of the current context; callers never change it.
 std::shared_ptr<MaterialFile> Acquire();
-// True when the material is the shared one (of any context).
-bool IsShared(const MaterialFile* material);
 // The record a fresh material saves, written byte for byte.
 void WriteRecord(FileIO::Archive& ar);
 // Reads the next record when it is byte for byte a fresh material's, and true; otherwise reads

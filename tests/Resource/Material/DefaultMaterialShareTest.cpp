@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "Resource/Material/DefaultMaterialShare.h"
 #include "Resource/Material/MaterialFile.h"
 #include "foundation/Archive.h"
+#include "foundation/FileBase.h"
 #include "foundation/MemFile.h"
 #include "foundation/Path.h"
 
@@ -88,6 +90,34 @@ TEST(DefaultMaterialShareTest, SkipsOnlyTheExactRecordAndOtherwiseReadsNothing) 
         ASSERT_EQ(ar.Read(&head, 1), 1) << c.name;
         EXPECT_EQ(head, c.bytes.front()) << c.name << ": the record is read from its start";
     }
+}
+
+// A stream that reads forward only, as some test and fuzz inputs do.
+class ForwardOnlyMaterialFile : public Tovra::FileIO::FileBase {
+public:
+    explicit ForwardOnlyMaterialFile(const std::vector<uint8_t>& source) : bytes(source) {}
+    int64_t Tell() override { return position; }
+    int64_t GetSize() override { return static_cast<int64_t>(bytes.size()); }
+    int32_t Read(void* buffer, int32_t count) override {
+        const int64_t left = static_cast<int64_t>(bytes.size()) - position;
+        const int32_t n = count < 0 ? 0 : static_cast<int32_t>(count < left ? count : left);
+        if (n > 0)
+            std::memcpy(buffer, bytes.data() + position, static_cast<size_t>(n));
+        position += n;
+        return n;
+    }
+
+private:
+    const std::vector<uint8_t>& bytes;
+    int64_t position = 0;
+};
+
+TEST(DefaultMaterialShareTest, StreamsThatCannotGoBackAreNotLookedAhead) {
+    const std::vector<uint8_t> fresh = FreshMaterialRecordBytes();
+    ForwardOnlyMaterialFile file(fresh);
+    Tovra::FileIO::Archive ar(&file);
+    EXPECT_FALSE(Share::SkipRecord(ar));
+    EXPECT_EQ(file.Tell(), 0);
 }
 
 TEST(DefaultMaterialShareTest, ArchivePathIsSharedWhileTheFileStaysTheSame) {
