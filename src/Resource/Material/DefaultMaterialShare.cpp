@@ -6,6 +6,7 @@
 
 #include "Resource/Material/MaterialFile.h"
 #include "foundation/Archive.h"
+#include "foundation/File.h"
 #include "foundation/FileBase.h"
 #include "foundation/MemFile.h"
 #include "foundation/Path.h"
@@ -58,8 +59,11 @@ void DeleteSharedDefault(MaterialFile* material) {
     delete material;
 }
 
-// Only a file that can go back is looked at ahead (some test and fuzz streams cannot).
+// Only a file that can go back is looked at ahead (some test and fuzz streams cannot). Disk and
+// memory files can; others are tried, which costs two seeks.
 bool CanGoBack(FileIO::FileBase& file, int64_t position) {
+    if (dynamic_cast<FileIO::File*>(&file) != nullptr || dynamic_cast<FileIO::MemFile*>(&file) != nullptr)
+        return true;
     return file.Seek(position + 1, 0) == position + 1 && file.Seek(position, 0) == position &&
            file.Tell() == position;
 }
