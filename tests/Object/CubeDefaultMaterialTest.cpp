@@ -24,6 +24,7 @@
 #include "foundation/InternString.h"
 #include "foundation/MemFile.h"
 #include "foundation/Path.h"
+#include "support/RecordBytes.h"
 #include "support/TestFolders.h"
 
 namespace CubeMaterialTest {
@@ -38,15 +39,7 @@ const Color kSharedMaterialRed(1.0f, 0.0f, 0.0f, 1.0f);
 const Color kSharedMaterialFresh(0.0f, 0.0f, 0.0f, 0.0f);  // a fresh material's DiffuseColor
 
 std::vector<uint8_t> SharedMaterialSaveBytes(Tovra::FileIO::ArchiveTarget& target) {
-    Tovra::FileIO::MemFile memory;
-    {
-        Tovra::FileIO::Archive ar(&memory);
-        target.Save(ar);
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(memory.GetSize()));
-    memory.Rewind();
-    memory.Read(bytes.data(), static_cast<int32_t>(bytes.size()));
-    return bytes;
+    return FbxTest::Save(target);
 }
 
 bool SharedMaterialLoadBytes(Tovra::FileIO::ArchiveTarget& target, const std::vector<uint8_t>& bytes) {
@@ -232,13 +225,17 @@ TEST_F(CubeDefaultMaterialTest, RecordsThatDifferAnywhereLoadIntoAnOwnMaterial) 
               SharedMaterialDrawn(*SharedMaterialCube(*rebuilt, 2)));
 }
 
+// Two fresh cubes saved in a scene file.
+std::string SharedMaterialSceneFile(const TestSupport::ScratchFolder& folder) {
+    const std::string file = folder / "cubes.fsf";
+    std::unique_ptr<Container> scene = SharedMaterialScene(2);
+    EXPECT_TRUE(scene->SaveToPath(Tovra::FileIO::Path(file.c_str())));
+    return file;
+}
+
 TEST_F(CubeDefaultMaterialTest, OwnCopyRemembersTheFileTheRecordCameFrom) {
     TestSupport::ScratchFolder folder;
-    const std::string file = folder / "cubes.fsf";
-    {
-        std::unique_ptr<Container> scene = SharedMaterialScene(2);
-        ASSERT_TRUE(scene->SaveToPath(Tovra::FileIO::Path(file.c_str())));
-    }
+    const std::string file = SharedMaterialSceneFile(folder);
     std::unique_ptr<Container> loaded = SharedMaterialScene(0);
     ASSERT_TRUE(loaded->LoadFromPath(Tovra::FileIO::Path(file.c_str())));
     ASSERT_EQ(loaded->GetChildCount(), 2);
@@ -252,11 +249,7 @@ TEST_F(CubeDefaultMaterialTest, OwnCopyRemembersTheFileTheRecordCameFrom) {
 
 TEST_F(CubeDefaultMaterialTest, FreshIdsLoadGiveEveryMaterialItsOwnId) {
     TestSupport::ScratchFolder folder;
-    const std::string file = folder / "cubes.fsf";
-    {
-        std::unique_ptr<Container> scene = SharedMaterialScene(2);
-        ASSERT_TRUE(scene->SaveToPath(Tovra::FileIO::Path(file.c_str())));
-    }
+    const std::string file = SharedMaterialSceneFile(folder);
     std::unique_ptr<Container> loaded = SharedMaterialScene(0);
     ASSERT_TRUE(loaded->LoadFromPathWithNewIds(Tovra::FileIO::Path(file.c_str())));
     ASSERT_EQ(loaded->GetChildCount(), 2);

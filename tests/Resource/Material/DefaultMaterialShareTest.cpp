@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,9 +10,9 @@
 #include "Resource/Material/DefaultMaterialShare.h"
 #include "Resource/Material/MaterialFile.h"
 #include "foundation/Archive.h"
-#include "foundation/FileBase.h"
 #include "foundation/MemFile.h"
 #include "foundation/Path.h"
+#include "support/RecordBytes.h"
 
 namespace DefaultMaterialShareTest {
 
@@ -21,15 +20,7 @@ namespace Share = Tovra::Resource::DefaultMaterialShare;
 
 std::vector<uint8_t> FreshMaterialRecordBytes() {
     Tovra::Resource::MaterialFile fresh;
-    Tovra::FileIO::MemFile memory;
-    {
-        Tovra::FileIO::Archive ar(&memory);
-        fresh.Save(ar);
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(memory.GetSize()));
-    memory.Rewind();
-    memory.Read(bytes.data(), static_cast<int32_t>(bytes.size()));
-    return bytes;
+    return FbxTest::Save(fresh);
 }
 
 TEST(DefaultMaterialShareTest, WritesAFreshMaterialsRecord) {
@@ -92,32 +83,12 @@ TEST(DefaultMaterialShareTest, SkipsOnlyTheExactRecordAndOtherwiseReadsNothing) 
     }
 }
 
-// A stream that reads forward only, as some test and fuzz inputs do.
-class ForwardOnlyMaterialFile : public Tovra::FileIO::FileBase {
-public:
-    explicit ForwardOnlyMaterialFile(const std::vector<uint8_t>& source) : bytes(source) {}
-    int64_t Tell() override { return position; }
-    int64_t GetSize() override { return static_cast<int64_t>(bytes.size()); }
-    int32_t Read(void* buffer, int32_t count) override {
-        const int64_t left = static_cast<int64_t>(bytes.size()) - position;
-        const int32_t n = count < 0 ? 0 : static_cast<int32_t>(count < left ? count : left);
-        if (n > 0)
-            std::memcpy(buffer, bytes.data() + position, static_cast<size_t>(n));
-        position += n;
-        return n;
-    }
-
-private:
-    const std::vector<uint8_t>& bytes;
-    int64_t position = 0;
-};
-
 TEST(DefaultMaterialShareTest, StreamsThatCannotGoBackAreNotLookedAhead) {
     const std::vector<uint8_t> fresh = FreshMaterialRecordBytes();
-    ForwardOnlyMaterialFile file(fresh);
+    FbxTest::ByteFile file(fresh);  // reads forward only
     Tovra::FileIO::Archive ar(&file);
     EXPECT_FALSE(Share::SkipRecord(ar));
-    EXPECT_EQ(file.Tell(), 0);
+    EXPECT_EQ(file.position, 0);
 }
 
 TEST(DefaultMaterialShareTest, ArchivePathIsSharedWhileTheFileStaysTheSame) {
