@@ -46,6 +46,25 @@ Math3D::Vector4 EnvironmentProjection(Resource::Texture* texture) {
                            static_cast<float>(p.mipMapType.value), 0.0f);
 }
 
+// The program for what this pass draws: a one-mode program when the camera's values fix the mode,
+// so that the pixels pay only for that mode; the general program otherwise.
+ShaderProgram* BackgroundProgramFor(Resource::SharedResource& shared, const PropertyCamera& property,
+                                    int stage) {
+    using Shared = Resource::SharedResource;
+    if (stage != 0)
+        return property.drawGrid.value ? shared.GetBackgroundProgram(Shared::kBackgroundGrid)
+                                       : shared.backgroundProgram;
+    switch (property.backgroundType.value) {
+        case 1:
+            return shared.GetBackgroundProgram(Shared::kBackgroundWall);
+        case 2:
+            // The sun disk is drawn by the general program only.
+            return EditFlag() ? shared.backgroundProgram : shared.GetBackgroundProgram(Shared::kBackgroundSky);
+        default:
+            return shared.GetBackgroundProgram(Shared::kBackgroundColor);
+    }
+}
+
 }  // namespace
 
 Resource::Texture* Camera::GetEnvironmentTexture() const {
@@ -172,7 +191,7 @@ void Camera::ApplyBackgroundConstants(ShaderProgram& program) {
 bool Camera::DrawBackground(World* world, Renderer::ShaderComponentLink* screen, int stage) {
     backgroundMode = stage + 1;
     Resource::SharedResource* shared = Resource::SharedResource::Current();
-    ShaderProgram* program = shared ? shared->backgroundProgram : nullptr;
+    ShaderProgram* program = shared ? BackgroundProgramFor(*shared, property, stage) : nullptr;
     Renderer::VertexBufferImpl* quad = shared ? shared->backgroundQuad.GetImpl() : nullptr;
     if (program && quad && quad->laidOut && program->GetImpl()) {
         if (stage == 0) {
