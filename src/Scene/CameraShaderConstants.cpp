@@ -190,6 +190,8 @@ void Camera::ApplyBackgroundConstants(ShaderProgram& program) {
 
 bool Camera::DrawBackground(World* world, Renderer::ShaderComponentLink* screen, int stage) {
     backgroundMode = stage + 1;
+    const bool drawQuad = stage != 0 || !backgroundInClear;
+    backgroundInClear = false;
     Resource::SharedResource* shared = Resource::SharedResource::Current();
     ShaderProgram* program = shared ? BackgroundProgramFor(*shared, property, stage) : nullptr;
     Renderer::VertexBufferImpl* quad = shared ? shared->backgroundQuad.GetImpl() : nullptr;
@@ -218,7 +220,7 @@ bool Camera::DrawBackground(World* world, Renderer::ShaderComponentLink* screen,
         links.Add(this);
         links.Apply(*program, 0);
         program->GetImpl()->GetPixelObject()->BindTextures();
-        if (quad->vertexCount >= 3)
+        if (drawQuad && quad->vertexCount >= 3)
             quad->Draw(quad->vertexCount, Renderer::PrimitiveTriangleStrip);
     }
     backgroundMode = 0;

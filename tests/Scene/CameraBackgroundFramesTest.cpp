@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "CameraRenderFixture.h"
+#include "Resource/ResourceShaderHandles.h"
 #include "Resource/SharedResource.h"
 #include "foundation/Path.h"
+#include "render/ShaderComponentLink.h"
+#include "render/ShaderProgram.h"
+#include "render/VertexBuffer.h"
 
 namespace {
 
@@ -31,6 +35,38 @@ struct BackgroundFrameCase {
     Tv::Math3D::Color back;   // BackColor
     float farPlane;           // FarViewPlane; 0 keeps the default
     int tolerance;            // per channel
+    bool farQuad = false;     // a red quad over the whole view at the background's own depth
+};
+
+// A scene object at the background's depth (just in front of the cleared depth): drawn with the
+// depth test the background pass leaves, so the background hides it and the cleared depth would
+// not. Drawn with the shared quad and the one-colour background shader, in red.
+class BackgroundDepthQuad : public Tv::Scene::DrawableComponent {
+public:
+    BackgroundDepthQuad() { shown = true; }
+    Tv::Geometry::BoundingBox& GetLocalBox(Tv::Geometry::BoundingBox& out) override {
+        out = Tv::Geometry::BoundingBox(-1, -1, -1, 1, 1, 1);
+        return out;
+    }
+    void ApplyShaderConstants(Tv::Renderer::ShaderProgram& program) override {
+        program.SetColor(Tv::BasicType::InternString("BackColor"), Tv::Math3D::Color(1, 0, 0, 1));
+    }
+    bool Draw(Tv::Scene::Camera*, Tv::Renderer::ShaderComponentLinkSet* links) override {
+        Tv::Resource::SharedResource* shared = Tv::Resource::SharedResource::Current();
+        Tv::Renderer::VertexBufferImpl* quad = shared ? shared->backgroundQuad.GetImpl() : nullptr;
+        if (!quad || (!program.GetProgram() && !program.Load(Tv::BasicType::InternString("Background"),
+                                                             Tv::BasicType::InternString("BackgroundColor"))))
+            return false;
+        Tv::Renderer::ShaderProgram& p = *program.GetProgram();
+        Tv::Renderer::ShaderComponentLinkSet own(links);
+        own.Add(this);
+        p.GetImpl()->Bind();
+        own.Apply(p, 0);
+        ++draws;
+        return quad->Draw(quad->vertexCount, Tv::Renderer::PrimitiveTriangleStrip);
+    }
+    Tv::Resource::ResourceShaderProgram program;
+    int draws = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const BackgroundFrameCase& c) {
@@ -56,6 +92,12 @@ const BackgroundFrameCase kBackgroundFrameCases[] = {
     {"far_plane_sky", 2, nullptr, false, false, 1, kBackgroundFrameBlue, 3.5f, 0},
     {"far_plane_grid_no_background", 0, nullptr, false, true, 1, kBackgroundFrameBlue, 6.0f, 0},
     {"far_plane_grid", 4, nullptr, false, true, 1, kBackgroundFrameBlue, 6.0f, 0},
+    {"depth_quad_no_background", 0, nullptr, false, false, 1, kBackgroundFrameBlue, 0, 0, true},
+    {"depth_quad_back_colour", 4, nullptr, false, false, 1, kBackgroundFrameBlue, 0, 0, true},
+    {"depth_quad_back_colour_zero_alpha", 4, nullptr, false, false, 1, Tv::Math3D::Color(0.8f, 0.3f, 0.1f, 0.0f),
+     0, 0, true},
+    {"depth_quad_sky", 2, nullptr, false, false, 1, kBackgroundFrameBlue, 0, 0, true},
+    {"depth_quad_wall", 1, "textures/griddirection.png", false, false, 1, kBackgroundFrameBlue, 0, 0, true},
 };
 
 class CameraBackgroundFramesTest : public WorldTest::CameraRenderFixture,
@@ -93,6 +135,10 @@ protected:
         else
             AddCube(0.3f, 0.2f, 0, 1, 1, 1, white);
         AddSun(0.3f, -0.5f, 1);
+        if (c.farQuad) {
+            depthQuad = new BackgroundDepthQuad();
+            scene->Child()->AddComponent(depthQuad);
+        }
         return camera;
     }
 
@@ -111,6 +157,8 @@ protected:
             return {};
         return std::vector<uint8_t>(text.begin() + std::ptrdiff_t(header.size()), text.end());
     }
+
+    BackgroundDepthQuad* depthQuad = nullptr;
 };
 
 TEST_P(CameraBackgroundFramesTest, FrameEqualsTheKeptFrame) {
@@ -120,6 +168,8 @@ TEST_P(CameraBackgroundFramesTest, FrameEqualsTheKeptFrame) {
     // The second frame: the first may still acquire resources.
     Frame();
     Frame();
+    if (depthQuad)
+        ASSERT_GT(depthQuad->draws, 0);
     const std::vector<uint8_t> rgba = BackBuffer();
     ASSERT_EQ(size_t(kBackgroundFrameWidth * kBackgroundFrameHeight * 4), rgba.size());
     std::vector<uint8_t> rgb;
