@@ -191,7 +191,7 @@ TEST_P(CameraBackgroundFramesTest, FrameEqualsTheKeptFrame) {
     EXPECT_EQ(0, differing) << c.name << ": largest difference " << worst << ", first at x "
                             << first % kBackgroundFrameWidth << " y " << first / kBackgroundFrameWidth;
     if (differing)
-        WorldTest::WritePpm(std::string("background_") + c.name + ".ppm", rgba, kBackgroundFrameWidth);
+        WorldTest::WritePpm(::testing::TempDir() + "background_" + c.name + ".ppm", rgba, kBackgroundFrameWidth);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CameraBackgroundFramesTest, ::testing::ValuesIn(kBackgroundFrameCases),
