@@ -121,9 +121,10 @@ Renderer::ShaderProgram* SharedResource::GetBackgroundProgram(int variant) {
         // Tried once: a shader folder without the variant keeps the general program.
         backgroundVariantTried[variant] = true;
         handle.reset(new ResourceShaderProgram());
-        if (!handle->Load(BasicType::InternString("Background"), BasicType::InternString(kPixelNames[variant]))) {
-            Debugger::LogFiltered(Debugger::LogResourceLoadError, "Fail to Load Program %s / %s", "Background",
-                                  kPixelNames[variant]);
+        if (!handle->Load(BasicType::InternString("Background"),
+                          BasicType::InternString(kPixelNames[variant]))) {
+            Debugger::LogFiltered(Debugger::LogResourceLoadError, "Fail to Load Program %s / %s",
+                                  "Background", kPixelNames[variant]);
             handle.reset();
         }
     }

@@ -1,6 +1,7 @@
 #include "Scene/Camera.h"
 
 #include "Component/Container.h"
+#include "Resource/Material/MaterialImpl.h"
 #include "Resource/Material/PropertyMaterial.h"
 #include "Resource/SharedResource.h"
 #include "Resource/Texture/Base/PropertyTexture.h"
@@ -59,7 +60,8 @@ ShaderProgram* BackgroundProgramFor(Resource::SharedResource& shared, const Prop
             return shared.GetBackgroundProgram(Shared::kBackgroundWall);
         case 2:
             // The sun disk is drawn by the general program only.
-            return EditFlag() ? shared.backgroundProgram : shared.GetBackgroundProgram(Shared::kBackgroundSky);
+            return EditFlag() ? shared.backgroundProgram
+                              : shared.GetBackgroundProgram(Shared::kBackgroundSky);
         default:
             return shared.GetBackgroundProgram(Shared::kBackgroundColor);
     }
@@ -220,6 +222,10 @@ bool Camera::DrawBackground(World* world, Renderer::ShaderComponentLink* screen,
         links.Add(this);
         links.Apply(*program, 0);
         program->GetImpl()->GetPixelObject()->BindTextures();
+        // The grid draws with the shared line material's states (blended, depth-tested), not
+        // with whatever the scene's last draw left; the colour pass has the line drawer's.
+        if (stage != 0 && shared->lineMaterial && shared->lineMaterial->GetImpl())
+            shared->lineMaterial->GetImpl()->Apply();
         if (drawQuad && quad->vertexCount >= 3)
             quad->Draw(quad->vertexCount, Renderer::PrimitiveTriangleStrip);
     }

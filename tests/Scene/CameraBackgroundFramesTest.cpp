@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "CameraRenderFixture.h"
+#include "Resource/Material/MaterialImpl.h"
+#include "Resource/Material/PropertyMaterial.h"
 #include "Resource/ResourceShaderHandles.h"
 #include "Resource/SharedResource.h"
 #include "foundation/Path.h"
@@ -27,15 +29,37 @@ constexpr int kBackgroundFrameHeight = 48;
 
 struct BackgroundFrameCase {
     const char* name;
-    int backgroundType;       // 0 none, 1 wall, 2 sky, 4 back colour
-    const char* texture;      // BackgroundTextureFile, engine data; null for none
-    bool paintedSky;          // no environment texture at all
-    bool grid;                // DrawGrid, seen from above
-    float cubeAlpha;          // the cube's colour alpha (below 1 blends over the background)
-    Tv::Math3D::Color back;   // BackColor
-    float farPlane;           // FarViewPlane; 0 keeps the default
-    int tolerance;            // per channel
-    bool farQuad = false;     // a red quad over the whole view at the background's own depth
+    int backgroundType;      // 0 none, 1 wall, 2 sky, 4 back colour
+    const char* texture;     // BackgroundTextureFile, engine data; null for none
+    bool paintedSky;         // no environment texture at all
+    bool grid;               // DrawGrid, seen from above
+    float cubeAlpha;         // the cube's colour alpha (below 1 blends over the background)
+    Tv::Math3D::Color back;  // BackColor
+    float farPlane;          // FarViewPlane; 0 keeps the default
+    int tolerance;           // per channel
+    bool farQuad = false;    // a red quad over the whole view at the background's own depth
+    // The cube draws with a material of this DepthFunc and no blending (0: with the states it
+    // finds); kept: the kept frame it must equal, when another case's.
+    int cubeDepthFunc = 0;
+    const char* kept = nullptr;
+};
+
+// The test cube drawn with its own material's device states, as the engine's meshes draw.
+class BackgroundFramesMaterialCube : public WorldTest::CubeDrawable {
+public:
+    BackgroundFramesMaterialCube(int depthFunc, Tv::Math3D::Color colour) : CubeDrawable(1, 1, 1, colour) {
+        material.vertexShader.value.AssignText("");
+        material.pixelShader.value.AssignText("");
+        material.alphaBlending.value = 0;
+        material.depthFunc.value = depthFunc;
+        material.Apply();
+    }
+    bool Draw(Tv::Scene::Camera* camera, Tv::Renderer::ShaderComponentLinkSet* links) override {
+        if (material.GetImpl())
+            material.GetImpl()->Apply();
+        return CubeDrawable::Draw(camera, links);
+    }
+    Tv::Resource::PropertyMaterial material;
 };
 
 // A scene object at the background's depth (just in front of the cleared depth): drawn with the
@@ -90,14 +114,21 @@ const BackgroundFrameCase kBackgroundFrameCases[] = {
     {"far_plane_no_background", 0, nullptr, false, false, 1, kBackgroundFrameBlue, 3.5f, 0},
     {"far_plane_back_colour", 4, nullptr, false, false, 1, kBackgroundFrameBlue, 3.5f, 0},
     {"far_plane_sky", 2, nullptr, false, false, 1, kBackgroundFrameBlue, 3.5f, 0},
-    {"far_plane_grid_no_background", 0, nullptr, false, true, 1, kBackgroundFrameBlue, 6.0f, 0},
+    // Without a background pass the grid keeps its own states too: the same frame as over the back
+    // colour (the single-program pass drew it opaque here, with the states the cube left).
+    {"far_plane_grid_no_background", 0, nullptr, false, true, 1, kBackgroundFrameBlue, 6.0f, 0, false, 0,
+     "far_plane_grid"},
     {"far_plane_grid", 4, nullptr, false, true, 1, kBackgroundFrameBlue, 6.0f, 0},
     {"depth_quad_no_background", 0, nullptr, false, false, 1, kBackgroundFrameBlue, 0, 0, true},
     {"depth_quad_back_colour", 4, nullptr, false, false, 1, kBackgroundFrameBlue, 0, 0, true},
-    {"depth_quad_back_colour_zero_alpha", 4, nullptr, false, false, 1, Tv::Math3D::Color(0.8f, 0.3f, 0.1f, 0.0f),
-     0, 0, true},
+    {"depth_quad_back_colour_zero_alpha", 4, nullptr, false, false, 1,
+     Tv::Math3D::Color(0.8f, 0.3f, 0.1f, 0.0f), 0, 0, true},
     {"depth_quad_sky", 2, nullptr, false, false, 1, kBackgroundFrameBlue, 0, 0, true},
     {"depth_quad_wall", 1, "textures/griddirection.png", false, false, 1, kBackgroundFrameBlue, 0, 0, true},
+    // The grid draws with its own states, whatever the scene's last draw left: translucent, and
+    // hidden behind the cube, even after a draw without blending and with the depth test Always.
+    {"grid_after_unblended_depth_always_draw", 4, nullptr, false, true, 1, kBackgroundFrameBlue, 0, 0, false,
+     8, "grid_over_back_colour"},
 };
 
 class CameraBackgroundFramesTest : public WorldTest::CameraRenderFixture,
@@ -128,7 +159,11 @@ protected:
             shared->textures[Tv::Resource::SharedResource::kEnvironment].Release();
         }
         const Tv::Math3D::Color white(1, 0.9f, 0.8f, c.cubeAlpha);
-        if (c.farPlane > 0 && !c.grid)
+        if (c.cubeDepthFunc) {
+            WorldTest::Container* box = scene->Child();
+            WorldTest::Place(box, 0.3f, 0.2f, 0);
+            box->AddComponent(new BackgroundFramesMaterialCube(c.cubeDepthFunc, white));
+        } else if (c.farPlane > 0 && !c.grid)
             AddCube(0.4f, 0.3f, 0.5f + c.farPlane - 3.0f, 20, 20, 1, white);
         else if (c.farPlane > 0)
             AddCube(0, 0, 0.5f, 1, 1, 1, white);  // the grid reaches the far plane behind it
@@ -144,9 +179,10 @@ protected:
 
     // Reads the case's kept frame; writes it first when asked to.
     std::vector<uint8_t> KeptFrame(const BackgroundFrameCase& c, const std::vector<uint8_t>& rgb) {
-        const std::string path = std::string(VL_TEST_DATA_DIR) + "/render/background/" + c.name + ".ppm";
+        const std::string path =
+            std::string(VL_TEST_DATA_DIR) + "/render/background/" + (c.kept ? c.kept : c.name) + ".ppm";
         const std::string header = "P6 64 48 255\n";
-        if (std::getenv("VL_UPDATE_GOLDEN")) {
+        if (std::getenv("VL_UPDATE_GOLDEN") && !c.kept) {
             std::ofstream out(path, std::ios::binary);
             out << header;
             out.write(reinterpret_cast<const char*>(rgb.data()), std::streamsize(rgb.size()));
@@ -191,7 +227,8 @@ TEST_P(CameraBackgroundFramesTest, FrameEqualsTheKeptFrame) {
     EXPECT_EQ(0, differing) << c.name << ": largest difference " << worst << ", first at x "
                             << first % kBackgroundFrameWidth << " y " << first / kBackgroundFrameWidth;
     if (differing)
-        WorldTest::WritePpm(::testing::TempDir() + "background_" + c.name + ".ppm", rgba, kBackgroundFrameWidth);
+        WorldTest::WritePpm(::testing::TempDir() + "background_" + c.name + ".ppm", rgba,
+                            kBackgroundFrameWidth);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CameraBackgroundFramesTest, ::testing::ValuesIn(kBackgroundFrameCases),
