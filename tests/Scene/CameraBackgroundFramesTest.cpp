@@ -4,6 +4,7 @@
 // VL_UPDATE_GOLDEN=1 rewrites the files from the current code.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,6 +15,7 @@
 #include "Resource/Material/PropertyMaterial.h"
 #include "Resource/ResourceShaderHandles.h"
 #include "Resource/SharedResource.h"
+#include "foundation/Debugger.h"
 #include "foundation/Path.h"
 #include "render/ShaderComponentLink.h"
 #include "render/ShaderProgram.h"
@@ -131,8 +133,7 @@ const BackgroundFrameCase kBackgroundFrameCases[] = {
      8, "grid_over_back_colour"},
 };
 
-class CameraBackgroundFramesTest : public WorldTest::CameraRenderFixture,
-                                   public ::testing::WithParamInterface<BackgroundFrameCase> {
+class CameraBackgroundFramesFixture : public WorldTest::CameraRenderFixture {
 protected:
     // Builds the case's scene: a camera, a lit cube in the middle (a wide wall for the far-plane
     // cases, its front face at the far plane) and the background settings.
@@ -194,46 +195,92 @@ protected:
         return std::vector<uint8_t>(text.begin() + std::ptrdiff_t(header.size()), text.end());
     }
 
+    // Renders the case's scene twice (the first frame may still acquire resources) and compares
+    // the second frame with the kept one.
+    void ExpectKeptFrame(const BackgroundFrameCase& c) {
+        OpenWindow(kBackgroundFrameWidth, kBackgroundFrameHeight);
+        BuildBackgroundScene(c);
+        Frame();
+        Frame();
+        if (depthQuad)
+            ASSERT_GT(depthQuad->draws, 0);
+        const std::vector<uint8_t> rgba = BackBuffer();
+        ASSERT_EQ(size_t(kBackgroundFrameWidth * kBackgroundFrameHeight * 4), rgba.size());
+        std::vector<uint8_t> rgb;
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+
+        const std::vector<uint8_t> kept = KeptFrame(c, rgb);
+        ASSERT_EQ(rgb.size(), kept.size()) << "no kept frame for " << c.name;
+        int differing = 0, worst = 0, first = -1;
+        for (size_t i = 0; i < rgb.size(); ++i) {
+            const int d = std::abs(int(rgb[i]) - int(kept[i]));
+            if (d > c.tolerance) {
+                ++differing;
+                if (first < 0)
+                    first = int(i / 3);
+            }
+            worst = std::max(worst, d);
+        }
+        EXPECT_EQ(0, differing) << c.name << ": largest difference " << worst << ", first at x "
+                                << first % kBackgroundFrameWidth << " y " << first / kBackgroundFrameWidth;
+        if (differing)
+            WorldTest::WritePpm(::testing::TempDir() + "background_" + c.name + ".ppm", rgba,
+                                kBackgroundFrameWidth);
+    }
+
     BackgroundDepthQuad* depthQuad = nullptr;
 };
 
-TEST_P(CameraBackgroundFramesTest, FrameEqualsTheKeptFrame) {
-    const BackgroundFrameCase& c = GetParam();
-    OpenWindow(kBackgroundFrameWidth, kBackgroundFrameHeight);
-    BuildBackgroundScene(c);
-    // The second frame: the first may still acquire resources.
-    Frame();
-    Frame();
-    if (depthQuad)
-        ASSERT_GT(depthQuad->draws, 0);
-    const std::vector<uint8_t> rgba = BackBuffer();
-    ASSERT_EQ(size_t(kBackgroundFrameWidth * kBackgroundFrameHeight * 4), rgba.size());
-    std::vector<uint8_t> rgb;
-    for (size_t i = 0; i < rgba.size(); i += 4)
-        rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+class CameraBackgroundFramesTest : public CameraBackgroundFramesFixture,
+                                   public ::testing::WithParamInterface<BackgroundFrameCase> {};
 
-    const std::vector<uint8_t> kept = KeptFrame(c, rgb);
-    ASSERT_EQ(rgb.size(), kept.size()) << "no kept frame for " << c.name;
-    int differing = 0, worst = 0, first = -1;
-    for (size_t i = 0; i < rgb.size(); ++i) {
-        const int d = std::abs(int(rgb[i]) - int(kept[i]));
-        if (d > c.tolerance) {
-            ++differing;
-            if (first < 0)
-                first = int(i / 3);
-        }
-        worst = std::max(worst, d);
-    }
-    EXPECT_EQ(0, differing) << c.name << ": largest difference " << worst << ", first at x "
-                            << first % kBackgroundFrameWidth << " y " << first / kBackgroundFrameWidth;
-    if (differing)
-        WorldTest::WritePpm(::testing::TempDir() + "background_" + c.name + ".ppm", rgba,
-                            kBackgroundFrameWidth);
+TEST_P(CameraBackgroundFramesTest, FrameEqualsTheKeptFrame) {
+    ExpectKeptFrame(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CameraBackgroundFramesTest, ::testing::ValuesIn(kBackgroundFrameCases),
                          [](const ::testing::TestParamInfo<BackgroundFrameCase>& info) {
                              return std::string(info.param.name);
                          });
+
+struct BackgroundFallbackLog : Tv::Debugger::LoggerHandler {
+    BackgroundFallbackLog() { Tv::Debugger::Instance()->AddLoggerHandler(this); }
+    ~BackgroundFallbackLog() override { Tv::Debugger::Instance()->RemoveLoggerHandler(this); }
+    bool HandleLog(Tv::Debugger::Debugger*, const char* line) override {
+        lines += std::string(line) + "\n";
+        return true;
+    }
+    std::string lines;
+};
+
+// A shader folder without the one-mode sky shader: the general program draws the same sky.
+class CameraBackgroundFallbackTest : public CameraBackgroundFramesFixture {
+protected:
+    void SetUp() override {
+        folder = ::testing::TempDir() + "background_fallback_shaders";
+        std::filesystem::remove_all(folder);
+        std::filesystem::copy("enginedata/hls11", folder);
+        std::filesystem::remove(folder + "/BackgroundSky.Pixel.hls");
+        CameraBackgroundFramesFixture::SetUp();
+    }
+    void TearDown() override {
+        CameraBackgroundFramesFixture::TearDown();
+        std::filesystem::remove_all(folder);
+    }
+    const char* ShaderFolder() const override { return folder.c_str(); }
+    std::string folder;
+};
+
+TEST_F(CameraBackgroundFallbackTest, MissingSkyShaderDrawsTheSameSkyWithTheGeneralProgramAndLogsOnce) {
+    BackgroundFallbackLog log;
+    for (const BackgroundFrameCase& c : kBackgroundFrameCases)
+        if (std::string(c.name) == "sky_default_environment")
+            ExpectKeptFrame(c);
+    const std::string failure = "Fail to Load Program Background / BackgroundSky\n";
+    const size_t at = log.lines.find(failure);
+    ASSERT_NE(std::string::npos, at) << log.lines;
+    EXPECT_EQ(std::string::npos, log.lines.find(failure, at + 1)) << "tried once, not every frame";
+}
 
 }  // namespace
