@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
 namespace Tovra {
 namespace Component {
@@ -27,30 +26,11 @@ bool AlwaysWritten(const TypeBase& value) {
     return value.typeId >= kFirstSubsystemTypeId;
 }
 
-bool ByNameText(const Property* a, const Property* b) {
-    const int c = std::strcmp(a->name.GetText(), b->name.GetText());
-    return c != 0 ? c < 0 : a->key < b->key;
-}
-
-bool ByNameAddress(const Property* a, const Property* b) {
-    if (a->name.GetPooled() != b->name.GetPooled()) {
-        return std::less<const char*>()(a->name.GetPooled(), b->name.GetPooled());
-    }
-    return a->key < b->key;
-}
-
 // Room for one more: three pointers first (the smallest heap block holds them), then twice plus one,
-// so that a group of many properties grows its three lists a few times, not once per doubling from 1.
+// so that a group of many properties grows its list a few times, not once per doubling from 1.
 void MakeRoomForProperty(std::vector<Property*>& list) {
     if (list.size() == list.capacity()) {
         list.reserve(list.capacity() * 2 + 3);
-    }
-}
-
-void RemoveFrom(std::vector<Property*>& list, Property* property) {
-    auto it = std::find(list.begin(), list.end(), property);
-    if (it != list.end()) {
-        list.erase(it);
     }
 }
 
@@ -79,38 +59,26 @@ void PropertyGroup::AddProperty(Property* property) {
     if (property == nullptr) {
         return;
     }
-    MakeRoomForProperty(propertiesByName);
-    MakeRoomForProperty(propertiesByKey);
     MakeRoomForProperty(properties);
-    propertiesByName.insert(
-        std::lower_bound(propertiesByName.begin(), propertiesByName.end(), property, ByNameText), property);
-    propertiesByKey.insert(
-        std::lower_bound(propertiesByKey.begin(), propertiesByKey.end(), property, ByNameAddress), property);
     properties.push_back(property);
 }
 
+// Among equal names and keys the latest added goes first.
 bool PropertyGroup::RemoveProperty(BasicType::InternString propertyName, int propertyKey) {
-    Property* found = nullptr;
-    for (Property* property : propertiesByKey) {
+    for (auto it = properties.rbegin(); it != properties.rend(); ++it) {
+        Property* property = *it;
         if (property->name == propertyName && property->key == propertyKey) {
-            found = property;
+            properties.erase(std::next(it).base());
+            delete property;
             break;
         }
-    }
-    if (found != nullptr) {
-        RemoveFrom(propertiesByName, found);
-        RemoveFrom(properties, found);
-        RemoveFrom(propertiesByKey, found);
-        delete found;
     }
     return true;
 }
 
 void PropertyGroup::RemoveAllProperties() {
-    propertiesByName.clear();
-    properties.clear();
     std::vector<Property*> owned;
-    owned.swap(propertiesByKey);
+    owned.swap(properties);
     for (Property* property : owned) {
         delete property;
     }
@@ -119,6 +87,15 @@ void PropertyGroup::RemoveAllProperties() {
 Property* PropertyGroup::FindDeclared(BasicType::InternString propertyName, int propertyKey) const {
     for (Property* property : properties) {
         if (property->name == propertyName && property->key == propertyKey) {
+            return property;
+        }
+    }
+    return nullptr;
+}
+
+Property* PropertyGroup::FindDeclaredText(const char* propertyName, int propertyKey) const {
+    for (Property* property : properties) {
+        if (property->key == propertyKey && std::strcmp(property->name.GetText(), propertyName) == 0) {
             return property;
         }
     }
@@ -228,9 +205,9 @@ bool PropertyGroup::Load(FileIO::Archive& ar) {
     }
     for (int32_t entry = 0; entry < count; ++entry) {
         uint8_t dynamic = 0;
-        BasicType::String entryName;
+        FileIO::ArchiveName entryName;
         int32_t entryKey = 0;
-        if (!ArchiveFields::ReadU8(ar, dynamic) || !ar.ReadString(entryName)) {
+        if (!ArchiveFields::ReadU8(ar, dynamic) || !ar.ReadName(entryName)) {
             return false;
         }
         if (version >= 3 && !ArchiveFields::ReadI32(ar, entryKey)) {
@@ -253,7 +230,7 @@ bool PropertyGroup::Load(FileIO::Archive& ar) {
         if (version >= 2 && (!ArchiveFields::ReadI32(ar, typeId) || !ArchiveFields::ReadI32(ar, valueSize))) {
             return false;
         }
-        Property* property = FindDeclared(BasicType::InternString(entryName.GetText()), entryKey);
+        Property* property = FindDeclaredText(entryName.GetText(), entryKey);
         if (property != nullptr && property->value != nullptr &&
             (typeId == -1 || typeId == property->value->typeId)) {
             if (!LoadValue(ar, version, property, valueSize)) {

@@ -74,11 +74,11 @@ public:
 
 private:
     Property* FindDeclared(BasicType::InternString propertyName, int propertyKey) const;
+    // The same look-up by the name's text, for names read from a file.
+    Property* FindDeclaredText(const char* propertyName, int propertyKey) const;
     bool LoadValue(FileIO::Archive& ar, int version, Property* property, int32_t valueSize);
 
-    std::vector<Property*> properties;        // declaration order
-    std::vector<Property*> propertiesByName;  // name text, then key
-    std::vector<Property*> propertiesByKey;   // name address, then key; owns the properties
+    std::vector<Property*> properties;  // declaration order; owns the properties
 };
 
 }  // namespace Component
