@@ -188,7 +188,8 @@ bool ComponentBase::LoadBody(uint16_t version, FileIO::Archive& ar, int line) {
         PropertyGroup* target = nullptr;
         for (PropertyGroup* group : propertyGroups) {
             if (std::strcmp(group->name.GetText(), groupName) == 0 ||
-                (group->otherName.GetPooled() != nullptr && std::strcmp(group->otherName.GetText(), groupName) == 0)) {
+                (group->otherName.GetPooled() != nullptr &&
+                 std::strcmp(group->otherName.GetText(), groupName) == 0)) {
                 target = group;
                 break;
             }

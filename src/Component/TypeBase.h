@@ -60,7 +60,9 @@ public:
     bool RemoveAnimationTarget(TypeValueAnimatorInterface* target);
     // Deletes every target of this value, which ends their animations; how many there were.
     int RemoveAllAnimationTargets();
-    int GetAnimationTargetCount() const { return animationTargets ? static_cast<int>(animationTargets->size()) : 0; }
+    int GetAnimationTargetCount() const {
+        return animationTargets ? static_cast<int>(animationTargets->size()) : 0;
+    }
 
     int typeId;
     bool textValue;

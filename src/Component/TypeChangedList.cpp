@@ -8,25 +8,15 @@ namespace Component {
 
 namespace {
 
-struct TypeChangedEntry {
-    void* context;
-    TypeChangedList::Function function;
-};
-
 bool TypeChangedAlwaysTrue(void*, TypeBase*) {
     return true;
 }
 
 }  // namespace
 
-struct TypeChangedList::Block {
-    int count;
-    int capacity;
-    TypeChangedEntry entries[1];
-};
-
 TypeChangedList::Block* TypeChangedList::NewBlock(int capacity) {
-    const size_t bytes = sizeof(TypeChangedList::Block) + sizeof(TypeChangedEntry) * static_cast<size_t>(capacity - 1);
+    static_assert(sizeof(Block) % alignof(Entry) == 0, "the entries follow the header aligned");
+    const size_t bytes = sizeof(Block) + sizeof(Entry) * static_cast<size_t>(capacity);
     void* memory = std::malloc(bytes);
     if (memory == nullptr) {
         std::abort();  // nothing in the engine recovers from a failed allocation
@@ -44,14 +34,14 @@ void TypeChangedList::Add(void* context, Function function) {
         Block* grown = NewBlock(capacity);
         grown->count = 0;
         if (block != nullptr) {
-            std::memcpy(grown->entries, block->entries, sizeof(TypeChangedEntry) * block->count);
+            std::memcpy(grown->Entries(), block->Entries(), sizeof(Entry) * block->count);
             grown->count = block->count;
             std::free(block);
         }
         grown->capacity = capacity;
         block = grown;
     }
-    block->entries[block->count++] = TypeChangedEntry{context, function};
+    block->Entries()[block->count++] = Entry{context, function};
 }
 
 void TypeChangedList::AddContext(void* context) {
@@ -61,8 +51,8 @@ void TypeChangedList::AddContext(void* context) {
 bool TypeChangedList::Remove(void* context) {
     const int count = GetCount();
     for (int i = 0; i < count; ++i) {
-        if (block->entries[i].context == context) {
-            std::memmove(&block->entries[i], &block->entries[i + 1], sizeof(TypeChangedEntry) * (count - 1 - i));
+        if (block->Entries()[i].context == context) {
+            std::memmove(&block->Entries()[i], &block->Entries()[i + 1], sizeof(Entry) * (count - 1 - i));
             --block->count;
             return true;
         }
@@ -80,7 +70,7 @@ bool TypeChangedList::Invoke(TypeBase* value) {
     // An observer may add or remove entries while it runs: the block is read afresh for each call and
     // never past the live entries.
     for (int i = 0; i < n && result && i < GetCount(); ++i) {
-        const TypeChangedEntry entry = block->entries[i];
+        const Entry entry = block->Entries()[i];
         result = entry.function(entry.context, value);
     }
     missedCount = 0;

@@ -27,7 +27,16 @@ public:
     int missedCount = 0;
 
 private:
-    struct Block;
+    struct Entry {
+        void* context;
+        Function function;
+    };
+    // The entries follow the block's header in the same allocation.
+    struct Block {
+        int count;
+        int capacity;
+        Entry* Entries() { return reinterpret_cast<Entry*>(this + 1); }
+    };
     static Block* NewBlock(int capacity);
 
     Block* block = nullptr;
