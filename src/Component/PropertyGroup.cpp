@@ -55,16 +55,53 @@ void PropertyGroup::GetText(BasicType::String& out) {
     out.Clear();
 }
 
+int PropertyGroup::DeclareValues(PropertyDeclaration*) {
+    return 0;
+}
+
+void PropertyGroup::AddDeclaredProperties() {
+    declaredMade = true;
+    PropertyDeclaration list[kMaxDeclarations];
+    const int count = DeclareValues(list);
+    if (count <= 0) {
+        return;
+    }
+    std::vector<Property*> added;
+    added.reserve(static_cast<size_t>(count) + properties.size());
+    for (int i = 0; i < count; ++i) {
+        const PropertyDeclaration& entry = list[i];
+        added.push_back(
+            new Property(entry.name, "", "", entry.value, entry.attributeFlag, 0, entry.description));
+    }
+    added.insert(added.end(), properties.begin(), properties.end());
+    properties.swap(added);
+}
+
+TypeBase* PropertyGroup::FindDeclaredValue(const PropertyDeclaration* list, int count, const char* valueName,
+                                           int valueKey) const {
+    if (valueKey != 0) {
+        return nullptr;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (std::strcmp(list[i].name, valueName) == 0) {
+            return list[i].value;
+        }
+    }
+    return nullptr;
+}
+
 void PropertyGroup::AddProperty(Property* property) {
     if (property == nullptr) {
         return;
     }
+    MakeDeclaredProperties();
     MakeRoomForProperty(properties);
     properties.push_back(property);
 }
 
 // Among equal names and keys the latest added goes first.
 bool PropertyGroup::RemoveProperty(BasicType::InternString propertyName, int propertyKey) {
+    MakeDeclaredProperties();
     for (auto it = properties.rbegin(); it != properties.rend(); ++it) {
         Property* property = *it;
         if (property->name == propertyName && property->key == propertyKey) {
@@ -77,6 +114,7 @@ bool PropertyGroup::RemoveProperty(BasicType::InternString propertyName, int pro
 }
 
 void PropertyGroup::RemoveAllProperties() {
+    declaredMade = true;  // the declared ones leave as well
     std::vector<Property*> owned;
     owned.swap(properties);
     for (Property* property : owned) {
@@ -85,6 +123,7 @@ void PropertyGroup::RemoveAllProperties() {
 }
 
 Property* PropertyGroup::FindDeclared(BasicType::InternString propertyName, int propertyKey) const {
+    MakeDeclaredProperties();
     for (Property* property : properties) {
         if (property->name == propertyName && property->key == propertyKey) {
             return property;
@@ -94,6 +133,7 @@ Property* PropertyGroup::FindDeclared(BasicType::InternString propertyName, int 
 }
 
 Property* PropertyGroup::FindDeclaredText(const char* propertyName, int propertyKey) const {
+    MakeDeclaredProperties();
     for (Property* property : properties) {
         if (property->key == propertyKey && std::strcmp(property->name.GetText(), propertyName) == 0) {
             return property;
@@ -110,6 +150,7 @@ Property* PropertyGroup::FindProperty(const char* propertyName) const {
 }
 
 void PropertyGroup::CopyValuesTo(PropertyGroup& target) const {
+    MakeDeclaredProperties();
     for (Property* property : properties) {
         if (property->name.GetPooled() == nullptr || property->value == nullptr) {
             continue;
@@ -122,6 +163,7 @@ void PropertyGroup::CopyValuesTo(PropertyGroup& target) const {
 }
 
 void PropertyGroup::BuildDefaults(PropertyDefault& table) const {
+    MakeDeclaredProperties();
     table.Clear();
     for (Property* property : properties) {
         if (property->value != nullptr) {
@@ -132,6 +174,7 @@ void PropertyGroup::BuildDefaults(PropertyDefault& table) const {
 
 bool PropertyGroup::Save(FileIO::Archive& ar) {
     ArchiveTarget::Serialize(ar);
+    MakeDeclaredProperties();
     std::vector<Property*> written;
     for (Property* property : properties) {
         if (defaults != nullptr && !property->ownsValue && property->value != nullptr &&
@@ -167,9 +210,9 @@ bool PropertyGroup::Save(FileIO::Archive& ar) {
 // From version 2 on the next entry follows at the value's start plus its stored size: a value that reads
 // fewer bytes (a reader of another version of the type) has the rest skipped. A value that reads more
 // than its stored size contradicts the record, which then cannot be trusted any further.
-bool PropertyGroup::LoadValue(FileIO::Archive& ar, int version, Property* property, int32_t valueSize) {
+bool PropertyGroup::LoadValue(FileIO::Archive& ar, int version, TypeBase* value, int32_t valueSize) {
     const int64_t start = ar.GetByteCount();
-    if (!property->value->Load(ar)) {
+    if (!value->Load(ar)) {
         return false;
     }
     if (version < 2) {
@@ -203,6 +246,9 @@ bool PropertyGroup::Load(FileIO::Archive& ar) {
     if (!ArchiveFields::ReadI32(ar, count) || count < 0) {
         return false;
     }
+    // Until someone asks for the properties, the values are found through the declared list.
+    PropertyDeclaration declared[kMaxDeclarations];
+    const int declaredCount = declaredMade ? 0 : DeclareValues(declared);
     for (int32_t entry = 0; entry < count; ++entry) {
         uint8_t dynamic = 0;
         FileIO::ArchiveName entryName;
@@ -230,10 +276,15 @@ bool PropertyGroup::Load(FileIO::Archive& ar) {
         if (version >= 2 && (!ArchiveFields::ReadI32(ar, typeId) || !ArchiveFields::ReadI32(ar, valueSize))) {
             return false;
         }
-        Property* property = FindDeclaredText(entryName.GetText(), entryKey);
-        if (property != nullptr && property->value != nullptr &&
-            (typeId == -1 || typeId == property->value->typeId)) {
-            if (!LoadValue(ar, version, property, valueSize)) {
+        TypeBase* value = nullptr;
+        if (declaredMade) {
+            Property* property = FindDeclaredText(entryName.GetText(), entryKey);
+            value = property != nullptr ? property->value : nullptr;
+        } else {
+            value = FindDeclaredValue(declared, declaredCount, entryName.GetText(), entryKey);
+        }
+        if (value != nullptr && (typeId == -1 || typeId == value->typeId)) {
+            if (!LoadValue(ar, version, value, valueSize)) {
                 return false;
             }
         } else if (version < 2 || !ArchiveFields::Skip(ar, valueSize)) {
