@@ -5,6 +5,7 @@
 #include "Component/PropertyDefault.h"
 #include "Component/TypeBase.h"
 #include "foundation/Archive.h"
+#include "foundation/Debugger.h"
 #include "foundation/String.h"
 
 #include <algorithm>
@@ -57,6 +58,15 @@ void PropertyGroup::GetText(BasicType::String& out) {
 
 int PropertyGroup::DeclareValues(PropertyDeclaration*) {
     return 0;
+}
+
+int PropertyGroup::CopyDeclarations(const PropertyDeclaration* list, int count, PropertyDeclaration* out) {
+    if (count < 0 || count > kMaxDeclarations) {
+        Debugger::Log("A property group declares %d values, more than %d", count, kMaxDeclarations);
+        return 0;
+    }
+    std::copy(list, list + count, out);
+    return count;
 }
 
 void PropertyGroup::AddDeclaredProperties() {

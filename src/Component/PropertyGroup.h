@@ -94,6 +94,9 @@ protected:
     // instead of adding properties in its constructor: the Property objects of a loaded object are then
     // made only when someone asks for them, and a load finds the values through this list.
     virtual int DeclareValues(PropertyDeclaration* out);
+    // Copies a class's list into out for DeclareValues; the count, or 0 (with a log line) for a list
+    // longer than kMaxDeclarations.
+    static int CopyDeclarations(const PropertyDeclaration* list, int count, PropertyDeclaration* out);
     // The properties of the declared values, made once and ahead of any property added later.
     void MakeDeclaredProperties() const {
         if (!declaredMade) {

@@ -5,7 +5,6 @@
 #include "Component/Property.h"
 #include "Component/PropertyDefault.h"
 
-#include <algorithm>
 #include <iterator>
 
 namespace Tovra {
@@ -74,8 +73,7 @@ int PropertyInstance::DeclareValues(PropertyDeclaration* out) {
         {"Selected", &selected, 1, "개체의 선택 여부"},
         {"Layer", &layer, 0, "개체에 부여한 Layer 번호"},
     };
-    std::copy(std::begin(list), std::end(list), out);
-    return static_cast<int>(std::size(list));
+    return CopyDeclarations(list, static_cast<int>(std::size(list)), out);
 }
 
 // The properties borrow the values above; the base deletes only the property records.

@@ -6,7 +6,6 @@
 #include "foundation/EngineNames.h"
 #include "foundation/Vector3.h"
 
-#include <algorithm>
 #include <iterator>
 
 namespace Tovra {
@@ -79,8 +78,7 @@ int PropertyTransform::DeclareValues(Component::PropertyDeclaration* out) {
         {"CullType", &cullType, 0, "컬타입"},
         {"BillboardType", &billboardType, 0, "빌보드 타입 지정"},
     };
-    std::copy(std::begin(list), std::end(list), out);
-    return static_cast<int>(std::size(list));
+    return CopyDeclarations(list, static_cast<int>(std::size(list)), out);
 }
 
 // The properties borrow the values above; the base deletes only the property records.
