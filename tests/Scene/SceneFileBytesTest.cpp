@@ -7,6 +7,7 @@
 #include "Component/ComponentModule.h"
 #include "Component/LinkableManager.h"
 #include "Component/Property.h"
+#include "Component/SceneTestSupport.h"
 #include "SceneCoreSupport.h"
 #include "foundation/Archive.h"
 #include "foundation/MemFile.h"
@@ -27,26 +28,6 @@ using Tovra::Math3D::Vector3;
 using Tovra::Scene::TransformGroup;
 
 const int kSceneFileBytesNodes = 120;
-
-std::vector<uint8_t> SceneFileBytesOf(Container& root) {
-    FileIO::MemFile memory;
-    FileIO::Archive ar(&memory);
-    root.Save(ar);
-    std::vector<uint8_t> bytes(static_cast<size_t>(memory.GetSize()));
-    memory.Rewind();
-    if (!bytes.empty()) {
-        memory.Read(bytes.data(), static_cast<int32_t>(bytes.size()));
-    }
-    return bytes;
-}
-
-bool SceneFileBytesLoad(Container& root, const std::vector<uint8_t>& bytes) {
-    FileIO::MemFile memory;
-    memory.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-    memory.Rewind();
-    FileIO::Archive ar(&memory);
-    return root.Load(ar);
-}
 
 uint64_t SceneFileBytesHash(const std::vector<uint8_t>& bytes) {
     uint64_t hash = 1469598103934665603ull;
@@ -121,7 +102,7 @@ protected:
 // are built or loaded must not change the file.
 TEST_F(SceneFileBytesTest, ManyTransformGroupsSaveTheKnownBytes) {
     std::unique_ptr<Container> scene = SceneFileBytesScene();
-    const std::vector<uint8_t> bytes = SceneFileBytesOf(*scene);
+    const std::vector<uint8_t> bytes = SceneTest::SaveToBytes(*scene);
     EXPECT_EQ(bytes.size(), 68860u);
     EXPECT_EQ(SceneFileBytesHash(bytes), 17940160304611888958ull);
 }
@@ -130,12 +111,12 @@ TEST_F(SceneFileBytesTest, ManyTransformGroupsSaveTheKnownBytes) {
 // world matrices are computed by the load), and so does that file loaded once more.
 TEST_F(SceneFileBytesTest, LoadedSceneSavesTheSameBytes) {
     std::unique_ptr<Container> scene = SceneFileBytesScene();
-    const std::vector<uint8_t> bytes = SceneFileBytesOf(*scene);
+    const std::vector<uint8_t> bytes = SceneTest::SaveToBytes(*scene);
     scene.reset();
 
     std::unique_ptr<Container> loaded(new Container);
     loaded->SetRootContainer(loaded.get());
-    ASSERT_TRUE(SceneFileBytesLoad(*loaded, bytes));
+    ASSERT_TRUE(SceneTest::LoadFromBytes(*loaded, bytes));
     ASSERT_EQ(loaded->GetChildCount(), kSceneFileBytesNodes);
     Container* fifteenth = loaded->GetChild(15);
     EXPECT_STREQ(fifteenth->GetName().GetText(), "node15");
@@ -147,13 +128,13 @@ TEST_F(SceneFileBytesTest, LoadedSceneSavesTheSameBytes) {
     EXPECT_FLOAT_EQ(group->transform.scale.value.x, 1.0f);
     EXPECT_EQ(loaded->GetChild(22)->GetChildCount(), 1);
 
-    const std::vector<uint8_t> saved = SceneFileBytesOf(*loaded);
+    const std::vector<uint8_t> saved = SceneTest::SaveToBytes(*loaded);
     EXPECT_EQ(saved.size(), 68860u);
     EXPECT_EQ(SceneFileBytesHash(saved), 6988236163957411202ull);
     std::unique_ptr<Container> again(new Container);
     again->SetRootContainer(again.get());
-    ASSERT_TRUE(SceneFileBytesLoad(*again, saved));
-    EXPECT_EQ(SceneFileBytesOf(*again), saved);
+    ASSERT_TRUE(SceneTest::LoadFromBytes(*again, saved));
+    EXPECT_EQ(SceneTest::SaveToBytes(*again), saved);
 }
 
 // The groups of a loaded object list every declared property in declaration order, ahead of any added
@@ -161,10 +142,10 @@ TEST_F(SceneFileBytesTest, LoadedSceneSavesTheSameBytes) {
 TEST_F(SceneFileBytesTest, LoadedGroupsListTheirPropertiesInDeclarationOrder) {
     Component::TypeInt extra;
     std::unique_ptr<Container> scene = SceneFileBytesScene();
-    const std::vector<uint8_t> bytes = SceneFileBytesOf(*scene);
+    const std::vector<uint8_t> bytes = SceneTest::SaveToBytes(*scene);
     std::unique_ptr<Container> loaded(new Container);
     loaded->SetRootContainer(loaded.get());
-    ASSERT_TRUE(SceneFileBytesLoad(*loaded, bytes));
+    ASSERT_TRUE(SceneTest::LoadFromBytes(*loaded, bytes));
     Container* node = loaded->GetChild(7);
     TransformGroup* group = GroupOf(node);
     ASSERT_NE(group, nullptr);
