@@ -312,7 +312,7 @@ bool ShaderProgram::SetMatrix(const InternString& name, const Math3D::Matrix& va
 bool ShaderProgram::SetMatrixArray(const InternString& name, const Math3D::Matrix* values, int count) {
     if (count < 0 || (!values && count > 0))
         return false;
-    std::vector<float> t;
+    std::vector<float>& t = ShaderArrayScratch();
     ShaderMatrixArrayBytes(values, count, t);
     return SetBytes(name, t.data(), count * 64);
 }
@@ -320,7 +320,7 @@ bool ShaderProgram::SetMatrixArray(const InternString& name, const Math3D::Matri
 bool ShaderProgram::SetVector4Array(const InternString& name, const Math3D::Vector4* values, int count) {
     if (count < 0 || (!values && count > 0))
         return false;
-    std::vector<float> v;
+    std::vector<float>& v = ShaderArrayScratch();
     ShaderVector4ArrayBytes(values, count, v);
     return SetBytes(name, v.data(), count * 16);
 }
