@@ -269,10 +269,11 @@ bool ShaderProgram::HasUniform(const InternString& name) const {
 }
 
 bool ShaderProgram::SetBytes(const InternString& name, const void* bytes, int byteCount) {
-    if (!impl || !impl->IsComplete())
+    // Complete when both stage objects exist; each is looked up once per setter.
+    ShaderObjectVertex* vs = impl ? impl->GetVertexObject() : nullptr;
+    ShaderObjectPixel* ps = impl ? impl->GetPixelObject() : nullptr;
+    if (!vs || !ps)
         return false;
-    ShaderObjectVertex* vs = impl->GetVertexObject();
-    ShaderObjectPixel* ps = impl->GetPixelObject();
     const ShaderSlot slot = impl->slots.Find(name, vs, ps);
     const bool inVertex = slot.vertex >= 0 && vs->WriteConstant(slot.vertex, bytes, byteCount);
     const bool inPixel = slot.pixel >= 0 && ps->WriteConstant(slot.pixel, bytes, byteCount);
