@@ -1,5 +1,7 @@
 #include "Scene/Camera.h"
 
+#include <algorithm>
+
 #include "Component/Container.h"
 #include "Component/LinkableManager.h"
 #include "Geometry/BoundingBox.h"
@@ -188,18 +190,28 @@ bool Camera::DrawScene(World* world, Renderer::ShaderComponentLink* screen, void
 }
 
 bool Camera::CullBox(const Geometry::BoundingBox& worldBox, Geometry::BoundingBox* projected) {
+    if (!projected) {
+        Geometry::BoundingBox box;
+        return CullBox(worldBox, &box);
+    }
     Math3D::Vector3 corners[8];
     worldBox.GetCorners(corners);
-    Geometry::BoundingBox box;
-    box.Reset();
+    // The corners grow the caller's box itself: this runs for every drawable, and each
+    // temporary box would carry two matrices.
+    projected->Reset();
     for (Math3D::Vector3& corner : corners) {
         corner.TransformCoord(mainTransform.viewProjection);
-        box.AddPoint(corner);
+        projected->AddPoint(corner);
     }
-    if (projected)
-        projected->Assign(box);
-    static const Geometry::BoundingBox kView(-1, -1, 0, 1, 1, 1);
-    return box.Intersects(kView);
+    // The overlap test of BoundingBox::Intersects with the view volume; neither box has a matrix.
+    const float viewMin[3] = {-1, -1, 0};
+    const float viewMax[3] = {1, 1, 1};
+    const float lows[3] = {projected->min.x, projected->min.y, projected->min.z};
+    const float highs[3] = {projected->max.x, projected->max.y, projected->max.z};
+    for (int k = 0; k < 3; ++k)
+        if (std::max(lows[k], viewMin[k]) > std::min(highs[k], viewMax[k]))
+            return false;
+    return true;
 }
 
 }  // namespace Scene

@@ -94,6 +94,11 @@ void ShaderVector4ArrayBytes(const Math3D::Vector4* values, int count, std::vect
     }
 }
 
+std::vector<float>& ShaderArrayScratch() {
+    thread_local std::vector<float> scratch;
+    return scratch;
+}
+
 // ---- ShaderImpl ----
 
 ShaderImpl::~ShaderImpl() {
@@ -237,7 +242,7 @@ bool ShaderImpl::SetMatrix(const InternString& name, const Math3D::Matrix& value
 bool ShaderImpl::SetMatrixArray(const InternString& name, const Math3D::Matrix* values, int count) {
     if (count < 0 || (!values && count > 0))
         return false;
-    std::vector<float> t;
+    std::vector<float>& t = ShaderArrayScratch();
     ShaderMatrixArrayBytes(values, count, t);
     return SetBytes(name, t.data(), count * 64);
 }
@@ -245,7 +250,7 @@ bool ShaderImpl::SetMatrixArray(const InternString& name, const Math3D::Matrix* 
 bool ShaderImpl::SetVector4Array(const InternString& name, const Math3D::Vector4* values, int count) {
     if (count < 0 || (!values && count > 0))
         return false;
-    std::vector<float> v;
+    std::vector<float>& v = ShaderArrayScratch();
     ShaderVector4ArrayBytes(values, count, v);
     return SetBytes(name, v.data(), count * 16);
 }

@@ -32,6 +32,8 @@ constexpr int ShaderTextureSlotCount = 16;
 void ShaderMatrixBytes(const Math3D::Matrix& in, float out[16]);
 void ShaderMatrixArrayBytes(const Math3D::Matrix* values, int count, std::vector<float>& out);
 void ShaderVector4ArrayBytes(const Math3D::Vector4* values, int count, std::vector<float>& out);
+// A buffer for those bytes reused from call to call (UI thread): providers set arrays every draw.
+std::vector<float>& ShaderArrayScratch();
 
 // What both stages hold: the constants, their CPU image and the GPU buffer.
 class ShaderImpl : public Context::ContextObject {

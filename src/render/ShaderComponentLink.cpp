@@ -13,10 +13,22 @@ ShaderComponentLinkSet::ShaderComponentLinkSet(ShaderComponentLinkSet* parentSet
         context = parentSet->GetContext();
 }
 
+void ShaderComponentLinkSet::Add(ShaderComponentLink* link) {
+    if (count < kInlineLinks)
+        inlineLinks[count] = link;
+    else
+        moreLinks.push_back(link);
+    ++count;
+}
+
 void ShaderComponentLinkSet::ApplyChain(ShaderProgram& program) {
     if (parent)
         parent->ApplyChain(program);
-    for (ShaderComponentLink* link : links)
+    const int inlineCount = count < kInlineLinks ? count : kInlineLinks;
+    for (int i = 0; i < inlineCount; ++i)
+        if (inlineLinks[i])
+            inlineLinks[i]->ApplyShaderConstants(program);
+    for (ShaderComponentLink* link : moreLinks)
         if (link)
             link->ApplyShaderConstants(program);
 }

@@ -24,8 +24,8 @@ public:
     explicit ShaderComponentLinkSet(ShaderComponentLinkSet* parentSet);
     bool Update() override { return false; }
 
-    void Add(ShaderComponentLink* link) { links.push_back(link); }
-    int GetCount() const { return static_cast<int>(links.size()); }
+    void Add(ShaderComponentLink* link);
+    int GetCount() const { return count; }
 
     // Applies the chain outermost first, leaving every constant no link wrote
     // zero as a clear would, reports at the given level and uploads what changed.
@@ -36,7 +36,11 @@ public:
     ShaderComponentLinkSet* parent = nullptr;
 
 private:
-    std::vector<ShaderComponentLink*> links;
+    // Sets live for one draw: the usual few links need no allocation.
+    static constexpr int kInlineLinks = 8;
+    ShaderComponentLink* inlineLinks[kInlineLinks] = {};
+    std::vector<ShaderComponentLink*> moreLinks;  // the links after the inline ones
+    int count = 0;
 };
 
 }  // namespace Renderer

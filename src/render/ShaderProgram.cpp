@@ -269,10 +269,11 @@ bool ShaderProgram::HasUniform(const InternString& name) const {
 }
 
 bool ShaderProgram::SetBytes(const InternString& name, const void* bytes, int byteCount) {
-    if (!impl || !impl->IsComplete())
+    // Complete when both stage objects exist; each is looked up once per setter.
+    ShaderObjectVertex* vs = impl ? impl->GetVertexObject() : nullptr;
+    ShaderObjectPixel* ps = impl ? impl->GetPixelObject() : nullptr;
+    if (!vs || !ps)
         return false;
-    ShaderObjectVertex* vs = impl->GetVertexObject();
-    ShaderObjectPixel* ps = impl->GetPixelObject();
     const ShaderSlot slot = impl->slots.Find(name, vs, ps);
     const bool inVertex = slot.vertex >= 0 && vs->WriteConstant(slot.vertex, bytes, byteCount);
     const bool inPixel = slot.pixel >= 0 && ps->WriteConstant(slot.pixel, bytes, byteCount);
@@ -312,7 +313,7 @@ bool ShaderProgram::SetMatrix(const InternString& name, const Math3D::Matrix& va
 bool ShaderProgram::SetMatrixArray(const InternString& name, const Math3D::Matrix* values, int count) {
     if (count < 0 || (!values && count > 0))
         return false;
-    std::vector<float> t;
+    std::vector<float>& t = ShaderArrayScratch();
     ShaderMatrixArrayBytes(values, count, t);
     return SetBytes(name, t.data(), count * 64);
 }
@@ -320,7 +321,7 @@ bool ShaderProgram::SetMatrixArray(const InternString& name, const Math3D::Matri
 bool ShaderProgram::SetVector4Array(const InternString& name, const Math3D::Vector4* values, int count) {
     if (count < 0 || (!values && count > 0))
         return false;
-    std::vector<float> v;
+    std::vector<float>& v = ShaderArrayScratch();
     ShaderVector4ArrayBytes(values, count, v);
     return SetBytes(name, v.data(), count * 16);
 }

@@ -104,7 +104,6 @@ VertexBufferImpl::~VertexBufferImpl() {
 }
 
 void VertexBufferImpl::ReleaseBuffers() {
-    drawnImage.clear();
     Gpu::SafeRelease(vertexBuffer);
     Gpu::SafeRelease(indexBuffer);
 }
@@ -172,11 +171,17 @@ int VertexBufferImpl::IndexOf(const InternString& name) const {
     return -1;
 }
 
-float* VertexBufferImpl::AttributeAddress(int vertex, const InternString& name) {
+const float* VertexBufferImpl::AttributeAddress(int vertex, const InternString& name) const {
     const int at = IndexOf(name);
     if (at < 0 || vertex < 0 || vertex >= vertexCount || vertices.empty())
         return nullptr;
     return vertices.data() + size_t(vertex) * size_t(floatsPerVertex) + size_t(accesses[size_t(at)].offset);
+}
+
+float* VertexBufferImpl::AttributeAddress(int vertex, const InternString& name) {
+    const float* at = static_cast<const VertexBufferImpl*>(this)->AttributeAddress(vertex, name);
+    // The caller may write through it: the image counts as changed.
+    return at ? vertices.data() + (at - static_cast<const VertexImage&>(vertices).data()) : nullptr;
 }
 
 void VertexBufferImpl::Allocate(int count) {
@@ -206,7 +211,8 @@ bool VertexBufferImpl::EnsureVertexBuffer() {
 bool VertexBufferImpl::UploadImage() {
     if (!EnsureVertexBuffer())
         return false;
-    Fill(vertexBuffer, vertices.data(), size_t(vertexCount) * size_t(floatsPerVertex) * 4);
+    const VertexImage& image = vertices;
+    Fill(vertexBuffer, image.data(), size_t(vertexCount) * size_t(floatsPerVertex) * 4);
     return true;
 }
 
@@ -226,7 +232,6 @@ bool VertexBufferImpl::Upload(int count) {
         return false;
     indexCount = 0;
     uploaded = true;
-    drawnImage.clear();
     return true;
 }
 
@@ -268,10 +273,11 @@ bool VertexBufferImpl::UploadIndices32(int count, const uint32_t* indices) {
 }
 
 void VertexBufferImpl::UploadForDraw() {
-    if (vertexBuffer && drawnImage == vertices)
+    // Unwritten since the last draw sent it: the GPU copy is the image.
+    if (vertexBuffer && drawnChanges == vertices.Changes())
         return;
     if (Upload(vertexCount))
-        drawnImage = vertices;
+        drawnChanges = vertices.Changes();
     uploaded = false;
 }
 

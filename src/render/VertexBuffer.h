@@ -7,6 +7,7 @@
 
 #include "foundation/InternString.h"
 #include "render/ContextObject.h"
+#include "render/VertexImage.h"
 
 namespace Tovra {
 namespace Gpu {
@@ -54,12 +55,14 @@ public:
 
     // The position of the named attribute in accesses, -1 when undeclared.
     int IndexOf(const InternString& name) const;
-    // The first float of an attribute of a vertex, null when out of range.
+    // The first float of an attribute of a vertex, null when out of range. The
+    // writable form counts as a change of the image.
     float* AttributeAddress(int vertex, const InternString& name);
+    const float* AttributeAddress(int vertex, const InternString& name) const;
 
     bool laidOut = false;
     bool uploaded = false;
-    std::vector<float> vertices;
+    VertexImage vertices;
     int32_t floatCount = 0;
     std::vector<uint16_t> indices16;
     std::vector<uint32_t> indices32;
@@ -79,9 +82,9 @@ private:
     void BindVertices();
     void UploadForDraw();
 
-    // The image the last draw sent when nothing was uploaded explicitly: callers
-    // write the image in place, so a draw compares rather than uploads.
-    std::vector<float> drawnImage;
+    // The image's change count when a draw last sent it (nothing uploaded
+    // explicitly): callers write the image in place, through its writable accessors.
+    uint64_t drawnChanges = 0;
 };
 
 class VertexBuffer : public Context::ContextObject {

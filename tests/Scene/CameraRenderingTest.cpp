@@ -181,6 +181,19 @@ TEST_F(CameraRenderingTest, CullBoxProjectsTheBoxAndRejectsWhatLiesOutsideTheVie
     EXPECT_FALSE(camera->CullBox(BoundingBox(-0.5f, -0.5f, -10, 0.5f, 0.5f, -9), nullptr)) << "behind";
     EXPECT_FALSE(camera->CullBox(BoundingBox(100, -0.5f, -0.5f, 101, 0.5f, 0.5f), nullptr)) << "aside";
     EXPECT_FALSE(camera->CullBox(BoundingBox(-0.5f, -0.5f, 5000, 0.5f, 0.5f, 5001), nullptr)) << "too far";
+
+    // A box that held other bounds and a matrix comes back as the projection alone.
+    BoundingBox reused(-9, -9, -9, 9, 9, 9);
+    Tovra::Math3D::Matrix shift;
+    shift.Translation(5, 0, 0);
+    reused.SetMatrix(shift);
+    EXPECT_TRUE(camera->CullBox(BoundingBox(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f), &reused));
+    EXPECT_FALSE(reused.hasMatrix);
+    const float fresh[6] = {projected.min.x, projected.min.y, projected.min.z,
+                            projected.max.x, projected.max.y, projected.max.z};
+    const float again[6] = {reused.min.x, reused.min.y, reused.min.z, reused.max.x, reused.max.y, reused.max.z};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(fresh[k], again[k]) << k;
 }
 
 TEST_F(CameraRenderingTest, CullStatusIsLoggedAtMostOnceEveryThreeSecondsOfWorldTime) {

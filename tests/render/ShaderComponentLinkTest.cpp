@@ -97,6 +97,23 @@ TEST_F(ShaderComponentLinkTest, NullLinksAreSkippedAndDoubleLinksApplyTwice) {
     EXPECT_EQ((std::vector<std::string>{"A=4", "A=4"}), order);
 }
 
+TEST_F(ShaderComponentLinkTest, LinksBeyondTheFirstEightApplyInInsertionOrder) {
+    std::vector<std::string> order;
+    std::vector<std::unique_ptr<ValueLink>> values;
+    ShaderComponentLinkSet set;
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 11; ++i) {
+        values.push_back(std::make_unique<ValueLink>(i % 2 ? "A" : "C", float(i), &order));
+        set.Add(values.back().get());
+        expected.push_back(std::string(i % 2 ? "A" : "C") + "=" + std::to_string(i));
+    }
+    EXPECT_EQ(11, set.GetCount());
+    set.Apply(*program, 0);
+    EXPECT_EQ(expected, order);
+    EXPECT_FLOAT_EQ(11.0f, Pixel("A"));
+    EXPECT_FLOAT_EQ(10.0f, Pixel("C"));
+}
+
 TEST_F(ShaderComponentLinkTest, EveryUnwrittenConstantReadsZeroAfterApply) {
     ValueLink a("A", 5, nullptr), c("C", 6, nullptr), d("D", 7, nullptr);
     ShaderComponentLinkSet first;

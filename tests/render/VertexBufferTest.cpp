@@ -199,10 +199,13 @@ TEST_F(VertexBufferTest, ImageWrittenInPlaceBetweenDrawsDrawsTheNewData) {
     ASSERT_TRUE(impl.Draw(4, PrimitiveTriangleList));
     EXPECT_EQ(sent, impl.vertexBuffer->Version());
 
-    // Each change in place is drawn by the next draw: the colour of every vertex, then
-    // the position of one corner (the triangle halves), then the colour again.
+    // Each change in place is drawn by the next draw, through every way a writer reaches the
+    // image: the attribute address, the image's data pointer and its elements. The colour of
+    // every vertex, then the position of one corner (the triangle halves), then the colour again.
+    enum WritePath { ByAttributeAddress, ByDataPointer, ByElement };
     struct Step {
         const char* what;
+        WritePath path;
         int vertex;
         const char* attribute;
         float values[4];
@@ -211,16 +214,32 @@ TEST_F(VertexBufferTest, ImageWrittenInPlaceBetweenDrawsDrawsTheNewData) {
         int coveredMin, coveredMax;
     };
     const Step steps[] = {
-        {"colour of every vertex", -1, "Color", {1, 0, 0, 1}, 4, 255, 0, 0, 472, 552},
-        {"position of a corner", 2, "Position", {0, 1, 0, 0}, 3, 255, 0, 0, 226, 286},
-        {"colour to green", -1, "Color", {0, 1, 0, 1}, 4, 0, 255, 0, 226, 286},
+        {"colour of every vertex", ByAttributeAddress, -1, "Color", {1, 0, 0, 1}, 4, 255, 0, 0, 472, 552},
+        {"position of a corner", ByAttributeAddress, 2, "Position", {0, 1, 0, 0}, 3, 255, 0, 0, 226, 286},
+        {"colour to green", ByAttributeAddress, -1, "Color", {0, 1, 0, 1}, 4, 0, 255, 0, 226, 286},
+        {"colour to blue by the data pointer", ByDataPointer, -1, "Color", {0, 0, 1, 1}, 4, 0, 0, 255, 226, 286},
+        {"corner back by the data pointer", ByDataPointer, 2, "Position", {1, 1, 0, 0}, 3, 0, 0, 255, 472, 552},
+        {"colour to red by element", ByElement, -1, "Color", {1, 0, 0, 1}, 4, 255, 0, 0, 472, 552},
+        {"corner again by element", ByElement, 2, "Position", {0, 1, 0, 0}, 3, 255, 0, 0, 226, 286},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        for (int v = 0; v < 4; ++v)
-            if (step.vertex < 0 || step.vertex == v)
+        const int attribute = impl.IndexOf(InternString(step.attribute));
+        ASSERT_GE(attribute, 0);
+        const size_t offset = size_t(impl.accesses[size_t(attribute)].offset);
+        for (int v = 0; v < 4; ++v) {
+            if (step.vertex >= 0 && step.vertex != v)
+                continue;
+            const size_t first = size_t(v) * size_t(impl.floatsPerVertex) + offset;
+            if (step.path == ByAttributeAddress)
                 std::memcpy(impl.AttributeAddress(v, InternString(step.attribute)), step.values,
                             sizeof(float) * size_t(step.floats));
+            else if (step.path == ByDataPointer)
+                std::memcpy(impl.vertices.data() + first, step.values, sizeof(float) * size_t(step.floats));
+            else
+                for (int k = 0; k < step.floats; ++k)
+                    impl.vertices[first + size_t(k)] = step.values[k];
+        }
         const float black[4] = {0, 0, 0, 1};
         context->ClearRenderTargetView(targetView, black);
         ASSERT_TRUE(impl.Draw(4, PrimitiveTriangleList));

@@ -1,10 +1,12 @@
 #include "platform/crash/SmtpTransfer.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 
 namespace Tovra {
 namespace Crash {
@@ -69,17 +71,68 @@ int DebugTrace(CURL*, curl_infotype type, char* data, size_t size, void*) {
     return 0;
 }
 
-std::once_flag globalInit;
+// libcurl and all it pulls in (TLS, Kerberos, LDAP...) are opened on the first
+// mail, not at every start of the program.
+const char* const kCurlSoname = "libcurl.so.4";
+
+struct CurlApi {
+    CURLcode (*globalInit)(long flags) = nullptr;
+    CURL* (*easyInit)() = nullptr;
+    void (*easyCleanup)(CURL* handle) = nullptr;
+    CURLcode (*easySetopt)(CURL* handle, CURLoption option, ...) = nullptr;
+    CURLcode (*easyPerform)(CURL* handle) = nullptr;
+    const char* (*easyStrerror)(CURLcode code) = nullptr;
+    curl_slist* (*slistAppend)(curl_slist* list, const char* text) = nullptr;
+    void (*slistFreeAll)(curl_slist* list) = nullptr;
+};
+
+bool ResolveCurl(CurlApi* api) {
+    // Kept open for the rest of the process, as a linked library would be.
+    void* library = dlopen(kCurlSoname, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* why = dlerror();
+        std::fprintf(stderr, "The mail library %s cannot be loaded (%s): no mail is sent.\n", kCurlSoname,
+                     why ? why : "unknown");
+        return false;
+    }
+    bool complete = true;
+    auto resolve = [&](auto& entry, const char* name) {
+        entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(library, name));
+        if (!entry) {
+            std::fprintf(stderr, "The mail library %s has no %s: no mail is sent.\n", kCurlSoname, name);
+            complete = false;
+        }
+    };
+    resolve(api->globalInit, "curl_global_init");
+    resolve(api->easyInit, "curl_easy_init");
+    resolve(api->easyCleanup, "curl_easy_cleanup");
+    resolve(api->easySetopt, "curl_easy_setopt");
+    resolve(api->easyPerform, "curl_easy_perform");
+    resolve(api->easyStrerror, "curl_easy_strerror");
+    resolve(api->slistAppend, "curl_slist_append");
+    resolve(api->slistFreeAll, "curl_slist_free_all");
+    return complete && api->globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+}
+
+// The library's entry points, or null when it cannot be used.
+const CurlApi* Curl() {
+    static std::once_flag loaded;
+    static CurlApi api;
+    static bool usable = false;
+    std::call_once(loaded, [] { usable = ResolveCurl(&api); });
+    return usable ? &api : nullptr;
+}
 }  // namespace
 
 SmtpTransfer::SmtpTransfer() {
-    std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    handle = curl_easy_init();
+    if (const CurlApi* curl = Curl()) {
+        handle = curl->easyInit();
+    }
 }
 
 SmtpTransfer::~SmtpTransfer() {
     if (handle) {
-        curl_easy_cleanup(static_cast<CURL*>(handle));
+        Curl()->easyCleanup(static_cast<CURL*>(handle));
     }
 }
 
@@ -95,7 +148,8 @@ const char* SmtpTransfer::TraceCommand(const char* line, size_t length, bool* hi
 }
 
 const char* SmtpTransfer::ErrorText(int code) {
-    return curl_easy_strerror(static_cast<CURLcode>(code));
+    const CurlApi* curl = Curl();
+    return curl ? curl->easyStrerror(static_cast<CURLcode>(code)) : "the mail library is not available";
 }
 
 int SmtpTransfer::Perform(const SmtpMail& mail) {
@@ -103,32 +157,33 @@ int SmtpTransfer::Perform(const SmtpMail& mail) {
     if (!curl) {
         return CURLE_FAILED_INIT;
     }
-    curl_slist* recipients = curl_slist_append(nullptr, mail.recipient);
-    curl_easy_setopt(curl, CURLOPT_USERNAME, mail.user);
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, mail.password);
-    curl_easy_setopt(curl, CURLOPT_URL, mail.url);
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, mail.mailFrom);
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE, static_cast<long>(mail.uploadSize));
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, mail.read);
-    curl_easy_setopt(curl, CURLOPT_READDATA, mail.readData);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, mail.trace ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, DebugTrace);
+    const CurlApi& api = *Curl();
+    curl_slist* recipients = api.slistAppend(nullptr, mail.recipient);
+    api.easySetopt(curl, CURLOPT_USERNAME, mail.user);
+    api.easySetopt(curl, CURLOPT_PASSWORD, mail.password);
+    api.easySetopt(curl, CURLOPT_URL, mail.url);
+    api.easySetopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    api.easySetopt(curl, CURLOPT_MAIL_FROM, mail.mailFrom);
+    api.easySetopt(curl, CURLOPT_MAIL_RCPT, recipients);
+    api.easySetopt(curl, CURLOPT_INFILESIZE, static_cast<long>(mail.uploadSize));
+    api.easySetopt(curl, CURLOPT_READFUNCTION, mail.read);
+    api.easySetopt(curl, CURLOPT_READDATA, mail.readData);
+    api.easySetopt(curl, CURLOPT_UPLOAD, 1L);
+    api.easySetopt(curl, CURLOPT_VERBOSE, mail.trace ? 1L : 0L);
+    api.easySetopt(curl, CURLOPT_DEBUGFUNCTION, DebugTrace);
     // The URL is always SMTP, the peer is verified, and a stalled server ends the transfer.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp");
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    api.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "smtp");
+    api.easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    api.easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (mail.caFile && *mail.caFile) {
-        curl_easy_setopt(curl, CURLOPT_CAINFO, mail.caFile);
+        api.easySetopt(curl, CURLOPT_CAINFO, mail.caFile);
     }
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
-    const CURLcode result = curl_easy_perform(curl);
-    curl_slist_free_all(recipients);
+    api.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easySetopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    api.easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    api.easySetopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    const CURLcode result = api.easyPerform(curl);
+    api.slistFreeAll(recipients);
     return static_cast<int>(result);
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,6 +70,39 @@ SDL_Surface* WindowSurface(WindowHandle window, Rect* area) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return SDL_GetWindowSurface(native);
 }
+// The first characters of a UTF-8 line (all of it when it has fewer).
+std::string TextCanvasLeadingCharacters(const char* utf8, int characters) {
+    const char* end = utf8;
+    for (; *end; ++end) {
+        // A character starts at every byte that is not a continuation byte.
+        if ((static_cast<unsigned char>(*end) & 0xC0) != 0x80 && characters-- == 0) {
+            break;
+        }
+    }
+    return std::string(utf8, end);
+}
+
+// The start of a left-aligned line that draws every pixel the line shows within
+// width: the characters that fit and some beyond, so that glyphs reaching back
+// over the edge and the shaping at the cut stay out of sight. The whole line
+// when that cannot be shown.
+std::string TextCanvasVisiblePrefix(const TextFont* font, const char* utf8, int width) {
+    TTF_Font* ttf = static_cast<TTF_Font*>(font->Handle());
+    int extent = 0;
+    int count = 0;
+    if (TTF_MeasureUTF8(ttf, utf8, width, &extent, &count) != 0 || count < 0) {
+        return utf8;
+    }
+    const std::string covering = TextCanvasLeadingCharacters(utf8, count + 4);
+    int coveringWidth = 0;
+    int coveringHeight = 0;
+    if (covering.size() == std::strlen(utf8) ||
+        TTF_SizeUTF8(ttf, covering.c_str(), &coveringWidth, &coveringHeight) != 0 ||
+        coveringWidth < width + font->Height()) {
+        return utf8;
+    }
+    return TextCanvasLeadingCharacters(utf8, count + 8);
+}
 }  // namespace
 
 TextFont* TextFont::Get(int height) {
@@ -107,6 +141,7 @@ struct TextCanvas::LineImages {
         const TextFont* font;
         Rgb colour;
         std::string text;
+        int width;  // 0: the whole line; else the visible width it was cut to
         SDL_Surface* image;
         size_t bytes;
         uint64_t lastUse;
@@ -120,10 +155,12 @@ struct TextCanvas::LineImages {
             SDL_FreeSurface(entry.image);
         }
     }
-    SDL_Surface* Find(const TextFont* font, const char* text, Rgb colour) {
+    // width: the visible width a cut image was made for (0: the whole line).
+    SDL_Surface* Find(const TextFont* font, const char* text, Rgb colour, int width) {
         for (Entry& entry : entries) {
             if (entry.font == font && entry.colour.r == colour.r && entry.colour.g == colour.g &&
-                entry.colour.b == colour.b && entry.text == text) {
+                entry.colour.b == colour.b && (entry.width == 0 || entry.width == width) &&
+                entry.text == text) {
                 entry.lastUse = ++clock;
                 return entry.image;
             }
@@ -131,7 +168,7 @@ struct TextCanvas::LineImages {
         return nullptr;
     }
     // Takes the image when it is kept; false leaves it with the caller.
-    bool Keep(const TextFont* font, const char* text, Rgb colour, SDL_Surface* image) {
+    bool Keep(const TextFont* font, const char* text, Rgb colour, int width, SDL_Surface* image) {
         const size_t size = size_t(image->pitch) * size_t(image->h);
         if (size > kMaxBytes / 4) {
             return false;
@@ -148,7 +185,7 @@ struct TextCanvas::LineImages {
             entries[oldest] = std::move(entries.back());
             entries.pop_back();
         }
-        entries.push_back(Entry{font, colour, text, image, size, ++clock});
+        entries.push_back(Entry{font, colour, text, width, image, size, ++clock});
         bytes += size;
         return true;
     }
@@ -207,14 +244,20 @@ void TextCanvas::DrawTextLine(const TextFont* font, const char* utf8, const Rect
     if (!lineImages) {
         lineImages = new LineImages();
     }
-    SDL_Surface* text = lineImages->Find(font, utf8, c);
+    // A left-aligned line is clipped at the rectangle's right edge, so only the
+    // characters that reach into the rectangle are rendered.
+    const int width = centre ? 0 : rect.Width();
+    SDL_Surface* text = lineImages->Find(font, utf8, c, width);
     bool owned = false;
     if (!text) {
-        text = TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(font->Handle()), utf8, SDL_Color{c.r, c.g, c.b, 255});
+        const std::string visible = centre ? std::string(utf8) : TextCanvasVisiblePrefix(font, utf8, width);
+        const int keptWidth = visible.size() == std::strlen(utf8) ? 0 : width;
+        text = TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(font->Handle()), visible.c_str(),
+                                      SDL_Color{c.r, c.g, c.b, 255});
         if (!text) {
             return;
         }
-        owned = !lineImages->Keep(font, utf8, c, text);
+        owned = !lineImages->Keep(font, utf8, c, keptWidth, text);
     }
     SDL_Rect clip = ToSdl(rect);
     SDL_SetClipRect(AsSurface(surface), &clip);
@@ -234,7 +277,8 @@ bool TextCanvas::ReadPixel(int x, int y, Rgb* out) const {
     if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) {
         return false;
     }
-    const Uint32 pixel = *reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4);
+    const Uint32 pixel =
+        *reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4);
     SDL_GetRGB(pixel, s->format, &out->r, &out->g, &out->b);
     return true;
 }
