@@ -11,6 +11,7 @@
 #include "foundation/Vector4.h"
 #include "foundation/ValueText.h"
 #include "platform/gpu/DeviceContext.h"
+#include "platform/gpu/Shaders.h"
 #include "render/GpuAccess.h"
 #include "render/Shader.h"
 
@@ -155,7 +156,7 @@ bool ShaderProgramImpl::Bind() {
         return false;
     context->IASetInputLayout(vs->inputLayout);
     context->VSSetShader(vs->vertexShader);
-    context->PSSetShader(ps->pixelShader);
+    context->PSSetShader(ps->SelectedShader());
     return true;
 }
 
@@ -177,6 +178,17 @@ void ShaderProgramImpl::CommitConstants() {
         context->VSSetConstantBuffers(0, 1, &vs->constantBuffer);
     if (ps->UploadConstants())
         context->PSSetConstantBuffers(0, 1, &ps->constantBuffer);
+    // The constants decide which copy of the pixel shader draws; rebound here
+    // when the program is bound already, else by Bind.
+    Gpu::PixelShader* before = ps->SelectedShader();
+    Gpu::PixelShader* chosen = ps->SelectShader();
+    if (chosen != before) {
+        Gpu::PixelShader* bound = nullptr;
+        context->PSGetShader(&bound);
+        if (bound == before)
+            context->PSSetShader(chosen);
+        Gpu::SafeRelease(bound);
+    }
 }
 
 void ShaderProgramImpl::ReportUniforms(int reportLevel) {
