@@ -282,11 +282,15 @@ ShaderObjectVertex::~ShaderObjectVertex() {
 
 void ShaderObjectVertex::ReleaseDeviceObjects() {
     ShaderImpl::ReleaseDeviceObjects();
+    selected = nullptr;
+    variants.Release();
     Gpu::SafeRelease(inputLayout);
     Gpu::SafeRelease(vertexShader);
 }
 
 bool ShaderObjectVertex::Compile(const String& source, String& errors) {
+    selected = nullptr;
+    variants.Release();
     Gpu::SafeRelease(inputLayout);
     Gpu::SafeRelease(vertexShader);
     Gpu::Blob* code = CompileShaderStage(source, "VS", "vs_4_0", errors);
@@ -317,8 +321,19 @@ bool ShaderObjectVertex::Compile(const String& source, String& errors) {
         return false;
     }
     code->Release();
-    BuildConstants(source, errors);
+    if (BuildConstants(source, errors))
+        variants.Prepare(source, uniforms);
     return true;
+}
+
+Gpu::VertexShader* ShaderObjectVertex::SelectShader() {
+    selected = nullptr;
+    if (!vertexShader || !variants.TakesDecisions())
+        return vertexShader;
+    ShaderVariantKey key;
+    variants.KeyOf(uniforms, key);
+    selected = variants.VertexShaderFor(key, shaderName.GetText(), vertexShader);
+    return SelectedShader();
 }
 
 // ---- pixel stage object ----
@@ -433,7 +448,9 @@ bool Shader::LoadStage(const char* shaderName, bool vertex) {
                              : ShaderSource::LoadPixelSource(shaderName, source);
     if (!read)
         return false;
-    if (!vertex)
+    if (vertex)
+        static_cast<ShaderObjectVertex*>(object.get())->shaderName = name;
+    else
         static_cast<ShaderObjectPixel*>(object.get())->shaderName = name;
     compiled = object->Compile(source, errors);
     return compiled;

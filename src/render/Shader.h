@@ -99,9 +99,20 @@ public:
     void ReleaseDeviceObjects() override;
     bool Compile(const String& source, String& errors) override;
 
+    // As ShaderObjectPixel::SelectShader, for the vertex stage.
+    Gpu::VertexShader* SelectShader();
+    Gpu::VertexShader* SelectedShader() const { return selected ? selected : vertexShader; }
+
     Gpu::VertexShader* vertexShader = nullptr;
     Gpu::InputLayout* inputLayout = nullptr;
     ShaderAttributeArray attributes;
+    ShaderVariants variants;
+    // For log lines.
+    InternString shaderName;
+
+private:
+    // Owned by variants; null means the general shader.
+    Gpu::VertexShader* selected = nullptr;
 };
 
 class ShaderObjectPixel : public ShaderImpl {

@@ -155,7 +155,7 @@ bool ShaderProgramImpl::Bind() {
     if (!context || !vs || !ps)
         return false;
     context->IASetInputLayout(vs->inputLayout);
-    context->VSSetShader(vs->vertexShader);
+    context->VSSetShader(vs->SelectedShader());
     context->PSSetShader(ps->SelectedShader());
     return true;
 }
@@ -178,15 +178,24 @@ void ShaderProgramImpl::CommitConstants() {
         context->VSSetConstantBuffers(0, 1, &vs->constantBuffer);
     if (ps->UploadConstants())
         context->PSSetConstantBuffers(0, 1, &ps->constantBuffer);
-    // The constants decide which copy of the pixel shader draws; rebound here
-    // when the program is bound already, else by Bind.
-    Gpu::PixelShader* before = ps->SelectedShader();
-    Gpu::PixelShader* chosen = ps->SelectShader();
-    if (chosen != before) {
+    // The constants decide which copies of the stages draw; rebound here when
+    // the program is bound already, else by Bind.
+    Gpu::VertexShader* vertexBefore = vs->SelectedShader();
+    Gpu::VertexShader* vertexChosen = vs->SelectShader();
+    if (vertexChosen != vertexBefore) {
+        Gpu::VertexShader* bound = nullptr;
+        context->VSGetShader(&bound);
+        if (bound == vertexBefore)
+            context->VSSetShader(vertexChosen);
+        Gpu::SafeRelease(bound);
+    }
+    Gpu::PixelShader* pixelBefore = ps->SelectedShader();
+    Gpu::PixelShader* pixelChosen = ps->SelectShader();
+    if (pixelChosen != pixelBefore) {
         Gpu::PixelShader* bound = nullptr;
         context->PSGetShader(&bound);
-        if (bound == before)
-            context->PSSetShader(chosen);
+        if (bound == pixelBefore)
+            context->PSSetShader(pixelChosen);
         Gpu::SafeRelease(bound);
     }
 }

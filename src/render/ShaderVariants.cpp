@@ -39,7 +39,7 @@ struct VariantDecision {
     VariantRule rule;
 };
 
-// The scene shaders' switches (SceneShadow.hls, SceneFocus.hls, SceneLighting.hls).
+// The scene shaders' switches (SceneShadow.hls, SceneFocus.hls, SceneLighting.hls, SceneVertex.hls).
 const VariantDecision kVariantDecisions[ShaderVariantDecisionCount] = {
     {"SCENE_DRAW_PHASE", "DrawPhase", 0, VariantRule::Value},
     {"SCENE_SHADOW_MAP_READY", "ShadowMapInfo", 0, VariantRule::Value},
@@ -50,6 +50,7 @@ const VariantDecision kVariantDecisions[ShaderVariantDecisionCount] = {
     {"SCENE_MATERIAL_SPECULAR", "MaterialSpecular", 0, VariantRule::NonZero},
     {"SCENE_LIGHT_COUNT", "LightFactor", 3, VariantRule::LightCount},
     {"SCENE_LIGHT_KINDS", "LightFactor", 3, VariantRule::LightKinds},
+    {"SCENE_MATRIX_PALETTE", "UseMatrixPalette", 0, VariantRule::Value},
 };
 
 constexpr int kVariantLights = 16;
@@ -97,6 +98,21 @@ int16_t VariantValue(const VariantDecision& decision, const ShaderUniformArray& 
         }
     }
     return -1;
+}
+
+// Both read their inputs at the same locations.
+bool SameInputs(const Gpu::VertexShader* copy, const Gpu::VertexShader* general) {
+    if (!copy || !general)
+        return copy == general;
+    const auto& mine = copy->Inputs();
+    const auto& theirs = general->Inputs();
+    if (mine.size() != theirs.size())
+        return false;
+    for (size_t i = 0; i < mine.size(); ++i)
+        if (mine[i].location != theirs[i].location || mine[i].semantic != theirs[i].semantic ||
+            mine[i].semanticIndex != theirs[i].semanticIndex)
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -180,17 +196,16 @@ void ShaderVariants::DefineText(const ShaderVariantKey& key, String& out) {
     }
 }
 
-Gpu::PixelShader* ShaderVariants::PixelShaderFor(const ShaderVariantKey& key, const char* shaderName, bool* made) {
-    if (made)
-        *made = false;
+ShaderVariants::Entry* ShaderVariants::Find(const ShaderVariantKey& key, const char* shaderName, bool& fresh) {
+    fresh = false;
     if (!taken || key.IsGeneral())
         return nullptr;
     if (lastHit < entries.size() && entries[lastHit].key == key)
-        return entries[lastHit].shader;
+        return &entries[lastHit];
     for (size_t i = 0; i < entries.size(); ++i)
         if (entries[i].key == key) {
             lastHit = i;
-            return entries[i].shader;
+            return &entries[i];
         }
     if (int(entries.size()) >= ShaderVariantLimit) {
         if (!limitReported)
@@ -200,29 +215,58 @@ Gpu::PixelShader* ShaderVariants::PixelShaderFor(const ShaderVariantKey& key, co
         limitReported = true;
         return nullptr;
     }
+    // Remembered also when it fails to build: the general shader draws these values from then on.
+    entries.push_back(Entry{key, nullptr});
+    lastHit = entries.size() - 1;
+    fresh = true;
+    return &entries.back();
+}
+
+Gpu::Shader* ShaderVariants::ShaderFor(const ShaderVariantKey& key, const char* shaderName,
+                                       const Gpu::VertexShader* generalVertex, bool vertex) {
+    bool fresh = false;
+    Entry* entry = Find(key, shaderName, fresh);
+    if (!entry || !fresh)
+        return entry ? entry->shader : nullptr;
     String text;
     DefineText(key, text);
     text.Append(source);
     String errors;
-    Gpu::PixelShader* shader = nullptr;
     Gpu::Device* device = GpuAccess::GetDevice();
-    if (Gpu::Blob* code = CompileShaderStage(text, "PS", "ps_5_0", errors)) {
-        if (!device || device->CreatePixelShader(code->GetBufferPointer(), code->GetBufferSize(), &shader) !=
-                           Gpu::Results::Ok)
-            shader = nullptr;
-        code->Release();
+    Gpu::Blob* code = CompileShaderStage(text, vertex ? "VS" : "PS", vertex ? "vs_4_0" : "ps_5_0", errors);
+    if (code && device) {
+        if (vertex) {
+            Gpu::VertexShader* made = nullptr;
+            if (device->CreateVertexShader(code->GetBufferPointer(), code->GetBufferSize(), &made) ==
+                    Gpu::Results::Ok &&
+                !SameInputs(made, generalVertex)) {
+                Gpu::SafeRelease(made);
+                errors.AppendText("\r\nvertex inputs differ from the general shader's");
+            }
+            entry->shader = made;
+        } else {
+            Gpu::PixelShader* made = nullptr;
+            if (device->CreatePixelShader(code->GetBufferPointer(), code->GetBufferSize(), &made) ==
+                Gpu::Results::Ok)
+                entry->shader = made;
+        }
     }
-    if (!shader) {
-        // Remembered as failed: the general shader draws these values from now on.
+    Gpu::SafeRelease(code);
+    if (!entry->shader) {
         Debugger::Instance()->LogFiltered(kVariantReport, "Shader %s: specialised copy failed, general shader used",
                                           shaderName);
         Debugger::Instance()->LogFiltered(kVariantReport, "%s", errors.GetText());
     }
-    entries.push_back(Entry{key, shader});
-    lastHit = entries.size() - 1;
-    if (made)
-        *made = shader != nullptr;
-    return shader;
+    return entry->shader;
+}
+
+Gpu::PixelShader* ShaderVariants::PixelShaderFor(const ShaderVariantKey& key, const char* shaderName) {
+    return static_cast<Gpu::PixelShader*>(ShaderFor(key, shaderName, nullptr, false));
+}
+
+Gpu::VertexShader* ShaderVariants::VertexShaderFor(const ShaderVariantKey& key, const char* shaderName,
+                                                   const Gpu::VertexShader* general) {
+    return static_cast<Gpu::VertexShader*>(ShaderFor(key, shaderName, general, true));
 }
 
 }  // namespace Renderer

@@ -15,6 +15,8 @@
 namespace Tovra {
 namespace Gpu {
 class PixelShader;
+class Shader;
+class VertexShader;
 }
 namespace Renderer {
 
@@ -22,7 +24,7 @@ using BasicType::String;
 
 class ShaderUniformArray;
 
-constexpr int ShaderVariantDecisionCount = 9;
+constexpr int ShaderVariantDecisionCount = 10;
 // Copies of one shader at most; other value sets draw with the general shader.
 constexpr int ShaderVariantLimit = 32;
 
@@ -55,15 +57,22 @@ public:
 
     // The copy for the key: made on first use from the kept source (a copy
     // that fails to build, or one past the limit, answers null: the general
-    // shader draws). made tells whether this call built one.
-    Gpu::PixelShader* PixelShaderFor(const ShaderVariantKey& key, const char* shaderName, bool* made = nullptr);
+    // shader draws). A vertex copy must read its inputs where the general one
+    // does, since both share the general shader's input layout.
+    Gpu::PixelShader* PixelShaderFor(const ShaderVariantKey& key, const char* shaderName);
+    Gpu::VertexShader* VertexShaderFor(const ShaderVariantKey& key, const char* shaderName,
+                                       const Gpu::VertexShader* general);
     int GetCount() const { return static_cast<int>(entries.size()); }
 
 private:
     struct Entry {
         ShaderVariantKey key;
-        Gpu::PixelShader* shader;
+        Gpu::Shader* shader;
     };
+    // The entry of the key, made when missing; null past the limit.
+    Entry* Find(const ShaderVariantKey& key, const char* shaderName, bool& fresh);
+    Gpu::Shader* ShaderFor(const ShaderVariantKey& key, const char* shaderName, const Gpu::VertexShader* generalVertex,
+                           bool vertex);
     std::vector<Entry> entries;
     String source;
     // Bit d: decision d is taken; the uniform record index of its constant.

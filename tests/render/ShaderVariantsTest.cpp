@@ -51,6 +51,11 @@ struct VariantCaseLink : ShaderComponentLink {
         p.SetVector4Array(InternString("LightColor"), colours, 16);
         p.SetVector4Array(InternString("LightFactorSpotDirection"), spotDirections, 16);
         p.SetVector4Array(InternString("LightFactorSpotFactor"), spotFactors, 16);
+        // Bone 0 shrinks the quad and moves it right: the skinned path draws elsewhere.
+        Math3D::Matrix bone;
+        bone.Scaling(0.6f, 0.6f, 1);
+        bone.m[12] = 0.3f;
+        p.SetMatrixArray(InternString("MatrixPalette"), &bone, 1);
         if (diffuse)
             p.SetTexture(InternString("TextureDiffuse"), diffuse);
         if (shadow)
@@ -139,6 +144,12 @@ std::vector<VariantCase> VariantCases() {
          0,
          true,
          true},
+        {"SkinnedByThePalette",
+         {phase(0), colour, camera, {"UseMatrixPalette", Math3D::Vector4(1, 0, 0, 0)}},
+         {kDirectional},
+         0,
+         false,
+         true},
         {"DeferredColour", {phase(201), colour}, {kDirectional}, 0, true, true},
         {"DeferredNormal", {phase(202), colour}, {kDirectional}, 0, true, false},
         {"DeferredPosition", {phase(103), colour, camera}, {kDirectional}, 0, true, true},
@@ -178,6 +189,9 @@ protected:
             const float uv[2] = {corners[v][0] * 0.5f + 0.5f, corners[v][1] * 0.5f + 0.5f};
             if (float* t = impl.AttributeAddress(v, InternString("UV")))
                 std::memcpy(t, uv, sizeof uv);
+            const float weight[4] = {1, 0, 0, 0};
+            if (float* w = impl.AttributeAddress(v, InternString("Weight")))
+                std::memcpy(w, weight, sizeof weight);
         }
     }
     // One draw; with general set the general shader replaces whichever copy the constants chose.
@@ -193,8 +207,10 @@ protected:
             EXPECT_TRUE(program.GetImpl()->Bind());
         }
         ShaderObjectPixel* ps = program.GetImpl()->GetPixelObject();
-        if (general)
+        if (general) {
+            context->VSSetShader(program.GetImpl()->GetVertexObject()->vertexShader);
             context->PSSetShader(ps->pixelShader);
+        }
         ps->BindTextures();
         EXPECT_TRUE(quad->GetImpl()->Draw(4, Tovra::Renderer::PrimitiveTriangleStrip));
         return ReadBack();
@@ -250,6 +266,8 @@ TEST_P(ShaderVariantsTest, EachDecidingValueDrawsTheGeneralShadersPixels) {
     MakeTextures();
     ShaderObjectPixel* ps = program.GetImpl()->GetPixelObject();
     ASSERT_TRUE(ps->variants.TakesDecisions());
+    Tovra::Renderer::ShaderObjectVertex* vs = program.GetImpl()->GetVertexObject();
+    ASSERT_TRUE(vs->variants.TakesDecisions());
     for (const VariantCase& c : VariantCases()) {
         if (c.pbrOnly && !IsPbrSet())
             continue;
@@ -261,6 +279,7 @@ TEST_P(ShaderVariantsTest, EachDecidingValueDrawsTheGeneralShadersPixels) {
         link.shadow = shadowView;
         const std::vector<uint8_t> specialised = Draw(program, link, false);
         ASSERT_NE(ps->pixelShader, ps->SelectedShader()) << "a copy for these values draws";
+        ASSERT_NE(vs->vertexShader, vs->SelectedShader()) << "a copy for these values draws";
         const std::vector<uint8_t> general = Draw(program, link, true);
         EXPECT_LE(LargestDifference(specialised, general), 1);
         if (c.expectsColour) {

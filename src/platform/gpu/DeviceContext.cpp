@@ -174,6 +174,16 @@ void DeviceContext::PSSetShader(PixelShader* shader) {
     }
 }
 
+void DeviceContext::VSGetShader(VertexShader** shader) const {
+    if (!shader) {
+        return;
+    }
+    *shader = gl_->vertexShader;
+    if (*shader) {
+        (*shader)->AddRef();
+    }
+}
+
 void DeviceContext::PSGetShader(PixelShader** shader) const {
     if (!shader) {
         return;

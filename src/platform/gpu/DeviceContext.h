@@ -34,6 +34,8 @@ public:
     void IASetPrimitiveTopology(PrimitiveTopology topology);
 
     void VSSetShader(VertexShader* shader);
+    // Adds a reference to the shader returned.
+    void VSGetShader(VertexShader** shader) const;
     void PSSetShader(PixelShader* shader);
     // Adds a reference to the shader returned.
     void PSGetShader(PixelShader** shader) const;
