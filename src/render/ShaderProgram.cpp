@@ -83,6 +83,20 @@ void EachProgramStageObject(ShaderProgramImpl& program, void (ShaderImpl::*step)
             (object->*step)();
 }
 
+// Binds chosen where the context holds before: a program that is not bound stays unbound.
+template <class StageShader>
+void RebindStageCopy(Gpu::DeviceContext& context, StageShader* before, StageShader* chosen,
+                     void (Gpu::DeviceContext::*get)(StageShader**) const,
+                     void (Gpu::DeviceContext::*set)(StageShader*)) {
+    if (chosen == before)
+        return;
+    StageShader* bound = nullptr;
+    (context.*get)(&bound);
+    if (bound == before)
+        (context.*set)(chosen);
+    Gpu::SafeRelease(bound);
+}
+
 }  // namespace
 
 // ---- ShaderProgramImpl ----
@@ -181,23 +195,11 @@ void ShaderProgramImpl::CommitConstants() {
     // The constants decide which copies of the stages draw; rebound here when
     // the program is bound already, else by Bind.
     Gpu::VertexShader* vertexBefore = vs->SelectedShader();
-    Gpu::VertexShader* vertexChosen = vs->SelectShader();
-    if (vertexChosen != vertexBefore) {
-        Gpu::VertexShader* bound = nullptr;
-        context->VSGetShader(&bound);
-        if (bound == vertexBefore)
-            context->VSSetShader(vertexChosen);
-        Gpu::SafeRelease(bound);
-    }
+    RebindStageCopy(*context, vertexBefore, vs->SelectShader(), &Gpu::DeviceContext::VSGetShader,
+                    &Gpu::DeviceContext::VSSetShader);
     Gpu::PixelShader* pixelBefore = ps->SelectedShader();
-    Gpu::PixelShader* pixelChosen = ps->SelectShader();
-    if (pixelChosen != pixelBefore) {
-        Gpu::PixelShader* bound = nullptr;
-        context->PSGetShader(&bound);
-        if (bound == pixelBefore)
-            context->PSSetShader(pixelChosen);
-        Gpu::SafeRelease(bound);
-    }
+    RebindStageCopy(*context, pixelBefore, ps->SelectShader(), &Gpu::DeviceContext::PSGetShader,
+                    &Gpu::DeviceContext::PSSetShader);
 }
 
 void ShaderProgramImpl::ReportUniforms(int reportLevel) {
