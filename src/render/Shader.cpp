@@ -20,12 +20,6 @@
 namespace Tovra {
 namespace Renderer {
 
-namespace {
-
-constexpr int32_t kShaderLoadReport = 0x8;
-
-}  // namespace
-
 Gpu::Blob* CompileShaderStage(const String& source, const char* entry, const char* target, String& errors) {
     Gpu::Blob* code = nullptr;
     Gpu::Blob* messages = nullptr;
@@ -48,6 +42,8 @@ Gpu::Blob* CompileShaderStage(const String& source, const char* entry, const cha
 }
 
 namespace {
+
+constexpr int32_t kShaderLoadReport = 0x8;
 
 std::atomic<uint64_t> gShaderLayoutStamps{0};
 

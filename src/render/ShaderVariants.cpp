@@ -63,7 +63,8 @@ bool VariantIdentifierChar(char c) {
 bool VariantComponent(const ShaderUniformArray& uniforms, const ShaderUniformRecord& record, int index,
                       int component, float& out) {
     const int64_t at = int64_t(record.offset) + int64_t(index) * 16 + int64_t(component) * 4;
-    if (record.offset < 0 || int64_t(index) * 4 + component >= record.size || at + 4 > int64_t(uniforms.cpuCopy.size()))
+    if (record.offset < 0 || int64_t(index) * 4 + component >= record.size ||
+        at + 4 > int64_t(uniforms.cpuCopy.size()))
         return false;
     std::memcpy(&out, uniforms.cpuCopy.data() + at, 4);
     return true;
@@ -123,7 +124,8 @@ int ShaderWordCount(const char* text, size_t length, const char* name) {
     if (n == 0 || !text)
         return 0;
     for (const char* at = text;
-         (at = static_cast<const char*>(memmem(at, length - size_t(at - text), name, n))) != nullptr; at += n) {
+         (at = static_cast<const char*>(memmem(at, length - size_t(at - text), name, n))) != nullptr;
+         at += n) {
         const bool startsWord = at == text || !VariantIdentifierChar(at[-1]);
         const bool endsWord = size_t(at - text) + n >= length || !VariantIdentifierChar(at[n]);
         if (startsWord && endsWord)
@@ -196,7 +198,8 @@ void ShaderVariants::DefineText(const ShaderVariantKey& key, String& out) {
     }
 }
 
-ShaderVariants::Entry* ShaderVariants::Find(const ShaderVariantKey& key, const char* shaderName, bool& fresh) {
+ShaderVariants::Entry* ShaderVariants::Find(const ShaderVariantKey& key, const char* shaderName,
+                                            bool& fresh) {
     fresh = false;
     if (!taken || key.IsGeneral())
         return nullptr;
@@ -209,9 +212,9 @@ ShaderVariants::Entry* ShaderVariants::Find(const ShaderVariantKey& key, const c
         }
     if (int(entries.size()) >= ShaderVariantLimit) {
         if (!limitReported)
-            Debugger::Instance()->LogFiltered(kVariantReport,
-                                              "Shader %s: %d specialised copies made; the general shader draws the rest",
-                                              shaderName, ShaderVariantLimit);
+            Debugger::Instance()->LogFiltered(
+                kVariantReport, "Shader %s: %d specialised copies made; the general shader draws the rest",
+                shaderName, ShaderVariantLimit);
         limitReported = true;
         return nullptr;
     }
@@ -253,8 +256,8 @@ Gpu::Shader* ShaderVariants::ShaderFor(const ShaderVariantKey& key, const char* 
     }
     Gpu::SafeRelease(code);
     if (!entry->shader) {
-        Debugger::Instance()->LogFiltered(kVariantReport, "Shader %s: specialised copy failed, general shader used",
-                                          shaderName);
+        Debugger::Instance()->LogFiltered(
+            kVariantReport, "Shader %s: specialised copy failed, general shader used", shaderName);
         Debugger::Instance()->LogFiltered(kVariantReport, "%s", errors.GetText());
     }
     return entry->shader;

@@ -17,7 +17,7 @@ namespace Gpu {
 class PixelShader;
 class Shader;
 class VertexShader;
-}
+}  // namespace Gpu
 namespace Renderer {
 
 using BasicType::String;
@@ -71,8 +71,8 @@ private:
     };
     // The entry of the key, made when missing; null past the limit.
     Entry* Find(const ShaderVariantKey& key, const char* shaderName, bool& fresh);
-    Gpu::Shader* ShaderFor(const ShaderVariantKey& key, const char* shaderName, const Gpu::VertexShader* generalVertex,
-                           bool vertex);
+    Gpu::Shader* ShaderFor(const ShaderVariantKey& key, const char* shaderName,
+                           const Gpu::VertexShader* generalVertex, bool vertex);
     std::vector<Entry> entries;
     String source;
     // Bit d: decision d is taken; the uniform record index of its constant.

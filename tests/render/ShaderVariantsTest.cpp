@@ -76,17 +76,19 @@ struct VariantCase {
     const char* name;
     std::vector<std::pair<std::string, Math3D::Vector4>> vectors;
     std::vector<VariantLight> lights;
-    float falloff;        // LightColor.w of point and spot lights
-    bool pbrOnly;         // the deferred phases and physically based materials
-    bool expectsColour;   // the frame is more than black
+    float falloff;       // LightColor.w of point and spot lights
+    bool pbrOnly;        // the deferred phases and physically based materials
+    bool expectsColour;  // the frame is more than black
 };
 
 std::vector<VariantCase> VariantCases() {
     const Math3D::Vector4 orange(0.9f, 0.5f, 0.2f, 1);
     const std::pair<std::string, Math3D::Vector4> colour{"DiffuseColor", orange};
     const std::pair<std::string, Math3D::Vector4> camera{"CameraPos", Math3D::Vector4(0.3f, -0.2f, -2, 1)};
-    const std::pair<std::string, Math3D::Vector4> ambient{"AmbientColor", Math3D::Vector4(0.2f, 0.2f, 0.3f, 1)};
-    const std::pair<std::string, Math3D::Vector4> ambientRate{"AmbientColorRate", Math3D::Vector4(1, 0, 0, 0)};
+    const std::pair<std::string, Math3D::Vector4> ambient{"AmbientColor",
+                                                          Math3D::Vector4(0.2f, 0.2f, 0.3f, 1)};
+    const std::pair<std::string, Math3D::Vector4> ambientRate{"AmbientColorRate",
+                                                              Math3D::Vector4(1, 0, 0, 0)};
     const auto fog = [](float mode) {
         return std::pair<std::string, Math3D::Vector4>{"FogFactor", Math3D::Vector4(mode, 2.4f, 3.2f, 0.6f)};
     };
@@ -102,10 +104,17 @@ std::vector<VariantCase> VariantCases() {
         {"PointExponential", {phase(0), colour, camera}, {kPoint}, 1, false, true},
         {"PointLinear", {phase(0), colour, camera}, {kPoint}, 2, false, true},
         {"Spot", {phase(0), colour, camera}, {kSpot}, 0, false, true},
-        {"AllKinds", {phase(0), colour, camera, ambient, ambientRate}, {kSpot, kDirectional, kPoint}, 0, false,
+        {"AllKinds",
+         {phase(0), colour, camera, ambient, ambientRate},
+         {kSpot, kDirectional, kPoint},
+         0,
+         false,
          true},
         {"Specular",
-         {phase(0), colour, camera, {"MaterialSpecular", Math3D::Vector4(0.7f, 0, 0, 0)},
+         {phase(0),
+          colour,
+          camera,
+          {"MaterialSpecular", Math3D::Vector4(0.7f, 0, 0, 0)},
           {"Glossiness", Math3D::Vector4(0, 0, 8, 0)}},
          {kPoint, kDirectional},
          0,
@@ -128,17 +137,26 @@ std::vector<VariantCase> VariantCases() {
         {"FogExp", {phase(0), colour, camera, fog(2), fogColour}, {kDirectional}, 0, false, true},
         {"FogExp2", {phase(0), colour, camera, fog(3), fogColour}, {kDirectional}, 0, false, true},
         {"FocusPass",
-         {phase(0), colour, camera, {"DOFEnable", Math3D::Vector4(1, 0, 0, 0)},
-          {"FocusingDistance", Math3D::Vector4(2.1f, 0, 0, 0)}, {"FocalSize", Math3D::Vector4(0.1f, 0, 0, 0)},
-          {"NearDepthPlane", Math3D::Vector4(1.8f, 0, 0, 0)}, {"FarDepthPlane", Math3D::Vector4(3, 0, 0, 0)},
+         {phase(0),
+          colour,
+          camera,
+          {"DOFEnable", Math3D::Vector4(1, 0, 0, 0)},
+          {"FocusingDistance", Math3D::Vector4(2.1f, 0, 0, 0)},
+          {"FocalSize", Math3D::Vector4(0.1f, 0, 0, 0)},
+          {"NearDepthPlane", Math3D::Vector4(1.8f, 0, 0, 0)},
+          {"FarDepthPlane", Math3D::Vector4(3, 0, 0, 0)},
           {"FarClamp", Math3D::Vector4(1, 0, 0, 0)}},
          {kDirectional},
          0,
          false,
          true},
         {"PbrMaterial",
-         {phase(0), colour, camera, {"IsPBRMaterial", Math3D::Vector4(1, 0, 0, 0)},
-          {"AlbedoColor", Math3D::Vector4(0.5f, 0.9f, 0.9f, 1)}, {"Metalliness", Math3D::Vector4(0.3f, 0, 0, 0)},
+         {phase(0),
+          colour,
+          camera,
+          {"IsPBRMaterial", Math3D::Vector4(1, 0, 0, 0)},
+          {"AlbedoColor", Math3D::Vector4(0.5f, 0.9f, 0.9f, 1)},
+          {"Metalliness", Math3D::Vector4(0.3f, 0, 0, 0)},
           {"Smoothness", Math3D::Vector4(0.6f, 0, 0, 0)}},
          {kPoint},
          0,
@@ -157,7 +175,8 @@ std::vector<VariantCase> VariantCases() {
     };
 }
 
-class ShaderVariantsTest : public ShaderTest::GpuShaderTest, public ::testing::WithParamInterface<const char*> {
+class ShaderVariantsTest : public ShaderTest::GpuShaderTest,
+                           public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
         GpuShaderTest::SetUp();
@@ -195,7 +214,8 @@ protected:
         }
     }
     // One draw; with general set the general shader replaces whichever copy the constants chose.
-    std::vector<uint8_t> Draw(ShaderProgram& program, VariantCaseLink& link, bool general, bool bindFirst = true) {
+    std::vector<uint8_t> Draw(ShaderProgram& program, VariantCaseLink& link, bool general,
+                              bool bindFirst = true) {
         context->ClearRenderTargetView(targetView, black);
         ShaderComponentLinkSet links;
         links.Add(&link);
@@ -219,8 +239,9 @@ protected:
         for (size_t i = 0; i < kinds.size(); ++i) {
             const float w = kinds[i] == kDirectional ? 1.0f : kinds[i] == kPoint ? 2.0f : 3.0f;
             // Directional lights point along their vector; point and spot lights stand in front of the quad.
-            link.lights[i] = kinds[i] == kDirectional ? Math3D::Vector4(0.3f, -0.4f, 1, w)
-                                                      : Math3D::Vector4(0.4f * float(i) - 0.3f, 0.2f, 0.1f, w);
+            link.lights[i] = kinds[i] == kDirectional
+                                 ? Math3D::Vector4(0.3f, -0.4f, 1, w)
+                                 : Math3D::Vector4(0.4f * float(i) - 0.3f, 0.2f, 0.1f, w);
             link.colours[i] = Math3D::Vector4(0.9f - 0.2f * float(i), 0.7f, 0.5f + 0.1f * float(i), falloff);
             link.spotDirections[i] = Math3D::Vector4(0.1f, -0.1f, 1, 0);
             link.spotFactors[i] = Math3D::Vector4(0.5f, 0.8f, 0, 1.6f);
@@ -326,7 +347,8 @@ TEST_P(ShaderVariantsTest, AChangedDecidingValuePicksItsOwnCopyInEitherBindOrder
 INSTANTIATE_TEST_SUITE_P(BothShaderSets, ShaderVariantsTest,
                          ::testing::Values("enginedata/hls11", "enginedata/hls11pbr"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param).find("pbr") != std::string::npos ? "Pbr" : "Forward";
+                             return std::string(info.param).find("pbr") != std::string::npos ? "Pbr"
+                                                                                             : "Forward";
                          });
 
 // Shaders of the scratch folder: the engine's decisions named or not.
@@ -343,9 +365,10 @@ protected:
 };
 
 TEST_F(ShaderVariantsSourceTest, AShaderNamingNoDecisionKeepsItsGeneralShader) {
-    WriteShader("Own", vertex,
-                "cbuffer SHADER_EXTERN { float4 FogFactor; };\n"
-                "float4 PS(float4 pos : SV_POSITION) : SV_Target { return float4(FogFactor.x * 0.25, 0, 0, 1); }\n");
+    WriteShader(
+        "Own", vertex,
+        "cbuffer SHADER_EXTERN { float4 FogFactor; };\n"
+        "float4 PS(float4 pos : SV_POSITION) : SV_Target { return float4(FogFactor.x * 0.25, 0, 0, 1); }\n");
     Tovra::Resource::ResourceShaderProgram handle;
     ASSERT_TRUE(handle.Load(InternString("Own"), InternString("Own")));
     ShaderObjectPixel* ps = handle.GetProgram()->GetImpl()->GetPixelObject();
@@ -357,10 +380,11 @@ TEST_F(ShaderVariantsSourceTest, AShaderNamingNoDecisionKeepsItsGeneralShader) {
 
 TEST_F(ShaderVariantsSourceTest, ACopyThatDoesNotBuildLeavesTheGeneralShaderWithALogLine) {
     // The macro's name used as a variable: defining it breaks the copy, not the shader.
-    WriteShader("Clash", vertex,
-                "cbuffer SHADER_EXTERN { float4 FogFactor; };\n"
-                "float4 PS(float4 pos : SV_POSITION) : SV_Target\n{\n    float SCENE_FOG_MODE = FogFactor.x;\n"
-                "    return float4(SCENE_FOG_MODE * 0.25, 0, 0, 1);\n}\n");
+    WriteShader(
+        "Clash", vertex,
+        "cbuffer SHADER_EXTERN { float4 FogFactor; };\n"
+        "float4 PS(float4 pos : SV_POSITION) : SV_Target\n{\n    float SCENE_FOG_MODE = FogFactor.x;\n"
+        "    return float4(SCENE_FOG_MODE * 0.25, 0, 0, 1);\n}\n");
     Tovra::Resource::ResourceShaderProgram handle;
     ASSERT_TRUE(handle.Load(InternString("Clash"), InternString("Clash")));
     ShaderObjectPixel* ps = handle.GetProgram()->GetImpl()->GetPixelObject();
@@ -404,10 +428,11 @@ TEST(ShaderVariantKeyTest, LightListsGiveTheirCountAndKindsAndValuesTheirDefines
     Tovra::Renderer::ShaderUniformArray uniforms;
     Tovra::BasicType::String message;
     ASSERT_TRUE(Tovra::Renderer::ShaderSourceScanner::ScanConstantBuffer(
-        Tovra::BasicType::String("cbuffer SHADER_EXTERN { float4 DrawPhase; float4 LightFactor[17]; };"), uniforms,
-        message));
+        Tovra::BasicType::String("cbuffer SHADER_EXTERN { float4 DrawPhase; float4 LightFactor[17]; };"),
+        uniforms, message));
     ShaderVariants variants;
-    variants.Prepare(Tovra::BasicType::String("SCENE_DRAW_PHASE SCENE_LIGHT_COUNT SCENE_LIGHT_KINDS"), uniforms);
+    variants.Prepare(Tovra::BasicType::String("SCENE_DRAW_PHASE SCENE_LIGHT_COUNT SCENE_LIGHT_KINDS"),
+                     uniforms);
     ASSERT_TRUE(variants.TakesDecisions());
     const int phaseAt = uniforms.IndexOf(InternString("DrawPhase"));
     const int lightsAt = uniforms.IndexOf(InternString("LightFactor"));
