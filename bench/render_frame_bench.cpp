@@ -1,5 +1,6 @@
 // One window frame at 1280 x 716 with N lit cubes (--cubes=N, 1,000 unless
-// given): the background pass and one "Default" draw per cube through its link
+// given): the background pass (the sky's program, as a camera with BackgroundType
+// 2 picks it) and one "Default" draw per cube through its link
 // set (screen, camera-like constants, lights), the way every scene draw binds
 // its program, applies its providers and draws. Reported as engine CPU time
 // (submission) and GL time (waiting for the device), against the floor: the
@@ -125,7 +126,7 @@ struct Frame {
         defaultProgram = std::make_unique<Resource::ResourceShaderProgram>();
         backgroundProgram = std::make_unique<Resource::ResourceShaderProgram>();
         if (!defaultProgram->Load(InternString("Default"), InternString("Default")) ||
-            !backgroundProgram->Load(InternString("Background"), InternString("Background")))
+            !backgroundProgram->Load(InternString("Background"), InternString("BackgroundSky")))
             return false;
         BuildCube();
         BuildQuad();

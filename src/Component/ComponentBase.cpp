@@ -180,15 +180,16 @@ bool ComponentBase::LoadBody(uint16_t version, FileIO::Archive& ar, int line) {
         return false;
     }
     for (int32_t i = 0; i < count; ++i) {
-        BasicType::String groupName;
-        if (!ar.ReadString(groupName)) {
+        FileIO::ArchiveName groupText;
+        if (!ar.ReadName(groupText)) {
             return false;
         }
+        const char* groupName = groupText.GetText();
         PropertyGroup* target = nullptr;
         for (PropertyGroup* group : propertyGroups) {
-            if (std::strcmp(group->name.GetText(), groupName.GetText()) == 0 ||
+            if (std::strcmp(group->name.GetText(), groupName) == 0 ||
                 (group->otherName.GetPooled() != nullptr &&
-                 std::strcmp(group->otherName.GetText(), groupName.GetText()) == 0)) {
+                 std::strcmp(group->otherName.GetText(), groupName) == 0)) {
                 target = group;
                 break;
             }
@@ -204,7 +205,7 @@ bool ComponentBase::LoadBody(uint16_t version, FileIO::Archive& ar, int line) {
             // Where the group's record ends is unknown: nothing after it can be read.
             Debugger::LogFiltered(Debugger::LogResourceLoadError,
                                   "Loading %s stopped: its property group %s could not be read",
-                                  GetClassName().GetText(), groupName.GetText());
+                                  GetClassName().GetText(), groupName);
             return false;
         }
     }

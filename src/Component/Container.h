@@ -135,8 +135,7 @@ private:
     // The record after nothing: false when it could not be read through to its end.
     bool LoadRecord(FileIO::Archive& ar);
     bool LoadComponentRecords(FileIO::Archive& ar, int32_t count);
-    bool SkipUnknownComponent(FileIO::Archive& ar, const BasicType::String& className,
-                              int32_t componentsLeft);
+    bool SkipUnknownComponent(FileIO::Archive& ar, const char* className, int32_t componentsLeft);
     // Whether everything after a skipped record reads through to the end of the file; the file is put
     // back where it was.
     bool RestReadsThrough(FileIO::Archive& ar, int32_t componentsLeft);

@@ -62,12 +62,13 @@ bool Checking() {
 // Every child record starts with its class name and the container record version.
 const int64_t kSmallestChildRecord = 4 + 1 + 2;
 
+// The archive measures its file once: asking the file for its size per container would seek it, which
+// throws away the read buffer for every node of a scene.
 int32_t ReservableCount(FileIO::Archive& ar, int32_t count) {
-    FileIO::FileBase* file = ar.GetFile();
-    if (file == nullptr) {
+    if (count <= 0) {
         return 0;
     }
-    const int64_t left = (file->GetSize() - file->Tell()) / kSmallestChildRecord;
+    const int64_t left = ar.GetBytesLeft() / kSmallestChildRecord;
     return static_cast<int32_t>(count < left ? count : left);
 }
 
@@ -194,17 +195,18 @@ bool Container::LoadBody(FileIO::Archive& ar, uint16_t) {
 
 bool Container::LoadComponentRecords(FileIO::Archive& ar, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
-        String className;
-        if (!ar.ReadString(className)) {
+        FileIO::ArchiveName classText;
+        if (!ar.ReadName(classText)) {
             return false;
         }
-        if (!className.IsNotEmpty()) {
+        const char* className = classText.GetText();
+        if (*className == '\0') {
             String message;
             message.Format("ERROR ! Loading NULL className after Last class %s",
                            LastLoadedClassName().GetText());
             LogAndAlert(message);
         }
-        const InternString name(className.GetText());
+        const InternString name(className);
         LastLoadedClassName() = name;
         ContainerComponent* attached = Checking() ? nullptr : CreateComponent(name);
         std::unique_ptr<ContainerComponent> detached;
@@ -222,31 +224,31 @@ bool Container::LoadComponentRecords(FileIO::Archive& ar, int32_t count) {
         }
         if (!component->Load(ar)) {
             LogLoadLine("Loading %s stopped: the record of %s could not be read", GetName().GetText(),
-                        className.GetText());
+                        className);
             return false;
         }
         if (detached != nullptr && !Checking()) {
-            LogLoadLine("Loading %s dropped a %s it does not take", GetName().GetText(), className.GetText());
+            LogLoadLine("Loading %s dropped a %s it does not take", GetName().GetText(), className);
             ++state.droppedRecords;
         }
     }
     return true;
 }
 
-bool Container::SkipUnknownComponent(FileIO::Archive& ar, const String& className, int32_t componentsLeft) {
+bool Container::SkipUnknownComponent(FileIO::Archive& ar, const char* className, int32_t componentsLeft) {
     bool skipped;
     {
         ContainerComponent scratch;
         skipped = scratch.Load(ar);
     }
     String message;
-    message.Format("Cannot Create %s. Check the engine version.", className.GetText());
+    message.Format("Cannot Create %s. Check the engine version.", className);
     LogAndAlert(message);
     // The record may have fields of its own class after the component record: the skip holds only
     // when everything after it then reads through to the end of the file.
     if (!skipped || !RestReadsThrough(ar, componentsLeft)) {
         LogLoadLine("Loading %s stopped: the record of the unknown class %s could not be skipped",
-                    GetName().GetText(), className.GetText());
+                    GetName().GetText(), className);
         return false;
     }
     if (!Checking()) {
@@ -309,11 +311,12 @@ bool Container::LoadChildRecords(FileIO::Archive& ar, int32_t count) {
         if (!Checking()) {
             state.childrenLeft.back() = count - i - 1;
         }
-        String className;
-        if (!ar.ReadString(className)) {
+        FileIO::ArchiveName classText;
+        if (!ar.ReadName(classText)) {
             return false;
         }
-        const InternString name(className.GetText());
+        const char* className = classText.GetText();
+        const InternString name(className);
         LastLoadedClassName() = name;
         if (Checking()) {
             std::unique_ptr<ComponentBase> object(
@@ -342,12 +345,11 @@ bool Container::LoadChildRecords(FileIO::Archive& ar, int32_t count) {
             scratchName.Assign(scratch.GetName());
         }
         String message;
-        message.Format("Cannot Create %s : %s. Check the engine version.", className.GetText(),
-                       scratchName.GetText());
+        message.Format("Cannot Create %s : %s. Check the engine version.", className, scratchName.GetText());
         LogAndAlert(message);
         if (!skipped) {
             LogLoadLine("Loading %s stopped after the child %s of class %s", GetName().GetText(),
-                        scratchName.GetText(), className.GetText());
+                        scratchName.GetText(), className);
             return false;
         }
         if (!Checking()) {

@@ -90,11 +90,26 @@ public:
             return false;
         }
         const Linkable<T>* holder = object;
+        // A loaded object trades the id it was made with for the stored one: its record moves to
+        // the new key without a new allocation.
+        typename Table::node_type node;
         if (object->id != 0) {
-            RemoveRecord(object->id, holder);
+            auto range = table.equal_range(object->id);
+            for (auto it = range.first; it != range.second; ++it) {
+                if (it->second.holder == holder) {
+                    node = table.extract(it);
+                    break;
+                }
+            }
         }
         object->id = newId;
-        table.emplace(newId, Record{object, holder, ++registered});
+        if (node) {
+            node.key() = newId;
+            node.mapped() = Record{object, holder, ++registered};
+            table.insert(std::move(node));
+        } else {
+            table.emplace(newId, Record{object, holder, ++registered});
+        }
         ResolveWaitingLinks(object);
         return true;
     }
@@ -184,8 +199,8 @@ private:
             [](const std::unique_ptr<NullRecord>& r, uint64_t key) { return r->id < key; });
     }
 
-    std::unordered_multimap<uint64_t, Record>
-        table;  // LinkableTable: hashed, so that loads and teardown stay linear
+    using Table = std::unordered_multimap<uint64_t, Record>;
+    Table table;  // LinkableTable: hashed, so that loads and teardown stay linear
     uint64_t registered = 0;
     std::vector<std::unique_ptr<NullRecord>> waiting;  // NullTable
 };

@@ -11,17 +11,17 @@ namespace {
 const int kPropertyVersion = 2;
 }  // namespace
 
-Property::Property() : attributeFlag(0), value(nullptr), key(0), description(""), ownsValue(false) {}
+Property::Property() : value(nullptr), description(""), key(0), attributeFlag(0), ownsValue(false) {}
 
 Property::Property(const char* propertyName, const char* propertyHint, const char* propertyUnit,
                    TypeBase* propertyValue, uint8_t attribute, int propertyKey, const char* text)
-    : attributeFlag(attribute),
-      name(propertyName),
+    : name(propertyName),
       value(propertyValue),
       hint(propertyHint),
       unit(propertyUnit),
-      key(propertyKey),
       description(text != nullptr ? text : ""),
+      key(propertyKey),
+      attributeFlag(attribute),
       ownsValue(false) {}
 
 Property::~Property() {

@@ -30,13 +30,14 @@ public:
     virtual bool Load(FileIO::Archive& ar);
     virtual bool Save(FileIO::Archive& ar) const;
 
-    uint8_t attributeFlag;
+    // The small members last: a property is made for every value of every object.
     BasicType::InternString name;
     TypeBase* value;
     BasicType::InternString hint;
     BasicType::InternString unit;
-    int key;
     const char* description;
+    int key;
+    uint8_t attributeFlag;
     bool ownsValue;
 };
 

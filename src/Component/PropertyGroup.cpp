@@ -5,11 +5,11 @@
 #include "Component/PropertyDefault.h"
 #include "Component/TypeBase.h"
 #include "foundation/Archive.h"
+#include "foundation/Debugger.h"
 #include "foundation/String.h"
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
 namespace Tovra {
 namespace Component {
@@ -27,30 +27,11 @@ bool AlwaysWritten(const TypeBase& value) {
     return value.typeId >= kFirstSubsystemTypeId;
 }
 
-bool ByNameText(const Property* a, const Property* b) {
-    const int c = std::strcmp(a->name.GetText(), b->name.GetText());
-    return c != 0 ? c < 0 : a->key < b->key;
-}
-
-bool ByNameAddress(const Property* a, const Property* b) {
-    if (a->name.GetPooled() != b->name.GetPooled()) {
-        return std::less<const char*>()(a->name.GetPooled(), b->name.GetPooled());
-    }
-    return a->key < b->key;
-}
-
 // Room for one more: three pointers first (the smallest heap block holds them), then twice plus one,
-// so that a group of many properties grows its three lists a few times, not once per doubling from 1.
+// so that a group of many properties grows its list a few times, not once per doubling from 1.
 void MakeRoomForProperty(std::vector<Property*>& list) {
     if (list.size() == list.capacity()) {
         list.reserve(list.capacity() * 2 + 3);
-    }
-}
-
-void RemoveFrom(std::vector<Property*>& list, Property* property) {
-    auto it = std::find(list.begin(), list.end(), property);
-    if (it != list.end()) {
-        list.erase(it);
     }
 }
 
@@ -75,50 +56,96 @@ void PropertyGroup::GetText(BasicType::String& out) {
     out.Clear();
 }
 
+int PropertyGroup::DeclareValues(PropertyDeclaration*) {
+    return 0;
+}
+
+int PropertyGroup::CopyDeclarations(const PropertyDeclaration* list, int count, PropertyDeclaration* out) {
+    if (count < 0 || count > kMaxDeclarations) {
+        Debugger::Log("A property group declares %d values, more than %d", count, kMaxDeclarations);
+        return 0;
+    }
+    std::copy(list, list + count, out);
+    return count;
+}
+
+void PropertyGroup::AddDeclaredProperties() {
+    declaredMade = true;
+    PropertyDeclaration list[kMaxDeclarations];
+    const int count = DeclareValues(list);
+    if (count <= 0) {
+        return;
+    }
+    std::vector<Property*> added;
+    added.reserve(static_cast<size_t>(count) + properties.size());
+    for (int i = 0; i < count; ++i) {
+        const PropertyDeclaration& entry = list[i];
+        added.push_back(
+            new Property(entry.name, "", "", entry.value, entry.attributeFlag, 0, entry.description));
+    }
+    added.insert(added.end(), properties.begin(), properties.end());
+    properties.swap(added);
+}
+
+TypeBase* PropertyGroup::FindDeclaredValue(const PropertyDeclaration* list, int count, const char* valueName,
+                                           int valueKey) const {
+    if (valueKey != 0) {
+        return nullptr;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (std::strcmp(list[i].name, valueName) == 0) {
+            return list[i].value;
+        }
+    }
+    return nullptr;
+}
+
 void PropertyGroup::AddProperty(Property* property) {
     if (property == nullptr) {
         return;
     }
-    MakeRoomForProperty(propertiesByName);
-    MakeRoomForProperty(propertiesByKey);
+    MakeDeclaredProperties();
     MakeRoomForProperty(properties);
-    propertiesByName.insert(
-        std::lower_bound(propertiesByName.begin(), propertiesByName.end(), property, ByNameText), property);
-    propertiesByKey.insert(
-        std::lower_bound(propertiesByKey.begin(), propertiesByKey.end(), property, ByNameAddress), property);
     properties.push_back(property);
 }
 
+// Among equal names and keys the latest added goes first.
 bool PropertyGroup::RemoveProperty(BasicType::InternString propertyName, int propertyKey) {
-    Property* found = nullptr;
-    for (Property* property : propertiesByKey) {
+    MakeDeclaredProperties();
+    for (auto it = properties.rbegin(); it != properties.rend(); ++it) {
+        Property* property = *it;
         if (property->name == propertyName && property->key == propertyKey) {
-            found = property;
+            properties.erase(std::next(it).base());
+            delete property;
             break;
         }
-    }
-    if (found != nullptr) {
-        RemoveFrom(propertiesByName, found);
-        RemoveFrom(properties, found);
-        RemoveFrom(propertiesByKey, found);
-        delete found;
     }
     return true;
 }
 
 void PropertyGroup::RemoveAllProperties() {
-    propertiesByName.clear();
-    properties.clear();
+    declaredMade = true;  // the declared ones leave as well
     std::vector<Property*> owned;
-    owned.swap(propertiesByKey);
+    owned.swap(properties);
     for (Property* property : owned) {
         delete property;
     }
 }
 
 Property* PropertyGroup::FindDeclared(BasicType::InternString propertyName, int propertyKey) const {
+    MakeDeclaredProperties();
     for (Property* property : properties) {
         if (property->name == propertyName && property->key == propertyKey) {
+            return property;
+        }
+    }
+    return nullptr;
+}
+
+Property* PropertyGroup::FindDeclaredText(const char* propertyName, int propertyKey) const {
+    MakeDeclaredProperties();
+    for (Property* property : properties) {
+        if (property->key == propertyKey && std::strcmp(property->name.GetText(), propertyName) == 0) {
             return property;
         }
     }
@@ -133,6 +160,7 @@ Property* PropertyGroup::FindProperty(const char* propertyName) const {
 }
 
 void PropertyGroup::CopyValuesTo(PropertyGroup& target) const {
+    MakeDeclaredProperties();
     for (Property* property : properties) {
         if (property->name.GetPooled() == nullptr || property->value == nullptr) {
             continue;
@@ -145,6 +173,7 @@ void PropertyGroup::CopyValuesTo(PropertyGroup& target) const {
 }
 
 void PropertyGroup::BuildDefaults(PropertyDefault& table) const {
+    MakeDeclaredProperties();
     table.Clear();
     for (Property* property : properties) {
         if (property->value != nullptr) {
@@ -155,6 +184,7 @@ void PropertyGroup::BuildDefaults(PropertyDefault& table) const {
 
 bool PropertyGroup::Save(FileIO::Archive& ar) {
     ArchiveTarget::Serialize(ar);
+    MakeDeclaredProperties();
     std::vector<Property*> written;
     for (Property* property : properties) {
         if (defaults != nullptr && !property->ownsValue && property->value != nullptr &&
@@ -190,9 +220,9 @@ bool PropertyGroup::Save(FileIO::Archive& ar) {
 // From version 2 on the next entry follows at the value's start plus its stored size: a value that reads
 // fewer bytes (a reader of another version of the type) has the rest skipped. A value that reads more
 // than its stored size contradicts the record, which then cannot be trusted any further.
-bool PropertyGroup::LoadValue(FileIO::Archive& ar, int version, Property* property, int32_t valueSize) {
+bool PropertyGroup::LoadValue(FileIO::Archive& ar, int version, TypeBase* value, int32_t valueSize) {
     const int64_t start = ar.GetByteCount();
-    if (!property->value->Load(ar)) {
+    if (!value->Load(ar)) {
         return false;
     }
     if (version < 2) {
@@ -226,11 +256,14 @@ bool PropertyGroup::Load(FileIO::Archive& ar) {
     if (!ArchiveFields::ReadI32(ar, count) || count < 0) {
         return false;
     }
+    // Until someone asks for the properties, the values are found through the declared list.
+    PropertyDeclaration declared[kMaxDeclarations];
+    const int declaredCount = declaredMade ? 0 : DeclareValues(declared);
     for (int32_t entry = 0; entry < count; ++entry) {
         uint8_t dynamic = 0;
-        BasicType::String entryName;
+        FileIO::ArchiveName entryName;
         int32_t entryKey = 0;
-        if (!ArchiveFields::ReadU8(ar, dynamic) || !ar.ReadString(entryName)) {
+        if (!ArchiveFields::ReadU8(ar, dynamic) || !ar.ReadName(entryName)) {
             return false;
         }
         if (version >= 3 && !ArchiveFields::ReadI32(ar, entryKey)) {
@@ -253,10 +286,15 @@ bool PropertyGroup::Load(FileIO::Archive& ar) {
         if (version >= 2 && (!ArchiveFields::ReadI32(ar, typeId) || !ArchiveFields::ReadI32(ar, valueSize))) {
             return false;
         }
-        Property* property = FindDeclared(BasicType::InternString(entryName.GetText()), entryKey);
-        if (property != nullptr && property->value != nullptr &&
-            (typeId == -1 || typeId == property->value->typeId)) {
-            if (!LoadValue(ar, version, property, valueSize)) {
+        TypeBase* value = nullptr;
+        if (declaredMade) {
+            Property* property = FindDeclaredText(entryName.GetText(), entryKey);
+            value = property != nullptr ? property->value : nullptr;
+        } else {
+            value = FindDeclaredValue(declared, declaredCount, entryName.GetText(), entryKey);
+        }
+        if (value != nullptr && (typeId == -1 || typeId == value->typeId)) {
+            if (!LoadValue(ar, version, value, valueSize)) {
                 return false;
             }
         } else if (version < 2 || !ArchiveFields::Skip(ar, valueSize)) {

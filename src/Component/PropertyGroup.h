@@ -15,7 +15,17 @@ namespace Component {
 class ComponentBase;
 class Property;
 class PropertyDefault;
+class TypeBase;
 class TypeValueAnimator;
+
+// One value of a group's fixed list: a property of that name (key 0, no hint or unit) is made for it
+// when the group's properties are first asked for.
+struct PropertyDeclaration {
+    const char* name;
+    TypeBase* value;
+    uint8_t attributeFlag;
+    const char* description;
+};
 
 // A named set of properties of a component. Saving leaves out values equal to the class default.
 class PropertyGroup : public FileIO::ArchiveTarget {
@@ -60,8 +70,14 @@ public:
     // Fills the table with clones of the current values.
     void BuildDefaults(PropertyDefault& table) const;
 
-    int GetPropertyCount() const { return static_cast<int>(properties.size()); }
-    Property* GetProperty(int index) const { return properties[index]; }
+    int GetPropertyCount() const {
+        MakeDeclaredProperties();
+        return static_cast<int>(properties.size());
+    }
+    Property* GetProperty(int index) const {
+        MakeDeclaredProperties();
+        return properties[index];
+    }
 
     ComponentBase* owner;
     BasicType::InternString name;
@@ -72,13 +88,34 @@ public:
     bool groupFlag;
     PropertyDefault* defaults;  // shared by every instance of the class, never owned
 
-private:
-    Property* FindDeclared(BasicType::InternString propertyName, int propertyKey) const;
-    bool LoadValue(FileIO::Archive& ar, int version, Property* property, int32_t valueSize);
+protected:
+    static constexpr int kMaxDeclarations = 16;
+    // A group whose values are a fixed list fills out (room for kMaxDeclarations) and answers the count,
+    // instead of adding properties in its constructor: the Property objects of a loaded object are then
+    // made only when someone asks for them, and a load finds the values through this list.
+    virtual int DeclareValues(PropertyDeclaration* out);
+    // Copies a class's list into out for DeclareValues; the count, or 0 (with a log line) for a list
+    // longer than kMaxDeclarations.
+    static int CopyDeclarations(const PropertyDeclaration* list, int count, PropertyDeclaration* out);
+    // The properties of the declared values, made once and ahead of any property added later.
+    void MakeDeclaredProperties() const {
+        if (!declaredMade) {
+            const_cast<PropertyGroup*>(this)->AddDeclaredProperties();
+        }
+    }
 
-    std::vector<Property*> properties;        // declaration order
-    std::vector<Property*> propertiesByName;  // name text, then key
-    std::vector<Property*> propertiesByKey;   // name address, then key; owns the properties
+private:
+    void AddDeclaredProperties();
+    // The declared value of that name and key while no Property objects exist yet, else null.
+    TypeBase* FindDeclaredValue(const PropertyDeclaration* list, int count, const char* valueName,
+                                int valueKey) const;
+    Property* FindDeclared(BasicType::InternString propertyName, int propertyKey) const;
+    // The same look-up by the name's text, for names read from a file.
+    Property* FindDeclaredText(const char* propertyName, int propertyKey) const;
+    bool LoadValue(FileIO::Archive& ar, int version, TypeBase* value, int32_t valueSize);
+
+    std::vector<Property*> properties;  // declaration order; owns the properties
+    bool declaredMade = false;
 };
 
 }  // namespace Component

@@ -5,6 +5,8 @@
 #include "Component/Property.h"
 #include "Component/PropertyDefault.h"
 
+#include <iterator>
+
 namespace Tovra {
 namespace Component {
 
@@ -46,14 +48,6 @@ PropertyInstance::PropertyInstance() {
     selected.value = false;
     layer.value = 1;
 
-    AddProperty(new Property("Name", "", "", &nameValue, 0, 0, "개체의 이름"));
-    AddProperty(new Property("Enabled", "", "", &enabled, 0, 0, "개체의 기능 사용할지 여부"));
-    AddProperty(new Property("Show", "", "", &show, 0, 0, "개체가 보여 질지 여부"));
-    AddProperty(new Property("Locked", "", "", &locked, 0, 0, "개체의 잠금 여부"));
-    AddProperty(new Property("Expanded", "", "", &expanded, 1, 0, "개체의 트리에서의 확장여부"));
-    AddProperty(new Property("Selected", "", "", &selected, 1, 0, "개체의 선택 여부"));
-    AddProperty(new Property("Layer", "", "", &layer, 0, 0, "개체에 부여한 Layer 번호"));
-
     if (instanceDefaults.IsEmpty()) {
         BuildDefaults(instanceDefaults);
     }
@@ -69,6 +63,19 @@ PropertyInstance::PropertyInstance() {
     }
 }
 
+int PropertyInstance::DeclareValues(PropertyDeclaration* out) {
+    const PropertyDeclaration list[] = {
+        {"Name", &nameValue, 0, "개체의 이름"},
+        {"Enabled", &enabled, 0, "개체의 기능 사용할지 여부"},
+        {"Show", &show, 0, "개체가 보여 질지 여부"},
+        {"Locked", &locked, 0, "개체의 잠금 여부"},
+        {"Expanded", &expanded, 1, "개체의 트리에서의 확장여부"},
+        {"Selected", &selected, 1, "개체의 선택 여부"},
+        {"Layer", &layer, 0, "개체에 부여한 Layer 번호"},
+    };
+    return CopyDeclarations(list, static_cast<int>(std::size(list)), out);
+}
+
 // The properties borrow the values above; the base deletes only the property records.
 PropertyInstance::~PropertyInstance() {
     RemoveAllProperties();
@@ -77,11 +84,15 @@ PropertyInstance::~PropertyInstance() {
 PropertyContainerComponent::PropertyContainerComponent() {
     name = Names::ContainerComponent;
     enabled.value = true;
-    AddProperty(new Property("Enabled", "", "", &enabled, 0, 0, ""));
     if (containerComponentDefaults.IsEmpty()) {
         BuildDefaults(containerComponentDefaults);
     }
     defaults = &containerComponentDefaults;
+}
+
+int PropertyContainerComponent::DeclareValues(PropertyDeclaration* out) {
+    out[0] = PropertyDeclaration{"Enabled", &enabled, 0, ""};
+    return 1;
 }
 
 PropertyContainerComponent::~PropertyContainerComponent() {

@@ -16,6 +16,7 @@ public:
 
     // The class's defaults, recorded from the first instance.
     static PropertyDefault& Defaults();
+    int DeclareValues(PropertyDeclaration* out) override;
 
     TypeString nameValue;
     TypeBool enabled;
@@ -33,6 +34,7 @@ public:
     ~PropertyContainerComponent() override;
 
     static PropertyDefault& Defaults();
+    int DeclareValues(PropertyDeclaration* out) override;
 
     TypeBool enabled;
 };

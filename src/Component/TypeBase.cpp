@@ -43,8 +43,11 @@ TypeBase::~TypeBase() {
 
 int TypeBase::RemoveAllAnimationTargets() {
     // Deleting a target ends its animation and takes it out of its animator.
+    if (!animationTargets) {
+        return 0;
+    }
     std::vector<TypeValueAnimatorInterface*> targets;
-    targets.swap(animationTargets);
+    targets.swap(*animationTargets);
     for (TypeValueAnimatorInterface* target : targets) {
         delete target;
     }
@@ -195,15 +198,21 @@ void TypeBase::EnumeratorText(int value, BasicType::String& out) const {
 }
 
 void TypeBase::AddAnimationTarget(TypeValueAnimatorInterface* target) {
-    animationTargets.push_back(target);
+    if (!animationTargets) {
+        animationTargets.reset(new std::vector<TypeValueAnimatorInterface*>);
+    }
+    animationTargets->push_back(target);
 }
 
 bool TypeBase::RemoveAnimationTarget(TypeValueAnimatorInterface* target) {
-    auto it = std::find(animationTargets.begin(), animationTargets.end(), target);
-    if (it == animationTargets.end()) {
+    if (!animationTargets) {
         return false;
     }
-    animationTargets.erase(it);
+    auto it = std::find(animationTargets->begin(), animationTargets->end(), target);
+    if (it == animationTargets->end()) {
+        return false;
+    }
+    animationTargets->erase(it);
     delete target;
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "foundation/CallbackList.h"
+#include "Component/TypeChangedList.h"
 
+#include <memory>
 #include <vector>
 
 namespace Tovra {
@@ -18,7 +19,6 @@ class TypeBase;
 class TypeEnumerator;
 class TypeValueAnimatorInterface;
 typedef TypeBase* (*TypeFactory)();
-typedef DataCollection::CallbackList<TypeBase*> TypeChangedList;
 
 // The base of every value object: a typed value that turns into text and back, saves and loads itself,
 // clones itself, exposes its raw bytes for comparison and can be animated through four float channels.
@@ -60,7 +60,9 @@ public:
     bool RemoveAnimationTarget(TypeValueAnimatorInterface* target);
     // Deletes every target of this value, which ends their animations; how many there were.
     int RemoveAllAnimationTargets();
-    int GetAnimationTargetCount() const { return static_cast<int>(animationTargets.size()); }
+    int GetAnimationTargetCount() const {
+        return animationTargets ? static_cast<int>(animationTargets->size()) : 0;
+    }
 
     int typeId;
     bool textValue;
@@ -72,7 +74,8 @@ protected:
     // registers on the first construction of one of its objects.
     void RegisterType(int ownTypeId, TypeFactory factory, bool& registered);
 
-    std::vector<TypeValueAnimatorInterface*> animationTargets;
+    // Made by the first animation: most values are never animated.
+    std::unique_ptr<std::vector<TypeValueAnimatorInterface*>> animationTargets;
 };
 
 }  // namespace Component

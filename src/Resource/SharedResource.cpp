@@ -84,6 +84,8 @@ SharedResource::~SharedResource() {
     delete lineMaterial;
     lineMaterial = nullptr;
     programs.clear();
+    for (std::unique_ptr<ResourceShaderProgram>& variant : backgroundVariants)
+        variant.reset();
     lineDrawerProgram = line2DDrawerProgram = backgroundProgram = nullptr;
     Renderer::VertexBuffer* buffers[] = {&backgroundQuad, &spareBuffer, &line2DBuffer, &lineBuffer};
     for (Renderer::VertexBuffer* buffer : buffers) {
@@ -107,6 +109,27 @@ SharedResource* SharedResource::Current() {
 
 Texture* SharedResource::GetDefaultTexture(int index) const {
     return index >= 0 && index < kTextureCount ? textures[index].GetTexture() : nullptr;
+}
+
+Renderer::ShaderProgram* SharedResource::GetBackgroundProgram(int variant) {
+    static const char* const kPixelNames[kBackgroundVariantCount] = {"BackgroundColor", "BackgroundWall",
+                                                                     "BackgroundSky", "BackgroundGrid"};
+    if (variant < 0 || variant >= kBackgroundVariantCount || !backgroundProgram)
+        return backgroundProgram;
+    std::unique_ptr<ResourceShaderProgram>& handle = backgroundVariants[variant];
+    if (!backgroundVariantTried[variant]) {
+        // Tried once: a shader folder without the variant keeps the general program.
+        backgroundVariantTried[variant] = true;
+        handle.reset(new ResourceShaderProgram());
+        if (!handle->Load(BasicType::InternString("Background"),
+                          BasicType::InternString(kPixelNames[variant]))) {
+            Debugger::LogFiltered(Debugger::LogResourceLoadError, "Fail to Load Program %s / %s",
+                                  "Background", kPixelNames[variant]);
+            handle.reset();
+        }
+    }
+    Renderer::ShaderProgram* program = handle ? handle->GetProgram() : nullptr;
+    return program && program->GetImpl() ? program : backgroundProgram;
 }
 
 bool SharedResource::Load() {

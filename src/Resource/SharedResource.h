@@ -33,6 +33,15 @@ public:
         kGridDirection = 9,
     };
     static constexpr int kLineVertexCount = 1004;
+    // The one-mode background programs: the "Background" vertex shader with a
+    // pixel shader that holds only that mode's code.
+    enum BackgroundVariant {
+        kBackgroundColor = 0,
+        kBackgroundWall,
+        kBackgroundSky,
+        kBackgroundGrid,
+        kBackgroundVariantCount
+    };
 
     SharedResource();
     ~SharedResource() override;
@@ -47,11 +56,16 @@ public:
     bool Load();
 
     Texture* GetDefaultTexture(int index) const;
+    // The variant's program, loaded on first use; the general backgroundProgram
+    // when the variant does not load (logged once).
+    Renderer::ShaderProgram* GetBackgroundProgram(int variant);
 
     std::vector<std::unique_ptr<ResourceShaderProgram>> programs;
     Renderer::ShaderProgram* lineDrawerProgram = nullptr;
     Renderer::ShaderProgram* line2DDrawerProgram = nullptr;
     Renderer::ShaderProgram* backgroundProgram = nullptr;
+    std::unique_ptr<ResourceShaderProgram> backgroundVariants[kBackgroundVariantCount];
+    bool backgroundVariantTried[kBackgroundVariantCount] = {};
     ResourceTexture textures[kTextureCount];
     Renderer::VertexBuffer lineBuffer;
     Renderer::VertexBuffer line2DBuffer;

@@ -182,6 +182,10 @@ public:
     int drawPhase = 0;
     // 1 or 2 inside the background pass, 0 outside.
     int backgroundMode = 0;
+    // Set by a renderer whose clear already holds the picture of the next colour pass (the back
+    // colour, and the pass's depth, over the whole viewport): that pass sets its states and
+    // constants but draws no quad. Each pass resets it.
+    bool backgroundInClear = false;
     Math3D::Vector3 sunDirection;
     bool drawingOwnGizmo = false;
     float lastCullLogTime = 0.0f;

@@ -1,6 +1,7 @@
 #include "Scene/Camera.h"
 
 #include "Component/Container.h"
+#include "Resource/Material/MaterialImpl.h"
 #include "Resource/Material/PropertyMaterial.h"
 #include "Resource/SharedResource.h"
 #include "Resource/Texture/Base/PropertyTexture.h"
@@ -44,6 +45,26 @@ Math3D::Vector4 EnvironmentProjection(Resource::Texture* texture) {
     Resource::PropertyTexture& p = texture->GetProperties();
     return Math3D::Vector4(static_cast<float>(p.mapProjection.value), p.useMipMap.value ? 1.0f : 0.0f,
                            static_cast<float>(p.mipMapType.value), 0.0f);
+}
+
+// The program for what this pass draws: a one-mode program when the camera's values fix the mode,
+// so that the pixels pay only for that mode; the general program otherwise.
+ShaderProgram* BackgroundProgramFor(Resource::SharedResource& shared, const PropertyCamera& property,
+                                    int stage) {
+    using Shared = Resource::SharedResource;
+    if (stage != 0)
+        return property.drawGrid.value ? shared.GetBackgroundProgram(Shared::kBackgroundGrid)
+                                       : shared.backgroundProgram;
+    switch (property.backgroundType.value) {
+        case 1:
+            return shared.GetBackgroundProgram(Shared::kBackgroundWall);
+        case 2:
+            // The sun disk is drawn by the general program only.
+            return EditFlag() ? shared.backgroundProgram
+                              : shared.GetBackgroundProgram(Shared::kBackgroundSky);
+        default:
+            return shared.GetBackgroundProgram(Shared::kBackgroundColor);
+    }
 }
 
 }  // namespace
@@ -171,8 +192,10 @@ void Camera::ApplyBackgroundConstants(ShaderProgram& program) {
 
 bool Camera::DrawBackground(World* world, Renderer::ShaderComponentLink* screen, int stage) {
     backgroundMode = stage + 1;
+    const bool drawQuad = stage != 0 || !backgroundInClear;
+    backgroundInClear = false;
     Resource::SharedResource* shared = Resource::SharedResource::Current();
-    ShaderProgram* program = shared ? shared->backgroundProgram : nullptr;
+    ShaderProgram* program = shared ? BackgroundProgramFor(*shared, property, stage) : nullptr;
     Renderer::VertexBufferImpl* quad = shared ? shared->backgroundQuad.GetImpl() : nullptr;
     if (program && quad && quad->laidOut && program->GetImpl()) {
         if (stage == 0) {
@@ -199,7 +222,11 @@ bool Camera::DrawBackground(World* world, Renderer::ShaderComponentLink* screen,
         links.Add(this);
         links.Apply(*program, 0);
         program->GetImpl()->GetPixelObject()->BindTextures();
-        if (quad->vertexCount >= 3)
+        // The grid draws with the shared line material's states (blended, depth-tested), not
+        // with whatever the scene's last draw left; the colour pass has the line drawer's.
+        if (stage != 0 && shared->lineMaterial && shared->lineMaterial->GetImpl())
+            shared->lineMaterial->GetImpl()->Apply();
+        if (drawQuad && quad->vertexCount >= 3)
             quad->Draw(quad->vertexCount, Renderer::PrimitiveTriangleStrip);
     }
     backgroundMode = 0;

@@ -6,6 +6,8 @@
 #include "foundation/EngineNames.h"
 #include "foundation/Vector3.h"
 
+#include <iterator>
+
 namespace Tovra {
 namespace Scene {
 
@@ -54,15 +56,6 @@ PropertyTransform::PropertyTransform() : extraLocalEnabled(false), billboardActi
     extraLocalMatrix.SetIdentity();
     UpdateLocalMatrix();
 
-    AddProperty(new Property("Show", "", "", &show, 0, 0, "보이기 여부"));
-    AddProperty(new Property("Position", "", "", &position, 0, 0, "위치"));
-    AddProperty(new Property("Scale", "", "", &scale, 0, 0, "크기"));
-    AddProperty(new Property("Rotation", "", "", &rotation, 0, 0, "회전"));
-    AddProperty(new Property("SortType", "", "", &sortType, 0, 0, "그리기 순서 타입"));
-    AddProperty(new Property("FixedOrder", "", "", &fixedOrder, 0, 0, "FixedOrder"));
-    AddProperty(new Property("CullType", "", "", &cullType, 0, 0, "컬타입"));
-    AddProperty(new Property("BillboardType", "", "", &billboardType, 0, 0, "빌보드 타입 지정"));
-
     if (transformDefaults.IsEmpty()) {
         BuildDefaults(transformDefaults);
     }
@@ -72,6 +65,20 @@ PropertyTransform::PropertyTransform() : extraLocalEnabled(false), billboardActi
     rotation.changed.Add(this, &OnPlacementChanged);
     scale.changed.Add(this, &OnPlacementChanged);
     billboardType.changed.Add(this, &OnBillboardChanged);
+}
+
+int PropertyTransform::DeclareValues(Component::PropertyDeclaration* out) {
+    const Component::PropertyDeclaration list[] = {
+        {"Show", &show, 0, "보이기 여부"},
+        {"Position", &position, 0, "위치"},
+        {"Scale", &scale, 0, "크기"},
+        {"Rotation", &rotation, 0, "회전"},
+        {"SortType", &sortType, 0, "그리기 순서 타입"},
+        {"FixedOrder", &fixedOrder, 0, "FixedOrder"},
+        {"CullType", &cullType, 0, "컬타입"},
+        {"BillboardType", &billboardType, 0, "빌보드 타입 지정"},
+    };
+    return CopyDeclarations(list, static_cast<int>(std::size(list)), out);
 }
 
 // The properties borrow the values above; the base deletes only the property records.

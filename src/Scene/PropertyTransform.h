@@ -37,6 +37,7 @@ public:
     bool OnBillboardTypeChanged();
 
     static Component::PropertyDefault& Defaults();
+    int DeclareValues(Component::PropertyDeclaration* out) override;
 
     Component::TypeBool show;
     Component::TypeVector3 position;

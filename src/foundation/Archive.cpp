@@ -5,6 +5,7 @@
 
 #include "foundation/FileBase.h"
 #include "foundation/InternString.h"
+#include "foundation/OwnPaths.h"
 #include "foundation/Path.h"
 #include "foundation/WideString.h"
 
@@ -86,6 +87,10 @@ bool Archive::ReadString(BasicType::String& out) {
     if (!ReadExact(&n, 4) || n < 0 || n == 0x7FFFFFFF) {
         return false;
     }
+    return ReadString(out, n);
+}
+
+bool Archive::ReadString(BasicType::String& out, int32_t n) {
     if (n >= kCheckedText && n + 1 > Remaining()) {
         return false;
     }
@@ -123,11 +128,31 @@ bool Archive::ReadWideString(BasicType::WideString& out) {
 }
 
 bool Archive::ReadInternString(BasicType::InternString& out) {
-    BasicType::String text;
-    if (!ReadString(text)) {
+    ArchiveName text;
+    if (!ReadName(text)) {
         return false;
     }
     out = BasicType::InternString(text.GetText());
+    return true;
+}
+
+bool Archive::ReadName(ArchiveName& out) {
+    int32_t n = 0;
+    if (!ReadExact(&n, 4) || n < 0 || n == 0x7FFFFFFF) {
+        return false;
+    }
+    if (n > ArchiveName::kShortLength) {
+        if (!ReadString(out.longText, n)) {
+            return false;
+        }
+        out.text = out.longText.GetText();
+        return true;
+    }
+    if (!ReadExact(out.buffer, n + 1)) {
+        return false;
+    }
+    out.buffer[n] = 0;
+    out.text = out.buffer;
     return true;
 }
 
@@ -277,6 +302,16 @@ void Archive::WriteFloats(const float* values, int count) {
 
 Path Archive::GetPath() const {
     return file ? file->GetPath() : Path();
+}
+
+const std::shared_ptr<const OwnPaths>& Archive::GetOwnPaths() {
+    if (!ownPaths) {
+        std::shared_ptr<OwnPaths> made = std::make_shared<OwnPaths>();
+        made->path = GetPath();
+        made->folder = made->path.GetFolder();
+        ownPaths = std::move(made);
+    }
+    return ownPaths;
 }
 
 }  // namespace FileIO

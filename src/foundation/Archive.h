@@ -2,6 +2,7 @@
 // The little-endian byte stream every engine file is written in. No magic, no
 // header: each object writes its version number, then its fields.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "foundation/String.h"
@@ -15,6 +16,22 @@ namespace FileIO {
 
 class FileBase;
 class Path;
+struct OwnPaths;
+
+// A text read for a look-up (class, group and value names): short texts stay in the buffer, so that
+// reading one allocates nothing.
+class ArchiveName {
+public:
+    static constexpr int kShortLength = 255;
+
+    const char* GetText() const { return text; }
+
+private:
+    friend class Archive;
+    char buffer[kShortLength + 1];
+    BasicType::String longText;
+    const char* text = "";
+};
 
 class Archive {
 public:
@@ -33,6 +50,7 @@ public:
     bool ReadString(BasicType::String& out);
     bool ReadWideString(BasicType::WideString& out);
     bool ReadInternString(BasicType::InternString& out);
+    bool ReadName(ArchiveName& out);
     bool ReadStdString(std::string& out);
     bool ReadLine(BasicType::String& out);
 
@@ -74,6 +92,8 @@ public:
     int64_t GetBytesLeft();
 
     Path GetPath() const;
+    // The file's path and folder, made once per archive and shared by every object it loads or saves.
+    const std::shared_ptr<const OwnPaths>& GetOwnPaths();
     FileBase* GetFile() const { return file; }
     const BasicType::String& GetErrorText() const { return errorText; }
     int64_t GetByteCount() const { return byteCount; }
@@ -82,6 +102,8 @@ public:
 
 private:
     bool ReadExact(void* buffer, int32_t count);
+    // The text after its length prefix n (0 <= n < 0x7FFFFFFF).
+    bool ReadString(BasicType::String& out, int32_t n);
     // Bytes left in the file, measured once and then counted down.
     int64_t Remaining();
 
@@ -91,6 +113,7 @@ private:
     int64_t idOffset = 0;
     int64_t remaining = 0;  // the file's end, counted in byteCount's units
     bool remainingKnown = false;
+    std::shared_ptr<const OwnPaths> ownPaths;
 };
 
 }  // namespace FileIO

@@ -8,15 +8,11 @@
 #include "foundation/BufferedFile.h"
 #include "foundation/FileLog.h"
 #include "foundation/FileServices.h"
+#include "foundation/OwnPaths.h"
 #include "foundation/OsFileSystem.h"
 
 namespace Tovra {
 namespace FileIO {
-
-struct OwnPaths {
-    Path path;
-    Path folder;
-};
 
 namespace {
 
@@ -38,23 +34,39 @@ ArchiveTarget::ArchiveTarget() {}
 ArchiveTarget::~ArchiveTarget() {}
 
 bool ArchiveTarget::Serialize(Archive& archive) {
-    SetOwnPath(archive.GetPath());
+    const std::shared_ptr<const OwnPaths>& shared = archive.GetOwnPaths();
+    if (ownPaths) {
+        *ownPaths = *shared;
+    } else {
+        sharedPaths = shared;
+    }
     return true;
+}
+
+const OwnPaths* ArchiveTarget::Paths() const {
+    if (!ownPaths && sharedPaths) {
+        ownPaths.reset(new OwnPaths(*sharedPaths));
+        sharedPaths.reset();
+    }
+    return ownPaths.get();
 }
 
 const Path& ArchiveTarget::GetOwnPath() const {
     static const Path kNoOwnPath;
-    return ownPaths ? ownPaths->path : kNoOwnPath;
+    const OwnPaths* paths = Paths();
+    return paths ? paths->path : kNoOwnPath;
 }
 
 const Path& ArchiveTarget::GetOwnFolder() const {
     static const Path kNoOwnFolder;
-    return ownPaths ? ownPaths->folder : kNoOwnFolder;
+    const OwnPaths* paths = Paths();
+    return paths ? paths->folder : kNoOwnFolder;
 }
 
 void ArchiveTarget::SetOwnPath(const Path& path) {
     if (!ownPaths)
         ownPaths.reset(new OwnPaths);
+    sharedPaths.reset();
     ownPaths->path = path;
     ownPaths->folder = ownPaths->path.GetFolder();
 }

@@ -35,11 +35,14 @@ protected:
     // Sets the own path and its folder.
     void SetOwnPath(const Path& path);
 
-    // Made when first set (most objects never have one), then changed in place: references handed
-    // out by GetOwnPath and GetOwnFolder stay valid for the object's life.
-    std::unique_ptr<OwnPaths> ownPaths;
+    // Made when first set or first asked for, then changed in place: references handed out by
+    // GetOwnPath and GetOwnFolder stay valid for the object's life.
+    mutable std::unique_ptr<OwnPaths> ownPaths;
+    // Until then the archive's record, shared by every object of a load: most objects are never asked.
+    mutable std::shared_ptr<const OwnPaths> sharedPaths;
 
 private:
+    const OwnPaths* Paths() const;
     bool LoadFrom(const Path& path, bool newIds);
 };
 

@@ -83,6 +83,13 @@ public:
     static Scene::TransformGroup* ShadowLightGroup(Scene::Camera* camera, Scene::World* world);
     // A viewport from a centre and size in window units (whole window: centre (0, 0), size (2, 2)).
     static ViewportRect EyeViewport(float cx, float cy, float sx, float sy, int width, int height);
+    // The depth of the background's colour pass: just in front of the cleared depth.
+    static constexpr float kBackgroundDepth = 0.99999994f;
+    // True when the camera's colour pass would draw only the back colour, in a way that leaves the
+    // cleared back colour as it is (opaque or fully transparent), over a viewport that is the whole
+    // width x height target: a clear with kBackgroundDepth then gives the same picture.
+    static bool ClearHoldsBackground(const Scene::Camera* camera, const ViewportRect& rect, int width,
+                                     int height);
     // True when the first "_"-separated piece of the text is exactly "*Target".
     static bool IsTargetPath(const char* text);
     // True when the first "_"-separated piece of the text is exactly tag (case matters).

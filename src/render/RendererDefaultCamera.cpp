@@ -109,17 +109,23 @@ bool RendererDefault::Render(Scene::CameraRenderParameter parameter, bool toTarg
             ShadowPass(camera, group, lightGroup, world, window, device);
         if (useWindow)
             device->SetViewport(window, rect);
+        bool backgroundInClear = false;
         if (e == 0) {
             const Math3D::Color back = camera->property.backColor.value;
-            if (parameter.clearDepth && parameter.clearColor)
-                device->ClearAll(back, 1.0f, 0);
-            else if (parameter.clearDepth)
+            if (parameter.clearDepth && parameter.clearColor) {
+                // The back-colour pass would repaint the cleared colour: clear to its depth instead.
+                backgroundInClear = useWindow && ClearHoldsBackground(camera, rect, width, height);
+                device->ClearAll(back, backgroundInClear ? kBackgroundDepth : 1.0f, 0);
+            } else if (parameter.clearDepth) {
                 device->ClearDepth(1.0f);
-            else if (parameter.clearColor)
+            } else if (parameter.clearColor) {
                 device->ClearColor(back);
+            }
         }
-        if (camera->property.backgroundType.value != 0)
+        if (camera->property.backgroundType.value != 0) {
+            camera->backgroundInClear = backgroundInClear;
             camera->DrawBackground(world, window ? &window->screen : nullptr, 0);
+        }
         camera->drawPhase = 0;
         camera->DrawScene(world, window ? &window->screen : nullptr);
         if (camera->property.drawGrid.value)
@@ -151,6 +157,20 @@ bool RendererDefault::Render(Scene::CameraRenderParameter parameter, bool toTarg
         FinishTargetCopy();
     }
     return true;
+}
+
+bool RendererDefault::ClearHoldsBackground(const Scene::Camera* camera, const ViewportRect& rect, int width,
+                                           int height) {
+    const Scene::PropertyCamera& property = camera->property;
+    const int type = property.backgroundType.value;
+    // Types 1 (wall) and 2 (sky) draw a picture; 0 draws no pass.
+    if (type == 0 || type == 1 || type == 2)
+        return false;
+    // The pass blends its colour over the clear: only alpha 0 or 1 leaves the clear exactly.
+    const float alpha = property.backColor.value.a;
+    if (alpha != 0.0f && alpha != 1.0f)
+        return false;
+    return rect.x == 0 && rect.y == 0 && rect.width == width && rect.height == height;
 }
 
 void RendererDefault::ShadowPass(Scene::Camera* camera, Scene::TransformGroup* group,

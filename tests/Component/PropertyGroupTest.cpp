@@ -1,4 +1,5 @@
 #include "Component/ComponentTestSupport.h"
+#include "Component/SceneTestSupport.h"
 #include "Component/Property.h"
 #include "Component/PropertyDefault.h"
 #include "Component/PropertyGroup.h"
@@ -262,4 +263,88 @@ TEST(PropertyGroupTest, DefaultsHoldClonesOfTheFirstInstance) {
     EXPECT_NE(record->value.get(), &first.power);
     EXPECT_EQ(static_cast<TypeFloat*>(record->value.get())->value, 1.5f);
     EXPECT_EQ(LampGroup::Defaults().Find(InternString("Missing")), nullptr);
+}
+
+namespace {
+
+// The same values as LampGroup, listed instead of added: its Property objects are made when first asked for.
+class DeclaredLampGroup : public PropertyGroup {
+public:
+    DeclaredLampGroup() {
+        name = InternString("Lamp");
+        count.value = 3;
+        power.value = 1.5f;
+        label.value = "lamp";
+    }
+    ~DeclaredLampGroup() override { RemoveAllProperties(); }
+    int DeclareValues(PropertyDeclaration* out) override {
+        const PropertyDeclaration list[] = {
+            {"Count", &count, 0, "count"}, {"Power", &power, 1, ""}, {"Label", &label, 0, ""}};
+        return CopyDeclarations(list, 3, out);
+    }
+    TypeInt count;
+    TypeFloat power;
+    TypeString label;
+};
+
+// Seventeen values: one more than DeclareValues has room for.
+class CrowdedGroup : public PropertyGroup {
+public:
+    ~CrowdedGroup() override { RemoveAllProperties(); }
+    int DeclareValues(PropertyDeclaration* out) override {
+        static const char* const names[] = {"v0", "v1",  "v2",  "v3",  "v4",  "v5",  "v6",  "v7", "v8",
+                                            "v9", "v10", "v11", "v12", "v13", "v14", "v15", "v16"};
+        PropertyDeclaration list[17];
+        for (int i = 0; i < 17; ++i) {
+            list[i] = PropertyDeclaration{names[i], &values[i], 0, ""};
+        }
+        return CopyDeclarations(list, 17, out);
+    }
+    TypeInt values[17];
+};
+
+}  // namespace
+
+// A declared group reads a file of the added form without making its properties, writes the same bytes,
+// and lists its properties in declaration order ahead of those added later.
+TEST(PropertyGroupTest, DeclaredValuesLoadAndSaveAsAddedProperties) {
+    LampGroup written;
+    written.count.value = 9;
+    written.label.value = "bright";
+    const Bytes bytes = SaveGroup(written);
+
+    DeclaredLampGroup declared;
+    ASSERT_TRUE(LoadGroup(declared, bytes));
+    EXPECT_EQ(declared.count.value, 9);
+    EXPECT_STREQ(declared.label.value.GetText(), "bright");
+    LampGroup plain;
+    plain.defaults = nullptr;
+    plain.count.value = 9;
+    plain.label.value = "bright";
+    EXPECT_EQ(SaveGroup(declared), SaveGroup(plain));
+
+    TypeInt extra;
+    declared.AddProperty(new Property("Extra", nullptr, nullptr, &extra, 0, 0, nullptr));
+    ASSERT_EQ(declared.GetPropertyCount(), 4);
+    const char* const names[] = {"Count", "Power", "Label", "Extra"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_STREQ(declared.GetProperty(i)->name.GetText(), names[i]);
+    }
+    EXPECT_EQ(declared.GetProperty(1)->attributeFlag, 1);
+    EXPECT_STREQ(declared.GetProperty(0)->description, "count");
+    EXPECT_EQ(declared.FindProperty("Power")->value, &declared.power);
+}
+
+// A list longer than the room DeclareValues has declares nothing (with a log line) instead of writing
+// past the room; a group emptied by RemoveAllProperties stays empty.
+TEST(PropertyGroupTest, DeclaredListsThatDoNotFitAndRemovedListsDeclareNothing) {
+    SceneTest::LogCapture log;
+    CrowdedGroup crowded;
+    EXPECT_EQ(crowded.GetPropertyCount(), 0);
+    EXPECT_EQ(crowded.FindProperty("v0"), nullptr);
+    EXPECT_EQ(log.CountLines("declares 17 values"), 1);
+
+    DeclaredLampGroup emptied;
+    emptied.RemoveAllProperties();
+    EXPECT_EQ(emptied.GetPropertyCount(), 0);
 }

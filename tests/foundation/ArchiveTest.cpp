@@ -117,6 +117,31 @@ TEST(ArchiveTest, RefusesBadTextLengths) {
         WideString wide(u"kept");
         EXPECT_FALSE(archive.ReadWideString(wide)) << c.what;
         EXPECT_EQ(wide, WideString(u"kept")) << c.what;
+
+        file.Rewind();
+        ArchiveName name;
+        EXPECT_FALSE(archive.ReadName(name)) << c.what;
+    }
+}
+
+// Names up to the short length stay in the name's own buffer, longer ones are read whole; either way
+// the next field follows the terminator.
+TEST(ArchiveTest, ReadNameKeepsShortAndLongTexts) {
+    for (const size_t length : {size_t(0), size_t(5), size_t(ArchiveName::kShortLength),
+                                size_t(ArchiveName::kShortLength + 1), size_t(70000)}) {
+        const std::string text(length, 'n');
+        MemFile file;
+        Archive writer(&file);
+        writer.WriteText(text.c_str());
+        writer.WriteInt32(77);
+        file.Rewind();
+        Archive reader(&file);
+        ArchiveName name;
+        ASSERT_TRUE(reader.ReadName(name)) << length;
+        EXPECT_EQ(std::string(name.GetText()), text) << length;
+        int32_t after = 0;
+        ASSERT_TRUE(reader.ReadInt32(after)) << length;
+        EXPECT_EQ(after, 77) << length;
     }
 }
 
@@ -191,6 +216,37 @@ TEST(ArchiveTest, SaveAndLoadThroughPaths) {
     EXPECT_FALSE(loaded.LoadFromPath(Path((folder / "missing.bin").c_str())));
 }
 
+// Two notes in one file ("one", "two") and a third in a file of its own ("other"); the two are loaded
+// from one archive into first and second.
+bool NotePairFiles(const std::string& pairFile, const std::string& otherFile, Note& first, Note& second) {
+    {
+        BufferedFile file;
+        if (!file.Open(Path(pairFile.c_str()), File::kWrite | File::kBinary)) {
+            return false;
+        }
+        Archive writer(&file);
+        Note one, two;
+        one.text = "one";
+        two.text = "two";
+        one.Save(writer);
+        two.Save(writer);
+        writer.Close();
+    }
+    Note other;
+    other.text = "other";
+    if (!other.SaveToPath(Path(otherFile.c_str()))) {
+        return false;
+    }
+    BufferedFile file;
+    if (!file.Open(Path(pairFile.c_str()), File::kBinary)) {
+        return false;
+    }
+    Archive reader(&file);
+    const bool loaded = first.Load(reader) && second.Load(reader);
+    reader.Close();
+    return loaded;
+}
+
 // Two notes read from one file both name it; a later load or save moves only the object it concerns,
 // saving to the own path writes where that object came from, and a reference to an own path stays
 // valid through later loads (pool keys and relative paths are read through such references).
@@ -198,30 +254,8 @@ TEST(ArchiveTest, OwnPathsFollowEachObjectsLastFile) {
     TestSupport::ScratchFolder folder;
     const std::string pairFile = folder / "pair.bin";
     const std::string otherFile = folder / "other.bin";
-    {
-        BufferedFile file;
-        ASSERT_TRUE(file.Open(Path(pairFile.c_str()), File::kWrite | File::kBinary));
-        Archive writer(&file);
-        Note first, second;
-        first.text = "one";
-        second.text = "two";
-        first.Save(writer);
-        second.Save(writer);
-        writer.Close();
-    }
-    Note other;
-    other.text = "other";
-    ASSERT_TRUE(other.SaveToPath(Path(otherFile.c_str())));
-
     Note first, second;
-    {
-        BufferedFile file;
-        ASSERT_TRUE(file.Open(Path(pairFile.c_str()), File::kBinary));
-        Archive reader(&file);
-        ASSERT_TRUE(first.Load(reader));
-        ASSERT_TRUE(second.Load(reader));
-        reader.Close();
-    }
+    ASSERT_TRUE(NotePairFiles(pairFile, otherFile, first, second));
     EXPECT_STREQ(first.GetOwnPath().GetFullPath().GetText(), pairFile.c_str());
     EXPECT_STREQ(second.GetOwnPath().GetFullPath().GetText(), pairFile.c_str());
     EXPECT_STREQ(second.GetOwnFolder().GetFullPath().GetText(), folder.Get().c_str());
@@ -244,6 +278,23 @@ TEST(ArchiveTest, OwnPathsFollowEachObjectsLastFile) {
     ASSERT_TRUE(second.SaveToOwnPath());
     ASSERT_TRUE(reread.LoadFromPath(Path(otherFile.c_str())));
     EXPECT_STREQ(reread.text.GetText(), "other");
+}
+
+// Objects of one load share that file's record until one of them is asked for its own path or loads
+// another file: neither changes what the others answer.
+TEST(ArchiveTest, OwnPathsOfOneLoadStaySeparateWhenNeverAsked) {
+    TestSupport::ScratchFolder folder;
+    const std::string pairFile = folder / "pair.bin";
+    const std::string otherFile = folder / "other.bin";
+    Note first, second, third;
+    ASSERT_TRUE(NotePairFiles(pairFile, otherFile, first, second));
+    ASSERT_TRUE(second.LoadFromPath(Path(otherFile.c_str())));
+    EXPECT_STREQ(third.GetOwnPath().GetFullPath().GetText(), "");
+    EXPECT_STREQ(first.GetOwnPath().GetFullPath().GetText(), pairFile.c_str());
+    EXPECT_STREQ(first.GetOwnFolder().GetFullPath().GetText(), folder.Get().c_str());
+    EXPECT_STREQ(second.GetOwnPath().GetFullPath().GetText(), otherFile.c_str());
+    ASSERT_TRUE(first.LoadFromPath(Path(otherFile.c_str())));
+    EXPECT_STREQ(first.GetOwnPath().GetFullPath().GetText(), otherFile.c_str());
 }
 
 TEST(ArchiveTest, FailedSaveKeepsTheOldFile) {
