@@ -20,12 +20,7 @@
 namespace Tovra {
 namespace Renderer {
 
-namespace {
-
-constexpr int32_t kShaderLoadReport = 0x8;
-
-// Compiles one stage; errors receive the compiler's text and our failure text.
-Gpu::Blob* CompileStage(const String& source, const char* entry, const char* target, String& errors) {
+Gpu::Blob* CompileShaderStage(const String& source, const char* entry, const char* target, String& errors) {
     Gpu::Blob* code = nullptr;
     Gpu::Blob* messages = nullptr;
     const Gpu::Result result =
@@ -46,27 +41,9 @@ Gpu::Blob* CompileStage(const String& source, const char* entry, const char* tar
     return code;
 }
 
-bool IdentifierChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+namespace {
 
-// How often name stands as a whole word in text (comments included: a mention
-// there only keeps a constant sent).
-int WordCount(const char* text, size_t length, const char* name) {
-    const size_t n = std::strlen(name);
-    int count = 0;
-    if (n == 0)
-        return 0;
-    for (const char* at = text;
-         (at = static_cast<const char*>(memmem(at, length - size_t(at - text), name, n))) != nullptr;
-         at += n) {
-        const bool startsWord = at == text || !IdentifierChar(at[-1]);
-        const bool endsWord = size_t(at - text) + n >= length || !IdentifierChar(at[n]);
-        if (startsWord && endsWord)
-            ++count;
-    }
-    return count;
-}
+constexpr int32_t kShaderLoadReport = 0x8;
 
 std::atomic<uint64_t> gShaderLayoutStamps{0};
 
@@ -127,7 +104,7 @@ bool ShaderImpl::BuildConstants(const String& source, String& errors) {
     const size_t length = static_cast<size_t>(source.GetLength());
     for (int i = 0; i < uniforms.GetCount(); ++i) {
         ShaderUniformRecord& record = uniforms[i];
-        record.read = WordCount(source.GetText(), length, record.name.GetText()) >= 2;
+        record.read = ShaderWordCount(source.GetText(), length, record.name.GetText()) >= 2;
     }
     if (uniforms.byteSize <= 0)
         return true;
@@ -306,14 +283,18 @@ ShaderObjectVertex::~ShaderObjectVertex() {
 
 void ShaderObjectVertex::ReleaseDeviceObjects() {
     ShaderImpl::ReleaseDeviceObjects();
+    selected = nullptr;
+    variants.Release();
     Gpu::SafeRelease(inputLayout);
     Gpu::SafeRelease(vertexShader);
 }
 
 bool ShaderObjectVertex::Compile(const String& source, String& errors) {
+    selected = nullptr;
+    variants.Release();
     Gpu::SafeRelease(inputLayout);
     Gpu::SafeRelease(vertexShader);
-    Gpu::Blob* code = CompileStage(source, "VS", "vs_4_0", errors);
+    Gpu::Blob* code = CompileShaderStage(source, "VS", "vs_4_0", errors);
     if (!code)
         return false;
     Gpu::Device* device = GpuAccess::GetDevice();
@@ -341,8 +322,19 @@ bool ShaderObjectVertex::Compile(const String& source, String& errors) {
         return false;
     }
     code->Release();
-    BuildConstants(source, errors);
+    if (BuildConstants(source, errors))
+        variants.Prepare(source, uniforms);
     return true;
+}
+
+Gpu::VertexShader* ShaderObjectVertex::SelectShader() {
+    selected = nullptr;
+    if (!vertexShader || !variants.TakesDecisions())
+        return vertexShader;
+    ShaderVariantKey key;
+    variants.KeyOf(uniforms, key);
+    selected = variants.VertexShaderFor(key, shaderName.GetText(), vertexShader);
+    return SelectedShader();
 }
 
 // ---- pixel stage object ----
@@ -353,6 +345,8 @@ ShaderObjectPixel::~ShaderObjectPixel() {
 
 void ShaderObjectPixel::ReleaseDeviceObjects() {
     ShaderImpl::ReleaseDeviceObjects();
+    selected = nullptr;
+    variants.Release();
     Gpu::SafeRelease(pixelShader);
     ClearTextureSlots();
 }
@@ -363,8 +357,10 @@ void ShaderObjectPixel::ClearTextureSlots() {
 }
 
 bool ShaderObjectPixel::Compile(const String& source, String& errors) {
+    selected = nullptr;
+    variants.Release();
     Gpu::SafeRelease(pixelShader);
-    Gpu::Blob* code = CompileStage(source, "PS", "ps_5_0", errors);
+    Gpu::Blob* code = CompileShaderStage(source, "PS", "ps_5_0", errors);
     if (!code)
         return false;
     Gpu::Device* device = GpuAccess::GetDevice();
@@ -380,8 +376,19 @@ bool ShaderObjectPixel::Compile(const String& source, String& errors) {
         String message;
         ShaderSourceScanner::ScanSamplers(source, samplers, message);
         NewLayoutStamp();
+        variants.Prepare(source, uniforms);
     }
     return true;
+}
+
+Gpu::PixelShader* ShaderObjectPixel::SelectShader() {
+    selected = nullptr;
+    if (!pixelShader || !variants.TakesDecisions())
+        return pixelShader;
+    ShaderVariantKey key;
+    variants.KeyOf(uniforms, key);
+    selected = variants.PixelShaderFor(key, shaderName.GetText());
+    return SelectedShader();
 }
 
 bool ShaderObjectPixel::SetTextureView(const InternString& name, Gpu::ShaderResourceView* view) {
@@ -442,6 +449,10 @@ bool Shader::LoadStage(const char* shaderName, bool vertex) {
                              : ShaderSource::LoadPixelSource(shaderName, source);
     if (!read)
         return false;
+    if (vertex)
+        static_cast<ShaderObjectVertex*>(object.get())->shaderName = name;
+    else
+        static_cast<ShaderObjectPixel*>(object.get())->shaderName = name;
     compiled = object->Compile(source, errors);
     return compiled;
 }

@@ -9,9 +9,11 @@
 #include "foundation/String.h"
 #include "render/ContextObject.h"
 #include "render/ShaderSource.h"
+#include "render/ShaderVariants.h"
 
 namespace Tovra {
 namespace Gpu {
+class Blob;
 class Buffer;
 class InputLayout;
 class PixelShader;
@@ -27,6 +29,10 @@ class Vector4;
 namespace Renderer {
 
 constexpr int ShaderTextureSlotCount = 16;
+
+// Compiles one stage's text; errors receive the compiler's text and our
+// failure text. Null when it fails.
+Gpu::Blob* CompileShaderStage(const String& source, const char* entry, const char* target, String& errors);
 
 // The bytes a stage's image holds for these values: matrices transposed.
 void ShaderMatrixBytes(const Math3D::Matrix& in, float out[16]);
@@ -95,9 +101,20 @@ public:
     void ReleaseDeviceObjects() override;
     bool Compile(const String& source, String& errors) override;
 
+    // As ShaderObjectPixel::SelectShader, for the vertex stage.
+    Gpu::VertexShader* SelectShader();
+    Gpu::VertexShader* SelectedShader() const { return selected ? selected : vertexShader; }
+
     Gpu::VertexShader* vertexShader = nullptr;
     Gpu::InputLayout* inputLayout = nullptr;
     ShaderAttributeArray attributes;
+    ShaderVariants variants;
+    // For log lines.
+    InternString shaderName;
+
+private:
+    // Owned by variants; null means the general shader.
+    Gpu::VertexShader* selected = nullptr;
 };
 
 class ShaderObjectPixel : public ShaderImpl {
@@ -115,11 +132,23 @@ public:
     void BindTextures();
     // Every slot empty, its reference given back.
     void ClearTextureSlots();
+    // The shader for the values now in the image: the copy made for them when
+    // the source takes decisions on them, else the general one. Remembered as
+    // the shader to bind.
+    Gpu::PixelShader* SelectShader();
+    Gpu::PixelShader* SelectedShader() const { return selected ? selected : pixelShader; }
 
     ShaderSamplerArray samplers;
     Gpu::PixelShader* pixelShader = nullptr;
+    ShaderVariants variants;
+    // For log lines.
+    InternString shaderName;
     // Each non-null slot holds a reference, given back on replace and release.
     Gpu::ShaderResourceView* textureSlots[ShaderTextureSlotCount] = {};
+
+private:
+    // Owned by variants; null means the general shader.
+    Gpu::PixelShader* selected = nullptr;
 };
 
 class Shader : public Context::ContextDeviceObject {

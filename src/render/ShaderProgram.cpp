@@ -11,6 +11,7 @@
 #include "foundation/Vector4.h"
 #include "foundation/ValueText.h"
 #include "platform/gpu/DeviceContext.h"
+#include "platform/gpu/Shaders.h"
 #include "render/GpuAccess.h"
 #include "render/Shader.h"
 
@@ -80,6 +81,20 @@ void EachProgramStageObject(ShaderProgramImpl& program, void (ShaderImpl::*step)
     for (Shader* stage : stages)
         if (ShaderImpl* object = stage ? stage->GetObject() : nullptr)
             (object->*step)();
+}
+
+// Binds chosen where the context holds before: a program that is not bound stays unbound.
+template <class StageShader>
+void RebindStageCopy(Gpu::DeviceContext& context, StageShader* before, StageShader* chosen,
+                     void (Gpu::DeviceContext::*get)(StageShader**) const,
+                     void (Gpu::DeviceContext::*set)(StageShader*)) {
+    if (chosen == before)
+        return;
+    StageShader* bound = nullptr;
+    (context.*get)(&bound);
+    if (bound == before)
+        (context.*set)(chosen);
+    Gpu::SafeRelease(bound);
 }
 
 }  // namespace
@@ -154,8 +169,8 @@ bool ShaderProgramImpl::Bind() {
     if (!context || !vs || !ps)
         return false;
     context->IASetInputLayout(vs->inputLayout);
-    context->VSSetShader(vs->vertexShader);
-    context->PSSetShader(ps->pixelShader);
+    context->VSSetShader(vs->SelectedShader());
+    context->PSSetShader(ps->SelectedShader());
     return true;
 }
 
@@ -177,6 +192,14 @@ void ShaderProgramImpl::CommitConstants() {
         context->VSSetConstantBuffers(0, 1, &vs->constantBuffer);
     if (ps->UploadConstants())
         context->PSSetConstantBuffers(0, 1, &ps->constantBuffer);
+    // The constants decide which copies of the stages draw; rebound here when
+    // the program is bound already, else by Bind.
+    Gpu::VertexShader* vertexBefore = vs->SelectedShader();
+    RebindStageCopy(*context, vertexBefore, vs->SelectShader(), &Gpu::DeviceContext::VSGetShader,
+                    &Gpu::DeviceContext::VSSetShader);
+    Gpu::PixelShader* pixelBefore = ps->SelectedShader();
+    RebindStageCopy(*context, pixelBefore, ps->SelectShader(), &Gpu::DeviceContext::PSGetShader,
+                    &Gpu::DeviceContext::PSSetShader);
 }
 
 void ShaderProgramImpl::ReportUniforms(int reportLevel) {

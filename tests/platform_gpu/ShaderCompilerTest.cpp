@@ -138,6 +138,22 @@ TEST_F(ShaderCompilerTest, SyntaxErrorReturnsCompilerTextAndNoShader) {
     errors->Release();
 }
 
+// A block the stage declares but never reads gets no binding from the compiler;
+// the stage builds and draws without it, as a shared include often leaves it.
+TEST_F(ShaderCompilerTest, ConstantBlockThatIsNeverReadDoesNotStopTheStage) {
+    Program p = MakeProgram(kPositionVertex, R"(
+cbuffer SHADER_EXTERN { float4 DiffuseColor; };
+float4 PS(float4 pos : SV_POSITION) : SV_Target { return float4(0.0, 1.0, 0.0, 1.0); }
+)",
+                            kPositionLayout);
+    Bind(p);
+    DrawFullScreen();
+    std::vector<uint8_t> image = ReadBack(target.texture);
+    EXPECT_EQ(0, Texel(image, 16, 8, 8)[0]);
+    EXPECT_EQ(255, Texel(image, 16, 8, 8)[1]);
+    p.Release();
+}
+
 TEST_F(ShaderCompilerTest, MissingEntryPointFails) {
     std::string errors;
     EXPECT_EQ(nullptr, Compile(kPositionVertex, "PS", "ps_5_0", &errors));

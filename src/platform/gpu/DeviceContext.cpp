@@ -174,6 +174,26 @@ void DeviceContext::PSSetShader(PixelShader* shader) {
     }
 }
 
+void DeviceContext::VSGetShader(VertexShader** shader) const {
+    if (!shader) {
+        return;
+    }
+    *shader = gl_->vertexShader;
+    if (*shader) {
+        (*shader)->AddRef();
+    }
+}
+
+void DeviceContext::PSGetShader(PixelShader** shader) const {
+    if (!shader) {
+        return;
+    }
+    *shader = gl_->pixelShader;
+    if (*shader) {
+        (*shader)->AddRef();
+    }
+}
+
 void DeviceContext::VSSetConstantBuffers(uint32_t startSlot, uint32_t count, Buffer* const* buffers) {
     for (uint32_t i = 0; i < count && startSlot + i < kConstantBufferSlots; ++i) {
         Assign(gl_->vsConstants[startSlot + i], buffers ? buffers[i] : nullptr);

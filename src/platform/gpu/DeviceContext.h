@@ -34,7 +34,11 @@ public:
     void IASetPrimitiveTopology(PrimitiveTopology topology);
 
     void VSSetShader(VertexShader* shader);
+    // Adds a reference to the shader returned.
+    void VSGetShader(VertexShader** shader) const;
     void PSSetShader(PixelShader* shader);
+    // Adds a reference to the shader returned.
+    void PSGetShader(PixelShader** shader) const;
     void VSSetConstantBuffers(uint32_t startSlot, uint32_t count, Buffer* const* buffers);
     void PSSetConstantBuffers(uint32_t startSlot, uint32_t count, Buffer* const* buffers);
     // A view whose texture is bound as a render target or depth target is set as null.

@@ -128,7 +128,18 @@ bool TranslateToGlsl(const std::vector<uint32_t>& spirv, ShaderBytecode* code, s
     const spvc_reflected_resource* list = nullptr;
     size_t count = 0;
 
-    spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_UNIFORM_BUFFER, &list, &count);
+    // Only blocks the stage reads get a slot: the front end leaves an unread block unbound.
+    spvc_set active = nullptr;
+    spvc_resources activeResources = nullptr;
+    if (spvc_compiler_get_active_interface_variables(compiler, &active) != SPVC_SUCCESS ||
+        spvc_compiler_create_shader_resources_for_active_variables(compiler, &activeResources, active) !=
+            SPVC_SUCCESS) {
+        *messages += spvc_context_get_last_error_string(cross.context);
+        *messages += "\n";
+        return false;
+    }
+    spvc_resources_get_resource_list_for_type(activeResources, SPVC_RESOURCE_TYPE_UNIFORM_BUFFER, &list,
+                                              &count);
     for (size_t i = 0; i < count; ++i) {
         ShaderConstantSlot slot;
         slot.slot =
