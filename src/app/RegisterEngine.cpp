@@ -10,6 +10,7 @@
 #include "Object/Fbx/FbxNodeBone.h"
 #include "Object/Fbx/FbxNodeMesh.h"
 #include "Object/Fbx/FbxNodeRoot.h"
+#include "Object/Gizmo/GizmoEditing.h"
 #include "Object/PrimitiveShapes.h"
 #include "Object/RigidMesh.h"
 #include "Object/Sound/Listener.h"
@@ -218,6 +219,7 @@ void RegisterEngine() {
     AddInterfaceEntries(kInterfaceEntriesSecond, 36);
     Fbx::FbxResourceLoaders::Install();
     Animation::AnimationResourceLoader::Install();
+    Scene::InstallGizmoEditing();
     if (PythonEnabled) {
         PythonHooks::AppendEngineModules();
     }

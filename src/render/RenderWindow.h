@@ -5,18 +5,14 @@
 // once per frame: begin, the World's cameras or the tool camera, present.
 #include "render/ContextObject.h"
 #include "render/DeviceScreen.h"
+#include "render/Gizmo.h"
 #include "render/RenderDevice.h"
 
 namespace Tovra {
 namespace Component {
 class Container;
 }
-namespace Scene {
-class GizmoSelection;
-}
 namespace Renderer {
-
-class Gizmo;
 
 class RenderWindow : public Context::ContextObject {
 public:
@@ -36,9 +32,12 @@ public:
     void* handle = nullptr;
     DeviceScreen screen;
     ViewportRect viewport;
-    // Editing seams: nothing creates a gizmo or a selection yet.
+    // The selection editing of the window: its handler, made with the window
+    // when the application installed the editing, and the handler's gizmo,
+    // made by the first mouse event. Nothing selects a node and the gizmo is
+    // made switched off, so neither changes a scene as the program stands.
     Gizmo* gizmo = nullptr;
-    Scene::GizmoSelection* gizmoSelection = nullptr;
+    Scene::GizmoHandler* gizmoHandler = nullptr;
 };
 
 }  // namespace Renderer

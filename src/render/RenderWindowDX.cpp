@@ -3,13 +3,22 @@
 #include "render/Context.h"
 #include "render/HMDModeFlag.h"
 #include "render/RenderDeviceDX.h"
+#include "render/ShaderComponentLink.h"
+#include "Scene/Camera.h"
+#include "Scene/Light.h"
 
 namespace Tovra {
 namespace Renderer {
 
-RenderWindowDX::RenderWindowDX() {}
+RenderWindowDX::RenderWindowDX() : gizmoEditing(GizmoEditing::Installed()) {
+    if (gizmoEditing)
+        gizmoHandler = gizmoEditing->CreateHandler();
+}
 
-RenderWindowDX::~RenderWindowDX() {}
+RenderWindowDX::~RenderWindowDX() {
+    // A window released at shutdown has nothing left here.
+    RenderWindowDX::ReleaseGizmo();
+}
 
 RenderDeviceDX* RenderWindowDX::AttachedDesktopDevice() {
     if (HMDModeFlag)
@@ -39,38 +48,55 @@ bool RenderWindowDX::Present() {
 }
 
 void RenderWindowDX::ReleaseGizmo() {
-    // The gizmo and its selection are seams until the editing tools exist:
-    // nothing creates them, so there is nothing to delete yet.
+    // The gizmo goes before its handler.
+    if (gizmoEditing && gizmoHandler) {
+        gizmoEditing->DeleteGizmo(gizmoHandler);
+        gizmo = nullptr;
+        gizmoEditing->DeleteHandler(gizmoHandler);
+    }
     gizmo = nullptr;
-    gizmoSelection = nullptr;
+    gizmoHandler = nullptr;
 }
 
-bool RenderWindowDX::DrawGizmo(Component::Container*) {
-    if (!gizmo || !gizmoSelection)
+bool RenderWindowDX::DrawGizmo(Component::Container* toolCamera) {
+    if (!gizmo || !gizmoHandler || !gizmoEditing)
         return false;
+    Scene::Camera* camera = ToolCamera(toolCamera);
+    Scene::SystemLight light;
+    ShaderComponentLinkSet links;
+    links.Add(&light);
+    if (camera)
+        links.Add(camera);
+    gizmoEditing->Draw(gizmoHandler, camera, &links, screen.width, screen.height);
     return true;
 }
 
 bool RenderWindowDX::FetchGizmo() {
-    // Without a selection there is no gizmo to fetch; either way the first
-    // event does nothing else.
-    return gizmo != nullptr;
+    if (gizmo)
+        return true;
+    if (gizmoEditing && gizmoHandler)
+        gizmo = gizmoEditing->GetGizmo(gizmoHandler);
+    return false;
 }
 
-void RenderWindowDX::GizmoHover(int, int, Scene::Camera*, int, int) {
-    FetchGizmo();
+void RenderWindowDX::GizmoHover(int x, int y, Scene::Camera* camera, int width, int height) {
+    if (FetchGizmo())
+        gizmoEditing->Hover(gizmoHandler, x, y, camera, width, height);
 }
 
-void RenderWindowDX::GizmoMouseDown(int, int, Scene::Camera*, int, int) {
-    FetchGizmo();
+void RenderWindowDX::GizmoMouseDown(int x, int y, Scene::Camera* camera, int width, int height) {
+    if (FetchGizmo())
+        gizmoEditing->ButtonDown(gizmoHandler, x, y, camera, width, height);
 }
 
-void RenderWindowDX::GizmoDrag(int, int, Scene::Camera*, int, int) {
-    FetchGizmo();
+void RenderWindowDX::GizmoDrag(int x, int y, Scene::Camera* camera, int width, int height) {
+    if (FetchGizmo())
+        gizmoEditing->Drag(gizmoHandler, x, y, camera, width, height);
 }
 
 void RenderWindowDX::GizmoMouseUp(int, int, Scene::Camera*, int, int) {
-    FetchGizmo();
+    if (FetchGizmo())
+        gizmoEditing->ButtonUp(gizmoHandler);
 }
 
 }  // namespace Renderer

@@ -24,7 +24,7 @@ public:
     virtual bool DrawGizmo(Component::Container* toolCamera);
 
     // Mouse hooks of the tool window; the first event on a window without a
-    // gizmo only fetches it from the selection.
+    // gizmo only makes it.
     void GizmoHover(int x, int y, Scene::Camera* camera, int width, int height);
     void GizmoMouseDown(int x, int y, Scene::Camera* camera, int width, int height);
     void GizmoDrag(int x, int y, Scene::Camera* camera, int width, int height);
@@ -36,7 +36,11 @@ public:
 private:
     // The desktop device when this window is attached to it, else null.
     class RenderDeviceDX* AttachedDesktopDevice();
+    // False after making the gizmo (the event does nothing else) or without a handler.
     bool FetchGizmo();
+
+    // The editing that made the handler; it also frees it.
+    GizmoEditing* gizmoEditing = nullptr;
 };
 
 }  // namespace Renderer

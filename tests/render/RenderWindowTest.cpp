@@ -86,7 +86,7 @@ TEST_F(RenderWindowTest, GizmoSeamsDoNothingWithoutAGizmo) {
     window->GizmoMouseUp(1, 1, nullptr, 10, 10);
     window->ReleaseGizmo();
     EXPECT_EQ(nullptr, window->gizmo);
-    EXPECT_EQ(nullptr, window->gizmoSelection);
+    EXPECT_EQ(nullptr, window->gizmoHandler);
 }
 
 TEST(RenderWindowBaseTest, BaseOperationsAnswerFalse) {
