@@ -120,6 +120,8 @@ void AddShape(Fbx::ModelBuilder& model, Fbx::Node* node, const std::string& name
 void AddMaterial(Fbx::ModelBuilder& model, const std::string& name, const char* texture) {
     Resource::MaterialFile* material = model.AddMaterial((name + ".fmat").c_str());
     material->material.textureDiffuse.value.SetText(texture);
+    // Lit from every side: the handles read the same whichever way they face the light.
+    material->material.ambientColorRate.value = 0.7f;
 }
 
 struct Axis {
