@@ -122,6 +122,8 @@ void AddMaterial(Fbx::ModelBuilder& model, const std::string& name, const char* 
     material->material.textureDiffuse.value.SetText(texture);
     // Lit from every side: the handles read the same whichever way they face the light.
     material->material.ambientColorRate.value = 0.7f;
+    // Stored as a scene material would be; the gizmo turns fog off where it draws over the scene.
+    material->material.fog.value = true;
 }
 
 struct Axis {

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "Geometry/GeometricTests.h"
+#include "Object/Fbx/Base/FbxSceneRoot.h"
+#include "Object/Fbx/Fbx.h"
+#include "Resource/Material/MaterialFile.h"
 #include "GizmoTestSupport.h"
 
 namespace GizmoPickingTest {
@@ -193,6 +196,32 @@ TEST_F(GizmoPickingTest, TheModelsLoadWithTheirNodesAndMaterials) {
         EXPECT_NE(Node(g->GetModel(Gizmo::kRotate), path), nullptr) << path;
     EXPECT_NE(g->currentFbx, nullptr);
     EXPECT_NE(g->currentGroup, nullptr);
+}
+
+TEST_F(GizmoPickingTest, TheModelMaterialsArePreparedForOverlayDrawing) {
+    Scene::Camera* camera = AddCamera(Vector3(0, 0, -10), Vector3());
+    Gizmo* g = MakeGizmo(Gizmo::kMove, camera);
+    struct Prepared {
+        int32_t mode;
+        int first, last, count;
+        bool halfOpaque;
+    };
+    for (const Prepared& p : {Prepared{Gizmo::kMove, 6, 17, 18, true}, Prepared{Gizmo::kScale, 6, 18, 19, true},
+                              Prepared{Gizmo::kRotate, 0, 0, 5, false}}) {
+        g->SetMode(p.mode);
+        Fbx::SceneRoot* root = g->currentFbx->GetModel();
+        ASSERT_NE(root, nullptr);
+        for (int i = 0; i < p.count; ++i) {
+            Resource::MaterialFile* file = root->GetMaterial(i);
+            ASSERT_NE(file, nullptr) << "mode " << p.mode << " material " << i;
+            const Resource::PropertyMaterial& m = file->material;
+            const bool prepared = i >= p.first && i <= p.last;
+            EXPECT_EQ(m.fog.value, !prepared) << "mode " << p.mode << " material " << i;
+            EXPECT_EQ(m.cullBackFace.value, prepared ? 0 : 1) << "mode " << p.mode << " material " << i;
+            EXPECT_FLOAT_EQ(m.opacity.value, prepared && p.halfOpaque ? 0.5f : 1.0f) << i;
+        }
+        EXPECT_EQ(root->GetMaterial(p.count), nullptr) << "past the list";
+    }
 }
 
 }  // namespace GizmoPickingTest
