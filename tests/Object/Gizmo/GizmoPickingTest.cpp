@@ -206,8 +206,9 @@ TEST_F(GizmoPickingTest, TheModelMaterialsArePreparedForOverlayDrawing) {
         int first, last, count;
         bool halfOpaque;
     };
-    for (const Prepared& p : {Prepared{Gizmo::kMove, 6, 17, 18, true}, Prepared{Gizmo::kScale, 6, 18, 19, true},
-                              Prepared{Gizmo::kRotate, 0, 0, 5, false}}) {
+    for (const Prepared& p :
+         {Prepared{Gizmo::kMove, 6, 17, 18, true}, Prepared{Gizmo::kScale, 6, 18, 19, true},
+          Prepared{Gizmo::kRotate, 0, 0, 5, false}}) {
         g->SetMode(p.mode);
         Fbx::SceneRoot* root = g->currentFbx->GetModel();
         ASSERT_NE(root, nullptr);
