@@ -163,6 +163,18 @@ TEST_F(GizmoDrawTest, ACameraAtOneOneOneSeesThePositiveArrowsAndQuadrants) {
     }
 }
 
+TEST_F(GizmoDrawTest, ThePlusXMinusZPlaneDrawsBothSidesOnceShown) {
+    Gizmo* g = Enable(AddCamera(Vector3(1, 1, -1), Vector3()));
+    Scene::TransformGroup* plane = Node(g->GetModel(Gizmo::kMove), "Gizmo_T/PlaneXPZN");
+    ASSERT_NE(plane, nullptr);
+    EXPECT_TRUE(plane->transform.show.value);
+    EXPECT_EQ(plane->transform.cullType.value, 0);
+    Scene::TransformGroup* other = Node(g->GetModel(Gizmo::kMove), "Gizmo_T/PlaneXPYP");
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(other->transform.show.value);
+    EXPECT_NE(other->transform.cullType.value, 0) << "only PlaneXPZN changes its cull type";
+}
+
 TEST_F(GizmoDrawTest, TheGizmoIsDrawnOverAnObjectInFrontOfIt) {
     Scene::Camera* view = AddCamera(Vector3(2, 3, -10), Vector3());
     // A large cube between the camera and the gizmo.
