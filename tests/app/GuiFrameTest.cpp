@@ -3,7 +3,9 @@
 // and script step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,6 @@ public:
     }
     Scene::ScriptStepActor* GetActor() override { return nullptr; }
     uint64_t GetOwnerContainerId() override { return 0; }
-    void Leave() { member.Leave(); }
     std::vector<int> states;
 
 private:
@@ -83,32 +84,41 @@ TEST(GuiFrameTest, PressIsSeenInTheNextFrameAndTheGuiFollowsEveryLoad) {
     Component::Container* holder = root->CreateChild(BasicType::InternString("Container"));
     holder->CreateComponent(EngineNames::TransformGroup);
     ASSERT_TRUE(holder->AddComponent(new GuiFrameRecorder(&guiStates)));
-    GuiFrameScriptStep script(CurrentWorld());
+    auto script = std::make_unique<GuiFrameScriptStep>(CurrentWorld());
     view->SetFocus();
     AppTest::PumpMessages();
 
+    // The press: the render window's own frame runs before it reaches the GUI, so the GUI sees
+    // it (1) in the next World update and script step, then 2 in the frame after.
     const Win::WindowHandle h = view->Win::Window::GetHandle();
+    guiStates.clear();
+    script->states.clear();
     ASSERT_TRUE(Win::InjectMouseButton(h, Win::MouseButton::Left, true, 20, 30, 1));
     AppTest::PumpMessages();
-    guiStates.clear();
-    script.states.clear();
     run.Tick();
-    ASSERT_FALSE(guiStates.empty());
-    EXPECT_EQ(guiStates.front(), 1);
-    ASSERT_FALSE(script.states.empty());
-    EXPECT_EQ(script.states.front(), 1);
+    run.Tick();
     EXPECT_EQ(GuiState::GetPointerPosition().x, 20.0f);
+    EXPECT_EQ(GuiState::GetPointerPosition().y, 30.0f);
+    const auto firstDown = std::find(guiStates.begin(), guiStates.end(), 1);
+    ASSERT_NE(firstDown, guiStates.end());
+    EXPECT_TRUE(std::all_of(guiStates.begin(), firstDown, [](int s) { return s == 0; }));
+    ASSERT_NE(firstDown + 1, guiStates.end());
+    EXPECT_EQ(*(firstDown + 1), 2);
+    // The script step of each frame reads what that frame's World update read.
+    EXPECT_EQ(script->states, guiStates);
+
     guiStates.clear();
-    run.Tick();
-    ASSERT_FALSE(guiStates.empty());
-    EXPECT_EQ(guiStates.front(), 2);
     ASSERT_TRUE(Win::InjectMouseButton(h, Win::MouseButton::Left, false, 20, 30, 1));
     AppTest::PumpMessages();
-    guiStates.clear();
     run.Tick();
-    ASSERT_FALSE(guiStates.empty());
-    EXPECT_EQ(guiStates.front(), -1);
-    script.Leave();
+    run.Tick();
+    const auto firstUp = std::find(guiStates.begin(), guiStates.end(), -1);
+    ASSERT_NE(firstUp, guiStates.end());
+    EXPECT_TRUE(std::all_of(guiStates.begin(), firstUp, [](int s) { return s == 2; }));
+    ASSERT_NE(firstUp + 1, guiStates.end());
+    EXPECT_EQ(*(firstUp + 1), 0);
+    // Out of the World's script list before the loads replace the World.
+    script.reset();
 
     // Each load replaces the World (perhaps at the old address): the GUI takes the new one.
     for (int load = 0; load < 2; ++load) {
