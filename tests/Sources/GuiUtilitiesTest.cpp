@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Resource/Material/MaterialFile.h"
 #include "Scene/WorldTestSupport.h"
 #include "Sources/GuiBaseObject.h"
 #include "Sources/GuiCamera.h"
@@ -229,4 +230,13 @@ TEST_F(GuiUtilitiesSceneTest, ChildContainersAndReparenting) {
 
     Globals::SetWorld(nullptr);
     EXPECT_EQ(Gui::CreateGuiChildContainer(nullptr), nullptr);
+}
+
+TEST(GuiUtilitiesTest, MainTextureOfAMaterialWithoutTextures) {
+    EXPECT_EQ(Resource::MaterialFile::GetMainTexture(nullptr), nullptr);
+    Resource::MaterialFile material;
+    EXPECT_EQ(Resource::MaterialFile::GetMainTexture(&material), nullptr);
+    // An atlas image name without an atlas selects nothing.
+    material.material.atlasImageName.AssignText("button");
+    EXPECT_EQ(Resource::MaterialFile::GetMainTexture(&material), nullptr);
 }
