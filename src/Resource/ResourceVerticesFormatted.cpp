@@ -19,6 +19,7 @@ VerticesFormatted* ResourceVerticesFormatted::LoadFiles(const Path& material, co
     if (auto* pool =
             PoolOfContext<ResourceVerticesMaterialFilePool>(*this, ContextImpl::VerticesMaterialFilePool))
         vertices = pool->Acquire(material, mesh, &materialKey, &meshKey);
+    pooled = vertices != nullptr;
     return vertices;
 }
 
@@ -28,11 +29,17 @@ VerticesFormatted* ResourceVerticesFormatted::LoadWithMaterial(MaterialFile* mat
         return nullptr;
     if (auto* pool = PoolOfContext<ResourceVerticesMaterialPool>(*this, ContextImpl::VerticesMaterialPool))
         vertices = pool->Acquire(mesh, material, &meshKey, &materialObjectKey);
+    pooled = vertices != nullptr;
     return vertices;
 }
 
+void ResourceVerticesFormatted::Hold(VerticesFormatted* set) {
+    Release();
+    vertices = set;
+}
+
 void ResourceVerticesFormatted::Release() {
-    if (vertices) {
+    if (vertices && pooled) {
         // Offered to both pools; the one whose record holds the set takes it.
         auto* byFile =
             PoolOfContext<ResourceVerticesMaterialFilePool>(*this, ContextImpl::VerticesMaterialFilePool);
@@ -42,6 +49,7 @@ void ResourceVerticesFormatted::Release() {
             byObject->Release(vertices);
     }
     vertices = nullptr;
+    pooled = false;
     materialKey = nullptr;
     meshKey = nullptr;
     materialObjectKey = nullptr;

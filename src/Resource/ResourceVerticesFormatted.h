@@ -22,6 +22,9 @@ public:
     VerticesFormatted* LoadFiles(const Path& material, const Path& mesh);
     // By material object and mesh file: never shared with another material.
     VerticesFormatted* LoadWithMaterial(MaterialFile* material, const Path& mesh);
+    // Gives back what it held and holds a set that no pool owns (null for none); Release then
+    // drops it without offering it to a pool.
+    void Hold(VerticesFormatted* set);
     void Release();
 
     VerticesFormatted* GetVertices() const { return vertices; }
@@ -33,6 +36,7 @@ private:
     const Path* materialKey = nullptr;
     const Path* meshKey = nullptr;
     MaterialFile* const* materialObjectKey = nullptr;
+    bool pooled = false;  // the set came from one of the pools
 };
 
 }  // namespace Resource

@@ -1,17 +1,47 @@
 #include "app/GuiHooks.h"
 
+#include "Scene/Camera.h"
+#include "Scene/World.h"
+#include "Sources/GuiGlobals.h"
+#include "Sources/GuiModule.h"
+#include "script/ScriptModule.h"
+
 namespace Tovra {
 namespace Tool {
 namespace GuiHooks {
 
-void ModuleInit() {}
-void AdvanceFrame() {}
-void AdvanceMouseButtonStates() {}
-void SetPointerPosition(int, int) {}
-void MouseButtonDown(int) {}
-void MouseButtonUp(int) {}
-void SetWorld(Component::ContainerComponent*) {}
-void SetMainView(Component::ContainerComponent*) {}
+void ModuleInit() {
+    Script::InstallGuiModuleHook();
+    Gui::EGuiModuleInit();
+}
+
+void AdvanceFrame() {
+    Gui::EGuiGlobals::AdvanceFrame();
+}
+
+void AdvanceMouseButtonStates() {
+    Gui::EGuiGlobals::AdvanceMouseButtonStates();
+}
+
+void SetPointerPosition(int x, int y) {
+    Gui::EGuiGlobals::SetPointerPosition(x, y);
+}
+
+void MouseButtonDown(int button) {
+    Gui::EGuiGlobals::MouseButtonDown(button);
+}
+
+void MouseButtonUp(int button) {
+    Gui::EGuiGlobals::MouseButtonUp(button);
+}
+
+void SetWorld(Component::ContainerComponent* world) {
+    Gui::EGuiGlobals::SetWorld(dynamic_cast<Scene::World*>(world));
+}
+
+void SetMainView(Component::ContainerComponent* camera) {
+    Gui::EGuiGlobals::SetMainView(dynamic_cast<Scene::Camera*>(camera));
+}
 
 }  // namespace GuiHooks
 }  // namespace Tool

@@ -1,7 +1,6 @@
 #pragma once
 // The program's calls into the GUI toolkit: the module registration, the
 // frame counter, the pointer and button states, the World and view it uses.
-// The toolkit comes with later work; until then these calls do nothing.
 namespace Tovra {
 namespace Component {
 class ContainerComponent;
@@ -9,6 +8,7 @@ class ContainerComponent;
 namespace Tool {
 namespace GuiHooks {
 
+// Installs the script layer's interface step, then registers the GUI module (once).
 void ModuleInit();
 void AdvanceFrame();
 void AdvanceMouseButtonStates();

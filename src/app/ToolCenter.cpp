@@ -103,7 +103,7 @@ bool ToolCenter::CreateViews(Win::WindowHandle parent) {
     view->Move(0, 0, kInitialViewWidth, kInitialViewHeight);
     view->GetToolCamera()->Aim();
     GuiHooks::SetWorld(renderer->GetWorld());
-    GuiHooks::SetMainView(nullptr);
+    GuiHooks::SetMainView(view->GetToolCamera()->GetCamera());
     // The log window and, with Python, the console, below the main window.
     CreateToolWindows(parent);
     FitRenderWindow();
@@ -135,7 +135,10 @@ void ToolCenter::Update() {
             GuiHooks::AdvanceFrame();
             WorldAccess::Step(renderer->GetWorld());
             GuiHooks::AdvanceMouseButtonStates();
-            root->ProcessPendingLoad();
+            if (root->ProcessPendingLoad()) {
+                // The load replaced the root's World: the GUI must not keep the old one.
+                GuiHooks::SetWorld(renderer->GetWorld());
+            }
             renderer->EnableRendering();
         }
         for (ToolRenderWindow* window : renderer->GetWindows()) {
@@ -154,6 +157,8 @@ bool ToolCenter::LoadScene(const char* path) {
     FileIO::Path scenePath;
     scenePath.SetAliased(BasicType::InternString("project"), path);
     const bool loaded = renderer->GetRoot()->LoadFromPath(scenePath);
+    // The load replaced the root's World: the GUI must not keep the old one.
+    GuiHooks::SetWorld(renderer->GetWorld());
     const bool cameras = HasRenderCameras();
     for (ToolRenderWindow* window : renderer->GetWindows()) {
         window->SetUseWorldCameras(cameras);

@@ -14,7 +14,12 @@ namespace EngineNames {
 #include "foundation/EngineNameList.inc"
 #undef VL_ENGINE_NAME
 
-constexpr int EngineNameCount = 654;
+// The count follows the list: one entry per line of it.
+#define VL_ENGINE_NAME(identifier, text) +1
+constexpr int EngineNameCount = 0
+#include "foundation/EngineNameList.inc"
+    ;
+#undef VL_ENGINE_NAME
 
 // The constants in declaration order.
 extern const BasicType::InternString* const EngineNameTable[EngineNameCount];

@@ -6,6 +6,9 @@ namespace Script {
 // Hands the component module the step that adds the core interface maps and generator to their sets
 // and the host's own Python modules to the module table (only while PythonEnabled is on).
 void InstallComponentModuleHook();
+// Hands the GUI module the step that appends the GUI classes' interface generators and maps to
+// their sets.
+void InstallGuiModuleHook();
 
 }  // namespace Script
 }  // namespace Tovra

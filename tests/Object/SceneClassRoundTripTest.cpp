@@ -14,6 +14,7 @@
 #include "Object/ObjectGpuFixture.h"
 #include "Object/RigidMesh.h"
 #include "Resource/Material/MaterialFile.h"
+#include "app/GuiHooks.h"
 #include "app/RegisterEngine.h"
 #include "foundation/Archive.h"
 #include "foundation/InternString.h"
@@ -105,6 +106,8 @@ protected:
     void SetUp() override {
         ObjectGpuTest::SetUp();
         Tool::RegisterEngine();
+        // The GUI and particle classes join the round trip as they are registered.
+        Tool::GuiHooks::ModuleInit();
     }
 };
 

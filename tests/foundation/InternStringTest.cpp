@@ -55,14 +55,15 @@ TEST(InternStringTest, PoolKeepsRecordsInByteOrder) {
     EXPECT_GE(pool->IndexOf("intern-order-a"), 0);
 }
 
-TEST(EngineNamesTest, TableHolds654DistinctNamesInDeclarationOrder) {
-    ASSERT_EQ(Names::EngineNameCount, 654);
+TEST(EngineNamesTest, TableHoldsDistinctNamesInDeclarationOrder) {
+    // The 654 names of the original table come first; later subsystems append their own.
+    ASSERT_GE(Names::EngineNameCount, 654);
     std::set<const char*> pointers;
     for (const InternString* name : Names::EngineNameTable) {
         ASSERT_NE(name->GetPooled(), nullptr);
         pointers.insert(name->GetPooled());
     }
-    EXPECT_EQ(pointers.size(), 654u);
+    EXPECT_EQ(pointers.size(), static_cast<size_t>(Names::EngineNameCount));
 
     const char* head[] = {"Scene", "Reserved", "LayerName", "Cube", "Ocean", "TransformGroup"};
     for (int i = 0; i < 6; ++i)

@@ -5,6 +5,7 @@
 #include "Resource/ResourceMaterial.h"
 #include "Resource/ResourceMaterialPool.h"
 #include "Resource/ResourcePoolMessages.h"
+#include "Resource/Texture/Atlas/Atlas.h"
 #include "foundation/Archive.h"
 #include "foundation/InternString.h"
 
@@ -48,6 +49,18 @@ MaterialFile::~MaterialFile() {
     material.program.Release();
     material.UnloadTextures();
     implementation.reset();
+}
+
+Texture* MaterialFile::GetMainTexture(MaterialFile* material) {
+    if (material == nullptr) {
+        return nullptr;
+    }
+    PropertyMaterial& m = material->material;
+    if (m.atlasImageName.GetLength() != 0) {
+        Atlas* atlas = m.texture.GetAtlas().GetAtlas();
+        return atlas ? atlas->SelectImage(m.atlasImageName.GetText()) : nullptr;
+    }
+    return m.texture.GetTexture();
 }
 
 bool MaterialFile::IsKindOfClass(BasicType::InternString className) {

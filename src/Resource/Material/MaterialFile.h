@@ -13,6 +13,8 @@ class MaterialImplementation;
 }
 namespace Resource {
 
+class Texture;
+
 class MaterialFile : public Component::ComponentArchivable {
 public:
     static constexpr int kVersion = 100;
@@ -31,6 +33,10 @@ public:
 
     // The path a later save without a path uses; also where its textures are looked for first.
     void SetFilePath(const FileIO::Path& path);
+
+    // The main texture, or the atlas page showing the image its atlas image name selects; null
+    // for none (also for a null material or an atlas without that image).
+    static Texture* GetMainTexture(MaterialFile* material);
 
     // Makes the material pool load ".fmat" files into MaterialFile objects.
     static void InstallLoader();

@@ -1,0 +1,129 @@
+#include "Sources/GuiModule.h"
+
+#include "Component/ComponentModule.h"
+#include "Sources/GuiBaseObject.h"
+#include "Sources/PointCloudRenderer.h"
+#include "foundation/InternString.h"
+
+namespace Tovra {
+namespace Gui {
+
+namespace {
+
+ScriptInterfaceHook scriptInterfaceHook = nullptr;
+bool guiModuleRegistered = false;
+
+// The GUI's runtime classes in registration order, each filled when its class is built.
+// "EGuiBaseObject" is listed twice; the registry ignores the second. EGuiRect, EGuiWidget,
+// EGuiBasicSprite, EGuiButtonColor, EGuiTweener and EGuiWidgetContainer are bases only and are
+// never registered.
+const GuiRuntimeClassEntry kGuiRuntimeClasses[] = {
+    {"EGuiRoot", "EGuiGroup", nullptr, nullptr},
+    {"EGuiCamera", "EGuiGroup", nullptr, nullptr},
+    {"EGuiPanel", "EGuiGroup", nullptr, nullptr},
+    {"EGuiTexture", "EGuiGroup", nullptr, nullptr},
+    {"EGuiCollider", "EGuiGroup", nullptr, nullptr},
+    {"EGuiEventListener", "etc", nullptr, nullptr},
+    {"EGuiSprite", "EGuiGroup", nullptr, nullptr},
+    {"EGuiSpriteAnimation", "EGuiGroup", nullptr, nullptr},
+    {"EGuiButton", "EGuiGroup", nullptr, nullptr},
+    {"EGuiImageButton", "EGuiGroup", nullptr, nullptr},
+    {"EGuiToggle", "EGuiGroup", nullptr, nullptr},
+    {"EGuiGrid", "EGuiGroup", nullptr, nullptr},
+    {"EGuiTable", "EGuiGroup", nullptr, nullptr},
+    {"EGuiProgressBar", "EGuiGroup", nullptr, nullptr},
+    {"EGuiScrollBar", "EGuiGroup", nullptr, nullptr},
+    {"EGuiScrollView", "EGuiGroup", nullptr, nullptr},
+    {"EGuiSlider", "EGuiGroup", nullptr, nullptr},
+    {"EGuiSpringPanel", "EGuiGroup", nullptr, nullptr},
+    {"EGuiSpringPosition", "EGuiGroup", nullptr, nullptr},
+    {"EGuiTweenAlpha", "EGuiGroup", nullptr, nullptr},
+    {"EGuiTweenColor", "EGuiGroup", nullptr, nullptr},
+    {"EGuiBaseObject", "EGuiGroup", &EGuiBaseObject::Create, &EGuiBaseObject::IsKindOfClass},
+    {"EGuiTweenFill", "EGuiGroup", nullptr, nullptr},
+    {"EGuiTweenFOV", "EGuiGroup", nullptr, nullptr},
+    {"EGuiTweenHeight", "EGuiGroup", nullptr, nullptr},
+    {"EGuiTweenOrthoSize", "EGuiGroup", nullptr, nullptr},
+    {"EGuiTweenPosition", "EGuiGroup", nullptr, nullptr},
+    {"EGuiTweenRotation", "EGuiGroup", nullptr, nullptr},
+    {"EGuiTweenScale", "EGuiGroup", nullptr, nullptr},
+    {"EGuiTweenTransform", "EGuiGroup", nullptr, nullptr},
+    {"EGuiTweenVolume", "EGuiGroup", nullptr, nullptr},
+    {"EGuiTweenWidth", "EGuiGroup", nullptr, nullptr},
+    {"EGuiDragScrollView", "EGuiGroup", nullptr, nullptr},
+    {"EGuiBaseObject", "EGuiGroup", &EGuiBaseObject::Create, &EGuiBaseObject::IsKindOfClass},
+    {"EGuiFont", "EGuiGroup", nullptr, nullptr},
+    {"EGuiLabel", "EGuiGroup", nullptr, nullptr},
+    {"EFxParticleSystem", "EFParticle", nullptr, nullptr},
+    {"EFxBillboardParticleRenderer", "EFParticle", nullptr, nullptr},
+    {"EPointCloudRenderer", "etc", &EPointCloudRenderer::Create, &EPointCloudRenderer::IsKindOfClass},
+};
+constexpr int kGuiRuntimeClassCount = sizeof(kGuiRuntimeClasses) / sizeof(kGuiRuntimeClasses[0]);
+static_assert(kGuiRuntimeClassCount == 39, "the GUI registers 39 runtime classes");
+
+// The creators in group "etc", in this order; the particle system's comes last.
+const GuiCreatorEntry kGuiCreators[] = {
+    {"EGuiTexture", nullptr}, {"EGuiButton", nullptr},        {"EGuiLabel", nullptr},
+    {"EGuiSlider", nullptr},  {"EFxParticleSystem", nullptr},
+};
+constexpr int kGuiCreatorCount = sizeof(kGuiCreators) / sizeof(kGuiCreators[0]);
+
+void RegisterGuiRuntimeClasses() {
+    RuntimeClass::RuntimeContext* registry = RuntimeClass::RuntimeContext::Instance();
+    for (const GuiRuntimeClassEntry& entry : kGuiRuntimeClasses) {
+        if (entry.factory) {
+            registry->RegisterConstructor(BasicType::InternString(entry.className), entry.factory,
+                                          entry.isKindOf, BasicType::InternString(entry.group));
+        }
+    }
+}
+
+void RegisterGuiCreators() {
+    for (const GuiCreatorEntry& entry : kGuiCreators) {
+        if (entry.registerCreator) {
+            entry.registerCreator();
+        }
+    }
+}
+
+}  // namespace
+
+void SetScriptInterfaceHook(ScriptInterfaceHook hook) {
+    scriptInterfaceHook = hook;
+}
+
+void EGuiModuleInit() {
+    RegisterGuiModule();
+}
+
+void RegisterGuiModule() {
+    if (guiModuleRegistered) {
+        return;
+    }
+    guiModuleRegistered = true;
+    Component::RegisterComponentModule();
+    RegisterGuiRuntimeClasses();
+    if (scriptInterfaceHook) {
+        scriptInterfaceHook();
+    }
+    RegisterGuiCreators();
+}
+
+int GetGuiRuntimeClassCount() {
+    return kGuiRuntimeClassCount;
+}
+
+const GuiRuntimeClassEntry& GetGuiRuntimeClass(int index) {
+    return kGuiRuntimeClasses[index];
+}
+
+int GetGuiCreatorCount() {
+    return kGuiCreatorCount;
+}
+
+const GuiCreatorEntry& GetGuiCreator(int index) {
+    return kGuiCreators[index];
+}
+
+}  // namespace Gui
+}  // namespace Tovra

@@ -1,0 +1,187 @@
+// The GUI object's lifecycle inside the World's update: attach steps, Start once, then Update and
+// LateUpdate per object in membership order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Scene/WorldTestSupport.h"
+#include "Sources/GuiBaseObject.h"
+#include "Sources/GuiGlobals.h"
+#include "foundation/EngineNames.h"
+
+using namespace Tovra;
+using Component::Container;
+using Gui::EGuiBaseObject;
+namespace Globals = Tovra::Gui::EGuiGlobals;
+
+namespace {
+
+// Records every lifecycle call as "name.Call" into a shared log.
+class RecordingGuiObject : public EGuiBaseObject {
+public:
+    RecordingGuiObject(const char* objectName, std::vector<std::string>* sharedLog)
+        : label(objectName), log(sharedLog) {}
+    void Awake() override { Record("Awake"); }
+    void Start() override { Record("Start"); }
+    void GuiUpdate() override { Record("Update"); }
+    void LateUpdate() override { Record("LateUpdate"); }
+    void OnEnable() override { Record("OnEnable"); }
+    void OnDisable() override { Record("OnDisable"); }
+
+    void Record(const char* call) { log->push_back(label + "." + call); }
+
+    std::string label;
+    std::vector<std::string>* log;
+};
+
+class GuiBaseObjectTest : public ::testing::Test {
+protected:
+    void SetUp() override { Globals::Reset(); }
+    void TearDown() override {
+        scene.root->RemoveAllChildren();
+        Globals::Reset();
+    }
+
+    RecordingGuiObject* Attach(Container* c, const char* name) {
+        auto* object = new RecordingGuiObject(name, &log);
+        EXPECT_TRUE(c->AddComponent(object));
+        return object;
+    }
+
+    WorldTest::WorldScene scene;
+    std::vector<std::string> log;
+};
+
+}  // namespace
+
+TEST_F(GuiBaseObjectTest, TwoObjectsRunStartUpdateLateUpdateEachInMembershipOrder) {
+    Attach(scene.Child(), "A");
+    Attach(scene.Child(), "B");
+    log.clear();
+    scene.world->Update();
+    EXPECT_EQ(log, (std::vector<std::string>{"A.Start", "A.Update", "A.LateUpdate", "B.Start", "B.Update",
+                                             "B.LateUpdate"}));
+    log.clear();
+    scene.world->Update();
+    EXPECT_EQ(log, (std::vector<std::string>{"A.Update", "A.LateUpdate", "B.Update", "B.LateUpdate"}));
+}
+
+TEST_F(GuiBaseObjectTest, DisabledContainerGetsAwakeAtAttachAndStartOnlyAfterEnabling) {
+    Container* c = scene.Child();
+    c->GetInstance().enabled.value = false;
+    Attach(c, "A");
+    EXPECT_EQ(log, (std::vector<std::string>{"A.Awake", "A.OnEnable"}));
+    log.clear();
+    scene.world->Update();
+    EXPECT_TRUE(log.empty());
+    c->GetInstance().enabled.value = true;
+    scene.world->Update();
+    EXPECT_EQ(log, (std::vector<std::string>{"A.Start", "A.Update", "A.LateUpdate"}));
+}
+
+TEST_F(GuiBaseObjectTest, OwnFlagOffSkipsTheObjectButKeepsItsPlace) {
+    RecordingGuiObject* a = Attach(scene.Child(), "A");
+    a->SetEnabled(false);
+    log.clear();
+    scene.world->Update();
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(a->IsStartPending());
+    a->SetEnabled(true);
+    scene.world->Update();
+    EXPECT_EQ(log, (std::vector<std::string>{"A.OnEnable", "A.Start", "A.Update", "A.LateUpdate"}));
+}
+
+TEST_F(GuiBaseObjectTest, SetEnabledCallsOnlyOnAChange) {
+    RecordingGuiObject* a = Attach(scene.Child(), "A");
+    log.clear();
+    a->SetEnabled(true);
+    EXPECT_TRUE(log.empty());
+    a->SetEnabled(false);
+    a->SetEnabled(false);
+    a->SetEnabled(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"A.OnDisable", "A.OnEnable"}));
+}
+
+TEST_F(GuiBaseObjectTest, AttachPutsTheContainerOnTheGuiLayerWithCullingOff) {
+    Container* c = scene.Child();
+    c->GetInstance().layer.value = 0x21;
+    WorldTest::GroupOf(c)->transform.cullType.value = 1;
+    Attach(c, "A");
+    EXPECT_EQ(c->GetInstance().layer.value, 8);
+    EXPECT_EQ(WorldTest::GroupOf(c)->transform.cullType.value, 0);
+}
+
+TEST_F(GuiBaseObjectTest, AttachingUnderAnotherRootSwitchesTheGuiWorldToIt) {
+    WorldTest::WorldScene other;
+    Globals::SetWorld(other.world);
+    Attach(scene.Child(), "A");
+    EXPECT_EQ(Globals::GetWorld(), scene.world);
+    other.root->RemoveAllChildren();
+}
+
+TEST_F(GuiBaseObjectTest, RootWithoutWorldJoinsTheGuiWorld) {
+    Globals::SetWorld(scene.world);
+    Container loose;
+    loose.SetRootContainer(&loose);
+    loose.CreateComponent(EngineNames::TransformGroup);
+    RecordingGuiObject* a = Attach(&loose, "A");
+    log.clear();
+    scene.world->Update();
+    EXPECT_EQ(log, (std::vector<std::string>{"A.Start", "A.Update", "A.LateUpdate"}));
+    (void)a;
+    // Removing deletes it: it leaves the World's list.
+    loose.RemoveComponentAt(1);
+    log.clear();
+    scene.world->Update();
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(GuiBaseObjectTest, ContainerWithoutComponentsRefusesAndIsNeverUpdated) {
+    Container* bare = new Container;
+    scene.root->AppendChild(bare);
+    auto* a = new RecordingGuiObject("A", &log);
+    // A stand-in for a container whose component list starts empty: the object is added by hand.
+    a->owner = bare;
+    EXPECT_FALSE(a->OnAttached());
+    EXPECT_EQ(log, (std::vector<std::string>{"A.Awake", "A.OnEnable"}));
+    log.clear();
+    scene.world->Update();
+    EXPECT_TRUE(log.empty());
+    delete a;
+}
+
+TEST_F(GuiBaseObjectTest, NoWorldAnywhereAttachesWithoutUpdates) {
+    Container loose;
+    loose.SetRootContainer(&loose);
+    loose.CreateComponent(EngineNames::TransformGroup);
+    RecordingGuiObject* a = Attach(&loose, "A");
+    EXPECT_EQ(a->updateMember.membership, nullptr);
+    EXPECT_EQ(Globals::GetWorld(), nullptr);
+}
+
+TEST_F(GuiBaseObjectTest, DestroyedObjectLeavesTheUpdateList) {
+    Container* c = scene.Child();
+    Attach(c, "A");
+    const int members = scene.world->updateMembers.members.GetCount();
+    c->RemoveComponentAt(c->GetComponentCount() - 1);
+    EXPECT_EQ(scene.world->updateMembers.members.GetCount(), members - 1);
+    log.clear();
+    scene.world->Update();
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(GuiBaseObjectTest, KindChainNameAndClass) {
+    Container* c = scene.Child();
+    c->Rename("Ok%sButton");
+    RecordingGuiObject* a = Attach(c, "A");
+    EXPECT_EQ(a->GetName(), "Ok%sButton");
+    EXPECT_STREQ(a->GetClassName().GetText(), "EGuiBaseObject");
+    for (const char* kind : {"EGuiBaseObject", "RigidMesh", "DrawableComponent", "AnimatableComponent",
+                             "ContainerComponent", "ComponentBase"}) {
+        EXPECT_TRUE(a->IsKindOf(BasicType::InternString(kind))) << kind;
+        EXPECT_TRUE(EGuiBaseObject::IsKindOfClass(BasicType::InternString(kind))) << kind;
+    }
+    EXPECT_FALSE(a->IsKindOf(BasicType::InternString("Camera")));
+    EXPECT_TRUE(a->shown);
+}
