@@ -75,7 +75,8 @@ bool WriteHotspotMarker(const std::string& enginedata) {
     for (int r = 0; r < rings; ++r) {
         for (int s = 0; s < segments; ++s) {
             const int a = r * row + s, b = a + row;
-            const int quad[6] = {a, a + 1, b, a + 1, b + 1, b};
+            // Wound for the mirror in z that converted models are drawn with: outwards as drawn.
+            const int quad[6] = {a, b, a + 1, a + 1, b, b + 1};
             for (int i : quad)
                 sphere->indices.Add(i);
         }
