@@ -264,8 +264,9 @@ TEST_F(ShaderTesterTest, SelectedTesterInEditModeGetsTheYellowOverlayAlsoInTheSh
         const Rgb p = Pixel(16, 16);
         const bool yellow = p.r > 180 && p.g > 180 && p.b < 40;
         EXPECT_EQ(yellow, c.yellow) << p.r << " " << p.g << " " << p.b;
-        if (!c.yellow)
+        if (!c.yellow) {
             EXPECT_TRUE(IsWhite(p));
+        }
         Gpu::SafeRelease(targetView);
         Gpu::SafeRelease(target);
     }
