@@ -248,7 +248,14 @@ TEST_F(PanoramaTest, TexturePathReachesEverySphereMaterialAsAnAbsolutePath) {
     ASSERT_NE(model->GetModel(), nullptr);
     Resource::MaterialFile* material = model->GetModel()->GetMaterial(0);
     ASSERT_NE(material, nullptr);
-    const std::string image = std::string(VL_SOURCE_DIR) + "/enginedata/textures/white.png";
+    // Only images inside the project's and the engine's folders are read.
+    const int shadingBefore = material->material.shadingModel.value;
+    ASSERT_EQ(material->material.texture.GetTexture(), nullptr);
+    FireTexturePath(std::string(VL_SOURCE_DIR) + "/enginedata/textures/white.png");
+    EXPECT_EQ(material->material.shadingModel.value, shadingBefore);
+    EXPECT_EQ(material->material.texture.GetTexture(), nullptr);
+    EXPECT_EQ(panorama->GetFrameCount(), 0) << "the clock restarts all the same";
+    const std::string image = scratch / "cwd/enginedata/textures/white.png";
     FireTexturePath(image);
     EXPECT_EQ(material->material.shadingModel.value, 1);
     EXPECT_STREQ(material->material.textureDiffuse.value.GetFullPath().GetText(), image.c_str());

@@ -12,6 +12,7 @@
 #include "Object/Panorama/PanoramaXml.h"
 #include "Object/Sound/WorldUpdateJoin.h"
 #include "Resource/Material/MaterialFile.h"
+#include "Resource/Texture/Atlas/AtlasPagePath.h"
 #include "Scene/TransformGroup.h"
 #include "Scene/World.h"
 #include "foundation/Archive.h"
@@ -287,7 +288,14 @@ void Panorama::OnChangePanoramaTexturePath() {
                 model = ModelOf(child);
         }
     }
-    if (model) {
+    // The path comes from the scene's XML: an image elsewhere on the machine is not read.
+    FileIO::Path absolute;
+    absolute.SetAbsolute(path.GetText());
+    const bool allowed = path.GetLength() == 0 || Resource::IsInsideRegisteredFolders(absolute);
+    if (!allowed)
+        std::fprintf(stderr, "Panorama: %s lies outside the project's and the engine's folders\n",
+                     path.GetText());
+    if (model && allowed) {
         if (Fbx::SceneRoot* scene = model->GetModel()) {
             for (int i = 0; i < scene->materials.GetCount(); ++i) {
                 Resource::MaterialFile* file = scene->GetMaterial(i);
