@@ -5,6 +5,7 @@
 #include "Component/Property.h"
 #include "Component/PropertyDefault.h"
 #include "Resource/Material/MaterialImpl.h"
+#include "foundation/File.h"
 #include "foundation/InternString.h"
 #include "foundation/Path.h"
 
@@ -101,8 +102,13 @@ bool PropertyShaderTester::LoadTexture() {
         FileIO::Path nearby;
         nearby.SetAbsolute(FileIO::Path::NormalizeSeparators(joined.c_str()).GetText());
         nearby.ApplyBestAlias(InternString("project"));
-        if (texture.Load(nearby))
-            return true;
+        // Only a file that is there is tried: a miss next to the scene is no load error.
+        FileIO::File probe;
+        if (probe.Open(nearby, FileIO::File::kBinary)) {
+            probe.Close();
+            if (texture.Load(nearby))
+                return true;
+        }
     }
     return texture.Load(cut);
 }
