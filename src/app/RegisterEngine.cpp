@@ -11,10 +11,15 @@
 #include "Object/Fbx/FbxNodeMesh.h"
 #include "Object/Fbx/FbxNodeRoot.h"
 #include "Object/Gizmo/GizmoEditing.h"
+#include "Object/Hotspot/Hotspot.h"
+#include "Object/Panorama/Panorama.h"
 #include "Object/PrimitiveShapes.h"
 #include "Object/RigidMesh.h"
+#include "Object/ShaderTester/ShaderTester.h"
 #include "Object/Sound/Listener.h"
 #include "Object/Sound/Sound.h"
+#include "Object/UI/UIComponent.h"
+#include "Object/UI/UIImage.h"
 #include "Scene/WorldModule.h"
 #include "app/AppFlags.h"
 #include "app/PythonHooks.h"
@@ -56,11 +61,11 @@ const RuntimeClassEntry kRuntimeClasses[] = {
     {"Bloom", "PostEffect", &Renderer::Bloom::Create, &Renderer::Bloom::IsKindOfClass},
     {"DepthOfField", "PostEffect", &Renderer::DepthOfField::Create, &Renderer::DepthOfField::IsKindOfClass},
     {"AntiAliasing", "PostEffect", &Renderer::AntiAliasing::Create, &Renderer::AntiAliasing::IsKindOfClass},
-    {"ShaderTester", "Object", nullptr, nullptr},
+    {"ShaderTester", "Object", &Scene::ShaderTester::Create, &Scene::ShaderTester::IsKindOfClass},
     {"Cube", "Object", &Scene::Cube::Create, &Scene::Cube::IsKindOfClass},
     {"Cylinder", "Object", &Scene::Cylinder::Create, &Scene::Cylinder::IsKindOfClass},
-    {"UIComponent", "UI2D", nullptr, nullptr},
-    {"UIImage", "UI2D", nullptr, nullptr},
+    {"UIComponent", "UI2D", &UI::UIComponent::Create, &UI::UIComponent::IsKindOfClass},
+    {"UIImage", "UI2D", &UI::UIImage::Create, &UI::UIImage::IsKindOfClass},
     {"Sphere", "Object", &Scene::Sphere::Create, &Scene::Sphere::IsKindOfClass},
     {"RigidMesh", "Object", &Scene::RigidMesh::Create, &Scene::RigidMesh::IsKindOfClass},
     {"Fbx", "Fbx", &Fbx::Fbx::Create, &Fbx::Fbx::IsKindOfClass},
@@ -70,8 +75,8 @@ const RuntimeClassEntry kRuntimeClasses[] = {
     {"FbxNodeRoot", "Fbx", &Fbx::FbxNodeRoot::Create, &Fbx::FbxNodeRoot::IsKindOfClass},
     {"Sound", "SoundDevice", &Scene::Sound::Create, &Scene::Sound::IsKindOfClass},
     {"Listener", "SoundDevice", &Scene::Listener::Create, &Scene::Listener::IsKindOfClass},
-    {"Panorama", "VR360", nullptr, nullptr},
-    {"Hotspot", "VR360", nullptr, nullptr},
+    {"Panorama", "VR360", &Scene::Panorama::Create, &Scene::Panorama::IsKindOfClass},
+    {"Hotspot", "VR360", &Scene::Hotspot::Create, &Scene::Hotspot::IsKindOfClass},
     {"Animation", "Animation", &Animation::Animation::Create, &Animation::Animation::IsKindOfClass},
     {"CurveEditorRoot", "Animation", nullptr, nullptr},
     {"CurveEditor", "Animation", nullptr, nullptr},
