@@ -9,6 +9,7 @@
 #include "foundation/Debugger.h"
 #include "foundation/FileServices.h"
 #include "foundation/Path.h"
+#include "foundation/XmlNesting.h"
 
 namespace Tovra {
 namespace Resource {
@@ -52,29 +53,6 @@ void ReadSourceImage(const Node* element, const BasicType::String& pageName, int
     images.Add(info);
 }
 
-// rapidxml descends once per nesting level, so a hostile file nested deeply enough
-// would exhaust the stack. An upper bound of the nesting is enough to refuse it.
-constexpr int kMaxNesting = 256;
-
-bool NestingWithinLimit(const char* text, size_t length) {
-    int depth = 0;
-    for (size_t i = 0; i + 1 < length; ++i) {
-        if (text[i] != '<')
-            continue;
-        const char next = text[i + 1];
-        if (next == '/') {
-            depth = depth > 0 ? depth - 1 : 0;
-        } else if (next != '!' && next != '?') {
-            const char* end = static_cast<const char*>(std::memchr(text + i, '>', length - i));
-            if (!end || end[-1] != '/') {
-                if (++depth > kMaxNesting)
-                    return false;
-            }
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 bool AtlasParser::Parse(const FileIO::Path& path) {
@@ -89,7 +67,7 @@ bool AtlasParser::ParseText(const char* text, int length) {
     rootValue1 = rootValue2 = pageCount = 0;
     // rapidxml parses in place and needs a terminated, writable buffer.
     std::vector<char> buffer(text, text + (length > 0 ? length : 0));
-    if (!NestingWithinLimit(buffer.data(), buffer.size())) {
+    if (!FileIO::XmlNestingWithinLimit(buffer.data(), buffer.size())) {
         Debugger::Debugger::Instance()->LogFiltered(Debugger::LogResourceLoadError,
                                                     "Atlas XML nested too deeply");
         return false;
