@@ -166,3 +166,41 @@ TEST(VRMessageTest, DeletingAMessageFreesValuesOfEveryTag) {
 }
 
 }  // namespace
+
+namespace {
+
+ptrdiff_t OffsetIn(const void* object, const void* field) {
+    return static_cast<const char*>(field) - static_cast<const char*>(object);
+}
+
+// The objects cross into plug-ins as they are: the virtual-table pointer first, then the fields in
+// their order, with 32-bit tag, count and flag.
+TEST(VRMessageTest, ObjectsKeepTheirFieldOrderAndWidths) {
+    VRMessageParameter parameter;
+    EXPECT_EQ(OffsetIn(&parameter, &parameter.name), ptrdiff_t(sizeof(void*)));
+    EXPECT_LT(OffsetIn(&parameter, &parameter.name), OffsetIn(&parameter, &parameter.type));
+    EXPECT_EQ(OffsetIn(&parameter, &parameter.count), OffsetIn(&parameter, &parameter.type) + 4);
+    EXPECT_LT(OffsetIn(&parameter, &parameter.count), OffsetIn(&parameter, &parameter.data));
+    EXPECT_LT(OffsetIn(&parameter, &parameter.data), OffsetIn(&parameter, &parameter.flag));
+    static_assert(sizeof(parameter.type) == 4 && sizeof(parameter.count) == 4 && sizeof(parameter.flag) == 4,
+                  "32-bit tag, count and flag");
+
+    VRMessage message;
+    EXPECT_EQ(OffsetIn(&message, &message.name), ptrdiff_t(sizeof(void*)));
+    EXPECT_LT(OffsetIn(&message, &message.name), OffsetIn(&message, &message.parameters));
+
+    VRStringArray strings;
+    EXPECT_EQ(OffsetIn(&strings, &strings.data), ptrdiff_t(sizeof(void*)));
+    EXPECT_LT(OffsetIn(&strings, &strings.data), OffsetIn(&strings, &strings.count));
+    EXPECT_EQ(OffsetIn(&strings, &strings.capacity), OffsetIn(&strings, &strings.count) + 4);
+    EXPECT_EQ(OffsetIn(&strings, &strings.growFactor), OffsetIn(&strings, &strings.capacity) + 4);
+    EXPECT_EQ(strings.growFactor, 1.5f);
+
+    Tovra::Message::VRMessageParameters& parameters = *message.parameters;
+    EXPECT_EQ(OffsetIn(&parameters, &parameters.data), ptrdiff_t(sizeof(void*)));
+    EXPECT_LT(OffsetIn(&parameters, &parameters.growFactor),
+              OffsetIn(&parameters, &parameters.deferredDeleteList));
+    EXPECT_EQ(parameters.deferredDeleteList, nullptr);
+}
+
+}  // namespace
