@@ -1,10 +1,11 @@
 # One static library per source folder, found by globbing, so that adding a
 # file never means editing a list. A folder without sources makes no target.
 #
-#   vl_library(NAME FOLDER [DEPS lib...] [SYSTEM sys-target...])
+#   vl_library(NAME FOLDER [DEPS lib...] [SYSTEM sys-target...] [EXCLUDE path...])
 #
 # Libraries are named vl_NAME; DEPS names other vl_ libraries (missing ones are
-# skipped, so lower layers can land before higher ones).
+# skipped, so lower layers can land before higher ones). EXCLUDE names folders
+# or files under src/ that another library compiles.
 #
 # A library compiles its files in unity batches (VL_LIBRARY_UNITY_BATCH files
 # in one translation unit; 1 compiles them one by one). Which files share a
@@ -20,7 +21,7 @@ function(vl_library name folder)
        ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp
        ${PROJECT_SOURCE_DIR}/src/${folder}/*.c)
   foreach(ex ${ARG_EXCLUDE})
-    list(FILTER srcs EXCLUDE REGEX "/src/${ex}/")
+    list(FILTER srcs EXCLUDE REGEX "/src/${ex}(/|$)")
   endforeach()
   if(NOT srcs)
     return()

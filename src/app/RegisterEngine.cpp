@@ -3,6 +3,8 @@
 #include "Component/ComponentBase.h"
 #include "Component/ComponentModule.h"
 #include "Component/Container.h"
+#include "Device/Client/VRDIClientLoader.h"
+#include "Device/VRDeviceComponent.h"
 #include "Object/Animation/Animation.h"
 #include "Object/Animation/Base/AnimationResourceLoader.h"
 #include "Object/Fbx/Base/FbxResourceLoaders.h"
@@ -84,7 +86,8 @@ const RuntimeClassEntry kRuntimeClasses[] = {
     {"TransformEditor", "Animation", nullptr, nullptr},
     {"ScriptComponent", "Script", &Script::ScriptComponent::Create, &Script::ScriptComponent::IsKindOfClass},
     {"TaskYardComponent", "etc", nullptr, nullptr},
-    {"VRDeviceComponent", "VRDevice", nullptr, nullptr},
+    {"VRDeviceComponent", "VRDevice", &Device::VRDeviceComponent::Create,
+     &Device::VRDeviceComponent::IsKindOfClass},
     {"KinectSkeletonComponent", "VRDevice", nullptr, nullptr},
     {"KinectImageComponent", "VRDevice", nullptr, nullptr},
     {"MotionDeviceComponent", "VRDevice", nullptr, nullptr},
@@ -225,6 +228,7 @@ void RegisterEngine() {
     Fbx::FbxResourceLoaders::Install();
     Animation::AnimationResourceLoader::Install();
     Scene::InstallGizmoEditing();
+    Client::VRDIClientLoader::Install();
     if (PythonEnabled) {
         PythonHooks::AppendEngineModules();
     }

@@ -1,0 +1,158 @@
+// The device database read from a tree of description files: which files are read, in what
+// order, how names and values are matched and trimmed, and how bad files are logged and skipped.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Device/Database/VRDeviceLookup.h"
+#include "Device/DeviceTestSupport.h"
+
+using DeviceTest::DeviceFile;
+using DeviceTest::DeviceLogCapture;
+using DeviceTest::WriteTextFile;
+using Tovra::Device::VRDeviceCategory;
+using Tovra::Device::VRDeviceInfo;
+using Tovra::Device::VRDeviceLookupImpl;
+
+namespace {
+
+const char kCategoryFile[] =
+    "<devicecategory version=\"2\">\n"
+    "  <category type=\"group\"> Tracker\n"
+    "    <category type=\"hand\">Hand</category>\n"
+    "    <note>skipped<category type=\"x\">Hidden</category></note>\n"
+    "  </category>\n"
+    "  <category type=\"camera\">Camera</category>\n"
+    "</devicecategory>\n";
+
+// devicedb/          Categories.xml, DEV.XML (capitals: not read)
+// devicedb/a/        Mixed.xml (names in capitals), Undeclared.xml, Dup1.xml, Other.xml,
+//                    Malformed.xml, Deep.xml
+// devicedb/a/z/      Late.xml: a second category file, read after the devices of a/
+// devicedb/b/        Dup2.xml
+class VRDeviceDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db = scratch / "devicedb";
+        WriteTextFile(db + "/Categories.xml", kCategoryFile);
+        WriteTextFile(db + "/DEV.XML", DeviceFile("CAPS", "Caps.dll"));
+        WriteTextFile(db + "/a/Mixed.xml",
+                      "<DEVICE UUID=\"MIXED\"><PluginDLL>  \tMixed.dll \n</PluginDLL>"
+                      "<Category> Hand </Category><Vendor NAME=\"maker\"> Simulated </Vendor></DEVICE>");
+        WriteTextFile(db + "/a/Undeclared.xml",
+                      DeviceFile("UNDECLARED", "U.dll", "<category>Nowhere</category>"));
+        WriteTextFile(db + "/a/Dup1.xml", DeviceFile("DUP", "First.dll"));
+        WriteTextFile(db + "/b/Dup2.xml", DeviceFile("DUP", "Second.dll"));
+        WriteTextFile(db + "/a/Other.xml", "<gadget uuid=\"OTHER\"><plugindll>O.dll</plugindll></gadget>");
+        WriteTextFile(db + "/a/Malformed.xml", "<device uuid=\"BAD\"><plugindll>x</device>");
+        std::string deep;
+        for (int i = 0; i < 300; ++i)
+            deep += "<category>";
+        WriteTextFile(db + "/a/Deep.xml", "<devicecategory>" + deep + "</devicecategory>");
+        WriteTextFile(
+            db + "/a/z/Late.xml",
+            "<devicecategory version=\"3\"><category type=\"new\">Other</category></devicecategory>");
+        lookup.LoadDatabase(db);
+    }
+
+    TestSupport::ScratchFolder scratch;
+    std::string db;
+    DeviceLogCapture log;
+    VRDeviceLookupImpl lookup;
+};
+
+TEST_F(VRDeviceDatabaseTest, ReadsOnlyLowerCaseXmlFilesFilesBeforeFolders) {
+    EXPECT_EQ(lookup.FindDevice("CAPS"), nullptr) << "DEV.XML is not read";
+    EXPECT_EQ(lookup.FindDevice("OTHER"), nullptr);
+    EXPECT_EQ(lookup.FindDevice("BAD"), nullptr);
+    // MIXED, UNDECLARED and the two DUP files.
+    EXPECT_EQ(lookup.table.GetCount(), 4);
+    EXPECT_TRUE(log.Has("Device MIXED Loaded "));
+    EXPECT_TRUE(log.Has("Category /Tracker (type group) Loaded "));
+    EXPECT_TRUE(log.Has("Category /Tracker/Hand (type hand) Loaded "));
+    EXPECT_TRUE(log.Has("Category /Camera (type camera) Loaded "));
+    EXPECT_FALSE(log.Has("Category /Tracker/Hidden (type x) Loaded "))
+        << "a child of another name is skipped";
+    EXPECT_TRUE(log.Has("Device Category Loaded "));
+}
+
+TEST_F(VRDeviceDatabaseTest, NamesMatchInAnyCaseAndValuesAreTrimmed) {
+    const VRDeviceInfo* device = lookup.FindDevice("MIXED");
+    ASSERT_NE(device, nullptr);
+    EXPECT_STREQ(device->plugindll.GetText(), "Mixed.dll");
+    EXPECT_EQ(device->folder.GetText(), db + "/a");
+    EXPECT_STREQ(device->fileName.GetText(), "Mixed.xml");
+    ASSERT_EQ(device->properties.GetCount(), 1);
+    EXPECT_STREQ(device->properties[0]->elementName.GetText(), "Vendor");
+    EXPECT_STREQ(device->properties[0]->nameAttribute.GetText(), "maker");
+    EXPECT_STREQ(device->properties[0]->value.GetText(), "Simulated");
+    ASSERT_EQ(device->categories.GetCount(), 1);
+    EXPECT_STREQ(device->categories[0]->GetFullName().GetText(), "/Tracker/Hand");
+    EXPECT_EQ(lookup.FindDevice("mixed"), nullptr) << "ids match exactly";
+}
+
+TEST_F(VRDeviceDatabaseTest, UndeclaredCategoryLeavesAnEmptyList) {
+    const VRDeviceInfo* device = lookup.FindDevice("UNDECLARED");
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->categories.GetCount(), 0);
+}
+
+TEST_F(VRDeviceDatabaseTest, TwoFilesWithOneUuidAreBothKept) {
+    int kept = 0;
+    for (const VRDeviceInfo* device : lookup.table)
+        kept += device->uuid == Tovra::BasicType::String("DUP") ? 1 : 0;
+    EXPECT_EQ(kept, 2);
+    const VRDeviceInfo* found = lookup.FindDevice("DUP");
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE(found->plugindll == Tovra::BasicType::String("First.dll") ||
+                found->plugindll == Tovra::BasicType::String("Second.dll"));
+}
+
+TEST_F(VRDeviceDatabaseTest, BadFilesAreLoggedAndTheScanGoesOn) {
+    EXPECT_TRUE(log.Has("Nodename gadget"));
+    bool malformed = false, deep = false;
+    for (const std::string& line : log.lines) {
+        malformed |= line.rfind("Parse error Malformed.xml ", 0) == 0 && line.back() == ' ';
+        deep |= line.rfind("Parse error Deep.xml ", 0) == 0;
+    }
+    EXPECT_TRUE(malformed);
+    EXPECT_TRUE(deep);
+    EXPECT_NE(lookup.FindDevice("DUP"), nullptr) << "files after the bad ones are read";
+}
+
+// Late.xml replaces the tree after MIXED took a category from it: the category stays readable
+// (the sanitized build would report a use after free).
+TEST_F(VRDeviceDatabaseTest, LaterCategoryFileLeavesNoDanglingCategory) {
+    ASSERT_NE(lookup.categoryRoot, nullptr);
+    EXPECT_STREQ(lookup.categoryRoot->version.GetText(), "3");
+    EXPECT_EQ(lookup.FindCategory("Hand"), nullptr);
+    EXPECT_NE(lookup.FindCategory("Other"), nullptr);
+    const VRDeviceInfo* device = lookup.FindDevice("MIXED");
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->categories.GetCount(), 1);
+    const VRDeviceCategory* hand = device->categories[0];
+    EXPECT_STREQ(hand->type.GetText(), "hand");
+    EXPECT_STREQ(hand->GetFullName().GetText(), "/Tracker/Hand");
+}
+
+TEST(VRDeviceDatabaseFolderTest, MissingFolderGivesAnEmptyDatabase) {
+    TestSupport::ScratchFolder scratch;
+    VRDeviceLookupImpl lookup;
+    lookup.LoadDatabase(scratch / "devicedb");
+    EXPECT_EQ(lookup.table.GetCount(), 0);
+    EXPECT_EQ(lookup.FindDevice("anything"), nullptr);
+}
+
+TEST(VRDeviceDatabaseFolderTest, CategoryFindIsDepthFirstPreOrder) {
+    VRDeviceLookupImpl lookup;
+    const char text[] =
+        "<devicecategory><category type=\"1\">A<category type=\"deep\">Same</category></category>"
+        "<category type=\"top\">Same</category></devicecategory>";
+    lookup.LoadXmlText(text, sizeof(text) - 1, Tovra::BasicType::String("/db"),
+                       Tovra::BasicType::String("c.xml"));
+    const VRDeviceCategory* found = lookup.FindCategory("Same");
+    ASSERT_NE(found, nullptr);
+    EXPECT_STREQ(found->type.GetText(), "deep");
+}
+
+}  // namespace
