@@ -2,6 +2,7 @@
 // script library.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,10 @@
 #include "foundation/RuntimeContext.h"
 #include "foundation/WideString.h"
 #include "platform/win/MouseCursor.h"
+#include "script/QXInterface.h"
 #include "script/QXInterfaceApi.h"
+#include "script/ScriptFlags.h"
+#include "script/ScriptInterfaceActorQX.h"
 
 namespace {
 
@@ -114,4 +118,26 @@ TEST(ScriptUtilityApiTest, ProjectPathIsEmptyWhileTheProjectFolderIs) {
         ScriptTest::ScratchProject scratch;
         EXPECT_EQ(UtilityText(ENG_CAPI_QXInterface_GetProjectPath()), scratch.Folder());
     }
+}
+
+TEST(ScriptUtilityApiTest, GetActorAnswersTheLibrarysHandleOfTheActor) {
+    Tovra::Script::QXInterface::RegisterCoreEntries();
+    Tovra::RuntimeClass::RuntimeContext::Instance()->RegisterConstructor(
+        Tovra::Script::ScriptComponent::ClassName(), &Tovra::Script::ScriptComponent::Create,
+        &Tovra::Script::ScriptComponent::IsKindOfClass, Tovra::BasicType::InternString("Script"));
+    ScriptLibraryTest::LibraryProject library("full");
+    std::unique_ptr<ScriptTest::ScriptScene> scene(new ScriptTest::ScriptScene);
+    Tovra::Script::LibraryFieldScanOnly = true;
+    ScriptTest::ScriptScene::SetScript(scene->component, "Mover.cs");
+    scene->component->OnLoaded();
+    auto* actor = dynamic_cast<Tovra::Script::ScriptInterfaceActorQX*>(scene->component->GetScriptActor());
+    ASSERT_NE(actor, nullptr);
+    ASSERT_NE(actor->libraryObject, nullptr);
+    const uint32_t lo = static_cast<uint32_t>(scene->component->GetId());
+    const uint32_t hi = static_cast<uint32_t>(scene->component->GetId() >> 32);
+    EXPECT_EQ(ENG_CAPI_ScriptComponent_GetActor(lo, hi), actor->libraryObject);
+    EXPECT_EQ(UtilityText(ENG_CAPI_ScriptComponent_GetActorName(lo, hi)), actor->ScriptName().GetText());
+    EXPECT_NE(UtilityText(ENG_CAPI_ScriptComponent_GetActorName(lo, hi)), "");
+    // The scene's script component still calls its actor while it goes.
+    scene.reset();
 }
