@@ -51,11 +51,26 @@
 #define QX_SET_VALUE_Int value
 #define QX_SET_VALUE_Bool value
 #define QX_SET_VALUE_Float value
-#define QX_SET_VALUE_Vector2 QXVector2{x, y}
-#define QX_SET_VALUE_Vector3 QXVector3{x, y, z}
-#define QX_SET_VALUE_Vector4 QXVector4{x, y, z, w}
-#define QX_SET_VALUE_Quaternion QXQuaternion{x, y, z, w}
-#define QX_SET_VALUE_Color QXColor{r, g, b, a}
+#define QX_SET_VALUE_Vector2 \
+    QXVector2 {              \
+        x, y                 \
+    }
+#define QX_SET_VALUE_Vector3 \
+    QXVector3 {              \
+        x, y, z              \
+    }
+#define QX_SET_VALUE_Vector4 \
+    QXVector4 {              \
+        x, y, z, w           \
+    }
+#define QX_SET_VALUE_Quaternion \
+    QXQuaternion {              \
+        x, y, z, w              \
+    }
+#define QX_SET_VALUE_Color \
+    QXColor {              \
+        r, g, b, a         \
+    }
 #define QX_SET_VALUE_WideText value
 #define QX_SET_VALUE_Text value
 
