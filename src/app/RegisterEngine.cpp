@@ -25,6 +25,7 @@
 #include "Scene/WorldModule.h"
 #include "app/AppFlags.h"
 #include "app/PythonHooks.h"
+#include "foundation/CallbackSet.h"
 #include "foundation/RuntimeContext.h"
 #include "platform/crash/CrashFilter.h"
 #include "render/AntiAliasing.h"
@@ -32,6 +33,7 @@
 #include "render/Blur.h"
 #include "render/DepthOfField.h"
 #include "render/ColorFilter.h"
+#include "script/QXInterface.h"
 #include "script/ScriptComponent.h"
 
 namespace Tovra {
@@ -124,18 +126,27 @@ struct InterfaceEntry {
     void (*function)();
 };
 
+// Adds each filled entry to its set in table order, generators to the
+// generator set and maps to the map set; nothing runs here: the maps run when
+// a library is bound, the generators never at run time.
 void AddInterfaceEntries(const InterfaceEntry* entries, int count) {
     for (int i = 0; i < count; ++i) {
-        if (entries[i].function) {
-            entries[i].function();
+        if (!entries[i].function) {
+            continue;
         }
+        DataCollection::CallbackSet& set =
+            entries[i].generatedGroup ? Script::QXInterface::GeneratorSet() : Script::QXInterface::MapSet();
+        set.Add(entries[i].function);
     }
 }
 
+using Script::QXInterface::RunGenerator;
+
 // First group: 20 entries.
 const InterfaceEntry kInterfaceEntriesFirst[] = {
-    {"TransformGroup", "PropertyTransform", nullptr},
-    {"TransformGroup", nullptr, nullptr},
+    {"TransformGroup", "PropertyTransform",
+     &RunGenerator<&Script::QXInterface::GenerateTransformGroupPropertyTransform>},
+    {"TransformGroup", nullptr, &Script::QXInterface::MapTransformGroup},
     {"Camera", "PropertyCamera", nullptr},
     {"Camera", "PropertyShadowMap", nullptr},
     {"Camera", nullptr, nullptr},
@@ -146,7 +157,7 @@ const InterfaceEntry kInterfaceEntriesFirst[] = {
     {"KinectImageComponent", nullptr, nullptr},
     {"KinectSkeletonComponent", "PropertyKinectSkeleton", nullptr},
     {"KinectSkeletonComponent", nullptr, nullptr},
-    {"", nullptr, nullptr},  // the empty map entry
+    {"", nullptr, &Script::QXInterface::MapNothing},  // the empty map entry
     {"NeuronComponent", "PropertyNeuron", nullptr},
     {"NeuronComponent", nullptr, nullptr},
     {"KinectAvatarComponent", "PropertyKinectAvatar", nullptr},
@@ -181,12 +192,13 @@ const InterfaceEntry kInterfaceEntriesSecond[] = {
     {"Fbx", "PropertyFbxAnimationList", nullptr},
     {"Fbx", nullptr, nullptr},
     {"FbxNodeBase", "PropertyFbxFile", nullptr},
-    {"", nullptr, nullptr},  // with the empty map entry
+    {"", nullptr, &Script::QXInterface::MapNothing},  // with the empty map entry
     {"FbxNodeMesh", "PropertyMaterial", nullptr},
     {"FbxNodeMesh", "PropertyFbxNodeMesh", nullptr},
     {"FbxNodeMesh", nullptr, nullptr},
-    {"ScriptComponent", "PropertyScript", nullptr},
-    {"ScriptComponent", nullptr, nullptr},
+    {"ScriptComponent", "PropertyScript",
+     &RunGenerator<&Script::QXInterface::GenerateScriptComponentPropertyScript>},
+    {"ScriptComponent", nullptr, &Script::QXInterface::MapScriptComponent},
     {"RigidMesh", "PropertyRigidMesh", nullptr},
     {"RigidMesh", nullptr, nullptr},
     {"Cube", "PropertyCube", nullptr},

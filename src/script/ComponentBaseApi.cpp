@@ -2,84 +2,83 @@
 
 #include "Component/ComponentBase.h"
 #include "Component/EventArguments.h"
-#include "Component/LinkableManager.h"
 #include "Component/MessageDelivery.h"
 #include "foundation/String.h"
 #include "foundation/WideString.h"
+#include "script/QXApiBodies.h"
 
 namespace {
 
-using Tovra::Component::ComponentBase;
 using Tovra::Component::EventArguments;
 using Tovra::Component::MessageDelivery;
 
-ComponentBase* Receiver(uint32_t idLow, uint32_t idHigh) {
-    const uint64_t id = (static_cast<uint64_t>(idHigh) << 32) | idLow;
-    return Tovra::Component::FindComponentById(id);
-}
-
-EventArguments Block(int32_t value, const Tovra::Math3D::Vector4& a, const Tovra::Math3D::Vector4& b) {
+EventArguments MessageBlock(int32_t value, const QXVector4& a, const QXVector4& b) {
     const float af[4] = {a.x, a.y, a.z, a.w};
     const float bf[4] = {b.x, b.y, b.z, b.w};
     return EventArguments::Make(value, af, bf);
 }
 
-// The queue copies the name and the block, so both may live on this stack.
-int32_t Queue(uint32_t idLow, uint32_t idHigh, const char16_t* name, int32_t kind, double interval,
-              int32_t repeat, int32_t value, const Tovra::Math3D::Vector4& a,
-              const Tovra::Math3D::Vector4& b) {
-    ComponentBase* component = Receiver(idLow, idHigh);
-    if (component == nullptr) {
-        return 0;
-    }
-    const EventArguments block = Block(value, a, b);
-    const Tovra::BasicType::String utf8 = Tovra::BasicType::MakeUtf8StringFromWide(name);
-    MessageDelivery::Instance().Post(component, utf8.GetText(), reinterpret_cast<const uint8_t*>(&block),
-                                     static_cast<int32_t>(sizeof(block)), kind, interval, repeat);
-    return 0;
+QXVector4 MessageVector(const Tovra::Math3D::Vector4& v) {
+    return QXVector4{v.x, v.y, v.z, v.w};
 }
 
 }  // namespace
 
-extern "C" {
+namespace Tovra {
+namespace Script {
+namespace CApi {
+namespace Messaging {
 
-int32_t ENG_CAPI_ComponentBase_SendMessage(uint32_t idLow, uint32_t idHigh, const char16_t* name,
-                                           int32_t value, Tovra::Math3D::Vector4 a,
-                                           Tovra::Math3D::Vector4 b) {
-    ComponentBase* component = Receiver(idLow, idHigh);
-    if (component == nullptr) {
-        return 0;
-    }
-    const EventArguments block = Block(value, a, b);
-    const Tovra::BasicType::String utf8 = Tovra::BasicType::MakeUtf8StringFromWide(name);
+int32_t Send(Component::ComponentBase* component, const char16_t* name, int32_t value, const QXVector4& a,
+             const QXVector4& b) {
+    const EventArguments block = MessageBlock(value, a, b);
+    const BasicType::String utf8 = Utf8(name);
     return MessageDelivery::Instance().Send(component, utf8.GetText(), &block);
 }
 
-int32_t ENG_CAPI_ComponentBase_PostMessage(uint32_t idLow, uint32_t idHigh, const char16_t* name,
-                                           int32_t value, Tovra::Math3D::Vector4 a,
-                                           Tovra::Math3D::Vector4 b) {
-    ComponentBase* component = Receiver(idLow, idHigh);
-    if (component == nullptr) {
-        return 0;
+// The queue copies the name and the block, so both may live on this stack.
+int32_t Queue(Component::ComponentBase* component, const char16_t* name, int32_t kind, double interval,
+              int32_t repeat, int32_t value, const QXVector4& a, const QXVector4& b) {
+    const EventArguments block = MessageBlock(value, a, b);
+    const BasicType::String utf8 = Utf8(name);
+    const uint8_t* payload = reinterpret_cast<const uint8_t*>(&block);
+    const int32_t length = static_cast<int32_t>(sizeof(block));
+    if (kind == kNextPass) {
+        MessageDelivery::Instance().PostNextFrame(component, utf8.GetText(), payload, length);
+    } else {
+        MessageDelivery::Instance().Post(component, utf8.GetText(), payload, length, kind, interval, repeat);
     }
-    const EventArguments block = Block(value, a, b);
-    const Tovra::BasicType::String utf8 = Tovra::BasicType::MakeUtf8StringFromWide(name);
-    MessageDelivery::Instance().PostNextFrame(component, utf8.GetText(),
-                                              reinterpret_cast<const uint8_t*>(&block),
-                                              static_cast<int32_t>(sizeof(block)));
     return 0;
 }
 
+}  // namespace Messaging
+}  // namespace CApi
+}  // namespace Script
+}  // namespace Tovra
+
+int32_t ENG_CAPI_ComponentBase_SendMessage(uint32_t idLow, uint32_t idHigh, const char16_t* name,
+                                           int32_t value, const Tovra::Math3D::Vector4& a,
+                                           const Tovra::Math3D::Vector4& b) {
+    return ENG_CAPI_ComponentBase_SendMessage(idLow, idHigh, name, value, MessageVector(a), MessageVector(b));
+}
+
+int32_t ENG_CAPI_ComponentBase_PostMessage(uint32_t idLow, uint32_t idHigh, const char16_t* name,
+                                           int32_t value, const Tovra::Math3D::Vector4& a,
+                                           const Tovra::Math3D::Vector4& b) {
+    return ENG_CAPI_ComponentBase_PostMessage(idLow, idHigh, name, value, MessageVector(a), MessageVector(b));
+}
+
 int32_t ENG_CAPI_ComponentBase_TimedMessage(uint32_t idLow, uint32_t idHigh, const char16_t* name,
-                                            double delay, int32_t value, Tovra::Math3D::Vector4 a,
-                                            Tovra::Math3D::Vector4 b) {
-    return Queue(idLow, idHigh, name, MessageDelivery::kDelayed, delay, 0, value, a, b);
+                                            double delay, int32_t value, const Tovra::Math3D::Vector4& a,
+                                            const Tovra::Math3D::Vector4& b) {
+    return ENG_CAPI_ComponentBase_TimedMessage(idLow, idHigh, name, delay, value, MessageVector(a),
+                                               MessageVector(b));
 }
 
 int32_t ENG_CAPI_ComponentBase_PeriodicMessage(uint32_t idLow, uint32_t idHigh, const char16_t* name,
                                                double interval, int32_t repeat, int32_t value,
-                                               Tovra::Math3D::Vector4 a, Tovra::Math3D::Vector4 b) {
-    return Queue(idLow, idHigh, name, MessageDelivery::kPeriodic, interval, repeat, value, a, b);
+                                               const Tovra::Math3D::Vector4& a,
+                                               const Tovra::Math3D::Vector4& b) {
+    return ENG_CAPI_ComponentBase_PeriodicMessage(idLow, idHigh, name, interval, repeat, value,
+                                                  MessageVector(a), MessageVector(b));
 }
-
-}  // extern "C"

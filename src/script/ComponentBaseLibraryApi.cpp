@@ -1,5 +1,5 @@
-// The ComponentBase functions of the compiled script library: property access by name over every
-// group of a component, the class questions and message cancelling.
+// The ComponentBase work of the compiled script library's functions: property access by name over
+// every group of a component, the class question and message cancelling.
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -18,7 +18,7 @@
 #include "foundation/InternString.h"
 #include "foundation/String.h"
 #include "foundation/WideString.h"
-#include "script/CoreLibraryApi.h"
+#include "script/QXApiBodies.h"
 
 namespace {
 
@@ -28,10 +28,6 @@ using Tovra::Component::ComponentBase;
 using Tovra::Component::TypeBase;
 
 constexpr int kInt64TypeId = 2;
-
-ComponentBase* FindLibraryComponent(uint32_t idLow, uint32_t idHigh) {
-    return Tovra::Component::FindComponentById((static_cast<uint64_t>(idHigh) << 32) | idLow);
-}
 
 // Calls visit with the value of every group that holds the name with a value, in group order, until
 // visit answers false; answers the number of such groups visited.
@@ -61,9 +57,9 @@ int32_t VisitNamedValues(ComponentBase* component, const char16_t* name, Visit v
 
 // The scalar getters take the first value of exactly their type id.
 template <class Type, class Result>
-Result GetScalar(uint32_t idLow, uint32_t idHigh, const char16_t* name, int typeId) {
+Result GetScalar(ComponentBase* component, const char16_t* name, int typeId) {
     Result result = Result();
-    VisitNamedValues(FindLibraryComponent(idLow, idHigh), name, [&](TypeBase* value) {
+    VisitNamedValues(component, name, [&](TypeBase* value) {
         if (value->GetTypeId() != typeId) {
             return true;
         }
@@ -74,8 +70,8 @@ Result GetScalar(uint32_t idLow, uint32_t idHigh, const char16_t* name, int type
 }
 
 template <class Type, class Value>
-int32_t SetScalar(uint32_t idLow, uint32_t idHigh, const char16_t* name, int typeId, Value stored) {
-    return VisitNamedValues(FindLibraryComponent(idLow, idHigh), name, [&](TypeBase* value) {
+int32_t SetScalar(ComponentBase* component, const char16_t* name, int typeId, Value stored) {
+    return VisitNamedValues(component, name, [&](TypeBase* value) {
         if (value->GetTypeId() == typeId) {
             static_cast<Type*>(value)->value = stored;
             value->changed.Invoke(value);
@@ -86,9 +82,9 @@ int32_t SetScalar(uint32_t idLow, uint32_t idHigh, const char16_t* name, int typ
 
 // The record getters: the first group holding the name decides.
 template <class Type, class Record, class Convert>
-Record GetRecord(uint32_t idLow, uint32_t idHigh, const char16_t* name, Record fallback, Convert convert) {
+Record GetRecord(ComponentBase* component, const char16_t* name, Record fallback, Convert convert) {
     Record result = fallback;
-    VisitNamedValues(FindLibraryComponent(idLow, idHigh), name, [&](TypeBase* value) {
+    VisitNamedValues(component, name, [&](TypeBase* value) {
         if (Type* typed = dynamic_cast<Type*>(value)) {
             result = convert(typed->value);
         }
@@ -99,8 +95,8 @@ Record GetRecord(uint32_t idLow, uint32_t idHigh, const char16_t* name, Record f
 
 // The record setters copy only a changed value but notify in either case.
 template <class Type, class Value>
-int32_t SetRecord(uint32_t idLow, uint32_t idHigh, const char16_t* name, const Value& stored) {
-    return VisitNamedValues(FindLibraryComponent(idLow, idHigh), name, [&](TypeBase* value) {
+int32_t SetRecord(ComponentBase* component, const char16_t* name, const Value& stored) {
+    return VisitNamedValues(component, name, [&](TypeBase* value) {
         if (Type* typed = dynamic_cast<Type*>(value)) {
             typed->value = stored;
             value->changed.Invoke(value);
@@ -109,115 +105,76 @@ int32_t SetRecord(uint32_t idLow, uint32_t idHigh, const char16_t* name, const V
     });
 }
 
-QXVector3 ToRecord(const Tovra::Math3D::Vector3& v) {
-    return QXVector3{v.x, v.y, v.z};
-}
-QXVector4 ToRecord(const Tovra::Math3D::Vector4& v) {
-    return QXVector4{v.x, v.y, v.z, v.w};
-}
-QXQuaternion ToRecord(const Tovra::Math3D::Quaternion& q) {
-    return QXQuaternion{q.x, q.y, q.z, q.w};
-}
-QXMatrix ToRecord(const Tovra::Math3D::Matrix& m) {
-    QXMatrix out;
-    std::memcpy(out.m, m.m, sizeof(out.m));
-    return out;
-}
-
-QXMatrix IdentityRecord() {
-    return ToRecord(Tovra::Math3D::Matrix());
-}
-
 }  // namespace
 
-extern "C" {
+namespace Tovra {
+namespace Script {
+namespace CApi {
 
-int32_t ENG_CAPI_ComponentBase_KindOf(uint32_t idLow, uint32_t idHigh, const char16_t* className) {
-    ComponentBase* component = FindLibraryComponent(idLow, idHigh);
-    if (component == nullptr) {
-        return 0;
-    }
-    const String utf8 = Tovra::BasicType::MakeUtf8StringFromWide(className);
+int32_t KindOf(ComponentBase* component, const char16_t* className) {
+    const String utf8 = Utf8(className);
     return component->IsKindOf(InternString(utf8.GetText())) ? 1 : 0;
 }
 
-const char16_t* ENG_CAPI_ComponentBase_LeafClassName(uint32_t idLow, uint32_t idHigh) {
-    static Tovra::BasicType::WideString text;
-    ComponentBase* component = FindLibraryComponent(idLow, idHigh);
-    text = component != nullptr ? Tovra::BasicType::WideString(component->GetClassName().GetText())
-                                : Tovra::BasicType::WideString();
-    const char16_t* wide = text.GetText();
-    return wide != nullptr ? wide : u"";
+uint8_t CancelMessages(ComponentBase* component, const char16_t* name) {
+    Component::MessageDelivery::Instance();
+    const String utf8 = Utf8(name);
+    return component->CancelMessages(utf8.GetText()) ? 1 : 0;
 }
 
-QXVector3 ENG_CAPI_ComponentBase_GetPropertyVector3(uint32_t idLow, uint32_t idHigh, const char16_t* name) {
-    return GetRecord<Tovra::Component::TypeVector3>(
-        idLow, idHigh, name, QXVector3{0, 0, 0}, [](const Tovra::Math3D::Vector3& v) { return ToRecord(v); });
+namespace ByName {
+
+QXVector3 GetVector3(ComponentBase* component, const char16_t* name) {
+    return GetRecord<Component::TypeVector3>(component, name, QXVector3{0, 0, 0},
+                                             [](const Math3D::Vector3& v) { return ToRecord(v); });
 }
 
-int32_t ENG_CAPI_ComponentBase_SetPropertyVector3(uint32_t idLow, uint32_t idHigh, const char16_t* name,
-                                                  QXVector3 value) {
-    return SetRecord<Tovra::Component::TypeVector3>(idLow, idHigh, name,
-                                                    Tovra::Math3D::Vector3(value.x, value.y, value.z));
+int32_t SetVector3(ComponentBase* component, const char16_t* name, QXVector3 value) {
+    return SetRecord<Component::TypeVector3>(component, name, FromRecord(value));
 }
 
-QXVector4 ENG_CAPI_ComponentBase_GetPropertyVector4(uint32_t idLow, uint32_t idHigh, const char16_t* name) {
-    return GetRecord<Tovra::Component::TypeVector4>(
-        idLow, idHigh, name, QXVector4{0, 0, 0, 0},
-        [](const Tovra::Math3D::Vector4& v) { return ToRecord(v); });
+QXVector4 GetVector4(ComponentBase* component, const char16_t* name) {
+    return GetRecord<Component::TypeVector4>(component, name, QXVector4{0, 0, 0, 0},
+                                             [](const Math3D::Vector4& v) { return ToRecord(v); });
 }
 
-int32_t ENG_CAPI_ComponentBase_SetPropertyVector4(uint32_t idLow, uint32_t idHigh, const char16_t* name,
-                                                  QXVector4 value) {
-    return SetRecord<Tovra::Component::TypeVector4>(
-        idLow, idHigh, name, Tovra::Math3D::Vector4(value.x, value.y, value.z, value.w));
+int32_t SetVector4(ComponentBase* component, const char16_t* name, QXVector4 value) {
+    return SetRecord<Component::TypeVector4>(component, name, FromRecord(value));
 }
 
-QXQuaternion ENG_CAPI_ComponentBase_GetPropertyQuaternion(uint32_t idLow, uint32_t idHigh,
-                                                          const char16_t* name) {
-    return GetRecord<Tovra::Component::TypeQuaternion>(
-        idLow, idHigh, name, QXQuaternion{0, 0, 0, 0},
-        [](const Tovra::Math3D::Quaternion& q) { return ToRecord(q); });
+QXQuaternion GetQuaternion(ComponentBase* component, const char16_t* name) {
+    return GetRecord<Component::TypeQuaternion>(component, name, QXQuaternion{0, 0, 0, 0},
+                                                [](const Math3D::Quaternion& q) { return ToRecord(q); });
 }
 
-int32_t ENG_CAPI_ComponentBase_SetPropertyQuaternion(uint32_t idLow, uint32_t idHigh, const char16_t* name,
-                                                     QXQuaternion value) {
-    return SetRecord<Tovra::Component::TypeQuaternion>(
-        idLow, idHigh, name, Tovra::Math3D::Quaternion(value.x, value.y, value.z, value.w));
+int32_t SetQuaternion(ComponentBase* component, const char16_t* name, QXQuaternion value) {
+    return SetRecord<Component::TypeQuaternion>(component, name, FromRecord(value));
 }
 
-QXMatrix ENG_CAPI_ComponentBase_GetPropertyMatrix(uint32_t idLow, uint32_t idHigh, const char16_t* name) {
-    return GetRecord<Tovra::Component::TypeMatrix>(
-        idLow, idHigh, name, IdentityRecord(), [](const Tovra::Math3D::Matrix& m) { return ToRecord(m); });
+QXMatrix GetMatrix(ComponentBase* component, const char16_t* name) {
+    return GetRecord<Component::TypeMatrix>(component, name, IdentityRecord(),
+                                            [](const Math3D::Matrix& m) { return ToRecord(m); });
 }
 
-int32_t ENG_CAPI_ComponentBase_SetPropertyMatrix(uint32_t idLow, uint32_t idHigh, const char16_t* name,
-                                                 QXMatrix value) {
-    Tovra::Math3D::Matrix stored;
+int32_t SetMatrix(ComponentBase* component, const char16_t* name, QXMatrix value) {
+    Math3D::Matrix stored;
     std::memcpy(stored.m, value.m, sizeof(stored.m));
-    return VisitNamedValues(FindLibraryComponent(idLow, idHigh), name, [&](TypeBase* target) {
-        if (auto* typed = dynamic_cast<Tovra::Component::TypeMatrix*>(target)) {
-            typed->value = stored;
-            target->changed.Invoke(target);
-        }
-        return true;
-    });
+    return SetRecord<Component::TypeMatrix>(component, name, stored);
 }
 
-int32_t ENG_CAPI_ComponentBase_GetPropertyInt(uint32_t idLow, uint32_t idHigh, const char16_t* name) {
-    return GetScalar<Tovra::Component::TypeInt, int32_t>(idLow, idHigh, name, 1);
+int32_t GetInt(ComponentBase* component, const char16_t* name) {
+    return GetScalar<Component::TypeInt, int32_t>(component, name, 1);
 }
 
-int32_t ENG_CAPI_ComponentBase_SetPropertyInt(uint32_t idLow, uint32_t idHigh, const char16_t* name,
-                                              int32_t value) {
-    return SetScalar<Tovra::Component::TypeInt>(idLow, idHigh, name, 1, value);
+int32_t SetInt(ComponentBase* component, const char16_t* name, int32_t value) {
+    return SetScalar<Component::TypeInt>(component, name, 1, value);
 }
 
 // No value type of the core has type id 2; one that does keeps its 8 bytes behind GetValuePtr and
 // takes a new value as decimal text.
-int64_t ENG_CAPI_ComponentBase_GetPropertyInt64(uint32_t idLow, uint32_t idHigh, const char16_t* name) {
+int64_t GetInt64(ComponentBase* component, const char16_t* name) {
     int64_t result = 0;
-    VisitNamedValues(FindLibraryComponent(idLow, idHigh), name, [&](TypeBase* value) {
+    VisitNamedValues(component, name, [&](TypeBase* value) {
         if (value->GetTypeId() != kInt64TypeId) {
             return true;
         }
@@ -229,11 +186,10 @@ int64_t ENG_CAPI_ComponentBase_GetPropertyInt64(uint32_t idLow, uint32_t idHigh,
     return result;
 }
 
-int32_t ENG_CAPI_ComponentBase_SetPropertyInt64(uint32_t idLow, uint32_t idHigh, const char16_t* name,
-                                                int64_t value) {
+int32_t SetInt64(ComponentBase* component, const char16_t* name, int64_t value) {
     char text[32];
     std::snprintf(text, sizeof(text), "%" PRId64, value);
-    return VisitNamedValues(FindLibraryComponent(idLow, idHigh), name, [&](TypeBase* target) {
+    return VisitNamedValues(component, name, [&](TypeBase* target) {
         if (target->GetTypeId() == kInt64TypeId) {
             target->FromString(text);
             target->changed.Invoke(target);
@@ -242,48 +198,31 @@ int32_t ENG_CAPI_ComponentBase_SetPropertyInt64(uint32_t idLow, uint32_t idHigh,
     });
 }
 
-float ENG_CAPI_ComponentBase_GetPropertyFloat(uint32_t idLow, uint32_t idHigh, const char16_t* name) {
-    return GetScalar<Tovra::Component::TypeFloat, float>(idLow, idHigh, name, 3);
+float GetFloat(ComponentBase* component, const char16_t* name) {
+    return GetScalar<Component::TypeFloat, float>(component, name, 3);
 }
 
-int32_t ENG_CAPI_ComponentBase_SetPropertyFloat(uint32_t idLow, uint32_t idHigh, const char16_t* name,
-                                                float value) {
-    return SetScalar<Tovra::Component::TypeFloat>(idLow, idHigh, name, 3, value);
+int32_t SetFloat(ComponentBase* component, const char16_t* name, float value) {
+    return SetScalar<Component::TypeFloat>(component, name, 3, value);
 }
 
-double ENG_CAPI_ComponentBase_GetPropertyDouble(uint32_t idLow, uint32_t idHigh, const char16_t* name) {
-    return GetScalar<Tovra::Component::TypeDouble, double>(idLow, idHigh, name, 4);
+double GetDouble(ComponentBase* component, const char16_t* name) {
+    return GetScalar<Component::TypeDouble, double>(component, name, 4);
 }
 
-int32_t ENG_CAPI_ComponentBase_SetPropertyDouble(uint32_t idLow, uint32_t idHigh, const char16_t* name,
-                                                 double value) {
-    return SetScalar<Tovra::Component::TypeDouble>(idLow, idHigh, name, 4, value);
+int32_t SetDouble(ComponentBase* component, const char16_t* name, double value) {
+    return SetScalar<Component::TypeDouble>(component, name, 4, value);
 }
 
-uint8_t ENG_CAPI_ComponentBase_GetPropertyBoolean(uint32_t idLow, uint32_t idHigh, const char16_t* name) {
-    return GetScalar<Tovra::Component::TypeBool, uint8_t>(idLow, idHigh, name, 5);
+uint8_t GetBoolean(ComponentBase* component, const char16_t* name) {
+    return GetScalar<Component::TypeBool, uint8_t>(component, name, 5);
 }
 
-int32_t ENG_CAPI_ComponentBase_SetPropertyBoolean(uint32_t idLow, uint32_t idHigh, const char16_t* name,
-                                                  uint8_t value) {
-    return SetScalar<Tovra::Component::TypeBool>(idLow, idHigh, name, 5, value != 0);
+int32_t SetBoolean(ComponentBase* component, const char16_t* name, uint8_t value) {
+    return SetScalar<Component::TypeBool>(component, name, 5, value != 0);
 }
 
-void ENG_CAPI_ComponentBase_ApplyAllProperty(uint32_t idLow, uint32_t idHigh) {
-    ComponentBase* component = FindLibraryComponent(idLow, idHigh);
-    if (component != nullptr) {
-        component->OnLoaded();
-    }
-}
-
-uint8_t ENG_CAPI_ComponentBase_CancelMessage(uint32_t idLow, uint32_t idHigh, const char16_t* name) {
-    Tovra::Component::MessageDelivery::Instance();
-    ComponentBase* component = FindLibraryComponent(idLow, idHigh);
-    if (component == nullptr) {
-        return 0;
-    }
-    const String utf8 = Tovra::BasicType::MakeUtf8StringFromWide(name);
-    return component->CancelMessages(utf8.GetText()) ? 1 : 0;
-}
-
-}  // extern "C"
+}  // namespace ByName
+}  // namespace CApi
+}  // namespace Script
+}  // namespace Tovra

@@ -1,5 +1,6 @@
-// The property animation functions of the compiled script library (the Python module calls them too):
-// one animator target of the World's value animator per group of the component that holds the name.
+// The property animation work of the compiled script library's functions (the Python module calls
+// them too): one animator target of the World's value animator per group of the component that
+// holds the name.
 #include <vector>
 
 #include "Component/Container.h"
@@ -12,7 +13,7 @@
 #include "foundation/InternString.h"
 #include "foundation/String.h"
 #include "foundation/WideString.h"
-#include "script/CoreLibraryApi.h"
+#include "script/QXApiBodies.h"
 
 namespace {
 
@@ -20,14 +21,10 @@ using Tovra::Component::ComponentBase;
 using Tovra::Component::PropertyAnimationRequest;
 using Tovra::Component::TypeValueAnimator;
 
-// The component of the id and the animator of its tree's root; false when either is missing.
-bool FindAnimated(uint32_t idLow, uint32_t idHigh, ComponentBase*& component, TypeValueAnimator*& animator) {
+// The animator of the component's tree's root, or null.
+TypeValueAnimator* FindTreeAnimator(ComponentBase* component) {
     static const Tovra::BasicType::InternString kContainerComponent("ContainerComponent");
     static const Tovra::BasicType::InternString kContainer("Container");
-    component = Tovra::Component::FindComponentById((static_cast<uint64_t>(idHigh) << 32) | idLow);
-    if (component == nullptr) {
-        return false;
-    }
     Tovra::Component::Container* container = nullptr;
     if (component->IsKindOf(kContainerComponent)) {
         container = static_cast<Tovra::Component::ContainerComponent*>(component)->owner;
@@ -35,27 +32,15 @@ bool FindAnimated(uint32_t idLow, uint32_t idHigh, ComponentBase*& component, Ty
         container = static_cast<Tovra::Component::Container*>(component);
     }
     Tovra::Component::Container* root = container != nullptr ? container->GetRootContainer() : nullptr;
-    animator = root != nullptr ? root->FindValueAnimator() : nullptr;
-    return animator != nullptr;
+    return root != nullptr ? root->FindValueAnimator() : nullptr;
 }
 
-int32_t Animate(uint32_t idLow, uint32_t idHigh, const char16_t* name,
-                const PropertyAnimationRequest& request) {
-    ComponentBase* component = nullptr;
-    TypeValueAnimator* animator = nullptr;
-    if (!FindAnimated(idLow, idHigh, component, animator)) {
-        return 0;
-    }
-    const Tovra::BasicType::String utf8 = Tovra::BasicType::MakeUtf8StringFromWide(name);
-    const Tovra::BasicType::InternString interned(utf8.GetText());
-    std::vector<Tovra::Component::PropertyGroup*> groups;
-    const int count = component->GetPropertyGroupCount();
-    for (int i = 0; i < count; ++i) {
-        groups.push_back(component->GetPropertyGroup(i));
-    }
-    return Tovra::Component::AnimatePropertyInGroups(animator, groups.data(), static_cast<int>(groups.size()),
-                                                     interned.GetText(), request);
-}
+}  // namespace
+
+namespace Tovra {
+namespace Script {
+namespace CApi {
+namespace Animation {
 
 PropertyAnimationRequest Request(float x, float y, float z, float w, float beginTime, float laptime,
                                  int32_t curveType, int32_t mask, bool delayed, bool slerp, bool loop) {
@@ -63,89 +48,33 @@ PropertyAnimationRequest Request(float x, float y, float z, float w, float begin
     return request;
 }
 
-}  // namespace
-
-extern "C" {
-
-int32_t ENG_CAPI_ComponentBase_AnimatePropertyVector4(uint32_t idLow, uint32_t idHigh, const char16_t* name,
-                                                      float x, float y, float z, float w, float laptime,
-                                                      int32_t curveType) {
-    return Animate(idLow, idHigh, name, Request(x, y, z, w, 0, laptime, curveType, 15, false, false, false));
-}
-
-int32_t ENG_CAPI_ComponentBase_AnimatePropertyVector4Loop(uint32_t idLow, uint32_t idHigh,
-                                                          const char16_t* name, float x, float y, float z,
-                                                          float w, float laptime, int32_t curveType) {
-    return Animate(idLow, idHigh, name, Request(x, y, z, w, 0, laptime, curveType, 15, false, false, true));
-}
-
-int32_t ENG_CAPI_ComponentBase_AnimatePropertyVector4Delay(uint32_t idLow, uint32_t idHigh,
-                                                           const char16_t* name, float x, float y, float z,
-                                                           float w, float beginTime, float laptime,
-                                                           int32_t curveType) {
-    return Animate(idLow, idHigh, name,
-                   Request(x, y, z, w, beginTime, laptime, curveType, 15, true, false, false));
-}
-
-int32_t ENG_CAPI_ComponentBase_AnimatePropertyVector4Mask(uint32_t idLow, uint32_t idHigh,
-                                                          const char16_t* name, float x, float y, float z,
-                                                          float w, float laptime, int32_t curveType,
-                                                          int32_t mask) {
-    return Animate(idLow, idHigh, name,
-                   Request(x, y, z, w, 0, laptime, curveType, mask, false, false, false));
-}
-
-int32_t ENG_CAPI_ComponentBase_AnimatePropertyVector4MaskLoop(uint32_t idLow, uint32_t idHigh,
-                                                              const char16_t* name, float x, float y, float z,
-                                                              float w, float laptime, int32_t curveType,
-                                                              int32_t mask) {
-    return Animate(idLow, idHigh, name, Request(x, y, z, w, 0, laptime, curveType, mask, false, false, true));
-}
-
-int32_t ENG_CAPI_ComponentBase_AnimatePropertyVector4MaskDelay(uint32_t idLow, uint32_t idHigh,
-                                                               const char16_t* name, float x, float y,
-                                                               float z, float w, float beginTime,
-                                                               float laptime, int32_t curveType,
-                                                               int32_t mask) {
-    return Animate(idLow, idHigh, name,
-                   Request(x, y, z, w, beginTime, laptime, curveType, mask, true, false, false));
-}
-
-int32_t ENG_CAPI_ComponentBase_AnimatePropertyQuaternion(uint32_t idLow, uint32_t idHigh,
-                                                         const char16_t* name, float x, float y, float z,
-                                                         float w, float laptime, int32_t curveType) {
-    return Animate(idLow, idHigh, name, Request(x, y, z, w, 0, laptime, curveType, 15, false, true, false));
-}
-
-int32_t ENG_CAPI_ComponentBase_AnimatePropertyQuaternionLoop(uint32_t idLow, uint32_t idHigh,
-                                                             const char16_t* name, float x, float y, float z,
-                                                             float w, float laptime, int32_t curveType) {
-    return Animate(idLow, idHigh, name, Request(x, y, z, w, 0, laptime, curveType, 15, false, true, true));
-}
-
-int32_t ENG_CAPI_ComponentBase_AnimatePropertyQuaternionDelay(uint32_t idLow, uint32_t idHigh,
-                                                              const char16_t* name, float x, float y, float z,
-                                                              float w, float beginTime, float laptime,
-                                                              int32_t curveType) {
-    return Animate(idLow, idHigh, name,
-                   Request(x, y, z, w, beginTime, laptime, curveType, 15, true, true, false));
-}
-
-int32_t ENG_CAPI_ComponentBase_AnimatePropertyRemoveAll(uint32_t idLow, uint32_t idHigh,
-                                                        const char16_t* name) {
-    ComponentBase* component = nullptr;
-    TypeValueAnimator* animator = nullptr;
-    if (!FindAnimated(idLow, idHigh, component, animator)) {
+int32_t Animate(ComponentBase* component, const char16_t* name, const PropertyAnimationRequest& request) {
+    TypeValueAnimator* animator = FindTreeAnimator(component);
+    if (animator == nullptr) {
         return 0;
     }
-    const Tovra::BasicType::String utf8 = Tovra::BasicType::MakeUtf8StringFromWide(name);
-    const Tovra::BasicType::InternString interned(utf8.GetText());
+    const BasicType::String utf8 = Utf8(name);
+    const BasicType::InternString interned(utf8.GetText());
+    std::vector<Component::PropertyGroup*> groups;
+    const int count = component->GetPropertyGroupCount();
+    for (int i = 0; i < count; ++i) {
+        groups.push_back(component->GetPropertyGroup(i));
+    }
+    return Component::AnimatePropertyInGroups(animator, groups.data(), static_cast<int>(groups.size()),
+                                              interned.GetText(), request);
+}
+
+int32_t RemoveAll(ComponentBase* component, const char16_t* name) {
+    if (FindTreeAnimator(component) == nullptr) {
+        return 0;
+    }
+    const BasicType::String utf8 = Utf8(name);
+    const BasicType::InternString interned(utf8.GetText());
     int32_t cleared = 0;
     const int count = component->GetPropertyGroupCount();
     for (int i = 0; i < count; ++i) {
-        Tovra::Component::PropertyGroup* group = component->GetPropertyGroup(i);
-        Tovra::Component::Property* property =
-            group != nullptr ? group->FindProperty(interned.GetText()) : nullptr;
+        Component::PropertyGroup* group = component->GetPropertyGroup(i);
+        Component::Property* property = group != nullptr ? group->FindProperty(interned.GetText()) : nullptr;
         if (property == nullptr || property->value == nullptr) {
             continue;
         }
@@ -155,4 +84,7 @@ int32_t ENG_CAPI_ComponentBase_AnimatePropertyRemoveAll(uint32_t idLow, uint32_t
     return cleared;
 }
 
-}  // extern "C"
+}  // namespace Animation
+}  // namespace CApi
+}  // namespace Script
+}  // namespace Tovra

@@ -12,11 +12,6 @@ namespace {
 
 void* currentLibrary = nullptr;
 
-// The set holds functions without result; the generator's count matters only to its callers.
-void RunComponentArchivablePropertyInstanceGenerator() {
-    GenerateComponentArchivablePropertyInstance();
-}
-
 }  // namespace
 
 DataCollection::CallbackSet& MapSet() {
@@ -49,8 +44,8 @@ bool MapVariable(const char* name, void (*function)()) {
 }
 
 void RegisterCoreEntries() {
-    static DataCollection::CallbackSetDefine generator(GeneratorSet(),
-                                                       &RunComponentArchivablePropertyInstanceGenerator);
+    static DataCollection::CallbackSetDefine generator(
+        GeneratorSet(), &RunGenerator<&GenerateComponentArchivablePropertyInstance>);
     static DataCollection::CallbackSetDefine archivable(MapSet(), &MapComponentArchivable);
     static DataCollection::CallbackSetDefine componentBase(MapSet(), &MapComponentBase);
     static DataCollection::CallbackSetDefine container(MapSet(), &MapContainer);

@@ -28,10 +28,15 @@ void* CurrentLibrary();
 // "QX_INTERFACE_MAP_VAR Failed func=NAME" and answers false.
 bool MapVariable(const char* name, void (*function)());
 
+// The maps, one per declaration list.
 void MapComponentArchivable();
 void MapComponentBase();
 void MapContainer();
 void MapContainerComponent();
+void MapTransformGroup();
+void MapScriptComponent();
+// Binds nothing: the place of a class without functions of its own.
+void MapNothing();
 // The core generator and the four core maps, once per process.
 void RegisterCoreEntries();
 
@@ -44,7 +49,17 @@ int WritePropertyGroupSource(Component::PropertyGroup* group, const char* folder
 // The script-side declaration, implementation and method texts; the number written (0 to 3).
 int WritePropertyGroupLibrary(Component::PropertyGroup* group, const char* className, const char* groupName,
                               int kind);
-int GenerateComponentArchivablePropertyInstance();
+
+// The generators, one per property group of the declaration lists (GenerateTransformGroupPropertyTransform
+// and its siblings); each answers the number of files written.
+#define QX_GROUP(Class, Group, ...) int Generate##Class##Group();
+#include "script/QXApiLists.inc"
+
+// A generator as the sets hold it, without its count.
+template <int (*Generate)()>
+void RunGenerator() {
+    Generate();
+}
 
 }  // namespace QXInterface
 }  // namespace Script

@@ -3,8 +3,9 @@
  * it calls (named like the function, each of the _Fn type below); binding stores the engine's
  * functions into those variables. Ids cross as two 32-bit halves, low half first; texts into the
  * engine are UTF-16; records cross by value in the platform's own calling convention.
- * This header holds only types: the engine declares its functions with them (CoreLibraryApi.h,
- * ContainerApi.h), the library its variables of the same names. */
+ * Engine texts out are UTF-16 too; components a method returns cross as their unsigned 64-bit id.
+ * The function types come from the declaration lists; the engine's declarations of the same names
+ * follow unless QX_SCRIPT_LIBRARY is defined, as the library defines it to declare its variables. */
 #ifndef VL_SCRIPT_QX_INTERFACE_API_H
 #define VL_SCRIPT_QX_INTERFACE_API_H
 
@@ -16,6 +17,10 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+typedef struct QXVector2 {
+    float x, y;
+} QXVector2;
 
 typedef struct QXVector3 {
     float x, y, z;
@@ -33,6 +38,38 @@ typedef struct QXQuaternion {
 typedef struct QXMatrix {
     float m[16];
 } QXMatrix;
+
+typedef struct QXColor {
+    float r, g, b, a;
+} QXColor;
+
+/* The engine's box, field by field; hasMatrix is a bool in one 32-bit slot. */
+typedef struct QXBoundingBox {
+    QXVector3 min;
+    QXVector3 max;
+    int32_t hasMatrix;
+    QXMatrix matrix;
+    QXMatrix inverse;
+} QXBoundingBox;
+
+/* Screen pixels. */
+typedef struct QXMousePosition {
+    int32_t x, y;
+} QXMousePosition;
+
+#ifdef __cplusplus
+#define QX_STATIC_ASSERT(condition, text) static_assert(condition, text)
+#else
+#define QX_STATIC_ASSERT(condition, text) _Static_assert(condition, text)
+#endif
+QX_STATIC_ASSERT(sizeof(QXVector2) == 8, "Vector2 is two floats");
+QX_STATIC_ASSERT(sizeof(QXVector3) == 12, "Vector3 is three floats");
+QX_STATIC_ASSERT(sizeof(QXVector4) == 16, "Vector4 is four floats");
+QX_STATIC_ASSERT(sizeof(QXQuaternion) == 16, "Quaternion is four floats");
+QX_STATIC_ASSERT(sizeof(QXColor) == 16, "Color is four floats");
+QX_STATIC_ASSERT(sizeof(QXMatrix) == 64, "Matrix is sixteen floats");
+QX_STATIC_ASSERT(sizeof(QXBoundingBox) == 156, "the box record has no padding");
+QX_STATIC_ASSERT(sizeof(QXMousePosition) == 8, "the mouse position is two ints");
 
 /* Entry points of the library. */
 typedef int32_t Qm2Qx_MirrowBegin_Fn(void); /* 0 refuses the load */
@@ -53,91 +90,33 @@ typedef int32_t Qm2Qx_GetFieldNum_Fn(void* object);
 /* type texts: an array of n elements is the element type followed by [n] */
 typedef const char* Qm2Qx_GetFieldText_Fn(void* object, int32_t index); /* name, type, accessor */
 
-/* ComponentArchivable, its "Instance" group. Switches read 0 or 1; a set stores value != 0. */
-typedef int32_t ENG_CAPI_InstanceGetInt_Fn(uint32_t idLow, uint32_t idHigh);
-typedef void ENG_CAPI_InstanceSetInt_Fn(uint32_t idLow, uint32_t idHigh, int32_t value);
-typedef const char16_t* ENG_CAPI_InstanceGetText_Fn(uint32_t idLow, uint32_t idHigh);
-typedef void ENG_CAPI_InstanceSetText_Fn(uint32_t idLow, uint32_t idHigh, const char16_t* value);
-
-/* ComponentBase. Property access by name answers the first matching group's value; a set answers
- * the number of groups that hold the name. */
-typedef int32_t ENG_CAPI_ComponentBase_KindOf_Fn(uint32_t idLow, uint32_t idHigh, const char16_t* className);
-typedef const char16_t* ENG_CAPI_ComponentBase_LeafClassName_Fn(uint32_t idLow, uint32_t idHigh);
-typedef QXVector3 ENG_CAPI_ComponentBase_GetPropertyVector3_Fn(uint32_t idLow, uint32_t idHigh,
-                                                               const char16_t* name);
-typedef int32_t ENG_CAPI_ComponentBase_SetPropertyVector3_Fn(uint32_t idLow, uint32_t idHigh,
-                                                             const char16_t* name, QXVector3 value);
-typedef QXVector4 ENG_CAPI_ComponentBase_GetPropertyVector4_Fn(uint32_t idLow, uint32_t idHigh,
-                                                               const char16_t* name);
-typedef int32_t ENG_CAPI_ComponentBase_SetPropertyVector4_Fn(uint32_t idLow, uint32_t idHigh,
-                                                             const char16_t* name, QXVector4 value);
-typedef QXQuaternion ENG_CAPI_ComponentBase_GetPropertyQuaternion_Fn(uint32_t idLow, uint32_t idHigh,
-                                                                     const char16_t* name);
-typedef int32_t ENG_CAPI_ComponentBase_SetPropertyQuaternion_Fn(uint32_t idLow, uint32_t idHigh,
-                                                                const char16_t* name, QXQuaternion value);
-typedef QXMatrix ENG_CAPI_ComponentBase_GetPropertyMatrix_Fn(uint32_t idLow, uint32_t idHigh,
-                                                             const char16_t* name);
-typedef int32_t ENG_CAPI_ComponentBase_SetPropertyMatrix_Fn(uint32_t idLow, uint32_t idHigh,
-                                                            const char16_t* name, QXMatrix value);
-typedef int32_t ENG_CAPI_ComponentBase_GetPropertyInt_Fn(uint32_t idLow, uint32_t idHigh,
-                                                         const char16_t* name);
-typedef int32_t ENG_CAPI_ComponentBase_SetPropertyInt_Fn(uint32_t idLow, uint32_t idHigh,
-                                                         const char16_t* name, int32_t value);
-typedef int64_t ENG_CAPI_ComponentBase_GetPropertyInt64_Fn(uint32_t idLow, uint32_t idHigh,
-                                                           const char16_t* name);
-typedef int32_t ENG_CAPI_ComponentBase_SetPropertyInt64_Fn(uint32_t idLow, uint32_t idHigh,
-                                                           const char16_t* name, int64_t value);
-typedef float ENG_CAPI_ComponentBase_GetPropertyFloat_Fn(uint32_t idLow, uint32_t idHigh,
-                                                         const char16_t* name);
-typedef int32_t ENG_CAPI_ComponentBase_SetPropertyFloat_Fn(uint32_t idLow, uint32_t idHigh,
-                                                           const char16_t* name, float value);
-typedef double ENG_CAPI_ComponentBase_GetPropertyDouble_Fn(uint32_t idLow, uint32_t idHigh,
-                                                           const char16_t* name);
-typedef int32_t ENG_CAPI_ComponentBase_SetPropertyDouble_Fn(uint32_t idLow, uint32_t idHigh,
-                                                            const char16_t* name, double value);
-typedef uint8_t ENG_CAPI_ComponentBase_GetPropertyBoolean_Fn(uint32_t idLow, uint32_t idHigh,
-                                                             const char16_t* name);
-typedef int32_t ENG_CAPI_ComponentBase_SetPropertyBoolean_Fn(uint32_t idLow, uint32_t idHigh,
-                                                             const char16_t* name, uint8_t value);
-typedef void ENG_CAPI_ComponentBase_ApplyAllProperty_Fn(uint32_t idLow, uint32_t idHigh);
-typedef uint8_t ENG_CAPI_ComponentBase_CancelMessage_Fn(uint32_t idLow, uint32_t idHigh,
-                                                        const char16_t* name);
-
-/* Property animation: each answers the number of groups in which an animation started. */
-typedef int32_t ENG_CAPI_ComponentBase_AnimatePropertyVector4_Fn(uint32_t idLow, uint32_t idHigh,
-                                                                 const char16_t* name, float x, float y,
-                                                                 float z, float w, float laptime,
-                                                                 int32_t curveType);
-typedef int32_t ENG_CAPI_ComponentBase_AnimatePropertyVector4Delay_Fn(uint32_t idLow, uint32_t idHigh,
-                                                                      const char16_t* name, float x, float y,
-                                                                      float z, float w, float beginTime,
-                                                                      float laptime, int32_t curveType);
-typedef int32_t ENG_CAPI_ComponentBase_AnimatePropertyVector4Mask_Fn(uint32_t idLow, uint32_t idHigh,
-                                                                     const char16_t* name, float x, float y,
-                                                                     float z, float w, float laptime,
-                                                                     int32_t curveType, int32_t mask);
-typedef int32_t ENG_CAPI_ComponentBase_AnimatePropertyVector4MaskDelay_Fn(uint32_t idLow, uint32_t idHigh,
-                                                                          const char16_t* name, float x,
-                                                                          float y, float z, float w,
-                                                                          float beginTime, float laptime,
-                                                                          int32_t curveType, int32_t mask);
-typedef int32_t ENG_CAPI_ComponentBase_AnimatePropertyRemoveAll_Fn(uint32_t idLow, uint32_t idHigh,
-                                                                   const char16_t* name);
-
-/* Container and ContainerComponent: see ContainerApi.h. */
-typedef int64_t ENG_CAPI_ContainerId_Fn(uint32_t idLow, uint32_t idHigh);
-typedef int64_t ENG_CAPI_ContainerIndex_Fn(uint32_t idLow, uint32_t idHigh, int32_t index);
-typedef int64_t ENG_CAPI_ContainerText_Fn(uint32_t idLow, uint32_t idHigh, const char16_t* text);
-typedef int64_t ENG_CAPI_ContainerPair_Fn(uint32_t idLow, uint32_t idHigh, uint32_t otherLow,
-                                          uint32_t otherHigh);
-typedef int64_t ENG_CAPI_Container_FindComponentByType_Fn(uint32_t idLow, uint32_t idHigh,
-                                                          const char16_t* className, int32_t n);
-typedef int32_t ENG_CAPI_Container_IsValidContainer_Fn(uint32_t idLow, uint32_t idHigh);
-typedef int64_t ENG_CAPI_Component_GetRootContainer_Fn(void);
-typedef int32_t ENG_CAPI_ContainerComponent_OnWork_Fn(uint32_t idLow, uint32_t idHigh,
-                                                      const char16_t* command);
+/* The engine functions, one declaration list per class (QXApiList*.inc): each name gets its
+ * ENG_CAPI_..._Fn type here. */
+#include "script/QXApiKinds.h"
+#define QX_ACCESSOR(Class, Group, Short, Shape, Count, Property, Kind, ...)                     \
+    typedef QX_GET_##Kind ENG_CAPI_##Class##Group##_Get##Property##_Fn(QX_ID QX_INDEX_##Shape); \
+    typedef void ENG_CAPI_##Class##Group##_Set##Property##_Fn(QX_ID QX_INDEX_##Shape, QX_SET_##Kind);
+#define QX_METHOD(Class, Method, Result, Failure, Params, ...) \
+    typedef Result ENG_CAPI_##Class##_##Method##_Fn Params;
+#define QX_FUNCTION(Class, Method, Result, Params, ...) \
+    typedef Result ENG_CAPI_##Class##_##Method##_Fn Params;
+#include "script/QXApiLists.inc"
 
 #ifdef __cplusplus
+}
+#endif
+
+/* The engine's own declarations of the same names; the script library declares variables instead. */
+#if defined(__cplusplus) && !defined(QX_SCRIPT_LIBRARY)
+extern "C" {
+#define QX_ACCESSOR(Class, Group, Short, Shape, Count, Property, Kind, ...)               \
+    ENG_CAPI_##Class##Group##_Get##Property##_Fn ENG_CAPI_##Class##Group##_Get##Property; \
+    ENG_CAPI_##Class##Group##_Set##Property##_Fn ENG_CAPI_##Class##Group##_Set##Property;
+#define QX_METHOD(Class, Method, Result, Failure, Params, ...) \
+    ENG_CAPI_##Class##_##Method##_Fn ENG_CAPI_##Class##_##Method;
+#define QX_FUNCTION(Class, Method, Result, Params, ...) \
+    ENG_CAPI_##Class##_##Method##_Fn ENG_CAPI_##Class##_##Method;
+#include "script/QXApiLists.inc"
 }
 #endif
 

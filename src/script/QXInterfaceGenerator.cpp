@@ -239,15 +239,6 @@ int WritePropertyGroupLibrary(Component::PropertyGroup* group, const char* class
     return WriteAll(files, texts, lines, 3);
 }
 
-int GenerateComponentArchivablePropertyInstance() {
-    Component::PropertyInstance sourceGroup;
-    const int source = WritePropertyGroupSource(&sourceGroup, "ComponentBase/Component/Property",
-                                                "EngineNamespace::Component", "ComponentArchivable",
-                                                "PropertyInstance", "PropInstance", 0);
-    Component::PropertyInstance libraryGroup;
-    return source + WritePropertyGroupLibrary(&libraryGroup, "ComponentArchivable", "PropertyInstance", 0);
-}
-
 }  // namespace QXInterface
 }  // namespace Script
 }  // namespace Tovra

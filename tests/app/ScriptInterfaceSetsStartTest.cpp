@@ -37,6 +37,7 @@ TEST(ScriptInterfaceSetsStartTest, ProgramStartNeverRunsTheGenerators) {
     ASSERT_TRUE(run.Start({}));
     run.Tick();
     // Registered once (this start or an earlier one in the process), never run.
-    EXPECT_LE(Tovra::Script::QXInterface::GeneratorSet().functions.count, 1);
+    // The core generator, then those of the transform group and the script component.
+    EXPECT_LE(Tovra::Script::QXInterface::GeneratorSet().functions.count, 3);
     EXPECT_TRUE(log.generatorLines.empty());
 }

@@ -17,7 +17,6 @@
 using namespace Tovra;
 using Component::EventArguments;
 using Component::MessageDelivery;
-using Math3D::Vector4;
 
 namespace {
 
@@ -61,8 +60,9 @@ protected:
 
     MessageDelivery& delivery = MessageDelivery::Instance();
     ComponentTest::FakeClock clock;
-    const Vector4 a{1.0f, 2.0f, 3.0f, 4.0f};
-    const Vector4 b{5.0f, 6.0f, 7.0f, 8.0f};
+    // The records the library passes.
+    const QXVector4 a{1.0f, 2.0f, 3.0f, 4.0f};
+    const QXVector4 b{5.0f, 6.0f, 7.0f, 8.0f};
 };
 
 }  // namespace

@@ -1,0 +1,29 @@
+/* Included before a declaration list: every entry form the includer does not use expands to
+ * nothing. The forms:
+ *   QX_CLASS(Class, engine type)                 the C++ class an entry's Class names
+ *   QX_GROUP(Class, Group, Short, Shape, Count, folder, namespace, group type)
+ *                                                a property group: its interface generator
+ *   QX_ACCESSOR(Class, Group, Short, Shape, Count, Property, Kind, value pointer)
+ *                                                the getter and setter of one property; the pointer
+ *                                                is an expression of `component` (the class) and
+ *                                                `slot` (the 0-based group index)
+ *   QX_METHOD(Class, Method, Result, failure result, (parameters), body)
+ *                                                a component method: find, downcast, body
+ *   QX_FUNCTION(Class, Method, Result, (parameters), body)
+ *                                                a function of no component
+ * No include guard: included once per list expansion. */
+#ifndef QX_CLASS
+#define QX_CLASS(Class, ...)
+#endif
+#ifndef QX_GROUP
+#define QX_GROUP(Class, Group, Short, Shape, Count, Folder, NameSpace, ...)
+#endif
+#ifndef QX_ACCESSOR
+#define QX_ACCESSOR(Class, Group, Short, Shape, Count, Property, Kind, ...)
+#endif
+#ifndef QX_METHOD
+#define QX_METHOD(Class, Method, Result, Failure, Params, ...)
+#endif
+#ifndef QX_FUNCTION
+#define QX_FUNCTION(Class, Method, Result, Params, ...)
+#endif

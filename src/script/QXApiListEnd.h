@@ -1,0 +1,6 @@
+/* Included after a declaration list: forgets the entry forms (no include guard). */
+#undef QX_CLASS
+#undef QX_GROUP
+#undef QX_ACCESSOR
+#undef QX_METHOD
+#undef QX_FUNCTION

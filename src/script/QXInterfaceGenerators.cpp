@@ -1,0 +1,28 @@
+// The interface generators, one per property group of the declaration lists: each writes the
+// engine-side and the script-side texts of its group from a temporary instance with its defaults.
+#include "Component/PropertyInstance.h"
+#include "Scene/PropertyTransform.h"
+#include "script/PropertyScript.h"
+#include "script/QXInterface.h"
+#include "script/QXInterfaceApi.h"
+
+namespace Tovra {
+namespace Script {
+namespace QXInterface {
+
+#define QX_GROUP(Class, Group, Short, Shape, Count, Folder, NameSpace, ...)                                 \
+    int Generate##Class##Group() {                                                                          \
+        int written = 0;                                                                                    \
+        {                                                                                                   \
+            __VA_ARGS__ sourceGroup;                                                                        \
+            written = WritePropertyGroupSource(&sourceGroup, Folder, NameSpace, #Class, #Group, #Short,     \
+                                               QX_GROUP_KIND_##Shape);                                      \
+        }                                                                                                   \
+        __VA_ARGS__ libraryGroup;                                                                           \
+        return written + WritePropertyGroupLibrary(&libraryGroup, #Class, #Group, QX_LIBRARY_KIND_##Shape); \
+    }
+#include "script/QXApiLists.inc"
+
+}  // namespace QXInterface
+}  // namespace Script
+}  // namespace Tovra

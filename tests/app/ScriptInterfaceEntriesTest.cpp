@@ -1,0 +1,67 @@
+// The engine registration adds the script interface's filled entries to their sets, in table order,
+// and runs none of them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/RegisterEngine.h"
+#include "foundation/CallbackSet.h"
+#include "foundation/Debugger.h"
+#include "script/QXInterface.h"
+
+namespace {
+
+using Function = Tovra::DataCollection::CallbackSet::Function;
+
+class InterfaceEntryLog : public Tovra::Debugger::LoggerHandler {
+public:
+    InterfaceEntryLog() { Tovra::Debugger::Debugger::Instance()->AddLoggerHandler(this); }
+    ~InterfaceEntryLog() override { Tovra::Debugger::Debugger::Instance()->RemoveLoggerHandler(this); }
+    bool HandleLog(Tovra::Debugger::Debugger*, const char* line) override {
+        lines.push_back(line);
+        return true;
+    }
+    std::vector<std::string> lines;
+};
+
+// The set's functions that are among the wanted ones, in set order.
+std::vector<Function> Among(const Tovra::DataCollection::CallbackSet& set,
+                            const std::vector<Function>& wanted) {
+    std::vector<Function> found;
+    for (int i = 0; i < set.functions.count; ++i) {
+        for (Function f : wanted) {
+            if (set.functions[i] == f) {
+                found.push_back(f);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST(ScriptInterfaceEntriesTest, RegistrationAddsTheFilledEntriesInTableOrderAndRunsNone) {
+    namespace QX = Tovra::Script::QXInterface;
+    InterfaceEntryLog log;
+    Tovra::Tool::RegisterEngine();
+    const std::vector<Function> maps = {&QX::MapTransformGroup, &QX::MapNothing, &QX::MapScriptComponent};
+    // TransformGroup's map, the two empty map entries, then the script component's.
+    EXPECT_EQ(Among(QX::MapSet(), maps), (std::vector<Function>{&QX::MapTransformGroup, &QX::MapNothing,
+                                                                &QX::MapNothing, &QX::MapScriptComponent}));
+    const Function transformGenerator = &QX::RunGenerator<&QX::GenerateTransformGroupPropertyTransform>;
+    const Function scriptGenerator = &QX::RunGenerator<&QX::GenerateScriptComponentPropertyScript>;
+    EXPECT_EQ(Among(QX::GeneratorSet(), {transformGenerator, scriptGenerator}),
+              (std::vector<Function>{transformGenerator, scriptGenerator}));
+    // No map ran without a library and no generator wrote its files.
+    for (const std::string& line : log.lines) {
+        EXPECT_EQ(line.find("QX_INTERFACE_MAP_VAR"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Generated"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Error Write"), std::string::npos) << line;
+    }
+    // Once per process: a second registration adds nothing.
+    const int mapCount = QX::MapSet().functions.count;
+    Tovra::Tool::RegisterEngine();
+    EXPECT_EQ(QX::MapSet().functions.count, mapCount);
+}

@@ -1,0 +1,71 @@
+// The generators the declaration lists make for the transform group's and the script component's
+// groups write their interface texts with the class's folder, names and group kind.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "foundation/Path.h"
+#include "script/QXInterface.h"
+#include "support/TestFolders.h"
+
+namespace {
+
+namespace QX = Tovra::Script::QXInterface;
+
+const char kListGeneratedLibrary[] = "bin/QuorixCompilerRelease/QXLibrary/engine";
+
+class CApiGeneratorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char current[4096];
+        ASSERT_NE(getcwd(current, sizeof(current)), nullptr);
+        previous = current;
+        for (const char* folder :
+             {"work", "Platform/Scene/Property", "Platform/Resource/Script", kListGeneratedLibrary}) {
+            std::filesystem::create_directories(tree.Get() + "/" + folder);
+        }
+        ASSERT_EQ(chdir((tree.Get() + "/work").c_str()), 0);
+        QX::SourceFolder() = Tovra::FileIO::Path();
+    }
+    void TearDown() override {
+        EXPECT_EQ(chdir(previous.c_str()), 0);
+        QX::SourceFolder() = Tovra::FileIO::Path();
+    }
+    std::string Read(const std::string& relative) const {
+        std::ifstream in(tree / relative, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    TestSupport::ScratchFolder tree;
+    std::string previous;
+};
+
+}  // namespace
+
+TEST_F(CApiGeneratorTest, TransformAndScriptGroupsWriteTheirFiveTexts) {
+    EXPECT_EQ(QX::GenerateTransformGroupPropertyTransform(), 5);
+    const std::string transformMap =
+        Read("Platform/Scene/Property/QXInterfaceTransformGroupPropertyTransformMapFunc.v2.interface");
+    EXPECT_NE(
+        transformMap.find("QX_INTERFACE_MAP_PROPERTY_METHOD_CODE( TransformGroup, PropertyTransform, Get, "
+                          "Position);"),
+        std::string::npos);
+    EXPECT_NE(Read(std::string(kListGeneratedLibrary) +
+                   "/InterfaceTransformGroupPropertyTransformECppMethodDecl.v2.interface")
+                  .find("Position"),
+              std::string::npos);
+
+    EXPECT_EQ(QX::GenerateScriptComponentPropertyScript(), 5);
+    const std::string scriptMap =
+        Read("Platform/Resource/Script/QXInterfaceScriptComponentPropertyScriptMapFunc.v2.interface");
+    EXPECT_NE(scriptMap.find(
+                  "QX_INTERFACE_MAP_PROPERTY_METHOD_CODE( ScriptComponent, PropertyScript, Set, Script);"),
+              std::string::npos);
+    // Unchanged texts are not written again.
+    EXPECT_EQ(QX::GenerateTransformGroupPropertyTransform(), 0);
+}

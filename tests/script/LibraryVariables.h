@@ -1,0 +1,86 @@
+#pragma once
+// The test library's variables as the tests see them, made from the declaration lists: the names of
+// a map in map order with the engine function each should receive, and a typed view whose members
+// point at the loaded library's variables (null for a name the library leaves out).
+#include <dlfcn.h>
+
+#include <string>
+#include <vector>
+
+#include "script/QXInterfaceApi.h"
+
+namespace ScriptLibraryTest {
+
+struct MappedName {
+    const char* name;
+    void (*engine)();
+};
+
+#define LIBRARY_MAPPED_NAME(name) MappedName{#name, reinterpret_cast<void (*)()>(&name)},
+#define QX_ACCESSOR(Class, Group, Short, Shape, Count, Property, Kind, ...) \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##Group##_Get##Property)            \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##Group##_Set##Property)
+#define QX_METHOD(Class, Method, Result, Failure, Params, ...) \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##_##Method)
+#define QX_FUNCTION(Class, Method, Result, Params, ...) LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##_##Method)
+
+inline std::vector<MappedName> TransformGroupNames() {
+    return {
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListTransformGroup.inc"
+#include "script/QXApiListEnd.h"
+    };
+}
+
+#define QX_ACCESSOR(Class, Group, Short, Shape, Count, Property, Kind, ...) \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##Group##_Get##Property)            \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##Group##_Set##Property)
+#define QX_METHOD(Class, Method, Result, Failure, Params, ...) \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##_##Method)
+#define QX_FUNCTION(Class, Method, Result, Params, ...) LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##_##Method)
+
+inline std::vector<MappedName> ScriptComponentNames() {
+    return {
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListScriptComponent.inc"
+#include "script/QXApiListEnd.h"
+    };
+}
+#undef LIBRARY_MAPPED_NAME
+
+// The loaded library file's variables of the two maps, typed; call a bound one as
+// (*view.ENG_CAPI_Debugger_Log)(...).
+class LibraryView {
+public:
+    explicit LibraryView(const std::string& file) : handle(dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD)) {}
+    ~LibraryView() {
+        if (handle != nullptr) {
+            dlclose(handle);
+        }
+    }
+    LibraryView(const LibraryView&) = delete;
+    LibraryView& operator=(const LibraryView&) = delete;
+
+private:
+    template <class Pointer>
+    Pointer* Find(const char* name) const {
+        return handle != nullptr ? static_cast<Pointer*>(dlsym(handle, name)) : nullptr;
+    }
+    void* handle;
+
+public:
+#define LIBRARY_VIEW_MEMBER(name) name##_Fn** name = Find<name##_Fn*>(#name);
+#define QX_ACCESSOR(Class, Group, Short, Shape, Count, Property, Kind, ...) \
+    LIBRARY_VIEW_MEMBER(ENG_CAPI_##Class##Group##_Get##Property)            \
+    LIBRARY_VIEW_MEMBER(ENG_CAPI_##Class##Group##_Set##Property)
+#define QX_METHOD(Class, Method, Result, Failure, Params, ...) \
+    LIBRARY_VIEW_MEMBER(ENG_CAPI_##Class##_##Method)
+#define QX_FUNCTION(Class, Method, Result, Params, ...) LIBRARY_VIEW_MEMBER(ENG_CAPI_##Class##_##Method)
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListTransformGroup.inc"
+#include "script/QXApiListScriptComponent.inc"
+#include "script/QXApiListEnd.h"
+#undef LIBRARY_VIEW_MEMBER
+};
+
+}  // namespace ScriptLibraryTest
