@@ -23,6 +23,9 @@ public:
     // False at a newer version, a short read or a damaged layer element.
     bool Load(FileIO::Archive& ar);
     int GetVertexCount() const { return positions.GetCount(); }
+    // The palette size lies within the palette map (the mesh's bones) and every weighted palette
+    // index within the palette.
+    bool HasPlausiblePalette() const;
 
     DataCollection::Array<int32_t, const int32_t&> indices;
     DataCollection::Array<Math3D::Vector3, const Math3D::Vector3&> positions;
