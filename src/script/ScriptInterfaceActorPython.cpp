@@ -54,8 +54,14 @@ void ScriptInterfaceActorPython::CreateFields() {
         return;
     }
     String source;
-    FileIO::ReadFileToString(path, source);
-    if (!PythonGlue::RunCode(source.GetText())) {
+    if (!FileIO::ReadFileToString(path, source)) {
+        Debugger::Debugger::Instance()->LogFiltered(Debugger::LogResourceLoadError,
+                                                    "Python script %s cannot be read (class %s)",
+                                                    path.GetWindowsPath().GetText(), scriptName.GetText());
+        active = false;
+        return;
+    }
+    if (!PythonGlue::RunFile(source.GetText(), path.GetWindowsPath().GetText())) {
         std::fputs("run fail----------\n", stdout);
         std::fflush(stdout);
         return;
@@ -71,6 +77,9 @@ void ScriptInterfaceActorPython::CreateFields() {
     active = type != nullptr;
     if (type == nullptr) {
         PyErr_Clear();
+        Debugger::Debugger::Instance()->LogFiltered(Debugger::LogResourceLoadError,
+                                                    "Python script %s defines no class %s",
+                                                    path.GetWindowsPath().GetText(), name);
         return;
     }
     object = PyObject_CallNoArgs(type);
