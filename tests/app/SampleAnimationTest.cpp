@@ -2,6 +2,7 @@
 // screen from one frame to a later one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -11,6 +12,11 @@
 #include "app/FrameCapture.h"
 #include "app/ToolCenter.h"
 #include "app/ToolRenderWindow.h"
+#include "Component/Container.h"
+#include "Scene/Camera.h"
+#include "Scene/TransformGroup.h"
+#include "foundation/EngineNames.h"
+#include "foundation/Vector3.h"
 #include "foundation/WideString.h"
 
 namespace sample_animation_test {
@@ -105,6 +111,92 @@ TEST(SampleAnimationTest, SkinnedFlagTakesAnotherPoseLater) {
     ASSERT_GT(flagAfter, enough) << "the flag is not seen in the later frame";
     EXPECT_GT(flagChanged * 5, flagBefore) << flagChanged << " of " << flagBefore << " flag pixels changed";
     EXPECT_LT(sphereChanged * 100, sphere) << sphereChanged << " of " << sphere << " sphere pixels changed";
+}
+
+// The screen box of the flag's cloth as far as its swing may take it: the box of x and z in
+// [-0.71, 0.71] (the cloth's half width turned about the pole), y in [0.5, 1.5], seen through the
+// sample's camera; empty when the scene's flag or camera is not found.
+struct ScreenBox {
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    bool Contains(int x, int y, float margin) const {
+        return x >= left - margin && x <= right + margin && y >= top - margin && y <= bottom + margin;
+    }
+};
+
+ScreenBox FlagSwingBox(int width, int height) {
+    ScreenBox box;
+    auto* view =
+        static_cast<Tovra::Tool::ToolRenderWindow*>(Tovra::Tool::ToolCenter::Instance().GetToolWindow(0));
+    Tovra::Component::Container* root = view ? view->GetWorld() : nullptr;
+    Tovra::Component::Container* flag = root ? root->FindDescendantByName("Flag", true) : nullptr;
+    Tovra::Component::Container* eye = root ? root->FindDescendantByName("Camera", true) : nullptr;
+    auto* camera = eye ? static_cast<Tovra::Scene::Camera*>(eye->FindComponent(Tovra::EngineNames::Camera, 0))
+                       : nullptr;
+    auto* group = flag ? static_cast<Tovra::Scene::TransformGroup*>(
+                             flag->FindComponent(Tovra::EngineNames::TransformGroup, 0))
+                       : nullptr;
+    if (!camera || !group)
+        return box;
+    Tovra::Math3D::Matrix toClip;
+    group->worldMatrix.Multiply(toClip, camera->mainTransform.viewProjection);
+    for (float x : {-0.71f, 0.71f})
+        for (float y : {0.5f, 1.5f})
+            for (float z : {-0.71f, 0.71f}) {
+                Tovra::Math3D::Vector3 p;
+                Tovra::Math3D::TransformCoord(p, Tovra::Math3D::Vector3(x, y, z), toClip);
+                const float sx = (p.x + 1.0f) * 0.5f * float(width);
+                const float sy = (1.0f - p.y) * 0.5f * float(height);
+                box.left = std::min(box.left, sx);
+                box.right = std::max(box.right, sx);
+                box.top = std::min(box.top, sy);
+                box.bottom = std::max(box.bottom, sy);
+            }
+    return box;
+}
+
+// Frames 1 and 5 of the sample: the flag's green lies within the screen box its swing allows,
+// above the ground, not in spikes reaching far above the cloth.
+TEST(SampleAnimationTest, SkinnedFlagStaysWithinItsSwing) {
+    AppTest::ProgramRun run;
+    const Tovra::BasicType::WideString project(VL_SOURCE_DIR "/samples/Demo");
+    ASSERT_TRUE(run.Start({project.GetText(), u"Scenes/demo.fsf"}));
+    Tovra::Tool::CapturedFrame frames[2];
+    ScreenBox boxes[2];
+    bool captured[2] = {false, false};
+    int frame = 0;
+    run.App().SetFrameLimit(5);
+    run.App().SetFrameObserver([&](int) {
+        ++frame;
+        const int slot = frame == 1 ? 0 : frame == 5 ? 1 : -1;
+        if (slot < 0)
+            return;
+        captured[slot] = CaptureSampleView(&frames[slot]);
+        boxes[slot] = FlagSwingBox(frames[slot].width, frames[slot].height);
+        if (frame == 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    run.App().Run();
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(captured[i]) << "frame " << (i == 0 ? 1 : 5);
+        const Tovra::Tool::CapturedFrame& f = frames[i];
+        const ScreenBox& box = boxes[i];
+        ASSERT_LT(box.left, box.right) << "the flag and the camera are found";
+        int inside = 0, outside = 0;
+        for (int y = 0; y < f.height; ++y) {
+            for (int x = 0; x < f.width; ++x) {
+                if (!AppTest::IsSampleFlagGreen(f.Pixel(x, y)))
+                    continue;
+                // Two pixels for the rasteriser's edges.
+                if (box.Contains(x, y, 2.0f))
+                    ++inside;
+                else
+                    ++outside;
+            }
+        }
+        EXPECT_GT(inside, f.width * f.height / 2000) << "the flag is seen in frame " << (i == 0 ? 1 : 5);
+        EXPECT_EQ(outside, 0) << "green outside the swing's box in frame " << (i == 0 ? 1 : 5) << ": box "
+                              << box.left << "," << box.top << " - " << box.right << "," << box.bottom;
+    }
 }
 
 TEST(SampleAnimationTest, SpinnerMovesBetweenTwoFrames) {
