@@ -147,7 +147,7 @@ bool RunCode(const char* code) {
     return result == 0;
 }
 
-bool RunFile(const char* source, const char* fileName) {
+bool RunFile(const char* source, const char* fileName, bool printError) {
     std::fputs("Run Code Begin ----------\n", stdout);
     std::fputs("Run>----------------------------------------\n", stdout);
     std::fputs(source != nullptr ? source : "", stdout);
@@ -166,8 +166,10 @@ bool RunFile(const char* source, const char* fileName) {
         Py_XDECREF(result);
         Py_DECREF(code);
     }
-    if (!ran) {
+    if (!ran && printError) {
         PyErr_Print();
+    } else if (!ran) {
+        PyErr_Clear();
     }
     std::fflush(stdout);
     std::fflush(stderr);

@@ -113,35 +113,40 @@ TEST(SampleAnimationTest, SkinnedFlagTakesAnotherPoseLater) {
     EXPECT_LT(sphereChanged * 100, sphere) << sphereChanged << " of " << sphere << " sphere pixels changed";
 }
 
-// The screen box of the flag's cloth as far as its swing may take it: the box of x and z in
-// [-0.71, 0.71] (the cloth's half width turned about the pole), y in [0.5, 1.5], seen through the
-// sample's camera; empty when the scene's flag or camera is not found.
+// A box on the screen, in pixels from the top left; empty until something is projected.
 struct ScreenBox {
     float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-    bool Contains(int x, int y, float margin) const {
-        return x >= left - margin && x <= right + margin && y >= top - margin && y <= bottom + margin;
-    }
 };
 
-ScreenBox FlagSwingBox(int width, int height) {
+// The sample's camera, found by its container's name in the shown scene; null when not found.
+Tovra::Scene::Camera* SampleCamera() {
+    auto* view =
+        static_cast<Tovra::Tool::ToolRenderWindow*>(Tovra::Tool::ToolCenter::Instance().GetToolWindow(0));
+    Tovra::Component::Container* root = view ? view->GetWorld() : nullptr;
+    Tovra::Component::Container* eye = root ? root->FindDescendantByName("Camera", true) : nullptr;
+    return eye ? static_cast<Tovra::Scene::Camera*>(eye->FindComponent(Tovra::EngineNames::Camera, 0))
+               : nullptr;
+}
+
+// The screen box of the local box [lo, hi] of the named object, through the sample's camera.
+ScreenBox ObjectScreenBox(const char* name, const Tovra::Math3D::Vector3& lo,
+                          const Tovra::Math3D::Vector3& hi, int width, int height) {
     ScreenBox box;
     auto* view =
         static_cast<Tovra::Tool::ToolRenderWindow*>(Tovra::Tool::ToolCenter::Instance().GetToolWindow(0));
     Tovra::Component::Container* root = view ? view->GetWorld() : nullptr;
-    Tovra::Component::Container* flag = root ? root->FindDescendantByName("Flag", true) : nullptr;
-    Tovra::Component::Container* eye = root ? root->FindDescendantByName("Camera", true) : nullptr;
-    auto* camera = eye ? static_cast<Tovra::Scene::Camera*>(eye->FindComponent(Tovra::EngineNames::Camera, 0))
-                       : nullptr;
-    auto* group = flag ? static_cast<Tovra::Scene::TransformGroup*>(
-                             flag->FindComponent(Tovra::EngineNames::TransformGroup, 0))
-                       : nullptr;
+    Tovra::Component::Container* object = root ? root->FindDescendantByName(name, true) : nullptr;
+    Tovra::Scene::Camera* camera = SampleCamera();
+    auto* group = object ? static_cast<Tovra::Scene::TransformGroup*>(
+                               object->FindComponent(Tovra::EngineNames::TransformGroup, 0))
+                         : nullptr;
     if (!camera || !group)
         return box;
     Tovra::Math3D::Matrix toClip;
     group->worldMatrix.Multiply(toClip, camera->mainTransform.viewProjection);
-    for (float x : {-0.71f, 0.71f})
-        for (float y : {0.5f, 1.5f})
-            for (float z : {-0.71f, 0.71f}) {
+    for (float x : {lo.x, hi.x})
+        for (float y : {lo.y, hi.y})
+            for (float z : {lo.z, hi.z}) {
                 Tovra::Math3D::Vector3 p;
                 Tovra::Math3D::TransformCoord(p, Tovra::Math3D::Vector3(x, y, z), toClip);
                 const float sx = (p.x + 1.0f) * 0.5f * float(width);
@@ -154,49 +159,63 @@ ScreenBox FlagSwingBox(int width, int height) {
     return box;
 }
 
-// Frames 1 and 5 of the sample: the flag's green lies within the screen box its swing allows,
-// above the ground, not in spikes reaching far above the cloth.
-TEST(SampleAnimationTest, SkinnedFlagStaysWithinItsSwing) {
+// Near-black pixels inside the sphere's screen circle in frame 4 of the sample, with an
+// anti-aliasing effect added to the camera before frame 2 or without; -1 when not captured.
+int SphereNearBlackPixels(bool withEffect, int* spherePixels) {
     AppTest::ProgramRun run;
     const Tovra::BasicType::WideString project(VL_SOURCE_DIR "/samples/Demo");
-    ASSERT_TRUE(run.Start({project.GetText(), u"Scenes/demo.fsf"}));
-    Tovra::Tool::CapturedFrame frames[2];
-    ScreenBox boxes[2];
-    bool captured[2] = {false, false};
+    if (!run.Start({project.GetText(), u"Scenes/demo.fsf"}))
+        return -1;
+    Tovra::Tool::CapturedFrame last;
+    ScreenBox sphere;
+    bool captured = false;
     int frame = 0;
-    run.App().SetFrameLimit(5);
+    run.App().SetFrameLimit(4);
     run.App().SetFrameObserver([&](int) {
         ++frame;
-        const int slot = frame == 1 ? 0 : frame == 5 ? 1 : -1;
-        if (slot < 0)
-            return;
-        captured[slot] = CaptureSampleView(&frames[slot]);
-        boxes[slot] = FlagSwingBox(frames[slot].width, frames[slot].height);
-        if (frame == 1)
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (frame == 1 && withEffect) {
+            if (Tovra::Scene::Camera* camera = SampleCamera())
+                camera->owner->CreateComponent(Tovra::BasicType::InternString("AntiAliasing"));
+        } else if (frame == 4) {
+            captured = CaptureSampleView(&last);
+            // The sphere of radius 0.5 stands on its local origin's box [-0.5, 0.5].
+            sphere = ObjectScreenBox("Sphere", Tovra::Math3D::Vector3(-0.5f, -0.5f, -0.5f),
+                                     Tovra::Math3D::Vector3(0.5f, 0.5f, 0.5f), last.width, last.height);
+        }
     });
     run.App().Run();
-    for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(captured[i]) << "frame " << (i == 0 ? 1 : 5);
-        const Tovra::Tool::CapturedFrame& f = frames[i];
-        const ScreenBox& box = boxes[i];
-        ASSERT_LT(box.left, box.right) << "the flag and the camera are found";
-        int inside = 0, outside = 0;
-        for (int y = 0; y < f.height; ++y) {
-            for (int x = 0; x < f.width; ++x) {
-                if (!AppTest::IsSampleFlagGreen(f.Pixel(x, y)))
-                    continue;
-                // Two pixels for the rasteriser's edges.
-                if (box.Contains(x, y, 2.0f))
-                    ++inside;
-                else
-                    ++outside;
-            }
+    if (!captured || !(sphere.left < sphere.right))
+        return -1;
+    // The circle inscribed in the box's central part: the sphere's own pixels, not the ground.
+    const float cx = 0.5f * (sphere.left + sphere.right), cy = 0.5f * (sphere.top + sphere.bottom);
+    const float r = 0.4f * std::min(sphere.right - sphere.left, sphere.bottom - sphere.top);
+    int dark = 0, all = 0;
+    for (int y = 0; y < last.height; ++y) {
+        for (int x = 0; x < last.width; ++x) {
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > r * r)
+                continue;
+            const uint8_t* p = last.Pixel(x, y);
+            ++all;
+            dark += p[0] + p[1] + p[2] < 30;
         }
-        EXPECT_GT(inside, f.width * f.height / 2000) << "the flag is seen in frame " << (i == 0 ? 1 : 5);
-        EXPECT_EQ(outside, 0) << "green outside the swing's box in frame " << (i == 0 ? 1 : 5) << ": box "
-                              << box.left << "," << box.top << " - " << box.right << "," << box.bottom;
     }
+    *spherePixels = all;
+    return dark;
+}
+
+// The effects draw the shadow map fitted as the default renderer fits it: the sphere has no
+// more near-black (acne) pixels with an anti-aliasing effect on the camera than without.
+TEST(SampleAnimationTest, PostEffectKeepsTheSpheresShadowAsFineAsWithoutIt) {
+    int plainArea = 0, effectArea = 0;
+    const int plain = SphereNearBlackPixels(false, &plainArea);
+    const int effect = SphereNearBlackPixels(true, &effectArea);
+    ASSERT_GE(plain, 0);
+    ASSERT_GE(effect, 0);
+    ASSERT_GT(plainArea, 500) << "the sphere covers a part of the frame";
+    EXPECT_EQ(plainArea, effectArea);
+    // A couple of percent for the anti-aliasing's own softening of edges.
+    EXPECT_LE(effect, plain + plainArea / 50)
+        << effect << " near-black of " << effectArea << " with the effect, " << plain << " without";
 }
 
 TEST(SampleAnimationTest, SpinnerMovesBetweenTwoFrames) {

@@ -94,15 +94,20 @@ TEST_F(PostEffectSceneGpuTest, ShadowCameraWithAnEffectFitsLikeTheDefaultRendere
     AddCube(0, 0, 0, 1.0f);
     AddCube(1.5f, 0, 1.0f, 0.5f);
     AddSun(0.3f, -1.0f, 0.4f);
-    BeginFrame();
-    ASSERT_TRUE(window->RenderWorld(scene->root.get()));
+    // The scene's box is known once its shapes have been drawn: the second frame fits to it.
+    for (int frame = 0; frame < 2; ++frame) {
+        BeginFrame();
+        ASSERT_TRUE(window->RenderWorld(scene->root.get()));
+    }
     ASSERT_TRUE(camera->shadowMapReady);
     const Vector3 plain = camera->shadowExtent;
 
     AddEffect<Tovra::Renderer::AntiAliasing>(camera);
     camera->shadowExtent = Vector3();
-    BeginFrame();
-    ASSERT_TRUE(window->RenderWorld(scene->root.get()));
+    for (int frame = 0; frame < 2; ++frame) {
+        BeginFrame();
+        ASSERT_TRUE(window->RenderWorld(scene->root.get()));
+    }
     ASSERT_TRUE(camera->shadowMapReady);
     const Vector3 effect = camera->shadowExtent;
     EXPECT_GT(plain.x, 0.0f);

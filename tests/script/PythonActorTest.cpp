@@ -327,8 +327,9 @@ TEST_F(PythonActorTest, MissingFileAndMissingClassEachLogTheirLine) {
         python_script_error_test::PythonScriptLog log;
         ScriptScene scene;
         ScriptInterfaceActor* actor = Load(scene, c.file);
-        if (actor != nullptr)
+        if (actor != nullptr) {
             EXPECT_FALSE(actor->IsActive()) << c.file;
+        }
         const std::string className = std::string(c.file).substr(0, std::strlen(c.file) - 3);
         EXPECT_EQ(log.Count(c.file, c.what), 1) << c.file;
         EXPECT_EQ(log.Count(c.what, className), 1) << c.file;

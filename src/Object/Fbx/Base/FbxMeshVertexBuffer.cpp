@@ -37,11 +37,13 @@ bool MeshVertexBuffer::Load(FileIO::Archive& ar) {
 }
 
 bool MeshVertexBuffer::HasPlausiblePalette() const {
-    // Only slots that the map can name are ever filled: a larger palette is a damaged count, and
-    // sizing the palette from it would cost memory out of proportion to the file.
-    if (paletteSize < 0 || paletteSize > paletteMap.GetCount())
+    // Only slots that the map can name are ever filled, and the shader holds 200: a palette larger
+    // than both is a damaged count, and sizing the palette from it would cost memory out of
+    // proportion to the file.
+    if (paletteSize < 0 || paletteSize > PaletteLimit())
         return false;
-    for (int i = 0; i < blendWeights.GetCount(); ++i) {
+    // An unskinned buffer (palette size 0) may carry weights: nothing reads its indices.
+    for (int i = 0; paletteSize > 0 && i < blendWeights.GetCount(); ++i) {
         const BlendWeight& w = blendWeights[i];
         for (int k = 0; k < 4; ++k) {
             if (w.weights[k] != 0.0f && (w.paletteIndices[k] < 0 || w.paletteIndices[k] >= paletteSize))
