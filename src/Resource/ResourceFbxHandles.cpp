@@ -13,9 +13,13 @@ ResourceFbx::~ResourceFbx() {
     Release();
 }
 
+// Each Load acquires the new resource before it gives the old one back: loading the path it
+// already holds keeps the pool's count above zero, so the file is not deleted and read again.
 Fbx::SceneRoot* ResourceFbx::Load(const Path& path) {
-    Release();
+    Fbx::SceneRoot* previous = scene;
+    const Path* previousKey = key;
     scene = AcquireByPath<ResourceFbxPool, Fbx::SceneRoot>(*this, ContextImpl::FbxPool, path, &key);
+    ReleaseToPool<ResourceFbxPool>(*this, ContextImpl::FbxPool, previous, previousKey);
     return scene;
 }
 
@@ -52,9 +56,11 @@ ResourceFbxAnimation::~ResourceFbxAnimation() {
 }
 
 Fbx::FbxAnimation* ResourceFbxAnimation::Load(const Path& path) {
-    Release();
+    Fbx::FbxAnimation* previous = animation;
+    const Path* previousKey = key;
     animation = AcquireByPath<ResourceFbxAnimationPool, Fbx::FbxAnimation>(
         *this, ContextImpl::FbxAnimationPool, path, &key);
+    ReleaseToPool<ResourceFbxAnimationPool>(*this, ContextImpl::FbxAnimationPool, previous, previousKey);
     return animation;
 }
 
@@ -75,8 +81,10 @@ ResourceFbxMesh::~ResourceFbxMesh() {
 }
 
 Fbx::Mesh* ResourceFbxMesh::Load(const Path& path) {
-    Release();
+    Fbx::Mesh* previous = mesh;
+    const Path* previousKey = key;
     mesh = AcquireByPath<ResourceFbxMeshPool, Fbx::Mesh>(*this, ContextImpl::FbxMeshPool, path, &key);
+    ReleaseToPool<ResourceFbxMeshPool>(*this, ContextImpl::FbxMeshPool, previous, previousKey);
     return mesh;
 }
 

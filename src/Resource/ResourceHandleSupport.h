@@ -17,8 +17,8 @@ Pool* PoolOfContext(const Context::ContextObject& handle, Context::ContextImpl::
     return dynamic_cast<Pool*>(context->GetImpl()->GetSlot(slot));
 }
 
-// The common Load of the handles keyed by one Path: the caller has given back
-// what it held; an empty relative text never reaches the pool.
+// The common Load of the handles keyed by one Path (the caller gives back what it held once
+// this answered); an empty relative text never reaches the pool.
 template <class Pool, class T, class PathKey>
 T* AcquireByPath(const Context::ContextObject& handle, Context::ContextImpl::Slot slot, const PathKey& path,
                  const PathKey** key) {

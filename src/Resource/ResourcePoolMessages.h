@@ -30,6 +30,7 @@ constexpr ResourcePoolMessage VerticesCreateError = {" Resource::VerticesFormatt
                                                      ResourceLoadError};
 constexpr ResourcePoolMessage VerticesError = {"Resource::VerticesFormatted  %s Error", ResourceLoadError};
 constexpr ResourcePoolMessage TextureFileOpenError = {"Texture File Open %s Error", ResourceLoadError};
+constexpr ResourcePoolMessage SoundFileOpenError = {"Sound File Open %s Error", ResourceLoadError};
 constexpr ResourcePoolMessage FbxSceneError = {"Fbx::SceneRoot  %s Error", ResourceLoadError};
 constexpr ResourcePoolMessage FbxVBOMeshError = {"Fbx::FbxVBOMesh  %s Error", ResourceLoadError};
 constexpr ResourcePoolMessage FbxAnimationError = {"Fbx::FbxAnimation  %s Error", ResourceLoadError};

@@ -5,12 +5,20 @@
 namespace Tovra {
 namespace Scene {
 
+namespace {
+// Open scopes: a script call made inside another (a message sent from Update) nests a scope, and
+// only the outermost one may switch deletion back on.
+int scriptCallDepth = 0;
+}  // namespace
+
 ScriptCallScope::ScriptCallScope() {
+    ++scriptCallDepth;
     DataCollection::ImmediateDelete = false;
 }
 
 ScriptCallScope::~ScriptCallScope() {
-    DataCollection::ImmediateDelete = true;
+    if (--scriptCallDepth == 0)
+        DataCollection::ImmediateDelete = true;
 }
 
 bool ScriptStepMember::Update() {

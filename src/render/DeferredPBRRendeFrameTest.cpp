@@ -111,7 +111,7 @@ bool DeferredPBRRendeFrameTest::Render(const Scene::CameraRenderParameter& param
         gBuffer2.End();
     }
     if (lightDepthBuffer.Begin(kLightDepthSize, kLightDepthSize, 0)) {
-        UpdateDeferredLightTransform(camera, kLightDepthSize);
+        UpdateDeferredLightTransform(camera, kLightDepthSize, DeferredLightOf(world));
         ViewportRect square;
         square.width = kLightDepthSize;
         square.height = kLightDepthSize;
@@ -156,6 +156,7 @@ bool DrawDeferredLighting(RenderFrameProgramBuffer& program, RenderFrameBuffer* 
     if (Scene::TransformGroup* group = GroupOfLight(light)) {
         parameter.lightDirection = group->GetDirection();
         parameter.lightPosition = group->GetPosition();
+        parameter.directional = light->GetLightType() == Scene::TypeLightType::Directional;
         const Math3D::Color colour = light->light.lightColor.value;
         parameter.lightColor = Math3D::Vector3(colour.r, colour.g, colour.b);
     }
@@ -166,12 +167,17 @@ bool DrawDeferredLighting(RenderFrameProgramBuffer& program, RenderFrameBuffer* 
     return true;
 }
 
-void UpdateDeferredLightTransform(Scene::Camera* camera, int) {
+void UpdateDeferredLightTransform(Scene::Camera* camera, int, Scene::Light* sceneLight) {
     Scene::TransformGroup* group = camera ? camera->GetTransformGroup() : nullptr;
     if (!group)
         return;
-    // A fixed light from above and -x, whatever the scene's lights.
+    // The shadows fall along the lighting pass's light; without one, from above and -x.
     Math3D::Vector3 light(15, -15, 0);
+    if (Scene::TransformGroup* lightGroup = GroupOfLight(sceneLight)) {
+        const Math3D::Vector3 d = lightGroup->GetDirection();
+        if (d.x * d.x + d.y * d.y + d.z * d.z > 1e-12f)
+            light = d;
+    }
     light.Normalize();
     const float kDepthRange = 10.0f;
     const LightViewFit fit =

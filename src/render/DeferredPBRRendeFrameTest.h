@@ -9,6 +9,7 @@
 namespace Tovra {
 namespace Scene {
 class Camera;
+class Light;
 class World;
 }  // namespace Scene
 namespace Renderer {
@@ -41,9 +42,9 @@ public:
 // The lighting pass over the bound target from the four buffers; true.
 bool DrawDeferredLighting(RenderFrameProgramBuffer& program, RenderFrameBuffer* const buffers[4],
                           Scene::Camera* camera, Scene::World* world);
-// Fits the fixed light view of the deferred renderer to the camera's view and stores it in the
-// camera's deferredLightTransform.
-void UpdateDeferredLightTransform(Scene::Camera* camera, int mapSize);
+// Fits the light view of the deferred renderer, along the light's direction (a fixed one without
+// a light), to the camera's view and stores it in the camera's deferredLightTransform.
+void UpdateDeferredLightTransform(Scene::Camera* camera, int mapSize, Scene::Light* light);
 
 }  // namespace Renderer
 }  // namespace Tovra

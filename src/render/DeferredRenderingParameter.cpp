@@ -35,6 +35,10 @@ void DeferredRenderingParameter::ApplyShaderConstants(ShaderProgram& program) {
     program.SetVector4(EngineNames::LightColor, Math3D::Vector4(lightColor.x, lightColor.y, lightColor.z, 1));
     program.SetVector4(EngineNames::LightPosition,
                        Math3D::Vector4(lightPosition.x, lightPosition.y, lightPosition.z, 1));
+    // w 1 marks a directional light. Only this pass reads the name.
+    static const BasicType::InternString kLightDirection("LightDirection");
+    program.SetVector4(kLightDirection, Math3D::Vector4(lightDirection.x, lightDirection.y, lightDirection.z,
+                                                        directional ? 1.0f : 0.0f));
     program.SetVector4(EngineNames::EnvMapProjection, c.GetEnvironmentProjection());
     program.SetMatrix(EngineNames::LightProjViewInDeferred, c.deferredLightTransform.viewProjection);
     program.SetMatrix(EngineNames::InvProjViewInDeferred, c.mainTransform.inverseViewProjection);

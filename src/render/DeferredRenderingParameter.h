@@ -23,8 +23,11 @@ public:
 
     Scene::Camera* camera = nullptr;
     Resource::SharedResource* sharedResource = nullptr;
+    // A directional light shines along lightDirection wherever its object stands; a point light
+    // shines from lightPosition.
     Math3D::Vector3 lightDirection{0, 0, 0};
     Math3D::Vector3 lightPosition{1, 0, 0};
+    bool directional = false;
     Math3D::Vector3 lightColor{1, 1, 1};
     float backgroundW = 1.0f;
 };

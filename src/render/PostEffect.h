@@ -21,6 +21,7 @@ class ResourceTexture;
 namespace Scene {
 class Camera;
 class TransformGroup;
+class World;
 }  // namespace Scene
 namespace Renderer {
 
@@ -71,9 +72,10 @@ public:
     void PrepareFrame(const Scene::CameraRenderParameter& parameter);
     // The camera's scene, one or two eyes, into the scene buffer; false when nothing could be drawn.
     bool RenderScene();
-    // Makes the private shadow rig on first use and fits its camera to the view camera's slice.
+    // Makes the private shadow rig on first use and fits its camera as the default renderer does:
+    // to the view camera's slice within the World's scene box.
     void UpdateShadowCamera(Scene::Camera* camera, Scene::TransformGroup* cameraGroup,
-                            Scene::TransformGroup* lightGroup);
+                            Scene::TransformGroup* lightGroup, Scene::World* world);
     // The three final draws: over the whole window, into the output buffer, into the 512 x 512
     // read-back buffer.
     void DrawToTarget(RenderFrameBuffer* source, ShaderComponentLinkSet* links);

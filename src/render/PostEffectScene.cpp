@@ -49,7 +49,7 @@ bool PostEffect::RenderScene() {
             RendererDefault::EyeViewport(eyes[e].cx, eyes[e].cy, eyes[e].sx, eyes[e].sy, width, height);
         camera->SetupView(rect.width, rect.height);
         if (e == 0 && lightGroup) {
-            UpdateShadowCamera(camera, group, lightGroup);
+            UpdateShadowCamera(camera, group, lightGroup, world);
             RendererDefault::RenderShadowMap(camera, shadowCamera, shadowScreen.get(), world, frame->window,
                                              frame->device);
         }
@@ -72,13 +72,14 @@ bool PostEffect::RenderScene() {
 }
 
 void PostEffect::UpdateShadowCamera(Scene::Camera* camera, Scene::TransformGroup* cameraGroup,
-                                    Scene::TransformGroup* lightGroup) {
+                                    Scene::TransformGroup* lightGroup, Scene::World* world) {
     if (!shadowContainer) {
         shadowContainer = RendererDefault::CreateShadowRig(shadowCamera, shadowCameraGroup);
         shadowScreen.reset(new DeviceScreen());
     }
-    // The slice of the view alone: the effects do not fit the light to the scene's box.
-    RendererDefault::FitShadowCamera(camera, cameraGroup, lightGroup, nullptr, shadowCamera,
+    // The same fit as the default renderer's: the view slice cut down to the scene's box.
+    RendererDefault::FitShadowCamera(camera, cameraGroup, lightGroup,
+                                     RendererDefault::ShadowSceneGroup(world), shadowCamera,
                                      shadowCameraGroup);
 }
 

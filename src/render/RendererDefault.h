@@ -55,6 +55,9 @@ public:
                             Scene::TransformGroup* lightGroup, Scene::TransformGroup* rootGroup);
     // The light camera's private container with its group and camera, set up for the shadow pass.
     static Component::Container* CreateShadowRig(Scene::Camera*& camera, Scene::TransformGroup*& group);
+    // The group whose summed box bounds the light camera: the World's container's main group. The
+    // default renderer and the post effects fit their light cameras to it alike.
+    static Scene::TransformGroup* ShadowSceneGroup(Scene::World* world);
     // Fits the light camera to the camera's depth slice, and to the scene box when rootGroup is given.
     static void FitShadowCamera(Scene::Camera* camera, Scene::TransformGroup* cameraGroup,
                                 Scene::TransformGroup* lightGroup, Scene::TransformGroup* rootGroup,

@@ -176,7 +176,7 @@ bool RendererDefault::ClearHoldsBackground(const Scene::Camera* camera, const Vi
 void RendererDefault::ShadowPass(Scene::Camera* camera, Scene::TransformGroup* group,
                                  Scene::TransformGroup* lightGroup, Scene::World* world, RenderWindow* window,
                                  RenderDevice* device) {
-    UpdateShadowCamera(camera, group, lightGroup, MainGroupOf(world->owner));
+    UpdateShadowCamera(camera, group, lightGroup, ShadowSceneGroup(world));
     RenderShadowMap(camera, shadowCamera, shadowScreen, world, window, device);
 }
 
@@ -227,6 +227,10 @@ void RendererDefault::UpdateShadowCamera(Scene::Camera* camera, Scene::Transform
         shadowScreen = new DeviceScreen();
     }
     FitShadowCamera(camera, cameraGroup, lightGroup, rootGroup, shadowCamera, shadowGroup);
+}
+
+Scene::TransformGroup* RendererDefault::ShadowSceneGroup(Scene::World* world) {
+    return world ? MainGroupOf(world->owner) : nullptr;
 }
 
 void RendererDefault::FitShadowCamera(Scene::Camera* camera, Scene::TransformGroup* cameraGroup,

@@ -97,7 +97,9 @@ void SetFinalizeAllowed(bool allowed) {
 void StartInterpreter() {
     if (PythonEnabled && !Py_IsInitialized()) {
         PythonModules::AppendCoreModules();
-        Py_Initialize();
+        // Without the interpreter's signal handlers: SIGINT and SIGTERM keep ending the program
+        // instead of turning into a KeyboardInterrupt inside whichever script runs next.
+        Py_InitializeEx(0);
     }
     if (!Py_IsInitialized()) {
         return;
@@ -143,6 +145,35 @@ bool RunCode(const char* code) {
     std::fflush(stdout);
     std::fflush(stderr);
     return result == 0;
+}
+
+bool RunFile(const char* source, const char* fileName, bool printError) {
+    std::fputs("Run Code Begin ----------\n", stdout);
+    std::fputs("Run>----------------------------------------\n", stdout);
+    std::fputs(source != nullptr ? source : "", stdout);
+    std::fputs("End>----------------------------------------\n", stdout);
+    std::fflush(stdout);
+    if (!Py_IsInitialized()) {
+        return false;
+    }
+    bool ran = false;
+    PyObject* code = Py_CompileString(source != nullptr ? source : "",
+                                      fileName != nullptr ? fileName : "<script>", Py_file_input);
+    if (code != nullptr) {
+        PyObject* globals = PyModule_GetDict(MainModule());
+        PyObject* result = PyEval_EvalCode(code, globals, globals);
+        ran = result != nullptr;
+        Py_XDECREF(result);
+        Py_DECREF(code);
+    }
+    if (!ran && printError) {
+        PyErr_Print();
+    } else if (!ran) {
+        PyErr_Clear();
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return ran;
 }
 
 Math3D::Vector4 EvaluateVector4(const char* expression) {

@@ -33,6 +33,10 @@ bool IsRunning();
 // Echoes the code between banners on standard output, then runs it in the main module; true when
 // no exception escaped.
 bool RunCode(const char* code);
+// Runs a script file's text in the main module, compiled with fileName as its file name so that
+// a syntax error or a traceback names the script; the error is printed when printError is set
+// (else only cleared). False on any error.
+bool RunFile(const char* source, const char* fileName, bool printError = true);
 // The Vector4 that the expression's text form reads as; the previous result when it raised.
 Math3D::Vector4 EvaluateVector4(const char* expression);
 // Python Set/Get methods of every property of the group, calling the component's property access.

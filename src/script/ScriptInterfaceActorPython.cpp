@@ -49,13 +49,30 @@ bool ScriptInterfaceActorPython::Load(const FileIO::Path& scriptPath) {
     return true;
 }
 
+bool ScriptInterfaceActorPython::FirstReportOf(const std::string& failure) {
+    if (failure == reportedFailure)
+        return false;
+    reportedFailure = failure;
+    return true;
+}
+
 void ScriptInterfaceActorPython::CreateFields() {
     if (!Py_IsInitialized()) {
         return;
     }
     String source;
-    FileIO::ReadFileToString(path, source);
-    if (!PythonGlue::RunCode(source.GetText())) {
+    const std::string file = path.GetWindowsPath().GetText();
+    if (!FileIO::ReadFileToString(path, source)) {
+        if (FirstReportOf("read\n" + file))
+            Debugger::Debugger::Instance()->LogFiltered(Debugger::LogResourceLoadError,
+                                                        "Python script %s cannot be read (class %s)",
+                                                        file.c_str(), scriptName.GetText());
+        active = false;
+        return;
+    }
+    const std::string text = source.GetText() ? source.GetText() : "";
+    if (!PythonGlue::RunFile(text.c_str(), file.c_str(), reportedFailure != "run\n" + file + "\n" + text)) {
+        FirstReportOf("run\n" + file + "\n" + text);
         std::fputs("run fail----------\n", stdout);
         std::fflush(stdout);
         return;
@@ -71,8 +88,12 @@ void ScriptInterfaceActorPython::CreateFields() {
     active = type != nullptr;
     if (type == nullptr) {
         PyErr_Clear();
+        if (FirstReportOf("class\n" + file + "\n" + text))
+            Debugger::Debugger::Instance()->LogFiltered(
+                Debugger::LogResourceLoadError, "Python script %s defines no class %s", file.c_str(), name);
         return;
     }
+    reportedFailure.clear();
     object = PyObject_CallNoArgs(type);
     Py_DECREF(type);
     if (object == nullptr) {

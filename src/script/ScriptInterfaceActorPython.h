@@ -3,6 +3,8 @@
 // file in the main module, makes one object of the class, asks it for its fields (FieldCheck) and
 // calls its methods for the component's life-cycle and events. A failed call deactivates it until
 // the script is loaded again.
+#include <string>
+
 #include "foundation/Path.h"
 #include "script/ActorPropertyData.h"
 #include "script/ScriptInterfaceActor.h"
@@ -43,10 +45,16 @@ public:
     FileIO::Path path;
 
 private:
+    // False when this failure (its kind, the path and the script's text) was the last one
+    // reported: a scene load loads a script more than once, its failure is reported once.
+    bool FirstReportOf(const std::string& failure);
+
     // A method call without arguments; prints the error and deactivates on failure.
     void CallPlain(const char* method);
     // Takes the call's result: on failure prints and deactivates.
     void Finish(PyObject* result);
+
+    std::string reportedFailure;
 };
 
 }  // namespace Script

@@ -83,7 +83,7 @@ TEST_F(ListenerTest, DisabledListenerSetsNothing) {
     alGetListener3f(AL_POSITION, &x, &y, &z);
     EXPECT_EQ(x, 1.0f);
     EXPECT_EQ(y, 2.0f);
-    EXPECT_EQ(z, 3.0f);
+    EXPECT_EQ(z, -3.0f) << "OpenAL is right-handed: z flips";
 }
 
 TEST_F(ListenerTest, FacingTurnsWithTheGroupWhereverItStands) {

@@ -249,7 +249,7 @@ TEST_F(SoundComponentTest, SoundFollowsItsGroup) {
     alGetSource3f(sound->GetSoundFile()->GetSource(1), AL_POSITION, &x, &y, &z);
     EXPECT_EQ(x, 3.0f);
     EXPECT_EQ(y, 4.0f);
-    EXPECT_EQ(z, 5.0f);
+    EXPECT_EQ(z, -5.0f) << "OpenAL is right-handed: z flips";
 }
 
 TEST(SoundRecordTest, SavedSettingsComeBack) {
@@ -285,4 +285,52 @@ TEST(SoundRecordTest, SavedSettingsComeBack) {
     Sound refused;
     EXPECT_FALSE(refused.Load(ar));
     EXPECT_NE(std::string(ar.GetErrorText().GetText()).find("Object\\Sound\\Sound"), std::string::npos);
+}
+
+// A file that cannot be loaded says so at every Play, in the resource-load-error category, and
+// Play answers false; nothing is left in the pool.
+TEST_F(SoundComponentTest, UnloadableFilesLogTheOpenErrorAtEachPlayAndPlayAnswersFalse) {
+    SoundTest::WriteFile(project.File("damaged.wav"),
+                         std::vector<uint8_t>{'R', 'I', 'F', 'F', 9, 0, 0, 0, 'W'});
+    for (const char* name : {"missing.wav", "damaged.wav"}) {
+        Sound* sound = AddSound(name);
+        ResourceTest::LogCapture log(0x20000u);
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            EXPECT_FALSE(sound->Play()) << name;
+            EXPECT_FALSE(sound->RunCommand("Play")) << name;
+            EXPECT_EQ(sound->GetSoundFile(), nullptr) << name;
+        }
+        int lines = 0;
+        for (const std::string& line : log.lines) {
+            const bool open = line.rfind("Sound File Open ", 0) == 0 &&
+                              line.find(name) != std::string::npos &&
+                              line.find(" Error") != std::string::npos;
+            lines += open;
+            EXPECT_TRUE(open) << line;
+        }
+        EXPECT_EQ(lines, 4) << name << ": one line per Play attempt";
+    }
+}
+
+// Pan and pitch saved with the scene reach the sources of the first Play, which loads the file.
+TEST_F(SoundComponentTest, SavedPanAndPitchReachTheFirstPlay) {
+    Sound* sound = AddSound("a.wav");
+    sound->soundProperty.pan.value = -1.0f;
+    sound->soundProperty.pitch.value = 2.0f;
+    sound->soundProperty.volume.value = 0.8f;
+    sound->OnLoaded();
+    ASSERT_EQ(sound->GetSoundFile(), nullptr) << "nothing loaded before Play";
+    ASSERT_TRUE(sound->Play());
+    SoundFile* file = sound->GetSoundFile();
+    ASSERT_NE(file, nullptr);
+    const int slot = file->GetCurrentSlot();
+    float left = -1, right = -1, pitch = 0;
+    alGetSourcef(file->GetSource(slot), AL_GAIN, &left);
+    alGetSourcef(file->GetRightSource(slot), AL_GAIN, &right);
+    alGetSourcef(file->GetSource(slot), AL_PITCH, &pitch);
+    EXPECT_FLOAT_EQ(left, 0.8f);
+    EXPECT_FLOAT_EQ(right, 0.0f);
+    EXPECT_FLOAT_EQ(pitch, 2.0f);
+    alGetSourcef(file->GetRightSource(slot), AL_PITCH, &pitch);
+    EXPECT_FLOAT_EQ(pitch, 2.0f);
 }

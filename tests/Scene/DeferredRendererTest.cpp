@@ -206,7 +206,7 @@ TEST_F(DeferredRendererPbrOffTest, OnlyTheForwardRendererDraws) {
         EXPECT_EQ(0, buffer.width);
 }
 
-TEST_F(DeferredRendererTest, LightDepthPassIsASquareMapAlongTheFixedDirectionWhateverTheLights) {
+TEST_F(DeferredRendererTest, LightDepthPassIsASquareMapAlongTheLightingPasssSun) {
     OpenWindow(64, 32);
     Camera* camera = AddCamera();
     AddPhaseCube(0, 0);
@@ -220,9 +220,9 @@ TEST_F(DeferredRendererTest, LightDepthPassIsASquareMapAlongTheFixedDirectionWha
     const Tv::Renderer::CameraView& view = camera->deferredLightTransform.view;
     Vector3 direction(view.target.x - view.eye.x, view.target.y - view.eye.y, view.target.z - view.eye.z);
     direction.Normalize();
-    EXPECT_NEAR(0.70710678f, direction.x, 1e-4f);
-    EXPECT_NEAR(-0.70710678f, direction.y, 1e-4f);
-    EXPECT_NEAR(0.0f, direction.z, 1e-4f);
+    EXPECT_NEAR(0.0f, direction.x, 1e-4f);
+    EXPECT_NEAR(0.0f, direction.y, 1e-4f);
+    EXPECT_NEAR(1.0f, direction.z, 1e-4f) << "the shadows fall along the sun that lights the pass";
     EXPECT_TRUE(camera->deferredLightTransform.projection.orthographic);
     EXPECT_FLOAT_EQ(1.0f, camera->deferredLightTransform.projection.near);
     EXPECT_FLOAT_EQ(camera->shadowExtent.z + 1.0f, camera->deferredLightTransform.projection.far);
@@ -251,6 +251,7 @@ TEST_F(DeferredRendererTest, LightingTakesTheFirstGlobalDirectionalLightElseDefa
     light->light.lightColor.value = Tv::Math3D::Color(1, 0.5f, 0.25f, 1);
     Frame();
     EXPECT_EQ(Tv::Math3D::Vector4(-3, 4, 0, 1), LightingConstant(camera, "LightPosition"));
+    EXPECT_EQ(1.0f, LightingConstant(camera, "LightDirection").w) << "marked directional";
     EXPECT_EQ(Tv::Math3D::Vector4(1, 0.5f, 0.25f, 1), LightingConstant(camera, "LightColor"));
 
     // The environment cube of the lighting is the camera's environment texture.
@@ -288,6 +289,31 @@ TEST_F(DeferredRendererTest, SphereUnderADirectionalLightIsLitFromTheLightsSide)
     EXPECT_NEAR(lit[0], lit[1], 12) << "grey, not the magenta of a missing texture";
     EXPECT_NEAR(lit[1], lit[2], 12);
     EXPECT_GT(dark[0], 5) << "the far side keeps its ambient light";
+}
+
+// A sun whose object stands straight above the sphere but shines sideways, along +x: the light
+// comes from -x, whatever the object's place, so the sphere's left is lit and its top is not
+// the brightest part.
+TEST_F(DeferredRendererTest, DirectionalLightShinesAlongItsDirectionNotFromItsPlace) {
+    OpenWindow(256, 144);
+    Camera* camera = AddCamera();
+    camera->property.backgroundType.value = 0;
+    camera->property.backColor.value = Tv::Math3D::Color(0, 0, 0.5f, 1);
+    Container* c = scene->Child();
+    c->AddComponent(new DeferredSphere(Tv::Math3D::Color(0.9f, 0.9f, 0.9f, 1)));
+    Container* sun = scene->Child();
+    WorldTest::Place(sun, 0, 10, 0);
+    WorldTest::GroupOf(sun)->LookAtLocalDirection(Vector3(1, 0, 0));
+    scene->AddLight(sun, Tv::Scene::TypeLightType::Directional, Tv::Scene::TypeLightRange::Global);
+    Frame();
+    const std::vector<uint8_t> image = BackBuffer();
+    // The sphere spans about 80 pixels around the centre (128, 72); rows grow downwards.
+    const std::array<int, 3> left = At(image, 128 - 30, 72);
+    const std::array<int, 3> right = At(image, 128 + 30, 72);
+    const std::array<int, 3> top = At(image, 128, 72 - 30);
+    EXPECT_GT(left[0], right[0] + 60) << "left " << left[0] << ", right " << right[0];
+    EXPECT_GT(left[0], top[0] + 20) << "left " << left[0] << ", top " << top[0];
+    EXPECT_NEAR(left[0], left[1], 12) << "grey, not the magenta of a missing texture";
 }
 
 }  // namespace

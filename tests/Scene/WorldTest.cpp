@@ -148,6 +148,72 @@ TEST(WorldScriptTest, ObjectRemovedDuringAScriptCallLivesUntilTheCallReturns) {
     EXPECT_EQ(2, actor.updates);
 }
 
+// Sends a message first (the receiving script's OnMessage runs in a scope of its own, nested in
+// this Update), then removes its own container and keeps using a component of it.
+class SelfRemovingActor : public ScriptStepActor {
+public:
+    bool IsActive() override { return true; }
+    void OnCreate(uint32_t, uint32_t) override {}
+    void Update() override {
+        {
+            ScriptCallScope receiver;
+            ++messagesDelivered;
+        }
+        self->destroyedCallbacks.Add(this, &OnDestroyed);
+        for (int i = 0; i < parent->GetChildCount(); ++i) {
+            if (parent->GetChild(i) == self) {
+                parent->RemoveChildAt(i);
+                break;
+            }
+        }
+        // A use after free under ASan if the removal deleted the container.
+        ++ownState->updates;
+        aliveAfterRemoval = !destroyed;
+    }
+    static bool OnDestroyed(void* actor, Container*) {
+        static_cast<SelfRemovingActor*>(actor)->destroyed = true;
+        return true;
+    }
+    Container* parent = nullptr;
+    Container* self = nullptr;
+    CountingAnimatable* ownState = nullptr;
+    int messagesDelivered = 0;
+    bool destroyed = false;
+    bool aliveAfterRemoval = false;
+};
+
+TEST(WorldScriptTest, ScriptRemovingItsOwnContainerAfterANestedCallLivesUntilItsUpdateReturns) {
+    WorldScene scene;
+    SelfRemovingActor actor;
+    actor.parent = scene.Child();
+    actor.self = scene.Child(actor.parent);
+    actor.ownState = new CountingAnimatable;
+    actor.self->AddComponent(actor.ownState);
+    TestScript script;
+    script.actor = &actor;
+    ScriptMember member(&script);
+    member.Join(&scene.world->scriptMembers);
+
+    scene.world->StepScripts();
+    EXPECT_EQ(1, actor.messagesDelivered);
+    EXPECT_TRUE(actor.aliveAfterRemoval) << "destroyed inside its own Update";
+    EXPECT_TRUE(DataCollection::ImmediateDelete) << "the outermost scope switches it back on";
+    Container::FlushDeferredDeletes();
+    EXPECT_TRUE(actor.destroyed);
+}
+
+TEST(WorldScriptTest, OnlyTheOutermostScopeSwitchesImmediateDeletionBackOn) {
+    {
+        ScriptCallScope outer;
+        {
+            ScriptCallScope inner;
+            EXPECT_FALSE(DataCollection::ImmediateDelete);
+        }
+        EXPECT_FALSE(DataCollection::ImmediateDelete);
+    }
+    EXPECT_TRUE(DataCollection::ImmediateDelete);
+}
+
 TEST(WorldScriptTest, ActorMissingOnTheFirstStepNeverGetsOnCreate) {
     WorldScene scene;
     RemovingActor actor;

@@ -2,6 +2,7 @@
 // screen from one frame to a later one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -11,6 +12,11 @@
 #include "app/FrameCapture.h"
 #include "app/ToolCenter.h"
 #include "app/ToolRenderWindow.h"
+#include "Component/Container.h"
+#include "Scene/Camera.h"
+#include "Scene/TransformGroup.h"
+#include "foundation/EngineNames.h"
+#include "foundation/Vector3.h"
 #include "foundation/WideString.h"
 
 namespace sample_animation_test {
@@ -105,6 +111,111 @@ TEST(SampleAnimationTest, SkinnedFlagTakesAnotherPoseLater) {
     ASSERT_GT(flagAfter, enough) << "the flag is not seen in the later frame";
     EXPECT_GT(flagChanged * 5, flagBefore) << flagChanged << " of " << flagBefore << " flag pixels changed";
     EXPECT_LT(sphereChanged * 100, sphere) << sphereChanged << " of " << sphere << " sphere pixels changed";
+}
+
+// A box on the screen, in pixels from the top left; empty until something is projected.
+struct ScreenBox {
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+};
+
+// The sample's camera, found by its container's name in the shown scene; null when not found.
+Tovra::Scene::Camera* SampleCamera() {
+    auto* view =
+        static_cast<Tovra::Tool::ToolRenderWindow*>(Tovra::Tool::ToolCenter::Instance().GetToolWindow(0));
+    Tovra::Component::Container* root = view ? view->GetWorld() : nullptr;
+    Tovra::Component::Container* eye = root ? root->FindDescendantByName("Camera", true) : nullptr;
+    return eye ? static_cast<Tovra::Scene::Camera*>(eye->FindComponent(Tovra::EngineNames::Camera, 0))
+               : nullptr;
+}
+
+// The screen box of the local box [lo, hi] of the named object, through the sample's camera.
+ScreenBox ObjectScreenBox(const char* name, const Tovra::Math3D::Vector3& lo,
+                          const Tovra::Math3D::Vector3& hi, int width, int height) {
+    ScreenBox box;
+    auto* view =
+        static_cast<Tovra::Tool::ToolRenderWindow*>(Tovra::Tool::ToolCenter::Instance().GetToolWindow(0));
+    Tovra::Component::Container* root = view ? view->GetWorld() : nullptr;
+    Tovra::Component::Container* object = root ? root->FindDescendantByName(name, true) : nullptr;
+    Tovra::Scene::Camera* camera = SampleCamera();
+    auto* group = object ? static_cast<Tovra::Scene::TransformGroup*>(
+                               object->FindComponent(Tovra::EngineNames::TransformGroup, 0))
+                         : nullptr;
+    if (!camera || !group)
+        return box;
+    Tovra::Math3D::Matrix toClip;
+    group->worldMatrix.Multiply(toClip, camera->mainTransform.viewProjection);
+    for (float x : {lo.x, hi.x})
+        for (float y : {lo.y, hi.y})
+            for (float z : {lo.z, hi.z}) {
+                Tovra::Math3D::Vector3 p;
+                Tovra::Math3D::TransformCoord(p, Tovra::Math3D::Vector3(x, y, z), toClip);
+                const float sx = (p.x + 1.0f) * 0.5f * float(width);
+                const float sy = (1.0f - p.y) * 0.5f * float(height);
+                box.left = std::min(box.left, sx);
+                box.right = std::max(box.right, sx);
+                box.top = std::min(box.top, sy);
+                box.bottom = std::max(box.bottom, sy);
+            }
+    return box;
+}
+
+// Near-black pixels inside the sphere's screen circle in frame 4 of the sample, with an
+// anti-aliasing effect added to the camera before frame 2 or without; -1 when not captured.
+int SphereNearBlackPixels(bool withEffect, int* spherePixels) {
+    AppTest::ProgramRun run;
+    const Tovra::BasicType::WideString project(VL_SOURCE_DIR "/samples/Demo");
+    if (!run.Start({project.GetText(), u"Scenes/demo.fsf"}))
+        return -1;
+    Tovra::Tool::CapturedFrame last;
+    ScreenBox sphere;
+    bool captured = false;
+    int frame = 0;
+    run.App().SetFrameLimit(4);
+    run.App().SetFrameObserver([&](int) {
+        ++frame;
+        if (frame == 1 && withEffect) {
+            if (Tovra::Scene::Camera* camera = SampleCamera())
+                camera->owner->CreateComponent(Tovra::BasicType::InternString("AntiAliasing"));
+        } else if (frame == 4) {
+            captured = CaptureSampleView(&last);
+            // The sphere of radius 0.5 stands on its local origin's box [-0.5, 0.5].
+            sphere = ObjectScreenBox("Sphere", Tovra::Math3D::Vector3(-0.5f, -0.5f, -0.5f),
+                                     Tovra::Math3D::Vector3(0.5f, 0.5f, 0.5f), last.width, last.height);
+        }
+    });
+    run.App().Run();
+    if (!captured || !(sphere.left < sphere.right))
+        return -1;
+    // The circle inscribed in the box's central part: the sphere's own pixels, not the ground.
+    const float cx = 0.5f * (sphere.left + sphere.right), cy = 0.5f * (sphere.top + sphere.bottom);
+    const float r = 0.4f * std::min(sphere.right - sphere.left, sphere.bottom - sphere.top);
+    int dark = 0, all = 0;
+    for (int y = 0; y < last.height; ++y) {
+        for (int x = 0; x < last.width; ++x) {
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > r * r)
+                continue;
+            const uint8_t* p = last.Pixel(x, y);
+            ++all;
+            dark += p[0] + p[1] + p[2] < 30;
+        }
+    }
+    *spherePixels = all;
+    return dark;
+}
+
+// The effects draw the shadow map fitted as the default renderer fits it: the sphere has no
+// more near-black (acne) pixels with an anti-aliasing effect on the camera than without.
+TEST(SampleAnimationTest, PostEffectKeepsTheSpheresShadowAsFineAsWithoutIt) {
+    int plainArea = 0, effectArea = 0;
+    const int plain = SphereNearBlackPixels(false, &plainArea);
+    const int effect = SphereNearBlackPixels(true, &effectArea);
+    ASSERT_GE(plain, 0);
+    ASSERT_GE(effect, 0);
+    ASSERT_GT(plainArea, 500) << "the sphere covers a part of the frame";
+    EXPECT_EQ(plainArea, effectArea);
+    // A couple of percent for the anti-aliasing's own softening of edges.
+    EXPECT_LE(effect, plain + plainArea / 50)
+        << effect << " near-black of " << effectArea << " with the effect, " << plain << " without";
 }
 
 TEST(SampleAnimationTest, SpinnerMovesBetweenTwoFrames) {

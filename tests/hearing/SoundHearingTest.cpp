@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -84,7 +85,125 @@ std::string HearingWaveFile() {
     return heard;
 }
 
+// Mean square of each channel of a stereo recording.
+void ChannelLevels(const Heard& h, double& left, double& right) {
+    left = right = 0.0;
+    for (size_t i = 0; i + 1 < h.samples.size(); i += size_t(h.channels)) {
+        left += double(h.samples[i]) * h.samples[i];
+        right += double(h.samples[i + 1]) * h.samples[i + 1];
+    }
+}
+
+// Waits until the sound's current playback ends: the wave writer mixes in real time.
+void WaitUntilPlayedOut(Resource::SoundFile* sound) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (sound->IsPlaying(Resource::SoundFile::kAllSlots) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+}
+
+// One short tone from a sound component and the listener as placed, heard through the wave file.
+struct HeardSides {
+    double left = 0.0;
+    double right = 0.0;
+    bool heard = false;
+};
+
+using PlaceScene = std::function<void(WorldTest::WorldScene&, Scene::Listener*, Scene::Sound*)>;
+
+HeardSides HearTone(const char* wav, const PlaceScene& place) {
+    const std::string heard = HearingWaveFile();
+    HeardSides out;
+    Context::Context::DestroyAll();
+    Context::Context::Create();
+    {
+        WorldTest::WorldScene scene;
+        auto* listener = new Scene::Listener;
+        scene.Child()->AddComponent(listener);
+        listener->listenerProperty.enable.value = true;
+        listener->listenerProperty.enable.changed.Invoke(&listener->listenerProperty.enable);
+        auto* sound = new Scene::Sound;
+        sound->soundProperty.soundFilePath.value = SoundTest::ProjectFolder::PathOf(wav);
+        scene.Child()->AddComponent(sound);
+        place(scene, listener, sound);
+        // Two updates: the first finds the groups, the second places the listener and the speaker.
+        scene.world->Update();
+        scene.world->Update();
+        if (sound->Play()) {
+            scene.world->Update();
+            WaitUntilPlayedOut(sound->GetSoundFile());
+        }
+    }
+    Context::Context::DestroyAll();
+    Heard h;
+    if (!Resource::SoundDeviceAL::IsOpen() && ReadHeard(heard, h) && h.channels == 2) {
+        ChannelLevels(h, out.left, out.right);
+        out.heard = out.left + out.right > 0.0;
+    }
+    return out;
+}
+
 }  // namespace
+
+// A listener 9 units behind the origin, facing +z (or turned to face -z from the other side), a
+// speaker to its right, left or straight ahead: the screen's right is heard on the right.
+TEST(SoundHearingTest, PositionalSoundIsHeardOnTheSideItStands) {
+    SoundTest::ProjectFolder project;
+    SoundTest::WriteFile(
+        project.File("beep.wav"),
+        SoundTest::MakeWav(1, 22050, 16, SoundTest::Pcm16(SoundTest::Sine(440, 22050, 22050 / 8))));
+    const struct {
+        const char* name;
+        float speakerX;
+        float listenerZ;
+        bool turned;  // half a turn about y: facing -z
+        int louder;   // 1 right, -1 left, 0 equal within 10 %
+    } cases[] = {
+        {"right of a listener facing +z", 6.0f, -9.0f, false, 1},
+        {"left of a listener facing +z", -6.0f, -9.0f, false, -1},
+        {"ahead of a listener facing +z", 0.0f, -9.0f, false, 0},
+        {"+x before a listener facing -z", 6.0f, 9.0f, true, -1},
+        {"-x before a listener facing -z", -6.0f, 9.0f, true, 1},
+    };
+    for (const auto& c : cases) {
+        const HeardSides sides =
+            HearTone("beep.wav", [&](WorldTest::WorldScene&, Scene::Listener* listener, Scene::Sound* sound) {
+                sound->soundProperty.effect.value = true;
+                WorldTest::Place(sound->owner, c.speakerX, 1.0f, 0.0f);
+                WorldTest::Place(listener->owner, 0.0f, 3.5f, c.listenerZ);
+                if (c.turned)
+                    WorldTest::GroupOf(listener->owner)->SetLocalRotation(0, 1, 0, 0);
+            });
+        ASSERT_TRUE(sides.heard) << c.name;
+        if (c.louder > 0)
+            EXPECT_GT(sides.right, 2.0 * sides.left) << c.name;
+        else if (c.louder < 0)
+            EXPECT_GT(sides.left, 2.0 * sides.right) << c.name;
+        else
+            EXPECT_NEAR(sides.left / sides.right, 1.0, 0.1) << c.name;
+    }
+}
+
+// A stereo sound saved with Pan -1 in its scene: the first Play loads the file and plays it on
+// the left only.
+TEST(SoundHearingTest, SavedPanMinusOnePlaysTheFirstPlayOnTheLeftOnly) {
+    SoundTest::ProjectFolder project;
+    const std::vector<int16_t> tone = SoundTest::Sine(440, 22050, 22050 / 8);
+    std::vector<int16_t> both;
+    for (int16_t v : tone) {
+        both.push_back(v);
+        both.push_back(v);
+    }
+    SoundTest::WriteFile(project.File("stereo.wav"),
+                         SoundTest::MakeWav(2, 22050, 16, SoundTest::Pcm16(both)));
+    const HeardSides sides =
+        HearTone("stereo.wav", [](WorldTest::WorldScene&, Scene::Listener*, Scene::Sound* sound) {
+            sound->soundProperty.pan.value = -1.0f;
+            sound->OnLoaded();
+        });
+    ASSERT_TRUE(sides.heard);
+    EXPECT_GT(sides.left, 1000.0 * sides.right) << sides.left << " / " << sides.right;
+}
 
 // Its own program: OpenAL chooses its output once per process, and this one must be the
 // wave-file writer (scripts/test chooses the null output for every other test).

@@ -84,6 +84,39 @@ TEST_F(PostEffectSceneGpuTest, ShadowPassUsesTheResolutionAndFitsAStraightDownLi
     EXPECT_FALSE(camera->shadowMapReady);
 }
 
+// A deep shadow slice over a small scene: the default renderer cuts the light's box down to the
+// scene, and the effects' shadow pass must fit the same box, or its map is coarser.
+TEST_F(PostEffectSceneGpuTest, ShadowCameraWithAnEffectFitsLikeTheDefaultRenderer) {
+    OpenWindow(64, 32);
+    Tovra::Scene::Camera* camera = AddCamera();
+    camera->shadowMap.useShadowMap.value = true;
+    camera->shadowMap.shadowMapDepthMax.value = 50.0f;
+    AddCube(0, 0, 0, 1.0f);
+    AddCube(1.5f, 0, 1.0f, 0.5f);
+    AddSun(0.3f, -1.0f, 0.4f);
+    // The scene's box is known once its shapes have been drawn: the second frame fits to it.
+    for (int frame = 0; frame < 2; ++frame) {
+        BeginFrame();
+        ASSERT_TRUE(window->RenderWorld(scene->root.get()));
+    }
+    ASSERT_TRUE(camera->shadowMapReady);
+    const Vector3 plain = camera->shadowExtent;
+
+    AddEffect<Tovra::Renderer::AntiAliasing>(camera);
+    camera->shadowExtent = Vector3();
+    for (int frame = 0; frame < 2; ++frame) {
+        BeginFrame();
+        ASSERT_TRUE(window->RenderWorld(scene->root.get()));
+    }
+    ASSERT_TRUE(camera->shadowMapReady);
+    const Vector3 effect = camera->shadowExtent;
+    EXPECT_GT(plain.x, 0.0f);
+    EXPECT_LT(plain.x, 10.0f) << "fitted to the scene, not to the 50-unit slice";
+    EXPECT_NEAR(plain.x, effect.x, 1e-4f);
+    EXPECT_NEAR(plain.y, effect.y, 1e-4f);
+    EXPECT_NEAR(plain.z, effect.z, 1e-4f);
+}
+
 TEST_F(PostEffectSceneGpuTest, AnEffectGivenAnInputLeavesItsSceneBufferAlone) {
     OpenWindow(32, 16);
     Tovra::Scene::Camera* camera = AddCamera();

@@ -2,11 +2,13 @@
 // events, the delete-immediately bracket around each call, and the failures that deactivate.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Component/Property.h"
 #include "ScriptTestSupport.h"
+#include "foundation/Debugger.h"
 #include "foundation/InstanceArray.h"
 #include "foundation/RuntimeContext.h"
 #include "script/ActorPropertyData.h"
@@ -267,5 +269,69 @@ TEST_F(PythonActorTest, ReloadKeepsStoredValuesWhileNameTypeAndSizeMatch) {
         BasicType::String text;
         actor->fieldData->group.FindProperty("speed")->value->ToString(text);
         EXPECT_STREQ(text.GetText(), c.expected) << c.first << " -> " << c.second;
+    }
+}
+
+namespace python_script_error_test {
+
+// The engine log lines written while it lives.
+class PythonScriptLog : public Tovra::Debugger::LoggerHandler {
+public:
+    PythonScriptLog() { Tovra::Debugger::Debugger::Instance()->AddLoggerHandler(this); }
+    ~PythonScriptLog() override { Tovra::Debugger::Debugger::Instance()->RemoveLoggerHandler(this); }
+    bool HandleLog(Tovra::Debugger::Debugger*, const char* line) override {
+        lines.push_back(line);
+        return true;
+    }
+    int Count(const std::string& a, const std::string& b) const {
+        int n = 0;
+        for (const std::string& line : lines)
+            n += line.find(a) != std::string::npos && line.find(b) != std::string::npos;
+        return n;
+    }
+    std::vector<std::string> lines;
+};
+
+int Occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+}  // namespace python_script_error_test
+
+// A syntax error prints one traceback that names the script's file, not "<string>".
+TEST_F(PythonActorTest, SyntaxErrorPrintsOneTracebackNamingTheScriptFile) {
+    project.Write("Spin.py", "class Spin:\n    def Update(self)\n        pass\n");
+    ScriptScene scene;
+    testing::internal::CaptureStderr();
+    ScriptInterfaceActor* actor = Load(scene, "Spin.py");
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_NE(actor, nullptr);
+    EXPECT_FALSE(actor->IsActive());
+    EXPECT_EQ(python_script_error_test::Occurrences(err, "SyntaxError"), 1) << err;
+    EXPECT_EQ(python_script_error_test::Occurrences(err, "Spin.py\", line 2"), 1) << err;
+    EXPECT_EQ(err.find("<string>"), std::string::npos) << err;
+}
+
+// A script file that is not there, and one that does not define the class its name promises,
+// each log one load-error line naming the file and the class.
+TEST_F(PythonActorTest, MissingFileAndMissingClassEachLogTheirLine) {
+    project.Write("Named.py", "class Other:\n    def FieldCheck(self):\n        return {}\n");
+    const struct {
+        const char* file;
+        const char* what;
+    } cases[] = {{"Absent.py", "cannot be read"}, {"Named.py", "defines no class"}};
+    for (const auto& c : cases) {
+        python_script_error_test::PythonScriptLog log;
+        ScriptScene scene;
+        ScriptInterfaceActor* actor = Load(scene, c.file);
+        if (actor != nullptr) {
+            EXPECT_FALSE(actor->IsActive()) << c.file;
+        }
+        const std::string className = std::string(c.file).substr(0, std::strlen(c.file) - 3);
+        EXPECT_EQ(log.Count(c.file, c.what), 1) << c.file;
+        EXPECT_EQ(log.Count(c.what, className), 1) << c.file;
     }
 }

@@ -167,7 +167,9 @@ void FbxNodeMesh::UpdateBonePalette(Mesh* mesh, int group) {
     if (!root || !mesh || group < 0 || group >= mesh->vertexBuffers.GetCount() || !mesh->vertexBuffers[group])
         return;
     const MeshVertexBuffer& buffer = *mesh->vertexBuffers[group];
-    const size_t size = buffer.paletteSize > 0 ? size_t(buffer.paletteSize) : 0;
+    // Within the buffer's palette limit: a loaded buffer is checked, one built in memory is not.
+    const size_t size =
+        buffer.paletteSize > 0 ? std::min(size_t(buffer.paletteSize), size_t(buffer.PaletteLimit())) : 0;
     // Slots that the map never reaches draw unmoved rather than collapsed.
     if (bonePalette.size() != size)
         bonePalette.resize(size, Math3D::Matrix());

@@ -112,9 +112,16 @@ bool Sound::Play() {
     if (!loaded)
         loaded = LoadSoundFile(soundProperty.soundFilePath.value, soundProperty.effect.value) ? 1 : 0;
     SoundFile* sound = GetSoundFile();
-    if (!sound || !sound->Play(soundProperty.repeat.value))
+    if (!sound)
         return false;
+    // The file may have been loaded just now: the saved volume, pan and pitch reach it here, as
+    // their observers had no sound to reach before.
     sound->volume = soundProperty.volume.value;
+    if (!sound->IsPositional())
+        sound->pan = soundProperty.pan.value;
+    if (!sound->Play(soundProperty.repeat.value))
+        return false;
+    sound->SetPitch(soundProperty.pitch.value);
     sound->ApplySourceParameters();
     return true;
 }
@@ -122,10 +129,8 @@ bool Sound::Play() {
 bool Sound::RunCommand(const char* command) {
     const std::string text = command ? command : "";
     SoundFile* sound = GetSoundFile();
-    if (text == "Play") {
-        Play();
-        return true;
-    }
+    if (text == "Play")
+        return Play();
     if (text == "Stop") {
         if (sound)
             sound->Stop(SoundFile::kAllSlots);

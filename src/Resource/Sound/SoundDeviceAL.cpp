@@ -81,8 +81,11 @@ bool SoundDeviceAL::OpenDevice() {
 bool SoundDeviceAL::SetListenerPose(const float position[3], const float orientation[6]) {
     if (!IsOpen())
         return false;
-    alListener3f(AL_POSITION, position[0], position[1], position[2]);
-    alListenerfv(AL_ORIENTATION, orientation);
+    // The scene is left-handed (+x right while looking along +z), OpenAL right-handed: z flips.
+    const float facing[6] = {orientation[0], orientation[1], -orientation[2],
+                             orientation[3], orientation[4], -orientation[5]};
+    alListener3f(AL_POSITION, position[0], position[1], -position[2]);
+    alListenerfv(AL_ORIENTATION, facing);
     return true;
 }
 

@@ -31,6 +31,7 @@ public:
     void ApplyActiveListener();
 
     // Places the OpenAL listener (orientation: forward then up); nothing while the device is closed.
+    // Scene coordinates (left-handed); OpenAL gets them with z negated.
     static bool SetListenerPose(const float position[3], const float orientation[6]);
 
     // Both the device and its context exist.

@@ -263,7 +263,7 @@ bool SoundFile::SetPosition(float x, float y, float z) {
         return false;
     for (int i = 0; i < kSlotCount; ++i) {
         if (sources[i])
-            alSource3f(sources[i], AL_POSITION, x, y, z);
+            alSource3f(sources[i], AL_POSITION, x, y, -z);  // scene (left-handed) to OpenAL
     }
     return true;
 }

@@ -38,6 +38,7 @@ public:
     bool SetProgress(float fraction);
     bool IsPlaying(int slot) const;
     bool StopFinished(int slot);
+    // A scene position (left-handed); OpenAL gets it with z negated.
     bool SetPosition(float x, float y, float z);
     void ApplySourceParameters();
 

@@ -1,8 +1,10 @@
 #include "Resource/Sound/SoundLoaders.h"
 
 #include <cctype>
+#include <memory>
 #include <string>
 
+#include "Resource/ResourcePoolMessages.h"
 #include "Resource/ResourceSoundPool.h"
 #include "Resource/Sound/MP3SoundFile.h"
 #include "Resource/Sound/OGGSoundFile.h"
@@ -13,11 +15,15 @@ namespace Resource {
 
 namespace {
 
+// A file that is missing, outside the project or not decodable is logged and not pooled, so the
+// next Play tries (and reports) it again.
 SoundFile* LoadSound(const Path& path, bool positional) {
-    SoundFile* sound = CreateSoundFile(path);
-    if (sound)
-        sound->Load(positional);
-    return sound;
+    std::unique_ptr<SoundFile> sound(CreateSoundFile(path));
+    if (!sound || !sound->Load(positional)) {
+        LogPoolMessage(PoolMessage::SoundFileOpenError, path.GetWindowsPath().GetText());
+        return nullptr;
+    }
+    return sound.release();
 }
 
 void DestroySound(SoundFile* sound) {

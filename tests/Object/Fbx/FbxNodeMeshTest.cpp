@@ -2,7 +2,9 @@
 // editor highlight, the CPU-skinned copy, boxes and picking; bone nodes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Component/Container.h"
@@ -14,8 +16,14 @@
 #include "Object/Fbx/FbxNodeMesh.h"
 #include "Object/Fbx/FbxNodeRoot.h"
 #include "Object/Fbx/FbxVBOMesh.h"
+#include "Object/Fbx/Base/FbxAnimation.h"
+#include "Object/Fbx/Base/FbxAnimationStack.h"
+#include "Object/Fbx/Base/FbxSceneRoot.h"
+#include "Resource/ResourceFbxPools.h"
 #include "Object/Fbx/ModelSceneFixture.h"
 #include "Object/PrimitiveShapes.h"
+#include "support/AllocationWatch.h"
+#include "foundation/Debugger.h"
 #include "Resource/Material/MaterialFile.h"
 #include "Resource/Material/PropertyMaterial.h"
 #include "Scene/Camera.h"
@@ -89,6 +97,7 @@ protected:
         ModelSceneTest::TearDown();
     }
     // root(A(B), C) with a box on B skinned to A and C; group 1 (a second box) uses material 1.
+    // A palette size above 2 adds bones at the origin up to that many.
     Fbx* AddSkinnedModel(const char* name, int paletteSize = 0, float secondOpacity = 1.0f) {
         ModelBuilder model;
         a = model.AddNode(nullptr, "A", Vector3(1, 0, 0));
@@ -99,9 +108,10 @@ protected:
         Tovra::Fbx::Mesh* mesh = model.AddMesh("skin.fmesh", b);
         auto* buffer = model.AddBox(mesh, Vector3(), 0.5f, 0);
         model.AddBox(mesh, Vector3(0, 0, 3), 0.5f, 1);
-        model.Skin(mesh, buffer, {a, c});
-        if (paletteSize)
-            buffer->paletteSize = paletteSize;
+        std::vector<Node*> bones = {a, c};
+        for (int extra = 2; extra < paletteSize; ++extra)
+            bones.push_back(model.AddNode(nullptr, ("Extra" + std::to_string(extra)).c_str()));
+        model.Skin(mesh, buffer, bones);
         Fbx* fbx = AddModel(Write(model, name));
         node = static_cast<FbxNodeMesh*>(fbx->GetNodeRoot()->GetListedNode(2));
         EXPECT_TRUE(node->IsKindOf(FbxNodeMesh::ClassName()));
@@ -149,7 +159,7 @@ TEST_F(FbxNodeMeshTest, APaletteOf250UploadsTwoHundredAndReportsItsLength) {
     node->currentGroup = 0;
     node->ApplyShaderConstants(*program);
     EXPECT_EQ(MeshNodeConstant(vertex, "UseMatrixPalette", 4), (std::vector<float>{1, 250, 0, 0}));
-    // Slot 0 is bone A, moved by (1, 0, 0); slots the map never reaches hold the identity.
+    // Slot 0 is bone A, moved by (1, 0, 0); slot 199, a bone at the origin, holds the identity.
     std::vector<float> slot0(16), slot199(16);
     const int offset = vertex->uniforms[vertex->uniforms.IndexOf(InternString("MatrixPalette"))].offset;
     std::memcpy(slot0.data(), vertex->uniforms.cpuCopy.data() + offset, 64);
@@ -326,6 +336,136 @@ TEST_F(FbxNodeMeshTest, CameraAndLightGizmosCarryTheEnginesMarkerModels) {
     light->OnLoaded();
     EXPECT_TRUE(light->IsVisible());
     EXPECT_FALSE(light->IsTransparent());
+}
+
+namespace fbx_hostile_palette_test {
+
+// Every log line while it lives.
+class LineCapture : public Tovra::Debugger::LoggerHandler {
+public:
+    LineCapture() : saved(Tovra::Debugger::LogMask) {
+        Tovra::Debugger::LogMask = 0xFFFFFFFFu;
+        Tovra::Debugger::Instance()->AddLoggerHandler(this);
+    }
+    ~LineCapture() override {
+        Tovra::Debugger::Instance()->RemoveLoggerHandler(this);
+        Tovra::Debugger::LogMask = saved;
+    }
+    bool HandleLog(Tovra::Debugger::Debugger*, const char* line) override {
+        lines.emplace_back(line);
+        return true;
+    }
+    std::vector<std::string> lines;
+    uint32_t saved;
+};
+
+}  // namespace fbx_hostile_palette_test
+
+// A skinned mesh whose palette size or weighted palette index is damaged: the scene loads, the
+// mesh is refused with a load-error line, and nothing is sized from the damaged count.
+TEST_F(FbxNodeMeshTest, DamagedPaletteMeshesAreRefusedWithALineAndNoLargeAllocation) {
+    const struct {
+        const char* name;
+        int32_t paletteSize;
+        int32_t index;  // of vertex 3's first (weighted) influence; -2 leaves it
+    } cases[] = {
+        {"size_max", 2147483647, -2},
+        {"size_ten_million", 10000000, -2},
+        {"index_past_palette", 0, 2},
+        {"index_negative", 0, -1},
+    };
+    for (const auto& c : cases) {
+        ModelBuilder model;
+        Node* hip = model.AddNode(nullptr, "Hip");
+        Node* knee = model.AddNode(hip, "Knee", Vector3(0, 1, 0));
+        model.AddMaterial("leg.fmat");
+        Tovra::Fbx::Mesh* mesh = model.AddMesh((std::string(c.name) + ".fmesh").c_str(), knee);
+        Tovra::Fbx::MeshVertexBuffer* buffer = model.AddBox(mesh, Vector3(), 0.5f, 0);
+        model.Skin(mesh, buffer, {hip, knee});
+        if (c.paletteSize)
+            buffer->paletteSize = c.paletteSize;
+        if (c.index != -2)
+            buffer->blendWeights[3].paletteIndices[0] = c.index;
+        const Tovra::FileIO::Path path = Write(model, c.name);
+
+        fbx_hostile_palette_test::LineCapture log;
+        TestSupport::AllocationWatch watch;
+        Fbx* fbx = AddModel(path);
+        ASSERT_NE(fbx->GetNodeRoot(), nullptr) << c.name << ": the model's tree still loads";
+        auto* meshNode = static_cast<FbxNodeMesh*>(fbx->GetNodeRoot()->GetListedNode(2));
+        ASSERT_TRUE(meshNode->IsKindOf(FbxNodeMesh::ClassName())) << c.name;
+        meshNode->BuildMesh(true);
+        EXPECT_TRUE(meshNode->GetBonePalette().empty()) << c.name;
+        ASSERT_NE(meshNode->GetMesh(), nullptr) << c.name;
+        EXPECT_EQ(meshNode->GetMesh()->vertexBuffers.GetCount(), 0) << c.name << ": refused";
+        EXPECT_LT(watch.Largest(), size_t(64) << 20) << c.name;
+        int refused = 0;
+        for (const std::string& line : log.lines)
+            refused += line.find("Fbx::Mesh") != std::string::npos && line.find(c.name) != std::string::npos;
+        EXPECT_GE(refused, 1) << c.name;
+    }
+}
+
+namespace fbx_read_once_test {
+
+// Reads of each kind of model file, counted at the pools' loaders.
+int sceneReads = 0, meshReads = 0, animationReads = 0;
+Tovra::Resource::ResourceLoaderSeam<Tovra::Fbx::SceneRoot, const Tovra::FileIO::Path&>::Loader sceneLoader;
+Tovra::Resource::ResourceLoaderSeam<Tovra::Fbx::Mesh, const Tovra::FileIO::Path&>::Loader meshLoader;
+Tovra::Resource::ResourceLoaderSeam<Tovra::Fbx::FbxAnimation, const Tovra::FileIO::Path&>::Loader
+    animationLoader;
+
+Tovra::Fbx::SceneRoot* CountScene(const Tovra::FileIO::Path& path) {
+    ++sceneReads;
+    return sceneLoader(path);
+}
+Tovra::Fbx::Mesh* CountMesh(const Tovra::FileIO::Path& path) {
+    ++meshReads;
+    return meshLoader(path);
+}
+Tovra::Fbx::FbxAnimation* CountAnimation(const Tovra::FileIO::Path& path) {
+    ++animationReads;
+    return animationLoader(path);
+}
+
+}  // namespace fbx_read_once_test
+
+// Loading a scene with one model reads its ".ffbx", its ".fmesh" and its ".fani" once each.
+TEST_F(FbxNodeMeshTest, ASceneWithOneModelReadsEachOfItsFilesOnce) {
+    using namespace fbx_read_once_test;
+    using Tovra::Resource::ResourceFbxAnimationPool;
+    using Tovra::Resource::ResourceFbxMeshPool;
+    using Tovra::Resource::ResourceFbxPool;
+    ModelBuilder model;
+    Node* hip = model.AddNode(nullptr, "Hip");
+    Node* knee = model.AddNode(hip, "Knee", Vector3(0, 1, 0));
+    model.AddMaterial("leg.fmat");
+    Tovra::Fbx::Mesh* mesh = model.AddMesh("leg.fmesh", knee);
+    model.Skin(mesh, model.AddBox(mesh, Vector3(), 0.5f, 0), {hip, knee});
+    Tovra::Fbx::NodeAnimationStack* stack = model.AddStack(model.AddAnimation("bend.fani"), knee);
+    ModelBuilder::AddRotationKey(stack, 0.0f, Tovra::Math3D::Quaternion());
+    ModelBuilder::AddRotationKey(stack, 1.0f, Tovra::Math3D::Quaternion(0, 0, 0.5f, 0.8660254f));
+    const Tovra::FileIO::Path path = Write(model, "leg");
+
+    sceneLoader = ResourceFbxPool::kind.load;
+    meshLoader = ResourceFbxMeshPool::kind.load;
+    animationLoader = ResourceFbxAnimationPool::kind.load;
+    sceneReads = meshReads = animationReads = 0;
+    ResourceFbxPool::kind.Install(&CountScene, ResourceFbxPool::kind.destroy);
+    ResourceFbxMeshPool::kind.Install(&CountMesh, ResourceFbxMeshPool::kind.destroy);
+    ResourceFbxAnimationPool::kind.Install(&CountAnimation, ResourceFbxAnimationPool::kind.destroy);
+    Fbx* fbx = AddModel(path);
+    auto* meshNode = static_cast<FbxNodeMesh*>(fbx->GetNodeRoot()->GetListedNode(2));
+    meshNode->BuildMesh(false);
+    ResourceFbxPool::kind.Install(sceneLoader, ResourceFbxPool::kind.destroy);
+    ResourceFbxMeshPool::kind.Install(meshLoader, ResourceFbxMeshPool::kind.destroy);
+    ResourceFbxAnimationPool::kind.Install(animationLoader, ResourceFbxAnimationPool::kind.destroy);
+
+    ASSERT_NE(meshNode->GetMesh(), nullptr);
+    EXPECT_EQ(meshNode->GetMesh()->vertexBuffers.GetCount(), 1);
+    EXPECT_EQ(sceneReads, 1);
+    EXPECT_EQ(meshReads, 1);
+    EXPECT_LE(animationReads, 1);
 }
 
 }  // namespace FbxNodeMeshTest

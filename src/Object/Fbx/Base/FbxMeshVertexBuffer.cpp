@@ -31,9 +31,26 @@ bool MeshVertexBuffer::Load(FileIO::Archive& ar) {
     if (version <= 0)
         return true;
     return ReadPlainArray(ar, indices) && ReadPlainArray(ar, positions) && ReadPlainArray(ar, blendWeights) &&
-           ReadI32(ar, paletteSize) && ReadPlainArray(ar, paletteMap) && ReadOwnedList(ar, uvSets) &&
-           ReadOwnedList(ar, normalSets) && ReadOwnedList(ar, tangentSets) &&
+           ReadI32(ar, paletteSize) && ReadPlainArray(ar, paletteMap) && HasPlausiblePalette() &&
+           ReadOwnedList(ar, uvSets) && ReadOwnedList(ar, normalSets) && ReadOwnedList(ar, tangentSets) &&
            ReadOwnedList(ar, binormalSets) && ReadOwnedList(ar, colorSets);
+}
+
+bool MeshVertexBuffer::HasPlausiblePalette() const {
+    // Only slots that the map can name are ever filled, and the shader holds 200: a palette larger
+    // than both is a damaged count, and sizing the palette from it would cost memory out of
+    // proportion to the file.
+    if (paletteSize < 0 || paletteSize > PaletteLimit())
+        return false;
+    // An unskinned buffer (palette size 0) may carry weights: nothing reads its indices.
+    for (int i = 0; paletteSize > 0 && i < blendWeights.GetCount(); ++i) {
+        const BlendWeight& w = blendWeights[i];
+        for (int k = 0; k < 4; ++k) {
+            if (w.weights[k] != 0.0f && (w.paletteIndices[k] < 0 || w.paletteIndices[k] >= paletteSize))
+                return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace Fbx

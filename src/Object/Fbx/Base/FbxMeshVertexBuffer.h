@@ -19,10 +19,21 @@ struct BlendWeight {
 
 class MeshVertexBuffer {
 public:
+    // The bone palette the "Default" shader declares.
+    static constexpr int kShaderPaletteMatrices = 200;
+
     bool Save(FileIO::Archive& ar) const;
     // False at a newer version, a short read or a damaged layer element.
     bool Load(FileIO::Archive& ar);
     int GetVertexCount() const { return positions.GetCount(); }
+    // The largest plausible palette: the palette map's length (the mesh's bones) or the shader's
+    // palette, whichever is larger.
+    int PaletteLimit() const {
+        return paletteMap.GetCount() > kShaderPaletteMatrices ? paletteMap.GetCount()
+                                                              : kShaderPaletteMatrices;
+    }
+    // The palette size lies within the limit and every weighted palette index within the palette.
+    bool HasPlausiblePalette() const;
 
     DataCollection::Array<int32_t, const int32_t&> indices;
     DataCollection::Array<Math3D::Vector3, const Math3D::Vector3&> positions;
