@@ -20,6 +20,7 @@
 #include "render/ShaderComponentLink.h"
 #include "render/ShaderProgram.h"
 #include "render/VertexBuffer.h"
+#include "support/TestFolders.h"
 
 namespace {
 
@@ -202,8 +203,9 @@ protected:
         BuildBackgroundScene(c);
         Frame();
         Frame();
-        if (depthQuad)
+        if (depthQuad) {
             ASSERT_GT(depthQuad->draws, 0);
+        }
         const std::vector<uint8_t> rgba = BackBuffer();
         ASSERT_EQ(size_t(kBackgroundFrameWidth * kBackgroundFrameHeight * 4), rgba.size());
         std::vector<uint8_t> rgb;
@@ -258,17 +260,14 @@ struct BackgroundFallbackLog : Tv::Debugger::LoggerHandler {
 class CameraBackgroundFallbackTest : public CameraBackgroundFramesFixture {
 protected:
     void SetUp() override {
-        folder = ::testing::TempDir() + "background_fallback_shaders";
-        std::filesystem::remove_all(folder);
+        // A folder of this run's own: test programs of several build folders may run at once.
+        folder = scratch / "background_fallback_shaders";
         std::filesystem::copy("enginedata/hls11", folder);
         std::filesystem::remove(folder + "/BackgroundSky.Pixel.hls");
         CameraBackgroundFramesFixture::SetUp();
     }
-    void TearDown() override {
-        CameraBackgroundFramesFixture::TearDown();
-        std::filesystem::remove_all(folder);
-    }
     const char* ShaderFolder() const override { return folder.c_str(); }
+    TestSupport::ScratchFolder scratch;
     std::string folder;
 };
 
