@@ -11,10 +11,14 @@ namespace {
 
 constexpr const char* kRootSource = "Object/Animation/Base/AnimationRoot";
 
+// Names the file and the offset where reading stopped (the bytes read so far).
 void LogCutShort(FileIO::Archive& ar, int32_t entry, int32_t count) {
+    const long long at = static_cast<long long>(ar.GetByteCount());
     Debugger::LogFiltered(Debugger::LogResourceLoadError,
-                          "Animation::AnimationRoot %s: layer %d of %d cannot be read, the rest is skipped",
-                          ar.GetPath().GetWindowsPath().GetText(), entry, count);
+                          "Animation::AnimationRoot %s: layer %d of %d cannot be read, the rest is skipped "
+                          "(reading stopped at offset %lld of %lld)",
+                          ar.GetPath().GetWindowsPath().GetText(), entry, count, at,
+                          at + static_cast<long long>(ar.GetBytesLeft()));
 }
 
 }  // namespace
@@ -43,11 +47,25 @@ bool AnimationRoot::Save(FileIO::Archive& ar) {
 bool AnimationRoot::Load(FileIO::Archive& ar) {
     Serialize(ar);
     int32_t version = 0;
-    if (!ar.ReadInt32(version) || !ar.CheckVersion(version, kFileVersion, __LINE__, kRootSource))
+    if (!ar.ReadInt32(version)) {
+        Debugger::LogFiltered(Debugger::LogResourceLoadError,
+                              "Animation::AnimationRoot %s: the file ends before its version (offset %lld)",
+                              ar.GetPath().GetWindowsPath().GetText(),
+                              static_cast<long long>(ar.GetByteCount()));
+        return false;
+    }
+    if (!ar.CheckVersion(version, kFileVersion, __LINE__, kRootSource))
         return false;
     layers.Clear();
     int32_t count = 0;
-    if (version >= 1 && ar.ReadInt32(loopCount) && ar.ReadInt32(count)) {
+    if (version >= 1 && !(ar.ReadInt32(loopCount) && ar.ReadInt32(count))) {
+        const long long at = static_cast<long long>(ar.GetByteCount());
+        Debugger::LogFiltered(Debugger::LogResourceLoadError,
+                              "Animation::AnimationRoot %s: the file ends in its header, no layer is read "
+                              "(reading stopped at offset %lld of %lld)",
+                              ar.GetPath().GetWindowsPath().GetText(), at,
+                              at + static_cast<long long>(ar.GetBytesLeft()));
+    } else if (version >= 1) {
         // Each entry is read to its end or not at all: after a part-read entry the next
         // one would start at a wrong offset, so the reading stops there.
         for (int32_t i = 0; i < count; ++i) {
