@@ -68,9 +68,9 @@ void BM_LoadEmptyChildren(benchmark::State& state) {
     }
     std::remove(ScenePath(children).c_str());
     state.counters["children"] = loaded;
-    // Seconds per child, shown in microseconds: flat when loading is linear.
-    state.counters["us_per_child"] =
-        benchmark::Counter(static_cast<double>(children) * 1e-6,
+    // Time per child (load and teardown): flat when loading is linear.
+    state.counters["time_per_child"] =
+        benchmark::Counter(static_cast<double>(children),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LoadEmptyChildren)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -19,6 +19,7 @@
 #include "foundation/Debugger.h"
 #include "foundation/InternString.h"
 #include "foundation/MemFile.h"
+#include "foundation/Path.h"
 #include "support/RecordBytes.h"
 
 namespace SceneDamagedTest {
@@ -138,6 +139,15 @@ void ExpectPartial(const std::vector<uint8_t>& bytes, const std::vector<std::str
     names.resize(kept.size());
     EXPECT_EQ(kept, names);
     recordEnds += log.Count("its record ends at offset");
+}
+
+TEST_F(SceneDamagedLoadTest, CommittedSampleSceneLoadsWhole) {
+    Lines log;
+    Container root;
+    root.SetRootContainer(&root);
+    EXPECT_TRUE(root.LoadFromPath(Tovra::FileIO::Path(VL_SOURCE_DIR "/samples/Demo/Scenes/demo.fsf")));
+    EXPECT_GT(root.GetChildCount(), 0);
+    EXPECT_EQ(0, log.Count("was partial"));
 }
 
 TEST_F(SceneDamagedLoadTest, DamageThatEndsReadingEarlyIsAPartialLoadWithItsLine) {
