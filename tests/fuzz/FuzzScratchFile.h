@@ -28,21 +28,22 @@ private:
     std::string root;
 };
 
+// Never destroyed: the exit handler that removes the folder runs after static destructors.
 inline const std::string& Root() {
-    static const std::string root = [] {
+    static const std::string* root = [] {
         char pattern[] = "/tmp/vl-fuzz-XXXXXX";
-        const std::string made = mkdtemp(pattern) ? pattern : "/tmp";
+        const std::string* made = new std::string(mkdtemp(pattern) ? pattern : "/tmp/vl-fuzz-scratch");
         for (const char* sub : {"/docs", "/tmp", "/cwd"})
-            std::filesystem::create_directories(made + sub);
+            std::filesystem::create_directories(*made + sub);
         Tovra::FileIO::DefaultFolders::SetSource(
-            std::unique_ptr<Tovra::FileIO::OsFolderSource>(new Folders(made)));
+            std::unique_ptr<Tovra::FileIO::OsFolderSource>(new Folders(*made)));
         atexit([] {
             std::error_code ignored;
             std::filesystem::remove_all(Root(), ignored);
         });
         return made;
     }();
-    return root;
+    return *root;
 }
 
 // Writes the input as the project file name; returns its full path (empty when it failed).

@@ -3,6 +3,7 @@
 #include "Object/Animation/Base/InterfaceAnimationLayer.h"
 #include "foundation/Archive.h"
 #include "foundation/Debugger.h"
+#include "foundation/FileBase.h"
 
 namespace Tovra {
 namespace Animation {
@@ -11,14 +12,22 @@ namespace {
 
 constexpr const char* kRootSource = "Object/Animation/Base/AnimationRoot";
 
-// Names the file and the offset where reading stopped (the bytes read so far).
+// Where reading stopped, and the file's size: the file's own position (the archive counts the
+// bytes it asked for, also those a short read did not give).
+void StoppedAt(FileIO::Archive& ar, long long& at, long long& size) {
+    FileIO::FileBase* file = ar.GetFile();
+    at = file ? static_cast<long long>(file->Tell()) : static_cast<long long>(ar.GetByteCount());
+    size = file ? static_cast<long long>(file->GetSize()) : at;
+}
+
+// Names the file and the offset where reading stopped.
 void LogCutShort(FileIO::Archive& ar, int32_t entry, int32_t count) {
-    const long long at = static_cast<long long>(ar.GetByteCount());
+    long long at = 0, size = 0;
+    StoppedAt(ar, at, size);
     Debugger::LogFiltered(Debugger::LogResourceLoadError,
                           "Animation::AnimationRoot %s: layer %d of %d cannot be read, the rest is skipped "
                           "(reading stopped at offset %lld of %lld)",
-                          ar.GetPath().GetWindowsPath().GetText(), entry, count, at,
-                          at + static_cast<long long>(ar.GetBytesLeft()));
+                          ar.GetPath().GetWindowsPath().GetText(), entry, count, at, size);
 }
 
 }  // namespace
@@ -48,10 +57,11 @@ bool AnimationRoot::Load(FileIO::Archive& ar) {
     Serialize(ar);
     int32_t version = 0;
     if (!ar.ReadInt32(version)) {
+        long long at = 0, size = 0;
+        StoppedAt(ar, at, size);
         Debugger::LogFiltered(Debugger::LogResourceLoadError,
-                              "Animation::AnimationRoot %s: the file ends before its version (offset %lld)",
-                              ar.GetPath().GetWindowsPath().GetText(),
-                              static_cast<long long>(ar.GetByteCount()));
+                              "Animation::AnimationRoot %s: the file ends before its version (%lld bytes)",
+                              ar.GetPath().GetWindowsPath().GetText(), size);
         return false;
     }
     if (!ar.CheckVersion(version, kFileVersion, __LINE__, kRootSource))
@@ -59,12 +69,12 @@ bool AnimationRoot::Load(FileIO::Archive& ar) {
     layers.Clear();
     int32_t count = 0;
     if (version >= 1 && !(ar.ReadInt32(loopCount) && ar.ReadInt32(count))) {
-        const long long at = static_cast<long long>(ar.GetByteCount());
+        long long at = 0, size = 0;
+        StoppedAt(ar, at, size);
         Debugger::LogFiltered(Debugger::LogResourceLoadError,
                               "Animation::AnimationRoot %s: the file ends in its header, no layer is read "
                               "(reading stopped at offset %lld of %lld)",
-                              ar.GetPath().GetWindowsPath().GetText(), at,
-                              at + static_cast<long long>(ar.GetBytesLeft()));
+                              ar.GetPath().GetWindowsPath().GetText(), at, size);
     } else if (version >= 1) {
         // Each entry is read to its end or not at all: after a part-read entry the next
         // one would start at a wrong offset, so the reading stops there.
