@@ -126,12 +126,26 @@ bool Container::Load(FileIO::Archive& ar) {
         state.provenEnd = -1;
     }
     const int droppedBefore = state.droppedRecords;
-    const bool readThrough = LoadRecord(ar);
+    bool readThrough = LoadRecord(ar);
     if (!readThrough && !state.stopped) {
         state.stopped = true;
         state.stoppedIn.Assign(GetName());
     }
-    if (outermost && (state.stopped || state.droppedRecords > 0)) {
+    // A file holds one root record: bytes after its end mean a damaged field ended it early (a
+    // misread count or version), and whatever those bytes held is lost.
+    FileIO::FileBase* file = ar.GetFile();
+    int64_t endOffset = -1, fileSize = -1;
+    if (outermost && readThrough && file != nullptr) {
+        endOffset = file->Tell();
+        fileSize = file->GetSize();
+        readThrough = endOffset >= fileSize;
+    }
+    if (outermost && !state.stopped && !readThrough) {
+        Debugger::LogFiltered(
+            kLoadErrorCategory,
+            "Loading %s was partial: its record ends at offset %lld, before the file's end at %lld",
+            GetName().GetText(), static_cast<long long>(endOffset), static_cast<long long>(fileSize));
+    } else if (outermost && (state.stopped || state.droppedRecords > 0)) {
         String lost;
         if (state.stopped) {
             lost.Format(

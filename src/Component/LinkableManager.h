@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -90,25 +91,17 @@ public:
             return false;
         }
         const Linkable<T>* holder = object;
-        // A loaded object trades the id it was made with for the stored one: its record moves to
-        // the new key without a new allocation.
-        typename Table::node_type node;
-        if (object->id != 0) {
-            auto range = table.equal_range(object->id);
-            for (auto it = range.first; it != range.second; ++it) {
-                if (it->second.holder == holder) {
-                    node = table.extract(it);
-                    break;
-                }
-            }
+        auto own = byHolder.find(holder);
+        if (own != byHolder.end()) {
+            EraseFromGroup(own->second.id, own->second.order);
         }
         object->id = newId;
-        if (node) {
-            node.key() = newId;
-            node.mapped() = Record{object, holder, ++registered};
-            table.insert(std::move(node));
+        const uint64_t order = ++registered;
+        table[newId].emplace(order, Record{object, holder, order});
+        if (own != byHolder.end()) {
+            own->second = Place{newId, order};
         } else {
-            table.emplace(newId, Record{object, holder, ++registered});
+            byHolder.emplace(holder, Place{newId, order});
         }
         ResolveWaitingLinks(object);
         return true;
@@ -118,26 +111,20 @@ public:
         if (searched == 0) {
             return nullptr;
         }
-        auto range = table.equal_range(searched);
-        const Record* newest = nullptr;
-        for (auto it = range.first; it != range.second; ++it) {
-            if (newest == nullptr || it->second.order > newest->order) {
-                newest = &it->second;
-            }
-        }
-        return newest != nullptr ? newest->object : nullptr;
+        auto group = table.find(searched);
+        return group == table.end() || group->second.empty() ? nullptr
+                                                             : group->second.rbegin()->second.object;
     }
 
     // Removes the record of this very object under the id.
     bool RemoveRecord(uint64_t recordId, const Linkable<T>* holder) {
-        auto range = table.equal_range(recordId);
-        for (auto it = range.first; it != range.second; ++it) {
-            if (it->second.holder == holder) {
-                table.erase(it);
-                return true;
-            }
+        auto own = byHolder.find(holder);
+        if (own == byHolder.end() || own->second.id != recordId) {
+            return false;
         }
-        return false;
+        EraseFromGroup(own->second.id, own->second.order);
+        byHolder.erase(own);
+        return true;
     }
 
     void AddWaitingLink(Link<T>* link) {
@@ -172,7 +159,7 @@ public:
         }
     }
 
-    int GetCount() const { return static_cast<int>(table.size()); }
+    int GetCount() const { return static_cast<int>(byHolder.size()); }
     int GetWaitingIdCount() const { return static_cast<int>(waiting.size()); }
     int CountWaitingLinks(uint64_t waitedId) const {
         auto it = const_cast<LinkableManager*>(this)->FindWaiting(waitedId);
@@ -199,8 +186,28 @@ private:
             [](const std::unique_ptr<NullRecord>& r, uint64_t key) { return r->id < key; });
     }
 
-    using Table = std::unordered_multimap<uint64_t, Record>;
-    Table table;  // LinkableTable: hashed, so that loads and teardown stay linear
+    void EraseFromGroup(uint64_t groupId, uint64_t order) {
+        auto group = table.find(groupId);
+        if (group == table.end()) {
+            return;
+        }
+        group->second.erase(order);
+        if (group->second.empty()) {
+            table.erase(group);
+        }
+    }
+
+    // Where an object's record is: its id and its registration order.
+    struct Place {
+        uint64_t id;
+        uint64_t order;
+    };
+
+    // LinkableTable: hashed by id; objects of one id ordered by registration, so that the newest
+    // is found, and any one removed, without walking the others: a file that repeats one record
+    // (equal ids) loads and tears down in linear time.
+    std::unordered_map<uint64_t, std::map<uint64_t, Record>> table;
+    std::unordered_map<const Linkable<T>*, Place> byHolder;
     uint64_t registered = 0;
     std::vector<std::unique_ptr<NullRecord>> waiting;  // NullTable
 };

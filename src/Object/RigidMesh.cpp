@@ -70,9 +70,7 @@ bool RigidMesh::Load(FileIO::Archive& ar) {
         return false;
     if (!ComponentBase::Load(ar))
         return false;
-    if (version >= 2)
-        meshProperty.drawer.LoadDefaultMaterial(ar);
-    return true;
+    return version < 2 || meshProperty.drawer.LoadDefaultMaterial(ar);
 }
 
 Resource::PropertyMaterial* RigidMesh::GetMaterialProperty() {

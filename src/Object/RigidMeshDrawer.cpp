@@ -83,12 +83,12 @@ void RigidMeshDrawer::SaveDefaultMaterial(FileIO::Archive& ar) {
     recordPath = Resource::DefaultMaterialShare::ArchivePath(ar);
 }
 
-void RigidMeshDrawer::LoadDefaultMaterial(FileIO::Archive& ar) {
+bool RigidMeshDrawer::LoadDefaultMaterial(FileIO::Archive& ar) {
     if (!ownMaterial && Resource::DefaultMaterialShare::SkipRecord(ar)) {
         recordPath = Resource::DefaultMaterialShare::ArchivePath(ar);
-        return;
+        return true;
     }
-    GetDefaultMaterial().Load(ar);
+    return GetDefaultMaterial().Load(ar);
 }
 
 void RigidMeshDrawer::ApplyShaderConstants(ShaderProgram& program) {

@@ -52,7 +52,8 @@ public:
     }
     // The default material's record, as the own material would read and write it.
     void SaveDefaultMaterial(FileIO::Archive& ar);
-    void LoadDefaultMaterial(FileIO::Archive& ar);
+    // False when the embedded material record could not be read: its mesh fails like any group.
+    bool LoadDefaultMaterial(FileIO::Archive& ar);
 
     Resource::ResourceVerticesFormatted vertices;
 

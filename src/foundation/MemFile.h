@@ -12,6 +12,10 @@ class MemFile : public FileBase {
 public:
     static constexpr int32_t kBlockSize = 0x100000;
 
+    MemFile() = default;
+    // Blocks of blockBytes each (at least one byte): a small file need not cost a whole megabyte.
+    explicit MemFile(int32_t blockBytes) : blockSize(blockBytes > 0 ? blockBytes : 1) {}
+
     int64_t Tell() override { return position; }
     int64_t SeekToEnd() override { return position = size; }
     void Rewind() override { position = 0; }

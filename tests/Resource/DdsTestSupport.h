@@ -42,6 +42,12 @@ inline Bytes MakeDds(const DdsSpec& s) {
     Put32(out, s.caps2);
     out.insert(out.end(), 12, 0);
     out.insert(out.end(), s.data.begin(), s.data.end());
+    // Without data of its own a small file gets zeros enough for any format, cube faces and
+    // mip levels: a file must hold at least half the data its header claims.
+    const uint64_t pixels = uint64_t(s.width) * s.height * (s.depth > 1 ? s.depth : 1);
+    if (s.data.empty() && pixels <= (uint64_t(1) << 20)) {
+        out.insert(out.end(), size_t(pixels * 16 * 6 * 2), 0);
+    }
     return out;
 }
 

@@ -185,6 +185,37 @@ TEST(ObjReaderTest, RefusesFacesNamingMissingVertices) {
     }
 }
 
+TEST(ObjReaderTest, RefusesCoordinatesThatAreNotFiniteNumbers) {
+    TestSupport::ScratchFolder folder;
+    struct Case {
+        const char* line;         // the statement that replaces
+        const char* replacement;  // this one of kTriangleObj
+        int lineNumber;
+    } cases[] = {
+        {"v 1 0 -2\n", "v nan 0 -2\n", 3},   {"v 1 0 -2\n", "v 1 inf -2\n", 3},
+        {"v 1 0 -2\n", "v 1 0 1e39\n", 3},   {"vt 1 0\n", "vt NaN 0\n", 6},
+        {"vt 1 0\n", "vt 1 -inf\n", 6},      {"vt 1 0\n", "vt -1e39 0\n", 6},
+        {"vn 0 0 -1\n", "vn nan 0 -1\n", 8}, {"vn 0 0 -1\n", "vn 0 infinity -1\n", 8},
+        {"vn 0 0 -1\n", "vn 0 0 1e39\n", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.replacement);
+        std::string text = kTriangleObj;
+        text.replace(text.find(c.line), std::string(c.line).size(), c.replacement);
+        WriteMeshFile(folder / "nan.obj", text);
+        const Path path((folder / "nan.obj").c_str());
+        LogCapture log;
+        ObjReader reader;
+        ASSERT_TRUE(reader.CountStatements(path));
+        EXPECT_FALSE(reader.ReadFile(path));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("line " + std::to_string(c.lineNumber) +
+                                    " has a coordinate that is not a finite number"),
+                  std::string::npos)
+            << log.lines[0];
+    }
+}
+
 TEST(ObjReaderTest, FlatTextureCoordinatesGiveNoTangentInsteadOfInfinity) {
     TestSupport::ScratchFolder folder;
     std::string text = kTriangleObj;

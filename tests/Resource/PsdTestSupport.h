@@ -82,7 +82,10 @@ inline Bytes MakePsd(int width, int height, const std::vector<LayerSpec>& layers
     PutBE32(section, 0);  // global mask
     PutBE32(out, uint32_t(section.size()));
     out.insert(out.end(), section.begin(), section.end());
-    PutBE16(out, 0);  // merged image data, not read
+    PutBE16(out, 0);  // merged image data, raw: not read, but a file must hold it
+    if (int64_t(width) * height <= (int64_t(1) << 20)) {
+        out.insert(out.end(), size_t(width) * size_t(height) * 3, 0);
+    }
     return out;
 }
 

@@ -181,15 +181,25 @@ TEST(BitmapReaderTest, ShortFilesAndWildHeaderSizesAreBounded) {
     Bytes file = MakeBmp(layout);
     EXPECT_EQ(Concat({kZero, kZero, kZero, kZero}).size(), LoadRaw(file).size());
 
-    Bytes wildHeader = MakeBmp(BmpLayout());
+    BmpLayout withRows;
+    withRows.data.resize(16);
+    Bytes wildHeader = MakeBmp(withRows);
     wildHeader[14] = 0xFF;  // header size far beyond the file
     wildHeader[17] = 0x7F;
     wildHeader[28] = 8;  // and an 8-bit table to look for there
     LoadRaw(wildHeader, true);
 
-    Bytes offsetBeyond = MakeBmp(BmpLayout());
-    offsetBeyond[13] = 0x7F;  // pixel data offset far beyond the end
-    EXPECT_EQ(Concat({kZero, kZero, kZero, kZero}), LoadRaw(offsetBeyond));
+    // Pixel data offset far beyond the end: the file holds none of the picture's data.
+    Bytes offsetBeyond = MakeBmp(withRows);
+    offsetBeyond[13] = 0x7F;
+    LoadRaw(offsetBeyond, false);
+    // Less than half of it: refused with a line, before the picture is made.
+    layout.data.resize(7);
+    TexImageTest::LogRecorder log;
+    Tovra::Debugger::LogMask = Tovra::Debugger::LogResourceLoadError;
+    LoadRaw(MakeBmp(layout), false);
+    ASSERT_EQ(1u, log.lines.size());
+    EXPECT_EQ("Image file holds 7 of the 16 bytes its picture needs", log.lines[0]);
 }
 
 TEST(BitmapReaderTest, MissingFileFails) {

@@ -205,7 +205,8 @@ TEST(DDSImageTest, BgraIsSwizzledAndUndecodedFormatsFail) {
 TEST(DDSImageTest, ShortDataDecodesAsZeroBlocks) {
     DdsSpec s;
     s.width = s.height = 64;
-    s.data = ColourBlock(0);  // one block of 256
+    s.data = ColourBlock(0);  // one block of 256, then zeros for just over half of the rest
+    s.data.resize(1024 + 8, 0);
     Bytes file = MakeDds(s);
     DDSImage image;
     ASSERT_TRUE(image.LoadFromMemory(file.data(), file.size()));

@@ -72,25 +72,52 @@ TEST(HDRImageTest, NewRunLengthScanlines) {
 }
 
 TEST(HDRImageTest, BrokenScanlinesStopWithinTheLine) {
+    // Two rows: a whole flat first row, then the broken second one (a file must hold at least
+    // half of its picture to load at all).
+    struct Case {
+        const char* name;
+        int width;
+        Bytes data;
+    } cases[] = {
+        {"run beyond the line", 3, {1, 2, 3, 4, 1, 1, 1, 200}},
+        {"run without a previous pixel", 3, {1, 1, 1, 5}},
+        {"shifted run overflows", 3, {1, 2, 3, 4, 1, 1, 1, 1, 1, 1, 1, 1,
+                                      1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"new run beyond the line", 8, {2, 2, 0, 8, 128 + 100, 7}},
+        {"new literal beyond the line", 8, {2, 2, 0, 8, 120, 7, 7}},
+        {"file ends", 3, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HDRImage image;
+        Bytes rows(size_t(c.width) * 4, 9);
+        rows.insert(rows.end(), c.data.begin(), c.data.end());
+        Bytes file = MakeHdr("-Y 2 +X " + std::to_string(c.width), rows);
+        ASSERT_TRUE(image.LoadFromMemory(file.data(), file.size()));
+        EXPECT_EQ(Pack(9, 9, 9, 9), image.GetPixels().front());
+        EXPECT_EQ(0u, image.GetPixels().back()) << "rows after the broken one stay zero";
+    }
+}
+
+TEST(HDRImageTest, FilesHoldingLessThanHalfTheirPictureAreRefusedWithALine) {
     struct Case {
         const char* name;
         std::string resolution;
         Bytes data;
     } cases[] = {
-        {"run beyond the line", "-Y 2 +X 3", {1, 2, 3, 4, 1, 1, 1, 200}},
-        {"run without a previous pixel", "-Y 2 +X 3", {1, 1, 1, 5}},
-        {"shifted run overflows", "-Y 1 +X 3", {1, 2, 3, 4, 1, 1, 1, 1, 1, 1, 1, 1,
-                                                1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
-        {"new run beyond the line", "-Y 2 +X 8", {2, 2, 0, 8, 128 + 100, 7}},
-        {"new literal beyond the line", "-Y 2 +X 8", {2, 2, 0, 8, 120, 7, 7}},
-        {"file ends", "-Y 2 +X 3", {1, 2}},
+        {"first of two rows broken", "-Y 2 +X 3", {1, 2, 3, 4, 1, 1, 1, 200}},
+        {"file ends in the first row", "-Y 2 +X 3", {1, 2}},
+        {"run-length data far too short", "-Y 4000 +X 4000", {2, 2, 15, 160, 128 + 100, 7}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        LogRecorder log;
         HDRImage image;
         Bytes file = MakeHdr(c.resolution, c.data);
-        ASSERT_TRUE(image.LoadFromMemory(file.data(), file.size()));
-        EXPECT_EQ(0u, image.GetPixels().back()) << "rows after the broken one stay zero";
+        EXPECT_FALSE(image.LoadFromMemory(file.data(), file.size()));
+        EXPECT_EQ(0u, image.GetPixels().size());
+        ASSERT_FALSE(log.lines.empty());
+        EXPECT_NE(std::string::npos, log.lines.back().find("its picture needs")) << log.lines.back();
     }
 }
 
@@ -105,6 +132,22 @@ TEST(HDRImageTest, RefusesOtherOrientationsAndBadHeaders) {
     for (const Bytes& file : {bottomUp, huge, negative, noEnd, wrongMagic, Bytes()}) {
         HDRImage image;
         EXPECT_FALSE(image.LoadFromMemory(file.data(), file.size()));
+    }
+    // Refusals a user must be told of come with a load-error line.
+    struct Logged {
+        const Bytes* file;
+        const char* line;
+    } logged[] = {{&noEnd, "HDR header has no end"},
+                  {&bottomUp, "HDR resolution line \"+Y 1 +X 1\" is not read"}};
+    for (const Logged& l : logged) {
+        SCOPED_TRACE(l.line);
+        LogRecorder log;
+        log.lines.clear();
+        Tovra::Debugger::LogMask = Tovra::Debugger::LogResourceLoadError;
+        HDRImage image;
+        EXPECT_FALSE(image.LoadFromMemory(l.file->data(), l.file->size()));
+        ASSERT_EQ(1u, log.lines.size());
+        EXPECT_EQ(0u, log.lines[0].find(l.line)) << log.lines[0];
     }
     int w, h;
     std::vector<uint32_t> pixels;

@@ -111,11 +111,51 @@ TEST(RawImageTGATest, RefusesUnsupportedFilesWithTheUnknownLine) {
 }
 
 TEST(RawImageTGATest, ShortFilesFail) {
-    Bytes cut = MakeTga(4, 4, 24, 0, Bytes(47, 1));  // one byte short
+    Bytes half = MakeTga(4, 4, 24, 0, Bytes(23, 1));  // less than half the pixels
     Bytes header = MakeTga(65535, 65535, 32, 0, {});
-    for (const Bytes& file : {cut, header, Bytes(10, 0)}) {
+    for (const Bytes& file : {half, header, Bytes(10, 0)}) {
         RawImage image;
         EXPECT_FALSE(image.LoadTGAFromMemory(file.data(), file.size(), "x.tga"));
         EXPECT_EQ(0u, image.GetByteCount());
     }
+}
+
+TEST(RawImageTGATest, ShortFilesAndColourMapsPastTheEndAreRefusedWithALine) {
+    Bytes map = MakeTga(2, 2, 24, 0, Bytes(12, 1), 2, {}, 100);
+    map.resize(18 + 10);
+    struct Case {
+        const char* name;
+        Bytes file;
+        const char* line;
+    } cases[] = {
+        {"colour map past the end", map,
+         "TGA x.tga: its ID field and colour map run past the end of the file"},
+        {"less than half the pixels", MakeTga(4, 4, 24, 0, Bytes(23, 1)),
+         "Image file holds 23 of the 48 bytes its picture needs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogRecorder log;
+        Tovra::Debugger::LogMask = Tovra::Debugger::LogResourceLoadError;
+        RawImage image;
+        EXPECT_FALSE(image.LoadTGAFromMemory(c.file.data(), c.file.size(), "x.tga"));
+        ASSERT_FALSE(log.lines.empty());
+        EXPECT_EQ(0u, log.lines.back().find(c.line)) << log.lines.back();
+    }
+}
+
+TEST(RawImageTGATest, AFileCutInItsLastRowsLoadsTheRowsItHolds) {
+    Bytes pixels;
+    for (int i = 0; i < 4 * 4 * 3; ++i) {
+        pixels.push_back(uint8_t(i + 1));
+    }
+    Bytes file = MakeTga(4, 4, 24, 0x20, pixels);
+    file.resize(file.size() - 13);  // the last row gone, and the last byte of row 3
+    RawImage image;
+    ASSERT_TRUE(image.LoadTGAFromMemory(file.data(), file.size(), "x.tga"));
+    ASSERT_EQ(48u, image.GetByteCount());
+    EXPECT_EQ(3, image.GetPixels()[0]) << "B, G, R become R, G, B";
+    EXPECT_EQ(pixels[12 + 2], image.GetPixels()[12]) << "row 2 is read";
+    EXPECT_EQ(Bytes(24, 0), Bytes(image.GetPixels() + 24, image.GetPixels() + 48))
+        << "rows 3 and 4 stay zero";
 }

@@ -64,14 +64,18 @@ void ForEachLine(const std::string& text, Visit visit) {
     }
 }
 
-// Up to count floats after the statement word; missing ones read as 0.
-void ReadFloats(const std::string& line, size_t skip, float* values, int count) {
+// Up to count floats after the statement word; missing ones read as 0. False when one is not a
+// finite number (NaN, infinity, or beyond float range, which reads as infinite).
+bool ReadFloats(const std::string& line, size_t skip, float* values, int count) {
     const char* at = line.c_str() + skip;
+    bool finite = true;
     for (int i = 0; i < count; ++i) {
         char* end = nullptr;
         values[i] = std::strtof(at, &end);
+        finite = finite && std::isfinite(values[i]);
         at = end;
     }
+    return finite;
 }
 
 // "f p/t/n p/t/n p/t/n": each separator skipped as one character.
@@ -152,19 +156,23 @@ bool ObjReader::ReadFile(const FileIO::Path& path) {
     texCoords.reserve(size_t(texCoordCount));
     normals.reserve(size_t(normalCount));
     faces.reserve(size_t(faceCount));
+    // A coordinate that is not a finite number would make every bound of the model NaN.
+    int lineNumber = 0, firstBadLine = 0;
     ForEachLine(text, [&](const std::string& line) {
         float v[3] = {};
+        ++lineNumber;
+        bool finite = true;
         switch (Classify(line)) {
             case Statement::Position:
-                ReadFloats(line, 1, v, 3);
+                finite = ReadFloats(line, 1, v, 3);
                 positions.emplace_back(v[0], v[1], -v[2]);
                 break;
             case Statement::TexCoord:
-                ReadFloats(line, 2, v, 2);
+                finite = ReadFloats(line, 2, v, 2);
                 texCoords.emplace_back(v[0], 1.0f - v[1], 0.0f);
                 break;
             case Statement::Normal:
-                ReadFloats(line, 2, v, 3);
+                finite = ReadFloats(line, 2, v, 3);
                 normals.emplace_back(v[0], v[1], -v[2]);
                 break;
             case Statement::Face:
@@ -174,6 +182,8 @@ bool ObjReader::ReadFile(const FileIO::Path& path) {
             case Statement::Other:
                 break;
         }
+        if (!finite && firstBadLine == 0)
+            firstBadLine = lineNumber;
     });
     // What was read is what counts, should the file have changed since it was counted.
     positionCount = static_cast<int32_t>(positions.size());
@@ -181,6 +191,12 @@ bool ObjReader::ReadFile(const FileIO::Path& path) {
     normalCount = static_cast<int32_t>(normals.size());
     faceCount = static_cast<int32_t>(faces.size());
     const char* name = path.GetRelative().GetText();
+    if (firstBadLine != 0) {
+        Debugger::Instance()->LogFiltered(
+            kObjLoadError, "ObjReader %s: line %d has a coordinate that is not a finite number", name,
+            firstBadLine);
+        return false;
+    }
     if (size_t(faceCount) * 3 > size_t(kMaxVertices)) {
         Debugger::Instance()->LogFiltered(
             kObjLoadError, "ObjReader %s: %d faces are more than 16-bit indices reach", name, faceCount);

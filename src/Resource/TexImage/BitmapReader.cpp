@@ -123,6 +123,16 @@ bool BitmapReader::ReadMemory(const uint8_t* data, size_t size) {
     if (width == 0 || height == 0 || !AcceptImageSize(width, height, 4)) {
         return false;  // no picture, or more than an image may hold
     }
+    const uint64_t rowBytes = ((uint64_t(width) * bits + 31) / 32) * 4;
+    const int64_t pixelBytes = fileHeader.pixelOffset < size ? int64_t(size - fileHeader.pixelOffset) : 0;
+    if (h.compression == 1) {
+        // 8-bit run-length: one two-byte code repeats a value at most 255 times.
+        if (!AcceptImageExpansion(int64_t(size), width * height, 255, 2)) {
+            return false;
+        }
+    } else if (!AcceptImageData(pixelBytes, int64_t(rowBytes) * height)) {
+        return false;
+    }
 
     // Colour table: always 256 zeroed entries, so that any index a file names stays inside.
     uint8_t table[256 * 4] = {};
@@ -149,7 +159,6 @@ bool BitmapReader::ReadMemory(const uint8_t* data, size_t size) {
     }
 
     pixels.assign(size_t(width * height * 4), 0);
-    uint64_t rowBytes = ((uint64_t(width) * bits + 31) / 32) * 4;
     size_t pos = fileHeader.pixelOffset < size ? fileHeader.pixelOffset : size;
     auto put = [&](int64_t x, int64_t y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
         if (x < 0 || x >= width || y < 0 || y >= height) {

@@ -1,5 +1,7 @@
 #include "Resource/TexImage/CTextureImageGIF.h"
 
+#include "Resource/TexImage/ImageLimits.h"
+
 #include <cstring>
 #include <vector>
 
@@ -434,7 +436,10 @@ bool CTextureImageGIF::LoadFromStream(ImageStream& in) {
                     return false;
                 }
             }
-            if (!Create(w, h, 8, -1)) {
+            // A code of n bits names a string of at most 2^n pixels, and codes are at most
+            // 12 bits: every bit of the data yields at most 4,096 / 12 pixels.
+            if (!AcceptImageSize(w, h, 1) || !AcceptImageExpansion(in.Size(), int64_t(w) * h, 8 * 4096, 12) ||
+                !Create(w, h, 8, -1)) {
                 return false;
             }
             if (tableEntries > 0) {

@@ -217,6 +217,10 @@ bool DDSFile::Read(const uint8_t* bytes, size_t size) {
             dd = dd > 1 ? dd / 2 : 1;
         }
     }
+    if (!AcceptImageData(int64_t(size - 128), int64_t(total))) {
+        format = kUnknown;
+        return false;
+    }
     width = static_cast<int>(h.width);
     height = static_cast<int>(h.height);
     depth = static_cast<int>(d);

@@ -39,6 +39,18 @@ bool FileImageStream::Flush() {
     return std::fflush(stream->file) == 0 && !std::ferror(stream->file);
 }
 
+int64_t FileImageStream::Size() {
+    int64_t at = 0, end = 0;
+    if (!stream || FileIO::VirtualFile::GetPos(stream, at) != 0 ||
+        FileIO::VirtualFile::Seek(stream, 0, SEEK_END) < 0 || FileIO::VirtualFile::GetPos(stream, end) != 0) {
+        return -1;
+    }
+    if (FileIO::VirtualFile::Seek(stream, int32_t(at), SEEK_SET) < 0) {
+        return -1;
+    }
+    return end >= at ? end : -1;
+}
+
 bool ReadWholeFile(const FileIO::Path& path, std::vector<uint8_t>& out) {
     FileImageStream in(path, "rb");
     out.clear();

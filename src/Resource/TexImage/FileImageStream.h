@@ -25,6 +25,7 @@ public:
     // Short, or 0 for a stream without a file on disk (a package entry).
     int Write(const void* data, int count) override;
     bool Flush() override;
+    int64_t Size() override;
 
 private:
     FileIO::VirtualFileStream* stream = nullptr;  // owned

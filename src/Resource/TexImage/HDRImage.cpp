@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Resource/TexImage/ImageLimits.h"
+#include "foundation/Debugger.h"
 #include "foundation/Path.h"
 
 namespace Tovra {
@@ -30,8 +31,8 @@ private:
     size_t pos = 0;
 };
 
-// One scanline of width pixels into line (4 bytes each). False at the end of the data or for
-// runs that would leave the line.
+// One scanline of width pixels into line (4 bytes each), or only passed over when line is
+// null. False at the end of the data or for runs that would leave the line.
 bool ReadFlat(ByteCursor& in, uint8_t* line, int width, int start) {
     int shift = 0;
     for (int x = start; x < width;) {
@@ -52,12 +53,15 @@ bool ReadFlat(ByteCursor& in, uint8_t* line, int width, int start) {
             if (count > width - x) {
                 return false;
             }
-            for (int64_t i = 0; i < count; ++i, ++x) {
-                std::memcpy(line + 4 * x, line + 4 * (x - 1), 4);
+            for (int64_t i = 0; line && i < count; ++i) {
+                std::memcpy(line + 4 * (x + i), line + 4 * (x - 1), 4);
             }
+            x += static_cast<int>(count);
             shift += 8;
         } else {
-            std::memcpy(line + 4 * x, p, 4);
+            if (line) {
+                std::memcpy(line + 4 * x, p, 4);
+            }
             ++x;
             shift = 0;
         }
@@ -82,10 +86,12 @@ bool ReadScanline(ByteCursor& in, uint8_t* line, int width) {
         return false;
     }
     if (b1 != 2 || (b2 & 0x80)) {
-        line[0] = 2;
-        line[1] = static_cast<uint8_t>(b1);
-        line[2] = static_cast<uint8_t>(b2);
-        line[3] = static_cast<uint8_t>(b3);
+        if (line) {
+            line[0] = 2;
+            line[1] = static_cast<uint8_t>(b1);
+            line[2] = static_cast<uint8_t>(b2);
+            line[3] = static_cast<uint8_t>(b3);
+        }
         return ReadFlat(in, line, width, 1);
     }
     for (int component = 0; component < 4; ++component) {
@@ -100,9 +106,10 @@ bool ReadScanline(ByteCursor& in, uint8_t* line, int width) {
                 if (value < 0 || count > width - x) {
                     return false;
                 }
-                for (int i = 0; i < count; ++i, ++x) {
-                    line[4 * x + component] = static_cast<uint8_t>(value);
+                for (int i = 0; line && i < count; ++i) {
+                    line[4 * (x + i) + component] = static_cast<uint8_t>(value);
                 }
+                x += count;
             } else {
                 if (count == 0 || count > width - x) {
                     return false;
@@ -112,7 +119,9 @@ bool ReadScanline(ByteCursor& in, uint8_t* line, int width) {
                     if (value < 0) {
                         return false;
                     }
-                    line[4 * x + component] = static_cast<uint8_t>(value);
+                    if (line) {
+                        line[4 * x + component] = static_cast<uint8_t>(value);
+                    }
                 }
             }
         }
@@ -140,6 +149,8 @@ bool ReadRadianceMemory(const uint8_t* data, size_t size, int& width, int& heigh
     for (;;) {
         int c = in.Get();
         if (c < 0) {
+            Debugger::LogFiltered(Debugger::LogResourceLoadError,
+                                  "HDR header has no end: no empty line before the end of the file");
             return false;
         }
         if (c == '\n' && previous == '\n') {
@@ -160,9 +171,29 @@ bool ReadRadianceMemory(const uint8_t* data, size_t size, int& width, int& heigh
     }
     long h = 0, w = 0;
     if (std::sscanf(resolution, "-Y %ld +X %ld", &h, &w) != 2) {
+        Debugger::LogFiltered(Debugger::LogResourceLoadError, "HDR resolution line \"%s\" is not read",
+                              resolution);
         return false;
     }
     if (w <= 0 || h <= 0 || !AcceptImageSize(w, h, 4)) {
+        return false;
+    }
+    // Run-length scanlines start 2, 2 and a width below 32,768; their longest run is one
+    // two-byte code for 127 bytes of one component.
+    const size_t start = in.Position();
+    const int64_t held = int64_t(size - start);
+    const bool runLength = w >= 8 && w <= 32767 && held >= 3 && data[start] == 2 && data[start + 1] == 2 &&
+                           !(data[start + 2] & 0x80);
+    if (runLength && !AcceptImageExpansion(held, int64_t(w) * h * 4, 127, 2)) {
+        return false;
+    }
+    // Flat scanlines may repeat a pixel with chained run codes, whose counts multiply: what
+    // the data holds is found by passing over the scanlines once, in time of the file's size.
+    int64_t decodedRows = 0;
+    for (ByteCursor probe = in; decodedRows < h && ReadScanline(probe, nullptr, int(w));) {
+        ++decodedRows;
+    }
+    if (!AcceptImageData(decodedRows * w * 4, int64_t(w) * h * 4)) {
         return false;
     }
     width = static_cast<int>(w);

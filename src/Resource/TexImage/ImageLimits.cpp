@@ -16,5 +16,33 @@ bool AcceptImageSize(int64_t width, int64_t height, int64_t bytesPerPixel) {
     return false;
 }
 
+bool AcceptImageData(int64_t heldBytes, int64_t neededBytes) {
+    if (heldBytes < 0) {
+        heldBytes = 0;
+    }
+    if (neededBytes <= 2 * heldBytes)
+        return true;
+    Debugger::LogFiltered(Debugger::LogResourceLoadError,
+                          "Image file holds %lld of the %lld bytes its picture needs",
+                          static_cast<long long>(heldBytes), static_cast<long long>(neededBytes));
+    return false;
+}
+
+bool AcceptImageExpansion(int64_t fileBytes, int64_t decodedBytes, int64_t expansionNum,
+                          int64_t expansionDen) {
+    if (fileBytes < 0) {
+        return true;  // a stream of unknown length; the side limits still hold
+    }
+    // Both sides stay far below 2^63: pictures are capped at 2^30 bytes, files near it.
+    if (decodedBytes * expansionDen <= fileBytes * expansionNum)
+        return true;
+    Debugger::LogFiltered(Debugger::LogResourceLoadError,
+                          "Image file holds %lld bytes; its picture needs %lld, more than the format's "
+                          "expansion of %lld bytes to %lld can give",
+                          static_cast<long long>(fileBytes), static_cast<long long>(decodedBytes),
+                          static_cast<long long>(expansionDen), static_cast<long long>(expansionNum));
+    return false;
+}
+
 }  // namespace TexImage
 }  // namespace Tovra

@@ -26,5 +26,15 @@ inline bool FitsImageLimits(int64_t width, int64_t height, int64_t bytesPerPixel
 // errors), so that a user learns why the texture is the fallback.
 bool AcceptImageSize(int64_t width, int64_t height, int64_t bytesPerPixel);
 
+// Uncompressed data, whose size follows from the header: a file holding less than half of
+// the bytes its picture needs is refused before the picture is allocated (a file cut short
+// in its last rows still loads, the missing rows zero). Refusals are logged as above.
+bool AcceptImageData(int64_t heldBytes, int64_t neededBytes);
+
+// Run-length and compressed data: the decoded bytes cannot exceed the file's bytes times
+// the format's largest expansion, expansionNum / expansionDen decoded bytes a file byte.
+bool AcceptImageExpansion(int64_t fileBytes, int64_t decodedBytes, int64_t expansionNum,
+                          int64_t expansionDen);
+
 }  // namespace TexImage
 }  // namespace Tovra

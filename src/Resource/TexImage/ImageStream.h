@@ -17,6 +17,8 @@ public:
     virtual int Write(const void* data, int count) = 0;
     // False when buffered output could not be handed on.
     virtual bool Flush() { return true; }
+    // Bytes from the stream's start to its end, or -1 when it cannot tell.
+    virtual int64_t Size() { return -1; }
 };
 
 // Reads a caller-owned block of bytes; writes append to an owned buffer.
@@ -26,6 +28,7 @@ public:
     MemoryImageStream(const void* data, size_t size);
     int Read(void* buffer, int count) override;
     int Write(const void* data, int count) override;
+    int64_t Size() override { return int64_t(sourceSize); }
 
     const std::vector<uint8_t>& Written() const { return written; }
 

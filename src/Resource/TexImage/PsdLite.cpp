@@ -47,6 +47,9 @@ public:
         uint32_t hi = U16();
         return (hi << 16) | U16();
     }
+    size_t Left() const { return size - pos; }
+    // The 16-bit word at the position, or -1 past the end; the position stays.
+    int PeekU16() const { return size - pos >= 2 ? (data[pos] << 8) | data[pos + 1] : -1; }
     // End of a section whose 32-bit length is read now.
     size_t SectionEnd() {
         uint32_t length = U32();
@@ -151,8 +154,20 @@ void ReadChannel(Reader& in, layer& l, int j) {
     }
 }
 
+// Channel data is a compression word, then raw bytes or PackBits rows, whose longest run is
+// one two-byte code for 128 bytes. False, logged, when held bytes cannot hold a picture of
+// pixels x channels bytes in the compression the next word names.
+bool Holds(const Reader& in, size_t held, int64_t pixels, int64_t channels) {
+    const int64_t needed = pixels * (channels > 0 ? channels : 1);
+    if (in.PeekU16() == 1) {
+        return TexImage::AcceptImageExpansion(int64_t(held), needed, 128, 2);
+    }
+    return TexImage::AcceptImageData(held >= 2 ? int64_t(held) - 2 : 0, needed);
+}
+
 int Parse(document& doc, Reader& in) {
-    in.Skip(4 + 2 + 6 + 2);
+    in.Skip(4 + 2 + 6);
+    const int channels = in.U16();
     uint32_t height = in.U32();
     uint32_t width = in.U32();
     int depth = in.U16();
@@ -164,6 +179,19 @@ int Parse(document& doc, Reader& in) {
     doc.height = static_cast<int>(height);
     in.SetPosition(in.SectionEnd());  // colour-mode data
     in.SetPosition(in.SectionEnd());  // image resources
+
+    // The merged picture after the layers is not read, but the document's picture is made at
+    // its size: the file must hold its data. A file without one is measured by the layers'.
+    {
+        Reader probe = in;
+        probe.SetPosition(probe.SectionEnd());
+        const int64_t pixels = int64_t(width) * height;
+        const int64_t bytes = pixels * (channels > 0 ? channels : 1);
+        if (probe.Left() > 0 ? !Holds(probe, probe.Left(), pixels, channels)
+                             : !TexImage::AcceptImageExpansion(int64_t(in.Left()), bytes, 128, 2)) {
+            return 1;
+        }
+    }
 
     size_t layerAndMaskEnd = in.SectionEnd();
     if (in.Position() == layerAndMaskEnd) {
@@ -209,6 +237,9 @@ int Parse(document& doc, Reader& in) {
             in.Skip(1);
         }
         for (layer& l : doc.layers) {
+            if (!Holds(in, layerInfoEnd - in.Position(), int64_t(l.width) * l.height, l.channels)) {
+                return 1;
+            }
             // Sized only now, once every record has been read from the file.
             l.pixels.assign(size_t(l.width) * size_t(l.height), pixel());
             for (int j = 0; j < l.channels; ++j) {

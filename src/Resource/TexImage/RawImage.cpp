@@ -117,7 +117,14 @@ bool RawImage::LoadTGAFromMemory(const uint8_t* data, size_t size, const char* n
     }
     int bytesPerPixel = depth / 8;
     size_t dataBytes = size_t(w) * size_t(h) * size_t(bytesPerPixel);
-    if (w == 0 || h == 0 || start > size || size - start < dataBytes) {
+    if (start > size) {
+        Debugger::LogFiltered(
+            Debugger::LogResourceLoadError,
+            "TGA %s: its ID field and colour map run past the end of the file (%zu of %zu bytes)", name,
+            start, size);
+        return false;
+    }
+    if (w == 0 || h == 0 || !AcceptImageData(int64_t(size - start), int64_t(dataBytes))) {
         return false;
     }
     int outChannels = depth == 32 ? 4 : 3;
@@ -126,7 +133,9 @@ bool RawImage::LoadTGAFromMemory(const uint8_t* data, size_t size, const char* n
     }
     bool topFirst = (descriptor & 0x20) != 0;
     const uint8_t* src = data + start;
-    for (int fileRow = 0; fileRow < h; ++fileRow) {
+    // Rows a file cut short lacks stay zero.
+    const int rowsHeld = int((size - start) / (size_t(w) * size_t(bytesPerPixel)));
+    for (int fileRow = 0; fileRow < h && fileRow < rowsHeld; ++fileRow) {
         int y = topFirst ? fileRow : h - 1 - fileRow;
         uint8_t* dst = pixels.data() + size_t(y) * size_t(w) * size_t(outChannels);
         for (int x = 0; x < w; ++x, src += bytesPerPixel, dst += outChannels) {

@@ -41,7 +41,10 @@ bool TextureImageJPG::LoadFromStream(ImageStream& stream) {
     InstallJpegSource(&cinfo, stream);
     jpeg_read_header(&cinfo, TRUE);
     // The decoder's own buffers follow the header's size: refuse before they are made.
-    if (!AcceptImageSize(cinfo.image_width, cinfo.image_height, 3)) {
+    // Every 8 x 8 block of the fullest component takes at least one bit (its DC code in the
+    // first scan, progressive or not): at most 512 pixels a byte.
+    if (!AcceptImageSize(cinfo.image_width, cinfo.image_height, 3) ||
+        !AcceptImageExpansion(stream.Size(), int64_t(cinfo.image_width) * cinfo.image_height, 512, 1)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }

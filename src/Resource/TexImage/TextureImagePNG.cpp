@@ -155,6 +155,12 @@ bool TextureImagePNG::LoadFromStream(ImageStream& stream) {
     } else {
         bpp = channels * 8;
     }
+    // Deflate's longest match is 258 bytes for a code of at least two bits: no more than
+    // 1,032 bytes come out of one byte. The filtered rows carry one filter byte each.
+    const int64_t filteredBytes = int64_t(h) * (1 + (int64_t(w) * channels * depth + 7) / 8);
+    if (!AcceptImageExpansion(stream.Size(), filteredBytes, 1032, 1)) {
+        png_error(png, "image data too short");
+    }
     if (!Create(static_cast<int>(w), static_cast<int>(h), bpp, type)) {
         png_error(png, "image too large");
     }

@@ -234,6 +234,35 @@ TEST(AnimationFileTest, FileCutAtEveryByteLoadsWithoutHarm) {
     EXPECT_EQ(huge.layers.GetCount(), 1);
 }
 
+TEST(AnimationFileTest, FileCutShortLogsWhereReadingStopped) {
+    AnimationRoot full;
+    FillEveryKind(full);
+    const Bytes file = FbxTest::Save(full);
+    for (size_t n = 0; n < file.size(); ++n) {
+        SCOPED_TRACE(n);
+        const Bytes cut(file.begin(), file.begin() + n);
+        ResourceTest::LogCapture log(Tovra::Debugger::LogResourceLoadError);
+        AnimationRoot root;
+        FbxTest::Load(root, cut);
+        ASSERT_EQ(1u, log.lines.size()) << "one line for a file cut short";
+        if (n < 4) {
+            EXPECT_NE(log.lines[0].find("the file ends before its version"), std::string::npos)
+                << log.lines[0];
+        } else {
+            // Reading stops at or before the cut, never past it.
+            const size_t at = log.lines[0].find("reading stopped at offset ");
+            ASSERT_NE(at, std::string::npos) << log.lines[0];
+            const long stopped = std::stol(log.lines[0].substr(at + 26));
+            EXPECT_LE(stopped, long(n));
+            EXPECT_NE(log.lines[0].find(" of " + std::to_string(n) + ")"), std::string::npos) << log.lines[0];
+        }
+    }
+    ResourceTest::LogCapture log(Tovra::Debugger::LogResourceLoadError);
+    AnimationRoot whole;
+    EXPECT_TRUE(FbxTest::Load(whole, file));
+    EXPECT_TRUE(log.lines.empty()) << "an intact file loads without a line";
+}
+
 class AnimationPoolTest : public ::testing::Test {
 protected:
     void SetUp() override {

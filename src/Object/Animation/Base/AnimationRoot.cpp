@@ -3,6 +3,7 @@
 #include "Object/Animation/Base/InterfaceAnimationLayer.h"
 #include "foundation/Archive.h"
 #include "foundation/Debugger.h"
+#include "foundation/FileBase.h"
 
 namespace Tovra {
 namespace Animation {
@@ -11,10 +12,22 @@ namespace {
 
 constexpr const char* kRootSource = "Object/Animation/Base/AnimationRoot";
 
+// Where reading stopped, and the file's size: the file's own position (the archive counts the
+// bytes it asked for, also those a short read did not give).
+void StoppedAt(FileIO::Archive& ar, long long& at, long long& size) {
+    FileIO::FileBase* file = ar.GetFile();
+    at = file ? static_cast<long long>(file->Tell()) : static_cast<long long>(ar.GetByteCount());
+    size = file ? static_cast<long long>(file->GetSize()) : at;
+}
+
+// Names the file and the offset where reading stopped.
 void LogCutShort(FileIO::Archive& ar, int32_t entry, int32_t count) {
+    long long at = 0, size = 0;
+    StoppedAt(ar, at, size);
     Debugger::LogFiltered(Debugger::LogResourceLoadError,
-                          "Animation::AnimationRoot %s: layer %d of %d cannot be read, the rest is skipped",
-                          ar.GetPath().GetWindowsPath().GetText(), entry, count);
+                          "Animation::AnimationRoot %s: layer %d of %d cannot be read, the rest is skipped "
+                          "(reading stopped at offset %lld of %lld)",
+                          ar.GetPath().GetWindowsPath().GetText(), entry, count, at, size);
 }
 
 }  // namespace
@@ -43,11 +56,26 @@ bool AnimationRoot::Save(FileIO::Archive& ar) {
 bool AnimationRoot::Load(FileIO::Archive& ar) {
     Serialize(ar);
     int32_t version = 0;
-    if (!ar.ReadInt32(version) || !ar.CheckVersion(version, kFileVersion, __LINE__, kRootSource))
+    if (!ar.ReadInt32(version)) {
+        long long at = 0, size = 0;
+        StoppedAt(ar, at, size);
+        Debugger::LogFiltered(Debugger::LogResourceLoadError,
+                              "Animation::AnimationRoot %s: the file ends before its version (%lld bytes)",
+                              ar.GetPath().GetWindowsPath().GetText(), size);
+        return false;
+    }
+    if (!ar.CheckVersion(version, kFileVersion, __LINE__, kRootSource))
         return false;
     layers.Clear();
     int32_t count = 0;
-    if (version >= 1 && ar.ReadInt32(loopCount) && ar.ReadInt32(count)) {
+    if (version >= 1 && !(ar.ReadInt32(loopCount) && ar.ReadInt32(count))) {
+        long long at = 0, size = 0;
+        StoppedAt(ar, at, size);
+        Debugger::LogFiltered(Debugger::LogResourceLoadError,
+                              "Animation::AnimationRoot %s: the file ends in its header, no layer is read "
+                              "(reading stopped at offset %lld of %lld)",
+                              ar.GetPath().GetWindowsPath().GetText(), at, size);
+    } else if (version >= 1) {
         // Each entry is read to its end or not at all: after a part-read entry the next
         // one would start at a wrong offset, so the reading stops there.
         for (int32_t i = 0; i < count; ++i) {
