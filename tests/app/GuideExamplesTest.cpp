@@ -2,6 +2,7 @@
 // user to run them: each example file is read from docs/ by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 #include "Component/Property.h"
 #include "Component/PropertyGroup.h"
 #include "ProgramProcess.h"
+#include "SampleFrameChecks.h"
+#include "app/FrameCapture.h"
 #include "app/RegisterEngine.h"
 #include "foundation/InternString.h"
 #include "foundation/Path.h"
@@ -36,9 +39,16 @@ bool SetNamedValue(Component::ContainerComponent* component, const char* name, c
     return false;
 }
 
-// A scene as the guide describes it: a World, a camera and one object "Ball"
-// with a sphere and a ScriptComponent running SCRIPT.
-bool WriteScriptScene(const std::string& path, const char* script) {
+Component::Container* AddGuideObject(Component::Container* root, const char* name, const char* position) {
+    Component::Container* object = root->CreateChild(BasicType::InternString("Container"));
+    object->Rename(name);
+    SetNamedValue(object->CreateComponent(BasicType::InternString("TransformGroup")), "Position", position);
+    return object;
+}
+
+// A scene as the guide describes it: a World, a camera, a sun and one red ball
+// "Ball"; each script (when given) runs on the camera's or the ball's object.
+bool WriteGuideScene(const std::string& path, const char* cameraScript, const char* ballScript) {
     Tool::RegisterEngine();
     std::unique_ptr<Component::Container> root(new Component::Container());
     root->SetRootContainer(root.get());
@@ -47,12 +57,23 @@ bool WriteScriptScene(const std::string& path, const char* script) {
     if (!root->CreateComponent(BasicType::InternString("World"))) {
         return false;
     }
-    Component::Container* ball = root->CreateChild(BasicType::InternString("Container"));
-    ball->Rename("Ball");
-    ball->CreateComponent(BasicType::InternString("TransformGroup"));
-    ball->CreateComponent(BasicType::InternString("Sphere"));
-    if (!SetNamedValue(ball->CreateComponent(BasicType::InternString("ScriptComponent")), "Script", script)) {
-        return false;
+    Component::Container* camera = AddGuideObject(root.get(), "Camera", "0,0,-4");
+    camera->CreateComponent(BasicType::InternString("Camera"));
+    Component::Container* sun = AddGuideObject(root.get(), "Sun", "0,5,0");
+    Component::ContainerComponent* light = sun->CreateComponent(BasicType::InternString("Light"));
+    SetNamedValue(light, "LightType", "Directional");
+    SetNamedValue(light, "LightRange", "Global");
+    Component::Container* ball = AddGuideObject(root.get(), "Ball", "0,0,0");
+    SetNamedValue(ball->CreateComponent(BasicType::InternString("Sphere")), "DiffuseColor", "0.9,0.1,0.1,1");
+    const struct {
+        Component::Container* object;
+        const char* script;
+    } scripts[] = {{camera, cameraScript}, {ball, ballScript}};
+    for (const auto& s : scripts) {
+        if (s.script && !SetNamedValue(s.object->CreateComponent(BasicType::InternString("ScriptComponent")),
+                                       "Script", s.script)) {
+            return false;
+        }
     }
     FileIO::Path file;
     file.SetAbsolute(path.c_str());
@@ -75,7 +96,7 @@ TEST_F(GuideExamplesTest, ThePythonScriptMovesItsObjectLogsAndGetsItsMessage) {
     const std::string project = scratch / "project";
     std::filesystem::create_directories(project + "/Scripts");
     std::filesystem::copy_file(kExamples + "/Hop.py", project + "/Scripts/Hop.py");
-    ASSERT_TRUE(WriteScriptScene(project + "/Scenes/hop.fsf", "$project/Scripts/Hop.py"));
+    ASSERT_TRUE(WriteGuideScene(project + "/Scenes/hop.fsf", nullptr, "$project/Scripts/Hop.py"));
 
     const AppTest::Outcome outcome = AppTest::RunProgram(AppTest::BuiltProgram(), scratch / "run", project,
                                                          "Scenes/hop.fsf", {"VISTALEAF_FRAMES=3"});
@@ -85,6 +106,44 @@ TEST_F(GuideExamplesTest, ThePythonScriptMovesItsObjectLogsAndGetsItsMessage) {
     EXPECT_EQ(1, outcome.CountLines("Hop: Position 0.0,0.25,0.0")) << outcome.log;
     EXPECT_EQ(1, outcome.CountLines("Hop: Position 0.0,0.5,0.0")) << outcome.log;
     EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
+}
+
+// Pixels whose colour channels differ by more than a little.
+int ColouredPixels(const std::string& png) {
+    Tool::CapturedFrame frame;
+    if (!AppTest::ReadFramePng(png, &frame)) {
+        return -1;
+    }
+    int coloured = 0;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const uint8_t* p = frame.Pixel(x, y);
+            const int spread = std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]});
+            coloured += spread > 12 ? 1 : 0;
+        }
+    }
+    return coloured;
+}
+
+TEST_F(GuideExamplesTest, ThePostEffectScriptTurnsTheCameraPictureGrey) {
+    const std::string project = scratch / "project";
+    std::filesystem::create_directories(project + "/Scripts");
+    std::filesystem::copy_file(kExamples + "/GreyCamera.py", project + "/Scripts/GreyCamera.py");
+    ASSERT_TRUE(WriteGuideScene(project + "/Scenes/plain.fsf", nullptr, nullptr));
+    ASSERT_TRUE(WriteGuideScene(project + "/Scenes/grey.fsf", "$project/Scripts/GreyCamera.py", nullptr));
+    int coloured[2] = {0, 0};
+    const char* scenes[2] = {"Scenes/plain.fsf", "Scenes/grey.fsf"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string frames = scratch / ("frames-" + std::to_string(i));
+        const AppTest::Outcome outcome =
+            AppTest::RunProgram(AppTest::BuiltProgram(), scratch / "run", project, scenes[i],
+                                {"VISTALEAF_FRAMES=2", "VISTALEAF_CAPTURE=" + frames});
+        ASSERT_EQ(0, outcome.status) << outcome.log;
+        coloured[i] = ColouredPixels(frames + "/frame-002.png");
+    }
+    // The red ball shows without the effect and is grey with it.
+    EXPECT_GT(coloured[0], 200);
+    EXPECT_EQ(0, coloured[1]);
 }
 
 }  // namespace GuideExamples
