@@ -146,4 +146,19 @@ TEST_F(GuideExamplesTest, ThePostEffectScriptTurnsTheCameraPictureGrey) {
     EXPECT_EQ(0, coloured[1]);
 }
 
+// Each example file in docs/examples/ is named by the guide and run by a case above.
+TEST(GuideExamplesListTest, EveryExampleIsInTheGuideAndHasItsCase) {
+    const std::vector<std::string> tested = {"GreyCamera.py", "Hop.py"};
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
+        found.push_back(entry.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(tested, found) << "an example without its case in this file";
+    const std::string guide = AppTest::ReadAll(VL_SOURCE_DIR "/docs/guide.md");
+    for (const std::string& name : tested) {
+        EXPECT_NE(std::string::npos, guide.find("docs/examples/" + name)) << name;
+    }
+}
+
 }  // namespace GuideExamples
