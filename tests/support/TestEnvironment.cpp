@@ -15,6 +15,8 @@ struct TestEnvironmentDefaults {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         setenv("ALSOFT_DRIVERS", "null", 0);
+        // Python's prints reach the captured streams as they are made, in order with the engine's.
+        setenv("PYTHONUNBUFFERED", "1", 0);
         setenv("LSAN_OPTIONS", VL_TEST_LEAK_OPTIONS, 0);
     }
 } testEnvironmentDefaults;

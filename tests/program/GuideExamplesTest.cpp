@@ -12,9 +12,8 @@
 #include "Component/ContainerComponent.h"
 #include "Component/Property.h"
 #include "Component/PropertyGroup.h"
-#include "ProgramProcess.h"
-#include "SampleFrameChecks.h"
-#include "app/FrameCapture.h"
+#include "support/ProgramProcess.h"
+#include "Resource/TexImage/TextureImagePNG.h"
 #include "app/RegisterEngine.h"
 #include "foundation/InternString.h"
 #include "foundation/Path.h"
@@ -84,8 +83,8 @@ bool WriteGuideScene(const std::string& path, const char* cameraScript, const ch
 class GuideExamplesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(AppTest::BuiltProgram())) {
-            GTEST_SKIP() << AppTest::BuiltProgram() << " is built with the tests";
+        if (!std::filesystem::exists(TestSupport::BuiltProgram())) {
+            GTEST_SKIP() << TestSupport::BuiltProgram() << " is built with the tests";
         }
         std::filesystem::create_directories(scratch / "run/docs");
     }
@@ -98,8 +97,8 @@ TEST_F(GuideExamplesTest, ThePythonScriptMovesItsObjectLogsAndGetsItsMessage) {
     std::filesystem::copy_file(kExamples + "/Hop.py", project + "/Scripts/Hop.py");
     ASSERT_TRUE(WriteGuideScene(project + "/Scenes/hop.fsf", nullptr, "$project/Scripts/Hop.py"));
 
-    const AppTest::Outcome outcome = AppTest::RunProgram(AppTest::BuiltProgram(), scratch / "run", project,
-                                                         "Scenes/hop.fsf", {"VISTALEAF_FRAMES=3"});
+    const TestSupport::Outcome outcome = TestSupport::RunProgram(
+        TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/hop.fsf", {"VISTALEAF_FRAMES=3"});
     EXPECT_EQ(0, outcome.status) << outcome.log;
     EXPECT_EQ(1, outcome.CountLines("Hop: got Hello 7 1.0,2.0,3.0,4.0")) << outcome.log;
     // One step higher each frame: the object really moves.
@@ -108,18 +107,18 @@ TEST_F(GuideExamplesTest, ThePythonScriptMovesItsObjectLogsAndGetsItsMessage) {
     EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
 }
 
-// Pixels whose colour channels differ by more than a little.
+// Pixels of a PNG whose colour channels differ by more than a little; -1 when it cannot be read.
 int ColouredPixels(const std::string& png) {
-    Tool::CapturedFrame frame;
-    if (!AppTest::ReadFramePng(png, &frame)) {
+    TexImage::TextureImagePNG image;
+    if (!image.Load(FileIO::Path(png.c_str()))) {
         return -1;
     }
     int coloured = 0;
-    for (int y = 0; y < frame.height; ++y) {
-        for (int x = 0; x < frame.width; ++x) {
-            const uint8_t* p = frame.Pixel(x, y);
-            const int spread = std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]});
-            coloured += spread > 12 ? 1 : 0;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            uint8_t r = 0, g = 0, b = 0, a = 0;
+            image.GetPixelRGBA(x, y, r, g, b, a);
+            coloured += std::max({r, g, b}) - std::min({r, g, b}) > 12 ? 1 : 0;
         }
     }
     return coloured;
@@ -135,9 +134,9 @@ TEST_F(GuideExamplesTest, ThePostEffectScriptTurnsTheCameraPictureGrey) {
     const char* scenes[2] = {"Scenes/plain.fsf", "Scenes/grey.fsf"};
     for (int i = 0; i < 2; ++i) {
         const std::string frames = scratch / ("frames-" + std::to_string(i));
-        const AppTest::Outcome outcome =
-            AppTest::RunProgram(AppTest::BuiltProgram(), scratch / "run", project, scenes[i],
-                                {"VISTALEAF_FRAMES=2", "VISTALEAF_CAPTURE=" + frames});
+        const TestSupport::Outcome outcome =
+            TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run", project, scenes[i],
+                                    {"VISTALEAF_FRAMES=2", "VISTALEAF_CAPTURE=" + frames});
         ASSERT_EQ(0, outcome.status) << outcome.log;
         coloured[i] = ColouredPixels(frames + "/frame-002.png");
     }
@@ -155,7 +154,7 @@ TEST(GuideExamplesListTest, EveryExampleIsInTheGuideAndHasItsCase) {
     }
     std::sort(found.begin(), found.end());
     EXPECT_EQ(tested, found) << "an example without its case in this file";
-    const std::string guide = AppTest::ReadAll(VL_SOURCE_DIR "/docs/guide.md");
+    const std::string guide = TestSupport::ReadAll(VL_SOURCE_DIR "/docs/guide.md");
     for (const std::string& name : tested) {
         EXPECT_NE(std::string::npos, guide.find("docs/examples/" + name)) << name;
     }

@@ -1,9 +1,9 @@
 #pragma once
-// The built program run as a process of its own, as a user starts it.
+// The built program run as a process of its own, as a user starts it (tests/program/).
 #include <string>
 #include <vector>
 
-namespace AppTest {
+namespace TestSupport {
 
 struct Outcome {
     int status = -1;  // the exit status, 128 + the signal when one ended it
@@ -21,4 +21,4 @@ std::string ReadAll(const std::string& path);
 Outcome RunProgram(const std::string& program, const std::string& folder, const std::string& project,
                    const std::string& scene, const std::vector<std::string>& extra);
 
-}  // namespace AppTest
+}  // namespace TestSupport

@@ -1,4 +1,4 @@
-#include "ProgramProcess.h"
+#include "support/ProgramProcess.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -10,7 +10,7 @@
 
 #include "foundation/OsFileSystem.h"
 
-namespace AppTest {
+namespace TestSupport {
 
 int Outcome::CountLines(const std::string& part) const {
     std::istringstream lines(log);
@@ -75,4 +75,4 @@ Outcome RunProgram(const std::string& program, const std::string& folder, const 
     return outcome;
 }
 
-}  // namespace AppTest
+}  // namespace TestSupport

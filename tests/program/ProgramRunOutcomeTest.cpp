@@ -2,14 +2,9 @@
 // that are no scene or only part of one, a missing engine data folder.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,9 +12,8 @@
 #include "Component/ContainerComponent.h"
 #include "app/RegisterEngine.h"
 #include "foundation/InternString.h"
-#include "foundation/OsFileSystem.h"
 #include "foundation/Path.h"
-#include "ProgramProcess.h"
+#include "support/ProgramProcess.h"
 #include "support/TestFolders.h"
 
 using namespace Tovra;
@@ -35,10 +29,10 @@ public:
     }
 };
 
-using AppTest::BuiltProgram;
-using AppTest::Outcome;
-using AppTest::ReadAll;
-using AppTest::RunProgram;
+using TestSupport::BuiltProgram;
+using TestSupport::Outcome;
+using TestSupport::ReadAll;
+using TestSupport::RunProgram;
 
 class ProgramRunOutcomeTest : public ::testing::Test {
 protected:
