@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,8 +30,11 @@ BasicType::InternString& LastLoadedClassName();
 
 // What the last outermost container load left out, for the caller's one line about it.
 struct ContainerLoadOutcome {
+    // A hostile file full of distinct unknown classes costs neither memory nor a search per
+    // record beyond this many names.
+    static constexpr size_t kMostNamedClasses = 8;
     int droppedRecords = 0;                               // records skipped (unknown or refused classes)
-    std::vector<BasicType::InternString> droppedClasses;  // their classes, each once, in file order
+    std::vector<BasicType::InternString> droppedClasses;  // their first few classes, each once, in file order
     bool stopped = false;                                 // reading could not follow the file to its end
     BasicType::String stoppedIn;                          // the container where that happened
 };

@@ -47,6 +47,9 @@ LoadState state;
 
 void NoteDroppedRecord(const InternString& className) {
     ++state.droppedRecords;
+    if (state.droppedClasses.size() >= ContainerLoadOutcome::kMostNamedClasses) {
+        return;
+    }
     for (const InternString& known : state.droppedClasses) {
         if (known == className) {
             return;

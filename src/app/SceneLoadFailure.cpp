@@ -88,7 +88,9 @@ std::string DescribePartialLoad(const Component::ContainerLoadOutcome& outcome) 
         for (size_t i = 0; i < outcome.droppedClasses.size(); ++i) {
             text += (i ? ", " : "") + std::string(outcome.droppedClasses[i].GetText());
         }
-        text += ")";
+        // Only the first few are named; more records than named classes may hide others.
+        text += outcome.droppedClasses.size() >= Component::ContainerLoadOutcome::kMostNamedClasses ? ", ...)"
+                                                                                                    : ")";
     }
     if (outcome.stopped) {
         const char* where = outcome.stoppedIn.GetText();
