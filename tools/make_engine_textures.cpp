@@ -1,7 +1,7 @@
 // Writes the engine's default textures into enginedata/textures with the
 // engine's own image writers: the stand-ins for missing textures, the flat
 // normal map, the default environment and the background's sun and grid.
-// Usage: vistaleaf-make-engine-textures [ENGINEDATA_FOLDER]
+// Usage: vistaleaf-make-engine-textures ENGINEDATA_FOLDER
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include "Resource/TexImage/TextureImagePNG.h"
 #include "foundation/Path.h"
 #include "foundation/String.h"
+#include "ToolCommandLine.h"
 
 using namespace Tovra;
 
@@ -56,8 +57,17 @@ uint8_t Clamp(float v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string folder = std::string(argc > 1 ? argv[1] : "enginedata") + "/textures";
-    std::filesystem::create_directories(folder);
+    const ToolCommandLine::Parsed command =
+        ToolCommandLine::Parse(argc, argv,
+                               "vistaleaf-make-engine-textures ENGINEDATA_FOLDER\n"
+                               "Writes the engine's default textures into ENGINEDATA_FOLDER/textures.",
+                               1, 1);
+    if (command.exitCode >= 0) {
+        return command.exitCode;
+    }
+    const std::string folder = command.arguments[0] + "/textures";
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
     bool ok = true;
     ok &= WritePng(folder + "/white.png", 8, [](int, int) { return Rgba{255, 255, 255, 255}; });
     ok &= WritePng(folder + "/black.png", 8, [](int, int) { return Rgba{0, 0, 0, 255}; });

@@ -26,6 +26,7 @@
 #include "Object/Fbx/Base/FbxModelBuilder.h"
 #include "foundation/Quaternion.h"
 #include "foundation/Vector3.h"
+#include "ToolCommandLine.h"
 
 using namespace Tovra;
 
@@ -115,13 +116,24 @@ int WriteMarkers(const char* program, const std::string& enginedata) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--markers")
-        return WriteMarkers(argv[0], argv[2]);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [NAME]\n", argv[0]);
-        return 2;
+    const char* usage =
+        "vistaleaf-make-model OUTPUT_FOLDER [NAME]\n"
+        "       vistaleaf-make-model --markers ENGINEDATA_FOLDER\n"
+        "Writes a small skinned arm model, NAME.ffbx (default arm) with its mesh, material and\n"
+        "animation, into OUTPUT_FOLDER; with --markers, the editor's marker models.";
+    const ToolCommandLine::Parsed command = ToolCommandLine::Parse(argc, argv, usage, 1, 2, {"--markers"});
+    if (command.exitCode >= 0) {
+        return command.exitCode;
     }
-    const std::string name = argc > 2 ? argv[2] : "arm";
+    if (ToolCommandLine::Has(command, "--markers")) {
+        if (command.arguments.size() != 1) {
+            std::fprintf(stderr, "%s: --markers takes one folder\nusage: %s\n", argv[0], usage);
+            return 2;
+        }
+        return WriteMarkers(argv[0], command.arguments[0]);
+    }
+    const std::string output = command.arguments[0];
+    const std::string name = command.arguments.size() > 1 ? command.arguments[1] : "arm";
     Fbx::ModelBuilder model;
     Fbx::Node* shoulder = model.AddNode(nullptr, "Shoulder");
     Fbx::Node* elbow = model.AddNode(shoulder, "Elbow", Math3D::Vector3(0, 1, 0));
@@ -137,10 +149,10 @@ int main(int argc, char** argv) {
     Fbx::ModelBuilder::AddRotationKey(stack, 0.0f, Math3D::Quaternion());
     Fbx::ModelBuilder::AddRotationKey(stack, 1.0f, Math3D::Quaternion(0, 0, half, whole));
 
-    if (!model.Write(argv[1], name)) {
-        std::fprintf(stderr, "%s: cannot write the model into %s\n", argv[0], argv[1]);
+    if (!model.Write(output, name)) {
+        std::fprintf(stderr, "%s: cannot write the model into %s\n", argv[0], output.c_str());
         return 1;
     }
-    std::printf("%s/%s.ffbx\n", argv[1], name.c_str());
+    std::printf("%s/%s.ffbx\n", output.c_str(), name.c_str());
     return 0;
 }

@@ -35,6 +35,8 @@
 #include "foundation/Vector3.h"
 #include "foundation/Color.h"
 #include "foundation/String.h"
+#include "HeldLog.h"
+#include "ToolCommandLine.h"
 
 namespace {
 
@@ -267,12 +269,7 @@ bool AddTurningScript(const std::string& project, Container* cube) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vistaleaf-make-sample PROJECT_DIR\n");
-        return 2;
-    }
-    const std::string project = std::filesystem::absolute(argv[1]).lexically_normal().string();
+static int WriteSample(const std::string& project) {
     Tovra::Tool::RegisterEngine();
     // The model is loaded (through the pools of a render context) and its node tree saved with the scene.
     Tovra::FileIO::DefaultFolders::Instance()
@@ -337,4 +334,18 @@ int main(int argc, char** argv) {
     root.reset();
     Tovra::Context::Context::DestroyAll();
     return 0;
+}
+
+int main(int argc, char** argv) {
+    const ToolCommandLine::Parsed command = ToolCommandLine::Parse(
+        argc, argv,
+        "vistaleaf-make-sample PROJECT_DIR\n"
+        "Writes the sample project (Scenes/demo.fsf with its textures, script, animation and model)\n"
+        "into PROJECT_DIR.",
+        1, 1);
+    if (command.exitCode >= 0) {
+        return command.exitCode;
+    }
+    const std::string project = std::filesystem::absolute(command.arguments[0]).lexically_normal().string();
+    return HeldLog::Run([&] { return WriteSample(project); });
 }

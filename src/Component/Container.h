@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "Component/ComponentArchivable.h"
 #include "Component/ContainerArrays.h"
@@ -25,6 +27,17 @@ typedef DataCollection::CallbackList<Container*> ContainerCallbackList;
 ContainerInstanceList& RemovedContainers();
 // The class name read last by any container load (for the empty-class-name message).
 BasicType::InternString& LastLoadedClassName();
+
+// What the last outermost container load left out, for the caller's one line about it.
+struct ContainerLoadOutcome {
+    // A hostile file full of distinct unknown classes costs neither memory nor a search per
+    // record beyond this many names.
+    static constexpr size_t kMostNamedClasses = 8;
+    int droppedRecords = 0;                               // records skipped (unknown or refused classes)
+    std::vector<BasicType::InternString> droppedClasses;  // their first few classes, each once, in file order
+    bool stopped = false;                                 // reading could not follow the file to its end
+    BasicType::String stoppedIn;                          // the container where that happened
+};
 
 // A node of a scene: an archivable object that owns components and child containers. The scene
 // file ".fsf" is the record of one container, written recursively.
@@ -77,6 +90,8 @@ public:
 
     static bool IsKindOfClass(BasicType::InternString className);
     static ComponentBase* Create();
+    // The outcome of the last outermost Load (a file read whole has nothing dropped, not stopped).
+    static ContainerLoadOutcome GetLastLoadOutcome();
     // Registers the creator of a plain container ("Container" in "NoGroup").
     static void RegisterCreator();
 

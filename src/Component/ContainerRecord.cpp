@@ -35,14 +35,28 @@ struct LoadState {
     int depth = 0;
     // Per nesting level: the children of that container still to be read after the current one.
     std::vector<int32_t> childrenLeft;
-    int checking = 0;        // above zero while the rest of the file is only checked
-    int droppedRecords = 0;  // records of unknown classes skipped
-    bool stopped = false;    // the file could not be followed to its end
-    String stoppedIn;        // the container where that happened
+    int checking = 0;                          // above zero while the rest of the file is only checked
+    int droppedRecords = 0;                    // records of unknown classes skipped
+    bool stopped = false;                      // the file could not be followed to its end
+    String stoppedIn;                          // the container where that happened
+    std::vector<InternString> droppedClasses;  // classes of the dropped records, each once
     int64_t provenEnd = -1;  // file position up to which a check has read the records through
 };
 
 LoadState state;
+
+void NoteDroppedRecord(const InternString& className) {
+    ++state.droppedRecords;
+    if (state.droppedClasses.size() >= ContainerLoadOutcome::kMostNamedClasses) {
+        return;
+    }
+    for (const InternString& known : state.droppedClasses) {
+        if (known == className) {
+            return;
+        }
+    }
+    state.droppedClasses.push_back(className);
+}
 
 struct DepthGuard {
     DepthGuard() {
@@ -123,6 +137,7 @@ bool Container::Load(FileIO::Archive& ar) {
         state.droppedRecords = 0;
         state.stopped = false;
         state.stoppedIn.Clear();
+        state.droppedClasses.clear();
         state.provenEnd = -1;
     }
     const int droppedBefore = state.droppedRecords;
@@ -243,7 +258,7 @@ bool Container::LoadComponentRecords(FileIO::Archive& ar, int32_t count) {
         }
         if (detached != nullptr && !Checking()) {
             LogLoadLine("Loading %s dropped a %s it does not take", GetName().GetText(), className);
-            ++state.droppedRecords;
+            NoteDroppedRecord(name);
         }
     }
     return true;
@@ -266,7 +281,7 @@ bool Container::SkipUnknownComponent(FileIO::Archive& ar, const char* className,
         return false;
     }
     if (!Checking()) {
-        ++state.droppedRecords;
+        NoteDroppedRecord(InternString(className));
     }
     return true;
 }
@@ -380,6 +395,15 @@ void Container::FinishLoad(FileIO::Archive& ar) {
         components[i]->OnLoaded();
         components[i]->AfterLoad(offset);
     }
+}
+
+ContainerLoadOutcome Container::GetLastLoadOutcome() {
+    ContainerLoadOutcome outcome;
+    outcome.droppedRecords = state.droppedRecords;
+    outcome.droppedClasses = state.droppedClasses;
+    outcome.stopped = state.stopped;
+    outcome.stoppedIn = state.stoppedIn;
+    return outcome;
 }
 
 bool Container::LoadFromPath(const FileIO::Path& path) {

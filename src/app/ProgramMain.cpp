@@ -2,9 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "app/FixedStepClock.h"
 #include "app/FrameCapture.h"
 #include "app/ToolCenter.h"
 #include "app/ToolRenderWindow.h"
@@ -12,6 +16,7 @@
 #include "app/VistaleafApp.h"
 #include "foundation/TextConversion.h"
 #include "foundation/WideString.h"
+#include "platform/win/MessageLoop.h"
 
 namespace Tovra {
 namespace Tool {
@@ -25,20 +30,22 @@ int FrameLimitFromEnvironment() {
     const long frames = std::strtol(text, nullptr, 10);
     return frames > 0 && frames < 1000000 ? static_cast<int>(frames) : 0;
 }
-// Writes the render window's frame as DIR/frame-NNN.png.
-void CaptureFrame(const std::string& folder, int frame) {
+// Writes the render window's frame as DIR/frame-NNN.png; false when it was not written.
+bool CaptureFrame(const std::string& folder, int frame) {
     auto* view = dynamic_cast<ToolRenderWindow*>(ToolCenter::Instance().GetToolWindow(0));
     CapturedFrame captured;
     if (!view || !CaptureWindow(view, &captured)) {
         Debugger::Log("Frame %d could not be read back.", frame);
-        return;
+        return false;
     }
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%03d.png", frame);
     const std::string path = folder + name;
     if (!WriteFramePng(captured, path.c_str())) {
         Debugger::Log("Frame %d could not be written to %s.", frame, path.c_str());
+        return false;
     }
+    return true;
 }
 }  // namespace
 
@@ -56,16 +63,43 @@ int ProgramMain(int argc, char** argv) {
 
     int exitCode = 1;
     {
+        // A run of a set number of frames steps the clock by a fixed amount per
+        // frame, so the same command draws the same frames on any machine.
+        const int frameLimit = FrameLimitFromEnvironment();
+        std::unique_ptr<FixedStepClock> clock;
+        if (frameLimit > 0) {
+            clock.reset(new FixedStepClock(FixedStepClock::StepFromEnvironment()));
+            clock->Install();
+        }
         CVistaleafApp app;
-        app.SetFrameLimit(FrameLimitFromEnvironment());
+        app.SetFrameLimit(frameLimit);
         const char* captureFolder = std::getenv("VISTALEAF_CAPTURE");
+        bool captureFailed = false;
         if (captureFolder && *captureFolder) {
             const std::string folder(captureFolder);
-            app.SetFrameObserver([folder](int frame) { CaptureFrame(folder, frame); });
+            std::error_code error;
+            std::filesystem::create_directories(folder, error);
+            if (error) {
+                Debugger::Log("The capture folder %s could not be made: %s.", folder.c_str(),
+                              error.message().c_str());
+            }
         }
+        app.SetFrameObserver([&](int frame) {
+            // A frame that was asked for and not written ends the run, which then fails.
+            if (captureFolder && *captureFolder && !captureFailed && !CaptureFrame(captureFolder, frame)) {
+                captureFailed = true;
+                Win::PostQuitMessage(1);
+            }
+            if (clock) {
+                clock->Advance();
+            }
+        });
         if (app.InitInstance(argc, wideArgv.data())) {
             app.Run();
             exitCode = app.ExitInstance();
+            if (captureFailed) {
+                exitCode = 1;
+            }
         } else {
             app.ExitInstance();
         }

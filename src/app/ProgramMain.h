@@ -5,8 +5,11 @@
 //
 // Environment switches for runs without a user (tests, CI, the sample run
 // without a display):
-//   VISTALEAF_FRAMES=N       end after N frame-timer ticks
-//   VISTALEAF_CAPTURE=DIR    write the render window's last frames as PNG into DIR
+//   VISTALEAF_FRAMES=N       end after N frame-timer ticks; the clock then steps by a fixed
+//                            amount per frame instead of following the wall clock
+//   VISTALEAF_FRAME_STEP=S   that step in seconds (1/60 unless given)
+//   VISTALEAF_CAPTURE=DIR    write each frame as DIR/frame-NNN.png (DIR is made when missing);
+//                            a frame that cannot be written ends the run with status 1
 namespace Tovra {
 namespace Tool {
 

@@ -30,7 +30,7 @@ std::string OneLine(const char* text) {
 
 }  // namespace
 
-std::string DescribeSceneLoadFailure(const FileIO::Path& scene) {
+std::string SceneFileProblem(const FileIO::Path& scene) {
     const std::string name = scene.GetWindowsPath().GetText();
     // Files inside the project's archives have no OS entry: only a plain file
     // that fails to open is told apart as missing, a folder or unreadable.
@@ -38,15 +38,18 @@ std::string DescribeSceneLoadFailure(const FileIO::Path& scene) {
     struct stat info;
     const bool onDisk = stat(found.c_str(), &info) == 0;
     if (onDisk && S_ISDIR(info.st_mode)) {
-        return name + ": a folder, not a scene file";
+        return name + " is a folder, not a scene file";
+    }
+    if (onDisk && S_ISREG(info.st_mode) && info.st_size == 0) {
+        return name + " is empty, not a scene file";
     }
     FileIO::File file;
     if (!file.Open(scene, FileIO::File::kBinary)) {
         const int openError = errno;
         if (!onDisk) {
-            return name + ": the file is missing";
+            return name + " is missing";
         }
-        return name + ": the file cannot be read (" + std::strerror(openError) + ")";
+        return name + " cannot be read (" + std::strerror(openError) + ")";
     }
     // A scene starts with the root container's record version, then its
     // archivable part's; small numbers above ours come from a newer engine.
@@ -54,21 +57,47 @@ std::string DescribeSceneLoadFailure(const FileIO::Path& scene) {
     uint16_t containerVersion = 0;
     uint16_t archivableVersion = 0;
     const bool header = archive.ReadUInt16(containerVersion) && archive.ReadUInt16(archivableVersion);
-    std::string reason;
+    std::string problem;
     if (!header) {
-        reason = "not a scene file (too short)";
+        problem = name + " is not a scene file (too short)";
     } else if (containerVersion > Component::Container::kRecordVersion && containerVersion < 0x100) {
         archive.CheckVersion(containerVersion, Component::Container::kRecordVersion, 749,
                              "Component\\Container");
-        reason = "made by a newer engine: " + OneLine(archive.GetErrorText().GetText());
-    } else if (containerVersion <= Component::Container::kRecordVersion &&
-               archivableVersion <= Component::ComponentArchivable::kRecordVersion) {
-        reason = "damaged: its records could not all be read";
-    } else {
-        reason = "not a scene file";
+        problem = name + " was made by a newer engine: " + OneLine(archive.GetErrorText().GetText());
+    } else if (containerVersion > Component::Container::kRecordVersion ||
+               archivableVersion > Component::ComponentArchivable::kRecordVersion) {
+        problem = name + " is not a scene file";
     }
     archive.Close();
-    return name + ": " + reason;
+    return problem;
+}
+
+std::string DescribeSceneLoadFailure(const FileIO::Path& scene) {
+    const std::string problem = SceneFileProblem(scene);
+    if (!problem.empty()) {
+        return problem;
+    }
+    return std::string(scene.GetWindowsPath().GetText()) + " is damaged: its records could not all be read";
+}
+
+std::string DescribePartialLoad(const Component::ContainerLoadOutcome& outcome) {
+    std::string text = std::to_string(outcome.droppedRecords) +
+                       (outcome.droppedRecords == 1 ? " record" : " records") + " skipped";
+    if (!outcome.droppedClasses.empty()) {
+        text += outcome.droppedClasses.size() == 1 ? " (of the class " : " (of the classes ";
+        for (size_t i = 0; i < outcome.droppedClasses.size(); ++i) {
+            text += (i ? ", " : "") + std::string(outcome.droppedClasses[i].GetText());
+        }
+        // Only the first few are named; more records than named classes may hide others.
+        text += outcome.droppedClasses.size() >= Component::ContainerLoadOutcome::kMostNamedClasses ? ", ...)"
+                                                                                                    : ")";
+    }
+    if (outcome.stopped) {
+        const char* where = outcome.stoppedIn.GetText();
+        text += std::string("; reading stopped in the container ") + (where && *where ? where : "(unnamed)") +
+                ", the rest of the file is lost";
+    }
+    return text;
 }
 
 }  // namespace Tool

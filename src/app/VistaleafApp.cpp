@@ -22,6 +22,7 @@
 #include "foundation/WideString.h"
 #include "platform/gpu/GraphicsHost.h"
 #include "platform/win/IconImage.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/WindowGraphicsHost.h"
 #include "platform/win/WindowSystem.h"
@@ -70,6 +71,17 @@ bool CVistaleafApp::InitInstance(int argc, const char16_t* const* argv) {
     center.GetLaunchOptions().showLog = true;
     LaunchOptionParser::ParseCommandLine(argc, argv, &center.GetLaunchOptions(), &HMDModeFlag);
     Trace("options");
+
+    // Without the engine's own data nothing can be drawn: stop after the line
+    // that names the folders tried (logged when the folders were found).
+    const std::string& missingData = FileIO::DefaultFolders::Instance().GetMissingEngineData();
+    if (!missingData.empty()) {
+        if (Win::InitializeDisplay() && !Win::IsHeadless()) {
+            Win::ShowMessageBox(nullptr, missingData.c_str(), "Vistaleaf",
+                                Win::Box::Ok | Win::Box::IconError);
+        }
+        return false;
+    }
 
     Context::Context::Create();
     center.SetContext(Context::Context::GetCurrent());
@@ -132,12 +144,7 @@ bool CVistaleafApp::InitInstance(int argc, const char16_t* const* argv) {
         FileIO::Path& project = FileIO::DefaultFolders::Instance().GetPath(FileIO::DefaultFolders::Project);
         project.SetAbsolute(ToUtf8(argv[1]).c_str());
         FileIO::VirtualDirectory::Rebuild(project);
-        if (!center.LoadScene(ToUtf8(argv[2]).c_str())) {
-            FileIO::Path scene;
-            scene.SetAliased(BasicType::InternString("project"), ToUtf8(argv[2]).c_str());
-            Debugger::Log("The scene %s could not be loaded: %s", ToUtf8(argv[2]).c_str(),
-                          DescribeSceneLoadFailure(scene).c_str());
-        }
+        LoadScene(ToUtf8(argv[2]));
         center.SetCamerasDrawGrid(false);
         center.Update();
         Trace("load-scene");
@@ -149,6 +156,33 @@ bool CVistaleafApp::InitInstance(int argc, const char16_t* const* argv) {
     mainFrame->Show(true);
     Trace("show");
     return true;
+}
+
+void CVistaleafApp::LoadScene(const std::string& name) {
+    ToolCenter& center = ToolCenter::Instance();
+    FileIO::Path scene;
+    scene.SetAliased(BasicType::InternString("project"), name.c_str());
+    // What is plainly no scene is refused before the loader reads it.
+    const std::string problem = SceneFileProblem(scene);
+    if (!problem.empty()) {
+        Debugger::Log("The scene %s could not be loaded: %s", name.c_str(), problem.c_str());
+        return;
+    }
+    if (center.LoadScene(name.c_str())) {
+        return;
+    }
+    // A load that kept part of the file put a scene on screen: say what it left out.
+    const Component::ContainerLoadOutcome outcome = Component::Container::GetLastLoadOutcome();
+    ToolWorldRenderer* renderer = center.GetWorldRenderer(0);
+    Component::Container* root = renderer ? renderer->GetRoot() : nullptr;
+    const bool keptSome = root && (root->GetComponentCount() > 0 || root->GetChildCount() > 0);
+    if (keptSome && (outcome.droppedRecords > 0 || outcome.stopped)) {
+        Debugger::Log("The scene %s loaded partially: %s.", name.c_str(),
+                      DescribePartialLoad(outcome).c_str());
+        return;
+    }
+    Debugger::Log("The scene %s could not be loaded: %s", name.c_str(),
+                  DescribeSceneLoadFailure(scene).c_str());
 }
 
 void CVistaleafApp::SetWindowIcon(const std::string& name) {

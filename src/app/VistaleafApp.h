@@ -44,6 +44,8 @@ public:
 private:
     void Trace(const char* step);
     void SetWindowIcon(const std::string& name);
+    // Loads the scene and logs one line when it is not all there.
+    void LoadScene(const std::string& name);
 
     std::unique_ptr<CMainFrame> mainFrame;
     std::unique_ptr<Win::WindowGraphicsHost> graphicsHost;  // only with a display

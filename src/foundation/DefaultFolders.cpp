@@ -36,7 +36,8 @@ bool HoldsEngineData(const std::string& folder) {
 
 // The engine's own data (shaders, default textures) lives in "enginedata": a
 // program started from any other folder still finds the copy it came with.
-std::string FindProgramFolder(OsFolderSource& source, const std::string& current) {
+std::string FindProgramFolder(OsFolderSource& source, const std::string& current, std::string* missing) {
+    missing->clear();
     if (HoldsEngineData(current)) {
         return current;
     }
@@ -53,7 +54,8 @@ std::string FindProgramFolder(OsFolderSource& source, const std::string& current
         }
         folder = slash == 0 ? std::string("/") : folder.substr(0, slash);
     }
-    Debugger::Log("No enginedata folder in %s: shaders and engine textures cannot load", tried.c_str());
+    missing->assign("No enginedata folder in " + tried + ": shaders and engine textures cannot load");
+    Debugger::Log("%s", missing->c_str());
     return current;
 }
 
@@ -105,7 +107,8 @@ void DefaultFolders::Fill(OsFolderSource& source) {
     records[Document].path.SetAbsolute(source.GetDocumentFolder().c_str());
     records[Windows].path.SetAbsolute(source.GetWindowsFolder().c_str());
     records[Current].path.SetAbsolute(source.GetCurrentFolder().c_str());
-    records[Program].path.SetAbsolute(FindProgramFolder(source, source.GetCurrentFolder()).c_str());
+    records[Program].path.SetAbsolute(
+        FindProgramFolder(source, source.GetCurrentFolder(), &missingEngineData).c_str());
     records[Project].path.Assign(records[Document].path);
 }
 

@@ -48,12 +48,16 @@ public:
 
     Record& Get(int which) { return records[which]; }
     Path& GetPath(int which) { return records[which].path; }
+    // Empty when the program folder holds "enginedata"; else the line that says
+    // which folders were tried.
+    const std::string& GetMissingEngineData() const { return missingEngineData; }
 
 private:
     DefaultFolders();
     void Fill(OsFolderSource& source);
 
     Record records[Count];
+    std::string missingEngineData;
 };
 
 }  // namespace FileIO

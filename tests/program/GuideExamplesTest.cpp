@@ -1,0 +1,163 @@
+// The user guide's worked examples (docs/examples/), run as the guide tells a
+// user to run them: each example file is read from docs/ by the test.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Component/Container.h"
+#include "Component/ContainerComponent.h"
+#include "Component/Property.h"
+#include "Component/PropertyGroup.h"
+#include "support/ProgramProcess.h"
+#include "Resource/TexImage/TextureImagePNG.h"
+#include "app/RegisterEngine.h"
+#include "foundation/InternString.h"
+#include "foundation/Path.h"
+#include "support/TestFolders.h"
+
+using namespace Tovra;
+
+namespace GuideExamples {
+
+const std::string kExamples = VL_SOURCE_DIR "/docs/examples";
+
+bool SetNamedValue(Component::ContainerComponent* component, const char* name, const char* text) {
+    for (int g = 0; component && g < component->GetPropertyGroupCount(); ++g) {
+        Component::PropertyGroup* group = component->GetPropertyGroup(g);
+        Component::Property* property = group ? group->FindProperty(name) : nullptr;
+        if (property && property->value) {
+            property->value->FromString(text);
+            group->Apply();
+            return true;
+        }
+    }
+    return false;
+}
+
+Component::Container* AddGuideObject(Component::Container* root, const char* name, const char* position) {
+    Component::Container* object = root->CreateChild(BasicType::InternString("Container"));
+    object->Rename(name);
+    SetNamedValue(object->CreateComponent(BasicType::InternString("TransformGroup")), "Position", position);
+    return object;
+}
+
+// A scene as the guide describes it: a World, a camera, a sun and one red ball
+// "Ball"; each script (when given) runs on the camera's or the ball's object.
+bool WriteGuideScene(const std::string& path, const char* cameraScript, const char* ballScript) {
+    Tool::RegisterEngine();
+    std::unique_ptr<Component::Container> root(new Component::Container());
+    root->SetRootContainer(root.get());
+    root->Rename("Guide");
+    root->CreateComponent(BasicType::InternString("TransformGroup"));
+    if (!root->CreateComponent(BasicType::InternString("World"))) {
+        return false;
+    }
+    Component::Container* camera = AddGuideObject(root.get(), "Camera", "0,0,-4");
+    camera->CreateComponent(BasicType::InternString("Camera"));
+    Component::Container* sun = AddGuideObject(root.get(), "Sun", "0,5,0");
+    Component::ContainerComponent* light = sun->CreateComponent(BasicType::InternString("Light"));
+    SetNamedValue(light, "LightType", "Directional");
+    SetNamedValue(light, "LightRange", "Global");
+    Component::Container* ball = AddGuideObject(root.get(), "Ball", "0,0,0");
+    SetNamedValue(ball->CreateComponent(BasicType::InternString("Sphere")), "DiffuseColor", "0.9,0.1,0.1,1");
+    const struct {
+        Component::Container* object;
+        const char* script;
+    } scripts[] = {{camera, cameraScript}, {ball, ballScript}};
+    for (const auto& s : scripts) {
+        if (s.script && !SetNamedValue(s.object->CreateComponent(BasicType::InternString("ScriptComponent")),
+                                       "Script", s.script)) {
+            return false;
+        }
+    }
+    FileIO::Path file;
+    file.SetAbsolute(path.c_str());
+    file.GetFolder().CreateFolders();
+    return root->SaveToPath(file);
+}
+
+class GuideExamplesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(TestSupport::BuiltProgram())) {
+            GTEST_SKIP() << TestSupport::BuiltProgram() << " is built with the tests";
+        }
+        std::filesystem::create_directories(scratch / "run/docs");
+    }
+    TestSupport::ScratchFolder scratch;
+};
+
+TEST_F(GuideExamplesTest, ThePythonScriptMovesItsObjectLogsAndGetsItsMessage) {
+    const std::string project = scratch / "project";
+    std::filesystem::create_directories(project + "/Scripts");
+    std::filesystem::copy_file(kExamples + "/Hop.py", project + "/Scripts/Hop.py");
+    ASSERT_TRUE(WriteGuideScene(project + "/Scenes/hop.fsf", nullptr, "$project/Scripts/Hop.py"));
+
+    const TestSupport::Outcome outcome = TestSupport::RunProgram(
+        TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/hop.fsf", {"VISTALEAF_FRAMES=3"});
+    EXPECT_EQ(0, outcome.status) << outcome.log;
+    EXPECT_EQ(1, outcome.CountLines("Hop: got Hello 7 1.0,2.0,3.0,4.0")) << outcome.log;
+    // One step higher each frame: the object really moves.
+    EXPECT_EQ(1, outcome.CountLines("Hop: Position 0.0,0.25,0.0")) << outcome.log;
+    EXPECT_EQ(1, outcome.CountLines("Hop: Position 0.0,0.5,0.0")) << outcome.log;
+    EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
+}
+
+// Pixels of a PNG whose colour channels differ by more than a little; -1 when it cannot be read.
+int ColouredPixels(const std::string& png) {
+    TexImage::TextureImagePNG image;
+    if (!image.Load(FileIO::Path(png.c_str()))) {
+        return -1;
+    }
+    int coloured = 0;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            uint8_t r = 0, g = 0, b = 0, a = 0;
+            image.GetPixelRGBA(x, y, r, g, b, a);
+            coloured += std::max({r, g, b}) - std::min({r, g, b}) > 12 ? 1 : 0;
+        }
+    }
+    return coloured;
+}
+
+TEST_F(GuideExamplesTest, ThePostEffectScriptTurnsTheCameraPictureGrey) {
+    const std::string project = scratch / "project";
+    std::filesystem::create_directories(project + "/Scripts");
+    std::filesystem::copy_file(kExamples + "/GreyCamera.py", project + "/Scripts/GreyCamera.py");
+    ASSERT_TRUE(WriteGuideScene(project + "/Scenes/plain.fsf", nullptr, nullptr));
+    ASSERT_TRUE(WriteGuideScene(project + "/Scenes/grey.fsf", "$project/Scripts/GreyCamera.py", nullptr));
+    int coloured[2] = {0, 0};
+    const char* scenes[2] = {"Scenes/plain.fsf", "Scenes/grey.fsf"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string frames = scratch / ("frames-" + std::to_string(i));
+        const TestSupport::Outcome outcome =
+            TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run", project, scenes[i],
+                                    {"VISTALEAF_FRAMES=2", "VISTALEAF_CAPTURE=" + frames});
+        ASSERT_EQ(0, outcome.status) << outcome.log;
+        coloured[i] = ColouredPixels(frames + "/frame-002.png");
+    }
+    // The red ball shows without the effect and is grey with it.
+    EXPECT_GT(coloured[0], 200);
+    EXPECT_EQ(0, coloured[1]);
+}
+
+// Each example file in docs/examples/ is named by the guide and run by a case above.
+TEST(GuideExamplesListTest, EveryExampleIsInTheGuideAndHasItsCase) {
+    const std::vector<std::string> tested = {"GreyCamera.py", "Hop.py"};
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
+        found.push_back(entry.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(tested, found) << "an example without its case in this file";
+    const std::string guide = TestSupport::ReadAll(VL_SOURCE_DIR "/docs/guide.md");
+    for (const std::string& name : tested) {
+        EXPECT_NE(std::string::npos, guide.find("docs/examples/" + name)) << name;
+    }
+}
+
+}  // namespace GuideExamples

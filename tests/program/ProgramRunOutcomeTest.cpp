@@ -1,0 +1,161 @@
+// The program run as a process, as a new user runs it: captured frames, scenes
+// that are no scene or only part of one, a missing engine data folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Component/Container.h"
+#include "Component/ContainerComponent.h"
+#include "app/RegisterEngine.h"
+#include "foundation/InternString.h"
+#include "foundation/Path.h"
+#include "support/ProgramProcess.h"
+#include "support/TestFolders.h"
+
+using namespace Tovra;
+
+namespace ProgramRunOutcome {
+
+// A component of a class this engine does not know, as a newer engine would write it.
+class NewerEngineWidget : public Component::ContainerComponent {
+public:
+    BasicType::InternString GetClassName() const override {
+        static const BasicType::InternString name("NewerEngineWidget");
+        return name;
+    }
+};
+
+using TestSupport::BuiltProgram;
+using TestSupport::Outcome;
+using TestSupport::ReadAll;
+using TestSupport::RunProgram;
+
+class ProgramRunOutcomeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(BuiltProgram())) {
+            GTEST_SKIP() << BuiltProgram() << " is built with the tests";
+        }
+        std::filesystem::create_directories(scratch / "run/docs");
+    }
+    Outcome Run(const std::string& project, const std::string& scene, const std::vector<std::string>& extra) {
+        return RunProgram(BuiltProgram(), scratch / "run", project, scene, extra);
+    }
+
+    TestSupport::ScratchFolder scratch;
+};
+
+// One frame is enough for what these runs check.
+const std::vector<std::string> kOneFrame = {"VISTALEAF_FRAMES=1"};
+
+TEST_F(ProgramRunOutcomeTest, CaptureMakesAMissingFolderAndFailsWhereItCannotWrite) {
+    const std::string frames = scratch / "out/nested";
+    const Outcome made = Run(VL_SOURCE_DIR "/samples/Demo", "Scenes/demo.fsf",
+                             {"VISTALEAF_FRAMES=2", "VISTALEAF_CAPTURE=" + frames});
+    EXPECT_EQ(0, made.status) << made.log;
+    EXPECT_TRUE(std::filesystem::is_regular_file(frames + "/frame-001.png"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(frames + "/frame-002.png"));
+    EXPECT_EQ(0, made.CountLines("could not be written"));
+
+    // A folder below a plain file can never be made, not even by root.
+    std::ofstream(scratch / "plain-file") << "x";
+    const Outcome refused = Run(VL_SOURCE_DIR "/samples/Demo", "Scenes/demo.fsf",
+                                {"VISTALEAF_FRAMES=3", "VISTALEAF_CAPTURE=" + (scratch / "plain-file/out")});
+    EXPECT_NE(0, refused.status) << refused.log;
+    EXPECT_EQ(1, refused.CountLines("Frame 1 could not be written")) << refused.log;
+    EXPECT_EQ(0, refused.CountLines("Frame 2")) << "the run ends at the first frame it could not write";
+}
+
+TEST_F(ProgramRunOutcomeTest, FilesThatAreNoSceneGetOneLineAndNoPartialLoad) {
+    const std::string project = scratch / "project";
+    std::filesystem::create_directories(project + "/Scenes/folder.fsf");
+    std::filesystem::copy_file(VL_SOURCE_DIR "/samples/Demo/Assets/Textures/ground.png",
+                               project + "/Scenes/picture.png");
+    std::ofstream(project + "/Scenes/empty.fsf").close();
+    const struct {
+        const char* scene;
+        const char* reason;
+    } cases[] = {
+        {"Scenes/picture.png", "picture.png is not a scene file"},
+        {"Scenes/folder.fsf", "folder.fsf is a folder, not a scene file"},
+        {"Scenes/empty.fsf", "empty.fsf is empty, not a scene file"},
+        {"Scenes/absent.fsf", "absent.fsf is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        const Outcome outcome = Run(project, c.scene, kOneFrame);
+        EXPECT_EQ(1, outcome.CountLines(c.reason)) << outcome.log;
+        EXPECT_EQ(1, outcome.CountLines(std::string("The scene ") + c.scene + " could not be loaded"));
+        EXPECT_EQ(0, outcome.CountLines("partial")) << outcome.log;
+    }
+}
+
+TEST_F(ProgramRunOutcomeTest, AnUnknownComponentClassLoadsTheRestAndNamesTheClass) {
+    const std::string project = scratch / "project";
+    {
+        Tool::RegisterEngine();
+        std::unique_ptr<Component::Container> root(new Component::Container());
+        root->SetRootContainer(root.get());
+        root->Rename("Newer");
+        root->CreateComponent(BasicType::InternString("TransformGroup"));
+        ASSERT_NE(nullptr, root->CreateComponent(BasicType::InternString("World")));
+        Component::Container* child = root->CreateChild(BasicType::InternString("Container"));
+        ASSERT_NE(nullptr, child);
+        child->Rename("Gadget");
+        child->CreateComponent(BasicType::InternString("TransformGroup"));
+        ASSERT_TRUE(child->AddComponent(new NewerEngineWidget));
+        FileIO::Path file;
+        file.SetAbsolute((project + "/Scenes/newer.fsf").c_str());
+        file.GetFolder().CreateFolders();
+        ASSERT_TRUE(root->SaveToPath(file));
+    }
+    const Outcome outcome = Run(project, "Scenes/newer.fsf", kOneFrame);
+    EXPECT_EQ(0, outcome.status) << outcome.log;
+    EXPECT_LE(1, outcome.CountLines("Cannot Create NewerEngineWidget. Check the engine version."))
+        << outcome.log;
+    EXPECT_EQ(
+        1, outcome.CountLines("The scene Scenes/newer.fsf loaded partially: 1 record skipped (of the class "
+                              "NewerEngineWidget)"))
+        << outcome.log;
+    EXPECT_EQ(0, outcome.CountLines("could not be loaded")) << outcome.log;
+}
+
+TEST_F(ProgramRunOutcomeTest, WithoutEngineDataTheProgramStopsAfterOneLine) {
+    // A copy of the program in a folder with no enginedata above it.
+    const std::string bin = scratch / "lonely/bin";
+    std::filesystem::create_directories(bin);
+    std::filesystem::copy_file(BuiltProgram(), bin + "/vistaleaf");
+    const Outcome outcome = RunProgram(bin + "/vistaleaf", scratch / "run", VL_SOURCE_DIR "/samples/Demo",
+                                       "Scenes/demo.fsf", kOneFrame);
+    EXPECT_NE(0, outcome.status);
+    EXPECT_EQ(1, outcome.CountLines("No enginedata folder in ")) << outcome.log;
+    EXPECT_EQ(1, outcome.CountLines("")) << "nothing but that line:\n" << outcome.log;
+}
+
+TEST_F(ProgramRunOutcomeTest, TwoCapturesOfTheSampleAreTheSameBytes) {
+    std::string frames[2];
+    std::string first, last;
+    for (int run = 0; run < 2; ++run) {
+        const std::string folder = scratch / ("frames-" + std::to_string(run));
+        const Outcome outcome = Run(VL_SOURCE_DIR "/samples/Demo", "Scenes/demo.fsf",
+                                    {"VISTALEAF_FRAMES=5", "VISTALEAF_CAPTURE=" + folder});
+        ASSERT_EQ(0, outcome.status) << outcome.log;
+        for (int frame = 1; frame <= 5; ++frame) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/frame-%03d.png", frame);
+            const std::string bytes = ReadAll(folder + name);
+            ASSERT_FALSE(bytes.empty()) << name;
+            frames[run] += bytes;
+            (frame == 1 ? first : last) = bytes;
+        }
+    }
+    EXPECT_TRUE(frames[0] == frames[1]) << "the same command wrote different frames";
+    // Not a frozen picture: the sample's cube turns from frame to frame.
+    EXPECT_FALSE(first == last);
+}
+
+}  // namespace ProgramRunOutcome

@@ -1,0 +1,78 @@
+#include "support/ProgramProcess.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "foundation/OsFileSystem.h"
+
+namespace TestSupport {
+
+int Outcome::CountLines(const std::string& part) const {
+    std::istringstream lines(log);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) {
+        count += line.find(part) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+std::string BuiltProgram() {
+    return Tovra::FileIO::Os::GetExecutableFolder() + "/../vistaleaf";
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Outcome RunProgram(const std::string& program, const std::string& folder, const std::string& project,
+                   const std::string& scene, const std::vector<std::string>& extra) {
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        if (entry.rfind("VISTALEAF_", 0) != 0) {
+            environment.push_back(entry);
+        }
+    }
+    environment.push_back("XDG_DOCUMENTS_DIR=" + folder + "/docs");
+    environment.insert(environment.end(), extra.begin(), extra.end());
+    std::vector<std::string> arguments = {program, project, scene};
+    std::vector<char*> argv;
+    for (std::string& a : arguments) {
+        argv.push_back(&a[0]);
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : environment) {
+        envp.push_back(&e[0]);
+    }
+    envp.push_back(nullptr);
+    const std::string logPath = folder + "/run.log";
+    Outcome outcome;
+    const pid_t child = fork();
+    if (child == 0) {
+        const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (log < 0 || chdir(folder.c_str()) != 0) {
+            _exit(126);
+        }
+        dup2(log, 1);
+        dup2(log, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child) {
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    outcome.log = ReadAll(logPath);
+    return outcome;
+}
+
+}  // namespace TestSupport

@@ -1,0 +1,24 @@
+#pragma once
+// The built program run as a process of its own, as a user starts it (tests/program/).
+#include <string>
+#include <vector>
+
+namespace TestSupport {
+
+struct Outcome {
+    int status = -1;  // the exit status, 128 + the signal when one ended it
+    std::string log;  // standard output and standard error together
+
+    // Lines of the log that hold part ("" counts every line).
+    int CountLines(const std::string& part) const;
+};
+
+// build/<build>/vistaleaf, beside the test programs' folder.
+std::string BuiltProgram();
+std::string ReadAll(const std::string& path);
+// Runs PROGRAM PROJECT SCENE in FOLDER with FOLDER/docs as its documents folder,
+// the caller's environment without VISTALEAF_ switches, and the extra entries.
+Outcome RunProgram(const std::string& program, const std::string& folder, const std::string& project,
+                   const std::string& scene, const std::vector<std::string>& extra);
+
+}  // namespace TestSupport

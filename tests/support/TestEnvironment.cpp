@@ -1,0 +1,29 @@
+// Every test program carries the environment it needs, however it is started (plain ctest,
+// ctest -R over single cases, the program by hand): headless GL on Mesa's software rasteriser,
+// no display, silent sound, and the leak suppressions of the system libraries. A value the
+// caller set is kept. The programs the tests start inherit the same.
+#include <cstdlib>
+
+#define VL_TEST_LEAK_OPTIONS "suppressions=" VL_SOURCE_DIR "/scripts/lsan.supp:print_suppressions=0"
+
+namespace {
+
+struct TestEnvironmentDefaults {
+    TestEnvironmentDefaults() {
+        setenv("EGL_PLATFORM", "surfaceless", 0);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        // Python's prints reach the captured streams as they are made, in order with the engine's.
+        setenv("PYTHONUNBUFFERED", "1", 0);
+        setenv("LSAN_OPTIONS", VL_TEST_LEAK_OPTIONS, 0);
+    }
+} testEnvironmentDefaults;
+
+}  // namespace
+
+// Read by the leak checker of the sanitized build before main; unused in the plain build.
+extern "C" const char* __lsan_default_options() {
+    return VL_TEST_LEAK_OPTIONS;
+}
