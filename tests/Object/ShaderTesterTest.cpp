@@ -11,6 +11,7 @@
 #include "Object/Fbx/ModelSceneFixture.h"
 #include "Object/ShaderTester/ShaderTester.h"
 #include "Resource/Texture/Base/Texture.h"
+#include "app/RegisterEngine.h"
 #include "foundation/Archive.h"
 #include "foundation/MemFile.h"
 #include "foundation/Path.h"
@@ -51,6 +52,11 @@ struct Rgb {
 
 class ShaderTesterTest : public FbxSceneTest::ModelSceneTest {
 protected:
+    // Saved testers load by class name, whichever test of the program ran first.
+    void SetUp() override {
+        ModelSceneTest::SetUp();
+        Tool::RegisterEngine();
+    }
     void TearDown() override {
         Gpu::SafeRelease(targetView);
         Gpu::SafeRelease(target);
