@@ -70,8 +70,13 @@ void CurveEditorRoot::RetimeByArcLength(bool& changed) {
     DataCollection::Array<float, float> lengths;
     double sum = 0.0;
     for (int j = 0; j + 1 < n; ++j) {
-        const float l = AniCurveKeys<Vector3>::BezierLength(keys[j].value, keys[j].outTangent,
-                                                            keys[j + 1].value, keys[j + 1].inTangent, 1.0f);
+        // Coinciding control points are a segment of no length; sampling them would give rounding dust.
+        const bool still =
+            keys[j].value == keys[j + 1].value && IsZero(keys[j].outTangent) && IsZero(keys[j + 1].inTangent);
+        const float l =
+            still ? 0.0f
+                  : AniCurveKeys<Vector3>::BezierLength(keys[j].value, keys[j].outTangent, keys[j + 1].value,
+                                                        keys[j + 1].inTangent, 1.0f);
         lengths.Add(l);
         sum += l;
     }
