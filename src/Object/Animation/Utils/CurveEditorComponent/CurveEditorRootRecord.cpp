@@ -171,16 +171,15 @@ bool CurveEditorRoot::OnViewAnimationRemoved(void* context, Component::Container
     CurveEditorRoot* root = static_cast<CurveEditorRoot*>(context);
     if (!root->viewAnimation || component != root->viewAnimation)
         return false;
-    root->viewAnimation->destroyedCallbacks.Remove(root);
+    // Not taken off the dying list: removing an entry while it runs would skip the next observer.
     root->viewAnimation = nullptr;
     return true;
 }
 
-bool CurveEditorRoot::OnTransParentRemoved(void* context, Component::ContainerComponent*) {
+bool CurveEditorRoot::OnTransParentRemoved(void* context, Component::ContainerComponent* component) {
     CurveEditorRoot* root = static_cast<CurveEditorRoot*>(context);
-    if (!root->transParent)
+    if (!root->transParent || component != root->transParent)
         return false;
-    root->transParent->destroyedCallbacks.Remove(root);
     root->transParent = nullptr;
     root->rebuildPending = true;
     return true;
