@@ -121,6 +121,8 @@ int32_t CurveEditorRoot::OnMessage(const char* name, const uint8_t*, int32_t) {
     if (name && std::strcmp(name, "Load") == 0) {
         properties.Apply();
         CancelMessages("Load");
+        // The flags' handlers asked for a rebuild: it happens now.
+        rebuildPending = false;
         Rebuild();
     }
     return 1;
