@@ -115,6 +115,28 @@ TEST_F(CurveEditorRootTest, WithoutAnEditedAnimationTheContainerGoes) {
     EXPECT_EQ(scene->root->GetChildCount(), 0);
 }
 
+TEST_F(CurveEditorRootTest, DeletingTheRootKeepsTheKeysAndOrphanedEditorsStayHarmless) {
+    const Path file = WriteAnimation(
+        "teardown.cani", {MakeKey(0, Vector3()), MakeKey(1, Vector3(1, 0, 0)), MakeKey(2, Vector3(2, 0, 0))});
+    RootRecordFields fields;
+    fields.transformControl = true;
+    CurveEditorRoot* root = AddRoot(file, fields);
+    Container* own = root->owner;
+    // The root component alone goes: its editors stay in the tree without it.
+    own->RemoveComponentAt(own->GetComponentCount() - 1);
+    EXPECT_EQ(Position()->curve.keys.GetCount(), 3);
+    Group(own->GetChild(1))->SetPosition(Vector3(9, 9, 9));
+    Frame();
+    EXPECT_EQ(Position()->curve.keys.GetCount(), 3);
+    ExpectNear(Position()->curve.keys[1].value, Vector3(1, 0, 0));
+
+    root = AddRoot(file, fields);
+    scene->root->RemoveChildAt(scene->root->IndexOfChild(root->owner));
+    EXPECT_EQ(Position()->curve.keys.GetCount(), 3);
+    EXPECT_EQ(Scale()->curve.keys.GetCount(), 3);
+    EXPECT_EQ(Rotation()->curve.keys.GetCount(), 3);
+}
+
 TEST_F(CurveEditorRootTest, CommandListHoldsTheFiveCommandsInOrder) {
     CurveEditorRoot root;
     const char* expected[] = {"Animation Spline Curve Normalize", "Animation Velocity Normalize",

@@ -35,8 +35,11 @@ CurveEditor::CurveEditor() {
 
 CurveEditor::~CurveEditor() {
     // Deleted by the user, not by a rebuild: the key goes too.
-    if (root && !root->rebuilding && !root->destroying)
-        root->RemoveKey(keyValue);
+    if (root) {
+        if (!root->IsTearingDown())
+            root->RemoveKey(keyValue);
+        root->Forget(this);
+    }
     updateMember.Leave();
 }
 

@@ -119,6 +119,13 @@ CurveEditorRoot::CurveEditorRoot() : properties(this) {
 
 CurveEditorRoot::~CurveEditorRoot() {
     destroying = true;
+    // Editors that outlive the root (its component removed alone) must not reach back to it.
+    for (CurveEditor* editor : curveEditors)
+        editor->root = nullptr;
+    for (TangentEditor* editor : tangentEditors)
+        editor->root = nullptr;
+    for (TransformEditor* editor : transformEditors)
+        editor->root = nullptr;
     RestoreViewAnimation();
     viewAnimation = nullptr;
     if (transParent)
@@ -174,6 +181,36 @@ Vector3 CurveEditorRoot::WorldToKey(const Vector3& p) const {
 bool CurveEditorRoot::KeysUsable() const {
     return !rebuildPending && !rebuilding && !destroying && builtGeneration == SharedGeneration() &&
            GetAnimationRoot() != nullptr;
+}
+
+bool CurveEditorRoot::IsTearingDown() const {
+    return rebuilding || destroying || (owner && owner->IsRemoved());
+}
+
+namespace {
+
+template <class T>
+void RemoveFirst(DataCollection::Array<T*, T*>& list, T* item) {
+    for (int i = 0; i < list.GetCount(); ++i) {
+        if (list[i] == item) {
+            list.RemoveAt(i);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void CurveEditorRoot::Forget(CurveEditor* editor) {
+    RemoveFirst(curveEditors, editor);
+}
+
+void CurveEditorRoot::Forget(TangentEditor* editor) {
+    RemoveFirst(tangentEditors, editor);
+}
+
+void CurveEditorRoot::Forget(TransformEditor* editor) {
+    RemoveFirst(transformEditors, editor);
 }
 
 bool CurveEditorRoot::RunCommand(const char* command) {

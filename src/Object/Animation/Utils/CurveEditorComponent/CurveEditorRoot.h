@@ -99,6 +99,13 @@ public:
     // False while the editors' key addresses may be stale: a rebuild is pending or another
     // root loaded a different animation since this one built its editors.
     bool KeysUsable() const;
+    // True while the root clears or loses its editors (rebuild, self-removal, its container going):
+    // editors deleted then leave the keys alone.
+    bool IsTearingDown() const;
+    // An editor being deleted leaves the root's lists, so they never hold a deleted editor.
+    void Forget(CurveEditor* editor);
+    void Forget(TangentEditor* editor);
+    void Forget(TransformEditor* editor);
     // Moves the transform editors' key indices after an insertion (+1) or removal (-1) at index.
     void ShiftScaleBindings(int index, int delta);
     void ShiftRotationBindings(int index, int delta);

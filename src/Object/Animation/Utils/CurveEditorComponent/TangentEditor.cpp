@@ -39,10 +39,13 @@ TangentEditor::TangentEditor() : properties(this) {
 
 TangentEditor::~TangentEditor() {
     // Deleted by the user: the tangent goes; the rebuild drops the partner's link to this one.
-    if (root && !root->rebuilding && !root->destroying) {
-        if (tangent && root->KeysUsable())
-            *tangent = Vector3();
-        root->rebuildPending = true;
+    if (root) {
+        if (!root->IsTearingDown()) {
+            if (tangent && root->KeysUsable())
+                *tangent = Vector3();
+            root->rebuildPending = true;
+        }
+        root->Forget(this);
     }
     if (partner && partner->partner == this)
         partner->partner = nullptr;

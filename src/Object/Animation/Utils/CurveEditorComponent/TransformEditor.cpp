@@ -37,21 +37,18 @@ TransformEditor::TransformEditor() : properties(this) {
 }
 
 TransformEditor::~TransformEditor() {
-    if (root && !root->rebuilding && !root->destroying) {
-        if (root->KeysUsable()) {
+    if (root) {
+        const bool byUser = !root->IsTearingDown();
+        if (byUser && root->KeysUsable()) {
             RemoveBoundScaleKey();
             RemoveBoundRotationKey();
         }
-        auto& editors = root->transformEditors;
-        for (int i = 0; i < editors.GetCount(); ++i) {
-            if (editors[i] == this) {
-                editors.RemoveAt(i);
-                break;
-            }
+        root->Forget(this);
+        if (byUser) {
+            if (root->KeysUsable())
+                root->SyncTransformEditors();
+            root->rebuildPending = true;
         }
-        if (root->KeysUsable())
-            root->SyncTransformEditors();
-        root->rebuildPending = true;
     }
     updateMember.Leave();
 }
