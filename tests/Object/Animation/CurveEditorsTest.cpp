@@ -2,6 +2,9 @@
 // to keys, keys moving their handles, returns of dragged containers, commands and deletion.
 #include "CurveEditorTestSupport.h"
 
+#include "Object/Fbx/Base/FbxSceneRoot.h"
+#include "Object/Fbx/Fbx.h"
+
 namespace CurveEditorTest {
 
 bool CountEdit(void* context, CurveEditorRoot*) {
@@ -50,6 +53,18 @@ TEST_F(CurveEditorsTest, MovedMarkerWritesItsKeyAndNotifiesOnce) {
     Frame();
     ExpectNear(Group(KeyContainer(root, "2"))->GetWorldTranslation(), Vector3(4, 0, 3));
     Tovra::Animation::CurveEditedCallbacks().Remove(&edits);
+}
+
+TEST_F(CurveEditorsTest, MarkersAndHandlesLoadTheEngineDiamond) {
+    CurveEditorRoot* root = AddRoot(ThreeKeys("diamond.cani"));
+    for (CurveEditor* marker : root->curveEditors)
+        EXPECT_TRUE(marker->marker.HasModel());
+    for (TangentEditor* handle : root->tangentEditors)
+        EXPECT_TRUE(handle->marker.HasModel());
+    Tovra::Fbx::SceneRoot* model = root->curveEditors[0]->marker.model->GetModel();
+    ASSERT_NE(model, nullptr);
+    EXPECT_NE(model->GetMaterial(0), nullptr);
+    EXPECT_EQ(model->GetMaterial(1), nullptr);
 }
 
 TEST_F(CurveEditorsTest, DragUnderAScaledReferenceIsDividedByTheScale) {
