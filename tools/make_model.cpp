@@ -11,12 +11,13 @@
 // writes the editor's marker models into ENGINEDATA_FOLDER/model: a camera
 // body and the backs of the point and spot light gizmos, each a box; the
 // transform gizmo's models into ENGINEDATA_FOLDER/Gizmo_T, Gizmo_S, Gizmo_R;
-// and into ENGINEDATA_FOLDER/panorama the panorama's hotspot marker, a small
-// sphere.
+// the curve editors' key marker, model/Diamond; and into
+// ENGINEDATA_FOLDER/panorama the panorama's hotspot marker, a small sphere.
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "CurveMarkerModels.h"
 #include "GizmoModels.h"
 #include "Geometry/BoundingBox.h"
 #include "Object/Fbx/Base/FbxAnimationStack.h"
@@ -99,7 +100,7 @@ int WriteMarkers(const char* program, const std::string& enginedata) {
     const bool written = WriteMarker(folder, "Camera_Back", Math3D::Vector3(0.2f, 0.15f, 0.3f)) &&
                          WriteMarker(folder, "Point_Light_Back", Math3D::Vector3(0.1f, 0.1f, 0.1f)) &&
                          WriteMarker(folder, "Spot_Light_Back", Math3D::Vector3(0.1f, 0.1f, 0.2f)) &&
-                         GizmoModels::Write(enginedata);
+                         GizmoModels::Write(enginedata) && CurveMarkerModels::Write(enginedata);
     if (!written) {
         std::fprintf(stderr, "%s: cannot write the marker models into %s\n", program, folder.c_str());
         return 1;

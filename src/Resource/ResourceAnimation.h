@@ -21,6 +21,11 @@ public:
     void Release();
     Animation::AnimationRoot* GetAnimation() const { return animation; }
     const Path* GetKey() const { return key; }
+    // Drops the animation without giving it back: for a handle whose render context (and pool) has gone.
+    void Forget() {
+        animation = nullptr;
+        key = nullptr;
+    }
 
 private:
     Animation::AnimationRoot* animation = nullptr;

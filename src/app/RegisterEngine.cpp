@@ -7,6 +7,10 @@
 #include "Device/VRDeviceComponent.h"
 #include "Object/Animation/Animation.h"
 #include "Object/Animation/Base/AnimationResourceLoader.h"
+#include "Object/Animation/Utils/CurveEditorComponent/CurveEditor.h"
+#include "Object/Animation/Utils/CurveEditorComponent/CurveEditorRoot.h"
+#include "Object/Animation/Utils/CurveEditorComponent/TangentEditor.h"
+#include "Object/Animation/Utils/CurveEditorComponent/TransformEditor.h"
 #include "Object/Fbx/Base/FbxResourceLoaders.h"
 #include "Object/Fbx/Fbx.h"
 #include "Object/Fbx/FbxNodeBone.h"
@@ -82,10 +86,13 @@ const RuntimeClassEntry kRuntimeClasses[] = {
     {"Panorama", "VR360", &Scene::Panorama::Create, &Scene::Panorama::IsKindOfClass},
     {"Hotspot", "VR360", &Scene::Hotspot::Create, &Scene::Hotspot::IsKindOfClass},
     {"Animation", "Animation", &Animation::Animation::Create, &Animation::Animation::IsKindOfClass},
-    {"CurveEditorRoot", "Animation", nullptr, nullptr},
-    {"CurveEditor", "Animation", nullptr, nullptr},
-    {"TangentEditor", "Animation", nullptr, nullptr},
-    {"TransformEditor", "Animation", nullptr, nullptr},
+    {"CurveEditorRoot", "Animation", &Animation::CurveEditorRoot::Create,
+     &Animation::CurveEditorRoot::IsKindOfClass},
+    {"CurveEditor", "Animation", &Animation::CurveEditor::Create, &Animation::CurveEditor::IsKindOfClass},
+    {"TangentEditor", "Animation", &Animation::TangentEditor::Create,
+     &Animation::TangentEditor::IsKindOfClass},
+    {"TransformEditor", "Animation", &Animation::TransformEditor::Create,
+     &Animation::TransformEditor::IsKindOfClass},
     {"ScriptComponent", "Script", &Script::ScriptComponent::Create, &Script::ScriptComponent::IsKindOfClass},
     {"TaskYardComponent", "etc", nullptr, nullptr},
     {"VRDeviceComponent", "VRDevice", &Device::VRDeviceComponent::Create,

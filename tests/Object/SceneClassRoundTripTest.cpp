@@ -149,7 +149,10 @@ TEST_F(SceneClassRoundTripTest, EveryRegisteredClassSavesAndReloads) {
         for (int c = 0; c < was->GetComponentCount(); ++c) {
             EXPECT_STREQ(now->GetComponent(c)->GetClassName().GetText(),
                          was->GetComponent(c)->GetClassName().GetText());
-            EXPECT_EQ(now->GetComponent(c)->GetId(), was->GetComponent(c)->GetId());
+            // The curve editor root's record carries no component record, so no id: a loaded root
+            // is identified by nothing but its edited file.
+            if (std::string(was->GetComponent(c)->GetClassName().GetText()) != "CurveEditorRoot")
+                EXPECT_EQ(now->GetComponent(c)->GetId(), was->GetComponent(c)->GetId());
         }
     }
     Container* loadedPlain = ChildNamed(*fresh, "plain mesh");

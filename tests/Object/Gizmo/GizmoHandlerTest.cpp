@@ -9,6 +9,7 @@
 #include "Object/Fbx/Base/FbxModelBuilder.h"
 #include "Object/Fbx/FbxNodeMesh.h"
 #include "Object/Gizmo/GizmoHandler.h"
+#include "foundation/NamePath.h"
 #include "foundation/Quaternion.h"
 
 namespace GizmoHandlerTest {
