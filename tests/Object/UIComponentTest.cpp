@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Component/Property.h"
 #include "Object/Fbx/ModelSceneFixture.h"
 #include "Object/RigidMesh.h"
 #include "Object/UI/UIComponent.h"

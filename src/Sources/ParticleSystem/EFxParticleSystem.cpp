@@ -294,6 +294,7 @@ ParticleSystemRenderer* EFxParticleSystem::CreateRenderer(const char* name, Comp
 void EFxParticleSystem::SetRendererForTesting(ParticleSystemRenderer* testRenderer) {
     renderer = testRenderer;
     rendererConfigured = false;
+    rendererSetupPending = false;
 }
 
 void EFxParticleSystem::ConfigurePoolAndRenderer() {

@@ -88,7 +88,8 @@ public:
     // Makes the kind's affector the first time it is switched on; never removes one.
     void ToggleAffector(const char* name, bool enabled);
 
-    // Installs a renderer the system does not own, unconfigured; for tests.
+    // Installs a renderer the system does not own, unconfigured, in place of the first Update's
+    // set-up; for tests.
     void SetRendererForTesting(ParticleSystemRenderer* testRenderer);
 
     EFxParticleEmitter* GetEmitter() const { return emitters.empty() ? nullptr : emitters.front(); }
