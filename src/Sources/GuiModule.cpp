@@ -66,8 +66,11 @@ static_assert(kGuiRuntimeClassCount == 39, "the GUI registers 39 runtime classes
 
 // The creators in group "etc", in this order; the particle system's comes last.
 const GuiCreatorEntry kGuiCreators[] = {
-    {"EGuiTexture", nullptr}, {"EGuiButton", nullptr},        {"EGuiLabel", nullptr},
-    {"EGuiSlider", nullptr},  {"EFxParticleSystem", &Particle::RegisterParticleSystemContainerSet},
+    {"EGuiTexture", nullptr},
+    {"EGuiButton", nullptr},
+    {"EGuiLabel", nullptr},
+    {"EGuiSlider", nullptr},
+    {"EFxParticleSystem", &Particle::RegisterParticleSystemContainerSet},
 };
 constexpr int kGuiCreatorCount = sizeof(kGuiCreators) / sizeof(kGuiCreators[0]);
 

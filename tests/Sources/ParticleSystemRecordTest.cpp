@@ -155,7 +155,8 @@ TEST_F(ParticleSystemRecordTest, NewerVersionIsRefusedNamingItsPlace) {
     EXPECT_FALSE(loaded.Load(ar));
     const std::string error = ar.GetErrorText().GetText();
     EXPECT_NE(error.find("Read Object Version 2(current 1)"), std::string::npos) << error;
-    EXPECT_NE(error.find("Program Sources\\ParticleSystem\\EFxParticleSystem Line 286"), std::string::npos) << error;
+    EXPECT_NE(error.find("Program Sources\\ParticleSystem\\EFxParticleSystem Line 286"), std::string::npos)
+        << error;
 
     // A record cut inside its version fails too.
     bytes.pop_back();

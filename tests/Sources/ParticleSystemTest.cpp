@@ -21,9 +21,9 @@
 #include "foundation/RuntimeContext.h"
 
 using namespace Tovra;
+using BasicType::InternString;
 using Component::Container;
 using Math3D::Vector3;
-using BasicType::InternString;
 using Particle::EFxParticleSystem;
 
 namespace {
@@ -88,7 +88,8 @@ TEST_F(ParticleSystemTest, CreatorMakesTheParticleChildWithItsPresets) {
     EXPECT_EQ(box->emitDirection, Vector3(0.0f, 1.0f, 0.0f));
     EXPECT_EQ(box->areaSize, Vector3(0.1f, 0.1f, 0.1f));
 
-    EXPECT_EQ(AffectorNames(*system), (std::vector<std::string>{"ColorFader", "LinearForce", "Rotator", "Scaler"}));
+    EXPECT_EQ(AffectorNames(*system),
+              (std::vector<std::string>{"ColorFader", "LinearForce", "Rotator", "Scaler"}));
     for (Particle::EFxParticleAffector* affector : system->affectors) {
         EXPECT_TRUE(affector->IsEnabled()) << affector->GetTypeName();
         EXPECT_EQ(affector->GetSystem(), system);
@@ -126,7 +127,8 @@ TEST_F(ParticleSystemTest, ParticleCountIsHeldTo200AndThePoolOnlyGrows) {
     EXPECT_EQ(system.particlePool.size(), 10u);
     system.ConfigurePoolAndRenderer();
     ASSERT_EQ(system.particlePool.size(), 30u);
-    std::vector<Particle::EFxParticle*> expectedFree(system.particlePool.begin() + 1, system.particlePool.end());
+    std::vector<Particle::EFxParticle*> expectedFree(system.particlePool.begin() + 1,
+                                                     system.particlePool.end());
     EXPECT_EQ(std::vector<Particle::EFxParticle*>(system.freeParticles.begin(), system.freeParticles.end()),
               expectedFree);
 
@@ -176,9 +178,9 @@ TEST_F(ParticleSystemTest, AffectorsAreMadeOnceInTheOrderTheyAreFirstSwitchedOn)
 
 TEST_F(ParticleSystemTest, CreateAffectorKnowsTheNineKindsOnly) {
     EFxParticleSystem system;
-    const char* const kinds[] = {"ColorFader",     "ColorFader2",         "ColorImage",
+    const char* const kinds[] = {"ColorFader",        "ColorFader2",    "ColorImage",
                                  "ColorInterpolator", "DeflectorPlane", "DirectionRandomiser",
-                                 "LinearForce",    "Rotator",             "Scaler"};
+                                 "LinearForce",       "Rotator",        "Scaler"};
     for (const char* kind : kinds) {
         std::unique_ptr<Particle::EFxParticleAffector> made(system.CreateAffector(kind));
         ASSERT_NE(made, nullptr) << kind;
@@ -296,8 +298,14 @@ TEST_F(ParticleSystemTest, FirstCameraConfiguresTheRendererInOrder) {
         system->SetRendererForTesting(&recorder);
         system->Update();
         const std::vector<std::string> expected = {
-            "OnParticleQuota(200)", "OnAttached(container,0)", "OnDefaultDimensions", "CreateParticleVisual x200",
-            "SetQueueGroup(0)",     "SetLocalSpace(1)",        "SetCamera",           "UpdateGeometry(0,0)",
+            "OnParticleQuota(200)",
+            "OnAttached(container,0)",
+            "OnDefaultDimensions",
+            "CreateParticleVisual x200",
+            "SetQueueGroup(0)",
+            "SetLocalSpace(1)",
+            "SetCamera",
+            "UpdateGeometry(0,0)",
         };
         EXPECT_EQ(recorder.Folded(), expected);
         ASSERT_EQ(recorder.dimensions.size(), 1u);
@@ -365,7 +373,8 @@ TEST_F(ParticleSystemTest, CameraSortIsStableAndFollowsTheRendererMode) {
     system->defaultGroup.particleCount.value = 4;
     system->ConfigurePoolAndRenderer();
     // Distances from (0, 0, 10): 10, 5, 10, 15; the two at 10 keep their order.
-    const Vector3 places[] = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 5.0f}, {10.0f, 0.0f, 10.0f}, {0.0f, 0.0f, -5.0f}};
+    const Vector3 places[] = {
+        {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 5.0f}, {10.0f, 0.0f, 10.0f}, {0.0f, 0.0f, -5.0f}};
     for (int i = 0; i < 4; ++i) {
         system->particlePool[i]->position = places[i];
         system->activeParticles.push_back(system->particlePool[i]);
@@ -413,7 +422,8 @@ TEST_F(ParticleSystemTest, RegisteredByNameInItsGroupWithOneCreator) {
     EXPECT_STREQ(record->category.GetText(), "EFParticle");
     std::unique_ptr<Component::ComponentBase> made(registry->CreateObject(InternString("EFxParticleSystem")));
     ASSERT_NE(dynamic_cast<EFxParticleSystem*>(made.get()), nullptr);
-    for (const char* name : {"EFxParticleSystem", "AnimatableComponent", "ContainerComponent", "ComponentBase"}) {
+    for (const char* name :
+         {"EFxParticleSystem", "AnimatableComponent", "ContainerComponent", "ComponentBase"}) {
         EXPECT_TRUE(made->IsKindOf(InternString(name))) << name;
         EXPECT_TRUE(EFxParticleSystem::IsKindOfClass(InternString(name))) << name;
     }
@@ -428,7 +438,8 @@ TEST_F(ParticleSystemTest, RegisteredByNameInItsGroupWithOneCreator) {
         EXPECT_EQ(group->owner, made.get());
         EXPECT_EQ(group->GetPropertyCount(), keyCounts[i]);
         for (int p = 0; p < group->GetPropertyCount(); ++p) {
-            EXPECT_EQ(group->GetProperty(p)->value->changed.GetCount(), 1) << group->GetProperty(p)->name.GetText();
+            EXPECT_EQ(group->GetProperty(p)->value->changed.GetCount(), 1)
+                << group->GetProperty(p)->name.GetText();
         }
     }
 

@@ -27,7 +27,9 @@ public:
     }
     void OnParticleRotated() override { Record("OnParticleRotated"); }
     void OnParticleResized() override { Record("OnParticleResized"); }
-    void OnParticleQuota(unsigned quota) override { Record("OnParticleQuota(" + std::to_string(quota) + ")"); }
+    void OnParticleQuota(unsigned quota) override {
+        Record("OnParticleQuota(" + std::to_string(quota) + ")");
+    }
     void OnDefaultDimensions(float width, float height) override {
         dimensions.push_back({width, height});
         Record("OnDefaultDimensions");
@@ -44,7 +46,9 @@ public:
         destroyed.push_back(visual);
         Record("DestroyParticleVisual");
     }
-    void SetLocalSpace(bool localSpace) override { Record("SetLocalSpace(" + std::to_string(localSpace) + ")"); }
+    void SetLocalSpace(bool localSpace) override {
+        Record("SetLocalSpace(" + std::to_string(localSpace) + ")");
+    }
     int GetSortMode() override { return sortMode; }
     Tovra::Scene::Camera* GetCamera() override { return camera; }
 

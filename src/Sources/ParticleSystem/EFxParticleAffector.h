@@ -41,9 +41,9 @@ protected:
 };
 
 #define VL_PARTICLE_AFFECTOR(Class, typeName, enabledKey) \
-    class Class : public EFxParticleAffector {             \
-    public:                                                \
-        explicit Class(EFxParticleSystem* system);         \
+    class Class : public EFxParticleAffector {            \
+    public:                                               \
+        explicit Class(EFxParticleSystem* system);        \
     };
 #include "Sources/ParticleSystem/ParticleAffectorList.inc"
 #undef VL_PARTICLE_AFFECTOR

@@ -48,13 +48,16 @@ EFxParticleSystem::EFxParticleSystem() {
     AddPropertyGroup(&defaultGroup);
     AddPropertyGroup(&affectorGroup);
     AddPropertyGroup(&emitterGroup);
-#define VL_PARTICLE_KEY(member, key, Type, init, handler, applied) defaultGroup.member.changed.Add(this, &handler);
+#define VL_PARTICLE_KEY(member, key, Type, init, handler, applied) \
+    defaultGroup.member.changed.Add(this, &handler);
 #include "Sources/ParticleSystem/ParticleDefaultKeys.inc"
 #undef VL_PARTICLE_KEY
-#define VL_PARTICLE_KEY(member, key, Type, init, handler, applied) affectorGroup.member.changed.Add(this, &handler);
+#define VL_PARTICLE_KEY(member, key, Type, init, handler, applied) \
+    affectorGroup.member.changed.Add(this, &handler);
 #include "Sources/ParticleSystem/ParticleAffectorKeys.inc"
 #undef VL_PARTICLE_KEY
-#define VL_PARTICLE_KEY(member, key, Type, init, handler, applied) emitterGroup.member.changed.Add(this, &handler);
+#define VL_PARTICLE_KEY(member, key, Type, init, handler, applied) \
+    emitterGroup.member.changed.Add(this, &handler);
 #include "Sources/ParticleSystem/ParticleEmitterKeys.inc"
 #undef VL_PARTICLE_KEY
 }
@@ -284,7 +287,8 @@ ParticleSystemRenderer* EFxParticleSystem::CreateRenderer(const char* name, Comp
     if (container == nullptr || std::strcmp(name, "EFxBillboardParticleRenderer") != 0) {
         return nullptr;
     }
-    Component::ContainerComponent* component = container->CreateComponent(EngineNames::EFxBillboardParticleRenderer);
+    Component::ContainerComponent* component =
+        container->CreateComponent(EngineNames::EFxBillboardParticleRenderer);
     if (component == nullptr) {
         return nullptr;
     }
@@ -482,13 +486,13 @@ bool EFxParticleSystem::OnLocalSpaceChanged(void* context, TypeBase*) {
 // One handler serves the eight Enabled keys: the changed value names its kind.
 bool EFxParticleSystem::OnAffectorEnabledChanged(void* context, TypeBase* value) {
     auto* self = static_cast<EFxParticleSystem*>(context);
-#define VL_PARTICLE_AFFECTOR(Class, typeName, enabledKey)                           \
-    {                                                                               \
-        const AffectorEnabledKey key = enabledKey;                                  \
-        if (key != nullptr && value == &(self->affectorGroup.*key)) {               \
-            self->ToggleAffector(typeName, (self->affectorGroup.*key).value);       \
-            return true;                                                            \
-        }                                                                           \
+#define VL_PARTICLE_AFFECTOR(Class, typeName, enabledKey)                     \
+    {                                                                         \
+        const AffectorEnabledKey key = enabledKey;                            \
+        if (key != nullptr && value == &(self->affectorGroup.*key)) {         \
+            self->ToggleAffector(typeName, (self->affectorGroup.*key).value); \
+            return true;                                                      \
+        }                                                                     \
     }
 #include "Sources/ParticleSystem/ParticleAffectorList.inc"
 #undef VL_PARTICLE_AFFECTOR

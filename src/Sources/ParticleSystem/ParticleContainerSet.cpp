@@ -13,8 +13,8 @@ using Math3D::Vector3;
 
 void RegisterParticleSystemContainerSet() {
     static const bool registered = [] {
-        Component::ContainerSetList::Instance().AddCreator(EngineNames::EFxParticleSystem, &CreateParticleContainer,
-                                                           InternString("etc"));
+        Component::ContainerSetList::Instance().AddCreator(EngineNames::EFxParticleSystem,
+                                                           &CreateParticleContainer, InternString("etc"));
         return true;
     }();
     (void)registered;

@@ -11,7 +11,8 @@ bool IsParticleRendererComponent(Component::ContainerComponent* component) {
     return component != nullptr && component->IsKindOf(EngineNames::EFxBillboardParticleRenderer);
 }
 
-ParticleSystemRenderer* AttachRendererComponent(Component::ContainerComponent* component, EFxParticleSystem*) {
+ParticleSystemRenderer* AttachRendererComponent(Component::ContainerComponent* component,
+                                                EFxParticleSystem*) {
     return dynamic_cast<ParticleSystemRenderer*>(component);
 }
 
