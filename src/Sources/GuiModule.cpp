@@ -2,6 +2,8 @@
 
 #include "Component/ComponentModule.h"
 #include "Sources/GuiBaseObject.h"
+#include "Sources/ParticleSystem/EFxParticleSystem.h"
+#include "Sources/ParticleSystem/ParticleContainerSet.h"
 #include "Sources/PointCloudRenderer.h"
 #include "foundation/InternString.h"
 
@@ -54,7 +56,8 @@ const GuiRuntimeClassEntry kGuiRuntimeClasses[] = {
     {"EGuiBaseObject", "EGuiGroup", &EGuiBaseObject::Create, &EGuiBaseObject::IsKindOfClass},
     {"EGuiFont", "EGuiGroup", nullptr, nullptr},
     {"EGuiLabel", "EGuiGroup", nullptr, nullptr},
-    {"EFxParticleSystem", "EFParticle", nullptr, nullptr},
+    {"EFxParticleSystem", "EFParticle", &Particle::EFxParticleSystem::Create,
+     &Particle::EFxParticleSystem::IsKindOfClass},
     {"EFxBillboardParticleRenderer", "EFParticle", nullptr, nullptr},
     {"EPointCloudRenderer", "etc", &EPointCloudRenderer::Create, &EPointCloudRenderer::IsKindOfClass},
 };
@@ -63,8 +66,11 @@ static_assert(kGuiRuntimeClassCount == 39, "the GUI registers 39 runtime classes
 
 // The creators in group "etc", in this order; the particle system's comes last.
 const GuiCreatorEntry kGuiCreators[] = {
-    {"EGuiTexture", nullptr}, {"EGuiButton", nullptr},        {"EGuiLabel", nullptr},
-    {"EGuiSlider", nullptr},  {"EFxParticleSystem", nullptr},
+    {"EGuiTexture", nullptr},
+    {"EGuiButton", nullptr},
+    {"EGuiLabel", nullptr},
+    {"EGuiSlider", nullptr},
+    {"EFxParticleSystem", &Particle::RegisterParticleSystemContainerSet},
 };
 constexpr int kGuiCreatorCount = sizeof(kGuiCreators) / sizeof(kGuiCreators[0]);
 

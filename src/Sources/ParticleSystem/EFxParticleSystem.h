@@ -1,0 +1,136 @@
+#pragma once
+// The scene component that owns one particle effect: a pool of particles split into an active and
+// a free list, one emitter, the affectors switched on so far, and a renderer component of the same
+// container it points at. Every setting lives in its three property groups; the World updates it
+// once per frame.
+#include <cstdint>
+#include <vector>
+
+#include "Geometry/BoundingBox.h"
+#include "Scene/AnimatableComponent.h"
+#include "Sources/ParticleSystem/EFxParticle.h"
+#include "Sources/ParticleSystem/EFxParticleSystemProperty.h"
+#include "foundation/String.h"
+
+namespace Tovra {
+namespace Scene {
+class Camera;
+}
+namespace Particle {
+
+class EFxParticleAffector;
+class EFxParticleEmitter;
+class ParticleSystemRenderer;
+
+class EFxParticleSystem : public Scene::AnimatableComponent {
+public:
+    static constexpr int kRecordVersion = 1;
+    // ParticleCount never goes above this.
+    static constexpr uint32_t kMaxParticles = 200;
+
+    EFxParticleSystem();
+    // Emitters, affectors, the renderer's visuals, then the particles; the renderer component stays.
+    ~EFxParticleSystem() override;
+
+    // The component record, then u16 version 1.
+    bool Save(FileIO::Archive& ar) override;
+    bool Load(FileIO::Archive& ar) override;
+    bool IsKindOf(BasicType::InternString className) const override;
+    BasicType::InternString GetClassName() const override;
+    // Joins the update list of the scene's World (else the GUI World) and hands the GUI that
+    // World's first World in its tree.
+    bool OnAttached() override;
+    // Sets the renderer up on the first call, then runs the frame.
+    bool Update() override;
+
+    virtual void AttachHook();
+    virtual void SetDefaultRenderer();
+    // The GUI World's frame delta: camera hand-off, the particle step, submission.
+    virtual void UpdateFrame();
+    virtual void SetDefaultDimensions(float width, float height);
+    virtual void SetDefaultWidth(float width);
+    virtual void SetDefaultHeight(float height);
+    virtual void SetCullEach(bool cullEach);
+    virtual float GetDefaultWidth();
+    virtual float GetDefaultHeight();
+    virtual bool GetCullEach();
+    virtual Geometry::BoundingBox GetBoundingBox();
+    virtual Geometry::BoundingBox GetParticleBounds();
+    virtual Geometry::BoundingBox& GetBoundingBoxRef();
+    virtual float GetBoundingRadius();
+    virtual BasicType::String GetTypeText();
+    virtual void EmptyHook(int a, int b);
+    virtual void SubmitParticles();
+    // Sorts for the camera when Sorted is on; configures the renderer once and gives it the camera.
+    virtual void NotifyCamera(Scene::Camera* camera);
+    virtual void NotifyParticleResized();
+    virtual void NotifyParticleRotated();
+
+    // Adopts the container's billboard renderer component, else makes one of that name (only
+    // "EFxBillboardParticleRenderer" is known); an empty name drops the renderer.
+    void SetRenderer(const char* name);
+    ParticleSystemRenderer* CreateRenderer(const char* name, Component::Container* container);
+    // Grows the pool to ParticleCount and configures the renderer once.
+    void ConfigurePoolAndRenderer();
+    // The pool only grows; new particles are not yet on a list.
+    void IncreasePool(uint32_t size);
+    void CreateVisualData(size_t first, size_t end);
+    void DestroyVisualData(size_t count);
+    // Back to front for the camera, stable; needs a parent container with a main component.
+    void SortParticles(Scene::Camera* camera);
+    void SetLocalSpace(bool localSpace);
+    // One step of the particles: aging, affectors, motion, emission, bounds.
+    void Step(float step);
+
+    EFxParticleEmitter* CreateEmitter(int type);
+    // Null for a name that is no affector kind.
+    EFxParticleAffector* CreateAffector(const char* name);
+    // Makes the kind's affector the first time it is switched on; never removes one.
+    void ToggleAffector(const char* name, bool enabled);
+
+    // Installs a renderer the system does not own, unconfigured, in place of the first Update's
+    // set-up; for tests.
+    void SetRendererForTesting(ParticleSystemRenderer* testRenderer);
+
+    EFxParticleEmitter* GetEmitter() const { return emitters.empty() ? nullptr : emitters.front(); }
+    ParticleSystemRenderer* GetRenderer() const { return renderer; }
+    bool IsRendererConfigured() const { return rendererConfigured; }
+    bool IsRendererSetupPending() const { return rendererSetupPending; }
+
+    static bool IsKindOfClass(BasicType::InternString className);
+    static Component::ComponentBase* Create();
+
+    ParticleList activeParticles;
+    ParticleList freeParticles;
+    std::vector<EFxParticle*> particlePool;
+    std::vector<EFxParticleEmitter*> emitters;
+    Geometry::BoundingBox boundingBox;
+    Geometry::BoundingBox workingBox;
+    bool rendererConfigured = false;
+    bool emittersInitialised = false;
+    bool rendererSetupPending = true;
+    std::vector<EFxParticleAffector*> affectors;
+    ParticleSystemRenderer* renderer = nullptr;
+    EFxParticleSystemPropertyDefault defaultGroup;
+    EFxParticleSystemPropertyAffector affectorGroup;
+    EFxParticleSystemPropertyEmitter emitterGroup;
+
+private:
+    static bool NoChange(void* system, Component::TypeBase* value);
+    static bool OnParticleCountChanged(void* system, Component::TypeBase* value);
+    static bool OnDefaultWidthChanged(void* system, Component::TypeBase* value);
+    static bool OnDefaultHeightChanged(void* system, Component::TypeBase* value);
+    static bool OnLocalSpaceChanged(void* system, Component::TypeBase* value);
+    static bool OnAffectorEnabledChanged(void* system, Component::TypeBase* value);
+    static bool OnEmitterTypeChanged(void* system, Component::TypeBase* value);
+    static bool OnEmitterEnabledChanged(void* system, Component::TypeBase* value);
+    static bool OnEmitterDirectionChanged(void* system, Component::TypeBase* value);
+    static bool OnDurationMinChanged(void* system, Component::TypeBase* value);
+    static bool OnDurationMaxChanged(void* system, Component::TypeBase* value);
+    static bool OnRepeatDelayMinChanged(void* system, Component::TypeBase* value);
+    static bool OnRepeatDelayMaxChanged(void* system, Component::TypeBase* value);
+    static bool OnAreaSizeChanged(void* system, Component::TypeBase* value);
+};
+
+}  // namespace Particle
+}  // namespace Tovra
