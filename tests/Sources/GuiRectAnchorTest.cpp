@@ -9,6 +9,7 @@
 #include "Component/Property.h"
 #include "Scene/WorldTestSupport.h"
 #include "Sources/GuiGlobals.h"
+#include "Sources/GuiModule.h"
 #include "Sources/GuiRectTestSupport.h"
 #include "Sources/GuiRoot.h"
 #include "Sources/GuiSpace.h"
@@ -24,7 +25,10 @@ namespace {
 
 class GuiRectAnchorTest : public ::testing::Test {
 protected:
-    void SetUp() override { Globals::Reset(); }
+    void SetUp() override {
+        Globals::Reset();
+        Gui::EGuiModuleInit();
+    }
     void TearDown() override {
         scene.root->RemoveAllChildren();
         Globals::Reset();
@@ -288,6 +292,7 @@ TEST_F(GuiRectAnchorTest, APointTargetBehindItsCameraGivesNegativeZ) {
 TEST_F(GuiRectAnchorTest, ParentChainAndRoot) {
     Container* top = scene.Child();
     Gui::EGuiRoot* root = static_cast<Gui::EGuiRoot*>(top->CreateComponent(EngineNames::EGuiRoot));
+    ASSERT_NE(root, nullptr);
     Container* panel = scene.Child(top);
     FixedRect* parent = AddRect(panel);
     Container* middle = scene.Child(panel);
