@@ -68,6 +68,14 @@ void BoundingBox::Reset() {
     inverse.SetIdentity();
 }
 
+BoundingBox BoundingBox::FromPoints(const Vector3& a, const Vector3& b) {
+    BoundingBox box;
+    box.Reset();
+    box.AddPoint(a);
+    box.AddPoint(b);
+    return box;
+}
+
 void BoundingBox::SetMatrix(const Matrix& boxToWorld) {
     matrix = boxToWorld;
     inverse = boxToWorld.Inverse();

@@ -26,6 +26,9 @@ public:
     BoundingBox& operator=(const BoundingBox& other);
     void Assign(const BoundingBox& other);
 
+    // An empty box grown to hold a, then b.
+    static BoundingBox FromPoints(const Vector3& a, const Vector3& b);
+
     void Reset();
     void AddPoint(const Vector3& point);
     bool IsValid() const { return max.x >= min.x && max.y >= min.y && max.z >= min.z; }

@@ -2,6 +2,8 @@
 
 #include "Component/ComponentModule.h"
 #include "Sources/GuiBaseObject.h"
+#include "Sources/GuiCollider.h"
+#include "Sources/GuiRoot.h"
 #include "Sources/ParticleSystem/EFxParticleSystem.h"
 #include "Sources/ParticleSystem/ParticleContainerSet.h"
 #include "Sources/PointCloudRenderer.h"
@@ -20,11 +22,11 @@ bool guiModuleRegistered = false;
 // EGuiBasicSprite, EGuiButtonColor, EGuiTweener and EGuiWidgetContainer are bases only and are
 // never registered.
 const GuiRuntimeClassEntry kGuiRuntimeClasses[] = {
-    {"EGuiRoot", "EGuiGroup", nullptr, nullptr},
+    {"EGuiRoot", "EGuiGroup", &EGuiRoot::Create, &EGuiRoot::IsKindOfClass},
     {"EGuiCamera", "EGuiGroup", nullptr, nullptr},
     {"EGuiPanel", "EGuiGroup", nullptr, nullptr},
     {"EGuiTexture", "EGuiGroup", nullptr, nullptr},
-    {"EGuiCollider", "EGuiGroup", nullptr, nullptr},
+    {"EGuiCollider", "EGuiGroup", &EGuiCollider::Create, &EGuiCollider::IsKindOfClass},
     {"EGuiEventListener", "etc", nullptr, nullptr},
     {"EGuiSprite", "EGuiGroup", nullptr, nullptr},
     {"EGuiSpriteAnimation", "EGuiGroup", nullptr, nullptr},

@@ -1,0 +1,45 @@
+#pragma once
+// What makes a GUI container hittable by the pointer: a drawable without drawing or per-frame
+// work whose world box is the union of the world corners of the GUI rectangles at and below its
+// container. The box is computed afresh on every request, so it follows moved widgets.
+#include "Geometry/BoundingBox.h"
+#include "Scene/DrawableComponent.h"
+
+namespace Tovra {
+namespace Component {
+class Container;
+}
+namespace Gui {
+
+class EGuiCollider : public Scene::DrawableComponent {
+public:
+    static constexpr int kRecordVersion = 1;
+
+    EGuiCollider();
+
+    // The component record, then u16 1; the box is not stored.
+    bool Save(FileIO::Archive& ar) override;
+    bool Load(FileIO::Archive& ar) override;
+    bool IsKindOf(BasicType::InternString className) const override;
+    BasicType::InternString GetClassName() const override;
+    // The first rectangle of each active container at and below this one; a flat box gets a
+    // depth of one unit; empty without rectangles.
+    Geometry::BoundingBox& GetWorldBox(Geometry::BoundingBox& out) override;
+
+    const Geometry::BoundingBox& GetBox() const { return box; }
+
+    static bool IsKindOfClass(BasicType::InternString className);
+    static Component::ComponentBase* Create();
+    static BasicType::InternString ClassName();
+
+private:
+    void ComputeBox();
+
+    Geometry::BoundingBox box;
+};
+
+// Recomputes the box of the container's first collider; nothing without one.
+void ResizeCollider(Component::Container* container);
+
+}  // namespace Gui
+}  // namespace Tovra
