@@ -2,6 +2,7 @@
 // LateUpdate per object in membership order.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,15 +57,21 @@ protected:
 }  // namespace
 
 TEST_F(GuiBaseObjectTest, TwoObjectsRunStartUpdateLateUpdateEachInMembershipOrder) {
-    Attach(scene.Child(), "A");
-    Attach(scene.Child(), "B");
+    RecordingGuiObject* a = Attach(scene.Child(), "A");
+    RecordingGuiObject* b = Attach(scene.Child(), "B");
+    // The update membership is ordered by address, so either may come first; each runs its
+    // three steps before the next object starts.
+    const bool aFirst = std::less<const void*>()(a, b);
+    const std::string first = aFirst ? "A" : "B";
+    const std::string second = aFirst ? "B" : "A";
     log.clear();
     scene.world->Update();
-    EXPECT_EQ(log, (std::vector<std::string>{"A.Start", "A.Update", "A.LateUpdate", "B.Start", "B.Update",
-                                             "B.LateUpdate"}));
+    EXPECT_EQ(log, (std::vector<std::string>{first + ".Start", first + ".Update", first + ".LateUpdate",
+                                             second + ".Start", second + ".Update", second + ".LateUpdate"}));
     log.clear();
     scene.world->Update();
-    EXPECT_EQ(log, (std::vector<std::string>{"A.Update", "A.LateUpdate", "B.Update", "B.LateUpdate"}));
+    EXPECT_EQ(log, (std::vector<std::string>{first + ".Update", first + ".LateUpdate", second + ".Update",
+                                             second + ".LateUpdate"}));
 }
 
 TEST_F(GuiBaseObjectTest, DisabledContainerGetsAwakeAtAttachAndStartOnlyAfterEnabling) {
