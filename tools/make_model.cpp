@@ -136,6 +136,9 @@ int main(int argc, char** argv) {
     const std::string output = command.arguments[0];
     const std::string name = command.arguments.size() > 1 ? command.arguments[1] : "arm";
     Fbx::ModelBuilder model;
+    // Built in the engine's own axes like the sample's flag: drawn without the converted models'
+    // mirror in z, so that its box shows its outside.
+    model.GetScene().flip = 0;
     Fbx::Node* shoulder = model.AddNode(nullptr, "Shoulder");
     Fbx::Node* elbow = model.AddNode(shoulder, "Elbow", Math3D::Vector3(0, 1, 0));
     Fbx::Node* skin = model.AddNode(nullptr, "ArmMesh");

@@ -188,6 +188,9 @@ void AddSpinner(Container* root, const std::string& project) {
 // the pole and the cloth's bone, which swings about the pole's top.
 bool WriteFlagModel(const std::string& folder) {
     Tovra::Fbx::ModelBuilder model;
+    // Built in the engine's own axes, its box wound for them: drawn without the mirror in z that
+    // converted models carry, else the cloth shows its inside faces.
+    model.GetScene().flip = 0;
     Tovra::Fbx::Node* pole = model.AddNode(nullptr, "Pole");
     Tovra::Fbx::Node* cloth = model.AddNode(pole, "Cloth", Tovra::Math3D::Vector3(0, 1.5f, 0));
     Tovra::Fbx::Node* skin = model.AddNode(nullptr, "FlagMesh");

@@ -218,6 +218,64 @@ TEST(SampleAnimationTest, PostEffectKeepsTheSpheresShadowAsFineAsWithoutIt) {
         << effect << " near-black of " << effectArea << " with the effect, " << plain << " without";
 }
 
+// The screen box of the flag's cloth as far as its swing may take it: x and z in [-0.71, 0.71] (the
+// cloth's half width turned about the pole), y in [0.5, 1.5] (above the ground), seen through the
+// sample's camera; empty when the scene's flag or camera is not found.
+ScreenBox FlagSwingBox(int width, int height) {
+    return ObjectScreenBox("Flag", Tovra::Math3D::Vector3(-0.71f, 0.5f, -0.71f),
+                           Tovra::Math3D::Vector3(0.71f, 1.5f, 0.71f), width, height);
+}
+
+bool InsideScreenBox(const ScreenBox& box, int x, int y, float margin) {
+    return x >= box.left - margin && x <= box.right + margin && y >= box.top - margin &&
+           y <= box.bottom + margin;
+}
+
+// Frames 1 and 5 of the sample: the flag's green lies within the screen box its swing allows,
+// above the ground, not in spikes reaching far above the cloth.
+TEST(SampleAnimationTest, SkinnedFlagStaysWithinItsSwing) {
+    AppTest::ProgramRun run;
+    const Tovra::BasicType::WideString project(VL_SOURCE_DIR "/samples/Demo");
+    ASSERT_TRUE(run.Start({project.GetText(), u"Scenes/demo.fsf"}));
+    Tovra::Tool::CapturedFrame frames[2];
+    ScreenBox boxes[2];
+    bool captured[2] = {false, false};
+    int frame = 0;
+    run.App().SetFrameLimit(5);
+    run.App().SetFrameObserver([&](int) {
+        ++frame;
+        const int slot = frame == 1 ? 0 : frame == 5 ? 1 : -1;
+        if (slot < 0)
+            return;
+        captured[slot] = CaptureSampleView(&frames[slot]);
+        boxes[slot] = FlagSwingBox(frames[slot].width, frames[slot].height);
+        if (frame == 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    run.App().Run();
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(captured[i]) << "frame " << (i == 0 ? 1 : 5);
+        const Tovra::Tool::CapturedFrame& f = frames[i];
+        const ScreenBox& box = boxes[i];
+        ASSERT_LT(box.left, box.right) << "the flag and the camera are found";
+        int inside = 0, outside = 0;
+        for (int y = 0; y < f.height; ++y) {
+            for (int x = 0; x < f.width; ++x) {
+                if (!AppTest::IsSampleFlagGreen(f.Pixel(x, y)))
+                    continue;
+                // Two pixels for the rasteriser's edges.
+                if (InsideScreenBox(box, x, y, 2.0f))
+                    ++inside;
+                else
+                    ++outside;
+            }
+        }
+        EXPECT_GT(inside, f.width * f.height / 2000) << "the flag is seen in frame " << (i == 0 ? 1 : 5);
+        EXPECT_EQ(outside, 0) << "green outside the swing's box in frame " << (i == 0 ? 1 : 5) << ": box "
+                              << box.left << "," << box.top << " - " << box.right << "," << box.bottom;
+    }
+}
+
 TEST(SampleAnimationTest, SpinnerMovesBetweenTwoFrames) {
     const SampleFramePair pair = CaptureTwoSampleFrames(600);
     ASSERT_TRUE(pair.captured);

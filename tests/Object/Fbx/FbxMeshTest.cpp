@@ -18,7 +18,7 @@ namespace {
 struct FullMesh {
     FullMesh() {
         Fbx::Node* hip = model.AddNode(nullptr, "Hip");
-        Fbx::Node* knee = model.AddNode(hip, "Knee");
+        Fbx::Node* knee = model.AddNode(hip, "Knee", Vector3(0, 1, 0));
         mesh = model.AddMesh("leg.fmesh", hip);
         buffer = model.AddBox(mesh, Vector3(0, 1, 0), 0.5f, 0);
         model.Skin(mesh, buffer, {hip, knee});
@@ -67,7 +67,9 @@ TEST(FbxMeshTest, SavedMeshReloadsWithEveryList) {
     EXPECT_EQ(0, buffer.paletteMap[1]);
     EXPECT_EQ(1, buffer.paletteMap[2]);
     EXPECT_EQ(24, buffer.blendWeights.GetCount());
-    EXPECT_EQ(1, buffer.blendWeights[1].paletteIndices[0]);
+    // The box spans heights 0.5 to 1.5: its lower corners follow the hip, its upper ones the knee.
+    EXPECT_EQ(0, buffer.blendWeights[1].paletteIndices[0]);
+    EXPECT_EQ(1, buffer.blendWeights[2].paletteIndices[0]);
     EXPECT_EQ(1, loaded.GetSkinLinkCount());
     EXPECT_EQ(3, loaded.nodeMatrices1.GetCount());
     EXPECT_EQ(0x1234, loaded.materialMappings[0]->first);

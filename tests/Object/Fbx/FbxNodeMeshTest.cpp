@@ -149,7 +149,9 @@ protected:
 };
 
 TEST_F(FbxNodeMeshTest, APaletteOf250UploadsTwoHundredAndReportsItsLength) {
-    AddSkinnedModel("wide", 250);
+    Fbx* fbx = AddSkinnedModel("wide", 250);
+    // Bone A moved from its bind place (1, 0, 0) to (3, 0, 0).
+    fbx->GetNodeRoot()->GetListedNode(1)->GetTransformGroup()->SetLocalPosition(3, 0, 0);
     ASSERT_TRUE(node->BuildMesh(false));
     ASSERT_EQ(node->GetBonePalette().size(), 250u);
     Tovra::Renderer::ShaderProgram* program = Program(0);
@@ -159,13 +161,14 @@ TEST_F(FbxNodeMeshTest, APaletteOf250UploadsTwoHundredAndReportsItsLength) {
     node->currentGroup = 0;
     node->ApplyShaderConstants(*program);
     EXPECT_EQ(MeshNodeConstant(vertex, "UseMatrixPalette", 4), (std::vector<float>{1, 250, 0, 0}));
-    // Slot 0 is bone A, moved by (1, 0, 0); slot 199, a bone at the origin, holds the identity.
+    // Slot 0 is bone A, moved by (2, 0, 0) from its bind place; slot 199, a bone at the origin
+    // that never moved, holds the identity.
     std::vector<float> slot0(16), slot199(16);
     const int offset = vertex->uniforms[vertex->uniforms.IndexOf(InternString("MatrixPalette"))].offset;
     std::memcpy(slot0.data(), vertex->uniforms.cpuCopy.data() + offset, 64);
     std::memcpy(slot199.data(), vertex->uniforms.cpuCopy.data() + offset + 199 * 64, 64);
     EXPECT_EQ(slot0, MeshNodeTransposed(node->GetBonePalette()[0]));
-    EXPECT_EQ(node->GetBonePalette()[0].m[12], 1.0f);
+    EXPECT_EQ(node->GetBonePalette()[0].m[12], 2.0f);
     EXPECT_EQ(slot199, MeshNodeTransposed(Matrix()));
     EXPECT_EQ(MeshNodeConstant(vertex, "World", 16), MeshNodeTransposed(Matrix())) << "skinned: identity";
 }
@@ -213,6 +216,9 @@ TEST_F(FbxNodeMeshTest, WeakInfluencesAddNothingAndAMoveDropsTheSkinnedBox) {
     w.paletteIndices[1] = 1;
     w.paletteIndices[2] = 99;  // outside the palette: skipped
     w.weights[2] = 0.5f;
+    // Bone A one unit right of its bind place, bone C two units above its own.
+    fbx->GetNodeRoot()->GetListedNode(1)->GetTransformGroup()->SetLocalPosition(2, 0, 0);
+    fbx->GetNodeRoot()->GetListedNode(3)->GetTransformGroup()->SetLocalPosition(0, 4, 0);
     ASSERT_TRUE(node->BuildMesh(true));
     ASSERT_TRUE(node->IsCpuCopyValid());
     Tovra::Renderer::VertexBuffer* copy = node->GetCpuCopy(0);
@@ -338,6 +344,55 @@ TEST_F(FbxNodeMeshTest, CameraAndLightGizmosCarryTheEnginesMarkerModels) {
     EXPECT_FALSE(light->IsTransparent());
 }
 
+// A bar two units tall skinned to a root bone at its foot and a joint bone halfway up: each
+// vertex follows the bone its height says, and turning the joint a quarter about z bends the
+// upper half about the joint while the foot stays put.
+TEST_F(FbxNodeMeshTest, TwoBoneBarBendsAboutItsJoint) {
+    ModelBuilder model;
+    Node* rootBone = model.AddNode(nullptr, "Root");
+    Node* joint = model.AddNode(rootBone, "Joint", Vector3(0, 1, 0));
+    Node* skin = model.AddNode(nullptr, "BarMesh");
+    model.AddMaterial("bar.fmat");
+    Tovra::Fbx::Mesh* mesh = model.AddMesh("bar.fmesh", skin);
+    Tovra::Fbx::MeshVertexBuffer* buffer = model.AddBox(mesh, Vector3(0, 1, 0), 1.0f, 0);
+    model.Skin(mesh, buffer, {rootBone, joint});
+    for (int i = 0; i < buffer->blendWeights.GetCount(); ++i) {
+        const Tovra::Fbx::BlendWeight& w = buffer->blendWeights[i];
+        EXPECT_EQ(w.weights[0] + w.weights[1] + w.weights[2] + w.weights[3], 1.0f);
+        EXPECT_EQ(w.paletteIndices[0], buffer->positions[i].y > 1.5f ? 1 : 0) << "vertex " << i;
+    }
+    Fbx* fbx = AddModel(Write(model, "bar"));
+    auto* meshNode = static_cast<FbxNodeMesh*>(fbx->GetNodeRoot()->GetListedNode(3));
+    ASSERT_TRUE(meshNode->IsKindOf(FbxNodeMesh::ClassName()));
+    const float s = std::sqrt(0.5f);
+    fbx->GetNodeRoot()->GetListedNode(2)->GetTransformGroup()->SetLocalRotation(0, 0, s, s);
+    ASSERT_TRUE(meshNode->BuildMesh(false));
+    const std::vector<Matrix>& palette = meshNode->GetBonePalette();
+    ASSERT_EQ(palette.size(), 2u);
+    Tovra::Fbx::Mesh* loaded = meshNode->GetMesh();
+    ASSERT_NE(loaded, nullptr);
+    const Tovra::Fbx::MeshVertexBuffer& bar = *loaded->vertexBuffers[0];
+    int moved = 0;
+    for (int i = 0; i < bar.positions.GetCount(); ++i) {
+        const Vector3 v = bar.positions[i];
+        Vector3 p;
+        Tovra::Math3D::TransformCoord(p, v, palette[size_t(bar.blendWeights[i].paletteIndices[0])]);
+        if (v.y < 0.5f) {
+            EXPECT_NEAR(p.x, v.x, 1e-5f) << "the foot stays put";
+            EXPECT_NEAR(p.y, v.y, 1e-5f);
+            EXPECT_NEAR(p.z, v.z, 1e-5f);
+        } else {
+            // The tip keeps its distance from the joint and leaves the upright: a quarter turn
+            // about z takes (x, y - 1) to (-(y - 1), x) around the joint.
+            EXPECT_NEAR(p.x, -(v.y - 1.0f), 1e-4f) << "vertex " << i;
+            EXPECT_NEAR(p.y, 1.0f + v.x, 1e-4f) << "vertex " << i;
+            EXPECT_NEAR(p.z, v.z, 1e-4f);
+            ++moved;
+        }
+    }
+    EXPECT_EQ(moved, 12) << "the upper face's vertices";
+}
+
 namespace fbx_hostile_palette_test {
 
 // Every log line while it lives.
@@ -402,6 +457,58 @@ TEST_F(FbxNodeMeshTest, DamagedPaletteMeshesAreRefusedWithALineAndNoLargeAllocat
         int refused = 0;
         for (const std::string& line : log.lines)
             refused += line.find("Fbx::Mesh") != std::string::npos && line.find(c.name) != std::string::npos;
+        EXPECT_GE(refused, 1) << c.name;
+    }
+}
+
+// An animation whose keys carry a time or a value that is not a finite number: the scene loads,
+// the model keeps its tree and its mesh, the damaged stack is refused with a load-error line, and
+// posing the model leaves its length and every bone matrix finite.
+TEST_F(FbxNodeMeshTest, NaNAnimationKeysAreRefusedWithALineAndThePoseStaysFinite) {
+    const float nan = std::nanf("");
+    const struct {
+        const char* name;
+        float time;
+        Tovra::Math3D::Quaternion value;
+    } cases[] = {
+        {"nan_time", nan, Tovra::Math3D::Quaternion(0, 0, 0.5f, 0.8660254f)},
+        {"nan_value", 1.0f, Tovra::Math3D::Quaternion(0, 0, nan, 0.8660254f)},
+        {"infinite_time", INFINITY, Tovra::Math3D::Quaternion(0, 0, 0.5f, 0.8660254f)},
+    };
+    for (const auto& c : cases) {
+        ModelBuilder model;
+        Node* hip = model.AddNode(nullptr, "Hip");
+        Node* knee = model.AddNode(hip, "Knee", Vector3(0, 1, 0));
+        model.AddMaterial("leg.fmat");
+        Tovra::Fbx::Mesh* mesh = model.AddMesh((std::string(c.name) + ".fmesh").c_str(), knee);
+        model.Skin(mesh, model.AddBox(mesh, Vector3(), 0.5f, 0), {hip, knee});
+        const std::string animationName = std::string(c.name) + ".fani";
+        Tovra::Fbx::NodeAnimationStack* stack =
+            model.AddStack(model.AddAnimation(animationName.c_str()), knee);
+        ModelBuilder::AddRotationKey(stack, 0.0f, Tovra::Math3D::Quaternion());
+        ModelBuilder::AddRotationKey(stack, c.time, c.value);
+        const Tovra::FileIO::Path path = Write(model, c.name);
+
+        fbx_hostile_palette_test::LineCapture log;
+        TestSupport::AllocationWatch watch;
+        Fbx* fbx = AddModel(path);
+        ASSERT_NE(fbx->GetNodeRoot(), nullptr) << c.name << ": the model's tree still loads";
+        fbx->SetActiveAnimationByName(animationName.c_str());
+        fbx->SeekAnimation(0.5f);
+        auto* meshNode = static_cast<FbxNodeMesh*>(fbx->GetNodeRoot()->GetListedNode(2));
+        ASSERT_TRUE(meshNode->IsKindOf(FbxNodeMesh::ClassName())) << c.name;
+        ASSERT_TRUE(meshNode->BuildMesh(true)) << c.name;
+        ASSERT_NE(meshNode->GetMesh(), nullptr) << c.name;
+        EXPECT_EQ(meshNode->GetMesh()->vertexBuffers.GetCount(), 1) << c.name << ": the mesh is kept";
+        EXPECT_TRUE(std::isfinite(fbx->GetAnimationLength(0))) << c.name;
+        for (const Matrix& bone : meshNode->GetBonePalette())
+            for (float v : bone.m)
+                EXPECT_TRUE(std::isfinite(v)) << c.name;
+        EXPECT_LT(watch.Largest(), size_t(64) << 20) << c.name;
+        int refused = 0;
+        for (const std::string& line : log.lines)
+            refused +=
+                line.find("Fbx::FbxAnimation") != std::string::npos && line.find(c.name) != std::string::npos;
         EXPECT_GE(refused, 1) << c.name;
     }
 }

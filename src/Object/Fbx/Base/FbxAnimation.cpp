@@ -1,6 +1,7 @@
 #include "Object/Fbx/Base/FbxAnimation.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Object/Fbx/Base/FbxAnimationStack.h"
 #include "Resource/ModelRecordIO.h"
@@ -38,6 +39,11 @@ bool FbxAnimation::Load(FileIO::Archive& ar) {
         return false;
     if (version >= 1 && !ReadF32(ar, length))
         return false;
+    // A length that is not a finite number would make every loop and clip test NaN.
+    if (!std::isfinite(length)) {
+        length = 0.0f;
+        return false;
+    }
     // Empty slots are dropped: the arrays are searched by key.
     if (version == 1) {
         stacksById.reset(new NodeAnimationStackArrayID());
@@ -50,7 +56,12 @@ bool FbxAnimation::Load(FileIO::Archive& ar) {
     }
     if (version >= 3 && !ReadU8(ar, useClip))
         return false;
-    return version < 4 || (ReadF32(ar, clipBegin) && ReadF32(ar, clipEnd));
+    if (version >= 4 && !(ReadF32(ar, clipBegin) && ReadF32(ar, clipEnd)))
+        return false;
+    if (std::isfinite(clipBegin) && std::isfinite(clipEnd))
+        return true;
+    clipBegin = clipEnd = 0.0f;
+    return false;
 }
 
 DataCollection::InstanceArray<NodeAnimationStack*>* FbxAnimation::StacksInUse() const {

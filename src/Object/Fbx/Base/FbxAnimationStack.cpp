@@ -1,5 +1,6 @@
 #include "Object/Fbx/Base/FbxAnimationStack.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "Resource/ModelRecordIO.h"
@@ -78,7 +79,13 @@ bool AnimationLayer::Load(FileIO::Archive& ar) {
             !LoadCurve(ar, scaling) || !LoadCurve(ar, color))
             return false;
     }
-    return version < 2 || (ReadU8(ar, clipFlag) && ReadF32(ar, clipBegin) && ReadF32(ar, clipEnd));
+    if (version >= 2 && !(ReadU8(ar, clipFlag) && ReadF32(ar, clipBegin) && ReadF32(ar, clipEnd)))
+        return false;
+    // Times that are not finite numbers would make the length and every clip test NaN.
+    if (std::isfinite(length) && std::isfinite(clipBegin) && std::isfinite(clipEnd))
+        return true;
+    length = clipBegin = clipEnd = 0.0f;
+    return false;
 }
 
 void AnimationLayer::UpdateLength() {

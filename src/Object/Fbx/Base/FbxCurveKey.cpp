@@ -1,5 +1,8 @@
 #include "Object/Fbx/Base/FbxCurveKey.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "Resource/ModelRecordIO.h"
 
 namespace Tovra {
@@ -38,12 +41,34 @@ bool CurveKeys<T>::Save(FileIO::Archive& ar) const {
     return true;
 }
 
+// A time or value that is not a finite number: such a key would spread NaN through the node's
+// matrices, its bounds and the shadow fit of the whole scene.
+template <class T>
+bool KeyIsFinite(const CurveKey<T>& key) {
+    static_assert(sizeof(T) % sizeof(float) == 0, "values are floats");
+    float parts[sizeof(T) / sizeof(float)];
+    std::memcpy(parts, &key.value, sizeof(T));
+    if (!std::isfinite(key.time))
+        return false;
+    for (float part : parts) {
+        if (!std::isfinite(part))
+            return false;
+    }
+    return true;
+}
+
 template <class T>
 bool CurveKeys<T>::Load(FileIO::Archive& ar) {
     int32_t version = 0;
     if (!ReadVersion(ar, version, 1, 100, "Object/Fbx/Base/FbxCurveKey"))
         return false;
-    return ReadPlainArray(ar, keys);
+    if (!ReadPlainArray(ar, keys))
+        return false;
+    for (int i = 0; i < keys.GetCount(); ++i) {
+        if (!KeyIsFinite(keys[i]))
+            return false;
+    }
+    return true;
 }
 
 template <class T>

@@ -13,6 +13,7 @@
 namespace Tovra {
 namespace Fbx {
 
+using Math3D::Matrix;
 using Math3D::Quaternion;
 using Math3D::Vector2;
 using Math3D::Vector3;
@@ -121,6 +122,39 @@ MeshVertexBuffer* ModelBuilder::AddBox(Mesh* mesh, const Vector3& c, float h, in
     return buffer;
 }
 
+namespace {
+
+// The model-space place of target: the translations from the root down to it, as the builder
+// places its nodes by translation alone. False when target is not under from.
+bool FindBindPosition(const Node& from, const Node* target, const Vector3& above, Vector3& out) {
+    const Vector3 here(above.x + from.translation.x, above.y + from.translation.y,
+                       above.z + from.translation.z);
+    if (&from == target) {
+        out = here;
+        return true;
+    }
+    for (int i = 0; i < from.children.GetCount(); ++i) {
+        if (from.children[i] && FindBindPosition(*from.children[i], target, here, out))
+            return true;
+    }
+    return false;
+}
+
+// The bone a vertex at height y follows: the highest whose place is not above it, else the lowest.
+size_t BoneForHeight(const std::vector<Vector3>& origins, float y) {
+    size_t best = origins.size();
+    size_t lowest = 0;
+    for (size_t s = 0; s < origins.size(); ++s) {
+        if (origins[s].y < origins[lowest].y)
+            lowest = s;
+        if (origins[s].y <= y + 1e-4f && (best == origins.size() || origins[s].y > origins[best].y))
+            best = s;
+    }
+    return best == origins.size() ? lowest : best;
+}
+
+}  // namespace
+
 void ModelBuilder::Skin(Mesh* mesh, MeshVertexBuffer* buffer, const std::vector<Node*>& bones) {
     Finish();
     if (bones.empty())
@@ -130,8 +164,14 @@ void ModelBuilder::Skin(Mesh* mesh, MeshVertexBuffer* buffer, const std::vector<
     for (int i = 0; i < buffer->paletteMap.GetCount(); ++i)
         buffer->paletteMap[i] = -1;
     GeometrySkinLink* link = new GeometrySkinLink();
+    std::vector<Vector3> origins(bones.size());
     for (size_t slot = 0; slot < bones.size(); ++slot) {
         buffer->paletteMap[bones[slot]->id] = static_cast<int32_t>(slot);
+        // The inverse bind pose takes a vertex from the model into the bone's own space.
+        FindBindPosition(scene.root, bones[slot], Vector3(), origins[slot]);
+        Matrix inverseBind;
+        inverseBind.Translation(-origins[slot].x, -origins[slot].y, -origins[slot].z);
+        mesh->nodeMatrices2[bones[slot]->id] = inverseBind;
         GeometrySkinLinkData* data = new GeometrySkinLinkData();
         data->name = bones[slot]->name;
         data->value2 = bones[slot]->id;
@@ -142,7 +182,7 @@ void ModelBuilder::Skin(Mesh* mesh, MeshVertexBuffer* buffer, const std::vector<
     for (int i = 0; i < buffer->blendWeights.GetCount(); ++i) {
         BlendWeight& w = buffer->blendWeights[i];
         w.weights[0] = 1.0f;
-        w.paletteIndices[0] = i % static_cast<int>(bones.size());
+        w.paletteIndices[0] = static_cast<int32_t>(BoneForHeight(origins, buffer->positions[i].y));
         GeometrySkinLinkVertex vertex;
         vertex.first = i;
         link->data[w.paletteIndices[0]]->vertices.Add(vertex);

@@ -35,8 +35,10 @@ public:
     // A box of 24 vertices (positions, normals, UVs, tangents) drawn with the material at materialIndex.
     MeshVertexBuffer* AddBox(Mesh* mesh, const Math3D::Vector3& center, float halfSize,
                              int32_t materialIndex);
-    // Binds every vertex of the buffer to the bones, vertex i to bone i modulo their number;
-    // the palette map sends each bone's node index to its slot. Needs the tree complete.
+    // Binds every vertex of the buffer, with weight 1, to the bone its height says: the highest
+    // bone whose bind place is not above the vertex (the lowest bone below them all). Stores each
+    // bone's inverse bind pose as its second per-node matrix; the palette map sends each bone's
+    // node index to its slot. Needs the tree complete.
     void Skin(Mesh* mesh, MeshVertexBuffer* buffer, const std::vector<Node*>& bones);
 
     // A material written to fileName, carrying a model-material block named after it.
