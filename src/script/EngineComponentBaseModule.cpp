@@ -61,11 +61,18 @@ uint32_t High(unsigned long long id) {
     return static_cast<uint32_t>(id >> 32);
 }
 
-PyObject* KindOf(PyObject*, PyObject* args) {
+// The shapes of the module's rows (QXApiListComponentBase.inc): each a template over its row.
+
+void SayInvalidCall(const char* function) {
+    Say("Invalid Python call parameter to %s", function);
+}
+
+template <class Row>
+PyObject* PyKindOf(PyObject*, PyObject* args) {
     unsigned long long id = 0;
     PyObject* className = nullptr;
     if (!PyArg_ParseTuple(args, "KU", &id, &className)) {
-        SayText("Invalid Python call parameter to PythonExtend_ComponentBase_KindOf");
+        SayInvalidCall(Row::kFunctionName);
         return nullptr;
     }
     if (Component::FindComponentById(id) == nullptr) {
@@ -76,7 +83,7 @@ PyObject* KindOf(PyObject*, PyObject* args) {
         return nullptr;
     }
     const BasicType::WideString wide(name);
-    return PyLong_FromLong(ENG_CAPI_ComponentBase_KindOf(Low(id), High(id), WideText(wide)));
+    return PyLong_FromLong(Row::Call(Low(id), High(id), WideText(wide)));
 }
 
 // The property behind (id, group, group key, name); prints what was not found in the caller's words.
@@ -135,7 +142,9 @@ Component::Property* FindProperty(const Lookup& words, unsigned long long id, co
     return property;
 }
 
-PyObject* SetProperty(PyObject*, PyObject* args) {
+// Python only: the text names no C function.
+template <class>
+PyObject* PySetProperty(PyObject*, PyObject* args) {
     unsigned long long id = 0;
     PyObject* groupName = nullptr;
     int groupIndex = 0;
@@ -164,7 +173,8 @@ PyObject* SetProperty(PyObject*, PyObject* args) {
     return PyLong_FromLong(1);
 }
 
-PyObject* GetProperty(PyObject*, PyObject* args) {
+template <class>
+PyObject* PyGetProperty(PyObject*, PyObject* args) {
     unsigned long long id = 0;
     PyObject* groupName = nullptr;
     int groupIndex = 0;
@@ -211,31 +221,27 @@ bool ReadMessageArguments(PyObject* name, PyObject* aText, PyObject* bText, Mess
     return true;
 }
 
-template <bool Queued>
-PyObject* SendOrPost(PyObject*, PyObject* args) {
+// SendMessage and PostMessage.
+template <class Row>
+PyObject* PyMessage(PyObject*, PyObject* args) {
     unsigned long long id = 0;
     PyObject* name = nullptr;
     int value = 0;
     PyObject* a = nullptr;
     PyObject* b = nullptr;
     if (!PyArg_ParseTuple(args, "KUiUU", &id, &name, &value, &a, &b)) {
-        SayText(Queued ? "Invalid Python call parameter to PythonExtend_ComponentBase_PostMessage"
-                       : "Invalid Python call parameter to PythonExtend_ComponentBase_SendMessage");
+        SayInvalidCall(Row::kFunctionName);
         return nullptr;
     }
     MessageArguments message;
     if (!ReadMessageArguments(name, a, b, message)) {
         return nullptr;
     }
-    const int32_t result = Queued
-                               ? ENG_CAPI_ComponentBase_PostMessage(Low(id), High(id), WideText(message.name),
-                                                                    value, message.a, message.b)
-                               : ENG_CAPI_ComponentBase_SendMessage(Low(id), High(id), WideText(message.name),
-                                                                    value, message.a, message.b);
-    return PyLong_FromLong(result);
+    return PyLong_FromLong(Row::Call(Low(id), High(id), WideText(message.name), value, message.a, message.b));
 }
 
-PyObject* TimedMessage(PyObject*, PyObject* args) {
+template <class Row>
+PyObject* PyTimedMessage(PyObject*, PyObject* args) {
     unsigned long long id = 0;
     PyObject* name = nullptr;
     float delay = 0.0f;
@@ -243,18 +249,19 @@ PyObject* TimedMessage(PyObject*, PyObject* args) {
     PyObject* a = nullptr;
     PyObject* b = nullptr;
     if (!PyArg_ParseTuple(args, "KUfiUU", &id, &name, &delay, &value, &a, &b)) {
-        SayText("Invalid Python call parameter to PythonExtend_ComponentBase_TimedMessage");
+        SayInvalidCall(Row::kFunctionName);
         return nullptr;
     }
     MessageArguments message;
     if (!ReadMessageArguments(name, a, b, message)) {
         return nullptr;
     }
-    return PyLong_FromLong(ENG_CAPI_ComponentBase_TimedMessage(
-        Low(id), High(id), WideText(message.name), static_cast<double>(delay), value, message.a, message.b));
+    return PyLong_FromLong(Row::Call(Low(id), High(id), WideText(message.name), static_cast<double>(delay),
+                                     value, message.a, message.b));
 }
 
-PyObject* PeriodicMessage(PyObject*, PyObject* args) {
+template <class Row>
+PyObject* PyPeriodicMessage(PyObject*, PyObject* args) {
     unsigned long long id = 0;
     PyObject* name = nullptr;
     float interval = 0.0f;
@@ -263,38 +270,32 @@ PyObject* PeriodicMessage(PyObject*, PyObject* args) {
     PyObject* a = nullptr;
     PyObject* b = nullptr;
     if (!PyArg_ParseTuple(args, "KUfiiUU", &id, &name, &interval, &repeat, &value, &a, &b)) {
-        SayText("Invalid Python call parameter to PythonExtend_ComponentBase_PeriodicMessage");
+        SayInvalidCall(Row::kFunctionName);
         return nullptr;
     }
     MessageArguments message;
     if (!ReadMessageArguments(name, a, b, message)) {
         return nullptr;
     }
-    return PyLong_FromLong(ENG_CAPI_ComponentBase_PeriodicMessage(Low(id), High(id), WideText(message.name),
-                                                                  static_cast<double>(interval), repeat,
-                                                                  value, message.a, message.b));
+    return PyLong_FromLong(Row::Call(Low(id), High(id), WideText(message.name), static_cast<double>(interval),
+                                     repeat, value, message.a, message.b));
 }
 
-// The seven property and message functions, then the ten animation functions (filled in at init).
-PyMethodDef methods[18] = {
-    {"KindOf", &KindOf, METH_VARARGS, "unexplained"},
-    {"SetProperty", &SetProperty, METH_VARARGS, "unexplained"},
-    {"GetProperty", &GetProperty, METH_VARARGS, "unexplained"},
-    {"SendMessage", &SendOrPost<false>, METH_VARARGS, "unexplained"},
-    {"PostMessage", &SendOrPost<true>, METH_VARARGS, "unexplained"},
-    {"TimedMessage", &TimedMessage, METH_VARARGS, "unexplained"},
-    {"PeriodicMessage", &PeriodicMessage, METH_VARARGS, "unexplained"},
+#include "script/QXApiPythonRowForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListComponentBase.inc"
+#include "script/QXApiListEnd.h"
+
+// The rows of the list, in list order.
+PyMethodDef methods[] = {
+#define QX_PYTHON_IN_ComponentBase(...) __VA_ARGS__
+#include "script/QXApiPythonTableForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListComponentBase.inc"
+#include "script/QXApiListEnd.h"
+#undef QX_PYTHON_IN_ComponentBase
+    {nullptr, nullptr, 0, nullptr},
 };
-
-void AddAnimationMethods() {
-    const int first = 7;
-    const int count = AnimationMethodCount();
-    for (int i = 0; i < count; ++i) {
-        methods[first + i] = {AnimationMethodName(i), AnimationMethodAt(i), METH_VARARGS, "unexplained"};
-    }
-    methods[first + count] = {"AnimatePropertyRemoveAll", &AnimatePropertyRemoveAll, METH_VARARGS,
-                              "unexplained"};
-}
 
 PyModuleDef moduleDefinition = {
     PyModuleDef_HEAD_INIT, "EngineComponentBase", nullptr, -1, methods, nullptr, nullptr, nullptr, nullptr};
@@ -362,7 +363,6 @@ const char kComponentBaseText[] =
 }  // namespace
 
 struct _object* InitEngineComponentBase() {
-    AddAnimationMethods();
     for (PyMethodDef* method = methods; method->ml_name != nullptr; ++method) {
         std::printf("Extending Function %s.%s Registered\n", moduleDefinition.m_name, method->ml_name);
     }

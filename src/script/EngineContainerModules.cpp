@@ -17,7 +17,7 @@ namespace CoreModules {
 namespace {
 
 void Refuse(const char* function) {
-    std::printf("Invalid Python call parameter to PythonExtend_Container_%s", function);
+    std::printf("Invalid Python call parameter to %s", function);
     std::fflush(stdout);
 }
 
@@ -49,156 +49,153 @@ const char16_t* Text(const BasicType::WideString& text) {
     return text.GetText() != nullptr ? text.GetText() : u"";
 }
 
-typedef int64_t (*IdOnly)(uint32_t, uint32_t);
-typedef int64_t (*WithInt)(uint32_t, uint32_t, int32_t);
-typedef int64_t (*WithText)(uint32_t, uint32_t, const char16_t*);
+// The shapes of the modules' rows (QXApiListContainer.inc, QXApiListContainerComponent.inc): each a
+// template over its row, named by the arguments after the id.
 
-template <IdOnly Function, const char* Name>
+template <class Row>
 PyObject* CallId(PyObject*, PyObject* args) {
     unsigned long long id = 0;
     if (!PyArg_ParseTuple(args, "K", &id)) {
-        Refuse(Name);
+        Refuse(Row::kFunctionName);
         return nullptr;
     }
-    return Result(Function(ContainerIdLow(id), ContainerIdHigh(id)));
+    return Result(Row::Call(ContainerIdLow(id), ContainerIdHigh(id)));
 }
 
-template <WithInt Function, const char* Name>
+template <class Row>
 PyObject* CallInt(PyObject*, PyObject* args) {
     unsigned long long id = 0;
     int number = 0;
     if (!PyArg_ParseTuple(args, "Ki", &id, &number)) {
-        Refuse(Name);
+        Refuse(Row::kFunctionName);
         return nullptr;
     }
-    return Result(Function(ContainerIdLow(id), ContainerIdHigh(id), number));
+    return Result(Row::Call(ContainerIdLow(id), ContainerIdHigh(id), number));
 }
 
-template <WithText Function, const char* Name>
+template <class Row>
 PyObject* CallText(PyObject*, PyObject* args) {
     unsigned long long id = 0;
     PyObject* text = nullptr;
     if (!PyArg_ParseTuple(args, "KU", &id, &text)) {
-        Refuse(Name);
+        Refuse(Row::kFunctionName);
         return nullptr;
     }
     BasicType::WideString wide;
     if (!Wide(text, wide)) {
         return nullptr;
     }
-    return Result(Function(ContainerIdLow(id), ContainerIdHigh(id), Text(wide)));
+    return Result(Row::Call(ContainerIdLow(id), ContainerIdHigh(id), Text(wide)));
 }
 
-constexpr char kGetReservedComponent[] = "GetReservedComponent";
-constexpr char kAddNewChild[] = "AddNewChild";
-constexpr char kFindContainer[] = "FindContainer";
-constexpr char kGetParentContainer[] = "GetParentContainer";
-constexpr char kAddNewComponent[] = "AddNewComponent";
-constexpr char kFind[] = "Find";
-constexpr char kGetRootContainer[] = "GetRootContainer";
-constexpr char kLoadPrefab[] = "LoadPrefab";
-constexpr char kFindByName[] = "FindByName";
-constexpr char kGetChildrenCount[] = "GetChildrenCount";
-constexpr char kGetChild[] = "GetChild";
-constexpr char kDeleteChild[] = "DeleteChild";
-
-PyObject* FindComponentByType(PyObject*, PyObject* args) {
+template <class Row>
+PyObject* CallTextInt(PyObject*, PyObject* args) {
     unsigned long long id = 0;
     PyObject* text = nullptr;
     int n = 0;
     if (!PyArg_ParseTuple(args, "KUi", &id, &text, &n)) {
-        Refuse("FindComponentByType");
+        Refuse(Row::kFunctionName);
         return nullptr;
     }
     BasicType::WideString wide;
     if (!Wide(text, wide)) {
         return nullptr;
     }
-    return Result(ENG_CAPI_Container_FindComponentByType(ContainerIdLow(id), ContainerIdHigh(id), Text(wide), n));
+    return Result(Row::Call(ContainerIdLow(id), ContainerIdHigh(id), Text(wide), n));
 }
 
-template <int64_t (*Function)(uint32_t, uint32_t, uint32_t, uint32_t), const char* Name>
+template <class Row>
 PyObject* CallTwoIds(PyObject*, PyObject* args) {
     unsigned long long id = 0;
     unsigned long long other = 0;
     if (!PyArg_ParseTuple(args, "KK", &id, &other)) {
-        Refuse(Name);
+        Refuse(Row::kFunctionName);
         return nullptr;
     }
-    return Result(Function(ContainerIdLow(id), ContainerIdHigh(id), ContainerIdLow(other), ContainerIdHigh(other)));
+    return Result(
+        Row::Call(ContainerIdLow(id), ContainerIdHigh(id), ContainerIdLow(other), ContainerIdHigh(other)));
 }
 
-constexpr char kGetChildIndex[] = "GetChildIndex";
-constexpr char kCopyContainer[] = "CopyContainer";
-
-PyObject* DetachChild(PyObject*, PyObject* args) {
+// The whole 64-bit id and an int, for an engine function outside the C API.
+template <class Row>
+PyObject* CallWholeIdInt(PyObject*, PyObject* args) {
     unsigned long long id = 0;
     int index = 0;
     if (!PyArg_ParseTuple(args, "Ki", &id, &index)) {
-        Refuse("DetachChild");
+        Refuse(Row::kFunctionName);
         return nullptr;
     }
-    return Result(ContainerApi::DetachChild(id, index));
+    return Result(Row::Call(id, index));
 }
 
-PyObject* OnWork(PyObject*, PyObject* args) {
+// A text argument and a 32-bit answer, passed as a signed int.
+template <class Row>
+PyObject* CallTextAnswer(PyObject*, PyObject* args) {
     unsigned long long id = 0;
     PyObject* text = nullptr;
     if (!PyArg_ParseTuple(args, "KU", &id, &text)) {
-        std::fputs("Invalid Python call parameter to PythonExtend_ContainerComponent_OnWork", stdout);
-        std::fflush(stdout);
+        Refuse(Row::kFunctionName);
         return nullptr;
     }
     BasicType::WideString wide;
     if (!Wide(text, wide)) {
         return nullptr;
     }
-    return PyLong_FromLong(ENG_CAPI_ContainerComponent_OnWork(ContainerIdLow(id), ContainerIdHigh(id), Text(wide)));
+    return PyLong_FromLong(Row::Call(ContainerIdLow(id), ContainerIdHigh(id), Text(wide)));
 }
 
-PyObject* GetWorldContainer(PyObject*, PyObject*) {
-    return Result(ENG_CAPI_Component_GetRootContainer());
+template <class Row>
+PyObject* CallNoArguments(PyObject*, PyObject*) {
+    return Result(Row::Call());
 }
 
+#include "script/QXApiPythonRowForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListContainer.inc"
+#include "script/QXApiListContainerComponent.inc"
+#include "script/QXApiListEnd.h"
+
+// Each module's rows of its list, in list order; the container list also holds the one row of
+// "EngineComponent".
+#include "script/QXApiPythonTableForms.h"
+#define QX_PYTHON_IN_Container(...) __VA_ARGS__
+#define QX_PYTHON_IN_Component(...)
 PyMethodDef containerMethods[] = {
-    {"GetReservedComponent", &CallInt<&ENG_CAPI_Container_GetReservedComponent, kGetReservedComponent>,
-     METH_VARARGS, "unexplained"},
-    {"AddNewChild", &CallId<&ENG_CAPI_Container_AddNewChild, kAddNewChild>, METH_VARARGS, "unexplained"},
-    {"FindContainer", &CallText<&ENG_CAPI_Container_FindContainer, kFindContainer>, METH_VARARGS,
-     "unexplained"},
-    {"GetParentContainer", &CallId<&ENG_CAPI_Container_GetParentContainer, kGetParentContainer>, METH_VARARGS,
-     "unexplained"},
-    {"AddNewComponent", &CallText<&ENG_CAPI_Container_AddNewComponent, kAddNewComponent>, METH_VARARGS,
-     "unexplained"},
-    {"FindComponentByType", &FindComponentByType, METH_VARARGS, "unexplained"},
-    {"Find", &CallText<&ENG_CAPI_Container_Find, kFind>, METH_VARARGS, "unexplained"},
-    {"GetRootContainer", &CallId<&ENG_CAPI_Container_GetRootContainer, kGetRootContainer>, METH_VARARGS,
-     "unexplained"},
-    {"LoadPrefab", &CallText<&ENG_CAPI_Container_LoadPrefab, kLoadPrefab>, METH_VARARGS, "unexplained"},
-    {"FindByName", &CallText<&ENG_CAPI_Container_FindByName, kFindByName>, METH_VARARGS, "unexplained"},
-    {"GetChildrenCount", &CallId<&ENG_CAPI_Container_GetChildrenCount, kGetChildrenCount>, METH_VARARGS,
-     "unexplained"},
-    {"GetChild", &CallInt<&ENG_CAPI_Container_GetChild, kGetChild>, METH_VARARGS, "unexplained"},
-    {"DeleteChild", &CallInt<&ENG_CAPI_Container_DeleteChild, kDeleteChild>, METH_VARARGS, "unexplained"},
-    {"GetChildIndex", &CallTwoIds<&ENG_CAPI_Container_GetChildIndex, kGetChildIndex>, METH_VARARGS,
-     "unexplained"},
-    {"CopyContainer", &CallTwoIds<&ENG_CAPI_Container_CopyContainer, kCopyContainer>, METH_VARARGS,
-     "unexplained"},
-    {"DetachChild", &DetachChild, METH_VARARGS, "unexplained"},
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListContainer.inc"
+#include "script/QXApiListEnd.h"
     {nullptr, nullptr, 0, nullptr},
 };
+#undef QX_PYTHON_IN_Container
+#undef QX_PYTHON_IN_Component
 
-PyMethodDef containerComponentMethods[] = {
-    {"OnWork", &OnWork, METH_VARARGS, "unexplained"},
-    {nullptr, nullptr, 0, nullptr},
-};
-
-PyMethodDef archivableMethods[] = {
-    {nullptr, nullptr, 0, nullptr},
-};
-
+#include "script/QXApiPythonTableForms.h"
+#define QX_PYTHON_IN_Container(...)
+#define QX_PYTHON_IN_Component(...) __VA_ARGS__
 PyMethodDef componentMethods[] = {
-    {"GetWorldContainer", &GetWorldContainer, METH_VARARGS, "unexplained"},
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListContainer.inc"
+#include "script/QXApiListEnd.h"
+    {nullptr, nullptr, 0, nullptr},
+};
+#undef QX_PYTHON_IN_Container
+#undef QX_PYTHON_IN_Component
+
+#include "script/QXApiPythonTableForms.h"
+#define QX_PYTHON_IN_ContainerComponent(...) __VA_ARGS__
+PyMethodDef containerComponentMethods[] = {
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListContainerComponent.inc"
+#include "script/QXApiListEnd.h"
+    {nullptr, nullptr, 0, nullptr},
+};
+#undef QX_PYTHON_IN_ContainerComponent
+
+#include "script/QXApiPythonTableForms.h"
+PyMethodDef archivableMethods[] = {
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListComponentArchivable.inc"
+#include "script/QXApiListEnd.h"
     {nullptr, nullptr, 0, nullptr},
 };
 

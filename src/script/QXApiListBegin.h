@@ -11,6 +11,13 @@
  *                                                a component method: find, downcast, body
  *   QX_FUNCTION(Class, Method, Result, (parameters), body)
  *                                                a function of no component
+ *   QX_PYTHON(Class, Name, Shape, C function)     a row of the method table of the Python module
+ *                                                "Engine" + Class, in list order: the Python name,
+ *                                                the extension function that Shape (a template over
+ *                                                the row, in the module's source) makes around the
+ *                                                C function, METH_VARARGS and "unexplained". A row
+ *                                                stands beside the entry it calls; a Python-only
+ *                                                one names the engine function it calls, or nullptr.
  * No include guard: included once per list expansion. */
 #ifndef QX_CLASS
 #define QX_CLASS(Class, ...)
@@ -26,4 +33,7 @@
 #endif
 #ifndef QX_FUNCTION
 #define QX_FUNCTION(Class, Method, Result, Params, ...)
+#endif
+#ifndef QX_PYTHON
+#define QX_PYTHON(Class, Name, Shape, ...)
 #endif

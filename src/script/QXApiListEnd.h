@@ -4,3 +4,4 @@
 #undef QX_ACCESSOR
 #undef QX_METHOD
 #undef QX_FUNCTION
+#undef QX_PYTHON
