@@ -35,6 +35,7 @@
 #include "render/ColorFilter.h"
 #include "script/QXInterface.h"
 #include "script/ScriptComponent.h"
+#include "Object/TaskYardComponent/TaskYardComponent.h"
 
 namespace Tovra {
 namespace Tool {
@@ -87,7 +88,7 @@ const RuntimeClassEntry kRuntimeClasses[] = {
     {"TangentEditor", "Animation", nullptr, nullptr},
     {"TransformEditor", "Animation", nullptr, nullptr},
     {"ScriptComponent", "Script", &Script::ScriptComponent::Create, &Script::ScriptComponent::IsKindOfClass},
-    {"TaskYardComponent", "etc", nullptr, nullptr},
+    {"TaskYardComponent", "etc", &Script::TaskYardComponent::Create, &Script::TaskYardComponent::IsKindOfClass},
     {"VRDeviceComponent", "VRDevice", &Device::VRDeviceComponent::Create,
      &Device::VRDeviceComponent::IsKindOfClass},
     {"KinectSkeletonComponent", "VRDevice", nullptr, nullptr},
