@@ -187,7 +187,7 @@ const InterfaceEntry kInterfaceEntriesSecond[] = {
     {"Blur", nullptr, nullptr},
     {"Animation", "PropertyAnimation", nullptr},
     {"Animation", nullptr, nullptr},
-    {"TaskYardComponent", nullptr, nullptr},
+    {"TaskYardComponent", nullptr, &Script::QXInterface::MapTaskYardComponent},
     {"Fbx", "PropertyFbxFile", nullptr},
     {"Fbx", "PropertyFbxAnimation", nullptr},
     {"Fbx", "PropertyFbxAnimationList", nullptr},
