@@ -39,6 +39,7 @@
 #include "render/ColorFilter.h"
 #include "script/QXInterface.h"
 #include "script/ScriptComponent.h"
+#include "Object/TaskYardComponent/TaskYardComponent.h"
 
 namespace Tovra {
 namespace Tool {
@@ -94,7 +95,7 @@ const RuntimeClassEntry kRuntimeClasses[] = {
     {"TransformEditor", "Animation", &Animation::TransformEditor::Create,
      &Animation::TransformEditor::IsKindOfClass},
     {"ScriptComponent", "Script", &Script::ScriptComponent::Create, &Script::ScriptComponent::IsKindOfClass},
-    {"TaskYardComponent", "etc", nullptr, nullptr},
+    {"TaskYardComponent", "etc", &Script::TaskYardComponent::Create, &Script::TaskYardComponent::IsKindOfClass},
     {"VRDeviceComponent", "VRDevice", &Device::VRDeviceComponent::Create,
      &Device::VRDeviceComponent::IsKindOfClass},
     {"KinectSkeletonComponent", "VRDevice", nullptr, nullptr},
@@ -193,7 +194,7 @@ const InterfaceEntry kInterfaceEntriesSecond[] = {
     {"Blur", nullptr, nullptr},
     {"Animation", "PropertyAnimation", nullptr},
     {"Animation", nullptr, nullptr},
-    {"TaskYardComponent", nullptr, nullptr},
+    {"TaskYardComponent", nullptr, &Script::QXInterface::MapTaskYardComponent},
     {"Fbx", "PropertyFbxFile", nullptr},
     {"Fbx", "PropertyFbxAnimation", nullptr},
     {"Fbx", "PropertyFbxAnimationList", nullptr},

@@ -21,6 +21,7 @@
 #include "foundation/VirtualDirectory.h"
 #include "foundation/WideString.h"
 #include "platform/gpu/GraphicsHost.h"
+#include "platform/net/SocketNotifier.h"
 #include "platform/win/IconImage.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/MessageLoop.h"
@@ -213,6 +214,8 @@ int CVistaleafApp::Run() {
         if (message.message == Win::Msg::Timer && mainFrame && message.window == mainFrame->GetHandle() &&
             message.wParam == CMainFrame::kRedrawTimer) {
             ++frames;
+            // Socket events go out as messages, handled on the next turns of this loop.
+            Net::SocketNotifier::Instance().Poll();
             if (frameObserver) {
                 frameObserver(frames);
             }

@@ -35,6 +35,7 @@ void MapContainer();
 void MapContainerComponent();
 void MapTransformGroup();
 void MapScriptComponent();
+void MapTaskYardComponent();
 // Binds nothing: the place of a class without functions of its own.
 void MapNothing();
 // The core generator and the four core maps, once per process.

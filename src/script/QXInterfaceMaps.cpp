@@ -49,6 +49,13 @@ void MapScriptComponent() {
 #include "script/QXApiListEnd.h"
 }
 
+void MapTaskYardComponent() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListTaskYardComponent.inc"
+#include "script/QXApiListEnd.h"
+}
+
 void MapNothing() {}
 
 }  // namespace QXInterface

@@ -46,6 +46,17 @@ inline std::vector<MappedName> ScriptComponentNames() {
 #include "script/QXApiListEnd.h"
     };
 }
+
+#define QX_METHOD(Class, Method, Result, Failure, Params, ...) \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##_##Method)
+
+inline std::vector<MappedName> TaskYardComponentNames() {
+    return {
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListTaskYardComponent.inc"
+#include "script/QXApiListEnd.h"
+    };
+}
 #undef LIBRARY_MAPPED_NAME
 
 // The loaded library file's variables of the two maps, typed; call a bound one as
@@ -79,6 +90,7 @@ public:
 #include "script/QXApiListBegin.h"
 #include "script/QXApiListTransformGroup.inc"
 #include "script/QXApiListScriptComponent.inc"
+#include "script/QXApiListTaskYardComponent.inc"
 #include "script/QXApiListEnd.h"
 #undef LIBRARY_VIEW_MEMBER
 };

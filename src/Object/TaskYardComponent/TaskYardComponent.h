@@ -1,0 +1,83 @@
+#pragma once
+// The coding server: listens on a TCP port (127.0.0.1 unless configured
+// otherwise), takes one client, answers each complete command block with 1001
+// and raises "OnSocketMessage" on the EventHandler component; scripts answer
+// through the send operations. Socket events arrive as messages of the
+// delegate's hidden window on the UI thread; nothing here blocks.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Component/ContainerComponent.h"
+#include "Object/TaskYardComponent/PropertyTaskYard.h"
+#include "Object/TaskYardComponent/TaskYardBlockReader.h"
+#include "platform/win/WinMsgDelegate.h"
+
+namespace Tovra {
+namespace Script {
+
+class TaskYardComponent : public Component::ContainerComponent {
+public:
+    static constexpr uint32_t kRecordVersion = 1;
+    static constexpr uint32_t kSocketMessage = 6024;
+
+    TaskYardComponent();
+    ~TaskYardComponent() override;
+
+    // The port in use when already running on Port, 0 once listening, -1 on any failure.
+    int32_t StartServer();
+    void CloseServer();
+    void SendSocketHeader(int32_t value);
+    void SendSocketData(const uint8_t* bytes, int32_t length);
+
+    bool IsRunning() const { return running; }
+    bool IsConnected() const { return clientSocket >= 0; }
+    int32_t GetPortInUse() const { return portInUse; }
+    // Port := value, then its change listeners (a running server moves at once).
+    void SetPort(int32_t value);
+    int GetListenSocket() const { return listenSocket; }
+    int GetClientSocket() const { return clientSocket; }
+    const std::vector<uint8_t>& GetBlock() const { return block; }
+
+    // The address every server listens on; "127.0.0.1" unless the engine
+    // configuration names another.
+    static void SetListenAddress(const char* address);
+    static const std::string& GetListenAddress();
+
+    bool Save(FileIO::Archive& ar) override;
+    bool Load(FileIO::Archive& ar) override;
+    bool RunCommand(const char* command) override;
+    bool IsKindOf(BasicType::InternString className) const override;
+    BasicType::InternString GetClassName() const override;
+    const std::vector<const char*>& GetCommands() const { return commands; }
+
+    static bool IsKindOfClass(BasicType::InternString className);
+    static Component::ComponentBase* Create();
+
+    PropertyTaskYard properties;
+
+private:
+    static bool OnWindowMessage(void* context, Win::Message* message);
+    static bool OnPortChanged(void* context, Component::TypeBase* value);
+    void OnAccept();
+    void OnReadable();
+    void DropClient();
+    void Queue(const uint8_t* bytes, size_t size);
+    void Flush();
+    void RaiseEvent();
+    void WatchClient();
+
+    Utility::WinMsgDelegate delegate;
+    int listenSocket = -1;
+    int clientSocket = -1;
+    bool running = false;
+    int32_t portInUse = -1;
+    std::vector<uint8_t> block;
+    bool hasBlock = false;
+    TaskYardBlockReader reader;
+    std::vector<uint8_t> output;
+    std::vector<const char*> commands;
+};
+
+}  // namespace Script
+}  // namespace Tovra

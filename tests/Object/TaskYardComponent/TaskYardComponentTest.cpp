@@ -1,0 +1,310 @@
+// The coding server with a real TCP client on the loopback: command blocks however they are cut,
+// their answers and events, the server's lifecycle and its safety against peers.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Object/TaskYardComponent/TaskYardComponent.h"
+#include "TaskYardTestSupport.h"
+#include "foundation/Archive.h"
+#include "foundation/MemFile.h"
+
+using namespace Tovra;
+using Script::TaskYardComponent;
+using TaskYardTest::Client;
+using TaskYardTest::EventRecorder;
+using TaskYardTest::PumpUntil;
+
+namespace {
+
+// A listening server on a port of its own, its events going to a recorder.
+struct Served {
+    Served() {
+        server.properties.eventHandler.id = recorder.GetId();
+        server.properties.port.value = TaskYardTest::FreePort();
+        started = server.StartServer();
+        port = server.GetPortInUse();
+    }
+    // Connects a client and pumps until the server holds it.
+    std::unique_ptr<Client> Connect() {
+        std::unique_ptr<Client> client(new Client(port));
+        const int before = server.GetClientSocket();
+        PumpUntil([&] { return server.IsConnected() && server.GetClientSocket() != before; });
+        return client;
+    }
+    EventRecorder recorder;
+    TaskYardComponent server;
+    int started = -1;
+    int port = -1;
+};
+
+// Pumps until the client holds count answers (or the server ended the stream).
+bool AnswersArrive(Client& client, size_t count) {
+    return PumpUntil([&] { return !client.Drain() || client.received.size() >= count * 4; });
+}
+
+void Deliver() {
+    Component::MessageDelivery::Instance().Deliver();
+}
+
+TEST(TaskYardComponentTest, CommandBlocksAreAnsweredAndRaiseTheirEvent) {
+    const struct {
+        const char* what;
+        std::vector<int32_t> sent;
+        std::vector<int32_t> answers;
+        int events;
+        int32_t value;
+        float first;
+    } cases[] = {
+        {"four bytes", {5000, 4, 1}, {1001}, 1, 1, 0.0f},
+        {"eight bytes", {5000, 8, 7, 42}, {1001}, 1, 7, 42.0f},
+        {"another integer", {1234}, {}, 0, 0, 0.0f},
+        {"empty block", {5000, 0}, {1001}, 1, 0, 0.0f},
+        {"negative length", {5000, -5}, {1002}, 0, 0, 0.0f},
+        {"two blocks", {5000, 4, 3, 5000, 4, 9}, {1001, 1001}, 2, 9, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Served served;
+        ASSERT_EQ(served.started, 0);
+        auto client = served.Connect();
+        ASSERT_TRUE(served.server.IsConnected());
+        client->SendInts(c.sent);
+        // An answer of none: a marker block after it shows that nothing came before.
+        if (c.answers.empty())
+            client->SendInts({5000, 0});
+        ASSERT_TRUE(AnswersArrive(*client, c.answers.empty() ? 1 : c.answers.size()));
+        std::vector<int32_t> expected = c.answers.empty() ? std::vector<int32_t>{1001} : c.answers;
+        EXPECT_EQ(client->Ints(), expected);
+        EXPECT_TRUE(served.recorder.names.empty()) << "raised before the delivery pass";
+        Deliver();
+        const int events = c.answers.empty() ? 1 : c.events;
+        ASSERT_EQ(static_cast<int>(served.recorder.blocks.size()), events);
+        if (events == 0)
+            continue;
+        const auto& block = served.recorder.blocks.back();
+        EXPECT_EQ(served.recorder.names.back(), "OnSocketMessage");
+        EXPECT_EQ(block.value, c.value);
+        EXPECT_FLOAT_EQ(block.a[0], c.first);
+        EXPECT_FLOAT_EQ(block.a[1], 0.0f);
+        EXPECT_FLOAT_EQ(block.a[2], 0.0f);
+        EXPECT_FLOAT_EQ(block.a[3], static_cast<float>(served.port));
+        for (float b : block.b)
+            EXPECT_FLOAT_EQ(b, 0.0f);
+    }
+}
+
+TEST(TaskYardComponentTest, ABlockWrittenInPiecesGivesOneAnswerAndOneEvent) {
+    Served served;
+    auto client = served.Connect();
+    const std::vector<uint8_t> bytes = {0x88, 0x13, 0, 0, 8, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0};
+    const size_t cuts[] = {1, 3, 6, 9, 15, 16};
+    size_t from = 0;
+    for (size_t to : cuts) {
+        client->Send(std::vector<uint8_t>(bytes.begin() + from, bytes.begin() + to));
+        from = to;
+        for (int i = 0; i < 3; ++i)
+            TaskYardTest::Frame();
+        client->Drain();
+        if (to < bytes.size())
+            EXPECT_TRUE(client->received.empty()) << "answered after " << to << " bytes";
+    }
+    ASSERT_TRUE(AnswersArrive(*client, 1));
+    EXPECT_EQ(client->Ints(), std::vector<int32_t>{1001});
+    Deliver();
+    ASSERT_EQ(served.recorder.blocks.size(), 1u);
+    EXPECT_EQ(served.recorder.blocks[0].value, 5);
+    EXPECT_FLOAT_EQ(served.recorder.blocks[0].a[0], 6.0f);
+    EXPECT_EQ(served.server.GetBlock().size(), 8u);
+}
+
+TEST(TaskYardComponentTest, ALengthAboveTheCapIsRefusedAndTheConnectionClosed) {
+    Served served;
+    auto client = served.Connect();
+    client->SendInts({5000, (1 << 20) + 1});
+    ASSERT_TRUE(PumpUntil([&] { return !client->Drain(); }));
+    EXPECT_EQ(client->Ints(), std::vector<int32_t>{1002});
+    EXPECT_FALSE(served.server.IsConnected());
+    EXPECT_TRUE(served.server.IsRunning());
+    Deliver();
+    EXPECT_TRUE(served.recorder.blocks.empty());
+}
+
+TEST(TaskYardComponentTest, StartingTwiceOnOnePortKeepsTheSockets) {
+    Served served;
+    ASSERT_EQ(served.started, 0);
+    const int listener = served.server.GetListenSocket();
+    EXPECT_EQ(served.server.StartServer(), served.port);
+    EXPECT_EQ(served.server.GetListenSocket(), listener);
+}
+
+TEST(TaskYardComponentTest, ChangingThePortWhileRunningMovesTheListener) {
+    Served served;
+    const int oldPort = served.port;
+    const int newPort = TaskYardTest::FreePort();
+    served.server.SetPort(newPort);
+    EXPECT_EQ(served.server.GetPortInUse(), newPort);
+    EXPECT_TRUE(Client(newPort).connected);
+    EXPECT_FALSE(Client(oldPort).connected);
+}
+
+TEST(TaskYardComponentTest, ChangingThePortWhileStoppedWaitsForTheNextStart) {
+    TaskYardComponent server;
+    EXPECT_EQ(server.GetPortInUse(), -1);
+    const int port = TaskYardTest::FreePort();
+    server.SetPort(port);
+    EXPECT_FALSE(server.IsRunning());
+    EXPECT_EQ(server.GetPortInUse(), -1);
+    EXPECT_FALSE(Client(port).connected);
+    EXPECT_EQ(server.StartServer(), 0);
+    EXPECT_EQ(server.GetPortInUse(), port);
+    server.CloseServer();
+    EXPECT_EQ(server.GetPortInUse(), port);
+    EXPECT_FALSE(server.IsRunning());
+}
+
+TEST(TaskYardComponentTest, ConnectedOnlyWhileAClientIsHeld) {
+    Served served;
+    EXPECT_FALSE(served.server.IsConnected());
+    auto client = served.Connect();
+    EXPECT_TRUE(served.server.IsConnected());
+    client->Close();
+    EXPECT_TRUE(PumpUntil([&] { return !served.server.IsConnected(); }));
+    auto again = served.Connect();
+    EXPECT_TRUE(served.server.IsConnected());
+    served.server.CloseServer();
+    EXPECT_FALSE(served.server.IsConnected());
+    EXPECT_TRUE(PumpUntil([&] { return !again->Drain(); }));
+}
+
+TEST(TaskYardComponentTest, APortTakenByAnotherSocketFailsAndStaysStopped) {
+    const int taken = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+    ASSERT_EQ(::listen(taken, 1), 0);
+    TaskYardComponent server;
+    server.properties.port.value = TaskYardTest::BoundPort(taken);
+    EXPECT_EQ(server.StartServer(), -1);
+    EXPECT_FALSE(server.IsRunning());
+    EXPECT_EQ(server.GetListenSocket(), -1);
+    ::close(taken);
+}
+
+TEST(TaskYardComponentTest, ListensOnTheLoopbackUnlessConfiguredOtherwise) {
+    {
+        Served served;
+        sockaddr_in bound{};
+        socklen_t size = sizeof(bound);
+        ASSERT_EQ(::getsockname(served.server.GetListenSocket(), reinterpret_cast<sockaddr*>(&bound), &size),
+                  0);
+        EXPECT_EQ(ntohl(bound.sin_addr.s_addr), INADDR_LOOPBACK);
+    }
+    TaskYardComponent::SetListenAddress("::1");
+    {
+        TaskYardComponent server;
+        server.properties.port.value = TaskYardTest::FreePort();
+        const int started = server.StartServer();
+        TaskYardComponent::SetListenAddress("127.0.0.1");
+        if (started != 0)
+            GTEST_SKIP() << "no IPv6 loopback here";
+        sockaddr_in6 bound{};
+        socklen_t size = sizeof(bound);
+        ASSERT_EQ(::getsockname(server.GetListenSocket(), reinterpret_cast<sockaddr*>(&bound), &size), 0);
+        EXPECT_EQ(bound.sin6_family, AF_INET6);
+        EXPECT_TRUE(IN6_IS_ADDR_LOOPBACK(&bound.sin6_addr));
+    }
+}
+
+TEST(TaskYardComponentTest, ASecondClientClosesTheFirstAndOnlyItsBlocksCount) {
+    Served served;
+    auto first = served.Connect();
+    auto second = served.Connect();
+    ASSERT_TRUE(PumpUntil([&] { return !first->Drain(); }));
+    first->SendInts({5000, 4, 11});
+    second->SendInts({5000, 4, 22});
+    ASSERT_TRUE(AnswersArrive(*second, 1));
+    EXPECT_EQ(second->Ints(), std::vector<int32_t>{1001});
+    for (int i = 0; i < 5; ++i)
+        TaskYardTest::Frame();
+    Deliver();
+    ASSERT_EQ(served.recorder.blocks.size(), 1u);
+    EXPECT_EQ(served.recorder.blocks[0].value, 22);
+}
+
+TEST(TaskYardComponentTest, SendingToAVanishedPeerDoesNotEndTheProcess) {
+    Served served;
+    auto client = served.Connect();
+    client->Close();
+    std::vector<uint8_t> bytes(64 * 1024, 'x');
+    for (int i = 0; i < 20 && served.server.IsConnected(); ++i) {
+        served.server.SendSocketData(bytes.data(), static_cast<int32_t>(bytes.size()));
+        TaskYardTest::Frame();
+    }
+    EXPECT_TRUE(PumpUntil([&] { return !served.server.IsConnected(); }));
+}
+
+TEST(TaskYardComponentTest, SendsReachTheClientOnlyWhileConnected) {
+    Served served;
+    served.server.SendSocketHeader(7);  // no client yet: dropped
+    auto client = served.Connect();
+    served.server.SendSocketHeader(7);
+    const uint8_t abc[] = {'a', 'b', 'c'};
+    served.server.SendSocketData(abc, 3);
+    ASSERT_TRUE(PumpUntil([&] {
+        client->Drain();
+        return client->received.size() >= 11;
+    }));
+    EXPECT_EQ(client->received, (std::vector<uint8_t>{7, 0, 0, 0, 3, 0, 0, 0, 'a', 'b', 'c'}));
+}
+
+TEST(TaskYardComponentTest, CommandsStartAndStopTheServer) {
+    TaskYardComponent server;
+    server.properties.port.value = TaskYardTest::FreePort();
+    ASSERT_EQ(server.GetCommands().size(), 2u);
+    EXPECT_STREQ(server.GetCommands()[0], "TaskYard Network Enable");
+    EXPECT_TRUE(server.RunCommand("TaskYard Network Enable"));
+    EXPECT_TRUE(server.IsRunning());
+    EXPECT_TRUE(server.RunCommand("TaskYard Network Disable"));
+    EXPECT_FALSE(server.IsRunning());
+    EXPECT_TRUE(server.RunCommand("anything"));
+}
+
+TEST(TaskYardComponentTest, AVersionTwoRecordFailsNamingTheSource) {
+    TaskYardComponent saved;
+    FileIO::MemFile file;
+    {
+        FileIO::Archive ar(&file);
+        ASSERT_TRUE(saved.Component::ComponentBase::Save(ar));
+        const uint32_t version = 2;
+        ar.Write(&version, 4);
+    }
+    file.Rewind();
+    TaskYardComponent loaded;
+    FileIO::Archive ar(&file);
+    EXPECT_FALSE(loaded.Load(ar));
+    const std::string error = ar.GetErrorText().GetText();
+    EXPECT_NE(error.find("Version 2(current 1)"), std::string::npos) << error;
+    EXPECT_NE(error.find("Object\\TaskYardComponent\\TaskYardComponent"), std::string::npos) << error;
+}
+
+TEST(TaskYardComponentTest, TheRecordIsTheComponentRecordThenVersionOne) {
+    TaskYardComponent saved;
+    saved.properties.port.value = 7123;
+    FileIO::MemFile file;
+    {
+        FileIO::Archive ar(&file);
+        ASSERT_TRUE(saved.Save(ar));
+    }
+    file.Rewind();
+    TaskYardComponent loaded;
+    FileIO::Archive ar(&file);
+    ASSERT_TRUE(loaded.Load(ar));
+    EXPECT_EQ(loaded.properties.port.value, 7123);
+    EXPECT_EQ(loaded.GetId(), saved.GetId());
+}
+
+}  // namespace
