@@ -109,7 +109,9 @@ TEST(SampleAnimationTest, SkinnedFlagTakesAnotherPoseLater) {
     const int enough = pair.first.width * pair.first.height / 2000;
     ASSERT_GT(flagBefore, enough) << "the flag is not seen in the first frame";
     ASSERT_GT(flagAfter, enough) << "the flag is not seen in the later frame";
-    EXPECT_GT(flagChanged * 5, flagBefore) << flagChanged << " of " << flagBefore << " flag pixels changed";
+    // The cloth turns at least 45 degrees about its pole; where it overlaps its earlier pose its
+    // pixels stay green, so a tenth of them changing is a pose of its own, and a still flag changes none.
+    EXPECT_GT(flagChanged * 10, flagBefore) << flagChanged << " of " << flagBefore << " flag pixels changed";
     EXPECT_LT(sphereChanged * 100, sphere) << sphereChanged << " of " << sphere << " sphere pixels changed";
 }
 
