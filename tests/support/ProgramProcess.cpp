@@ -34,15 +34,26 @@ std::string ReadAll(const std::string& path) {
 
 Outcome RunProgram(const std::string& program, const std::string& folder, const std::string& project,
                    const std::string& scene, const std::vector<std::string>& extra) {
+    std::vector<std::string> given = extra;
+    given.push_back("XDG_DOCUMENTS_DIR=" + folder + "/docs");
+    // The caller's own entry of a name given here would come first, and the first one counts.
+    auto isGiven = [&given](const std::string& entry) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        for (const std::string& g : given) {
+            if (g.compare(0, name.size(), name) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
         const std::string entry(*e);
-        if (entry.rfind("VISTALEAF_", 0) != 0) {
+        if (entry.rfind("VISTALEAF_", 0) != 0 && !isGiven(entry)) {
             environment.push_back(entry);
         }
     }
-    environment.push_back("XDG_DOCUMENTS_DIR=" + folder + "/docs");
-    environment.insert(environment.end(), extra.begin(), extra.end());
+    environment.insert(environment.end(), given.begin(), given.end());
     std::vector<std::string> arguments = {program, project, scene};
     std::vector<char*> argv;
     for (std::string& a : arguments) {
