@@ -23,6 +23,8 @@ PropertyConfig::PropertyConfig() {
     AddProperty(
         new Component::Property("VistaleafResizeRatio", "", "", &resizeRatio, 0, 0, "VistaleafResizeRatio"));
     AddProperty(new Component::Property("EnablePython", "", "", &enablePython, 0, 0, "EnablePython"));
+    AddProperty(new Component::Property("CodingServerAddress", "", "", &codingServerAddress, 0, 0,
+                                        "CodingServerAddress"));
     if (configDefaults.IsEmpty())
         BuildDefaults(configDefaults);
     defaults = &configDefaults;
@@ -36,6 +38,7 @@ void PropertyConfig::SetDefaults() {
     screenSize.value = Math3D::Vector2(1920.0f, 1080.0f);
     resizeRatio.value = Math3D::Vector2(16.0f, 9.0f);
     enablePython.value = false;
+    codingServerAddress.value = "127.0.0.1";
 }
 
 bool PropertyConfig::OnRenderPBRChanged(void* group, Component::TypeBase*) {

@@ -2,6 +2,7 @@
 // The "Config" group of the engine configuration.
 #include "Component/PropertyGroup.h"
 #include "Component/TypeBool.h"
+#include "Component/TypeString.h"
 #include "Component/TypeVector.h"
 
 namespace Tovra {
@@ -20,6 +21,8 @@ public:
     Component::TypeVector2 screenSize;
     Component::TypeVector2 resizeRatio;
     Component::TypeBool enablePython;
+    // The address the coding server listens on; the loopback unless the user opens it wider.
+    Component::TypeString codingServerAddress;
 };
 
 }  // namespace Resource

@@ -151,8 +151,9 @@ TEST_F(SceneClassRoundTripTest, EveryRegisteredClassSavesAndReloads) {
                          was->GetComponent(c)->GetClassName().GetText());
             // The curve editor root's record carries no component record, so no id: a loaded root
             // is identified by nothing but its edited file.
-            if (std::string(was->GetComponent(c)->GetClassName().GetText()) != "CurveEditorRoot")
+            if (std::string(was->GetComponent(c)->GetClassName().GetText()) != "CurveEditorRoot") {
                 EXPECT_EQ(now->GetComponent(c)->GetId(), was->GetComponent(c)->GetId());
+            }
         }
     }
     Container* loadedPlain = ChildNamed(*fresh, "plain mesh");

@@ -132,13 +132,16 @@ TEST_F(EngineConfigTest, StoredValuesAreReadBackWithoutReloadingShaders) {
         ConfigFile writer;
         writer.GetConfig().renderPBR.value = true;
         writer.GetConfig().screenSize.value.x = 1280.0f;
+        writer.GetConfig().codingServerAddress.value = "::1";
         ASSERT_TRUE(writer.SaveToPath(ConfigFile::FilePath()));
     }
     LogCapture log;
     ConfigFile config;
+    EXPECT_EQ(std::string(config.GetConfig().codingServerAddress.value.GetText()), "127.0.0.1");
     EXPECT_TRUE(config.LoadOrCreate());
     EXPECT_TRUE(config.GetConfig().renderPBR.value);
     EXPECT_EQ(config.GetConfig().screenSize.value.x, 1280.0f);
+    EXPECT_EQ(std::string(config.GetConfig().codingServerAddress.value.GetText()), "::1");
     EXPECT_EQ(log.Count("PBR Shader Loading..."), 0);
     EXPECT_EQ(log.Count("Forward Shader Loading.."), 0);
 }

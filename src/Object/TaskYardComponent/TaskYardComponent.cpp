@@ -1,5 +1,7 @@
 #include "Object/TaskYardComponent/TaskYardComponent.h"
 
+#include "Resource/ConfigFile.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -11,6 +13,7 @@
 
 #include "Component/EventArguments.h"
 #include "Component/MessageDelivery.h"
+#include "Resource/ConfigFile.h"
 #include "foundation/Archive.h"
 #include "foundation/Debugger.h"
 #include "foundation/EngineNames.h"
@@ -27,9 +30,10 @@ constexpr const char* kEnableCommand = "TaskYard Network Enable";
 constexpr const char* kDisableCommand = "TaskYard Network Disable";
 constexpr int32_t kSocketLog = 0x20000;
 
-std::string& ListenAddress() {
-    static std::string address = "127.0.0.1";
-    return address;
+// The engine configuration's CodingServerAddress; an empty one means the loopback.
+std::string ListenAddress() {
+    const char* address = Resource::ConfigFile::Instance().GetConfig().codingServerAddress.value.GetText();
+    return address && *address ? address : "127.0.0.1";
 }
 
 // Linger on with time-out 0: the close resets the connection at once.
@@ -78,10 +82,11 @@ bool IsLoopback(const sockaddr_storage& address) {
 }  // namespace
 
 void TaskYardComponent::SetListenAddress(const char* address) {
-    ListenAddress() = address && *address ? address : "127.0.0.1";
+    Resource::ConfigFile::Instance().GetConfig().codingServerAddress.value =
+        address && *address ? address : "127.0.0.1";
 }
 
-const std::string& TaskYardComponent::GetListenAddress() {
+std::string TaskYardComponent::GetListenAddress() {
     return ListenAddress();
 }
 

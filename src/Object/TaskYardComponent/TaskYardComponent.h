@@ -42,7 +42,7 @@ public:
     // The address every server listens on; "127.0.0.1" unless the engine
     // configuration names another.
     static void SetListenAddress(const char* address);
-    static const std::string& GetListenAddress();
+    static std::string GetListenAddress();
 
     bool Save(FileIO::Archive& ar) override;
     bool Load(FileIO::Archive& ar) override;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Resource/ConfigFile.h"
 #include "Object/TaskYardComponent/TaskYardComponent.h"
 #include "TaskYardTestSupport.h"
 #include "foundation/Archive.h"
@@ -108,8 +109,9 @@ TEST(TaskYardComponentTest, ABlockWrittenInPiecesGivesOneAnswerAndOneEvent) {
         for (int i = 0; i < 3; ++i)
             TaskYardTest::Frame();
         client->Drain();
-        if (to < bytes.size())
+        if (to < bytes.size()) {
             EXPECT_TRUE(client->received.empty()) << "answered after " << to << " bytes";
+        }
     }
     ASSERT_TRUE(AnswersArrive(*client, 1));
     EXPECT_EQ(client->Ints(), std::vector<int32_t>{1001});
@@ -203,12 +205,15 @@ TEST(TaskYardComponentTest, ListensOnTheLoopbackUnlessConfiguredOtherwise) {
                   0);
         EXPECT_EQ(ntohl(bound.sin_addr.s_addr), INADDR_LOOPBACK);
     }
-    TaskYardComponent::SetListenAddress("::1");
+    // The engine configuration's setting, as a user changes it.
+    Tovra::Component::TypeString& address =
+        Tovra::Resource::ConfigFile::Instance().GetConfig().codingServerAddress;
+    address.FromString("::1");
     {
         TaskYardComponent server;
         server.properties.port.value = TaskYardTest::FreePort();
         const int started = server.StartServer();
-        TaskYardComponent::SetListenAddress("127.0.0.1");
+        address.FromString("127.0.0.1");
         if (started != 0)
             GTEST_SKIP() << "no IPv6 loopback here";
         sockaddr_in6 bound{};
