@@ -20,6 +20,10 @@ std::atomic<long> allocations{0};
 
 }  // namespace
 
+// These replace the global pair, so new and free do match; GCC 12 cannot see that once it inlines
+// the replacement into a call site.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size != 0 ? size : 1)) {
@@ -42,6 +46,7 @@ void operator delete(void* p, std::size_t) noexcept {
 void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
+#pragma GCC diagnostic pop
 
 namespace {
 

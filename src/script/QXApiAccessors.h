@@ -179,32 +179,35 @@ struct KindText {
     static void Write(Value& v, Input in) { v.FromString(Utf8(in).GetText()); }
 };
 
-// The value object an accessor works on, or null after the failure line. Spec is the accessor's
+// The value object an accessor works on, or null after the failure line. Accessor is the entry's
 // own description: Owner (the class), ClassName, GroupName, ShortName, PropertyName, IndexCount (0:
 // no index check) and Reach (the value of the component at a 0-based slot).
-template <class Kind, class Spec>
+template <class Kind, class Accessor>
 typename Kind::Value* ReachValue(uint32_t low, uint32_t high, int32_t index, const char* access) {
-    static const BasicType::InternString className(Spec::ClassName());
+    static const BasicType::InternString className(Accessor::ClassName());
     const uint64_t id = JoinId(low, high);
     Component::ComponentBase* component = Component::FindComponentById(id);
     if (component == nullptr || !component->IsKindOf(className)) {
-        LogLookupFailure(id, Spec::GroupName(), access, Spec::PropertyName());
+        LogLookupFailure(id, Accessor::GroupName(), access, Accessor::PropertyName());
         return nullptr;
     }
-    if (Spec::IndexCount() > 0 && (index < 1 || index > Spec::IndexCount())) {
-        LogIndexFailure(Spec::ClassName(), Spec::ShortName(), index, Spec::PropertyName(), Kind::kText);
+    if (Accessor::IndexCount() > 0 && (index < 1 || index > Accessor::IndexCount())) {
+        LogIndexFailure(Accessor::ClassName(), Accessor::ShortName(), index, Accessor::PropertyName(),
+                        Kind::kText);
         return nullptr;
     }
-    typename Kind::Value* value = Spec::Reach(static_cast<typename Spec::Owner*>(component), index - 1);
+    typename Kind::Value* value =
+        Accessor::Reach(static_cast<typename Accessor::Owner*>(component), index - 1);
     if (value == nullptr) {
-        LogIndexFailure(Spec::ClassName(), Spec::ShortName(), index, Spec::PropertyName(), Kind::kText);
+        LogIndexFailure(Accessor::ClassName(), Accessor::ShortName(), index, Accessor::PropertyName(),
+                        Kind::kText);
     }
     return value;
 }
 
-template <class Kind, class Spec>
+template <class Kind, class Accessor>
 typename Kind::Result GetValue(uint32_t low, uint32_t high, int32_t index) {
-    typename Kind::Value* value = ReachValue<Kind, Spec>(low, high, index, "Get");
+    typename Kind::Value* value = ReachValue<Kind, Accessor>(low, high, index, "Get");
     if constexpr (Kind::kText) {
         // Valid until this getter runs again.
         static BasicType::WideString text;
@@ -221,9 +224,9 @@ typename Kind::Result GetValue(uint32_t low, uint32_t high, int32_t index) {
 }
 
 // Stores and tells the change list, also for an equal value; nothing is checked or clamped.
-template <class Kind, class Spec>
+template <class Kind, class Accessor>
 void SetValue(uint32_t low, uint32_t high, int32_t index, typename Kind::Input in) {
-    typename Kind::Value* value = ReachValue<Kind, Spec>(low, high, index, "Set");
+    typename Kind::Value* value = ReachValue<Kind, Accessor>(low, high, index, "Set");
     if (value == nullptr) {
         return;
     }

@@ -5,7 +5,7 @@
 
 /* The accessor's own description for the templates of QXApiAccessors.h. */
 #define QX_ACCESSOR_SPEC(theClass, theGroup, theShort, theShape, theCount, theProperty, ...) \
-    struct Spec {                                                                            \
+    struct Accessor {                                                                        \
         using Owner = QXClass_##theClass;                                                    \
         static const char* ClassName() { return #theClass; }                                 \
         static const char* GroupName() { return #theGroup; }                                 \
@@ -18,14 +18,14 @@
         }                                                                                    \
     };
 
-#define QX_ACCESSOR(Class, Group, Short, Shape, Count, Property, ValueKind, ...)                       \
-    QX_GET_##ValueKind ENG_CAPI_##Class##Group##_Get##Property(QX_ID QX_INDEX_##Shape) {               \
-        QX_ACCESSOR_SPEC(Class, Group, Short, Shape, Count, Property, __VA_ARGS__)                     \
-        return GetValue<Kind##ValueKind, Spec>(idLow, idHigh QX_INDEX_ARG_##Shape);                    \
-    }                                                                                                  \
-    void ENG_CAPI_##Class##Group##_Set##Property(QX_ID QX_INDEX_##Shape, QX_SET_##ValueKind) {         \
-        QX_ACCESSOR_SPEC(Class, Group, Short, Shape, Count, Property, __VA_ARGS__)                     \
-        SetValue<Kind##ValueKind, Spec>(idLow, idHigh QX_INDEX_ARG_##Shape, QX_SET_VALUE_##ValueKind); \
+#define QX_ACCESSOR(Class, Group, Short, Shape, Count, Property, ValueKind, ...)                           \
+    QX_GET_##ValueKind ENG_CAPI_##Class##Group##_Get##Property(QX_ID QX_INDEX_##Shape) {                   \
+        QX_ACCESSOR_SPEC(Class, Group, Short, Shape, Count, Property, __VA_ARGS__)                         \
+        return GetValue<Kind##ValueKind, Accessor>(idLow, idHigh QX_INDEX_ARG_##Shape);                    \
+    }                                                                                                      \
+    void ENG_CAPI_##Class##Group##_Set##Property(QX_ID QX_INDEX_##Shape, QX_SET_##ValueKind) {             \
+        QX_ACCESSOR_SPEC(Class, Group, Short, Shape, Count, Property, __VA_ARGS__)                         \
+        SetValue<Kind##ValueKind, Accessor>(idLow, idHigh QX_INDEX_ARG_##Shape, QX_SET_VALUE_##ValueKind); \
     }
 
 /* Find and downcast; on failure no log, the list's failure result. */
