@@ -36,6 +36,12 @@ pid_t StartProgram(const std::vector<std::string>& arguments, const std::vector<
             _exit(126);
         dup2(log, 1);
         dup2(log, 2);
+        // As from a terminal: a shell that ran the tests in the background left SIGINT ignored,
+        // and an ignored signal stays ignored across exec.
+        signal(SIGINT, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
