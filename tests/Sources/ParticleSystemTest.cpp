@@ -243,6 +243,9 @@ TEST_F(ParticleSystemTest, EmitterTypeKeepsReplacesOrDropsTheEmitter) {
         system->Update();
     }
     EXPECT_TRUE(system->emitters.empty());
+    // The steps ran: the pool grew, and with no emitter every particle stayed free.
+    EXPECT_EQ(system->particlePool.size(), 20u);
+    EXPECT_EQ(system->freeParticles.size(), 20u);
     EXPECT_TRUE(system->activeParticles.empty());
     EXPECT_FALSE(system->IsRendererSetupPending());
     EXPECT_EQ(system->GetRenderer(), nullptr);
