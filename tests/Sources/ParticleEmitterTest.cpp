@@ -236,6 +236,38 @@ TEST(ParticleEmitterTest, Angle0GivesExactlyDirectionTimesTheDrawnSpeed) {
     }
 }
 
+TEST(ParticleEmitterTest, AParticleDrawsPositionColourSpeedAndLifetimeInThatOrder) {
+    ParticleScene made(1);
+    made.emitter->SetColorRange(Color(0.0f, 0.2f, 0.4f, 1.0f), Color(1.0f, 0.6f, 0.8f, 0.0f));
+    made.emitter->SetSpeedRange(1.0f, 3.0f);
+    made.emitter->SetTTLRange(2.0f, 4.0f);
+    made.emitter->SetRate(1.0f);
+    Random::Seed(17);
+    made.system->Step(1.0f);
+    ASSERT_EQ(made.system->activeParticles.size(), 1u);
+    const EFxParticle& particle = *made.system->activeParticles.front();
+
+    Random::Seed(17);
+    const float sx = SymmetricReplay();
+    const float sy = SymmetricReplay();
+    const float sz = SymmetricReplay();
+    const float red = Random::Unit();
+    const float green = 0.2f + Random::Unit() * (0.6f - 0.2f);
+    const float blue = 0.4f + Random::Unit() * (0.8f - 0.4f);
+    const float alpha = 1.0f + Random::Unit() * (0.0f - 1.0f);
+    const float speed = 1.0f + Random::Unit() * (3.0f - 1.0f);
+    const float lifetime = 2.0f + Random::Unit() * (4.0f - 2.0f);
+    // Default axes: left (0, 0, -0.25), up (0, 0.25, 0), along the direction (0.25, 0, 0).
+    EXPECT_FLOAT_EQ(particle.position.x, 0.25f * sz);
+    EXPECT_FLOAT_EQ(particle.position.y, 0.25f * sy);
+    EXPECT_FLOAT_EQ(particle.position.z, -0.25f * sx);
+    EXPECT_EQ(particle.color, Color(red, green, blue, alpha));
+    EXPECT_EQ(particle.direction, Vector3(speed, 0.0f, 0.0f));
+    EXPECT_EQ(particle.timeToLive, lifetime);
+    EXPECT_EQ(particle.totalTimeToLive, lifetime);
+    EXPECT_FALSE(particle.ownDimensions);
+}
+
 TEST(ParticleEmitterTest, OnlyRangesWithDifferentBoundsDrawNumbers) {
     // Five particles per run; draws per particle as the emitter's order gives them.
     struct DrawCase {
