@@ -7,6 +7,7 @@
 
 #include "../Scene/WorldTestSupport.h"
 #include "LibraryTestSupport.h"
+#include "SceneApiTestSupport.h"
 #include "Object/Fbx/Fbx.h"
 #include "foundation/Vector3.h"
 #include "render/HMDEyeProjection.h"
@@ -17,12 +18,8 @@ namespace {
 using ScriptLibraryTest::LibraryLog;
 using Tovra::Component::Container;
 
-uint32_t Low(const Tovra::Component::ComponentBase* c) {
-    return static_cast<uint32_t>(c->GetId());
-}
-uint32_t High(const Tovra::Component::ComponentBase* c) {
-    return static_cast<uint32_t>(c->GetId() >> 32);
-}
+using SceneApiTest::High;
+using SceneApiTest::Low;
 
 std::vector<float> Floats(const QXMatrix& m) {
     return std::vector<float>(m.m, m.m + 16);

@@ -9,6 +9,7 @@
 
 #include "../Scene/WorldTestSupport.h"
 #include "LibraryTestSupport.h"
+#include "SceneApiTestSupport.h"
 #include "Object/PrimitiveShapes.h"
 #include "render/Context.h"
 #include "script/QXInterfaceApi.h"
@@ -17,21 +18,10 @@ namespace {
 
 using ScriptLibraryTest::LibraryLog;
 
-uint32_t Low(const Tovra::Component::ComponentBase* c) {
-    return static_cast<uint32_t>(c->GetId());
-}
-uint32_t High(const Tovra::Component::ComponentBase* c) {
-    return static_cast<uint32_t>(c->GetId() >> 32);
-}
-std::string Utf8(const char16_t* text) {
-    return Tovra::BasicType::MakeUtf8StringFromWide(text).GetText() != nullptr
-               ? Tovra::BasicType::MakeUtf8StringFromWide(text).GetText()
-               : std::string();
-}
-std::string LookupLine(uint64_t id, const char* group, const char* access) {
-    return "Script Lookup Errror COMPONENT_CLASSNAME (" + std::to_string(id) + ") in Engine_" + group + "_" +
-           access;
-}
+using SceneApiTest::High;
+using SceneApiTest::LookupLine;
+using SceneApiTest::Low;
+using SceneApiTest::Utf8;
 
 class ShapeApiTest : public ::testing::Test {
 protected:
@@ -54,7 +44,7 @@ protected:
     std::unique_ptr<WorldTest::WorldScene> scene;
 };
 
-bool CountChange(void* counter, Tovra::Component::TypeBase*) {
+bool CountWidthChange(void* counter, Tovra::Component::TypeBase*) {
     ++*static_cast<int*>(counter);
     return true;
 }
@@ -64,7 +54,7 @@ bool CountChange(void* counter, Tovra::Component::TypeBase*) {
 TEST_F(ShapeApiTest, ANegativeCubeWidthIsStoredAndRunsTheChangeList) {
     Tovra::Scene::Cube* cube = AddShape<Tovra::Scene::Cube>();
     int changes = 0;
-    cube->cubeProperty.width.changed.Add(&changes, &CountChange);
+    cube->cubeProperty.width.changed.Add(&changes, &CountWidthChange);
     ENG_CAPI_CubePropertyCube_SetWidth(Low(cube), High(cube), -2.0f);
     EXPECT_EQ(cube->cubeProperty.width.value, -2.0f);
     EXPECT_EQ(ENG_CAPI_CubePropertyCube_GetWidth(Low(cube), High(cube)), -2.0f);
@@ -77,7 +67,7 @@ TEST_F(ShapeApiTest, ANegativeCubeWidthIsStoredAndRunsTheChangeList) {
 
     ENG_CAPI_CubePropertyCube_SetName(Low(cube), High(cube), u"Kl\u00f6tzchen");
     EXPECT_EQ(Utf8(ENG_CAPI_CubePropertyCube_GetName(Low(cube), High(cube))), "Kl\xc3\xb6tzchen");
-    cube->cubeProperty.width.changed.Remove(&changes, &CountChange);
+    cube->cubeProperty.width.changed.Remove(&changes);
 }
 
 TEST_F(ShapeApiTest, TheRigidMeshMapReadsAnyShapeAndTheSphereMapOnlySpheres) {

@@ -2,11 +2,13 @@
 // default camera, and the scene requests a script makes in one step.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../Scene/WorldTestSupport.h"
 #include "LibraryTestSupport.h"
+#include "SceneApiTestSupport.h"
 #include "foundation/SystemTime.h"
 #include "script/QXInterfaceApi.h"
 #include "support/TestFolders.h"
@@ -16,16 +18,10 @@ namespace {
 using ScriptLibraryTest::LibraryLog;
 using Tovra::Component::Container;
 
-uint32_t Low(const Tovra::Component::ComponentBase* c) {
-    return static_cast<uint32_t>(c->GetId());
-}
-uint32_t High(const Tovra::Component::ComponentBase* c) {
-    return static_cast<uint32_t>(c->GetId() >> 32);
-}
+using SceneApiTest::High;
+using SceneApiTest::Low;
 
-std::u16string Wide(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
+using SceneApiTest::Wide;
 
 // Milliseconds that move only when the test says so.
 class StepCounter : public Tovra::Time::SystemCounter {
@@ -42,11 +38,18 @@ public:
 
 class WorldApiClockTest : public ::testing::Test {
 protected:
-    void SetUp() override { Tovra::Time::SystemTime::SetCounter(&counter); }
-    void TearDown() override { Tovra::Time::SystemTime::SetCounter(nullptr); }
-    float Time() { return ENG_CAPI_World_GetTime(Low(scene.world), High(scene.world)); }
+    // The World's clock starts from the counter, so the counter comes first.
+    void SetUp() override {
+        Tovra::Time::SystemTime::SetCounter(&counter);
+        made.reset(new WorldTest::WorldScene);
+    }
+    void TearDown() override {
+        made.reset();
+        Tovra::Time::SystemTime::SetCounter(nullptr);
+    }
+    float Time() { return ENG_CAPI_World_GetTime(Low(made->world), High(made->world)); }
     StepCounter counter;
-    WorldTest::WorldScene scene;
+    std::unique_ptr<WorldTest::WorldScene> made;
 };
 
 // The scene root's child containers by name, in order.
@@ -73,9 +76,9 @@ std::string WriteScene(const TestSupport::ScratchFolder& folder, const char* fil
 }  // namespace
 
 TEST_F(WorldApiClockTest, StopHoldsTheTimeAndStartResumesAtTheRememberedSpeed) {
-    const uint32_t lo = Low(scene.world);
-    const uint32_t hi = High(scene.world);
-    Tovra::Time::FrameTimer& clock = scene.world->GetFrameTimer();
+    const uint32_t lo = Low(made->world);
+    const uint32_t hi = High(made->world);
+    Tovra::Time::FrameTimer& clock = made->world->GetFrameTimer();
     counter.Advance(2.0);
     EXPECT_FLOAT_EQ(Time(), 2.0f);
 
@@ -87,7 +90,7 @@ TEST_F(WorldApiClockTest, StopHoldsTheTimeAndStartResumesAtTheRememberedSpeed) {
     ENG_CAPI_World_TimerStop(lo, hi);  // a second stop keeps the first remembered speed
     EXPECT_EQ(clock.GetPausedSpeed(), 3.0);
     counter.Advance(5.0);
-    scene.world->Update();
+    made->world->Update();
     EXPECT_FLOAT_EQ(Time(), 5.0f);
     EXPECT_EQ(ENG_CAPI_World_GetFrameElapseTime(lo, hi), 0.0f);
 
@@ -95,7 +98,7 @@ TEST_F(WorldApiClockTest, StopHoldsTheTimeAndStartResumesAtTheRememberedSpeed) {
     EXPECT_EQ(clock.GetSpeed(), 3.0);
     EXPECT_EQ(clock.GetPausedSpeed(), 0.0);
     counter.Advance(1.0);
-    scene.world->Update();
+    made->world->Update();
     EXPECT_FLOAT_EQ(Time(), 8.0f);
     EXPECT_FLOAT_EQ(ENG_CAPI_World_GetFrameElapseTime(lo, hi), 3.0f);
     ENG_CAPI_World_TimerStart(lo, hi);  // a running clock is left alone
@@ -108,22 +111,22 @@ TEST_F(WorldApiClockTest, StopHoldsTheTimeAndStartResumesAtTheRememberedSpeed) {
 }
 
 TEST_F(WorldApiClockTest, ANegativeSpeedStopsAndAFreshWorldStartsAgainAtOne) {
-    const uint32_t lo = Low(scene.world);
-    const uint32_t hi = High(scene.world);
+    const uint32_t lo = Low(made->world);
+    const uint32_t hi = High(made->world);
     counter.Advance(1.0);
     ENG_CAPI_World_TimerSetSpeed(lo, hi, -2.0f);
-    EXPECT_EQ(scene.world->GetFrameTimer().GetSpeed(), 0.0);
+    EXPECT_EQ(made->world->GetFrameTimer().GetSpeed(), 0.0);
     counter.Advance(4.0);
     EXPECT_FLOAT_EQ(Time(), 1.0f);
     ENG_CAPI_World_TimerStart(lo, hi);
-    EXPECT_EQ(scene.world->GetFrameTimer().GetSpeed(), 1.0);
+    EXPECT_EQ(made->world->GetFrameTimer().GetSpeed(), 1.0);
     counter.Advance(0.5);
     EXPECT_FLOAT_EQ(Time(), 1.5f);
 }
 
 TEST_F(WorldApiClockTest, AnIdOfNoWorldAnswersZeroAndLogsNothing) {
     LibraryLog log;
-    Container* holder = scene.Child();
+    Container* holder = made->Child();
     const uint32_t lo = Low(holder);
     const uint32_t hi = High(holder);
     counter.Advance(3.0);
@@ -135,16 +138,16 @@ TEST_F(WorldApiClockTest, AnIdOfNoWorldAnswersZeroAndLogsNothing) {
     EXPECT_EQ(ENG_CAPI_World_AppendScene(lo, hi, u"elsewhere.fsf"), 0);
     ENG_CAPI_World_NewScene(lo, hi);
     EXPECT_TRUE(log.lines.empty());
-    EXPECT_EQ(scene.world->GetFrameTimer().GetSpeed(), 1.0);
-    EXPECT_TRUE(scene.root->GetPendingLoad().IsEmpty());
+    EXPECT_EQ(made->world->GetFrameTimer().GetSpeed(), 1.0);
+    EXPECT_TRUE(made->root->GetPendingLoad().IsEmpty());
 }
 
 TEST_F(WorldApiClockTest, TheDefaultCameraHasTheLowestRenderOrder) {
-    const uint32_t lo = Low(scene.world);
-    const uint32_t hi = High(scene.world);
+    const uint32_t lo = Low(made->world);
+    const uint32_t hi = High(made->world);
     EXPECT_EQ(ENG_CAPI_World_GetDefaultCamera(lo, hi), 0);
-    Tovra::Scene::Camera* first = scene.AddCamera(scene.Child());
-    Tovra::Scene::Camera* second = scene.AddCamera(scene.Child());
+    Tovra::Scene::Camera* first = made->AddCamera(made->Child());
+    Tovra::Scene::Camera* second = made->AddCamera(made->Child());
     ENG_CAPI_CameraPropertyCamera_SetRenderOrder(Low(first), High(first), 5.0f);
     ENG_CAPI_CameraPropertyCamera_SetRenderOrder(Low(second), High(second), 2.0f);
     EXPECT_EQ(ENG_CAPI_World_GetDefaultCamera(lo, hi), static_cast<int64_t>(second->GetId()));
