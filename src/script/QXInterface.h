@@ -36,6 +36,18 @@ void MapContainerComponent();
 void MapTransformGroup();
 void MapScriptComponent();
 void MapTaskYardComponent();
+void MapCamera();
+void MapWorld();
+void MapSound();
+void MapListener();
+void MapColorFilter();
+void MapAntiAliasing();
+void MapBloom();
+void MapBlur();
+void MapRigidMesh();
+void MapCube();
+void MapSphere();
+void MapLight();
 // Binds nothing: the place of a class without functions of its own.
 void MapNothing();
 // The core generator and the four core maps, once per process.

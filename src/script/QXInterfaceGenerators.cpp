@@ -1,7 +1,18 @@
 // The interface generators, one per property group of the declaration lists: each writes the
 // engine-side and the script-side texts of its group from a temporary instance with its defaults.
 #include "Component/PropertyInstance.h"
+#include "Object/PropertyRigidMesh.h"
+#include "Object/PropertyShapes.h"
+#include "Object/Sound/PropertyListener.h"
+#include "Object/Sound/PropertySound.h"
+#include "Scene/PropertyCamera.h"
+#include "Scene/PropertyFog.h"
+#include "Scene/PropertyLight.h"
 #include "Scene/PropertyTransform.h"
+#include "render/AntiAliasing.h"
+#include "render/Bloom.h"
+#include "render/Blur.h"
+#include "render/ColorFilter.h"
 #include "script/PropertyScript.h"
 #include "script/QXInterface.h"
 #include "script/QXInterfaceApi.h"

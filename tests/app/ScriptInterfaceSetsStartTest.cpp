@@ -12,6 +12,12 @@
 
 namespace {
 
+// The property groups of the declaration lists.
+constexpr int kListedGroups = 0
+#define QX_GROUP(...) +1
+#include "script/QXApiLists.inc"
+    ;
+
 class ScriptInterfaceSetsStartLog : public Tovra::Debugger::LoggerHandler {
 public:
     ScriptInterfaceSetsStartLog() { Tovra::Debugger::Debugger::Instance()->AddLoggerHandler(this); }
@@ -37,7 +43,7 @@ TEST(ScriptInterfaceSetsStartTest, ProgramStartNeverRunsTheGenerators) {
     ASSERT_TRUE(run.Start({}));
     run.Tick();
     // Registered once (this start or an earlier one in the process), never run.
-    // The core generator, then those of the transform group and the script component.
-    EXPECT_LE(Tovra::Script::QXInterface::GeneratorSet().functions.count, 3);
+    // At most one generator per property group of the declaration lists.
+    EXPECT_LE(Tovra::Script::QXInterface::GeneratorSet().functions.count, kListedGroups);
     EXPECT_TRUE(log.generatorLines.empty());
 }
