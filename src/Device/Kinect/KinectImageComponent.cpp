@@ -161,8 +161,9 @@ bool KinectImageComponent::Update() {
 
     char name[48];
     std::snprintf(name, sizeof(name), "<kinect,%dx%d>", width, height);
-    // Pointing the handle again would give the texture back to the pool and make it anew, empty.
-    if (!texture.GetTexture() || std::strcmp(textureName.GetText(), name) != 0) {
+    // Pointing the handle again would give the texture back to the pool and make it anew, empty;
+    // a name that makes no texture ("<kinect,0x0>") is not tried again every frame.
+    if (std::strcmp(textureName.GetText(), name) != 0) {
         FileIO::Path path;
         path.SetText((std::string("$project/") + name).c_str());
         texture.Load(path);

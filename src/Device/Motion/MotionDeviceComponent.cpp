@@ -17,15 +17,14 @@ using BasicType::InternString;
 
 namespace {
 constexpr double kDegreesPerRadian = 57.29577951308232;
+}  // namespace
 
-// Degrees in (-180, 180] from an angle in [0, 2 pi).
-float MotionDegrees(float radians) {
+float MotionDeviceComponent::ToDegrees(float radians) {
     float degrees = static_cast<float>(radians * kDegreesPerRadian);
     if (degrees > 180.0f)
         degrees -= 360.0f;
     return degrees;
 }
-}  // namespace
 
 MotionDeviceComponent::MotionDeviceComponent() {
     deviceProperty.deviceId.value = kDefaultDeviceId;
@@ -79,7 +78,7 @@ bool MotionDeviceComponent::Update() {
         return false;
     const Math3D::Quaternion rotation = static_cast<Scene::TransformGroup*>(found)->transform.rotation.value;
     const Math3D::Vector3 euler = rotation.ToEuler();
-    const float x = MotionDegrees(euler.x), y = MotionDegrees(euler.y), z = MotionDegrees(euler.z);
+    const float x = ToDegrees(euler.x), y = ToDegrees(euler.y), z = ToDegrees(euler.z);
     Debugger::Log("%.5f, %.5f, %.5f", x, y, z);
     Message::VRMessage request, reply;
     request.name = "Rotation";

@@ -20,6 +20,8 @@ public:
     BasicType::InternString GetClassName() const override;
     bool Update() override;
 
+    // An Euler angle in [0, 2 pi) as degrees in (-180, 180]: above 180 one turn is taken off.
+    static float ToDegrees(float radians);
     static bool IsKindOfClass(BasicType::InternString className);
     static Component::ComponentBase* Create();
 
