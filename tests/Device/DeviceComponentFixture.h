@@ -40,7 +40,8 @@ inline void RegisterDeviceClasses() {
         bool (*isKindOf)(InternString);
     } rows[] = {
         {"VRDeviceComponent", &VRDeviceComponent::Create, &VRDeviceComponent::IsKindOfClass},
-        {"KinectSkeletonComponent", &KinectSkeletonComponent::Create, &KinectSkeletonComponent::IsKindOfClass},
+        {"KinectSkeletonComponent", &KinectSkeletonComponent::Create,
+         &KinectSkeletonComponent::IsKindOfClass},
         {"KinectImageComponent", &KinectImageComponent::Create, &KinectImageComponent::IsKindOfClass},
         {"MotionDeviceComponent", &MotionDeviceComponent::Create, &MotionDeviceComponent::IsKindOfClass},
         {"GestureComponent", &GestureComponent::Create, &GestureComponent::IsKindOfClass},
@@ -49,8 +50,8 @@ inline void RegisterDeviceClasses() {
         {"FDMComponent", &FDMComponent::Create, &FDMComponent::IsKindOfClass},
     };
     for (const Row& row : rows)
-        Tovra::RuntimeClass::RuntimeContext::Instance()->RegisterConstructor(InternString(row.name), row.create,
-                                                                            row.isKindOf, InternString("VRDevice"));
+        Tovra::RuntimeClass::RuntimeContext::Instance()->RegisterConstructor(
+            InternString(row.name), row.create, row.isKindOf, InternString("VRDevice"));
 }
 
 class DeviceComponentTest : public ::testing::Test {
@@ -100,7 +101,9 @@ protected:
     }
 
     // A reply that answers every request of that name, until changed.
-    static void Reply(const char* requestName, const VRMessage& reply) { Plugin().setReply(requestName, &reply); }
+    static void Reply(const char* requestName, const VRMessage& reply) {
+        Plugin().setReply(requestName, &reply);
+    }
     static void ReplyEmpty(const char* requestName) {
         VRMessage empty;
         Reply(requestName, empty);

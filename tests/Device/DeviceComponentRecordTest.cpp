@@ -33,8 +33,12 @@ std::function<VRDeviceComponent*()> Maker() {
 std::vector<RecordCase> Cases() {
     return {
         {"Device\\KinectSkeletonComponent", Maker<Device::KinectSkeletonComponent>(),
-         [](VRDeviceComponent& c) { static_cast<Device::KinectSkeletonComponent&>(c).bodies[0].leftHand.value = 3; },
-         [](VRDeviceComponent& c) { return static_cast<Device::KinectSkeletonComponent&>(c).bodies[0].leftHand.value == 3; }},
+         [](VRDeviceComponent& c) {
+             static_cast<Device::KinectSkeletonComponent&>(c).bodies[0].leftHand.value = 3;
+         },
+         [](VRDeviceComponent& c) {
+             return static_cast<Device::KinectSkeletonComponent&>(c).bodies[0].leftHand.value == 3;
+         }},
         {"Device\\KinectImageComponent", Maker<Device::KinectImageComponent>(),
          [](VRDeviceComponent& c) {
              auto& image = static_cast<Device::KinectImageComponent&>(c).image;
@@ -43,12 +47,16 @@ std::vector<RecordCase> Cases() {
          },
          [](VRDeviceComponent& c) {
              auto& image = static_cast<Device::KinectImageComponent&>(c).image;
-             return image.imageType.value == Device::TypeKinectImageType::Depth && image.redHigh.value == 0.75f;
+             return image.imageType.value == Device::TypeKinectImageType::Depth &&
+                    image.redHigh.value == 0.75f;
          }},
         {"Device\\KinectAvatarComponent", Maker<Device::KinectAvatarComponent>(),
-         [](VRDeviceComponent& c) { static_cast<Device::KinectAvatarComponent&>(c).parts[0].partName.value = "Root"; },
          [](VRDeviceComponent& c) {
-             return std::string(static_cast<Device::KinectAvatarComponent&>(c).parts[0].partName.value.GetText()) ==
+             static_cast<Device::KinectAvatarComponent&>(c).parts[0].partName.value = "Root";
+         },
+         [](VRDeviceComponent& c) {
+             return std::string(
+                        static_cast<Device::KinectAvatarComponent&>(c).parts[0].partName.value.GetText()) ==
                     "Root";
          }},
         {"Device\\GestureComponent", Maker<Device::GestureComponent>(),
@@ -58,7 +66,8 @@ std::vector<RecordCase> Cases() {
          [](VRDeviceComponent&) { return true; }},
         {"Device\\NeuronComponent", Maker<Device::NeuronComponent>(),
          [](VRDeviceComponent& c) {
-             static_cast<Device::NeuronComponent&>(c).bones[0].bonePos.value = Tovra::Math3D::Vector3(1, 2, 3);
+             static_cast<Device::NeuronComponent&>(c).bones[0].bonePos.value =
+                 Tovra::Math3D::Vector3(1, 2, 3);
          },
          [](VRDeviceComponent& c) {
              return static_cast<Device::NeuronComponent&>(c).bones[0].bonePos.value ==

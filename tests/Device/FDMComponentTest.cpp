@@ -23,8 +23,8 @@ protected:
     }
     void TearDown() override { std::filesystem::remove(library); }
     void Install() {
-        std::filesystem::copy_file(Tovra::FileIO::Os::GetExecutableFolder() + "/flightmodel/3DIFDM.so", library,
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(Tovra::FileIO::Os::GetExecutableFolder() + "/flightmodel/3DIFDM.so",
+                                   library, std::filesystem::copy_options::overwrite_existing);
     }
     bool Resident() const {
         void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
@@ -51,10 +51,10 @@ TEST_F(FDMComponentTest, WithTheLibraryAllSevenEntryPointsAreResolvedAndCalledTh
         ASSERT_NE(component.windAssitance, nullptr);
         EXPECT_TRUE(Resident());
 
-        auto lastName = reinterpret_cast<const char* (*)()>(Tovra::Platform::FindSymbol(component.module,
-                                                                                         "FlightModelStubLastName"));
-        auto argument = reinterpret_cast<uint32_t (*)(int)>(Tovra::Platform::FindSymbol(component.module,
-                                                                                         "FlightModelStubArgument"));
+        auto lastName = reinterpret_cast<const char* (*)()>(
+            Tovra::Platform::FindSymbol(component.module, "FlightModelStubLastName"));
+        auto argument = reinterpret_cast<uint32_t (*)(int)>(
+            Tovra::Platform::FindSymbol(component.module, "FlightModelStubArgument"));
         ASSERT_TRUE(lastName && argument);
         const int32_t sum = component.windAssitance(2.5f, 7, -3);
         EXPECT_STREQ(lastName(), "_Wind_Assitance");
@@ -94,7 +94,8 @@ TEST_F(FDMComponentTest, KindAndPlainRecord) {
     EXPECT_TRUE(component.IsKindOf(Tovra::BasicType::InternString("ComponentBase")));
     EXPECT_FALSE(component.IsKindOf(Tovra::BasicType::InternString("VRDeviceComponent")));
     Tovra::Component::ContainerComponent plain;
-    EXPECT_EQ(component.GetOwnPropertyGroupCount(), plain.GetOwnPropertyGroupCount()) << "no group of its own";
+    EXPECT_EQ(component.GetOwnPropertyGroupCount(), plain.GetOwnPropertyGroupCount())
+        << "no group of its own";
 }
 
 }  // namespace

@@ -209,10 +209,8 @@ TEST(KinectAvatarMathTest, TheArmAngleStaysANumber) {
         Vector3 u, d;
         float angle;
     } cases[] = {
-        {u, Vector3(v.x * 3, v.y * 3, v.z * 3), 0.0f},
-        {u, Vector3(-v.x, -v.y, -v.z), 3.14159274f},
-        {Vector3(0, 0, 0), Vector3(1, 0, 0), 0.0f},
-        {Vector3(1, 0, 0), Vector3(0, 0, 0), 0.0f},
+        {u, Vector3(v.x * 3, v.y * 3, v.z * 3), 0.0f},     {u, Vector3(-v.x, -v.y, -v.z), 3.14159274f},
+        {Vector3(0, 0, 0), Vector3(1, 0, 0), 0.0f},        {Vector3(1, 0, 0), Vector3(0, 0, 0), 0.0f},
         {Vector3(1, 0, 0), Vector3(0, 2, 0), 1.57079637f},
     };
     for (const auto& c : cases) {

@@ -50,8 +50,8 @@ protected:
     void SetUp() override {
         Gpu::ResetSystemDescription();
         const uint32_t level = Gpu::FeatureLevel::Level11_0;
-        ASSERT_EQ(Gpu::Results::Ok, Gpu::CreateDevice(nullptr, Gpu::DriverType::Hardware, 0, &level, 1, &device,
-                                                      nullptr, &context));
+        ASSERT_EQ(Gpu::Results::Ok, Gpu::CreateDevice(nullptr, Gpu::DriverType::Hardware, 0, &level, 1,
+                                                      &device, nullptr, &context));
         Tovra::Renderer::GpuAccess::Install(device, context);
         DeviceComponentTest::SetUp();
         std::filesystem::remove_all(ProjectFolder() + "/Temp");
@@ -108,8 +108,8 @@ protected:
         if (Gpu::Succeeded(context->Map(staging, 0, Gpu::MapType::Read, 0, &mapped))) {
             texels.resize(size_t(desc.width) * desc.height);
             for (uint32_t y = 0; y < desc.height; ++y)
-                std::memcpy(&texels[size_t(y) * desc.width], static_cast<const uint8_t*>(mapped.data) + y * mapped.rowPitch,
-                            desc.width * 4);
+                std::memcpy(&texels[size_t(y) * desc.width],
+                            static_cast<const uint8_t*>(mapped.data) + y * mapped.rowPitch, desc.width * 4);
             context->Unmap(staging, 0);
         }
         staging->Release();
@@ -200,7 +200,8 @@ TEST_F(KinectImageTest, ChromakeySendsTheSixBoundsThenAsksForTheImage) {
     Reply("GetChromakeyData", reply);
     ReplyEmpty("SetChromakey");
     image->Update();
-    EXPECT_EQ(Plugin().SentNames(), (std::vector<std::string>{"GetUpdate", "SetChromakey", "GetChromakeyData"}));
+    EXPECT_EQ(Plugin().SentNames(),
+              (std::vector<std::string>{"GetUpdate", "SetChromakey", "GetChromakeyData"}));
     // The plug-in sees the parameters sorted by name.
     EXPECT_EQ(Plugin().LastParameters("SetChromakey"),
               "BlueHigh=2; BlueLow=1; GreenHigh=4; GreenLow=3; RedHigh=6; RedLow=5");
@@ -267,8 +268,7 @@ bool UseCommaDecimalLocale(const std::string& folder) {
     const std::string name = folder + "/de_DE.UTF-8";
     if (!std::filesystem::exists(name)) {
         std::filesystem::create_directories(folder);
-        const std::string command =
-            "localedef -i de_DE -f UTF-8 '" + name + "' >/dev/null 2>&1";
+        const std::string command = "localedef -i de_DE -f UTF-8 '" + name + "' >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0 && !std::filesystem::exists(name))
             return false;
     }

@@ -42,7 +42,8 @@ TEST_F(MotionDeviceTest, ConnectOnceThenOneRotationPerFrame) {
     DeviceLogCapture log;
     for (int frame = 0; frame < 3; ++frame)
         EXPECT_TRUE(motion->Update());
-    EXPECT_EQ(Plugin().SentNames(), (std::vector<std::string>{"Connect", "Rotation", "Rotation", "Rotation"}));
+    EXPECT_EQ(Plugin().SentNames(),
+              (std::vector<std::string>{"Connect", "Rotation", "Rotation", "Rotation"}));
     EXPECT_EQ(Plugin().LastParameters("Rotation"), "Rotate=0,0,0");
     EXPECT_TRUE(log.Has("0.00000, 0.00000, 0.00000"));
 }
@@ -97,7 +98,8 @@ TEST_F(MotionDeviceTest, AFailingPluginLogsTheOpenErrorOnce) {
     for (const std::string& line : log.lines)
         errors += line == "Resource::VRDIClient  3EAF5F20-BFC0-4FCE-8B0B-161602901747 Open Error";
     EXPECT_EQ(errors, 1);
-    EXPECT_EQ(Plugin().SentNames(), (std::vector<std::string>{"Connect", "Rotation", "Rotation", "Rotation"}));
+    EXPECT_EQ(Plugin().SentNames(),
+              (std::vector<std::string>{"Connect", "Rotation", "Rotation", "Rotation"}));
 }
 
 TEST_F(MotionDeviceTest, WithoutAClientNothingIsSent) {
@@ -128,7 +130,8 @@ DeviceTest::VRMessagePtr Bones(float dispZ, float angX, float angY, float angZ) 
 
 TEST_F(DeviceComponentTest, NeuronSendsNothingBeforeItsDeviceIsOpen) {
     auto* suit = Add<NeuronComponent>("NeuronComponent");
-    EXPECT_STREQ(NeuronComponent().deviceProperty.deviceId.value.GetText(), "56E69E3B-2668-46AB-981A-820155FC82B8");
+    EXPECT_STREQ(NeuronComponent().deviceProperty.deviceId.value.GetText(),
+                 "56E69E3B-2668-46AB-981A-820155FC82B8");
     EXPECT_EQ(suit->GetOwnPropertyGroupCount(), BaseGroupCount() + 59);
     EXPECT_FALSE(suit->Update());
     EXPECT_TRUE(Plugin().SentNames().empty());

@@ -13,8 +13,8 @@ namespace Device {
 
 namespace {
 
-const char* const kChromakeyKeys[kChromakeyBoundCount] = {"BlueHigh : ", "BlueLow : ", "GreenHigh : ",
-                                                          "GreenLow : ", "RedHigh : ",  "RedLow : "};
+const char* const kChromakeyKeys[kChromakeyBoundCount] = {
+    "BlueHigh : ", "BlueLow : ", "GreenHigh : ", "GreenLow : ", "RedHigh : ", "RedLow : "};
 constexpr size_t kChromakeyLineLimit = 256;
 
 // The "C" numeric rules for this thread while it lives.

@@ -44,7 +44,8 @@ bool GestureComponent::OnGestureFileChanged(void* context, Component::TypeBase*)
     FileIO::Path absolute;
     absolute.SetAbsolute(full.GetText());
     if (!Resource::IsInsideRegisteredFolders(absolute)) {
-        Debugger::Log("GestureComponent: %s lies outside the project's and the engine's folders", full.GetText());
+        Debugger::Log("GestureComponent: %s lies outside the project's and the engine's folders",
+                      full.GetText());
         return true;
     }
     Message::VRMessage request;

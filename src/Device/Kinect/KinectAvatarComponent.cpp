@@ -126,10 +126,11 @@ bool KinectAvatarComponent::JointOrientation(const Message::VRMessage& reply, in
         case Head:
         case SpineShoulder: {
             static const int first[kKinectJointCount] = {1, 20, 3, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                         0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0};
+                                                         0, 0,  0, 0, 0, 0, 0, 2, 0, 0, 0, 0};
             const bool firstRead = ReadOrientation(reply, b, first[j], rotation);
             // SpineBase, Neck and Head take their own orientation when there is one.
-            const bool ownRead = (j == SpineBase || j == Neck || j == Head) && ReadOrientation(reply, b, SpineBase, rotation);
+            const bool ownRead =
+                (j == SpineBase || j == Neck || j == Head) && ReadOrientation(reply, b, SpineBase, rotation);
             if (!firstRead && !ownRead)
                 return false;
             rotation = AvatarProduct(AvatarTurn(-kAvatarPi, AvatarAxisY(rotation)), rotation);
@@ -212,10 +213,10 @@ bool KinectAvatarComponent::Update() {
         const bool havePosition = ReadPosition(reply, bodyIndex, j, position);
         Quaternion rotation;
         bool haveRotation = JointOrientation(reply, j, position, rotation);
-        const bool ownOrientation = j <= WristRight ? j != HandLeft : (j == HipLeft || j == KneeLeft ||
-                                                                         j == AnkleLeft || j == HipRight ||
-                                                                         j == KneeRight || j == AnkleRight ||
-                                                                         j == SpineShoulder);
+        const bool ownOrientation = j <= WristRight
+                                        ? j != HandLeft
+                                        : (j == HipLeft || j == KneeLeft || j == AnkleLeft || j == HipRight ||
+                                           j == KneeRight || j == AnkleRight || j == SpineShoulder);
         if (!ownOrientation) {
             rotation = carried;
             haveRotation = carriedValid;
@@ -236,9 +237,10 @@ bool KinectAvatarComponent::Update() {
         }
         if (haveRotation) {
             const Quaternion& before = previousRot[j];
-            AssignAndNotify(part.partAngle,
-                            Quaternion(before.x * keep + rotation.x * blend, before.y * keep + rotation.y * blend,
-                                       before.z * keep + rotation.z * blend, before.w * keep + rotation.w * blend));
+            AssignAndNotify(
+                part.partAngle,
+                Quaternion(before.x * keep + rotation.x * blend, before.y * keep + rotation.y * blend,
+                           before.z * keep + rotation.z * blend, before.w * keep + rotation.w * blend));
             previousRot[j] = rotation;
         }
     }

@@ -46,9 +46,8 @@ FileIO::Path ChromakeyPath() {
 
 // The six bounds in the order of the file's lines.
 void BoundsInFileOrder(PropertyKinectImage& image, Component::TypeFloat* out[kChromakeyBoundCount]) {
-    Component::TypeFloat* const bounds[kChromakeyBoundCount] = {&image.blueHigh,  &image.blueLow,
-                                                                &image.greenHigh, &image.greenLow,
-                                                                &image.redHigh,   &image.redLow};
+    Component::TypeFloat* const bounds[kChromakeyBoundCount] = {
+        &image.blueHigh, &image.blueLow, &image.greenHigh, &image.greenLow, &image.redHigh, &image.redLow};
     std::memcpy(out, bounds, sizeof(bounds));
 }
 

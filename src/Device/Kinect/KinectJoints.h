@@ -10,10 +10,31 @@ constexpr int kKinectBodyCount = 6;
 constexpr int kKinectJointCount = 25;
 
 enum KinectJoint {
-    SpineBase, SpineMid, Neck, Head, ShoulderLeft, ElbowLeft, WristLeft, HandLeft,
-    ShoulderRight, ElbowRight, WristRight, HandRight, HipLeft, KneeLeft, AnkleLeft, FootLeft,
-    HipRight, KneeRight, AnkleRight, FootRight, SpineShoulder, HandTipLeft, ThumbLeft,
-    HandTipRight, ThumbRight
+    SpineBase,
+    SpineMid,
+    Neck,
+    Head,
+    ShoulderLeft,
+    ElbowLeft,
+    WristLeft,
+    HandLeft,
+    ShoulderRight,
+    ElbowRight,
+    WristRight,
+    HandRight,
+    HipLeft,
+    KneeLeft,
+    AnkleLeft,
+    FootLeft,
+    HipRight,
+    KneeRight,
+    AnkleRight,
+    FootRight,
+    SpineShoulder,
+    HandTipLeft,
+    ThumbLeft,
+    HandTipRight,
+    ThumbRight
 };
 
 // The joint's name, null outside 0..24.

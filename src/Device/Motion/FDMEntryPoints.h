@@ -18,11 +18,11 @@
 #define VL_FDM_I10 VL_FDM_I4, VL_FDM_I4, VL_FDM_I2
 #define VL_FDM_F14 VL_FDM_F7, VL_FDM_F7
 
-#define VL_FDM_ENTRY_POINTS(X)                                                                   \
+#define VL_FDM_ENTRY_POINTS(X)                                                                      \
     X(initializeParaSystem, "_InitializeParaSystem", (VL_FDM_F3, VL_FDM_I3, VL_FDM_F6, VL_FDM_I10)) \
-    X(wind, "_Wind", (VL_FDM_F5, VL_FDM_I2, VL_FDM_F2, VL_FDM_I2))                                 \
-    X(updateParaSystem, "_UpdateParaSystem", (VL_FDM_F7, VL_FDM_I1, VL_FDM_F7, VL_FDM_I10))       \
-    X(skyDivingMode, "_SkyDivingMode", (VL_FDM_F7, VL_FDM_I1, VL_FDM_F1, VL_FDM_I10))             \
-    X(paraChuteMode, "_ParaChuteMode", (VL_FDM_F14, VL_FDM_I10))                                  \
-    X(windAltInit, "_Wind_Alt_Init", (VL_FDM_I4))                                                 \
+    X(wind, "_Wind", (VL_FDM_F5, VL_FDM_I2, VL_FDM_F2, VL_FDM_I2))                                  \
+    X(updateParaSystem, "_UpdateParaSystem", (VL_FDM_F7, VL_FDM_I1, VL_FDM_F7, VL_FDM_I10))         \
+    X(skyDivingMode, "_SkyDivingMode", (VL_FDM_F7, VL_FDM_I1, VL_FDM_F1, VL_FDM_I10))               \
+    X(paraChuteMode, "_ParaChuteMode", (VL_FDM_F14, VL_FDM_I10))                                    \
+    X(windAltInit, "_Wind_Alt_Init", (VL_FDM_I4))                                                   \
     X(windAssitance, "_Wind_Assitance", (VL_FDM_F1, VL_FDM_I2))

@@ -73,7 +73,8 @@ bool MotionDeviceComponent::Update() {
         // Sent once, whatever it answered.
         connected = true;
     }
-    Component::ContainerComponent* found = owner ? owner->FindComponent(EngineNames::TransformGroup, 0) : nullptr;
+    Component::ContainerComponent* found =
+        owner ? owner->FindComponent(EngineNames::TransformGroup, 0) : nullptr;
     if (!found)
         return false;
     const Math3D::Quaternion rotation = static_cast<Scene::TransformGroup*>(found)->transform.rotation.value;
