@@ -4,6 +4,13 @@
 #include "Component/ComponentModule.h"
 #include "Component/Container.h"
 #include "Device/Client/VRDIClientLoader.h"
+#include "Device/Kinect/GestureComponent.h"
+#include "Device/Kinect/KinectAvatarComponent.h"
+#include "Device/Kinect/KinectImageComponent.h"
+#include "Device/Kinect/KinectSkeletonComponent.h"
+#include "Device/Motion/FDMComponent.h"
+#include "Device/Motion/MotionDeviceComponent.h"
+#include "Device/Motion/NeuronComponent.h"
 #include "Device/VRDeviceComponent.h"
 #include "Object/Animation/Animation.h"
 #include "Object/Animation/Base/AnimationResourceLoader.h"
@@ -98,13 +105,13 @@ const RuntimeClassEntry kRuntimeClasses[] = {
     {"TaskYardComponent", "etc", &Script::TaskYardComponent::Create, &Script::TaskYardComponent::IsKindOfClass},
     {"VRDeviceComponent", "VRDevice", &Device::VRDeviceComponent::Create,
      &Device::VRDeviceComponent::IsKindOfClass},
-    {"KinectSkeletonComponent", "VRDevice", nullptr, nullptr},
-    {"KinectImageComponent", "VRDevice", nullptr, nullptr},
-    {"MotionDeviceComponent", "VRDevice", nullptr, nullptr},
-    {"GestureComponent", "VRDevice", nullptr, nullptr},
-    {"NeuronComponent", "VRDevice", nullptr, nullptr},
-    {"KinectAvatarComponent", "VRDevice", nullptr, nullptr},
-    {"FDMComponent", "VRDevice", nullptr, nullptr},
+    {"KinectSkeletonComponent", "VRDevice", &Device::KinectSkeletonComponent::Create, &Device::KinectSkeletonComponent::IsKindOfClass},
+    {"KinectImageComponent", "VRDevice", &Device::KinectImageComponent::Create, &Device::KinectImageComponent::IsKindOfClass},
+    {"MotionDeviceComponent", "VRDevice", &Device::MotionDeviceComponent::Create, &Device::MotionDeviceComponent::IsKindOfClass},
+    {"GestureComponent", "VRDevice", &Device::GestureComponent::Create, &Device::GestureComponent::IsKindOfClass},
+    {"NeuronComponent", "VRDevice", &Device::NeuronComponent::Create, &Device::NeuronComponent::IsKindOfClass},
+    {"KinectAvatarComponent", "VRDevice", &Device::KinectAvatarComponent::Create, &Device::KinectAvatarComponent::IsKindOfClass},
+    {"FDMComponent", "VRDevice", &Device::FDMComponent::Create, &Device::FDMComponent::IsKindOfClass},
 };
 
 // The crash filter: signal and terminate handlers that write a dump into

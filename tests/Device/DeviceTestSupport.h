@@ -94,9 +94,14 @@ struct SimulatedPlugin {
         requestCount = reinterpret_cast<int (*)()>(Find("SimDeviceRequestCount"));
         requestAt = reinterpret_cast<const char* (*)(int)>(Find("SimDeviceRequestAt"));
         loadFolder = reinterpret_cast<const char* (*)()>(Find("SimDeviceLoadFolder"));
+        clearReply = reinterpret_cast<void (*)(const char*)>(Find("SimDeviceClearReply"));
+        requestParametersAt = reinterpret_cast<const char* (*)(int)>(Find("SimDeviceRequestParametersAt"));
     }
     void* Find(const char* name) const { return Tovra::Platform::FindSymbol(module, name); }
-    bool Loaded() const { return module && reset && setReply && requestCount && requestAt && loadFolder; }
+    bool Loaded() const {
+        return module && reset && setReply && requestCount && requestAt && loadFolder && clearReply &&
+               requestParametersAt;
+    }
     std::vector<std::string> Requests() const {
         std::vector<std::string> lines;
         for (int i = 0; i < requestCount(); ++i)
@@ -104,8 +109,31 @@ struct SimulatedPlugin {
         return lines;
     }
 
+    // The names of the requests sent with SendRecvMessage, in order.
+    std::vector<std::string> SentNames() const {
+        std::vector<std::string> names;
+        for (const std::string& line : Requests()) {
+            if (line.rfind("SendRecv ", 0) == 0)
+                names.push_back(line.substr(line.find(' ', 9) + 1));
+        }
+        return names;
+    }
+    // The parameter text of the last request of that name; empty when there was none.
+    std::string LastParameters(const std::string& requestName) const {
+        std::string found;
+        for (int i = 0; i < requestCount(); ++i) {
+            const std::string line = requestAt(i);
+            if (line.size() > requestName.size() &&
+                line.compare(line.size() - requestName.size() - 1, std::string::npos, " " + requestName) == 0)
+                found = requestParametersAt(i);
+        }
+        return found;
+    }
+
     Tovra::Platform::ModuleHandle module = nullptr;
     void (*reset)() = nullptr;
+    void (*clearReply)(const char*) = nullptr;
+    const char* (*requestParametersAt)(int) = nullptr;
     void (*setReply)(const char*, const Tovra::Message::VRMessage*) = nullptr;
     int (*requestCount)() = nullptr;
     const char* (*requestAt)(int) = nullptr;
