@@ -144,8 +144,11 @@ TEST_F(BlurGpuTest, TheCopyForTheTapCountDrawsTheGeneralShadersTexels) {
     for (Tovra::Renderer::ShaderObjectPixel* ps : stages) {
         ASSERT_TRUE(ps->variants.TakesDecisions());
         EXPECT_NE(ps->pixelShader, ps->SelectedShader()) << "a copy for the tap count draws";
-        // No decisions left: the general shader draws from now on.
+        // No decisions left: the general shader draws from now on. The released copies are
+        // bound nowhere: not by the device, not as the stage's choice.
+        device->GetImmediateContext()->PSSetShader(nullptr);
         ps->variants.Prepare(Tovra::BasicType::String(), ps->uniforms);
+        ps->SelectShader();
     }
     const std::vector<Texel> general = BlurInto(blur, input);
     for (Tovra::Renderer::ShaderObjectPixel* ps : stages) {
