@@ -1,6 +1,8 @@
 // One window frame at 1280 x 716 with N lit cubes (--cubes=N, 1,000 unless
-// given): the background pass (the sky's program, as a camera with BackgroundType
-// 2 picks it) and one "Default" draw per cube through its link
+// given): the background pass (the painted sky's program, as a camera with
+// BackgroundType 2 and no environment texture picks it; the texture sky's program
+// and no background pass as the other cases, so the sky's share stays visible)
+// and one "Default" draw per cube through its link
 // set (screen, camera-like constants, lights), the way every scene draw binds
 // its program, applies its providers and draws. Reported as engine CPU time
 // (submission) and GL time (waiting for the device), against the floor: the
@@ -103,8 +105,11 @@ struct Frame {
     FrameLink frameLink;
     std::vector<ObjectLink> objects;
     Gpu::Texture2D* staging = nullptr;
+    bool drawBackground = true;
 
-    bool Create() {
+    // backgroundPixel: the background pass's pixel shader; null draws no background pass.
+    bool Create(const char* backgroundPixel = "BackgroundPaintedSky") {
+        drawBackground = backgroundPixel != nullptr;
         Gpu::ResetSystemDescription();
         Context::Context::DestroyAll();
         {
@@ -126,7 +131,9 @@ struct Frame {
         defaultProgram = std::make_unique<Resource::ResourceShaderProgram>();
         backgroundProgram = std::make_unique<Resource::ResourceShaderProgram>();
         if (!defaultProgram->Load(InternString("Default"), InternString("Default")) ||
-            !backgroundProgram->Load(InternString("Background"), InternString("BackgroundSky")))
+            !backgroundProgram->Load(
+                InternString("Background"),
+                InternString(backgroundPixel ? backgroundPixel : "BackgroundPaintedSky")))
             return false;
         BuildCube();
         BuildQuad();
@@ -167,7 +174,9 @@ struct Frame {
         cube = std::make_unique<VertexBuffer>();
         cube->SetProgram(defaultProgram->GetProgram());
         VertexBufferImpl& impl = *cube->GetImpl();
-        impl.Allocate(36);
+        // Four corners a face and two triangles over them, drawn indexed as the floor draws.
+        impl.Allocate(24);
+        uint16_t indices[36];
         int v = 0;
         for (const auto& n : face) {
             // Two axes spanning the face, ordered so that the face winds clockwise seen from outside.
@@ -178,7 +187,9 @@ struct Frame {
             a.Cross(b, normal);
             const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
             const int order[6] = {0, 1, 2, 0, 2, 3};
-            for (int k : order) {
+            for (int i = 0; i < 6; ++i)
+                indices[v / 4 * 6 + i] = uint16_t(v + order[i]);
+            for (int k = 0; k < 4; ++k) {
                 const float p[3] = {0.5f * (n[0] + corners[k][0] * a.x + corners[k][1] * b.x),
                                     0.5f * (n[1] + corners[k][0] * a.y + corners[k][1] * b.y),
                                     0.5f * (n[2] + corners[k][0] * a.z + corners[k][1] * b.z)};
@@ -188,6 +199,7 @@ struct Frame {
                 ++v;
             }
         }
+        impl.UploadIndices16(36, indices);
     }
 
     void BuildQuad() {
@@ -204,14 +216,16 @@ struct Frame {
     void Submit() {
         window->BeginFrame();
         device->ClearAll(Math3D::Color(0.1f, 0.1f, 0.2f, 1), 1.0f, 0);
-        ShaderProgram& background = *backgroundProgram->GetProgram();
-        ShaderComponentLinkSet backgroundLinks;
-        backgroundLinks.Add(&window->screen);
-        backgroundLinks.Add(&frameLink);
-        background.GetImpl()->Bind();
-        backgroundLinks.Apply(background, 0);
-        background.GetImpl()->GetPixelObject()->BindTextures();
-        quad->GetImpl()->Draw(4, PrimitiveTriangleStrip);
+        if (drawBackground) {
+            ShaderProgram& background = *backgroundProgram->GetProgram();
+            ShaderComponentLinkSet backgroundLinks;
+            backgroundLinks.Add(&window->screen);
+            backgroundLinks.Add(&frameLink);
+            background.GetImpl()->Bind();
+            backgroundLinks.Apply(background, 0);
+            background.GetImpl()->GetPixelObject()->BindTextures();
+            quad->GetImpl()->Draw(4, PrimitiveTriangleStrip);
+        }
 
         ShaderProgram& program = *defaultProgram->GetProgram();
         for (ObjectLink& object : objects) {
@@ -222,9 +236,25 @@ struct Frame {
             program.GetImpl()->Bind();
             links.Apply(program, 0);
             program.GetImpl()->GetPixelObject()->BindTextures();
-            cube->GetImpl()->Draw(36, PrimitiveTriangleList);
+            cube->GetImpl()->DrawIndexed();
         }
         window->Present();
+    }
+
+    // Each cube's link set, bind and textures without its draw: the engine's per-draw CPU work
+    // alone, for instruction counts (callgrind --toggle-collect='*Frame::SetUpCubes*').
+    __attribute__((noinline)) void SetUpCubes() { SetUpCubesBody(); }
+    void SetUpCubesBody() {
+        ShaderProgram& program = *defaultProgram->GetProgram();
+        for (ObjectLink& object : objects) {
+            ShaderComponentLinkSet links;
+            links.Add(&window->screen);
+            links.Add(&frameLink);
+            links.Add(&object);
+            program.GetImpl()->Bind();
+            links.Apply(program, 0);
+            program.GetImpl()->GetPixelObject()->BindTextures();
+        }
     }
 
     // Waits until the device has drawn everything submitted.
@@ -255,9 +285,12 @@ struct Frame {
     }
 };
 
+// Arg: 0 the painted sky (what the camera draws without an environment texture), 1 the texture
+// sky's program with nothing bound (what it drew before), 2 no background pass.
 void EngineFrame(benchmark::State& state) {
+    static const char* const kBackgrounds[] = {"BackgroundPaintedSky", "BackgroundSky", nullptr};
     Frame frame;
-    if (!frame.Create()) {
+    if (!frame.Create(kBackgrounds[state.range(0)])) {
         state.SkipWithError("no GPU device or engine shaders");
         frame.Release();
         return;
@@ -278,10 +311,28 @@ void EngineFrame(benchmark::State& state) {
     state.counters["gl_wait_ms"] = benchmark::Counter(gl / double(state.iterations()));
     state.counters["cubes"] = benchmark::Counter(gCubes);
     state.SetItemsProcessed(state.iterations() * gCubes);
-    gEngineFrameMs = (cpu + gl) / double(state.iterations());
+    if (state.range(0) == 0)
+        gEngineFrameMs = (cpu + gl) / double(state.iterations());
     frame.Release();
 }
-BENCHMARK(EngineFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineFrame)->ArgName("background")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The per-draw CPU work of EngineFrame without the draws (see Frame::SetUpCubes).
+void EngineDrawSetUp(benchmark::State& state) {
+    Frame frame;
+    if (!frame.Create()) {
+        state.SkipWithError("no GPU device or engine shaders");
+        frame.Release();
+        return;
+    }
+    frame.SetUpCubesBody();  // the shader copies are made outside the timing
+    for (auto _ : state)
+        frame.SetUpCubes();
+    state.counters["cubes"] = benchmark::Counter(gCubes);
+    state.SetItemsProcessed(state.iterations() * gCubes);
+    frame.Release();
+}
+BENCHMARK(EngineDrawSetUp)->Unit(benchmark::kMillisecond);
 
 // The same 1,000 cubes as a scene: each a container with its group and a drawable, a camera and a
 // directional light, drawn through RenderWindow::RenderWorld (draw list, cull, sort, link sets).
@@ -305,7 +356,7 @@ public:
         p.GetImpl()->Bind();
         own.Apply(p, 0);
         p.GetImpl()->GetPixelObject()->BindTextures();
-        return cube->GetImpl()->Draw(36, PrimitiveTriangleList);
+        return cube->GetImpl()->DrawIndexed();
     }
     Resource::ResourceShaderProgram* program;
     VertexBuffer* cube;

@@ -112,8 +112,8 @@ Texture* SharedResource::GetDefaultTexture(int index) const {
 }
 
 Renderer::ShaderProgram* SharedResource::GetBackgroundProgram(int variant) {
-    static const char* const kPixelNames[kBackgroundVariantCount] = {"BackgroundColor", "BackgroundWall",
-                                                                     "BackgroundSky", "BackgroundGrid"};
+    static const char* const kPixelNames[kBackgroundVariantCount] = {
+        "BackgroundColor", "BackgroundWall", "BackgroundSky", "BackgroundGrid", "BackgroundPaintedSky"};
     if (variant < 0 || variant >= kBackgroundVariantCount || !backgroundProgram)
         return backgroundProgram;
     std::unique_ptr<ResourceShaderProgram>& handle = backgroundVariants[variant];

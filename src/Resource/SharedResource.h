@@ -40,6 +40,7 @@ public:
         kBackgroundWall,
         kBackgroundSky,
         kBackgroundGrid,
+        kBackgroundPaintedSky,  // the sky without an environment texture
         kBackgroundVariantCount
     };
 

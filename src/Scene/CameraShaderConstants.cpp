@@ -50,7 +50,7 @@ Math3D::Vector4 EnvironmentProjection(Resource::Texture* texture) {
 // The program for what this pass draws: a one-mode program when the camera's values fix the mode,
 // so that the pixels pay only for that mode; the general program otherwise.
 ShaderProgram* BackgroundProgramFor(Resource::SharedResource& shared, const PropertyCamera& property,
-                                    int stage) {
+                                    int stage, bool environmentBound) {
     using Shared = Resource::SharedResource;
     if (stage != 0)
         return property.drawGrid.value ? shared.GetBackgroundProgram(Shared::kBackgroundGrid)
@@ -59,9 +59,11 @@ ShaderProgram* BackgroundProgramFor(Resource::SharedResource& shared, const Prop
         case 1:
             return shared.GetBackgroundProgram(Shared::kBackgroundWall);
         case 2:
-            // The sun disk is drawn by the general program only.
-            return EditFlag() ? shared.backgroundProgram
-                              : shared.GetBackgroundProgram(Shared::kBackgroundSky);
+            // The sun disk is drawn by the general program only; without a texture the sky is painted.
+            if (EditFlag())
+                return shared.backgroundProgram;
+            return shared.GetBackgroundProgram(environmentBound ? Shared::kBackgroundSky
+                                                                : Shared::kBackgroundPaintedSky);
         default:
             return shared.GetBackgroundProgram(Shared::kBackgroundColor);
     }
@@ -195,7 +197,8 @@ bool Camera::DrawBackground(World* world, Renderer::ShaderComponentLink* screen,
     const bool drawQuad = stage != 0 || !backgroundInClear;
     backgroundInClear = false;
     Resource::SharedResource* shared = Resource::SharedResource::Current();
-    ShaderProgram* program = shared ? BackgroundProgramFor(*shared, property, stage) : nullptr;
+    ShaderProgram* program =
+        shared ? BackgroundProgramFor(*shared, property, stage, GetEnvironmentView() != nullptr) : nullptr;
     Renderer::VertexBufferImpl* quad = shared ? shared->backgroundQuad.GetImpl() : nullptr;
     if (program && quad && quad->laidOut && program->GetImpl()) {
         if (stage == 0) {

@@ -87,14 +87,23 @@ void ShaderImpl::ReleaseDeviceObjects() {
     changedBegin = changedEnd = 0;
 }
 
+void ShaderImpl::MarkDecidingRecords(const ShaderVariants& variants) {
+    for (int i = 0; i < uniforms.GetCount(); ++i)
+        uniforms[i].decides = variants.Decides(i);
+    decisionsChanged = true;
+}
+
 void ShaderImpl::NewLayoutStamp() {
     layoutStamp = ++gShaderLayoutStamps;
 }
 
 bool ShaderImpl::BuildConstants(const String& source, String& errors) {
     String message;
-    if (!ShaderSourceScanner::ScanConstantBuffer(source, uniforms, message)) {
-        Debugger::Instance()->LogFiltered(kShaderLoadReport, "Uniform FxLookup() - FAILED %s", message.GetText());
+    const bool scanned = ShaderSourceScanner::ScanConstantBuffer(source, uniforms, message);
+    CountHolding();
+    if (!scanned) {
+        Debugger::Instance()->LogFiltered(kShaderLoadReport, "Uniform FxLookup() - FAILED %s",
+                                          message.GetText());
         return false;
     }
     NewLayoutStamp();
@@ -160,6 +169,8 @@ void ShaderImpl::ZeroRecordBytes(const ShaderUniformRecord& record, int32_t from
     std::memset(at, 0, n);
     if (record.read)
         MarkChanged(from, end);
+    if (record.decides)
+        decisionsChanged = true;
 }
 
 bool ShaderImpl::WriteConstant(int index, const void* bytes, int byteCount) {
@@ -170,8 +181,11 @@ bool ShaderImpl::WriteConstant(int index, const void* bytes, int byteCount) {
     // never past the declared uniform, never past the image.
     const int room = std::min(record.size * 4, static_cast<int>(uniforms.cpuCopy.size()) - record.offset);
     const int count = std::min(byteCount, room);
-    // The first write of a pass finds the constant zero, as after a clear.
-    if (!record.assigned && record.holdsValue && record.offset >= 0)
+    const bool firstWrite = !record.assigned;
+    const bool held = record.holdsValue;
+    // The first write of a pass finds the constant zero, as after a clear (only
+    // the bytes past a shorter write can hold an older value).
+    if (firstWrite && held && record.offset >= 0 && count < room)
         ZeroRecordBytes(record, record.offset + std::max(count, 0));
     record.assigned = true;
     if (count > 0 && record.offset >= 0) {
@@ -180,8 +194,14 @@ bool ShaderImpl::WriteConstant(int index, const void* bytes, int byteCount) {
             std::memcpy(at, bytes, static_cast<size_t>(count));
             if (record.read)
                 MarkChanged(record.offset, record.offset + count);
+            if (record.decides)
+                decisionsChanged = true;
         }
         record.holdsValue = true;
+    }
+    if (record.holdsValue) {
+        holding += held ? 0 : 1;
+        assignedHolding += firstWrite ? 1 : 0;
     }
     return true;
 }
@@ -238,6 +258,8 @@ void ShaderImpl::ClearConstants() {
         uniforms[i].holdsValue = false;
     }
     std::fill(uniforms.cpuCopy.begin(), uniforms.cpuCopy.end(), 0);
+    holding = assignedHolding = 0;
+    decisionsChanged = true;
     if (!uniforms.cpuCopy.empty())
         MarkChanged(0, static_cast<int32_t>(uniforms.cpuCopy.size()));
 }
@@ -245,15 +267,28 @@ void ShaderImpl::ClearConstants() {
 void ShaderImpl::BeginConstants() {
     for (int i = 0; i < uniforms.GetCount(); ++i)
         uniforms[i].assigned = false;
+    assignedHolding = 0;
 }
 
 void ShaderImpl::EndConstants() {
+    // Every constant that held a value was written again: nothing to zero.
+    if (assignedHolding == holding)
+        return;
     for (int i = 0; i < uniforms.GetCount(); ++i) {
         ShaderUniformRecord& record = uniforms[i];
         if (record.holdsValue && !record.assigned) {
             ZeroRecordBytes(record, record.offset);
             record.holdsValue = false;
+            --holding;
         }
+    }
+}
+
+void ShaderImpl::CountHolding() {
+    holding = assignedHolding = 0;
+    for (int i = 0; i < uniforms.GetCount(); ++i) {
+        holding += uniforms[i].holdsValue ? 1 : 0;
+        assignedHolding += uniforms[i].holdsValue && uniforms[i].assigned ? 1 : 0;
     }
 }
 
@@ -268,8 +303,8 @@ bool ShaderImpl::UploadConstants() {
     const int32_t begin = std::max(changedBegin, 0);
     const int32_t end = std::min(changedEnd, size);
     if (end > begin &&
-        !context->UpdateBuffer(constantBuffer, static_cast<uint32_t>(begin), static_cast<uint32_t>(end - begin),
-                               uniforms.cpuCopy.data() + begin))
+        !context->UpdateBuffer(constantBuffer, static_cast<uint32_t>(begin),
+                               static_cast<uint32_t>(end - begin), uniforms.cpuCopy.data() + begin))
         return true;  // the GPU keeps its previous contents; the bytes go with the next upload
     changedBegin = changedEnd = 0;
     return true;
@@ -284,6 +319,7 @@ ShaderObjectVertex::~ShaderObjectVertex() {
 void ShaderObjectVertex::ReleaseDeviceObjects() {
     ShaderImpl::ReleaseDeviceObjects();
     selected = nullptr;
+    decisionsChanged = true;
     variants.Release();
     Gpu::SafeRelease(inputLayout);
     Gpu::SafeRelease(vertexShader);
@@ -291,6 +327,7 @@ void ShaderObjectVertex::ReleaseDeviceObjects() {
 
 bool ShaderObjectVertex::Compile(const String& source, String& errors) {
     selected = nullptr;
+    decisionsChanged = true;
     variants.Release();
     Gpu::SafeRelease(inputLayout);
     Gpu::SafeRelease(vertexShader);
@@ -322,15 +359,22 @@ bool ShaderObjectVertex::Compile(const String& source, String& errors) {
         return false;
     }
     code->Release();
-    if (BuildConstants(source, errors))
+    if (BuildConstants(source, errors)) {
         variants.Prepare(source, uniforms);
+        MarkDecidingRecords(variants);
+    }
     return true;
 }
 
 Gpu::VertexShader* ShaderObjectVertex::SelectShader() {
-    selected = nullptr;
-    if (!vertexShader || !variants.TakesDecisions())
+    if (!vertexShader || !variants.TakesDecisions()) {
+        selected = nullptr;
         return vertexShader;
+    }
+    // Unchanged deciding values keep the copy they chose.
+    if (!decisionsChanged)
+        return SelectedShader();
+    decisionsChanged = false;
     ShaderVariantKey key;
     variants.KeyOf(uniforms, key);
     selected = variants.VertexShaderFor(key, shaderName.GetText(), vertexShader);
@@ -346,6 +390,7 @@ ShaderObjectPixel::~ShaderObjectPixel() {
 void ShaderObjectPixel::ReleaseDeviceObjects() {
     ShaderImpl::ReleaseDeviceObjects();
     selected = nullptr;
+    decisionsChanged = true;
     variants.Release();
     Gpu::SafeRelease(pixelShader);
     ClearTextureSlots();
@@ -358,6 +403,7 @@ void ShaderObjectPixel::ClearTextureSlots() {
 
 bool ShaderObjectPixel::Compile(const String& source, String& errors) {
     selected = nullptr;
+    decisionsChanged = true;
     variants.Release();
     Gpu::SafeRelease(pixelShader);
     Gpu::Blob* code = CompileShaderStage(source, "PS", "ps_5_0", errors);
@@ -377,14 +423,19 @@ bool ShaderObjectPixel::Compile(const String& source, String& errors) {
         ShaderSourceScanner::ScanSamplers(source, samplers, message);
         NewLayoutStamp();
         variants.Prepare(source, uniforms);
+        MarkDecidingRecords(variants);
     }
     return true;
 }
 
 Gpu::PixelShader* ShaderObjectPixel::SelectShader() {
-    selected = nullptr;
-    if (!pixelShader || !variants.TakesDecisions())
+    if (!pixelShader || !variants.TakesDecisions()) {
+        selected = nullptr;
         return pixelShader;
+    }
+    if (!decisionsChanged)
+        return SelectedShader();
+    decisionsChanged = false;
     ShaderVariantKey key;
     variants.KeyOf(uniforms, key);
     selected = variants.PixelShaderFor(key, shaderName.GetText());
@@ -461,7 +512,8 @@ bool Shader::RestoreStage(bool vertex) {
     const InternString held = name;
     const bool loaded = LoadStage(held.GetText(), vertex);
     if (!loaded) {
-        Debugger::Instance()->LogFiltered(kShaderLoadReport, "Resource::Shader Compile Error %s", held.GetText());
+        Debugger::Instance()->LogFiltered(kShaderLoadReport, "Resource::Shader Compile Error %s",
+                                          held.GetText());
         Debugger::Instance()->LogFiltered(kShaderLoadReport, "%s", errors.GetText());
     }
     return loaded;

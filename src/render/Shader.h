@@ -84,15 +84,26 @@ protected:
     // Scans the constants and makes the GPU buffer; false when the scan failed.
     bool BuildConstants(const String& source, String& errors);
     void NewLayoutStamp();
+    // Marks the records the copies' decisions read (after variants.Prepare).
+    void MarkDecidingRecords(const ShaderVariants& variants);
+
+    // A deciding constant's bytes changed since the copy was last chosen (or the
+    // copies were remade): the key is computed again only then.
+    bool decisionsChanged = true;
 
 private:
     void MarkChanged(int32_t begin, int32_t end);
     void ZeroRecordBytes(const ShaderUniformRecord& record, int32_t from);
+    void CountHolding();
 
     // Bytes of the image the GPU copy lacks; empty when begin >= end.
     int32_t changedBegin = 0;
     int32_t changedEnd = 0;
     uint64_t layoutStamp = 0;
+    // Records holding a value, and those of them written in this pass: when
+    // equal, EndConstants has nothing to zero.
+    int holding = 0;
+    int assignedHolding = 0;
 };
 
 class ShaderObjectVertex : public ShaderImpl {

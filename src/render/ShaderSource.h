@@ -61,6 +61,8 @@ struct ShaderUniformRecord {
     bool holdsValue = false;
     // The stage's code names it beyond its declaration; only such constants are uploaded.
     bool read = true;
+    // A decision of the stage's copies reads it: a change of its bytes may pick another copy.
+    bool decides = false;
 };
 
 struct ShaderSamplerRecord {

@@ -39,7 +39,7 @@ struct VariantDecision {
     VariantRule rule;
 };
 
-// The scene shaders' switches (SceneShadow.hls, SceneFocus.hls, SceneLighting.hls, SceneVertex.hls).
+// The shaders' switches (SceneShadow.hls, SceneFocus.hls, SceneLighting.hls, SceneVertex.hls, BlurPixel.hls).
 const VariantDecision kVariantDecisions[ShaderVariantDecisionCount] = {
     {"SCENE_DRAW_PHASE", "DrawPhase", 0, VariantRule::Value},
     {"SCENE_SHADOW_MAP_READY", "ShadowMapInfo", 0, VariantRule::Value},
@@ -51,6 +51,8 @@ const VariantDecision kVariantDecisions[ShaderVariantDecisionCount] = {
     {"SCENE_LIGHT_COUNT", "LightFactor", 3, VariantRule::LightCount},
     {"SCENE_LIGHT_KINDS", "LightFactor", 3, VariantRule::LightKinds},
     {"SCENE_MATRIX_PALETTE", "UseMatrixPalette", 0, VariantRule::Value},
+    // The blur passes' tap count (BlurPixel.hls): a copy loops over its own taps only.
+    {"BLUR_SAMPLE_COUNT", "SampleCount", 0, VariantRule::Value},
 };
 
 constexpr int kVariantLights = 16;
@@ -173,6 +175,13 @@ void ShaderVariants::Prepare(const String& text, const ShaderUniformArray& unifo
         taken |= 1u << d;
     }
     source = taken ? text : String();
+}
+
+bool ShaderVariants::Decides(int index) const {
+    for (int d = 0; d < ShaderVariantDecisionCount; ++d)
+        if ((taken & (1u << d)) && constantIndex[d] == index)
+            return true;
+    return false;
 }
 
 void ShaderVariants::KeyOf(const ShaderUniformArray& uniforms, ShaderVariantKey& out) const {

@@ -24,7 +24,7 @@ using BasicType::String;
 
 class ShaderUniformArray;
 
-constexpr int ShaderVariantDecisionCount = 10;
+constexpr int ShaderVariantDecisionCount = 11;
 // Copies of one shader at most; other value sets draw with the general shader.
 constexpr int ShaderVariantLimit = 32;
 
@@ -50,6 +50,8 @@ public:
     void Prepare(const String& source, const ShaderUniformArray& uniforms);
     void Release();
     bool TakesDecisions() const { return taken != 0; }
+    // Whether a decision reads the uniform record at index.
+    bool Decides(int index) const;
     // The key of the values in the stage's image.
     void KeyOf(const ShaderUniformArray& uniforms, ShaderVariantKey& out) const;
     // "#define" lines that fix the key's decisions, to go before the source.

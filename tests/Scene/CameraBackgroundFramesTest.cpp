@@ -206,6 +206,14 @@ protected:
         if (depthQuad) {
             ASSERT_GT(depthQuad->draws, 0);
         }
+        if (c.backgroundType == 2) {
+            // Without an environment texture the sky is drawn by the painted sky's own program.
+            Tv::Resource::SharedResource* shared = Tv::Resource::SharedResource::Current();
+            ASSERT_NE(nullptr, shared);
+            EXPECT_EQ(
+                c.paintedSky,
+                shared->backgroundVariants[Tv::Resource::SharedResource::kBackgroundPaintedSky] != nullptr);
+        }
         const std::vector<uint8_t> rgba = BackBuffer();
         ASSERT_EQ(size_t(kBackgroundFrameWidth * kBackgroundFrameHeight * 4), rgba.size());
         std::vector<uint8_t> rgb;

@@ -2,11 +2,14 @@
 // known pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "PostEffectTestSupport.h"
 #include "render/Blur.h"
 #include "render/RenderFrameProgramBuffer.h"
+#include "render/Shader.h"
+#include "render/ShaderProgram.h"
 
 namespace BlurTest {
 
@@ -121,6 +124,43 @@ TEST_F(BlurGpuTest, ASmallWhiteSpotSpreadsIntoASymmetricKernel) {
     }
     EXPECT_GT(at(25, 31), 0.002f) << "reaches six texels out";
     EXPECT_FLOAT_EQ(0.0f, at(2, 2)) << "far corner stays black";
+}
+
+// Each pass draws with the copy made for its tap count; the general shader, whose loop runs to
+// thirty whatever the count, gives the same texels.
+TEST_F(BlurGpuTest, TheCopyForTheTapCountDrawsTheGeneralShadersTexels) {
+    OpenWindow(64, 64);
+    camera = AddCamera();
+    Blur* blur = AddEffect<Blur>(camera);
+    auto stripes = [](int x, int y) {
+        const float v = float((x * 7 + y * 3) % 11) / 10.0f;
+        return Texel{v, 1.0f - v, (x % 4) < 2 ? 1.0f : 0.0f, 1};
+    };
+    Tovra::Renderer::RenderFrameBuffer* input = MakeInput(64, 64, stripes);
+    const std::vector<Texel> copied = BlurInto(blur, input);
+    Tovra::Renderer::ShaderObjectPixel* stages[2] = {
+        blur->horizontalProgram->GetProgram()->GetImpl()->GetPixelObject(),
+        blur->verticalProgram->GetProgram()->GetImpl()->GetPixelObject()};
+    for (Tovra::Renderer::ShaderObjectPixel* ps : stages) {
+        ASSERT_TRUE(ps->variants.TakesDecisions());
+        EXPECT_NE(ps->pixelShader, ps->SelectedShader()) << "a copy for the tap count draws";
+        // No decisions left: the general shader draws from now on. The released copies are
+        // bound nowhere: not by the device, not as the stage's choice.
+        device->GetImmediateContext()->PSSetShader(nullptr);
+        ps->variants.Prepare(Tovra::BasicType::String(), ps->uniforms);
+        ps->SelectShader();
+    }
+    const std::vector<Texel> general = BlurInto(blur, input);
+    for (Tovra::Renderer::ShaderObjectPixel* ps : stages) {
+        EXPECT_EQ(ps->pixelShader, ps->SelectedShader());
+    }
+    ASSERT_EQ(copied.size(), general.size());
+    float largest = 0;
+    for (size_t i = 0; i < copied.size(); ++i)
+        largest = std::max({largest, std::fabs(copied[i].r - general[i].r),
+                            std::fabs(copied[i].g - general[i].g), std::fabs(copied[i].b - general[i].b)});
+    EXPECT_LT(largest, 1e-5f);
+    EXPECT_GT(general[size_t(20) * 64 + 20].r, 0.0f) << "more than a black picture";
 }
 
 }  // namespace BlurTest
