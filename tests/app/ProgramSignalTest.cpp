@@ -2,13 +2,17 @@
 // into a KeyboardInterrupt inside the next script call.
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,9 +47,19 @@ pid_t StartProgram(const std::vector<std::string>& arguments, const std::vector<
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
         execve(argv[0], argv.data(), envp.data());
+        const char* why = std::strerror(errno);
+        (void)!write(2, "execve: ", 8);
+        (void)!write(2, why, std::strlen(why));
         _exit(127);
     }
     return child;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 // Waits up to the limit for the child; true with its status once it ended.
@@ -84,8 +98,9 @@ TEST(ProgramSignalTest, SigintEndsTheProgramWhileItsPythonScriptRuns) {
             break;
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_FALSE(ended) << "the program ended before the signal";
-    ASSERT_TRUE(std::filesystem::exists(scratch / "frames/frame-003.png")) << "no frames drawn";
+    ASSERT_FALSE(ended) << "the program ended before the signal: " << ReadText(scratch / "log.txt");
+    ASSERT_TRUE(std::filesystem::exists(scratch / "frames/frame-003.png"))
+        << "no frames drawn: " << ReadText(scratch / "log.txt");
 
     kill(child, SIGINT);
     ended = WaitForEnd(child, std::chrono::seconds(20), status);
@@ -94,7 +109,8 @@ TEST(ProgramSignalTest, SigintEndsTheProgramWhileItsPythonScriptRuns) {
         waitpid(child, &status, 0);
     }
     EXPECT_TRUE(ended) << "still running 20 s after SIGINT";
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT)
+        << "status " << status << ": " << ReadText(scratch / "log.txt");
 }
 
 }  // namespace program_signal_test

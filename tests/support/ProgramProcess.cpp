@@ -1,11 +1,13 @@
 #include "support/ProgramProcess.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <sstream>
 
 #include "foundation/OsFileSystem.h"
@@ -76,6 +78,10 @@ Outcome RunProgram(const std::string& program, const std::string& folder, const 
         dup2(log, 1);
         dup2(log, 2);
         execve(argv[0], argv.data(), envp.data());
+        // Into the run's log, where the test's failure message shows it.
+        const char* why = std::strerror(errno);
+        (void)!write(2, "execve: ", 8);
+        (void)!write(2, why, std::strlen(why));
         _exit(127);
     }
     int status = 0;
