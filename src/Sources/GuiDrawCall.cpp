@@ -42,6 +42,23 @@ void WriteColor(Component::TypeColor& target, const Color& value) {
     }
 }
 
+// The shader measures the clip rectangle at the world position of each pixel: the panel's region
+// goes through the panel's world matrix (a panel at the world's frame keeps its values). The
+// sharpness is a ratio of sizes and does not change.
+Vector4 PanelRegionInWorld(EGuiPanel* panel) {
+    const Vector4 region = panel->GetDrawCallRegion();
+    Scene::TransformGroup* frame = panel->GetMainGroup();
+    if (frame == nullptr) {
+        return region;
+    }
+    const float* m = frame->worldMatrix.m;
+    Vector3 centre;
+    Math3D::TransformCoord(centre, Vector3(region.x, region.y, 0.0f), frame->worldMatrix);
+    const float scaleX = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+    const float scaleY = std::sqrt(m[4] * m[4] + m[5] * m[5] + m[6] * m[6]);
+    return Vector4(centre.x, centre.y, region.z * scaleX, region.w * scaleY);
+}
+
 }  // namespace
 
 void EGuiGeometry::Clear() {
@@ -267,9 +284,8 @@ void EGuiDrawCall::UpdateClipConstants() {
         return;
     }
     if (panel != nullptr && panel->IsClipping()) {
-        Vector4 region = panel->GetDrawCallRegion();
         // A drag scroll view's offset would move the centre here; none exist yet.
-        SetClipConstants(region, panel->GetPanelGroup().clipSoftness.value, 0.0f);
+        SetClipConstants(PanelRegionInWorld(panel), panel->GetPanelGroup().clipSoftness.value, 0.0f);
         return;
     }
     WriteColor(target->diffuseColor, Color(-1000.0f, 0.0f, 0.0f, 1.0f));

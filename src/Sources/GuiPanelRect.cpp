@@ -223,11 +223,12 @@ bool EGuiPanel::ConstrainTarget(Scene::TransformGroup* target, Geometry::Boundin
     if (offset.x * offset.x + offset.y * offset.y + offset.z * offset.z <= 0.0f) {
         return false;
     }
-    const Vector3 p = target->transform.position.value;
     // A locked container refuses the move: then nothing moved, and the bounds stay.
-    if (!target->SetLocalPosition(p.x + offset.x, p.y + offset.y, p.z + offset.z)) {
+    if (target->owner != nullptr && target->owner->GetInstance().locked.value) {
         return false;
     }
+    const Vector3 p = target->transform.position.value;
+    target->SetLocalPosition(p.x + offset.x, p.y + offset.y, p.z + offset.z);
     bounds.min = Vector3(bounds.min.x + offset.x, bounds.min.y + offset.y, bounds.min.z + offset.z);
     bounds.max = Vector3(bounds.max.x + offset.x, bounds.max.y + offset.y, bounds.max.z + offset.z);
     return true;

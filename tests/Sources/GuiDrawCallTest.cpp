@@ -53,7 +53,8 @@ protected:
 
 TEST_F(GuiDrawCallTest, QuadIndicesAndTheirCache) {
     EXPECT_EQ(EGuiDrawCall::GetQuadIndices(4, 6), (std::vector<uint32_t>{0, 1, 2, 2, 3, 0}));
-    EXPECT_EQ(EGuiDrawCall::GetQuadIndices(8, 12), (std::vector<uint32_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}));
+    EXPECT_EQ(EGuiDrawCall::GetQuadIndices(8, 12),
+              (std::vector<uint32_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}));
     // Ten empty entries at start; from the second build on they leave one by one.
     ASSERT_EQ(EGuiDrawCall::GetQuadIndexCache().size(), 11u);
     EXPECT_TRUE(EGuiDrawCall::GetQuadIndexCache()[8].empty());

@@ -18,8 +18,12 @@ namespace {
 
 class GuiWidgetPlacementTest : public ::testing::Test {
 protected:
-    QuadWidget* Widget(int width = 100, int height = 100) { return gui.AddWidget(gui.scene.root.get(), width, height); }
-    static Vector3 Position(Gui::EGuiWidget* widget) { return widget->GetMainGroup()->transform.position.value; }
+    QuadWidget* Widget(int width = 100, int height = 100) {
+        return gui.AddWidget(gui.scene.root.get(), width, height);
+    }
+    static Vector3 Position(Gui::EGuiWidget* widget) {
+        return widget->GetMainGroup()->transform.position.value;
+    }
 
     GuiWidgetTest::GuiWidgetScene gui;
 };
