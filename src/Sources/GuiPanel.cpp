@@ -336,8 +336,9 @@ void EGuiPanel::UpdateLayer() {
                 widget->owner->GetInstance().layer.value = layer;
             }
         }
+        // Another layer may have another camera.
+        ResolveAnchors();
     }
-    ResolveAnchors();
 }
 
 bool EGuiPanel::IsClipping() const {
