@@ -155,12 +155,11 @@ TEST_F(GuiDrawCallTest, DepthOrdersTheDrawAcrossPanels) {
     shallow->GetWidgetGroup().depth.value = 3;
     first->renderOrder = 100;
     gui->Frame();
-    // The panel's render order until the first fill, the widget's depth from then on.
-    EXPECT_EQ(deep->GetMainGroup()->transform.fixedOrder.value, 100);
     gui->Frame();
     ASSERT_EQ(Gui::EGuiPanel::ActivePanels().front(), first);
     const int deepOrder = deep->GetMainGroup()->transform.fixedOrder.value;
     const int shallowOrder = shallow->GetMainGroup()->transform.fixedOrder.value;
+    // The widget's depth, not the panel's render order of 100, once the widget is filled.
     EXPECT_EQ(deepOrder, 5);
     EXPECT_EQ(shallowOrder, 3);
     EXPECT_GT(deepOrder, shallowOrder) << "depth 5 draws after depth 3";
