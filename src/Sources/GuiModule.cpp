@@ -3,6 +3,7 @@
 #include "Component/ComponentModule.h"
 #include "Sources/GuiBaseObject.h"
 #include "Sources/GuiCollider.h"
+#include "Sources/GuiPanel.h"
 #include "Sources/GuiRoot.h"
 #include "Sources/ParticleSystem/EFxParticleSystem.h"
 #include "Sources/ParticleSystem/ParticleContainerSet.h"
@@ -24,7 +25,7 @@ bool guiModuleRegistered = false;
 const GuiRuntimeClassEntry kGuiRuntimeClasses[] = {
     {"EGuiRoot", "EGuiGroup", &EGuiRoot::Create, &EGuiRoot::IsKindOfClass},
     {"EGuiCamera", "EGuiGroup", nullptr, nullptr},
-    {"EGuiPanel", "EGuiGroup", nullptr, nullptr},
+    {"EGuiPanel", "EGuiGroup", &EGuiPanel::Create, &EGuiPanel::IsKindOfClass},
     {"EGuiTexture", "EGuiGroup", nullptr, nullptr},
     {"EGuiCollider", "EGuiGroup", &EGuiCollider::Create, &EGuiCollider::IsKindOfClass},
     {"EGuiEventListener", "etc", nullptr, nullptr},

@@ -1,0 +1,308 @@
+#include "Sources/GuiDrawCall.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Component/Container.h"
+#include "Resource/Material/MaterialFile.h"
+#include "Resource/Material/PropertyMaterial.h"
+#include "Resource/RawMesh.h"
+#include "Resource/VerticesFormatted.h"
+#include "Scene/TransformGroup.h"
+#include "Scene/TransformValueTypes.h"
+#include "Sources/GuiPanel.h"
+#include "Sources/GuiWidget.h"
+#include "render/VertexBuffer.h"
+
+namespace Tovra {
+namespace Gui {
+
+using Math3D::Color;
+using Math3D::Vector2;
+using Math3D::Vector3;
+using Math3D::Vector4;
+
+namespace {
+
+std::vector<EGuiDrawCall*>& LiveDrawCalls() {
+    static std::vector<EGuiDrawCall*> list;
+    return list;
+}
+
+std::vector<std::vector<uint32_t>>& QuadIndexCache() {
+    static std::vector<std::vector<uint32_t>> cache(EGuiDrawCall::kInitialCacheEntries);
+    return cache;
+}
+
+// Writes the colour only when a component differs by more than nothing.
+void WriteColor(Component::TypeColor& target, const Color& value) {
+    const Color& old = target.value;
+    if (old.r != value.r || old.g != value.g || old.b != value.b || old.a != value.a) {
+        target.value = value;
+    }
+}
+
+// The shader measures the clip rectangle at the world position of each pixel: the panel's region
+// goes through the panel's world matrix (a panel at the world's frame keeps its values). The
+// sharpness is a ratio of sizes and does not change.
+Vector4 PanelRegionInWorld(EGuiPanel* panel) {
+    const Vector4 region = panel->GetDrawCallRegion();
+    Scene::TransformGroup* frame = panel->GetMainGroup();
+    if (frame == nullptr) {
+        return region;
+    }
+    const float* m = frame->worldMatrix.m;
+    Vector3 centre;
+    Math3D::TransformCoord(centre, Vector3(region.x, region.y, 0.0f), frame->worldMatrix);
+    const float scaleX = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+    const float scaleY = std::sqrt(m[4] * m[4] + m[5] * m[5] + m[6] * m[6]);
+    return Vector4(centre.x, centre.y, region.z * scaleX, region.w * scaleY);
+}
+
+}  // namespace
+
+void EGuiGeometry::Clear() {
+    vertices.clear();
+    uvs.clear();
+    colors.clear();
+    transformed.clear();
+}
+
+void EGuiGeometry::ApplyTransform(const Math3D::Matrix& m) {
+    transformed.clear();
+    transformed.reserve(vertices.size());
+    for (const Vector3& v : vertices) {
+        Vector3 out;
+        Math3D::TransformCoord(out, v, m);
+        transformed.push_back(out);
+    }
+}
+
+void EGuiGeometry::WriteToBuffers(std::vector<Vector3>& positions, std::vector<Vector2>& outUvs,
+                                  std::vector<Color>& outColors) const {
+    const size_t n = std::min({transformed.size(), uvs.size(), colors.size()});
+    for (size_t i = 0; i < n; ++i) {
+        positions.push_back(transformed[i]);
+        outUvs.push_back(uvs[i]);
+        outColors.push_back(colors[i]);
+    }
+}
+
+EGuiDrawCall::EGuiDrawCall() {
+    LiveDrawCalls().push_back(this);
+}
+
+EGuiDrawCall::~EGuiDrawCall() {
+    std::vector<EGuiDrawCall*>& live = LiveDrawCalls();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (formatted) {
+        formatted->material.Release();
+        formatted->mesh.Release();
+    }
+    formatted.reset();
+    mesh.reset();
+}
+
+void EGuiDrawCall::Reset() {
+    panel = nullptr;
+}
+
+bool EGuiDrawCall::BindForDraw(EGuiWidget*, void*, void*) {
+    UpdateClipConstants();
+    return true;
+}
+
+const std::vector<EGuiDrawCall*>& EGuiDrawCall::GetDrawCallList() {
+    return LiveDrawCalls();
+}
+
+EGuiDrawCall* EGuiDrawCall::Obtain() {
+    // Released draw calls are deleted by their widget; every draw call is new.
+    return new EGuiDrawCall;
+}
+
+EGuiDrawCall* EGuiDrawCall::Create(EGuiPanel* panel, Component::ComponentBase* material,
+                                   const char* texturePath, int shader, EGuiWidget* widget,
+                                   const char* name) {
+    (void)name;
+    EGuiDrawCall* call = Obtain();
+    call->widget = widget;
+    if (material != call->material) {
+        call->material = material;
+        call->materialChanged = true;
+    }
+    call->SetupMaterial(texturePath, widget ? widget->GetColor() : Color(1.0f, 1.0f, 1.0f, 1.0f));
+    if (shader != call->shader) {
+        call->shader = shader;
+        call->materialChanged = true;
+    }
+    Scene::TransformGroup* group = call->GetGroup();
+    if (group != nullptr && panel != nullptr) {
+        group->transform.fixedOrder.value = panel->renderOrder;
+    }
+    call->panel = panel;
+    if (group != nullptr) {
+        group->transform.sortType.value = Scene::DrawSortGui;
+        group->transform.cullType.value = Scene::CullTypeNone;
+    }
+    return call;
+}
+
+Scene::TransformGroup* EGuiDrawCall::GetGroup() {
+    if (group == nullptr && widget != nullptr) {
+        group = widget->GetMainGroup();
+    }
+    return group;
+}
+
+Resource::PropertyMaterial* EGuiDrawCall::GetMaterialGroup() {
+    return widget ? &widget->GetOwnMaterial().material : nullptr;
+}
+
+void EGuiDrawCall::SetupMaterial(const char* texturePath, const Color& color) {
+    Resource::PropertyMaterial* target = GetMaterialGroup();
+    if (target == nullptr) {
+        return;
+    }
+    static const char* const kProgram = "GuiDefault";
+    target->pixelShader.FromString(kProgram);
+    target->vertexShader.FromString(kProgram);
+    target->cullBackFace.value = 0;
+    target->alphaBlending.value = 1;
+    target->depthFunc.value = 0;
+    if (texturePath != nullptr && texturePath[0] != 0) {
+        target->textureDiffuse.FromString(texturePath);
+    } else {
+        target->textureDiffuse.value = FileIO::Path();
+    }
+    WriteColor(target->albedoColor, color);
+    target->OnLoaded();
+}
+
+void EGuiDrawCall::SetRenderOrder(int order) {
+    if (Scene::TransformGroup* own = GetGroup()) {
+        own->transform.fixedOrder.value = order;
+    }
+}
+
+std::vector<uint32_t> EGuiDrawCall::GetQuadIndices(int vertexCount, int indexCount) {
+    std::vector<std::vector<uint32_t>>& cache = QuadIndexCache();
+    for (const std::vector<uint32_t>& entry : cache) {
+        if (static_cast<int>(entry.size()) == indexCount) {
+            return entry;
+        }
+    }
+    std::vector<uint32_t> built;
+    built.reserve(static_cast<size_t>(std::max(indexCount, 0)));
+    for (int v = 0; v < vertexCount; v += 4) {
+        const uint32_t b = static_cast<uint32_t>(v);
+        for (uint32_t i : {b, b + 1, b + 2, b + 2, b + 3, b}) {
+            built.push_back(i);
+        }
+    }
+    if (static_cast<int>(cache.size()) > kMaxCacheEntries - 1) {
+        cache.erase(cache.begin());
+    }
+    cache.push_back(built);
+    return built;
+}
+
+void EGuiDrawCall::InitQuadIndexCache() {
+    QuadIndexCache().assign(kInitialCacheEntries, std::vector<uint32_t>());
+}
+
+const std::vector<std::vector<uint32_t>>& EGuiDrawCall::GetQuadIndexCache() {
+    return QuadIndexCache();
+}
+
+void EGuiDrawCall::UpdateMesh() {
+    built = 1;
+    const size_t n = collectPositions.size();
+    const bool whole = n > 0 && collectUvs.size() == n && collectColors.size() == n && n % 4 == 0;
+    if (!whole) {
+        if (mesh) {
+            mesh->positions.Clear();
+            mesh->uvs.Clear();
+            mesh->colours.Clear();
+            mesh->normals.Clear();
+            mesh->indices32.Clear();
+            mesh->indices16.Clear();
+            mesh->primitiveCount = 0;
+        }
+        triangleCount = 0;
+    } else {
+        const int triangles = static_cast<int>(n / 2);
+        const int indexCount = triangles * 3;
+        bool newIndices = indices.empty() || static_cast<int>(indices.size()) != indexCount;
+        if (!mesh) {
+            mesh = std::make_unique<Resource::RawMesh>();
+            mesh->topology = 2;
+            newIndices = true;
+        }
+        if (!formatted) {
+            formatted = std::make_unique<Resource::VerticesFormatted>();
+        }
+        triangleCount = triangles;
+        mesh->primitiveCount = triangles;
+        if (mesh->positions.GetCount() != static_cast<int>(n)) {
+            mesh->indices32.Clear();
+            newIndices = true;
+        }
+        const int count = static_cast<int>(n);
+        mesh->positions.SetCount(count);
+        mesh->uvs.SetCount(count);
+        mesh->colours.SetCount(count);
+        for (int i = 0; i < count; ++i) {
+            mesh->positions[i] = collectPositions[i];
+            mesh->uvs[i] = collectUvs[i];
+            mesh->colours[i] = collectColors[i];
+        }
+        if (newIndices) {
+            indices = GetQuadIndices(count, indexCount);
+            mesh->indices32.SetCount(indexCount);
+            for (int i = 0; i < indexCount; ++i) {
+                mesh->indices32[i] = static_cast<int32_t>(indices[i]);
+            }
+            // A new buffer: a vertex count the old one was laid out for must not linger.
+            formatted->buffer.impl = std::make_shared<Renderer::VertexBufferImpl>();
+            formatted->buffer.layoutProgram = nullptr;
+            formatted->mesh.SetUnpooled(mesh.get());
+            if (widget != nullptr) {
+                formatted->material.Attach(&widget->GetOwnMaterial());
+            }
+        }
+        formatted->Rebuild();
+    }
+    collectPositions.clear();
+    collectUvs.clear();
+    collectColors.clear();
+}
+
+void EGuiDrawCall::UpdateClipConstants() {
+    Resource::PropertyMaterial* target = GetMaterialGroup();
+    if (target == nullptr) {
+        return;
+    }
+    if (panel != nullptr && panel->IsClipping()) {
+        // A drag scroll view's offset would move the centre here; none exist yet.
+        SetClipConstants(PanelRegionInWorld(panel), panel->GetPanelGroup().clipSoftness.value, 0.0f);
+        return;
+    }
+    WriteColor(target->diffuseColor, Color(-1000.0f, 0.0f, 0.0f, 1.0f));
+}
+
+void EGuiDrawCall::SetClipConstants(const Vector4& region, const Vector2& softness, float angle) {
+    Resource::PropertyMaterial* target = GetMaterialGroup();
+    if (target == nullptr) {
+        return;
+    }
+    const float a = angle * -0.017453292f;
+    const float sharpX = softness.x > 0.0f ? region.z / softness.x : 1000.0f;
+    const float sharpY = softness.y > 0.0f ? region.w / softness.y : 1000.0f;
+    WriteColor(target->ambientColor,
+               Color(-region.x / region.z, -region.y / region.w, 1.0f / region.z, 1.0f / region.w));
+    WriteColor(target->diffuseColor, Color(sharpX, sharpY, std::sin(a), std::cos(a)));
+}
+
+}  // namespace Gui
+}  // namespace Tovra

@@ -1,0 +1,110 @@
+#pragma once
+// A widget's quads (EGuiGeometry) and the draw call that turns them into one mesh with one index
+// list, drawn by the widget with its own material; each draw writes the panel's clip rectangle
+// into the material's "AmbientColor" and "DiffuseColor", which the "GuiDefault" program reads.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "foundation/Color.h"
+#include "foundation/Matrix.h"
+#include "foundation/Vector2.h"
+#include "foundation/Vector3.h"
+#include "foundation/Vector4.h"
+
+namespace Tovra {
+namespace Resource {
+class RawMesh;
+class VerticesFormatted;
+class PropertyMaterial;
+}  // namespace Resource
+namespace Component {
+class ComponentBase;
+}
+namespace Scene {
+class TransformGroup;
+}
+namespace Gui {
+
+class EGuiPanel;
+class EGuiWidget;
+
+class EGuiGeometry {
+public:
+    virtual ~EGuiGeometry() = default;
+
+    void Clear();
+    bool HasPositions() const { return !vertices.empty(); }
+    // transformed := every vertex times m as a row vector, divided by w ((0, 0, 0) for w 0).
+    void ApplyTransform(const Math3D::Matrix& m);
+    // Appends, per index of transformed that uvs and colours also have, the three entries.
+    void WriteToBuffers(std::vector<Math3D::Vector3>& positions, std::vector<Math3D::Vector2>& uvs,
+                        std::vector<Math3D::Color>& colors) const;
+
+    std::vector<Math3D::Vector3> vertices;
+    std::vector<Math3D::Vector2> uvs;
+    std::vector<Math3D::Color> colors;
+    std::vector<Math3D::Vector3> transformed;
+};
+
+class EGuiDrawCall {
+public:
+    static constexpr int kInitialCacheEntries = 10;
+    static constexpr int kMaxCacheEntries = 11;
+
+    EGuiDrawCall();
+    // Leaves the list of live draw calls; deletes mesh and formatted vertices.
+    virtual ~EGuiDrawCall();
+    virtual void Reset();
+    virtual bool IsSpecial() { return false; }
+    // Writes the clip constants for the draw; true.
+    virtual bool BindForDraw(EGuiWidget* widget, void* arg0, void* arg1);
+
+    // A draw call for the widget, its material set up and its group put in the Gui sort group.
+    static EGuiDrawCall* Create(EGuiPanel* panel, Component::ComponentBase* material, const char* texturePath,
+                                int shader, EGuiWidget* widget, const char* name);
+    static EGuiDrawCall* Obtain();
+
+    // "GuiDefault" for both stages, no culling, alpha blending, depth always, the texture and
+    // the colour, then the material's states and program.
+    void SetupMaterial(const char* texturePath, const Math3D::Color& color);
+    void SetRenderOrder(int order);
+    // Builds the mesh from the collect lists, or empties it when they do not make whole quads.
+    void UpdateMesh();
+    void UpdateClipConstants();
+    void SetClipConstants(const Math3D::Vector4& region, const Math3D::Vector2& softness, float angle);
+
+    // The index list for n vertices with k indices, shared through the cache by index count.
+    static std::vector<uint32_t> GetQuadIndices(int vertexCount, int indexCount);
+    // Ten empty entries; also what the cache starts with.
+    static void InitQuadIndexCache();
+    static const std::vector<std::vector<uint32_t>>& GetQuadIndexCache();
+    // Every live draw call, in order of creation.
+    static const std::vector<EGuiDrawCall*>& GetDrawCallList();
+
+    Resource::RawMesh* GetMesh() const { return mesh.get(); }
+    Resource::VerticesFormatted* GetFormatted() const { return formatted.get(); }
+    Resource::PropertyMaterial* GetMaterialGroup();
+    Scene::TransformGroup* GetGroup();
+
+    EGuiWidget* widget = nullptr;
+    EGuiPanel* panel = nullptr;
+    Component::ComponentBase* material = nullptr;
+    int shader = 0;
+    bool materialChanged = true;
+    int32_t built = 0;
+    bool rebuild = false;
+    std::vector<Math3D::Vector3> collectPositions;
+    std::vector<Math3D::Vector2> collectUvs;
+    std::vector<Math3D::Color> collectColors;
+    std::vector<uint32_t> indices;
+    int32_t triangleCount = 0;
+
+private:
+    std::unique_ptr<Resource::RawMesh> mesh;
+    std::unique_ptr<Resource::VerticesFormatted> formatted;
+    Scene::TransformGroup* group = nullptr;
+};
+
+}  // namespace Gui
+}  // namespace Tovra

@@ -1,0 +1,205 @@
+// Draw calls: the quad index lists and their cache, meshes built only from whole quads, the clip
+// constants the GuiDefault program reads, the material a new draw call sets up, the draw order
+// across panels, and a widget's one live draw call however often it re-attaches.
+#include <gtest/gtest.h>
+
+#include "Object/ObjectGpuFixture.h"
+#include "Resource/Material/MaterialFile.h"
+#include "Resource/RawMesh.h"
+#include "Scene/TransformGroup.h"
+#include "Sources/GuiDrawCall.h"
+#include "Sources/GuiWidgetTestSupport.h"
+
+using namespace Tovra;
+using Gui::EGuiDrawCall;
+using GuiWidgetTest::QuadWidget;
+using Math3D::Color;
+using Math3D::Vector2;
+using Math3D::Vector3;
+using Math3D::Vector4;
+
+namespace {
+
+class GuiDrawCallTest : public ObjectTest::ObjectGpuTest {
+protected:
+    void SetUp() override {
+        ObjectGpuTest::SetUp();
+        EGuiDrawCall::InitQuadIndexCache();
+        gui = std::make_unique<GuiWidgetTest::GuiWidgetScene>();
+    }
+    void TearDown() override {
+        gui.reset();
+        ObjectGpuTest::TearDown();
+    }
+    static bool SameColor(const Color& a, const Color& b) {
+        return std::fabs(a.r - b.r) < 1e-6f && std::fabs(a.g - b.g) < 1e-6f && std::fabs(a.b - b.b) < 1e-6f &&
+               std::fabs(a.a - b.a) < 1e-6f;
+    }
+    // A widget with one quad in a panel of the given clipping type: the first frame starts it
+    // (the panel updated before it joined), the second fills its draw call.
+    QuadWidget* StartedWidget(int clipType, Gui::EGuiPanel** panelOut = nullptr) {
+        Gui::EGuiPanel* panel = gui->AddPanel(nullptr, clipType);
+        QuadWidget* widget = gui->AddWidget(panel->owner, 40, 20);
+        gui->Frame();
+        gui->Frame();
+        if (panelOut != nullptr) {
+            *panelOut = panel;
+        }
+        return widget;
+    }
+
+    std::unique_ptr<GuiWidgetTest::GuiWidgetScene> gui;
+};
+
+TEST_F(GuiDrawCallTest, QuadIndicesAndTheirCache) {
+    EXPECT_EQ(EGuiDrawCall::GetQuadIndices(4, 6), (std::vector<uint32_t>{0, 1, 2, 2, 3, 0}));
+    EXPECT_EQ(EGuiDrawCall::GetQuadIndices(8, 12),
+              (std::vector<uint32_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}));
+    // Ten empty entries at start; from the second build on they leave one by one.
+    ASSERT_EQ(EGuiDrawCall::GetQuadIndexCache().size(), 11u);
+    EXPECT_TRUE(EGuiDrawCall::GetQuadIndexCache()[8].empty());
+    EXPECT_FALSE(EGuiDrawCall::GetQuadIndexCache()[9].empty());
+    // One vertex count shares its entry.
+    EGuiDrawCall::GetQuadIndices(4, 6);
+    EXPECT_EQ(EGuiDrawCall::GetQuadIndexCache().back().size(), 12u);
+
+    EGuiDrawCall::InitQuadIndexCache();
+    for (int quads = 1; quads <= 12; ++quads) {
+        EGuiDrawCall::GetQuadIndices(quads * 4, quads * 6);
+        EXPECT_LE(EGuiDrawCall::GetQuadIndexCache().size(), 11u);
+    }
+    const auto& cache = EGuiDrawCall::GetQuadIndexCache();
+    EXPECT_EQ(cache.front().size(), 12u) << "after twelve counts the first is gone";
+    EGuiDrawCall::GetQuadIndices(4, 6);
+    EXPECT_EQ(EGuiDrawCall::GetQuadIndexCache().back().size(), 6u) << "built again";
+}
+
+TEST_F(GuiDrawCallTest, MeshesComeOnlyFromWholeQuads) {
+    QuadWidget* widget = StartedWidget(Gui::ClipNone);
+    EGuiDrawCall* call = widget->GetDrawCall();
+    ASSERT_NE(call, nullptr);
+    ASSERT_NE(call->GetMesh(), nullptr) << "the first frame filled the quad";
+    EXPECT_EQ(call->GetMesh()->positions.GetCount(), 4);
+    EXPECT_EQ(call->triangleCount, 2);
+    EXPECT_EQ(call->GetMesh()->primitiveCount, 2);
+    EXPECT_EQ(call->GetMesh()->GetIndexCount(), 6);
+    EXPECT_EQ(call->GetMesh()->positions[0], Vector3(-20, -10, 0));
+
+    struct Case {
+        const char* name;
+        int positions, uvs;
+    };
+    for (const Case& c : {Case{"seven vertices", 7, 7}, Case{"four positions, three uvs", 4, 3}}) {
+        SCOPED_TRACE(c.name);
+        call->collectPositions.assign(c.positions, Vector3());
+        call->collectUvs.assign(c.uvs, Vector2());
+        call->collectColors.assign(c.positions, Color());
+        call->UpdateMesh();
+        EXPECT_EQ(call->GetMesh()->positions.GetCount(), 0);
+        EXPECT_EQ(call->GetMesh()->GetIndexCount(), 0);
+        EXPECT_EQ(call->GetMesh()->primitiveCount, 0);
+        EXPECT_TRUE(call->collectPositions.empty());
+    }
+    // Two quads again.
+    widget->quads = 2;
+    widget->Invalidate(false);
+    gui->Frame();
+    EXPECT_EQ(widget->GetDrawCall()->GetMesh()->GetIndexCount(), 12);
+}
+
+TEST_F(GuiDrawCallTest, ClipConstants) {
+    Gui::EGuiPanel* panel = nullptr;
+    QuadWidget* widget = StartedWidget(Gui::ClipSoft, &panel);
+    EGuiDrawCall* call = widget->GetDrawCall();
+    ASSERT_NE(call, nullptr);
+    Resource::PropertyMaterial& material = widget->GetOwnMaterial().material;
+
+    call->SetClipConstants(Vector4(10, 20, 100, 50), Vector2(4, 5), 0.0f);
+    EXPECT_TRUE(SameColor(material.ambientColor.value, Color(-0.1f, -0.4f, 0.01f, 0.02f)));
+    EXPECT_TRUE(SameColor(material.diffuseColor.value, Color(25, 10, 0, 1)));
+
+    panel->GetPanelGroup().clipSoftness.value = Vector2(0, 0);
+    call->UpdateClipConstants();
+    EXPECT_TRUE(SameColor(material.diffuseColor.value, Color(1000, 1000, 0, 1)));
+    // The panel's region: the clip range's centre and half size.
+    EXPECT_TRUE(SameColor(material.ambientColor.value, Color(0, 0, 1.0f / 150, 1.0f / 100)));
+
+    panel->GetPanelGroup().clipType.value = Gui::ClipConstrainButDontClip;
+    call->UpdateClipConstants();
+    EXPECT_TRUE(SameColor(material.diffuseColor.value, Color(-1000, 0, 0, 1)));
+}
+
+TEST_F(GuiDrawCallTest, CreateSetsUpTheMaterialAndTheGroup) {
+    QuadWidget* widget = StartedWidget(Gui::ClipNone);
+    ASSERT_NE(widget->GetDrawCall(), nullptr);
+    Resource::PropertyMaterial& material = widget->GetOwnMaterial().material;
+    EXPECT_STREQ(material.pixelShader.value.GetText(), "GuiDefault");
+    EXPECT_STREQ(material.vertexShader.value.GetText(), "GuiDefault");
+    EXPECT_EQ(material.cullBackFace.value, 0);
+    EXPECT_EQ(material.alphaBlending.value, 1);
+    EXPECT_EQ(material.depthFunc.value, 0);
+    EXPECT_NE(material.program.GetProgram(), nullptr) << "the GuiDefault program compiles";
+    Scene::TransformGroup* group = widget->GetMainGroup();
+    EXPECT_EQ(group->transform.sortType.value, 3);
+    EXPECT_EQ(group->transform.cullType.value, 0);
+    EXPECT_EQ(widget->owner->GetInstance().layer.value, 8);
+}
+
+TEST_F(GuiDrawCallTest, DepthOrdersTheDrawAcrossPanels) {
+    Gui::EGuiPanel* first = gui->AddPanel();
+    Gui::EGuiPanel* second = gui->AddPanel();
+    first->GetPanelGroup().panelDepth.value = -1;
+    QuadWidget* deep = gui->AddWidget(first->owner);
+    QuadWidget* shallow = gui->AddWidget(second->owner);
+    deep->GetWidgetGroup().depth.value = 5;
+    shallow->GetWidgetGroup().depth.value = 3;
+    first->renderOrder = 100;
+    gui->Frame();
+    gui->Frame();
+    ASSERT_EQ(Gui::EGuiPanel::ActivePanels().front(), first);
+    const int deepOrder = deep->GetMainGroup()->transform.fixedOrder.value;
+    const int shallowOrder = shallow->GetMainGroup()->transform.fixedOrder.value;
+    // The widget's depth, not the panel's render order of 100, once the widget is filled.
+    EXPECT_EQ(deepOrder, 5);
+    EXPECT_EQ(shallowOrder, 3);
+    EXPECT_GT(deepOrder, shallowOrder) << "depth 5 draws after depth 3";
+}
+
+TEST_F(GuiDrawCallTest, AThousandReattachesKeepOneLiveDrawCall) {
+    const size_t before = EGuiDrawCall::GetDrawCallList().size();
+    QuadWidget* widget = StartedWidget(Gui::ClipNone);
+    ASSERT_EQ(EGuiDrawCall::GetDrawCallList().size(), before + 1);
+    for (int i = 0; i < 1000; ++i) {
+        widget->SetEnabled(false);
+        widget->SetEnabled(true);
+        widget->AttachToPanel();
+    }
+    gui->Frame();
+    EXPECT_EQ(EGuiDrawCall::GetDrawCallList().size(), before + 1);
+    EXPECT_NE(widget->GetDrawCall(), nullptr);
+}
+
+TEST_F(GuiDrawCallTest, GeometryTransformsAndWritesOnlyWholeEntries) {
+    Gui::EGuiGeometry geometry;
+    geometry.vertices = {Vector3(1, 2, 0), Vector3(3, 4, 0)};
+    geometry.uvs = {Vector2(0, 1)};
+    geometry.colors = {Color(1, 0, 0, 1), Color(0, 1, 0, 1)};
+    Math3D::Matrix shift;
+    shift.m[12] = 10;
+    geometry.ApplyTransform(shift);
+    EXPECT_EQ(geometry.transformed[1], Vector3(13, 4, 0));
+    std::vector<Vector3> positions;
+    std::vector<Vector2> uvs;
+    std::vector<Color> colors;
+    geometry.WriteToBuffers(positions, uvs, colors);
+    EXPECT_EQ(positions.size(), 1u);
+    Math3D::Matrix flat;
+    flat.m[15] = 0;
+    geometry.ApplyTransform(flat);
+    EXPECT_EQ(geometry.transformed[0], Vector3(0, 0, 0)) << "w of 0 gives the origin";
+    geometry.vertices.clear();
+    geometry.ApplyTransform(shift);
+    EXPECT_TRUE(geometry.transformed.empty());
+}
+
+}  // namespace
