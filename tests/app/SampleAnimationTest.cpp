@@ -13,6 +13,7 @@
 #include "app/ToolCenter.h"
 #include "app/ToolRenderWindow.h"
 #include "Component/Container.h"
+#include "Object/Fbx/Fbx.h"
 #include "Scene/Camera.h"
 #include "Scene/TransformGroup.h"
 #include "foundation/EngineNames.h"
@@ -88,11 +89,60 @@ SampleFramePair CaptureTwoSampleFrames(int pauseMs) {
     return pair;
 }
 
-// The flag's cloth is skinned to a bone that swings 90 degrees a second about the pole: half a
-// second later its green moves, while the unanimated sphere stays where it was.
+// The swing of the sample's flag at an animation time: -45 degrees at 0, +45 at 1 s, back at 2 s.
+float FlagSwingDegrees(float time) {
+    const float t = std::fmod(time, 2.0f);
+    return t < 1.0f ? -45.0f + 90.0f * t : 45.0f - 90.0f * (t - 1.0f);
+}
+
+Tovra::Fbx::Fbx* SampleFlag() {
+    auto* view =
+        static_cast<Tovra::Tool::ToolRenderWindow*>(Tovra::Tool::ToolCenter::Instance().GetToolWindow(0));
+    Tovra::Component::Container* root = view ? view->GetWorld() : nullptr;
+    Tovra::Component::Container* flag = root ? root->FindDescendantByName("Flag", true) : nullptr;
+    return flag ? static_cast<Tovra::Fbx::Fbx*>(flag->FindComponent(Tovra::BasicType::InternString("Fbx"), 0)) : nullptr;
+}
+
+// Frame 2 of the sample and the first later frame whose flag has swung at least 45 degrees from
+// it, by the model's own animation time: a fixed pause alone may land on the mirrored pose of
+// the swing's far side.
+SampleFramePair CaptureFlagSwing() {
+    SampleFramePair pair;
+    AppTest::ProgramRun run;
+    const Tovra::BasicType::WideString project(VL_SOURCE_DIR "/samples/Demo");
+    if (!run.Start({project.GetText(), u"Scenes/demo.fsf"}))
+        return pair;
+    bool capturedFirst = false;
+    bool capturedLast = false;
+    float firstSwing = 0.0f;
+    int frames = 0;
+    run.App().SetFrameLimit(60);
+    run.App().SetFrameObserver([&](int) {
+        ++frames;
+        Tovra::Fbx::Fbx* flag = SampleFlag();
+        if (!flag || frames < 2 || capturedLast)
+            return;
+        const float swing = FlagSwingDegrees(flag->GetAnimationCurrentTime());
+        if (frames == 2) {
+            capturedFirst = CaptureSampleView(&pair.first);
+            firstSwing = swing;
+        } else if (std::fabs(swing - firstSwing) >= 45.0f) {
+            capturedLast = CaptureSampleView(&pair.last);
+            run.App().SetFrameLimit(frames);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    });
+    run.App().Run();
+    pair.captured = capturedFirst && capturedLast;
+    return pair;
+}
+
+// The flag's cloth is skinned to a bone that swings 90 degrees a second about the pole: once it
+// has turned 45 degrees its green moves, while the unanimated sphere stays where it was.
 TEST(SampleAnimationTest, SkinnedFlagTakesAnotherPoseLater) {
-    const SampleFramePair pair = CaptureTwoSampleFrames(500);
-    ASSERT_TRUE(pair.captured);
+    const SampleFramePair pair = CaptureFlagSwing();
+    ASSERT_TRUE(pair.captured) << "no frame with the flag 45 degrees on";
     int flagBefore = 0, flagAfter = 0, flagChanged = 0, sphereChanged = 0, sphere = 0;
     for (int y = 0; y < pair.first.height; ++y) {
         for (int x = 0; x < pair.first.width; ++x) {
