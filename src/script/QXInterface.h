@@ -36,6 +36,9 @@ void MapContainerComponent();
 void MapTransformGroup();
 void MapScriptComponent();
 void MapTaskYardComponent();
+void MapAnimation();
+void MapFbx();
+void MapFbxNodeMesh();
 // Binds nothing: the place of a class without functions of its own.
 void MapNothing();
 // The core generator and the four core maps, once per process.
