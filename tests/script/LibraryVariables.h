@@ -57,6 +57,45 @@ inline std::vector<MappedName> TaskYardComponentNames() {
 #include "script/QXApiListEnd.h"
     };
 }
+#define QX_ACCESSOR(Class, Group, Short, Shape, Count, Property, Kind, ...) \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##Group##_Get##Property)            \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##Group##_Set##Property)
+#define QX_METHOD(Class, Method, Result, Failure, Params, ...) \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##_##Method)
+
+inline std::vector<MappedName> AnimationNames() {
+    return {
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListAnimation.inc"
+#include "script/QXApiListEnd.h"
+    };
+}
+
+#define QX_ACCESSOR(Class, Group, Short, Shape, Count, Property, Kind, ...) \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##Group##_Get##Property)            \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##Group##_Set##Property)
+#define QX_METHOD(Class, Method, Result, Failure, Params, ...) \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##_##Method)
+
+inline std::vector<MappedName> FbxNames() {
+    return {
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListFbx.inc"
+#include "script/QXApiListEnd.h"
+    };
+}
+
+#define QX_ACCESSOR(Class, Group, Short, Shape, Count, Property, Kind, ...) \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##Group##_Get##Property)            \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##Group##_Set##Property)
+
+inline std::vector<MappedName> FbxNodeMeshNames() {
+    return {
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListFbxNodeMesh.inc"
+#include "script/QXApiListEnd.h"
+    };
+}
 #undef LIBRARY_MAPPED_NAME
 
 // The loaded library file's variables of the two maps, typed; call a bound one as
@@ -91,6 +130,9 @@ public:
 #include "script/QXApiListTransformGroup.inc"
 #include "script/QXApiListScriptComponent.inc"
 #include "script/QXApiListTaskYardComponent.inc"
+#include "script/QXApiListAnimation.inc"
+#include "script/QXApiListFbx.inc"
+#include "script/QXApiListFbxNodeMesh.inc"
 #include "script/QXApiListEnd.h"
 #undef LIBRARY_VIEW_MEMBER
 };
