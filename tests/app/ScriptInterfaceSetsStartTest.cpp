@@ -12,6 +12,11 @@
 
 namespace {
 
+#define QX_GROUP(...) +1
+constexpr int kListedGroups = 0
+#include "script/QXApiLists.inc"
+    ;
+
 class ScriptInterfaceSetsStartLog : public Tovra::Debugger::LoggerHandler {
 public:
     ScriptInterfaceSetsStartLog() { Tovra::Debugger::Debugger::Instance()->AddLoggerHandler(this); }
@@ -36,8 +41,8 @@ TEST(ScriptInterfaceSetsStartTest, ProgramStartNeverRunsTheGenerators) {
     AppTest::ProgramRun run;
     ASSERT_TRUE(run.Start({}));
     run.Tick();
-    // Registered once (this start or an earlier one in the process), never run.
-    // The core generator, then those of the transform group and the script component.
-    EXPECT_LE(Tovra::Script::QXInterface::GeneratorSet().functions.count, 3);
+    // Registered once (this start or an earlier one in the process), never run: at most one
+    // generator per group of the declaration lists.
+    EXPECT_LE(Tovra::Script::QXInterface::GeneratorSet().functions.count, kListedGroups);
     EXPECT_TRUE(log.generatorLines.empty());
 }
