@@ -30,7 +30,8 @@ void LogElementFailure(const char* className, const char* shortName, int32_t ind
         if (textKind) {
             Debugger::Log("Cannot Access component->%s[%d]->%s[*%d]", shortName, index, property, element);
         } else {
-            Debugger::Log("Cannot Access %s->%s[%d]->%s[*%d]", className, shortName, index, property, element);
+            Debugger::Log("Cannot Access %s->%s[%d]->%s[*%d]", className, shortName, index, property,
+                          element);
         }
     } else if (textKind) {
         Debugger::Log("Cannot Access component->%s[*%d]->%s[%d] ", shortName, index, property, element);

@@ -199,7 +199,8 @@ typename Kind::Value* ReachValue(uint32_t low, uint32_t high, int32_t index, int
     }
     const bool textForm = Kind::kText && access[0] == 'G';
     if (Accessor::IndexCount() > 0 && (index < 1 || index > Accessor::IndexCount())) {
-        LogIndexFailure(Accessor::ClassName(), Accessor::ShortName(), index, Accessor::PropertyName(), textForm);
+        LogIndexFailure(Accessor::ClassName(), Accessor::ShortName(), index, Accessor::PropertyName(),
+                        textForm);
         return nullptr;
     }
     auto* owner = static_cast<typename Accessor::Owner*>(component);
@@ -218,7 +219,8 @@ typename Kind::Value* ReachValue(uint32_t low, uint32_t high, int32_t index, int
     }
     typename Kind::Value* value = Accessor::Reach(owner, index - 1, element - 1);
     if (value == nullptr) {
-        LogIndexFailure(Accessor::ClassName(), Accessor::ShortName(), index, Accessor::PropertyName(), textForm);
+        LogIndexFailure(Accessor::ClassName(), Accessor::ShortName(), index, Accessor::PropertyName(),
+                        textForm);
     }
     return value;
 }

@@ -115,7 +115,9 @@ protected:
         counter.counter += milliseconds;
         scene->world->Update();
     }
-    static uint32_t Low(const Tovra::Component::ComponentBase* c) { return static_cast<uint32_t>(c->GetId()); }
+    static uint32_t Low(const Tovra::Component::ComponentBase* c) {
+        return static_cast<uint32_t>(c->GetId());
+    }
     static uint32_t High(const Tovra::Component::ComponentBase* c) {
         return static_cast<uint32_t>(c->GetId() >> 32);
     }
@@ -137,10 +139,10 @@ TEST_F(AnimationApiTest, TheMapBindsTheFourteenAccessorsThenTheFifteenMethods) {
         expected.push_back(std::string("ENG_CAPI_AnimationPropertyAnimation_Get") + property);
         expected.push_back(std::string("ENG_CAPI_AnimationPropertyAnimation_Set") + property);
     }
-    for (const char* method : {"Play", "PlayResource", "Stop", "Pause", "IsPlaying", "IsLoop",
-                               "SetActiveAnimation", "SetIdleAnimation", "SetTime", "SetPlaySpeed",
-                               "GetActiveAnimation", "GetIdleAnimation", "GetAnimationLength", "GetTime",
-                               "GetPlaySpeed"})
+    for (const char* method :
+         {"Play", "PlayResource", "Stop", "Pause", "IsPlaying", "IsLoop", "SetActiveAnimation",
+          "SetIdleAnimation", "SetTime", "SetPlaySpeed", "GetActiveAnimation", "GetIdleAnimation",
+          "GetAnimationLength", "GetTime", "GetPlaySpeed"})
         expected.push_back(std::string("ENG_CAPI_Animation_") + method);
     ASSERT_EQ(names.size(), 29u);
     void* handle = dlopen(project->LibraryFile().c_str(), RTLD_NOW | RTLD_NOLOAD);
@@ -228,7 +230,8 @@ TEST_F(AnimationApiTest, IsLoopOnlyForAnEndlessFile) {
         const std::u16string file = ApiWide(WriteRamp(c.file, c.loops));
         Animation* animation = AddAnimation();
         EXPECT_EQ((*v.ENG_CAPI_Animation_IsLoop)(Low(animation), High(animation)), 0) << "no file yet";
-        ASSERT_EQ((*v.ENG_CAPI_Animation_SetActiveAnimation)(Low(animation), High(animation), file.c_str()), 1);
+        ASSERT_EQ((*v.ENG_CAPI_Animation_SetActiveAnimation)(Low(animation), High(animation), file.c_str()),
+                  1);
         EXPECT_EQ((*v.ENG_CAPI_Animation_IsLoop)(Low(animation), High(animation)), c.loop);
     }
 }

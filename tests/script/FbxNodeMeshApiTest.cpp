@@ -79,15 +79,26 @@ TEST_F(FbxNodeMeshApiTest, TheMapBindsTheNodeGroupThenTheFortyMaterialProperties
         "ENG_CAPI_FbxNodeMeshPropertyFbxNodeMesh_GetIndependentMaterial",
         "ENG_CAPI_FbxNodeMeshPropertyFbxNodeMesh_SetIndependentMaterial",
     };
-    for (const char* property :
-         {"AlbedoColor",       "AlphaBlending",    "AlphaTest",       "Ambient",          "AmbientColor",
-          "AmbientColorRate",  "CullBackFace",     "DepthFunc",       "DepthWriteMask",   "Diffuse",
-          "DiffuseColor",      "Fog",              "Glossiness",      "IsPBRMaterial",    "MagFilter",
-          "Metalliness",       "MinFilter",        "NormalMapDirection", "Opacity",       "PixelShader",
-          "Roughness",         "ShadingModel",     "ShadowDarkness",  "Shininess",        "Smoothness",
-          "Specular",          "TextureCacheSize", "TextureDiffuse",  "TextureEnv",       "TextureEtc",
-          "TextureGlossiness", "TextureNormal",    "TextureRoughness", "TextureShininess", "TextureSpecular",
-          "UseAOTexture",      "UseAlbedoTexture", "UseMetalSmoothnessTexture", "VertexShader", "WireFrame"}) {
+    for (const char* property : {"AlbedoColor",       "AlphaBlending",
+                                 "AlphaTest",         "Ambient",
+                                 "AmbientColor",      "AmbientColorRate",
+                                 "CullBackFace",      "DepthFunc",
+                                 "DepthWriteMask",    "Diffuse",
+                                 "DiffuseColor",      "Fog",
+                                 "Glossiness",        "IsPBRMaterial",
+                                 "MagFilter",         "Metalliness",
+                                 "MinFilter",         "NormalMapDirection",
+                                 "Opacity",           "PixelShader",
+                                 "Roughness",         "ShadingModel",
+                                 "ShadowDarkness",    "Shininess",
+                                 "Smoothness",        "Specular",
+                                 "TextureCacheSize",  "TextureDiffuse",
+                                 "TextureEnv",        "TextureEtc",
+                                 "TextureGlossiness", "TextureNormal",
+                                 "TextureRoughness",  "TextureShininess",
+                                 "TextureSpecular",   "UseAOTexture",
+                                 "UseAlbedoTexture",  "UseMetalSmoothnessTexture",
+                                 "VertexShader",      "WireFrame"}) {
         expected.push_back(std::string("ENG_CAPI_FbxNodeMeshPropertyMaterial_Get") + property);
         expected.push_back(std::string("ENG_CAPI_FbxNodeMeshPropertyMaterial_Set") + property);
     }
@@ -117,7 +128,8 @@ TEST_F(FbxNodeMeshApiTest, TheGroupIndexIsOnlyPrintedAndTheMaterialIsShared) {
     ENG_CAPI_FbxNodeMeshPropertyMaterial_SetTextureNormal(a.lo, a.hi, 0, u"$project/models/bumps.png");
     EXPECT_EQ(NodeApiText(ENG_CAPI_FbxNodeMeshPropertyMaterial_GetTextureNormal(b.lo, b.hi, 0)),
               "$project/models/bumps.png");
-    EXPECT_EQ(ModelMaterial().typedTextures[1].value.ToAliasText(), Tovra::BasicType::String("$project/models/bumps.png"));
+    EXPECT_EQ(ModelMaterial().typedTextures[1].value.ToAliasText(),
+              Tovra::BasicType::String("$project/models/bumps.png"));
     EXPECT_EQ(log.Count("Cannot Access"), 0);
     // The model's boxes are visible; they turn opaque with the shared material.
     const NodeId model(fbx);
@@ -156,8 +168,10 @@ TEST_F(FbxNodeMeshApiTest, ExtraTextureElementsOneToFourReachTheFourSlots) {
     LibraryLog log;
     ENG_CAPI_FbxNodeMeshPropertyMaterial_SetTextureEtc(a.lo, a.hi, 2, 1, u"$project/models/one.png");
     ENG_CAPI_FbxNodeMeshPropertyMaterial_SetTextureEtc(a.lo, a.hi, 2, 4, u"$project/models/four.png");
-    EXPECT_EQ(ModelMaterial().textureEtc[0].value.ToAliasText(), Tovra::BasicType::String("$project/models/one.png"));
-    EXPECT_EQ(ModelMaterial().textureEtc[3].value.ToAliasText(), Tovra::BasicType::String("$project/models/four.png"));
+    EXPECT_EQ(ModelMaterial().textureEtc[0].value.ToAliasText(),
+              Tovra::BasicType::String("$project/models/one.png"));
+    EXPECT_EQ(ModelMaterial().textureEtc[3].value.ToAliasText(),
+              Tovra::BasicType::String("$project/models/four.png"));
     EXPECT_EQ(NodeApiText(ENG_CAPI_FbxNodeMeshPropertyMaterial_GetTextureEtc(a.lo, a.hi, 0, 4)),
               "$project/models/four.png");
     EXPECT_EQ(log.Count("Cannot Access"), 0);
@@ -165,10 +179,12 @@ TEST_F(FbxNodeMeshApiTest, ExtraTextureElementsOneToFourReachTheFourSlots) {
     const Tovra::BasicType::String second = ModelMaterial().textureEtc[1].value.ToAliasText();
     for (const int32_t element : {0, 5}) {
         ENG_CAPI_FbxNodeMeshPropertyMaterial_SetTextureEtc(a.lo, a.hi, 2, element, u"$project/models/x.png");
-        EXPECT_EQ(NodeApiText(ENG_CAPI_FbxNodeMeshPropertyMaterial_GetTextureEtc(a.lo, a.hi, 2, element)), "");
+        EXPECT_EQ(NodeApiText(ENG_CAPI_FbxNodeMeshPropertyMaterial_GetTextureEtc(a.lo, a.hi, 2, element)),
+                  "");
     }
     for (int slot = 0; slot < 4; ++slot)
-        EXPECT_NE(ModelMaterial().textureEtc[slot].value.ToAliasText(), Tovra::BasicType::String("$project/models/x.png"));
+        EXPECT_NE(ModelMaterial().textureEtc[slot].value.ToAliasText(),
+                  Tovra::BasicType::String("$project/models/x.png"));
     EXPECT_EQ(ModelMaterial().textureEtc[1].value.ToAliasText(), second);
     EXPECT_EQ(log.lines, (std::vector<std::string>{
                              "Cannot Access FbxNodeMesh->PropMaterial[2]->TextureEtc[*0]",
@@ -206,6 +222,48 @@ TEST_F(FbxNodeMeshApiTest, ANodeWithoutAMaterialAnswersTheFailureValuesWithOneLi
                              "Cannot Access FbxNodeMesh->PropMaterial[*4]->PixelShader",
                              "Cannot Access FbxNodeMesh->PropMaterial[*4]->TextureEtc[9] ",
                          }));
+}
+
+// The failure value of each kind.
+bool NodeApiFailed(int32_t value) {
+    return value == 0;
+}
+bool NodeApiFailed(float value) {
+    return value == 0.0f;
+}
+bool NodeApiFailed(QXColor value) {
+    return value.r == 0 && value.g == 0 && value.b == 0 && value.a == 1;
+}
+bool NodeApiFailed(QXVector4 value) {
+    return value.x == 0 && value.y == 0 && value.z == 0 && value.w == 0;
+}
+bool NodeApiFailed(const char16_t* value) {
+    return value != nullptr && *value == 0;
+}
+
+// Every material getter of the list, called on the node without a material with group index 4.
+#define NODE_API_CALL_Single(getter, property)
+#define NODE_API_CALL_Lookup(getter, property)                                         \
+    EXPECT_TRUE(NodeApiFailed(getter(n.lo, n.hi, 4))) << property;                     \
+    EXPECT_EQ(log.Count(std::string("PropMaterial[*4]->") + property), 1) << property; \
+    ++getters;
+#define NODE_API_CALL_LookupElement(getter, property)                                           \
+    EXPECT_TRUE(NodeApiFailed(getter(n.lo, n.hi, 4, 1))) << property;                           \
+    EXPECT_EQ(log.Count(std::string("PropMaterial[*4]->") + property + "[1] "), 1) << property; \
+    ++getters;
+#define QX_ACCESSOR(Class, Group, Short, Shape, Count, Property, Kind, ...) \
+    NODE_API_CALL_##Shape(ENG_CAPI_##Class##Group##_Get##Property, #Property)
+
+TEST_F(FbxNodeMeshApiTest, EveryMaterialGetterFailsWithOneLineWithoutAMaterial) {
+    AddSharedModel();
+    const NodeId n(bare);
+    LibraryLog log;
+    int getters = 0;
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListFbxNodeMesh.inc"
+#include "script/QXApiListEnd.h"
+    EXPECT_EQ(getters, 40);
+    EXPECT_EQ(log.lines.size(), 40u);
 }
 
 TEST_F(FbxNodeMeshApiTest, AnUnknownIdGetsTheLookupLineAndTheKindsFailureValue) {
