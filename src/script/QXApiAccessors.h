@@ -204,9 +204,11 @@ typename Kind::Value* ReachValue(uint32_t low, uint32_t high, int32_t index, int
         return nullptr;
     }
     auto* owner = static_cast<typename Accessor::Owner*>(component);
+    // A looked-up group's index is only printed: any int, never a slot.
+    const int slot = Accessor::IndexCount() > 0 ? index - 1 : 0;
     if constexpr (Accessor::ElementCount() > 0) {
         // The group first (its first element stands for it), then the element.
-        if (Accessor::Reach(owner, index - 1, 0) == nullptr) {
+        if (Accessor::Reach(owner, slot, 0) == nullptr) {
             LogElementFailure(Accessor::ClassName(), Accessor::ShortName(), index, Accessor::PropertyName(),
                               element, false, textForm);
             return nullptr;
@@ -217,7 +219,8 @@ typename Kind::Value* ReachValue(uint32_t low, uint32_t high, int32_t index, int
             return nullptr;
         }
     }
-    typename Kind::Value* value = Accessor::Reach(owner, index - 1, element - 1);
+    typename Kind::Value* value =
+        Accessor::Reach(owner, slot, Accessor::ElementCount() > 0 ? element - 1 : 0);
     if (value == nullptr) {
         LogIndexFailure(Accessor::ClassName(), Accessor::ShortName(), index, Accessor::PropertyName(),
                         textForm);

@@ -4,6 +4,7 @@
 // the extra texture slots by element, and the failure values and lines.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,8 @@ TEST_F(FbxNodeMeshApiTest, TheGroupIndexIsOnlyPrintedAndTheMaterialIsShared) {
     ENG_CAPI_FbxNodeMeshPropertyMaterial_SetOpacity(a.lo, a.hi, 3, 0.25f);
     EXPECT_EQ(ENG_CAPI_FbxNodeMeshPropertyMaterial_GetOpacity(b.lo, b.hi, 0), 0.25f);
     EXPECT_EQ(ModelMaterial().opacity.value, 0.25f);
+    for (const int32_t index : {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()})
+        EXPECT_EQ(ENG_CAPI_FbxNodeMeshPropertyMaterial_GetOpacity(b.lo, b.hi, index), 0.25f) << index;
     // Records and texts reach the same material.
     ENG_CAPI_FbxNodeMeshPropertyMaterial_SetAlbedoColor(b.lo, b.hi, 0, 0.1f, 0.2f, 0.3f, 0.4f);
     const QXColor albedo = ENG_CAPI_FbxNodeMeshPropertyMaterial_GetAlbedoColor(a.lo, a.hi, 0);
