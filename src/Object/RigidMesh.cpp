@@ -118,15 +118,10 @@ bool RigidMesh::Draw(Camera* camera, Renderer::ShaderComponentLinkSet* links) {
     child.Add(this);
     const bool result = meshProperty.drawer.Draw(camera, &child, IsHighlighted(camera));
     if (IsHighlighted(camera)) {
-        Geometry::BoundingBox world;
+        Geometry::BoundingBox world, local;
         group->GetWorldBox(world);
-        if (world.IsValid())
-            Renderer::LineShapes::DrawBoundingBox(world, &child, Math3D::Color(0, 1, 0, 1));
-        Geometry::BoundingBox local;
         GetLocalBox(local);
-        if (local.IsValid())
-            Renderer::LineShapes::DrawBoundingBoxTransformed(local, &child, group->worldMatrix,
-                                                             Math3D::Color(1, 1, 0, 1));
+        Renderer::LineShapes::DrawSelectionBoxes(world, local, group->worldMatrix, &child);
     }
     return result;
 }

@@ -219,5 +219,11 @@ void LineShapes::DrawBoundingBoxTransformed(const Geometry::BoundingBox& box, Sh
     DrawBox(corners, links, matrix, colour);
 }
 
+void LineShapes::DrawSelectionBoxes(const Geometry::BoundingBox& worldBox, const Geometry::BoundingBox& localBox,
+                                    const Matrix& localToWorld, ShaderComponentLinkSet* links) {
+    DrawBoundingBox(worldBox, links, Color(0, 1, 0, 1));
+    DrawBoundingBoxTransformed(localBox, links, localToWorld, Color(1, 1, 0, 1));
+}
+
 }  // namespace Renderer
 }  // namespace Tovra

@@ -45,6 +45,10 @@ public:
                                 const Math3D::Color& colour);
     static void DrawBoundingBoxTransformed(const Geometry::BoundingBox& box, ShaderComponentLinkSet* links,
                                            const Math3D::Matrix& matrix, const Math3D::Color& colour);
+    // How the editor shows a selected object: its world box in green and its own box, turned
+    // with it by localToWorld, in yellow.
+    static void DrawSelectionBoxes(const Geometry::BoundingBox& worldBox, const Geometry::BoundingBox& localBox,
+                                   const Math3D::Matrix& localToWorld, ShaderComponentLinkSet* links);
 };
 
 }  // namespace Renderer

@@ -1,5 +1,6 @@
 #include "script/QXApiAccessors.h"
 
+#include <cfloat>
 #include <cstring>
 
 #include "foundation/Debugger.h"
@@ -67,6 +68,13 @@ QXBoundingBox ZeroBoxRecord() {
     out.hasMatrix = 0;
     out.matrix = IdentityRecord();
     out.inverse = IdentityRecord();
+    return out;
+}
+
+QXBoundingBox EmptyBoxRecord() {
+    QXBoundingBox out = ZeroBoxRecord();
+    out.min = QXVector3{FLT_MAX, FLT_MAX, FLT_MAX};
+    out.max = QXVector3{-FLT_MAX, -FLT_MAX, -FLT_MAX};
     return out;
 }
 

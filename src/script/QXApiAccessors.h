@@ -86,6 +86,8 @@ inline Math3D::Quaternion FromRecord(const QXQuaternion& q) {
 QXMatrix IdentityRecord();
 // Min and max zero, no matrix, both matrices the identity.
 QXBoundingBox ZeroBoxRecord();
+// Min FLT_MAX and max -FLT_MAX on each axis, no matrix, both matrices the identity.
+QXBoundingBox EmptyBoxRecord();
 
 // Value kinds: the value type the property must have, the boundary form, the failure value.
 struct KindInt {

@@ -13,8 +13,12 @@ namespace Component {
 class Container;
 }
 namespace Scene {
+class Camera;
+class Light;
+class Sound;
 class TransformGroup;
-}
+class World;
+}  // namespace Scene
 namespace Script {
 class ScriptComponent;
 namespace CApi {
@@ -110,6 +114,39 @@ void* ActorHandle(ScriptComponent& component);
 const char16_t* ActorName(ScriptComponent& component, BasicType::WideString& slot);
 const char16_t* ProjectPath(BasicType::WideString& slot);
 }  // namespace Utilities
+
+// Picking and the conversions between world and screen through a camera's last view.
+namespace Viewing {
+int32_t Pick(Scene::Camera& camera, uint32_t containerLow, uint32_t containerHigh, int32_t x, int32_t y,
+             int32_t testTriangles, int32_t preferModel);
+int32_t PickRay(Scene::Camera& camera, int32_t x, int32_t y, int32_t width, int32_t height, float length,
+                QXVector3* start, QXVector3* direction);
+// (x, y) in pixels from the top left, z the viewport width, w its height.
+QXVector4 WorldToScreen(Scene::Camera& camera, QXVector3 point);
+QXVector3 ScreenToWorld(Scene::Camera& camera, float x, float y, float depth);
+}  // namespace Viewing
+
+// The World's scene requests on its owner, the scene root; false or nothing without an owner.
+namespace Scenes {
+int32_t RequestLoad(Scene::World& world, const char16_t* path);
+int32_t Append(Scene::World& world, const char16_t* path);
+void RequestNew(Scene::World& world);
+}  // namespace Scenes
+
+namespace Shapes {
+QXBoundingBox LocalBox(Scene::Light& light);
+}  // namespace Shapes
+
+// A Sound's current sound file; every call but Load answers false or 0 without one.
+namespace Playback {
+int32_t Stop(Scene::Sound& sound);
+int32_t Pause(Scene::Sound& sound);
+int32_t Resume(Scene::Sound& sound);
+int32_t IsPlaying(Scene::Sound& sound);
+int32_t SetProgress(Scene::Sound& sound, float fraction);
+float Progress(Scene::Sound& sound);
+int32_t Load(Scene::Sound& sound, const char16_t* path, int32_t positional);
+}  // namespace Playback
 
 using Headset = Renderer::DeviceInput;
 // The input state when the device is "Oculus", else null.

@@ -77,6 +77,90 @@ void MapFbxNodeMesh() {
 #include "script/QXApiListEnd.h"
 }
 
+void MapCamera() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListCamera.inc"
+#include "script/QXApiListEnd.h"
+}
+
+void MapWorld() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListWorld.inc"
+#include "script/QXApiListEnd.h"
+}
+
+void MapSound() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListSound.inc"
+#include "script/QXApiListEnd.h"
+}
+
+void MapListener() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListListener.inc"
+#include "script/QXApiListEnd.h"
+}
+
+void MapColorFilter() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListColorFilter.inc"
+#include "script/QXApiListEnd.h"
+}
+
+void MapAntiAliasing() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListAntiAliasing.inc"
+#include "script/QXApiListEnd.h"
+}
+
+void MapBloom() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListBloom.inc"
+#include "script/QXApiListEnd.h"
+}
+
+void MapBlur() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListBlur.inc"
+#include "script/QXApiListEnd.h"
+}
+
+void MapRigidMesh() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListRigidMesh.inc"
+#include "script/QXApiListEnd.h"
+}
+
+void MapCube() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListCube.inc"
+#include "script/QXApiListEnd.h"
+}
+
+void MapSphere() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListSphere.inc"
+#include "script/QXApiListEnd.h"
+}
+
+void MapLight() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListLight.inc"
+#include "script/QXApiListEnd.h"
+}
+
 void MapNothing() {}
 
 }  // namespace QXInterface

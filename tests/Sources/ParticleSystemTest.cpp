@@ -18,6 +18,7 @@
 #include "Sources/ParticleSystem/EFxParticleSystem.h"
 #include "Sources/ParticleSystem/ParticleContainerSet.h"
 #include "foundation/InternString.h"
+#include "foundation/Random.h"
 #include "foundation/RuntimeContext.h"
 
 using namespace Tovra;
@@ -85,8 +86,12 @@ TEST_F(ParticleSystemTest, CreatorMakesTheParticleChildWithItsPresets) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetTypeIndex(), 1);
     EXPECT_EQ(box->GetSystem(), system);
-    EXPECT_EQ(box->emitDirection, Vector3(0.0f, 1.0f, 0.0f));
-    EXPECT_EQ(box->areaSize, Vector3(0.1f, 0.1f, 0.1f));
+    // Applied with the preset direction and size: the half-axes span a 0.1 cube about (0, 1, 0).
+    EXPECT_EQ(system->emitterGroup.direction.value, Vector3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(system->emitterGroup.vectorUp.value, Vector3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(box->GetLeftAxis(), Vector3(-0.05f, 0.0f, 0.0f));
+    EXPECT_EQ(box->GetUpAxis(), Vector3(0.0f, 0.0f, 0.05f));
+    EXPECT_EQ(box->GetDirectionAxis(), Vector3(0.0f, 0.05f, 0.0f));
 
     EXPECT_EQ(AffectorNames(*system),
               (std::vector<std::string>{"ColorFader", "LinearForce", "Rotator", "Scaler"}));
@@ -238,6 +243,9 @@ TEST_F(ParticleSystemTest, EmitterTypeKeepsReplacesOrDropsTheEmitter) {
         system->Update();
     }
     EXPECT_TRUE(system->emitters.empty());
+    // The steps ran: the pool grew, and with no emitter every particle stayed free.
+    EXPECT_EQ(system->particlePool.size(), 20u);
+    EXPECT_EQ(system->freeParticles.size(), 20u);
     EXPECT_TRUE(system->activeParticles.empty());
     EXPECT_FALSE(system->IsRendererSetupPending());
     EXPECT_EQ(system->GetRenderer(), nullptr);
@@ -249,32 +257,32 @@ TEST_F(ParticleSystemTest, EmitterHandlersPassTheCurrentValues) {
     Particle::EFxParticleSystemPropertyEmitter& group = system.emitterGroup;
     Particle::EFxParticleEmitter* emitter = system.GetEmitter();
     ASSERT_NE(emitter, nullptr);
-    EXPECT_EQ(emitter->emitDirection, Vector3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(emitter->GetDirection(), Vector3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(emitter->GetUpVector(), Vector3(0.0f, 1.0f, 0.0f));
 
-    // VectorUp hands the emitter the current Direction, not itself.
-    group.direction.value = Vector3(0.0f, 0.0f, 1.0f);
+    // VectorUp hands the emitter the current Direction, which it normalises and takes its up
+    // vector from; the VectorUp just written is not kept.
+    group.direction.value = Vector3(0.0f, 0.0f, 2.0f);
     group.vectorUp.value = Vector3(1.0f, 0.0f, 0.0f);
-    const int before = emitter->directionSets;
     NotifyParticleValue(group.vectorUp);
-    EXPECT_EQ(emitter->directionSets, before + 1);
-    EXPECT_EQ(emitter->emitDirection, Vector3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(group.direction.value, Vector3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(group.vectorUp.value, Vector3(0.0f, -1.0f, 0.0f));
 
-    group.durationMin.value = 1.0f;
-    group.durationMax.value = 2.0f;
+    // Each duration and delay bound restarts the timers of the current state.
+    group.durationMin.value = 1.5f;
+    group.durationMax.value = 1.5f;
+    NotifyParticleValue(group.durationMax);
+    EXPECT_EQ(emitter->GetRemainingDuration(), 1.5f);
     group.repeatDelayMin.value = 3.0f;
     group.repeatDelayMax.value = 4.0f;
-    NotifyParticleValue(group.durationMin);
-    NotifyParticleValue(group.durationMax);
-    NotifyParticleValue(group.repeatDelayMin);
-    NotifyParticleValue(group.repeatDelayMax);
-    EXPECT_EQ(emitter->minDuration, 1.0f);
-    EXPECT_EQ(emitter->maxDuration, 2.0f);
-    EXPECT_EQ(emitter->minRepeatDelay, 3.0f);
-    EXPECT_EQ(emitter->maxRepeatDelay, 4.0f);
-
+    Random::Seed(9);
+    const float r = Random::Unit();
+    Random::Seed(9);
     group.enabled.value = false;
     NotifyParticleValue(group.enabled);
     EXPECT_FALSE(emitter->IsEnabled());
+    EXPECT_FLOAT_EQ(emitter->GetRemainingRepeatDelay(), 4.0f - r);
+    EXPECT_EQ(emitter->GetRemainingDuration(), 1.5f);
 
     // A point emitter has no area; a box takes the size at once.
     NotifyParticleValue(group.areaSize);
@@ -282,9 +290,13 @@ TEST_F(ParticleSystemTest, EmitterHandlersPassTheCurrentValues) {
     NotifyParticleValue(group.type);
     auto* box = dynamic_cast<Particle::EFxAreaEmitter*>(system.GetEmitter());
     ASSERT_NE(box, nullptr);
-    group.areaSize.value = Vector3(1.0f, 2.0f, 3.0f);
+    EXPECT_EQ(box->GetLeftAxis(), Vector3());
+    group.areaSize.value = Vector3(1.0f, 2.0f, 4.0f);
     NotifyParticleValue(group.areaSize);
-    EXPECT_EQ(box->areaSize, Vector3(1.0f, 2.0f, 3.0f));
+    // Direction (0, 0, 1), up (0, -1, 0): left is up × direction = (-1, 0, 0).
+    EXPECT_EQ(box->GetLeftAxis(), Vector3(-0.5f, 0.0f, 0.0f));
+    EXPECT_EQ(box->GetUpAxis(), Vector3(0.0f, -1.0f, 0.0f));
+    EXPECT_EQ(box->GetDirectionAxis(), Vector3(0.0f, 0.0f, 2.0f));
 }
 
 TEST_F(ParticleSystemTest, FirstCameraConfiguresTheRendererInOrder) {
@@ -305,6 +317,7 @@ TEST_F(ParticleSystemTest, FirstCameraConfiguresTheRendererInOrder) {
             "SetQueueGroup(0)",
             "SetLocalSpace(1)",
             "SetCamera",
+            "OnParticlesMoved",
             "UpdateGeometry(0,0)",
         };
         EXPECT_EQ(recorder.Folded(), expected);
@@ -317,7 +330,8 @@ TEST_F(ParticleSystemTest, FirstCameraConfiguresTheRendererInOrder) {
 
         recorder.calls.clear();
         system->Update();
-        EXPECT_EQ(recorder.Folded(), (std::vector<std::string>{"SetCamera", "UpdateGeometry(0,0)"}));
+        EXPECT_EQ(recorder.Folded(),
+                  (std::vector<std::string>{"SetCamera", "OnParticlesMoved", "UpdateGeometry(0,0)"}));
 
         // Width and height changes reach a configured renderer with the other value.
         recorder.calls.clear();

@@ -1,10 +1,17 @@
 #pragma once
 // A particle renderer that records the calls a system makes, in order, as text; the getters answer
-// the camera and sort mode the test sets and are not recorded.
+// the camera and sort mode the test sets and are not recorded. A scene that holds a system under a
+// World, for the tests that step it.
 #include <string>
 #include <vector>
 
+#include "Scene/WorldTestSupport.h"
+#include "Sources/GuiGlobals.h"
+#include "Sources/GuiModule.h"
+#include "Sources/ParticleSystem/EFxParticleEmitter.h"
+#include "Sources/ParticleSystem/EFxParticleSystem.h"
 #include "Sources/ParticleSystem/ParticleSystemRenderer.h"
+#include "foundation/EngineNames.h"
 
 namespace ParticleTest {
 
@@ -79,6 +86,63 @@ public:
 
 private:
     void Record(const std::string& call) { calls.push_back(call); }
+};
+
+// A system in the container "holder" under "reference" (whose transform group is the system's
+// reference group) under "outer", under a World's root; its groups are applied with the emitter
+// type and pool size given, every other value at its class default.
+struct ParticleScene {
+    explicit ParticleScene(int emitterType = 0, int particleCount = 200) {
+        Tovra::Gui::EGuiGlobals::Reset();
+        Tovra::Gui::EGuiModuleInit();
+        outer = scene.Child();
+        reference = scene.Child(outer);
+        holder = scene.Child(reference);
+        system = static_cast<Tovra::Particle::EFxParticleSystem*>(
+            holder->CreateComponent(Tovra::EngineNames::EFxParticleSystem));
+        system->defaultGroup.particleCount.value = particleCount;
+        system->emitterGroup.type.value = emitterType;
+        system->OnLoaded();
+        emitter = system->GetEmitter();
+    }
+    ~ParticleScene() {
+        scene.root->RemoveAllChildren();
+        Tovra::Gui::EGuiGlobals::Reset();
+    }
+
+    // Pool indices of the active particles in list order.
+    std::vector<int> ActiveOrder() const {
+        std::vector<int> order;
+        for (EFxParticle* particle : system->activeParticles) {
+            order.push_back(PoolIndex(particle));
+        }
+        return order;
+    }
+    std::vector<int> FreeOrder() const {
+        std::vector<int> order;
+        for (EFxParticle* particle : system->freeParticles) {
+            order.push_back(PoolIndex(particle));
+        }
+        return order;
+    }
+    int PoolIndex(const EFxParticle* particle) const {
+        for (size_t i = 0; i < system->particlePool.size(); ++i) {
+            if (system->particlePool[i] == particle) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+    std::vector<EFxParticle*> Active() const {
+        return std::vector<EFxParticle*>(system->activeParticles.begin(), system->activeParticles.end());
+    }
+
+    WorldTest::WorldScene scene;
+    Tovra::Component::Container* outer = nullptr;
+    Tovra::Component::Container* reference = nullptr;
+    Tovra::Component::Container* holder = nullptr;
+    Tovra::Particle::EFxParticleSystem* system = nullptr;
+    Tovra::Particle::EFxParticleEmitter* emitter = nullptr;
 };
 
 }  // namespace ParticleTest

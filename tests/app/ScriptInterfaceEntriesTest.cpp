@@ -54,6 +54,18 @@ TEST(ScriptInterfaceEntriesTest, RegistrationAddsTheFilledEntriesInTableOrderAnd
     const Function scriptGenerator = &QX::RunGenerator<&QX::GenerateScriptComponentPropertyScript>;
     EXPECT_EQ(Among(QX::GeneratorSet(), {transformGenerator, scriptGenerator}),
               (std::vector<Function>{transformGenerator, scriptGenerator}));
+    // The scene classes' maps in table order: the camera's in the first group, the rest in the second.
+    const std::vector<Function> sceneMaps = {&QX::MapCamera,   &QX::MapWorld,       &QX::MapSound,
+                                             &QX::MapListener, &QX::MapColorFilter, &QX::MapAntiAliasing,
+                                             &QX::MapBloom,    &QX::MapBlur,        &QX::MapRigidMesh,
+                                             &QX::MapCube,     &QX::MapSphere,      &QX::MapLight};
+    EXPECT_EQ(Among(QX::MapSet(), sceneMaps), sceneMaps);
+    const std::vector<Function> sceneGenerators = {&QX::RunGenerator<&QX::GenerateCameraPropertyCamera>,
+                                                   &QX::RunGenerator<&QX::GenerateCameraPropertyShadowMap>,
+                                                   &QX::RunGenerator<&QX::GenerateWorldPropertyFog>,
+                                                   &QX::RunGenerator<&QX::GenerateBlurPropertyBlur>,
+                                                   &QX::RunGenerator<&QX::GenerateLightPropertyLight>};
+    EXPECT_EQ(Among(QX::GeneratorSet(), sceneGenerators), sceneGenerators);
     // The model classes: each class's generators in the table's order, then its map; the node
     // base's generator comes before the empty map entry that stands for its map.
     const Function animationGenerator = &QX::RunGenerator<&QX::GenerateAnimationPropertyAnimation>;

@@ -12,8 +12,9 @@
 
 namespace {
 
-#define QX_GROUP(...) +1
+// The property groups of the declaration lists.
 constexpr int kListedGroups = 0
+#define QX_GROUP(...) +1
 #include "script/QXApiLists.inc"
     ;
 
@@ -41,8 +42,8 @@ TEST(ScriptInterfaceSetsStartTest, ProgramStartNeverRunsTheGenerators) {
     AppTest::ProgramRun run;
     ASSERT_TRUE(run.Start({}));
     run.Tick();
-    // Registered once (this start or an earlier one in the process), never run: at most one
-    // generator per group of the declaration lists.
+    // Registered once (this start or an earlier one in the process), never run.
+    // At most one generator per property group of the declaration lists.
     EXPECT_LE(Tovra::Script::QXInterface::GeneratorSet().functions.count, kListedGroups);
     EXPECT_TRUE(log.generatorLines.empty());
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../Component/ComponentTestSupport.h"
@@ -191,4 +192,69 @@ TEST(CApiBindingTest, HeadsetInputThroughTheBoundVariablesReachesTheState) {
     EXPECT_EQ((*view.ENG_CAPI_DeviceInput_GetHandStatus)(device, 3), -1);
     EXPECT_EQ((*view.ENG_CAPI_DeviceInput_GetTrigger)(device, 2, 1, 2), -1.0f);
     DeviceInput::ResetState();
+}
+
+TEST(CApiBindingTest, TheSceneClassMapsBindTheirNamesInListOrderAndLogEachLeftOutOne) {
+    BoundLibrary library;
+    ASSERT_TRUE(library.loaded);
+    LibraryLog log;
+    for (void (*map)() :
+         {&Tovra::Script::QXInterface::MapCamera, &Tovra::Script::QXInterface::MapWorld,
+          &Tovra::Script::QXInterface::MapSound, &Tovra::Script::QXInterface::MapListener,
+          &Tovra::Script::QXInterface::MapColorFilter, &Tovra::Script::QXInterface::MapAntiAliasing,
+          &Tovra::Script::QXInterface::MapBloom, &Tovra::Script::QXInterface::MapBlur,
+          &Tovra::Script::QXInterface::MapRigidMesh, &Tovra::Script::QXInterface::MapCube,
+          &Tovra::Script::QXInterface::MapSphere, &Tovra::Script::QXInterface::MapLight}) {
+        map();
+    }
+
+    // Each map's size, from the markers that start its class.
+    std::vector<std::pair<std::string, int>> sizes;
+    const std::vector<MappedName> names = ScriptLibraryTest::SceneClassNames();
+    for (const MappedName& entry : names) {
+        if (entry.engine == nullptr) {
+            sizes.emplace_back(std::string(entry.name).substr(6), 0);
+        } else {
+            ++sizes.back().second;
+        }
+    }
+    EXPECT_EQ(sizes, (std::vector<std::pair<std::string, int>>{{"Camera", 73},
+                                                               {"World", 17},
+                                                               {"Sound", 30},
+                                                               {"Listener", 6},
+                                                               {"ColorFilter", 6},
+                                                               {"AntiAliasing", 4},
+                                                               {"Bloom", 20},
+                                                               {"Blur", 10},
+                                                               {"RigidMesh", 4},
+                                                               {"Cube", 8},
+                                                               {"Sphere", 12},
+                                                               {"Light", 21}}));
+    EXPECT_STREQ(names[1].name, "ENG_CAPI_CameraPropertyCamera_GetAspectRatio");
+    EXPECT_STREQ(names[61].name, "ENG_CAPI_Camera_PrepareInterface");
+    EXPECT_STREQ(names[73].name, "ENG_CAPI_Camera_ScreenCoordToWorldCoord");
+
+    void* handle = dlopen(library.project.LibraryFile().c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(handle, nullptr);
+    std::vector<std::string> leftOut;
+    for (const MappedName& entry : names) {
+        if (entry.engine == nullptr) {
+            continue;
+        }
+        void* variable = dlsym(handle, entry.name);
+        if (variable == nullptr) {
+            leftOut.push_back(std::string("QX_INTERFACE_MAP_VAR Failed func=") + entry.name);
+            continue;
+        }
+        EXPECT_EQ(*static_cast<void (**)()>(variable), entry.engine) << entry.name;
+    }
+    dlclose(handle);
+    EXPECT_EQ(leftOut, (std::vector<std::string>{
+                           "QX_INTERFACE_MAP_VAR Failed func=ENG_CAPI_Camera_Pan",
+                           "QX_INTERFACE_MAP_VAR Failed func=ENG_CAPI_WorldPropertyFog_SetFogMode",
+                           "QX_INTERFACE_MAP_VAR Failed func=ENG_CAPI_Sound_Resume",
+                           "QX_INTERFACE_MAP_VAR Failed func=ENG_CAPI_BlurPropertyBlur_GetGamma",
+                           "QX_INTERFACE_MAP_VAR Failed func=ENG_CAPI_Light_GetLocalBox",
+                       }));
+    EXPECT_EQ(log.lines, leftOut);
 }

@@ -116,3 +116,46 @@ TEST_F(CApiGeneratorTest, ModelGroupsWriteTheirTextsInTheirClassFolders) {
     // The animation-file list has no properties until a model fills it.
     EXPECT_GE(QX::GenerateFbxPropertyFbxAnimationList(), 0);
 }
+
+TEST_F(CApiGeneratorTest, SceneClassGroupsWriteTheirTextsIntoTheirOwnFolders) {
+    const struct {
+        int (*generate)();
+        const char* folder;
+        const char* className;
+        const char* group;
+        const char* property;
+    } cases[] = {
+        {&QX::GenerateCameraPropertyCamera, "Platform/Scene/Property", "Camera", "PropertyCamera",
+         "FocalLength"},
+        {&QX::GenerateCameraPropertyShadowMap, "Platform/Scene/Property", "Camera", "PropertyShadowMap",
+         "UseShadowMap"},
+        {&QX::GenerateWorldPropertyFog, "Platform/Scene/Property", "World", "PropertyFog", "FogColor"},
+        {&QX::GenerateSoundPropertySound, "Platform/Object/Sound/Property", "Sound", "PropertySound",
+         "Volume"},
+        {&QX::GenerateListenerPropertyListener, "Platform/Object/Sound/Property", "Listener",
+         "PropertyListener", "Gain"},
+        {&QX::GenerateColorFilterPropertyColorFilter, "Platform/Renderer/Effect/ColorFilter", "ColorFilter",
+         "PropertyColorFilter", "FilterSwitch"},
+        {&QX::GenerateAntiAliasingPropertyAntiAliasing, "Platform/Renderer/Effect/AntiAliasing",
+         "AntiAliasing", "PropertyAntiAliasing", "Gamma"},
+        {&QX::GenerateBloomPropertyBloom, "Platform/Renderer/Effect/Bloom", "Bloom", "PropertyBloom",
+         "BloomThreshold"},
+        {&QX::GenerateBlurPropertyBlur, "Platform/Renderer/Effect/Blur", "Blur", "PropertyBlur",
+         "BlurIteration"},
+        {&QX::GenerateRigidMeshPropertyRigidMesh, "Platform/Object/RigidMesh", "RigidMesh",
+         "PropertyRigidMesh", "Mesh"},
+        {&QX::GenerateCubePropertyCube, "Platform/Object/Cube", "Cube", "PropertyCube", "Width"},
+        {&QX::GenerateSpherePropertySphere, "Platform/Object/Sphere", "Sphere", "PropertySphere", "Radius"},
+        {&QX::GenerateLightPropertyLight, "Platform/Scene", "Light", "PropertyLight", "SpotAngle"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::create_directories(tree / c.folder);
+        EXPECT_EQ(c.generate(), 5) << c.group;
+        const std::string map =
+            Read(std::string(c.folder) + "/QXInterface" + c.className + c.group + "MapFunc.v2.interface");
+        EXPECT_NE(map.find(std::string("QX_INTERFACE_MAP_PROPERTY_METHOD_CODE( ") + c.className + ", " +
+                           c.group + ", Get, " + c.property + ");"),
+                  std::string::npos)
+            << c.group;
+    }
+}

@@ -96,6 +96,34 @@ inline std::vector<MappedName> FbxNodeMeshNames() {
 #include "script/QXApiListEnd.h"
     };
 }
+
+// The maps of the camera, the World, sound, the post effects, meshes and lights, in this order; each
+// class's names follow a marker entry "class:<Class>" without an engine function.
+#define QX_CLASS(Class, ...) MappedName{"class:" #Class, nullptr},
+#define QX_ACCESSOR(Class, Group, Short, Shape, Count, Property, Kind, ...) \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##Group##_Get##Property)            \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##Group##_Set##Property)
+#define QX_METHOD(Class, Method, Result, Failure, Params, ...) \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##_##Method)
+
+inline std::vector<MappedName> SceneClassNames() {
+    return {
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListCamera.inc"
+#include "script/QXApiListWorld.inc"
+#include "script/QXApiListSound.inc"
+#include "script/QXApiListListener.inc"
+#include "script/QXApiListColorFilter.inc"
+#include "script/QXApiListAntiAliasing.inc"
+#include "script/QXApiListBloom.inc"
+#include "script/QXApiListBlur.inc"
+#include "script/QXApiListRigidMesh.inc"
+#include "script/QXApiListCube.inc"
+#include "script/QXApiListSphere.inc"
+#include "script/QXApiListLight.inc"
+#include "script/QXApiListEnd.h"
+    };
+}
 #undef LIBRARY_MAPPED_NAME
 
 // The loaded library file's variables of the two maps, typed; call a bound one as
@@ -130,6 +158,18 @@ public:
 #include "script/QXApiListTransformGroup.inc"
 #include "script/QXApiListScriptComponent.inc"
 #include "script/QXApiListTaskYardComponent.inc"
+#include "script/QXApiListCamera.inc"
+#include "script/QXApiListWorld.inc"
+#include "script/QXApiListSound.inc"
+#include "script/QXApiListListener.inc"
+#include "script/QXApiListColorFilter.inc"
+#include "script/QXApiListAntiAliasing.inc"
+#include "script/QXApiListBloom.inc"
+#include "script/QXApiListBlur.inc"
+#include "script/QXApiListRigidMesh.inc"
+#include "script/QXApiListCube.inc"
+#include "script/QXApiListSphere.inc"
+#include "script/QXApiListLight.inc"
 #include "script/QXApiListAnimation.inc"
 #include "script/QXApiListFbx.inc"
 #include "script/QXApiListFbxNodeMesh.inc"

@@ -105,15 +105,10 @@ bool FbxNodeMesh::Draw(Scene::Camera* camera, Renderer::ShaderComponentLinkSet* 
         }
     }
     if (InEditorHighlight(camera)) {
-        Geometry::BoundingBox world;
+        Geometry::BoundingBox world, local;
         GetWorldBox(world);
-        if (world.IsValid())
-            Renderer::LineShapes::DrawBoundingBox(world, links, Math3D::Color(0, 1, 0, 1));
-        Geometry::BoundingBox local;
         GetLocalBox(local);
-        if (local.max.x > local.min.x && local.max.y > local.min.y && local.max.z > local.min.z)
-            Renderer::LineShapes::DrawBoundingBoxTransformed(local, links, meshWorld,
-                                                             Math3D::Color(1, 1, 0, 1));
+        Renderer::LineShapes::DrawSelectionBoxes(world, local, meshWorld, links);
     }
     inDraw = false;
     return true;

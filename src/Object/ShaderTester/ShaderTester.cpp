@@ -254,15 +254,10 @@ bool ShaderTester::Draw(Camera*, Renderer::ShaderComponentLinkSet* links) {
         }
     }
     if (highlight) {
-        Geometry::BoundingBox world;
+        Geometry::BoundingBox world, local;
         group->GetWorldBox(world);
-        if (world.IsValid())
-            Renderer::LineShapes::DrawBoundingBox(world, &child, Math3D::Color(0, 1, 0, 1));
-        Geometry::BoundingBox local;
         GetLocalBox(local);
-        if (local.IsValid())
-            Renderer::LineShapes::DrawBoundingBoxTransformed(local, &child, group->worldMatrix,
-                                                             Math3D::Color(1, 1, 0, 1));
+        Renderer::LineShapes::DrawSelectionBoxes(world, local, group->worldMatrix, &child);
     }
     return true;
 }

@@ -1,83 +1,267 @@
 #include "Sources/ParticleSystem/EFxParticleEmitter.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "Sources/ParticleSystem/EFxParticleSystem.h"
+#include "foundation/Matrix.h"
+#include "foundation/Quaternion.h"
+#include "foundation/Random.h"
 
 namespace Tovra {
 namespace Particle {
 
-EFxParticleEmitter::EFxParticleEmitter(EFxParticleSystem* owningSystem, int index)
-    : system(owningSystem), typeIndex(index) {
-    owner = owningSystem;
-    particleType = 1;
+using Math3D::Color;
+using Math3D::Vector3;
+
+namespace {
+
+constexpr float kTwoPi = 6.28318530717958647692f;
+
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof(float)) == 0;
 }
+
+// a + r·(b − a), drawing r only when the bounds differ.
+float EmitterRange(float a, float b) {
+    return a == b ? a : a + Random::Unit() * (b - a);
+}
+
+Vector3 Normalised(Vector3 v) {
+    v.Normalize();
+    return v;
+}
+
+Vector3 RotatedBy(const Math3D::Quaternion& rotation, const Vector3& v) {
+    Math3D::Matrix turn;
+    turn.RotationQuaternion(rotation);
+    Vector3 out;
+    Math3D::TransformNormal(out, v, turn);
+    return out;
+}
+
+}  // namespace
+
+EFxParticleEmitter::EFxParticleEmitter(EFxParticleSystem* owningSystem, int index)
+    : system(owningSystem), typeIndex(index) {}
 
 EFxParticleEmitter::~EFxParticleEmitter() {}
 
-void EFxParticleEmitter::InitParticle(EFxParticle&) {}
-
-void EFxParticleEmitter::SetPosition(const Math3D::Vector3& newPosition) {
-    emitPosition = newPosition;
+void EFxParticleEmitter::InitParticle(EFxParticle& particle) {
+    particle.ownDimensions = false;
 }
 
-void EFxParticleEmitter::SetDirection(const Math3D::Vector3& newDirection) {
-    emitDirection = newDirection;
-    ++directionSets;
+void EFxParticleEmitter::FinishParticle(EFxParticle& particle, const Vector3& bornAt) {
+    GenerateEmissionColor(particle.color);
+    Vector3 direction;
+    GenerateEmissionDirection(bornAt, direction);
+    GenerateEmissionVelocity(direction);
+    particle.direction = direction;
+    const float lifetime = GenerateEmissionTTL();
+    particle.timeToLive = lifetime;
+    particle.totalTimeToLive = lifetime;
 }
 
-// The Emitter group's Enabled is the emitter's switch: the emitter writes it without notification.
+void EFxParticleEmitter::GenerateEmissionDirection(const Vector3& position, Vector3& direction) {
+    const float angle = system->emitterGroup.angle.value;
+    if (useDirectionReference) {
+        Vector3 away(position.x - directionReference.x, position.y - directionReference.y,
+                     position.z - directionReference.z);
+        away.Normalize();
+        direction = angle == 0.0f ? away : RandomDeviant(away, Random::Unit() * angle, Vector3());
+        return;
+    }
+    if (angle == 0.0f) {
+        direction = system->emitterGroup.direction.value;
+        return;
+    }
+    const float spread = Random::Unit() * angle;
+    const Vector3 current = system->emitterGroup.direction.value;
+    direction = RandomDeviant(current, spread, system->emitterGroup.vectorUp.value);
+    // Puts VectorUp back to the direction's perpendicular: the next particle's plane turns about it.
+    SetDirection(current);
+}
+
+void EFxParticleEmitter::GenerateEmissionVelocity(Vector3& vector) {
+    const float speed =
+        EmitterRange(system->emitterGroup.minSpeed.value, system->emitterGroup.maxSpeed.value);
+    vector.ScaleAssign(speed);
+}
+
+float EFxParticleEmitter::GenerateEmissionTTL() {
+    return EmitterRange(system->emitterGroup.minTTL.value, system->emitterGroup.maxTTL.value);
+}
+
+void EFxParticleEmitter::GenerateEmissionColor(Color& color) {
+    const Color start = system->emitterGroup.colorRangeStart.value;
+    const Color end = system->emitterGroup.colorRangeEnd.value;
+    if (start == end) {
+        color = start;
+        return;
+    }
+    // One draw per channel, red first, even for a channel whose ends agree.
+    const float red = start.r + Random::Unit() * (end.r - start.r);
+    const float green = start.g + Random::Unit() * (end.g - start.g);
+    const float blue = start.b + Random::Unit() * (end.b - start.b);
+    const float alpha = start.a + Random::Unit() * (end.a - start.a);
+    color = Color(red, green, blue, alpha);
+}
+
+uint16_t EFxParticleEmitter::CountConstantEmissions(float elapsed) {
+    EFxParticleSystemPropertyEmitter& group = system->emitterGroup;
+    if (group.enabled.value) {
+        const float wanted = group.rate.value * elapsed + emissionRemainder;
+        // The count wraps at 16 bits and the remainder keeps what it cut; a value that is no number
+        // (an infinite Rate) asks for nothing and leaves nothing to carry.
+        uint16_t count = 0;
+        if (std::isfinite(wanted)) {
+            double whole = std::fmod(std::trunc(static_cast<double>(wanted)), 65536.0);
+            if (whole < 0.0) {
+                whole += 65536.0;
+            }
+            count = static_cast<uint16_t>(whole);
+            emissionRemainder = wanted - static_cast<float>(count);
+        } else {
+            emissionRemainder = 0.0f;
+        }
+        if (group.durationMax.value != 0.0f) {
+            remainingDuration -= elapsed;
+            if (remainingDuration <= 0.0f) {
+                SetEnabled(false);
+            }
+        }
+        return count;
+    }
+    if (group.repeatDelayMax.value != 0.0f) {
+        remainingRepeatDelay -= elapsed;
+        if (remainingRepeatDelay <= 0.0f) {
+            SetEnabled(true);
+        }
+    }
+    if (group.startTime.value != 0.0f) {
+        group.startTime.value -= elapsed;
+        if (group.startTime.value <= 0.0f) {
+            SetEnabled(true);
+            group.startTime.value = 0.0f;
+        }
+    }
+    return 0;
+}
+
+void EFxParticleEmitter::SetPosition(const Vector3& newPosition) {
+    emitterPosition = newPosition;
+}
+
+void EFxParticleEmitter::SetDirection(const Vector3& newDirection) {
+    EFxParticleSystemPropertyEmitter& group = system->emitterGroup;
+    group.direction.value = Normalised(newDirection);
+    group.vectorUp.value = Normalised(Perpendicular(group.direction.value));
+}
+
+void EFxParticleEmitter::SetUpVector(const Vector3& up) {
+    system->emitterGroup.vectorUp.value = Normalised(up);
+}
+
+void EFxParticleEmitter::SetDirectionReference(const Vector3& point, bool use) {
+    directionReference = point;
+    useDirectionReference = use;
+}
+
+bool EFxParticleEmitter::UsesDirectionReference() {
+    return useDirectionReference;
+}
+
+Vector3 EFxParticleEmitter::GetPosition() {
+    return emitterPosition;
+}
+
+Vector3 EFxParticleEmitter::GetDirectionReference() {
+    return directionReference;
+}
+
 void EFxParticleEmitter::SetEnabled(bool enabled) {
     system->emitterGroup.enabled.value = enabled;
+    RestartTimers();
 }
 
-bool EFxParticleEmitter::IsEnabled() const {
-    return system->emitterGroup.enabled.value;
+void EFxParticleEmitter::SetStartTime(float seconds) {
+    SetEnabled(false);
+    system->emitterGroup.startTime.value = seconds;
 }
 
-void EFxParticleEmitter::SetMinDuration(float seconds) {
-    minDuration = seconds;
+void EFxParticleEmitter::SetName(const std::string& text) {
+    name = text;
 }
 
-void EFxParticleEmitter::SetMaxDuration(float seconds) {
-    maxDuration = seconds;
-}
-
-void EFxParticleEmitter::SetMinRepeatDelay(float seconds) {
-    minRepeatDelay = seconds;
-}
-
-void EFxParticleEmitter::SetMaxRepeatDelay(float seconds) {
-    maxRepeatDelay = seconds;
+void EFxParticleEmitter::SetEmittedEmitterName(const std::string& text) {
+    emittedEmitterName = text;
 }
 
 void EFxParticleEmitter::SetEmitted(bool value) {
     emitted = value;
 }
 
-bool EFxParticleEmitter::IsEmitted() const {
+bool EFxParticleEmitter::IsEmitted() {
     return emitted;
 }
 
-uint16_t EFxParticleEmitter::GetEmissionCount(float) {
-    return 0;
+#define VL_EMITTER_GET(Operation, Type, member)   \
+    Type EFxParticleEmitter::Operation() {        \
+        return system->emitterGroup.member.value; \
+    }
+#define VL_EMITTER_SET(Operation, Type, member, restarts)   \
+    void EFxParticleEmitter::Operation(const Type& value) { \
+        system->emitterGroup.member.value = value;          \
+        if (restarts) {                                     \
+            RestartTimers();                                \
+        }                                                   \
+    }
+#define VL_EMITTER_SET_RANGE(Operation, Type, first, second, restarts)                    \
+    void EFxParticleEmitter::Operation(const Type& firstValue, const Type& secondValue) { \
+        system->emitterGroup.first.value = firstValue;                                    \
+        system->emitterGroup.second.value = secondValue;                                  \
+        if (restarts) {                                                                   \
+            RestartTimers();                                                              \
+        }                                                                                 \
+    }
+#define VL_EMITTER_SET_BOTH(Operation, Type, RangeOperation) \
+    void EFxParticleEmitter::Operation(const Type& value) {  \
+        RangeOperation(value, value);                        \
+    }
+#include "Sources/ParticleSystem/ParticleEmitterAccessors.inc"
+#undef VL_EMITTER_GET
+#undef VL_EMITTER_SET
+#undef VL_EMITTER_SET_RANGE
+#undef VL_EMITTER_SET_BOTH
+
+void EFxParticleEmitter::RestartTimers() {
+    const EFxParticleSystemPropertyEmitter& group = system->emitterGroup;
+    if (group.enabled.value) {
+        const float low = group.durationMin.value;
+        const float high = group.durationMax.value;
+        remainingDuration = SameBits(low, high) ? low : low + Random::Unit() * (high - low);
+    } else {
+        const float low = group.repeatDelayMin.value;
+        const float high = group.repeatDelayMax.value;
+        remainingRepeatDelay = SameBits(low, high) ? low : high + Random::Unit() * (low - high);
+    }
 }
 
-EFxPointEmitter::EFxPointEmitter(EFxParticleSystem* owningSystem) : EFxParticleEmitter(owningSystem, Point) {}
-
-EFxAreaEmitter::EFxAreaEmitter(EFxParticleSystem* owningSystem, int index)
-    : EFxParticleEmitter(owningSystem, index) {}
-
-void EFxAreaEmitter::UpdateAreaAxes() {
-    areaSize = system->emitterGroup.areaSize.value;
-    ++areaUpdates;
+Vector3 EFxParticleEmitter::Perpendicular(const Vector3& v) {
+    Vector3 out = std::fabs(v.x) > std::fabs(v.z) ? Vector3(-v.y, v.x, 0.0f) : Vector3(0.0f, -v.z, v.y);
+    out.Normalize();
+    return out;
 }
 
-EFxBoxEmitter::EFxBoxEmitter(EFxParticleSystem* owningSystem) : EFxAreaEmitter(owningSystem, Box) {}
-
-EFxCylinderEmitter::EFxCylinderEmitter(EFxParticleSystem* owningSystem)
-    : EFxAreaEmitter(owningSystem, Cylinder) {}
-
-EFxEllipsoidEmitter::EFxEllipsoidEmitter(EFxParticleSystem* owningSystem)
-    : EFxAreaEmitter(owningSystem, Ellipsoid) {}
+Vector3 EFxParticleEmitter::RandomDeviant(const Vector3& v, float angle, const Vector3& up) {
+    Vector3 newUp = up == Vector3() ? Perpendicular(v) : up;
+    Math3D::Quaternion spin;
+    spin.FromAxisAngle(Normalised(v), Random::Unit() * kTwoPi);
+    newUp = RotatedBy(spin, newUp);
+    Math3D::Quaternion tilt;
+    tilt.FromAxisAngle(Normalised(newUp), angle);
+    return RotatedBy(tilt, v);
+}
 
 }  // namespace Particle
 }  // namespace Tovra

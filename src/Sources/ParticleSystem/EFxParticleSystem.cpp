@@ -169,8 +169,6 @@ void EFxParticleSystem::UpdateFrame() {
     SubmitParticles();
 }
 
-void EFxParticleSystem::Step(float) {}
-
 void EFxParticleSystem::SetDefaultDimensions(float width, float height) {
     defaultGroup.defaultWidth.value = width;
     defaultGroup.defaultHeight.value = height;

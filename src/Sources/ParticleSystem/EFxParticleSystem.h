@@ -79,8 +79,23 @@ public:
     // Back to front for the camera, stable; needs a parent container with a main component.
     void SortParticles(Scene::Camera* camera);
     void SetLocalSpace(bool localSpace);
-    // One step of the particles: aging, affectors, motion, emission, bounds.
+    // One step of the particles: aging, affectors, motion, emission, bounds, in that order.
     void Step(float step);
+    // The parts of the step in the order Step runs them.
+    void InitialiseEmitters();
+    // Moves the particles whose time is up to the back of the free list; ages the rest.
+    void Expire(float step);
+    void TriggerAffectors(float step);
+    void ApplyMotion(float step);
+    // Asks each emitter for its count and cuts the counts to the free list.
+    void TriggerEmitters(float step);
+    // Needs the reference group (the main component of the owner container's parent); the k-th
+    // particle of the batch has already travelled k × step / count seconds.
+    void EmitParticles(EFxParticleEmitter* emitter, unsigned count, float step);
+    // The working box from scratch; the bounding box only grows.
+    void UpdateBounds();
+    // The first free particle, moved to the back of the active list; null when none is free.
+    EFxParticle* CreateParticle();
 
     EFxParticleEmitter* CreateEmitter(int type);
     // Null for a name that is no affector kind.

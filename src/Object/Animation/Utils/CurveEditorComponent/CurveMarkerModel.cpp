@@ -83,15 +83,10 @@ void DrawEditorSelection(Scene::DrawableComponent* editor, Scene::TransformGroup
     Renderer::ShaderComponentLinkSet links(parent);
     links.Add(group);
     links.Add(editor);
-    Geometry::BoundingBox box;
-    group->GetWorldBox(box);
-    if (box.IsValid())
-        Renderer::LineShapes::DrawBoundingBox(box, &links, Math3D::Color(0.0f, 1.0f, 0.0f, 1.0f));
-    Geometry::BoundingBox local;
-    editor->GetLocalBox(local);
-    if (local.IsValid())
-        Renderer::LineShapes::DrawBoundingBoxTransformed(local, &links, group->worldMatrix,
-                                                         Math3D::Color(1.0f, 1.0f, 0.0f, 1.0f));
+    Geometry::BoundingBox worldBox, localBox;
+    group->GetWorldBox(worldBox);
+    editor->GetLocalBox(localBox);
+    Renderer::LineShapes::DrawSelectionBoxes(worldBox, localBox, group->worldMatrix, &links);
 }
 
 }  // namespace Animation
