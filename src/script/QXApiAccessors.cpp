@@ -25,6 +25,22 @@ void LogIndexFailure(const char* className, const char* shortName, int32_t index
     }
 }
 
+void LogElementFailure(const char* className, const char* shortName, int32_t index, const char* property,
+                       int32_t element, bool elementAtFault, bool textKind) {
+    if (elementAtFault) {
+        if (textKind) {
+            Debugger::Log("Cannot Access component->%s[%d]->%s[*%d]", shortName, index, property, element);
+        } else {
+            Debugger::Log("Cannot Access %s->%s[%d]->%s[*%d]", className, shortName, index, property,
+                          element);
+        }
+    } else if (textKind) {
+        Debugger::Log("Cannot Access component->%s[*%d]->%s[%d] ", shortName, index, property, element);
+    } else {
+        Debugger::Log("Cannot Access %s->%s[*%d]->%s[%d] ", className, shortName, index, property, element);
+    }
+}
+
 QXMatrix ToRecord(const Math3D::Matrix& m) {
     QXMatrix out;
     std::memcpy(out.m, m.m, sizeof(out.m));

@@ -33,6 +33,10 @@ void LogLookupFailure(uint64_t id, const char* group, const char* access, const 
 // "Cannot Access <class>-><short>[*index]-><property>", or the component form of the text kinds.
 void LogIndexFailure(const char* className, const char* shortName, int32_t index, const char* property,
                      bool textKind);
+// The element form "...-><property>[element] " of a group that was not found, or with the asterisk
+// on the element when the element is outside its range.
+void LogElementFailure(const char* className, const char* shortName, int32_t index, const char* property,
+                       int32_t element, bool elementAtFault, bool textKind);
 
 // The component of the id when it is of that class or derives from it; the methods' one lookup.
 template <class Class>
@@ -183,9 +187,11 @@ struct KindText {
 
 // The value object an accessor works on, or null after the failure line. Accessor is the entry's
 // own description: Owner (the class), ClassName, GroupName, ShortName, PropertyName, IndexCount (0:
-// no index check) and Reach (the value of the component at a 0-based slot).
+// no index check), ElementCount (0: no element) and Reach (the value of the component at a 0-based
+// slot and element). Only getters of text kinds use the component form of the "Cannot Access" lines.
 template <class Kind, class Accessor>
-typename Kind::Value* ReachValue(uint32_t low, uint32_t high, int32_t index, const char* access) {
+typename Kind::Value* ReachValue(uint32_t low, uint32_t high, int32_t index, int32_t element,
+                                 const char* access) {
     static const BasicType::InternString className(Accessor::ClassName());
     const uint64_t id = JoinId(low, high);
     Component::ComponentBase* component = Component::FindComponentById(id);
@@ -193,23 +199,40 @@ typename Kind::Value* ReachValue(uint32_t low, uint32_t high, int32_t index, con
         LogLookupFailure(id, Accessor::GroupName(), access, Accessor::PropertyName());
         return nullptr;
     }
+    const bool textForm = Kind::kText && access[0] == 'G';
     if (Accessor::IndexCount() > 0 && (index < 1 || index > Accessor::IndexCount())) {
         LogIndexFailure(Accessor::ClassName(), Accessor::ShortName(), index, Accessor::PropertyName(),
-                        Kind::kText);
+                        textForm);
         return nullptr;
     }
+    auto* owner = static_cast<typename Accessor::Owner*>(component);
+    // A looked-up group's index is only printed: any int, never a slot.
+    const int slot = Accessor::IndexCount() > 0 ? index - 1 : 0;
+    if constexpr (Accessor::ElementCount() > 0) {
+        // The group first (its first element stands for it), then the element.
+        if (Accessor::Reach(owner, slot, 0) == nullptr) {
+            LogElementFailure(Accessor::ClassName(), Accessor::ShortName(), index, Accessor::PropertyName(),
+                              element, false, textForm);
+            return nullptr;
+        }
+        if (element < 1 || element > Accessor::ElementCount()) {
+            LogElementFailure(Accessor::ClassName(), Accessor::ShortName(), index, Accessor::PropertyName(),
+                              element, true, textForm);
+            return nullptr;
+        }
+    }
     typename Kind::Value* value =
-        Accessor::Reach(static_cast<typename Accessor::Owner*>(component), index - 1);
+        Accessor::Reach(owner, slot, Accessor::ElementCount() > 0 ? element - 1 : 0);
     if (value == nullptr) {
         LogIndexFailure(Accessor::ClassName(), Accessor::ShortName(), index, Accessor::PropertyName(),
-                        Kind::kText);
+                        textForm);
     }
     return value;
 }
 
 template <class Kind, class Accessor>
-typename Kind::Result GetValue(uint32_t low, uint32_t high, int32_t index) {
-    typename Kind::Value* value = ReachValue<Kind, Accessor>(low, high, index, "Get");
+typename Kind::Result GetValue(uint32_t low, uint32_t high, int32_t index, int32_t element = 1) {
+    typename Kind::Value* value = ReachValue<Kind, Accessor>(low, high, index, element, "Get");
     if constexpr (Kind::kText) {
         // Valid until this getter runs again.
         static BasicType::WideString text;
@@ -227,13 +250,18 @@ typename Kind::Result GetValue(uint32_t low, uint32_t high, int32_t index) {
 
 // Stores and tells the change list, also for an equal value; nothing is checked or clamped.
 template <class Kind, class Accessor>
-void SetValue(uint32_t low, uint32_t high, int32_t index, typename Kind::Input in) {
-    typename Kind::Value* value = ReachValue<Kind, Accessor>(low, high, index, "Set");
+void SetValue(uint32_t low, uint32_t high, int32_t index, int32_t element, typename Kind::Input in) {
+    typename Kind::Value* value = ReachValue<Kind, Accessor>(low, high, index, element, "Set");
     if (value == nullptr) {
         return;
     }
     Kind::Write(*value, in);
     value->changed.Invoke(value);
+}
+
+template <class Kind, class Accessor>
+void SetValue(uint32_t low, uint32_t high, int32_t index, typename Kind::Input in) {
+    SetValue<Kind, Accessor>(low, high, index, 1, in);
 }
 
 }  // namespace CApi

@@ -12,8 +12,10 @@
         static const char* ShortName() { return #theShort; }                                 \
         static const char* PropertyName() { return #theProperty; }                           \
         static constexpr int IndexCount() { return QX_COUNT_##theShape(theCount); }          \
-        static auto Reach(Owner* component, int slot) {                                      \
+        static constexpr int ElementCount() { return QX_ELEMENTS_##theShape(theCount); }     \
+        static auto Reach(Owner* component, int slot, int element) {                         \
             (void)slot;                                                                      \
+            (void)element;                                                                   \
             return __VA_ARGS__;                                                              \
         }                                                                                    \
     };

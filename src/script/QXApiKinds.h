@@ -6,13 +6,16 @@
 
 #define QX_ID uint32_t idLow, uint32_t idHigh
 
-/* Group shapes: one group, N groups side by side (1-based index), a group found by a lookup. */
+/* Group shapes: one group, N groups side by side (1-based index), a group found by a lookup, and
+ * an array property of a looked-up group (the group index, then a 1-based element index). */
 #define QX_INDEX_Single
 #define QX_INDEX_Array , int32_t index
 #define QX_INDEX_Lookup , int32_t groupIndex
+#define QX_INDEX_LookupElement , int32_t groupIndex, int32_t element
 #define QX_INDEX_ARG_Single , 1
 #define QX_INDEX_ARG_Array , index
 #define QX_INDEX_ARG_Lookup , groupIndex
+#define QX_INDEX_ARG_LookupElement , groupIndex, element
 /* The generator's group kind, and the one the library side is given. */
 #define QX_GROUP_KIND_Single 0
 #define QX_GROUP_KIND_Array 1
@@ -24,6 +27,12 @@
 #define QX_COUNT_Single(n) 0
 #define QX_COUNT_Array(n) n
 #define QX_COUNT_Lookup(n) 0
+#define QX_COUNT_LookupElement(n) 0
+/* The highest element checked, after the group was found; 0: no element. */
+#define QX_ELEMENTS_Single(n) 0
+#define QX_ELEMENTS_Array(n) 0
+#define QX_ELEMENTS_Lookup(n) 0
+#define QX_ELEMENTS_LookupElement(n) n
 
 #define QX_GET_Int int32_t
 #define QX_GET_Bool int32_t

@@ -6,7 +6,9 @@
  *   QX_ACCESSOR(Class, Group, Short, Shape, Count, Property, Kind, value pointer)
  *                                                the getter and setter of one property; the pointer
  *                                                is an expression of `component` (the class) and
- *                                                `slot` (the 0-based group index)
+ *                                                `slot` (the 0-based group index) and, for the
+ *                                                LookupElement shape, `element` (0-based, checked
+ *                                                against Count once the group was found)
  *   QX_METHOD(Class, Method, Result, failure result, (parameters), body)
  *                                                a component method: find, downcast, body
  *   QX_FUNCTION(Class, Method, Result, (parameters), body)

@@ -48,6 +48,9 @@ void MapRigidMesh();
 void MapCube();
 void MapSphere();
 void MapLight();
+void MapAnimation();
+void MapFbx();
+void MapFbxNodeMesh();
 // Binds nothing: the place of a class without functions of its own.
 void MapNothing();
 // The core generator and the four core maps, once per process.

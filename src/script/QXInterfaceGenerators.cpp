@@ -1,10 +1,15 @@
 // The interface generators, one per property group of the declaration lists: each writes the
 // engine-side and the script-side texts of its group from a temporary instance with its defaults.
 #include "Component/PropertyInstance.h"
+#include "Object/Fbx/PropertyFbxAnimation.h"
+#include "Object/Fbx/PropertyFbxAnimationList.h"
+#include "Object/Fbx/PropertyFbxFile.h"
+#include "Object/Fbx/PropertyFbxNodeMesh.h"
 #include "Object/PropertyRigidMesh.h"
 #include "Object/PropertyShapes.h"
 #include "Object/Sound/PropertyListener.h"
 #include "Object/Sound/PropertySound.h"
+#include "Resource/Material/PropertyMaterial.h"
 #include "Scene/PropertyCamera.h"
 #include "Scene/PropertyFog.h"
 #include "Scene/PropertyLight.h"
@@ -15,6 +20,7 @@
 #include "render/ColorFilter.h"
 #include "script/PropertyScript.h"
 #include "script/QXInterface.h"
+#include "script/QXApiModelBodies.h"
 #include "script/QXInterfaceApi.h"
 
 namespace Tovra {

@@ -56,6 +56,27 @@ void MapTaskYardComponent() {
 #include "script/QXApiListEnd.h"
 }
 
+void MapAnimation() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListAnimation.inc"
+#include "script/QXApiListEnd.h"
+}
+
+void MapFbx() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListFbx.inc"
+#include "script/QXApiListEnd.h"
+}
+
+void MapFbxNodeMesh() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListFbxNodeMesh.inc"
+#include "script/QXApiListEnd.h"
+}
+
 void MapCamera() {
 #include "script/QXApiMapForms.h"
 #include "script/QXApiListBegin.h"

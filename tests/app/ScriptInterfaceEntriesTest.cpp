@@ -66,6 +66,24 @@ TEST(ScriptInterfaceEntriesTest, RegistrationAddsTheFilledEntriesInTableOrderAnd
                                                    &QX::RunGenerator<&QX::GenerateBlurPropertyBlur>,
                                                    &QX::RunGenerator<&QX::GenerateLightPropertyLight>};
     EXPECT_EQ(Among(QX::GeneratorSet(), sceneGenerators), sceneGenerators);
+    // The model classes: each class's generators in the table's order, then its map; the node
+    // base's generator comes before the empty map entry that stands for its map.
+    const Function animationGenerator = &QX::RunGenerator<&QX::GenerateAnimationPropertyAnimation>;
+    const std::vector<Function> modelGenerators = {
+        &QX::RunGenerator<&QX::GenerateFbxPropertyFbxFile>,
+        &QX::RunGenerator<&QX::GenerateFbxPropertyFbxAnimation>,
+        &QX::RunGenerator<&QX::GenerateFbxPropertyFbxAnimationList>,
+        &QX::RunGenerator<&QX::GenerateFbxNodeBasePropertyFbxFile>,
+        &QX::RunGenerator<&QX::GenerateFbxNodeMeshPropertyMaterial>,
+        &QX::RunGenerator<&QX::GenerateFbxNodeMeshPropertyFbxNodeMesh>,
+    };
+    std::vector<Function> generators = {animationGenerator};
+    generators.insert(generators.end(), modelGenerators.begin(), modelGenerators.end());
+    generators.push_back(scriptGenerator);
+    EXPECT_EQ(Among(QX::GeneratorSet(), generators), generators);
+    const std::vector<Function> modelMaps = {&QX::MapAnimation, &QX::MapTaskYardComponent, &QX::MapFbx,
+                                             &QX::MapFbxNodeMesh, &QX::MapScriptComponent};
+    EXPECT_EQ(Among(QX::MapSet(), modelMaps), modelMaps);
     // No map ran without a library and no generator wrote its files.
     for (const std::string& line : log.lines) {
         EXPECT_EQ(line.find("QX_INTERFACE_MAP_VAR"), std::string::npos) << line;

@@ -364,11 +364,11 @@ TEST(CApiAccessorTest, ArrayIndexesOutsideOneToThreeLogAndStoreNothing) {
                              "Cannot Access ApiProbe->PropSlot[*0]->Weight",
                              "Cannot Access ApiProbe->PropSlot[*0]->Weight",
                              "Cannot Access component->PropSlot[*0]->Name",
-                             "Cannot Access component->PropSlot[*0]->Name",
+                             "Cannot Access ApiProbe->PropSlot[*0]->Name",
                              "Cannot Access ApiProbe->PropSlot[*4]->Weight",
                              "Cannot Access ApiProbe->PropSlot[*4]->Weight",
                              "Cannot Access component->PropSlot[*4]->Name",
-                             "Cannot Access component->PropSlot[*4]->Name",
+                             "Cannot Access ApiProbe->PropSlot[*4]->Name",
                          }));
 }
 

@@ -26,7 +26,8 @@ protected:
         ASSERT_NE(getcwd(current, sizeof(current)), nullptr);
         previous = current;
         for (const char* folder :
-             {"work", "Platform/Scene/Property", "Platform/Resource/Script", kListGeneratedLibrary}) {
+             {"work", "Platform/Scene/Property", "Platform/Resource/Script", "Platform/Object/Animation",
+              "Platform/Object/Fbx", kListGeneratedLibrary}) {
             std::filesystem::create_directories(tree.Get() + "/" + folder);
         }
         ASSERT_EQ(chdir((tree.Get() + "/work").c_str()), 0);
@@ -68,6 +69,52 @@ TEST_F(CApiGeneratorTest, TransformAndScriptGroupsWriteTheirFiveTexts) {
               std::string::npos);
     // Unchanged texts are not written again.
     EXPECT_EQ(QX::GenerateTransformGroupPropertyTransform(), 0);
+}
+
+// The model classes' groups: each in its class's folder and namespace; the material group, found
+// through the node mesh, in the lookup form on the engine side and the array form in the library.
+TEST_F(CApiGeneratorTest, ModelGroupsWriteTheirTextsInTheirClassFolders) {
+    const struct {
+        int (*generate)();
+        const char* stem;
+        const char* engineText;
+        const char* libraryText;
+    } cases[] = {
+        {&QX::GenerateAnimationPropertyAnimation,
+         "Platform/Object/Animation/QXInterfaceAnimationPropertyAnimation",
+         "SINGLE_SINGLE( float, EngineNamespace::Animation, Animation, PropertyAnimation, PropAnimation, "
+         "AnimationSpeed",
+         "AnimationSpeed"},
+        {&QX::GenerateFbxPropertyFbxAnimation, "Platform/Object/Fbx/QXInterfaceFbxPropertyFbxAnimation",
+         "EngineNamespace::Fbx, Fbx, PropertyFbxAnimation, PropFbxAnimation, AnimationLoopTime",
+         "AnimationLoopTime"},
+        {&QX::GenerateFbxPropertyFbxFile, "Platform/Object/Fbx/QXInterfaceFbxPropertyFbxFile",
+         "EngineNamespace::Fbx, Fbx, PropertyFbxFile, PropFbxFile, FbxFile", "FbxFile"},
+        {&QX::GenerateFbxNodeBasePropertyFbxFile, "Platform/Object/Fbx/QXInterfaceFbxNodeBasePropertyFbxFile",
+         "EngineNamespace::Fbx, FbxNodeBase, PropertyFbxFile, PropFbxFile, FbxFile", "FbxFile"},
+        {&QX::GenerateFbxNodeMeshPropertyFbxNodeMesh,
+         "Platform/Object/Fbx/QXInterfaceFbxNodeMeshPropertyFbxNodeMesh",
+         "EngineNamespace::Fbx, FbxNodeMesh, PropertyFbxNodeMesh, PropFbxNodeMesh, IndependentMaterial",
+         "IndependentMaterial"},
+        {&QX::GenerateFbxNodeMeshPropertyMaterial,
+         "Platform/Object/Fbx/QXInterfaceFbxNodeMeshPropertyMaterial",
+         "QX_LINK_FUNCTION_GET_GETFUNC_ARRAY_SINGLE( float, EngineNamespace::Fbx, FbxNodeMesh, "
+         "PropertyMaterial, "
+         "PropMaterial, Opacity",
+         "ENGINE_PROPERTY_VALUE_METHOD_IMPL_ARRAY_SINGLE( float, FbxNodeMesh, PropertyMaterial, Opacity"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stem);
+        EXPECT_EQ(c.generate(), 5);
+        EXPECT_NE(Read(std::string(c.stem) + "Impl.v2.interface").find(c.engineText), std::string::npos);
+        const std::string name = std::string(c.stem).substr(std::string(c.stem).rfind("QXInterface") + 11);
+        EXPECT_NE(
+            Read(std::string(kListGeneratedLibrary) + "/Interface" + name + "ECppMethodImpl.v2.interface")
+                .find(c.libraryText),
+            std::string::npos);
+    }
+    // The animation-file list has no properties until a model fills it.
+    EXPECT_GE(QX::GenerateFbxPropertyFbxAnimationList(), 0);
 }
 
 TEST_F(CApiGeneratorTest, SceneClassGroupsWriteTheirTextsIntoTheirOwnFolders) {

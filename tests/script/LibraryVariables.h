@@ -57,6 +57,46 @@ inline std::vector<MappedName> TaskYardComponentNames() {
 #include "script/QXApiListEnd.h"
     };
 }
+#define QX_ACCESSOR(Class, Group, Short, Shape, Count, Property, Kind, ...) \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##Group##_Get##Property)            \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##Group##_Set##Property)
+#define QX_METHOD(Class, Method, Result, Failure, Params, ...) \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##_##Method)
+
+inline std::vector<MappedName> AnimationNames() {
+    return {
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListAnimation.inc"
+#include "script/QXApiListEnd.h"
+    };
+}
+
+#define QX_ACCESSOR(Class, Group, Short, Shape, Count, Property, Kind, ...) \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##Group##_Get##Property)            \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##Group##_Set##Property)
+#define QX_METHOD(Class, Method, Result, Failure, Params, ...) \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##_##Method)
+
+inline std::vector<MappedName> FbxNames() {
+    return {
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListFbx.inc"
+#include "script/QXApiListEnd.h"
+    };
+}
+
+#define QX_ACCESSOR(Class, Group, Short, Shape, Count, Property, Kind, ...) \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##Group##_Get##Property)            \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##Group##_Set##Property)
+
+inline std::vector<MappedName> FbxNodeMeshNames() {
+    return {
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListFbxNodeMesh.inc"
+#include "script/QXApiListEnd.h"
+    };
+}
+
 // The maps of the camera, the World, sound, the post effects, meshes and lights, in this order; each
 // class's names follow a marker entry "class:<Class>" without an engine function.
 #define QX_CLASS(Class, ...) MappedName{"class:" #Class, nullptr},
@@ -130,6 +170,9 @@ public:
 #include "script/QXApiListCube.inc"
 #include "script/QXApiListSphere.inc"
 #include "script/QXApiListLight.inc"
+#include "script/QXApiListAnimation.inc"
+#include "script/QXApiListFbx.inc"
+#include "script/QXApiListFbxNodeMesh.inc"
 #include "script/QXApiListEnd.h"
 #undef LIBRARY_VIEW_MEMBER
 };
