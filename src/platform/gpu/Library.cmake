@@ -24,7 +24,7 @@ if(TARGET vl_platform_gpu)
   # The compiler path needs glslang's HLSL declarations; they are private to the layer.
   target_compile_definitions(vl_platform_gpu PRIVATE ENABLE_HLSL)
 endif()
-if(TARGET vl_platform_gpu AND (VL_SANITIZE OR VL_FUZZ))
+if(TARGET vl_platform_gpu AND VL_SANITIZE)
   # glslang is built without RTTI, so the sanitizer's dynamic-type check cannot
   # look at its classes; every other check stays on.
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/ShaderCompiler.cpp
