@@ -56,6 +56,7 @@ bool ResolveFfmpeg(FfmpegApi* api) {
     resolve(api->av_frame_get_buffer, 0, "av_frame_get_buffer");
     resolve(api->av_frame_unref, 0, "av_frame_unref");
     resolve(api->av_log_set_level, 0, "av_log_set_level");
+    resolve(api->av_max_alloc, 0, "av_max_alloc");
     resolve(api->av_packet_alloc, 3, "av_packet_alloc");
     resolve(api->av_packet_free, 3, "av_packet_free");
     resolve(api->av_packet_unref, 3, "av_packet_unref");
@@ -83,6 +84,7 @@ bool ResolveFfmpeg(FfmpegApi* api) {
 }  // namespace
 
 namespace {
+constexpr size_t kLargestFfmpegBlock = size_t(256) << 20;
 FfmpegApi ffmpegApi;
 std::atomic<const FfmpegApi*> ffmpegOpened{nullptr};
 std::once_flag ffmpegOnce;
@@ -91,6 +93,9 @@ std::once_flag ffmpegOnce;
 const FfmpegApi* OpenFfmpeg() {
     std::call_once(ffmpegOnce, [] {
         if (ResolveFfmpeg(&ffmpegApi)) {
+            // A file's own header sizes FFmpeg's tables: a few bytes of sample count can ask for
+            // gigabytes. No single block may exceed what the largest frame needs (8K RGBA, 133 MB).
+            ffmpegApi.av_max_alloc(kLargestFfmpegBlock);
             ffmpegOpened = &ffmpegApi;
         }
     });

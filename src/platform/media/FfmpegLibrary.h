@@ -7,6 +7,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/mem.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -23,6 +24,7 @@ struct FfmpegApi {
     decltype(&::av_frame_get_buffer) av_frame_get_buffer = nullptr;
     decltype(&::av_frame_unref) av_frame_unref = nullptr;
     decltype(&::av_log_set_level) av_log_set_level = nullptr;
+    decltype(&::av_max_alloc) av_max_alloc = nullptr;
     decltype(&::av_packet_alloc) av_packet_alloc = nullptr;
     decltype(&::av_packet_free) av_packet_free = nullptr;
     decltype(&::av_packet_unref) av_packet_unref = nullptr;
