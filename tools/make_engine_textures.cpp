@@ -99,15 +99,14 @@ int main(int argc, char** argv) {
             return Rgba{200, 200, 200, 255};
         return Rgba{0, 0, 0, 0};
     });
-    // The particles' default: a soft round white spot on black, its alpha falling off with it, so
-    // that it shows under alpha blending and under colour blending alike.
+    // The particles' default: a soft round white spot whose alpha falls off from the middle; the
+    // particle colour tints it.
     const std::string particles = command.arguments[0] + "/ParticleSystem";
     std::filesystem::create_directories(particles, made);
     ok &= WritePng(particles + "/ParticleCloudBlack.png", 64, [](int x, int y) {
         const float d = std::sqrt(float((x - 31.5f) * (x - 31.5f) + (y - 31.5f) * (y - 31.5f))) / 32.0f;
         const float glow = d >= 1.0f ? 0.0f : 0.5f + 0.5f * std::cos(d * 3.14159265f);
-        const uint8_t level = Clamp(255 * glow);
-        return Rgba{level, level, level, level};
+        return Rgba{255, 255, 255, Clamp(255 * glow)};
     });
     if (!ok) {
         std::fprintf(stderr, "could not write the textures into %s\n", folder.c_str());

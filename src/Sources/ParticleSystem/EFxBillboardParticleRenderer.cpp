@@ -17,6 +17,7 @@
 #include "foundation/Matrix.h"
 #include "foundation/Path.h"
 #include "render/ShaderComponentLink.h"
+#include "render/VertexBuffer.h"
 
 namespace Tovra {
 namespace Particle {
@@ -208,11 +209,15 @@ void EFxBillboardParticleRenderer::CreateBuffers() {
 }
 
 void EFxBillboardParticleRenderer::DestroyBuffers() {
-    // The vertex buffer was sized for the old pool: it goes with the mesh.
-    if (meshProperty.drawer.vertices.GetVertices() == vertexSet.get()) {
-        meshProperty.drawer.vertices.Release();
+    // The vertex buffer was sized for the old pool: the set gets a fresh one. The set itself and
+    // its material stay, so the material is applied once, not at every pool size.
+    if (vertexSet) {
+        if (vertexSet->buffer.impl && vertexSet->buffer.impl.use_count() == 1) {
+            vertexSet->buffer.impl->Clear();
+        }
+        vertexSet->buffer.impl = std::make_shared<Renderer::VertexBufferImpl>();
+        vertexSet->mesh.SetUnpooled(nullptr);
     }
-    vertexSet.reset();
     mesh.reset();
     poolIndices.clear();
     writtenCount = 0;
@@ -341,7 +346,9 @@ void EFxBillboardParticleRenderer::ComputeBillboardAxes(Vector3& x, Vector3& y, 
     const bool accurate = GetBillboardAccurateFacing();
     if (accurate && b != nullptr &&
         (type == kPointType || type == kOrientedCommon || type == kOrientedSelf)) {
-        cameraDirection = VecUnit(VecMinus(b->Position, cameraPosition));
+        // The engine's cameras look along +z, so the frame's direction Q(0, 0, -1) points back
+        // at the eye; the per-billboard one does the same, or the quads would turn mirrored.
+        cameraDirection = VecUnit(VecMinus(cameraPosition, b->Position));
     }
     const Vector3& d = cameraDirection;
     switch (type) {
@@ -477,7 +484,7 @@ void EFxBillboardParticleRenderer::ApplyMaterial() {
 }
 
 void EFxBillboardParticleRenderer::EndFrameBillboards() {
-    if (!materialPrepared) {
+    if (!vertexSet) {
         Resource::PropertyMaterial* material = GetMaterialProperty();
         material->pixelShader.value = BasicType::String("ParticleDefault");
         material->vertexShader.value = BasicType::String("ParticleDefault");
@@ -489,15 +496,18 @@ void EFxBillboardParticleRenderer::EndFrameBillboards() {
             material->textureDiffuse.value =
                 FileIO::Path::EngineData("ParticleSystem/ParticleCloudBlack.png");
         }
-        ApplyMaterial();
-        materialPrepared = true;
-    }
-    if (!vertexSet) {
+        // Attaching runs the material's post-load step: textures, program and device states.
         vertexSet.reset(new Resource::VerticesFormatted);
         vertexSet->material.Attach(&meshProperty.drawer.GetDefaultMaterial());
     }
-    // Only the quads written this frame are drawn, never the pool's older ones.
-    mesh->indices32.SetCount(static_cast<int>(6 * writtenCount));
+    // Only the quads written this frame are drawn, never the pool's older ones: the index list is
+    // the pattern's first 6 per written quad (an array cut short keeps nothing beyond its count).
+    const int indexCount = static_cast<int>(6 * writtenCount);
+    mesh->indices32.SetCount(indexCount);
+    int32_t* indices = mesh->indices32.GetData();
+    for (int i = 0; i < indexCount; ++i) {
+        indices[i] = static_cast<int32_t>(poolIndices[size_t(i)]);
+    }
     vertexSet->mesh.SetUnpooled(mesh.get());
     if (writtenCount > 0) {
         vertexSet->Rebuild();

@@ -219,7 +219,6 @@ private:
     Math3D::Vector2* writeUV = nullptr;
     std::vector<BillboardRect> textureRects;
     bool buffersCreated = false;
-    bool materialPrepared = false;
     unsigned poolSize = 0;
     bool externalData = false;
     bool autoUpdate = true;
