@@ -316,3 +316,18 @@ TEST(ParticleBillboardRendererTest, ASystemAdoptsTheRendererItsContainerHoldsEls
         EXPECT_TRUE(renderer->IsExternalData()) << "bound, present " << present;
     }
 }
+
+TEST(ParticleBillboardRendererTest, WithoutAMainComponentNoCameraFrameIsBuiltAndNothingDrawn) {
+    RendererBench bench;
+    // A renderer alone in a container without a transform group.
+    Component::Container* bare = new Component::Container;
+    bench.made.scene.root->AppendChild(bare);
+    auto* lone = static_cast<EFxBillboardParticleRenderer*>(
+        bare->CreateComponent(EngineNames::EFxBillboardParticleRenderer));
+    ASSERT_NE(lone, nullptr);
+    lone->SetPoolSize(4);
+    lone->SetCamera(bench.camera);
+    EXPECT_EQ(lone->GetCamera(), bench.camera) << "the camera is recorded";
+    ExpectVector(lone->CameraPosition(), Vector3(0, 0, 0), "no camera frame");
+    EXPECT_FALSE(lone->Draw(bench.camera, nullptr)) << "nothing drawn without a transform group";
+}

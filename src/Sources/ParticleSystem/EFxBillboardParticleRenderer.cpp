@@ -516,6 +516,9 @@ void EFxBillboardParticleRenderer::EndFrameBillboards() {
 
 bool EFxBillboardParticleRenderer::Draw(Scene::Camera* shown, Renderer::ShaderComponentLinkSet* links) {
     camera = shown;
+    if (GetTransformGroup() == nullptr) {
+        return false;
+    }
     if (!vertexSet || writtenCount == 0) {
         return true;
     }
