@@ -109,7 +109,7 @@ TEST_F(ShaderSetTest, EveryShaderFileOfBothSetsCompiles) {
             EXPECT_EQ(std::string::npos, std::string(shader->errors.GetText()).find("FAILED"));
             ++files;
         }
-        EXPECT_EQ(48, files);  // both stages of twenty-two names, four one-mode background pixel shaders
+        EXPECT_EQ(50, files);  // both stages of twenty-three names, four one-mode background pixel shaders
     }
 }
 

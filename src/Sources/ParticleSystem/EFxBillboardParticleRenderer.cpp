@@ -516,7 +516,8 @@ void EFxBillboardParticleRenderer::EndFrameBillboards() {
 
 bool EFxBillboardParticleRenderer::Draw(Scene::Camera* shown, Renderer::ShaderComponentLinkSet* links) {
     camera = shown;
-    if (GetTransformGroup() == nullptr) {
+    // Without a main component there is no camera frame: nothing is drawn.
+    if (owner == nullptr || dynamic_cast<Scene::TransformGroup*>(owner->GetComponentBySlot(0)) == nullptr) {
         return false;
     }
     if (!vertexSet || writtenCount == 0) {
