@@ -1,6 +1,7 @@
 // Writes the engine's default textures into enginedata/textures with the
 // engine's own image writers: the stand-ins for missing textures, the flat
-// normal map, the default environment and the background's sun and grid.
+// normal map, the default environment, the background's sun and grid, and the particles' spot
+// (into enginedata/ParticleSystem).
 // Usage: vistaleaf-make-engine-textures ENGINEDATA_FOLDER
 #include <cmath>
 #include <cstdio>
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
     const ToolCommandLine::Parsed command =
         ToolCommandLine::Parse(argc, argv,
                                "vistaleaf-make-engine-textures ENGINEDATA_FOLDER\n"
-                               "Writes the engine's default textures into ENGINEDATA_FOLDER/textures.",
+                               "Writes the engine's default textures into ENGINEDATA_FOLDER/textures and\n"
+                               "ENGINEDATA_FOLDER/ParticleSystem.",
                                1, 1);
     if (command.exitCode >= 0) {
         return command.exitCode;
@@ -96,6 +98,15 @@ int main(int argc, char** argv) {
         if (x == 0 || y == 0)
             return Rgba{200, 200, 200, 255};
         return Rgba{0, 0, 0, 0};
+    });
+    // The particles' default: a soft round white spot whose alpha falls off from the middle; the
+    // particle colour tints it.
+    const std::string particles = command.arguments[0] + "/ParticleSystem";
+    std::filesystem::create_directories(particles, made);
+    ok &= WritePng(particles + "/ParticleCloudBlack.png", 64, [](int x, int y) {
+        const float d = std::sqrt(float((x - 31.5f) * (x - 31.5f) + (y - 31.5f) * (y - 31.5f))) / 32.0f;
+        const float glow = d >= 1.0f ? 0.0f : 0.5f + 0.5f * std::cos(d * 3.14159265f);
+        return Rgba{255, 255, 255, Clamp(255 * glow)};
     });
     if (!ok) {
         std::fprintf(stderr, "could not write the textures into %s\n", folder.c_str());

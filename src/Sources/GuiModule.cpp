@@ -5,6 +5,7 @@
 #include "Sources/GuiCollider.h"
 #include "Sources/GuiPanel.h"
 #include "Sources/GuiRoot.h"
+#include "Sources/ParticleSystem/EFxBillboardParticleRenderer.h"
 #include "Sources/ParticleSystem/EFxParticleSystem.h"
 #include "Sources/ParticleSystem/ParticleContainerSet.h"
 #include "Sources/PointCloudRenderer.h"
@@ -61,7 +62,8 @@ const GuiRuntimeClassEntry kGuiRuntimeClasses[] = {
     {"EGuiLabel", "EGuiGroup", nullptr, nullptr},
     {"EFxParticleSystem", "EFParticle", &Particle::EFxParticleSystem::Create,
      &Particle::EFxParticleSystem::IsKindOfClass},
-    {"EFxBillboardParticleRenderer", "EFParticle", nullptr, nullptr},
+    {"EFxBillboardParticleRenderer", "EFParticle", &Particle::EFxBillboardParticleRenderer::Create,
+     &Particle::EFxBillboardParticleRenderer::IsKindOfClass},
     {"EPointCloudRenderer", "etc", &EPointCloudRenderer::Create, &EPointCloudRenderer::IsKindOfClass},
 };
 constexpr int kGuiRuntimeClassCount = sizeof(kGuiRuntimeClasses) / sizeof(kGuiRuntimeClasses[0]);

@@ -109,7 +109,7 @@ TEST_F(ShaderSetTest, EveryShaderFileOfBothSetsCompiles) {
             EXPECT_EQ(std::string::npos, std::string(shader->errors.GetText()).find("FAILED"));
             ++files;
         }
-        EXPECT_EQ(51, files);  // both stages of twenty-three names, five one-mode background pixel shaders
+        EXPECT_EQ(53, files);  // both stages of twenty-four names, five one-mode background pixel shaders
     }
 }
 

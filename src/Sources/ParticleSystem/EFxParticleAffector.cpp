@@ -32,8 +32,21 @@ void EFxParticleAffector::InitParticle(EFxParticle&) {}
 
 void EFxParticleAffector::AffectParticles(EFxParticleSystem&, float) {}
 
-#define VL_PARTICLE_AFFECTOR(Class, name, key) \
-    Class::Class(EFxParticleSystem* owningSystem) : EFxParticleAffector(owningSystem, name, key) {}
+namespace {
+
+// What a kind does once it is made; only ColorFader2 does anything.
+void AfterConstruction(EFxParticleAffector*) {}
+
+void AfterConstruction(EFxColorFaderAffector2* affector) {
+    affector->GetSystem()->affectorGroup.colorFader2StateChange.value = 1.0f;
+}
+
+}  // namespace
+
+#define VL_PARTICLE_AFFECTOR(Class, name, key)                                                     \
+    Class::Class(EFxParticleSystem* owningSystem) : EFxParticleAffector(owningSystem, name, key) { \
+        AfterConstruction(this);                                                                   \
+    }
 #include "Sources/ParticleSystem/ParticleAffectorList.inc"
 #undef VL_PARTICLE_AFFECTOR
 

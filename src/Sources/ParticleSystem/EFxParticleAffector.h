@@ -40,13 +40,71 @@ protected:
     bool ownEnabled = false;
 };
 
-#define VL_PARTICLE_AFFECTOR(Class, typeName, enabledKey) \
-    class Class : public EFxParticleAffector {            \
-    public:                                               \
-        explicit Class(EFxParticleSystem* system);        \
-    };
-#include "Sources/ParticleSystem/ParticleAffectorList.inc"
-#undef VL_PARTICLE_AFFECTOR
+// Each kind reads its values from the Affector group at every call.
+class EFxColorFaderAffector : public EFxParticleAffector {
+public:
+    explicit EFxColorFaderAffector(EFxParticleSystem* system);
+    void AffectParticles(EFxParticleSystem& system, float step) override;
+};
+
+// Fades with ColorFaderAdjust until ColorFader2StateChange seconds of life remain, then with
+// ColorFader2Adjust.
+class EFxColorFaderAffector2 : public EFxParticleAffector {
+public:
+    // Sets ColorFader2StateChange to 1.
+    explicit EFxColorFaderAffector2(EFxParticleSystem* system);
+    void AffectParticles(EFxParticleSystem& system, float step) override;
+};
+
+// Inert: no key enables it and it changes nothing.
+class EFxColorImageAffector : public EFxParticleAffector {
+public:
+    explicit EFxColorImageAffector(EFxParticleSystem* system);
+    bool IsEnabled() override { return false; }
+    void SetEnabled(bool) override {}
+
+    void* image = nullptr;
+    std::string imageName;
+};
+
+class EFxColorInterpolatorAffector : public EFxParticleAffector {
+public:
+    explicit EFxColorInterpolatorAffector(EFxParticleSystem* system);
+    void AffectParticles(EFxParticleSystem& system, float step) override;
+};
+
+// Bounces the particles that would cross the plane in this step back to its front.
+class EFxDeflectorPlaneAffector : public EFxParticleAffector {
+public:
+    explicit EFxDeflectorPlaneAffector(EFxParticleSystem* system);
+    void AffectParticles(EFxParticleSystem& system, float step) override;
+};
+
+class EFxDirectionRandomiserAffector : public EFxParticleAffector {
+public:
+    explicit EFxDirectionRandomiserAffector(EFxParticleSystem* system);
+    void AffectParticles(EFxParticleSystem& system, float step) override;
+};
+
+class EFxLinearForceAffector : public EFxParticleAffector {
+public:
+    explicit EFxLinearForceAffector(EFxParticleSystem* system);
+    void AffectParticles(EFxParticleSystem& system, float step) override;
+};
+
+// Gives every new particle a start rotation and speed, enabled or not (two draws, always).
+class EFxRotationAffector : public EFxParticleAffector {
+public:
+    explicit EFxRotationAffector(EFxParticleSystem* system);
+    void InitParticle(EFxParticle& particle) override;
+    void AffectParticles(EFxParticleSystem& system, float step) override;
+};
+
+class EFxScaleAffector : public EFxParticleAffector {
+public:
+    explicit EFxScaleAffector(EFxParticleSystem* system);
+    void AffectParticles(EFxParticleSystem& system, float step) override;
+};
 
 }  // namespace Particle
 }  // namespace Tovra

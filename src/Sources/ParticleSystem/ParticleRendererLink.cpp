@@ -1,7 +1,7 @@
 #include "Sources/ParticleSystem/ParticleRendererLink.h"
 
 #include "Component/ContainerComponent.h"
-#include "Sources/ParticleSystem/ParticleSystemRenderer.h"
+#include "Sources/ParticleSystem/EFxBillboardParticleRenderer.h"
 #include "foundation/EngineNames.h"
 
 namespace Tovra {
@@ -13,7 +13,12 @@ bool IsParticleRendererComponent(Component::ContainerComponent* component) {
 
 ParticleSystemRenderer* AttachRendererComponent(Component::ContainerComponent* component,
                                                 EFxParticleSystem*) {
-    return dynamic_cast<ParticleSystemRenderer*>(component);
+    auto* billboards = dynamic_cast<EFxBillboardParticleRenderer*>(component);
+    if (billboards == nullptr) {
+        return nullptr;
+    }
+    billboards->AttachToParticleSystem();
+    return billboards;
 }
 
 }  // namespace Particle
