@@ -4,6 +4,8 @@
 // heap allocations per step of all systems: none once the pools are full.
 #include <benchmark/benchmark.h>
 
+#include "HeapAllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -17,40 +19,6 @@
 #include "Sources/ParticleSystem/EFxParticleSystem.h"
 #include "foundation/EngineNames.h"
 #include "foundation/Random.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-// These replace the global pair, so new and free do match; GCC 12 cannot see that once it inlines
-// the replacement into a call site.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size != 0 ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -117,11 +85,11 @@ void BM_ParticleStep500Systems(benchmark::State& state) {
     for (int i = 0; i < 60; ++i) {
         field.Step();
     }
-    const long before = allocations.load();
+    const long before = heapAllocations.load();
     for (auto _ : state) {
         field.Step();
     }
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(heapAllocations.load() - before),
                                                   benchmark::Counter::kAvgIterations);
     state.counters["active"] = static_cast<double>(field.Active());
     state.SetItemsProcessed(state.iterations() * kSystems * 200);

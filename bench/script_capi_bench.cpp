@@ -4,6 +4,8 @@
 // value. "allocs" counts the heap allocations per call: none on the scalar and record paths.
 #include <benchmark/benchmark.h>
 
+#include "HeapAllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -13,40 +15,6 @@
 #include "Scene/TransformGroup.h"
 #include "script/QXApiAccessors.h"
 #include "script/QXInterfaceApi.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-// These replace the global pair, so new and free do match; GCC 12 cannot see that once it inlines
-// the replacement into a call site.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size != 0 ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -107,11 +75,11 @@ Fn* Bound(Fn* function) {
 template <class Body>
 void Measure(benchmark::State& state, Body body) {
     body();  // the first call builds the statics
-    const long before = allocations.load();
+    const long before = heapAllocations.load();
     for (auto _ : state) {
         body();
     }
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(heapAllocations.load() - before),
                                                   benchmark::Counter::kAvgIterations);
 }
 
