@@ -43,8 +43,12 @@ protected:
         view->SetupView(kWidth, kHeight);
     }
 
-    // A widget with a collider on its own container below parent, centred at (x, y).
+    // A widget with a collider on its own container below parent (else below a panel of its own,
+    // so that no default GUI is built), centred at (x, y).
     QuadWidget* Widget(Container* parent, float x, float y, int depth = 0, int size = 40) {
+        if (parent == nullptr) {
+            parent = gui.AddPanel()->owner;
+        }
         QuadWidget* widget = gui.AddWidget(parent, size, size);
         widget->GetWidgetGroup().depth.value = depth;
         auto* group = static_cast<Scene::TransformGroup*>(widget->owner->GetComponent(0));
@@ -116,7 +120,7 @@ TEST_F(GuiRaycastTest, DisabledAndInactiveCollidersAreNeverHit) {
     EXPECT_EQ(HitAt(Vector3(0, 0, 0)), nullptr);
     Gui::GetComponent<Gui::EGuiCollider>(widget->owner)->SetEnabled(true);
 
-    Container* parent = gui.scene.Child();
+    Container* parent = gui.scene.Child(gui.AddPanel()->owner);
     QuadWidget* nested = Widget(parent, 60, 0);
     EXPECT_EQ(HitAt(Vector3(60, 0, 0)), nested->owner);
     parent->GetInstance().enabled.value = false;
@@ -125,7 +129,7 @@ TEST_F(GuiRaycastTest, DisabledAndInactiveCollidersAreNeverHit) {
 
 TEST_F(GuiRaycastTest, ASingleHitSkipsTheDepthTestTwoDropADisabledOne) {
     // A bare collider over a container whose only widget is disabled.
-    Container* holder = gui.scene.Child();
+    Container* holder = gui.scene.Child(gui.AddPanel()->owner);
     QuadWidget* inner = gui.AddWidget(holder, 40, 40);
     holder->CreateComponent(EngineNames::EGuiCollider);
     inner->SetEnabled(false);
