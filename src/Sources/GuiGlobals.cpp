@@ -1,4 +1,5 @@
 #include "Sources/GuiGlobals.h"
+#include "Sources/GuiEventState.h"
 
 #include "Scene/Camera.h"
 #include "Scene/World.h"
@@ -141,6 +142,7 @@ void Reset() {
     SetWorld(nullptr);
     SetMainView(nullptr);
     State() = GuiState();
+    ResetEventState();
 }
 
 }  // namespace EGuiGlobals

@@ -2,6 +2,7 @@
 
 #include "Component/ComponentModule.h"
 #include "Sources/GuiBaseObject.h"
+#include "Sources/GuiCamera.h"
 #include "Sources/GuiCollider.h"
 #include "Sources/GuiPanel.h"
 #include "Sources/GuiRoot.h"
@@ -25,7 +26,7 @@ bool guiModuleRegistered = false;
 // never registered.
 const GuiRuntimeClassEntry kGuiRuntimeClasses[] = {
     {"EGuiRoot", "EGuiGroup", &EGuiRoot::Create, &EGuiRoot::IsKindOfClass},
-    {"EGuiCamera", "EGuiGroup", nullptr, nullptr},
+    {"EGuiCamera", "EGuiGroup", &EGuiCamera::Create, &EGuiCamera::IsKindOfClass},
     {"EGuiPanel", "EGuiGroup", &EGuiPanel::Create, &EGuiPanel::IsKindOfClass},
     {"EGuiTexture", "EGuiGroup", nullptr, nullptr},
     {"EGuiCollider", "EGuiGroup", &EGuiCollider::Create, &EGuiCollider::IsKindOfClass},

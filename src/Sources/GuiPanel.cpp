@@ -7,6 +7,7 @@
 #include "Component/Container.h"
 #include "Scene/Camera.h"
 #include "Scene/TransformGroup.h"
+#include "Sources/GuiDefaultGui.h"
 #include "Sources/GuiGlobals.h"
 #include "Sources/GuiWidget.h"
 #include "foundation/Archive.h"
@@ -539,8 +540,17 @@ EGuiPanel* EGuiPanel::FindPanelInHierarchy(Component::Container* container) {
 }
 
 EGuiPanel* EGuiPanel::FindPanelFor(Component::Container* container) {
-    // Without a panel above, the default GUI created at the root supplies one once it exists.
-    return FindPanelInHierarchy(container);
+    if (EGuiPanel* found = FindPanelInHierarchy(container)) {
+        return found;
+    }
+    // Without a panel above, the default GUI supplies one, asked with the topmost container below
+    // the scene root.
+    Component::Container* top = container;
+    while (top != nullptr && top->GetParentContainer() != nullptr &&
+           top->GetParentContainer()->GetParentContainer() != nullptr) {
+        top = top->GetParentContainer();
+    }
+    return CreateDefaultGui(top);
 }
 
 Component::ComponentBase* EGuiPanel::FindScrollView(Component::Container* container) {

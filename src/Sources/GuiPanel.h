@@ -85,7 +85,7 @@ public:
     static Component::ComponentBase* Create();
     static EGuiPanel* FindPanelInContainer(Component::Container* container);
     static EGuiPanel* FindPanelInHierarchy(Component::Container* container);
-    // The nearest panel; without one the default GUI would supply it, which is not built yet: null.
+    // The nearest panel; without one the default GUI's (built when there is none).
     static EGuiPanel* FindPanelFor(Component::Container* container);
     // The container's scroll view; none exist yet.
     static Component::ComponentBase* FindScrollView(Component::Container* container);
