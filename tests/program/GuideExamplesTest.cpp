@@ -136,9 +136,11 @@ TEST_F(GuideExamplesTest, ThePostEffectScriptTurnsTheCameraPictureGrey) {
         const std::string frames = scratch / ("frames-" + std::to_string(i));
         const TestSupport::Outcome outcome =
             TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run", project, scenes[i],
-                                    {"VISTALEAF_FRAMES=2", "VISTALEAF_CAPTURE=" + frames});
+                                    {"VISTALEAF_FRAMES=4", "VISTALEAF_CAPTURE=" + frames});
         ASSERT_EQ(0, outcome.status) << outcome.log;
-        coloured[i] = ColouredPixels(frames + "/frame-002.png");
+        // The fourth frame: the World updates its members in address order, so the effect the
+        // script adds in its first step may take a step or two to reach the camera's picture.
+        coloured[i] = ColouredPixels(frames + "/frame-004.png");
     }
     // The red ball shows without the effect and is grey with it.
     EXPECT_GT(coloured[0], 200);
