@@ -24,6 +24,13 @@ public:
             if (contexts[i] == context) {
                 contexts.RemoveAt(i);
                 functions.RemoveAt(i);
+                // Removing the running entry or one before it must not skip the next observer.
+                if (i <= cursor) {
+                    --cursor;
+                    --end;
+                } else if (i < end) {
+                    --end;
+                }
                 return true;
             }
         }
@@ -35,12 +42,17 @@ public:
             ++missedCount;
             return false;
         }
-        const int n = functions.count;
+        const int outerCursor = cursor;
+        const int outerEnd = end;
+        end = functions.count;
         bool result = true;
-        // An observer may remove entries while it runs: never read past the live entries.
-        for (int i = 0; i < n && result && i < functions.count; ++i) {
-            result = functions[i](contexts[i], argument);
+        // An observer may remove entries (itself too) while it runs: Remove moves the cursor and
+        // the end, so every observer present at the start is called once and none is skipped.
+        for (cursor = 0; cursor < end && result; ++cursor) {
+            result = functions[cursor](contexts[cursor], argument);
         }
+        cursor = outerCursor;
+        end = outerEnd;
         missedCount = 0;
         return result;
     }
@@ -51,6 +63,10 @@ public:
     int missedCount = 0;
 
 private:
+    // The entry being called and the end of the entries present when Invoke began; -1 and 0
+    // outside Invoke.
+    int cursor = -1;
+    int end = 0;
     static bool AlwaysTrue(void*, Arg) { return true; }
 };
 

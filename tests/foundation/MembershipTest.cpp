@@ -84,6 +84,57 @@ TEST(CallbackListTest, StopsAtFirstFalseAndCountsMissesWhileDisabled) {
     EXPECT_EQ(third.calls, (std::vector<std::string>{"yes4"}));
 }
 
+namespace {
+// An observer that, when called, removes the listed observers (itself among them perhaps).
+struct Leaver {
+    CallbackList<int>* list = nullptr;
+    std::vector<void*> leaving;
+    std::vector<int>* order = nullptr;
+    int id = 0;
+};
+bool Leave(void* c, int) {
+    auto* self = static_cast<Leaver*>(c);
+    self->order->push_back(self->id);
+    for (void* other : self->leaving) {
+        self->list->Remove(other);
+    }
+    return true;
+}
+}  // namespace
+
+TEST(CallbackListTest, ObserversRemovedWhileInvokingSkipNoOther) {
+    // Each row: which observers the second one removes when called; all four are present at
+    // the start and every one still present when its turn comes is called once.
+    struct Case {
+        std::vector<int> removedBySecond;
+        std::vector<int> called;
+    } cases[] = {
+        {{1}, {0, 1, 2, 3}},     // itself
+        {{0, 1}, {0, 1, 2, 3}},  // an earlier one and itself
+        {{2}, {0, 1, 3}},        // a later one, which is then not called
+        {{1, 3}, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        CallbackList<int> list;
+        std::vector<int> order;
+        Leaver leavers[4];
+        for (int i = 0; i < 4; ++i) {
+            leavers[i] = {&list, {}, &order, i};
+            list.Add(&leavers[i], &Leave);
+        }
+        for (int r : c.removedBySecond) {
+            leavers[1].leaving.push_back(&leavers[r]);
+        }
+        EXPECT_TRUE(list.Invoke(0));
+        EXPECT_EQ(order, c.called);
+        // Later invocations see the list as it was left.
+        order.clear();
+        leavers[1].leaving.clear();
+        list.Invoke(0);
+        EXPECT_EQ(order.size(), 4u - c.removedBySecond.size());
+    }
+}
+
 TEST(CallbackListTest, ContextOnlyObserversPassAndEmptyListIsTrue) {
     CallbackList<int> list;
     EXPECT_TRUE(list.Invoke(0));
