@@ -1,4 +1,5 @@
 #include "Sources/GuiBaseObject.h"
+#include "Sources/GuiWatchedPtr.h"
 
 #include "Component/Container.h"
 #include "Scene/TransformGroup.h"
@@ -101,8 +102,12 @@ bool EGuiBaseObject::Animate() {
         Start();
         startPending = false;
     }
+    // GuiUpdate may destroy the object (a GUI camera's events can remove its container).
+    const WatchedPtr<EGuiBaseObject> self(this);
     GuiUpdate();
-    LateUpdate();
+    if (self != nullptr) {
+        LateUpdate();
+    }
     return true;
 }
 

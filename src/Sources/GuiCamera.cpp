@@ -201,7 +201,11 @@ void EGuiCamera::LateUpdate() {
 }
 
 void EGuiCamera::ProcessEvents() {
-    // The pointer processing joins here.
+    // Nothing of this camera is read after the tick: its events may have destroyed it.
+    ProcessInputTick(input.get());
+    if (EventState().hoveredObject != nullptr) {
+        ProcessScroll();
+    }
 }
 
 }  // namespace Gui

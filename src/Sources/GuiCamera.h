@@ -8,6 +8,7 @@
 #include "Component/PropertyGroup.h"
 #include "Sources/GuiBaseObject.h"
 #include "Sources/GuiEnumTypes.h"
+#include "Sources/GuiWatchedPtr.h"
 #include "foundation/Vector2.h"
 
 namespace Tovra {
@@ -61,8 +62,32 @@ public:
     void GuiUpdate() override;
     void LateUpdate() override;
 
-    // One pointer-processing pass.
+    // One pointer-processing pass: the input tick, then the scroll step while something is
+    // hovered.
     void ProcessEvents();
+
+    // Seconds of GUI time the ray cast waits while the pointer rests with no button down.
+    static constexpr float kRestingRaycastInterval = 0.02f;
+    // A click that follows the previous one of its button by less than this is a double click.
+    static constexpr float kDoubleClickTime = 0.35f;
+
+    // One input tick: sample the mouse, ray cast when due, hover, then the left, right and middle
+    // records in turn. Reads the input's camera only before the first event is sent, so an event
+    // operation may destroy that camera.
+    static void ProcessInputTick(EGuiCameraInput* input);
+    // The per-button steps on the current touch (thresholds squared).
+    static void ProcessPress(bool pressed, float clickThresholdSquared, float dragThresholdSquared);
+    static void ProcessRelease(float dragThresholdSquared);
+    // Sends OnScroll with the wheel amount to the hovered object when it is not 0; the touch id
+    // becomes idle.
+    static void ProcessScroll();
+    // OnHover(false) to the old hovered object, OnHover(true) to the new one; the current touch
+    // loses its click.
+    static void SetHovered(Component::Container* object);
+    // While the current touch drags, the object under it; else the hovered object while it is
+    // active (an inactive one is let go of).
+    static Component::Container* GetHovered();
+    static bool IsHovered(Component::Container* object);
 
     // The first Camera of the own container, kept while it stays there.
     Scene::Camera* GetSceneCamera();
@@ -95,7 +120,7 @@ public:
 
 private:
     std::unique_ptr<EGuiCameraInput> input;
-    Scene::Camera* sceneCamera = nullptr;
+    WatchedPtr<Scene::Camera> sceneCamera;
     EGUICameraPropertyUI group;
 };
 

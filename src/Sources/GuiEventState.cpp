@@ -12,7 +12,7 @@ EGuiMouseOrTouch mouseRecords[3];
 EGuiEventState eventState;
 int liveInputs = 0;
 
-void ForgetIn(Component::Container*& slot, Component::Container* container) {
+void ForgetIn(ContainerRef& slot, Component::Container* container) {
     if (slot == container) {
         slot = nullptr;
     }
@@ -29,6 +29,7 @@ void EGuiMouseOrTouch::ResetObjects() {
     clickTime = 0.0f;
     clickMode = 1;
     dragStarted = false;
+    clicked = false;
 }
 
 EGuiMouseOrTouch& MouseRecord(int button) {
@@ -97,6 +98,32 @@ EGuiCameraInput::~EGuiCameraInput() {
     --liveInputs;
     eventState.currentTouch = nullptr;
     eventState.pointerPosition = Math3D::Vector2(0.0f, 0.0f);
+}
+
+GuiMouseSample EGuiCameraInput::SampleMouse() {
+    GuiMouseSample sample;
+    for (int button = 0; button < EGuiGlobals::kButtonCount; ++button) {
+        const int32_t state = EGuiGlobals::GetMouseButtonState(button);
+        if (state == ButtonPressed || state == ButtonClicked) {
+            sample.wentDown = true;
+            sample.anyDown = true;
+        } else if (state > 0) {
+            sample.anyDown = true;
+        }
+    }
+    EGuiMouseOrTouch& left = mouseRecords[0];
+    eventState.currentTouch = &left;
+    const Math3D::Vector2 pointer = EGuiGlobals::GetPointerPosition();
+    const Math3D::Vector2 delta(pointer.x - left.position.x, pointer.y - left.position.y);
+    left.delta = delta;
+    left.position = pointer;
+    eventState.pointerPosition = pointer;
+    sample.moved = delta.x * delta.x + delta.y * delta.y > 0.001f;
+    for (int button = 1; button < EGuiGlobals::kButtonCount; ++button) {
+        mouseRecords[button].position = left.position;
+        mouseRecords[button].delta = left.delta;
+    }
+    return sample;
 }
 
 }  // namespace Gui

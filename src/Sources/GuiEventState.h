@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Sources/GuiWatchedPtr.h"
 #include "foundation/Vector2.h"
 #include "foundation/Vector3.h"
 
@@ -19,20 +20,26 @@ namespace Gui {
 class EGuiCamera;
 struct EGuiRaycastHit;
 
-// The state of one pointer (a mouse button). An "object" is a container.
+using ContainerRef = WatchedPtr<Component::Container>;
+using CameraRef = WatchedPtr<Scene::Camera>;
+
+// The state of one pointer (a mouse button). An "object" is a container. The objects and the
+// camera become null when they are destroyed.
 struct EGuiMouseOrTouch {
     Math3D::Vector2 position;
     Math3D::Vector2 delta;
     Math3D::Vector2 totalDelta;
-    Scene::Camera* pressCamera = nullptr;
-    Component::Container* lastObject = nullptr;
-    Component::Container* currentObject = nullptr;
-    Component::Container* pressedObject = nullptr;
-    Component::Container* draggedObject = nullptr;
+    CameraRef pressCamera;
+    ContainerRef lastObject;
+    ContainerRef currentObject;
+    ContainerRef pressedObject;
+    ContainerRef draggedObject;
     float clickTime = 0.0f;
     // 0: no click; 1: a click is allowed; 2: allowed unless the travel exceeds the click threshold.
     int16_t clickMode = 1;
     bool dragStarted = false;
+    // Whether clickTime holds a click: the first click is never a double click, however early.
+    bool clicked = false;
 
     // Forgets the objects and the click; the positions stay.
     void ResetObjects();
@@ -41,16 +48,16 @@ struct EGuiMouseOrTouch {
 struct EGuiEventState {
     static constexpr int kIdleTouchId = -100;
 
-    Component::Container* hoveredObject = nullptr;
-    Component::Container* selectedObject = nullptr;
+    ContainerRef hoveredObject;
+    ContainerRef selectedObject;
     EGuiMouseOrTouch* currentTouch = nullptr;
     int currentTouchId = kIdleTouchId;
     Math3D::Vector2 pointerPosition;
-    Scene::Camera* eventCamera = nullptr;
-    Component::Container* rayHitObject = nullptr;
+    CameraRef eventCamera;
+    ContainerRef rayHitObject;
     std::shared_ptr<EGuiRaycastHit> lastHit;
     Math3D::Vector3 lastHitPosition;
-    Component::Container* fallThroughObject = nullptr;
+    ContainerRef fallThroughObject;
 };
 
 // The three button records (0 left, 1 right, 2 middle).
@@ -58,11 +65,18 @@ EGuiMouseOrTouch& MouseRecord(int button);
 EGuiEventState& EventState();
 // Everything back to its initial value (tests, and a GUI reset).
 void ResetEventState();
-// Clears every reference to the container from the records and the event state, so that nothing
-// reads an object a script removed during an event.
+// Clears every reference to the container from the records and the event state (a destroyed
+// one is let go of by itself).
 void ForgetContainer(Component::Container* container);
 // Clears every reference to the scene camera.
 void ForgetSceneCamera(Scene::Camera* camera);
+
+// What one sample of the mouse found.
+struct GuiMouseSample {
+    bool anyDown = false;   // some button is down
+    bool wentDown = false;  // some button went down this frame
+    bool moved = false;     // the pointer moved since the last sample
+};
 
 class EGuiCameraInput {
 public:
@@ -71,6 +85,10 @@ public:
     explicit EGuiCameraInput(EGuiCamera* camera);
     // Clears the current touch and the pointer position.
     virtual ~EGuiCameraInput();
+
+    // Takes the pointer and the button states into the left record (the current touch) and
+    // copies its position and movement to the other two.
+    GuiMouseSample SampleMouse();
 
     EGuiCamera* camera = nullptr;
     float nextRaycastTime = 0.0f;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Sources/GuiSpace.h"
+#include "Sources/GuiWatchedPtr.h"
 #include "foundation/Vector3.h"
 
 namespace Tovra {
@@ -17,9 +18,10 @@ namespace Gui {
 
 class EGuiCollider;
 
+// The last hit outlives the ray cast: its container and collider let go when destroyed.
 struct EGuiRaycastHit {
-    Component::Container* container = nullptr;
-    EGuiCollider* collider = nullptr;
+    WatchedPtr<Component::Container> container;
+    WatchedPtr<EGuiCollider> collider;
     Math3D::Vector3 point;
 };
 
