@@ -11,10 +11,13 @@
 
 #include "AppTestSupport.h"
 #include "Component/Container.h"
+#include "Scene/Camera.h"
 #include "Scene/ScriptStepMember.h"
 #include "Scene/World.h"
 #include "Sources/GuiBaseObject.h"
 #include "Sources/GuiGlobals.h"
+#include "Sources/GuiPanel.h"
+#include "Sources/GuiWidget.h"
 #include "app/ToolCamera.h"
 #include "app/ToolCenter.h"
 #include "app/ToolRenderWindow.h"
@@ -49,6 +52,38 @@ public:
     Scene::ScriptStepActor* GetActor() override { return nullptr; }
     uint64_t GetOwnerContainerId() override { return 0; }
     std::vector<int> states;
+
+private:
+    Scene::ScriptMember member;
+};
+
+// A widget with nothing to draw that notes its clicks, and each World update it takes part in.
+class ClickedWidget : public Gui::EGuiWidget {
+public:
+    explicit ClickedWidget(std::vector<std::string>* sharedLog) : log(sharedLog) {}
+    void FillGeometry(std::vector<Math3D::Vector3>&, std::vector<Math3D::Vector2>&,
+                      std::vector<Math3D::Color>&) override {}
+    void GuiUpdate() override {
+        Gui::EGuiWidget::GuiUpdate();
+        log->push_back("update");
+    }
+    void OnClick() override { log->push_back("click"); }
+    std::vector<std::string>* log;
+};
+
+// Notes each script step of the World.
+class ScriptStepNote : public Scene::ScriptStepMember {
+public:
+    ScriptStepNote(Scene::World* world, std::vector<std::string>* sharedLog) : log(sharedLog), member(this) {
+        member.Join(&world->scriptMembers);
+    }
+    bool Update() override {
+        log->push_back("script");
+        return true;
+    }
+    Scene::ScriptStepActor* GetActor() override { return nullptr; }
+    uint64_t GetOwnerContainerId() override { return 0; }
+    std::vector<std::string>* log;
 
 private:
     Scene::ScriptMember member;
@@ -129,4 +164,54 @@ TEST(GuiFrameTest, PressIsSeenInTheNextFrameAndTheGuiFollowsEveryLoad) {
         EXPECT_EQ(GuiState::GetMainView(), view->GetToolCamera()->GetCamera());
         run.Tick();
     }
+}
+
+TEST(GuiFrameTest, ALeftClickOnADefaultGuiWidgetRaisesOnClickInsideTheWorldUpdate) {
+    AppTest::ProgramRun run;
+    ASSERT_TRUE(run.Start({}));
+    auto* view = static_cast<Tool::ToolRenderWindow*>(ToolCenter::Instance().GetToolWindow(0));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(CurrentWorld(), nullptr);
+    std::vector<std::string> log;
+    // A widget in a scene without GUI: it gets the default "UI Root" with its GUI camera and
+    // panel; its collider makes it hittable. It sits in the middle of the screen.
+    Component::Container* root = ToolCenter::Instance().GetWorldRenderer(0)->GetRoot();
+    Component::Container* holder = root->CreateChild(BasicType::InternString("Container"));
+    holder->CreateComponent(EngineNames::TransformGroup);
+    auto* widget = new ClickedWidget(&log);
+    widget->GetWidgetGroup().width.value = 300;
+    widget->GetWidgetGroup().height.value = 300;
+    ASSERT_TRUE(holder->AddComponent(widget));
+    holder->CreateComponent(EngineNames::EGuiCollider);
+    ScriptStepNote script(CurrentWorld(), &log);
+    view->SetFocus();
+    AppTest::PumpMessages();
+    run.Tick();
+    run.Tick();
+    ASSERT_NE(widget->GetPanel(), nullptr);
+    EXPECT_STREQ(widget->GetPanel()->owner->GetName().GetText(), "UI Root");
+    Scene::Camera* mainView = GuiState::GetMainView();
+    ASSERT_NE(mainView, nullptr);
+    const int x = mainView->viewportWidth / 2, y = mainView->viewportHeight / 2;
+    ASSERT_GT(x, 0);
+
+    log.clear();
+    const Win::WindowHandle h = view->Win::Window::GetHandle();
+    ASSERT_TRUE(Win::InjectMouseButton(h, Win::MouseButton::Left, true, x, y, 1));
+    AppTest::PumpMessages();
+    run.Tick();
+    ASSERT_TRUE(Win::InjectMouseButton(h, Win::MouseButton::Left, false, x, y, 1));
+    AppTest::PumpMessages();
+    run.Tick();
+    run.Tick();
+    const auto click = std::find(log.begin(), log.end(), "click");
+    ASSERT_NE(click, log.end());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "click"), 1);
+    // Raised inside the pointer processing of a World update: only that update's other steps
+    // may come between it and the frame's script step.
+    const auto nextScript = std::find(click, log.end(), "script");
+    ASSERT_NE(nextScript, log.end());
+    EXPECT_TRUE(std::all_of(click + 1, nextScript, [](const std::string& s) { return s == "update"; }));
+    const auto frameStart = std::find(std::make_reverse_iterator(click), log.rend(), "script").base();
+    EXPECT_NE(std::find(frameStart, nextScript, "update"), nextScript);
 }
