@@ -95,6 +95,9 @@ struct PointerScene {
 void BM_InputTick(benchmark::State& state) {
     PointerScene scene(static_cast<int>(state.range(0)));
     const bool moving = state.range(1) != 0;
+    // The first tick casts either way; at rest the following ones wait for the GUI clock.
+    Gui::EGuiGlobals::SetPointerPosition(100, 50);
+    Gui::EGuiCamera::ProcessInputTick(scene.camera->GetInput());
     int step = 0;
     for (auto _ : state) {
         ++step;
