@@ -114,7 +114,8 @@ void EGuiTweenColor::CaptureEndValue() {
     to = CurrentValue();
 }
 
-EGuiTweenColor* EGuiTweenColor::Begin(Component::Container* object, const Math3D::Color& colour, float newDuration) {
+EGuiTweenColor* EGuiTweenColor::Begin(Component::Container* object, const Math3D::Color& colour,
+                                      float newDuration) {
     EGuiTweenColor* tween = EGuiTweener::Begin<EGuiTweenColor>(object, newDuration);
     if (tween == nullptr) {
         return nullptr;

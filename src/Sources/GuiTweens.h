@@ -25,11 +25,11 @@ class EGuiRect;
 class EGuiWidget;
 
 // The identity every tween answers: its class name, its kind test and its factory.
-#define VL_GUI_TWEEN_IDENTITY()                                           \
-    bool IsKindOf(BasicType::InternString className) const override;    \
-    BasicType::InternString GetClassName() const override;               \
-    static bool IsKindOfClass(BasicType::InternString className);        \
-    static Component::ComponentBase* Create();                           \
+#define VL_GUI_TWEEN_IDENTITY()                                      \
+    bool IsKindOf(BasicType::InternString className) const override; \
+    BasicType::InternString GetClassName() const override;           \
+    static bool IsKindOfClass(BasicType::InternString className);    \
+    static Component::ComponentBase* Create();                       \
     static BasicType::InternString ClassName()
 
 // The relayout step of the height, width and scale tweens: while relayoutTable is on, the first
@@ -73,7 +73,8 @@ public:
     // The object's colour tween, restarted to play once from its widget's colour to the colour;
     // a duration of 0 or less applies the colour at once and disables the tween. Null when the
     // object cannot take one.
-    static EGuiTweenColor* Begin(Component::Container* object, const Math3D::Color& colour, float newDuration);
+    static EGuiTweenColor* Begin(Component::Container* object, const Math3D::Color& colour,
+                                 float newDuration);
 
     Math3D::Color from{1.0f, 1.0f, 1.0f, 1.0f};
     Math3D::Color to{1.0f, 1.0f, 1.0f, 1.0f};

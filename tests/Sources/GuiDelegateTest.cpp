@@ -38,7 +38,8 @@ TEST(GuiDelegateTest, NullAndEmptyEntriesAreSkippedAndTheOthersRunInOrder) {
     AddDelegate(list, [&](Component::Container*) { ran.push_back(1); });
     list.Append(nullptr);
     list.Append(std::make_shared<GuiDelegate>());  // no callable
-    GuiDelegate* oneShot = AddDelegate(list, [&](Component::Container*) { ran.push_back(2); }, true);
+    GuiDelegate* oneShot = AddDelegate(
+        list, [&](Component::Container*) { ran.push_back(2); }, true);
     // The same callable twice runs twice: no duplicate check.
     auto third = [&](Component::Container*) { ran.push_back(3); };
     AddDelegate(list, third);

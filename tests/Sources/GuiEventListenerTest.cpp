@@ -41,55 +41,96 @@ struct EventRow {
 std::vector<EventRow> EventRows() {
     using Vec2 = Math3D::Vector2;
     return {
-        {"OnClick", [](EGuiEventListener& l, std::vector<Heard>& out) {
+        {"OnClick",
+         [](EGuiEventListener& l, std::vector<Heard>& out) {
              l.onClick = [&out](Container* c) { out.push_back({"OnClick", c, ""}); };
-         }, [](EGuiEventListener& l, Container*) { l.OnClick(); }, ""},
-        {"OnDoubleClick", [](EGuiEventListener& l, std::vector<Heard>& out) {
+         },
+         [](EGuiEventListener& l, Container*) { l.OnClick(); }, ""},
+        {"OnDoubleClick",
+         [](EGuiEventListener& l, std::vector<Heard>& out) {
              l.onDoubleClick = [&out](Container* c) { out.push_back({"OnDoubleClick", c, ""}); };
-         }, [](EGuiEventListener& l, Container*) { l.OnDoubleClick(); }, ""},
-        {"OnHover", [](EGuiEventListener& l, std::vector<Heard>& out) {
-             l.onHover = [&out](Container* c, bool b) { out.push_back({"OnHover", c, b ? "true" : "false"}); };
-         }, [](EGuiEventListener& l, Container*) { l.OnHover(true); }, "true"},
-        {"OnPress", [](EGuiEventListener& l, std::vector<Heard>& out) {
-             l.onPress = [&out](Container* c, bool b) { out.push_back({"OnPress", c, b ? "true" : "false"}); };
-         }, [](EGuiEventListener& l, Container*) { l.OnPress(false); }, "false"},
-        {"OnSelect", [](EGuiEventListener& l, std::vector<Heard>& out) {
-             l.onSelect = [&out](Container* c, bool b) { out.push_back({"OnSelect", c, b ? "true" : "false"}); };
-         }, [](EGuiEventListener& l, Container*) { l.OnSelect(true); }, "true"},
-        {"OnScroll", [](EGuiEventListener& l, std::vector<Heard>& out) {
-             l.onScroll = [&out](Container* c, float f) { out.push_back({"OnScroll", c, std::to_string(f)}); };
-         }, [](EGuiEventListener& l, Container*) { l.OnScroll(-2.5f); }, std::to_string(-2.5f)},
-        {"OnDragStart", [](EGuiEventListener& l, std::vector<Heard>& out) {
+         },
+         [](EGuiEventListener& l, Container*) { l.OnDoubleClick(); }, ""},
+        {"OnHover",
+         [](EGuiEventListener& l, std::vector<Heard>& out) {
+             l.onHover = [&out](Container* c, bool b) {
+                 out.push_back({"OnHover", c, b ? "true" : "false"});
+             };
+         },
+         [](EGuiEventListener& l, Container*) { l.OnHover(true); }, "true"},
+        {"OnPress",
+         [](EGuiEventListener& l, std::vector<Heard>& out) {
+             l.onPress = [&out](Container* c, bool b) {
+                 out.push_back({"OnPress", c, b ? "true" : "false"});
+             };
+         },
+         [](EGuiEventListener& l, Container*) { l.OnPress(false); }, "false"},
+        {"OnSelect",
+         [](EGuiEventListener& l, std::vector<Heard>& out) {
+             l.onSelect = [&out](Container* c, bool b) {
+                 out.push_back({"OnSelect", c, b ? "true" : "false"});
+             };
+         },
+         [](EGuiEventListener& l, Container*) { l.OnSelect(true); }, "true"},
+        {"OnScroll",
+         [](EGuiEventListener& l, std::vector<Heard>& out) {
+             l.onScroll = [&out](Container* c, float f) {
+                 out.push_back({"OnScroll", c, std::to_string(f)});
+             };
+         },
+         [](EGuiEventListener& l, Container*) { l.OnScroll(-2.5f); }, std::to_string(-2.5f)},
+        {"OnDragStart",
+         [](EGuiEventListener& l, std::vector<Heard>& out) {
              l.onDragStart = [&out](Container* c) { out.push_back({"OnDragStart", c, ""}); };
-         }, [](EGuiEventListener& l, Container*) { l.OnDragStart(); }, ""},
-        {"OnDrag", [](EGuiEventListener& l, std::vector<Heard>& out) {
+         },
+         [](EGuiEventListener& l, Container*) { l.OnDragStart(); }, ""},
+        {"OnDrag",
+         [](EGuiEventListener& l, std::vector<Heard>& out) {
              l.onDrag = [&out](Container* c, Vec2 v) {
                  out.push_back({"OnDrag", c, std::to_string(v.x) + "," + std::to_string(v.y)});
              };
-         }, [](EGuiEventListener& l, Container*) {
+         },
+         [](EGuiEventListener& l, Container*) {
              const Vec2 movement(3.0f, -4.0f);
              l.OnDrag(&movement);
-         }, std::to_string(3.0f) + "," + std::to_string(-4.0f)},
-        {"OnDragOver", [](EGuiEventListener& l, std::vector<Heard>& out) {
+         },
+         std::to_string(3.0f) + "," + std::to_string(-4.0f)},
+        {"OnDragOver",
+         [](EGuiEventListener& l, std::vector<Heard>& out) {
              l.onDragOver = [&out](Container* c) { out.push_back({"OnDragOver", c, ""}); };
-         }, [](EGuiEventListener& l, Container* dragged) { l.OnDragOver(dragged); }, ""},
-        {"OnDragOut", [](EGuiEventListener& l, std::vector<Heard>& out) {
+         },
+         [](EGuiEventListener& l, Container* dragged) { l.OnDragOver(dragged); }, ""},
+        {"OnDragOut",
+         [](EGuiEventListener& l, std::vector<Heard>& out) {
              l.onDragOut = [&out](Container* c) { out.push_back({"OnDragOut", c, ""}); };
-         }, [](EGuiEventListener& l, Container* dragged) { l.OnDragOut(dragged); }, ""},
-        {"OnDragEnd", [](EGuiEventListener& l, std::vector<Heard>& out) {
+         },
+         [](EGuiEventListener& l, Container* dragged) { l.OnDragOut(dragged); }, ""},
+        {"OnDragEnd",
+         [](EGuiEventListener& l, std::vector<Heard>& out) {
              l.onDragEnd = [&out](Container* c) { out.push_back({"OnDragEnd", c, ""}); };
-         }, [](EGuiEventListener& l, Container*) { l.OnDragEnd(); }, ""},
-        {"OnDrop", [](EGuiEventListener& l, std::vector<Heard>& out) {
+         },
+         [](EGuiEventListener& l, Container*) { l.OnDragEnd(); }, ""},
+        {"OnDrop",
+         [](EGuiEventListener& l, std::vector<Heard>& out) {
              l.onDrop = [&out](Container* c, Container* d) {
                  out.push_back({"OnDrop", c, d != nullptr ? "dragged" : "none"});
              };
-         }, [](EGuiEventListener& l, Container* dragged) { l.OnDrop(dragged); }, "dragged"},
-        {"ReservedEventB", [](EGuiEventListener& l, std::vector<Heard>& out) {
-             l.onReservedB = [&out](Container* c, int32_t v) { out.push_back({"ReservedEventB", c, std::to_string(v)}); };
-         }, [](EGuiEventListener& l, Container*) { l.ReservedEventB(-7); }, "-7"},
-        {"ReservedEventC", [](EGuiEventListener& l, std::vector<Heard>& out) {
-             l.onReservedC = [&out](Container* c, bool b) { out.push_back({"ReservedEventC", c, b ? "true" : "false"}); };
-         }, [](EGuiEventListener& l, Container*) { l.ReservedEventC(true); }, "true"},
+         },
+         [](EGuiEventListener& l, Container* dragged) { l.OnDrop(dragged); }, "dragged"},
+        {"ReservedEventB",
+         [](EGuiEventListener& l, std::vector<Heard>& out) {
+             l.onReservedB = [&out](Container* c, int32_t v) {
+                 out.push_back({"ReservedEventB", c, std::to_string(v)});
+             };
+         },
+         [](EGuiEventListener& l, Container*) { l.ReservedEventB(-7); }, "-7"},
+        {"ReservedEventC",
+         [](EGuiEventListener& l, std::vector<Heard>& out) {
+             l.onReservedC = [&out](Container* c, bool b) {
+                 out.push_back({"ReservedEventC", c, b ? "true" : "false"});
+             };
+         },
+         [](EGuiEventListener& l, Container*) { l.ReservedEventC(true); }, "true"},
     };
 }
 

@@ -158,7 +158,8 @@ namespace {
 // A script actor driven by the test: active, records its messages and runs a reaction to one.
 class TestActor : public Script::ScriptInterfaceActor {
 public:
-    TestActor(std::string label, std::vector<std::string>& journal) : label(std::move(label)), journal(journal) {}
+    TestActor(std::string label, std::vector<std::string>& journal)
+        : label(std::move(label)), journal(journal) {}
     bool IsActive() override { return true; }
     void OnMessage(const char* name, int32_t, const float[4], const float[4]) override {
         journal.push_back(label + ":" + name);
@@ -219,15 +220,18 @@ TEST_F(GuiScriptEventTest, ContainerRemovedInsideNestedEventCallsLivesUntilTheOu
     const bool raiserFirst = members.IndexOf(raiserScript) < members.IndexOf(handlerScript);
     std::vector<std::string> expected = {"raiser:Go"};
     const std::vector<std::string> raiserClick = {"raiser:Button_OnClick"};
-    const std::vector<std::string> handlerClick = {"handler:Button_OnClick", "handler:set value", "handler:returned"};
-    for (const auto* part : raiserFirst ? std::vector<const std::vector<std::string>*>{&raiserClick, &handlerClick}
-                                        : std::vector<const std::vector<std::string>*>{&handlerClick, &raiserClick}) {
+    const std::vector<std::string> handlerClick = {"handler:Button_OnClick", "handler:set value",
+                                                   "handler:returned"};
+    for (const auto* part : raiserFirst
+                                ? std::vector<const std::vector<std::string>*>{&raiserClick, &handlerClick}
+                                : std::vector<const std::vector<std::string>*>{&handlerClick, &raiserClick}) {
         expected.insert(expected.end(), part->begin(), part->end());
     }
     expected.insert(expected.end(), {"raiser:removed", "raiser:returned"});
     EXPECT_EQ(journal, expected);
     EXPECT_EQ(scene.root->FindChildIndex(ownContainer), -1) << "out of the tree at once";
-    EXPECT_EQ(Component::RemovedContainers().GetCount(), before + 1) << "parked until the outer call returned";
+    EXPECT_EQ(Component::RemovedContainers().GetCount(), before + 1)
+        << "parked until the outer call returned";
     EXPECT_TRUE(DataCollection::ImmediateDelete);
     Component::Container::FlushDeferredDeletes();
     EXPECT_EQ(Component::RemovedContainers().GetCount(), 0);

@@ -74,9 +74,9 @@ protected:
 }  // namespace
 
 TEST_F(GuiTweenFamilyTest, EveryTweenIsMadeByItsClassNameInTheGuiGroup) {
-    const char* names[] = {"EGuiTweenAlpha",    "EGuiTweenColor",     "EGuiTweenFill",     "EGuiTweenFOV",
-                           "EGuiTweenHeight",   "EGuiTweenOrthoSize", "EGuiTweenPosition", "EGuiTweenRotation",
-                           "EGuiTweenScale",    "EGuiTweenTransform", "EGuiTweenVolume",   "EGuiTweenWidth"};
+    const char* names[] = {"EGuiTweenAlpha",  "EGuiTweenColor",     "EGuiTweenFill",     "EGuiTweenFOV",
+                           "EGuiTweenHeight", "EGuiTweenOrthoSize", "EGuiTweenPosition", "EGuiTweenRotation",
+                           "EGuiTweenScale",  "EGuiTweenTransform", "EGuiTweenVolume",   "EGuiTweenWidth"};
     Container* holder = scene.Child();
     for (const char* name : names) {
         SCOPED_TRACE(name);
@@ -197,17 +197,17 @@ TEST_F(GuiTweenFamilyTest, WidgetSizesRoundOnceAtTheEnd) {
     };
     const Case cases[] = {
         {true, 100, 101, 0.5f, 101},  // 100.5 rounds away from zero
-        {true, 100, 101, 0.01f, 100},
-        {false, 100, 101, 0.5f, 101},
-        {false, 300, 100, 0.75f, 150},
-        {true, 10, 30, 0.25f, 15},
+        {true, 100, 101, 0.01f, 100},  {false, 100, 101, 0.5f, 101},
+        {false, 300, 100, 0.75f, 150}, {true, 10, 30, 0.25f, 15},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << (c.height ? "height " : "width ") << c.from << "->" << c.to << " at " << c.v);
+        SCOPED_TRACE(::testing::Message()
+                     << (c.height ? "height " : "width ") << c.from << "->" << c.to << " at " << c.v);
         Container* holder = scene.Child();
         QuadWidget* widget = AddWidget(holder, 50, 50);
-        Gui::GuiTweenWidgetSize* tween = c.height ? static_cast<Gui::GuiTweenWidgetSize*>(AddTween<Gui::EGuiTweenHeight>(holder))
-                                                  : AddTween<Gui::EGuiTweenWidth>(holder);
+        Gui::GuiTweenWidgetSize* tween =
+            c.height ? static_cast<Gui::GuiTweenWidgetSize*>(AddTween<Gui::EGuiTweenHeight>(holder))
+                     : AddTween<Gui::EGuiTweenWidth>(holder);
         tween->from = c.from;
         tween->to = c.to;
         tween->tableStep.relayoutTable = true;
@@ -353,7 +353,8 @@ TEST_F(GuiTweenFamilyTest, PositionOnALockedContainerMovesNothing) {
         object->GetInstance().locked.value = false;
         tween->ApplySample(0.5f, false);
         // (12, 2, 2) is a world position 2 units right of the parent, else a local one.
-        ExpectVector(GroupOf(object)->transform.position.value, worldSpace ? Vector3(2, 2, 2) : Vector3(12, 2, 2));
+        ExpectVector(GroupOf(object)->transform.position.value,
+                     worldSpace ? Vector3(2, 2, 2) : Vector3(12, 2, 2));
         tween->CaptureEndValue();
         ExpectVector(tween->to, Vector3(12, 2, 2));
     }

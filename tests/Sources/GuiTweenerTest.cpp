@@ -47,7 +47,8 @@ TEST(GuiTweenerEasingTest, EachMethodWithAndWithoutSteeper) {
         {Gui::TweenEaseIn, true, 0.0f, 0.0f},  // 1 - sin(pi/2 * 0.99), squared: tiny
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "method " << c.method << " steeper " << c.steeper << " factor " << c.factor);
+        SCOPED_TRACE(::testing::Message()
+                     << "method " << c.method << " steeper " << c.steeper << " factor " << c.factor);
         EXPECT_NEAR(Gui::EaseTweenFactor(c.method, c.steeper, c.factor), c.expected, 1e-4f);
     }
 }
@@ -134,7 +135,8 @@ TEST_F(GuiTweenerTest, DelayHoldsTheTargetUntilItHasPassed) {
     Step(300);
     tween->GuiUpdate();
     ASSERT_EQ(tween->samples.size(), 1u);
-    EXPECT_NEAR(tween->samples[0].value, 0.3f, 1e-3f) << "the whole frame delta counts once the delay is over";
+    EXPECT_NEAR(tween->samples[0].value, 0.3f, 1e-3f)
+        << "the whole frame delta counts once the delay is over";
 }
 
 TEST_F(GuiTweenerTest, StylesTurnLoopAndFinishOnTheWorldClock) {
@@ -181,7 +183,8 @@ TEST_F(GuiTweenerTest, OnceRunsItsFinishDelegatesOnceAndDropsThem) {
         ++finished;
         EXPECT_EQ(EGuiTweener::GetCurrentTween(), tween.get());
     });
-    Gui::AddDelegate(tween->finishDelegates, [&](Component::Container*) { ++finished; }, true);
+    Gui::AddDelegate(
+        tween->finishDelegates, [&](Component::Container*) { ++finished; }, true);
     Step(300);
     tween->GuiUpdate();
     EXPECT_EQ(finished, 2);
