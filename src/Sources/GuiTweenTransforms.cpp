@@ -20,7 +20,7 @@ Math3D::Vector3 BlendTweenVector(const Math3D::Vector3& from, const Math3D::Vect
     return Math3D::Vector3(from.x * w + to.x * v, from.y * w + to.y * v, from.z * w + to.z * v);
 }
 
-Scene::TransformGroup* MainTransformGroup(Component::Container* container) {
+Scene::TransformGroup* TweenMainGroup(Component::Container* container) {
     if (container == nullptr || container->GetComponentCount() == 0) {
         return nullptr;
     }
@@ -32,7 +32,7 @@ Scene::TransformGroup* MainTransformGroup(Component::Container* container) {
 Scene::TransformGroup* GuiTweenGroupTarget::GetGroup() {
     Scene::TransformGroup* found = group.Get();
     if (found == nullptr) {
-        found = MainTransformGroup(owner);
+        found = TweenMainGroup(owner);
         group.Set(found);
     }
     return found;
@@ -164,7 +164,7 @@ void EGuiTweenTransform::ApplySample(float value, bool finished) {
     }
     Scene::TransformGroup* own = group.Get();
     if (own == nullptr) {
-        own = MainTransformGroup(owner);
+        own = TweenMainGroup(owner);
         if (own == nullptr) {
             return;
         }

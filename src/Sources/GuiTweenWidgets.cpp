@@ -19,7 +19,7 @@ float BlendTweenFloat(float from, float to, float v) {
 }
 
 // The container's own rect first, then each child's subtree in child order.
-EGuiRect* FirstRectAtOrBelow(Component::Container* container) {
+EGuiRect* TweenFirstRectAtOrBelow(Component::Container* container) {
     if (container == nullptr) {
         return nullptr;
     }
@@ -27,7 +27,7 @@ EGuiRect* FirstRectAtOrBelow(Component::Container* container) {
         return found;
     }
     for (int i = 0; i < container->GetChildCount(); ++i) {
-        if (EGuiRect* found = FirstRectAtOrBelow(container->GetChild(i))) {
+        if (EGuiRect* found = TweenFirstRectAtOrBelow(container->GetChild(i))) {
             return found;
         }
     }
@@ -57,7 +57,7 @@ void GuiTweenTableStep::Run(Component::Container* object) {
 EGuiRect* EGuiTweenAlpha::GetRect() {
     if (!rectLookedUp) {
         rectLookedUp = true;
-        rect.Set(FirstRectAtOrBelow(owner));
+        rect.Set(TweenFirstRectAtOrBelow(owner));
     }
     return rect.Get();
 }

@@ -12,21 +12,21 @@ namespace Gui {
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kTweenHalfPi = 1.5707964f;
+constexpr float kTweenTwoPi = 6.2831855f;
 
-EGuiTweener* currentTween = nullptr;
+EGuiTweener* currentRunningTween = nullptr;
 
 float ClampTweenFactor(float value) {
     return std::max(std::min(1.0f, value), 0.01f);
 }
 
-float SignOf(float value) {
+float TweenSign(float value) {
     return value > 0.0f ? 1.0f : (value < 0.0f ? -1.0f : 0.0f);
 }
 
 // Four parabolic arcs, each ending at 1 where the next begins.
-float Bounce(float x) {
+float TweenBounce(float x) {
     const float k = 7.5625f;
     if (x < 0.363636f) {
         return k * x * x;
@@ -49,30 +49,30 @@ float EaseTweenFactor(int16_t method, bool steeper, float factor) {
     float v = ClampTweenFactor(factor);
     switch (method) {
         case TweenEaseIn:
-            v = 1.0f - static_cast<float>(std::sin(static_cast<double>(kHalfPi * (1.0f - v))));
+            v = 1.0f - static_cast<float>(std::sin(static_cast<double>(kTweenHalfPi * (1.0f - v))));
             if (steeper) {
                 v = v * v;
             }
             break;
         case TweenEaseOut:
-            v = static_cast<float>(std::sin(static_cast<double>(kHalfPi * v)));
+            v = static_cast<float>(std::sin(static_cast<double>(kTweenHalfPi * v)));
             if (steeper) {
                 v = 1.0f - (1.0f - v) * (1.0f - v);
             }
             break;
         case TweenEaseInOut:
-            v = v - static_cast<float>(std::sin(static_cast<double>(kTwoPi * v))) / kTwoPi;
+            v = v - static_cast<float>(std::sin(static_cast<double>(kTweenTwoPi * v))) / kTweenTwoPi;
             if (steeper) {
                 const float w = 2.0f * v - 1.0f;
                 const float rest = 1.0f - std::fabs(w);
-                v = 0.5f + 0.5f * SignOf(w) * (1.0f - rest * rest);
+                v = 0.5f + 0.5f * TweenSign(w) * (1.0f - rest * rest);
             }
             break;
         case TweenBounceIn:
-            v = Bounce(v);
+            v = TweenBounce(v);
             break;
         case TweenBounceOut:
-            v = 1.0f - Bounce(1.0f - v);
+            v = 1.0f - TweenBounce(1.0f - v);
             break;
         default:
             break;
@@ -81,7 +81,7 @@ float EaseTweenFactor(int16_t method, bool steeper, float factor) {
 }
 
 EGuiTweener* EGuiTweener::GetCurrentTween() {
-    return currentTween;
+    return currentRunningTween;
 }
 
 void EGuiTweener::OnDisable() {
@@ -98,7 +98,7 @@ float EGuiTweener::RatePerSecond() {
     }
     if (rateDuration != duration) {
         rateDuration = duration;
-        rate = std::fabs(1.0f / duration) * SignOf(rate);
+        rate = std::fabs(1.0f / duration) * TweenSign(rate);
     }
     return rate;
 }
@@ -156,11 +156,11 @@ void EGuiTweener::Finish() {
     Sample(factor, true);
     SetEnabled(false);
     // A tween never runs its delegates from inside its own delegates.
-    if (currentTween == this) {
+    if (currentRunningTween == this) {
         return;
     }
-    EGuiTweener* previous = currentTween;
-    currentTween = this;
+    EGuiTweener* previous = currentRunningTween;
+    currentRunningTween = this;
     if (!finishDelegates.IsEmpty()) {
         // Each delegate runs once and is dropped. A delegate may destroy this tween: the run keeps
         // its own copy, and the watch tells whether the members may still be touched afterwards.
@@ -174,7 +174,7 @@ void EGuiTweener::Finish() {
             pendingDelegates.Clear();
         }
     }
-    currentTween = previous;
+    currentRunningTween = previous;
 }
 
 }  // namespace Gui
