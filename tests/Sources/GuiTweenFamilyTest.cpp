@@ -13,7 +13,9 @@
 #include "Scene/TransformGroup.h"
 #include "Sources/GuiComponents.h"
 #include "Sources/GuiTweens.h"
+#include "foundation/Archive.h"
 #include "foundation/EngineNames.h"
+#include "foundation/MemFile.h"
 #include "foundation/RuntimeContext.h"
 
 using namespace Tovra;
@@ -458,4 +460,44 @@ TEST_F(GuiTweenFamilyTest, DestroyedTargetsAreNotUsedByRunningTweens) {
     world.Frame(100);
     EXPECT_EQ(height->GetWidget(), replacement);
     EXPECT_NE(replacement->GetHeight(), 100);
+}
+
+TEST(GuiTweenRecordTest, SceneRoundTripKeepsTheTweensAndTheScaleTweensProperties) {
+    std::vector<uint8_t> bytes;
+    {
+        TweenScene world;
+        Container* holder = world.scene.Child();
+        holder->Rename("Tweened");
+        auto* scale =
+            dynamic_cast<Gui::EGuiTweenScale*>(holder->CreateComponent(EngineNames::EGuiTweenScale));
+        ASSERT_NE(scale, nullptr);
+        scale->scaleGroup.from.value = Vector3(1, 2, 3);
+        scale->scaleGroup.to.value = Vector3(4, 5, 6);
+        scale->to = Vector3(9, 9, 9);  // a plain member: not stored
+        ASSERT_NE(holder->CreateComponent(EngineNames::EGuiTweenColor), nullptr);
+        FileIO::MemFile memory;
+        FileIO::Archive ar(&memory);
+        ASSERT_TRUE(world.scene.root->Save(ar));
+        bytes.resize(static_cast<size_t>(memory.GetSize()));
+        memory.Rewind();
+        memory.Read(bytes.data(), static_cast<int32_t>(bytes.size()));
+    }
+    Gui::EGuiGlobals::Reset();
+    Container fresh;
+    fresh.SetRootContainer(&fresh);
+    FileIO::MemFile memory;
+    memory.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    memory.Rewind();
+    FileIO::Archive ar(&memory);
+    ASSERT_TRUE(fresh.Load(ar));
+    ASSERT_EQ(fresh.GetChildCount(), 1);
+    Container* holder = fresh.GetChild(0);
+    auto* scale = Gui::GetComponent<Gui::EGuiTweenScale>(holder);
+    ASSERT_NE(scale, nullptr);
+    ExpectVector(scale->scaleGroup.from.value, Vector3(1, 2, 3));
+    ExpectVector(scale->scaleGroup.to.value, Vector3(4, 5, 6));
+    ExpectVector(scale->to, Vector3(1, 1, 1));
+    EXPECT_NE(Gui::GetComponent<Gui::EGuiTweenColor>(holder), nullptr);
+    fresh.RemoveAllChildren();
+    Gui::EGuiGlobals::Reset();
 }
