@@ -132,10 +132,13 @@ TEST_F(GuiTweenFamilyTest, InitialStartAndEndValues) {
 }
 
 TEST_F(GuiTweenFamilyTest, ColorBeginTurnsARedWidgetBlueOverHalfASecondThenStops) {
-    world.Frame(0);
     Container* holder = scene.Child();
     QuadWidget* widget = AddWidget(holder);
     widget->SetColor(kRed, true);
+    // The widget's first frame makes the default GUI; objects that join the World's update list
+    // during an update may be updated twice in it, so the tween starts in a settled World.
+    world.Frame(0);
+    world.Frame(0);
     Gui::EGuiTweenColor* tween = Gui::EGuiTweenColor::Begin(holder, kBlue, 0.5f);
     ASSERT_NE(tween, nullptr);
     EXPECT_EQ(Gui::GetComponent<Gui::EGuiTweenColor>(holder), tween);
