@@ -4,8 +4,10 @@
 #include "Sources/GuiBaseObject.h"
 #include "Sources/GuiCamera.h"
 #include "Sources/GuiCollider.h"
+#include "Sources/GuiEventListener.h"
 #include "Sources/GuiPanel.h"
 #include "Sources/GuiRoot.h"
+#include "Sources/GuiTweens.h"
 #include "Sources/ParticleSystem/EFxBillboardParticleRenderer.h"
 #include "Sources/ParticleSystem/EFxParticleSystem.h"
 #include "Sources/ParticleSystem/ParticleContainerSet.h"
@@ -30,7 +32,7 @@ const GuiRuntimeClassEntry kGuiRuntimeClasses[] = {
     {"EGuiPanel", "EGuiGroup", &EGuiPanel::Create, &EGuiPanel::IsKindOfClass},
     {"EGuiTexture", "EGuiGroup", nullptr, nullptr},
     {"EGuiCollider", "EGuiGroup", &EGuiCollider::Create, &EGuiCollider::IsKindOfClass},
-    {"EGuiEventListener", "etc", nullptr, nullptr},
+    {"EGuiEventListener", "etc", &EGuiEventListener::Create, &EGuiEventListener::IsKindOfClass},
     {"EGuiSprite", "EGuiGroup", nullptr, nullptr},
     {"EGuiSpriteAnimation", "EGuiGroup", nullptr, nullptr},
     {"EGuiButton", "EGuiGroup", nullptr, nullptr},
@@ -44,19 +46,19 @@ const GuiRuntimeClassEntry kGuiRuntimeClasses[] = {
     {"EGuiSlider", "EGuiGroup", nullptr, nullptr},
     {"EGuiSpringPanel", "EGuiGroup", nullptr, nullptr},
     {"EGuiSpringPosition", "EGuiGroup", nullptr, nullptr},
-    {"EGuiTweenAlpha", "EGuiGroup", nullptr, nullptr},
-    {"EGuiTweenColor", "EGuiGroup", nullptr, nullptr},
+    {"EGuiTweenAlpha", "EGuiGroup", &EGuiTweenAlpha::Create, &EGuiTweenAlpha::IsKindOfClass},
+    {"EGuiTweenColor", "EGuiGroup", &EGuiTweenColor::Create, &EGuiTweenColor::IsKindOfClass},
     {"EGuiBaseObject", "EGuiGroup", &EGuiBaseObject::Create, &EGuiBaseObject::IsKindOfClass},
-    {"EGuiTweenFill", "EGuiGroup", nullptr, nullptr},
-    {"EGuiTweenFOV", "EGuiGroup", nullptr, nullptr},
-    {"EGuiTweenHeight", "EGuiGroup", nullptr, nullptr},
-    {"EGuiTweenOrthoSize", "EGuiGroup", nullptr, nullptr},
-    {"EGuiTweenPosition", "EGuiGroup", nullptr, nullptr},
-    {"EGuiTweenRotation", "EGuiGroup", nullptr, nullptr},
-    {"EGuiTweenScale", "EGuiGroup", nullptr, nullptr},
-    {"EGuiTweenTransform", "EGuiGroup", nullptr, nullptr},
-    {"EGuiTweenVolume", "EGuiGroup", nullptr, nullptr},
-    {"EGuiTweenWidth", "EGuiGroup", nullptr, nullptr},
+    {"EGuiTweenFill", "EGuiGroup", &EGuiTweenFill::Create, &EGuiTweenFill::IsKindOfClass},
+    {"EGuiTweenFOV", "EGuiGroup", &EGuiTweenFOV::Create, &EGuiTweenFOV::IsKindOfClass},
+    {"EGuiTweenHeight", "EGuiGroup", &EGuiTweenHeight::Create, &EGuiTweenHeight::IsKindOfClass},
+    {"EGuiTweenOrthoSize", "EGuiGroup", &EGuiTweenOrthoSize::Create, &EGuiTweenOrthoSize::IsKindOfClass},
+    {"EGuiTweenPosition", "EGuiGroup", &EGuiTweenPosition::Create, &EGuiTweenPosition::IsKindOfClass},
+    {"EGuiTweenRotation", "EGuiGroup", &EGuiTweenRotation::Create, &EGuiTweenRotation::IsKindOfClass},
+    {"EGuiTweenScale", "EGuiGroup", &EGuiTweenScale::Create, &EGuiTweenScale::IsKindOfClass},
+    {"EGuiTweenTransform", "EGuiGroup", &EGuiTweenTransform::Create, &EGuiTweenTransform::IsKindOfClass},
+    {"EGuiTweenVolume", "EGuiGroup", &EGuiTweenVolume::Create, &EGuiTweenVolume::IsKindOfClass},
+    {"EGuiTweenWidth", "EGuiGroup", &EGuiTweenWidth::Create, &EGuiTweenWidth::IsKindOfClass},
     {"EGuiDragScrollView", "EGuiGroup", nullptr, nullptr},
     {"EGuiBaseObject", "EGuiGroup", &EGuiBaseObject::Create, &EGuiBaseObject::IsKindOfClass},
     {"EGuiFont", "EGuiGroup", nullptr, nullptr},
