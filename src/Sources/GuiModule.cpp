@@ -4,6 +4,8 @@
 #include "Sources/GuiBaseObject.h"
 #include "Sources/GuiCamera.h"
 #include "Sources/GuiCollider.h"
+#include "Sources/GuiFont.h"
+#include "Sources/GuiLabel.h"
 #include "Sources/GuiPanel.h"
 #include "Sources/GuiRoot.h"
 #include "Sources/ParticleSystem/EFxBillboardParticleRenderer.h"
@@ -59,8 +61,8 @@ const GuiRuntimeClassEntry kGuiRuntimeClasses[] = {
     {"EGuiTweenWidth", "EGuiGroup", nullptr, nullptr},
     {"EGuiDragScrollView", "EGuiGroup", nullptr, nullptr},
     {"EGuiBaseObject", "EGuiGroup", &EGuiBaseObject::Create, &EGuiBaseObject::IsKindOfClass},
-    {"EGuiFont", "EGuiGroup", nullptr, nullptr},
-    {"EGuiLabel", "EGuiGroup", nullptr, nullptr},
+    {"EGuiFont", "EGuiGroup", &EGuiFont::Create, &EGuiFont::IsKindOfClass},
+    {"EGuiLabel", "EGuiGroup", &EGuiLabel::Create, &EGuiLabel::IsKindOfClass},
     {"EFxParticleSystem", "EFParticle", &Particle::EFxParticleSystem::Create,
      &Particle::EFxParticleSystem::IsKindOfClass},
     {"EFxBillboardParticleRenderer", "EFParticle", &Particle::EFxBillboardParticleRenderer::Create,
@@ -74,7 +76,7 @@ static_assert(kGuiRuntimeClassCount == 39, "the GUI registers 39 runtime classes
 const GuiCreatorEntry kGuiCreators[] = {
     {"EGuiTexture", nullptr},
     {"EGuiButton", nullptr},
-    {"EGuiLabel", nullptr},
+    {"EGuiLabel", &EGuiLabel::RegisterCreator},
     {"EGuiSlider", nullptr},
     {"EFxParticleSystem", &Particle::RegisterParticleSystemContainerSet},
 };
