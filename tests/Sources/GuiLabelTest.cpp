@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,67 @@ TEST_F(GuiLabelApi, RecordKeepsTheFontLinkAndVersionZeroHasNone) {
     newer[newer.size() - 10] = 2;
     EGuiLabel fromNewer;
     EXPECT_FALSE(LoadRecord(fromNewer, newer));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> SaveScene(Container& root) {
+    Tovra::FileIO::MemFile memory;
+    Tovra::FileIO::Archive ar(&memory);
+    EXPECT_TRUE(root.Save(ar));
+    std::vector<uint8_t> bytes(static_cast<size_t>(memory.GetSize()));
+    memory.Rewind();
+    memory.Read(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return bytes;
+}
+
+TEST(GuiLabelScene, KoreanTextAndTheFontLinkSurviveASavedScene) {
+    LabelScene s;
+    std::unique_ptr<Container> scene(new Container);
+    scene->SetRootContainer(scene.get());
+    Container* made = EGuiLabel::CreateLabelContainer(scene.get());
+    ASSERT_NE(made, nullptr);
+    auto* label = Tovra::Gui::GetComponent<EGuiLabel>(made);
+    ASSERT_NE(label, nullptr);
+    const std::u16string text = u"한국어 텍스트 OK";
+    label->SetText(false, text);
+    EXPECT_EQ(label->GetText(), text);
+    EXPECT_STREQ(label->GetLabelGroup().text.value.GetText(), u8"한국어 텍스트 OK");
+    EGuiFont* font = label->GetFont();
+    ASSERT_NE(font, nullptr);
+
+    const std::vector<uint8_t> bytes = SaveScene(*scene);
+    const std::string utf8 = u8"한국어 텍스트 OK";
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find(utf8), std::string::npos) << "stored as UTF-8";
+    const std::string fontPath = font->GetFontGroup().fontPath.value.GetFullPath().GetText();
+    const int glyphCount = font->GetGlyphTable()->GetGlyphCount();
+    // The loaded objects keep the stored ids: the originals go first.
+    scene->RemoveAllChildren();
+
+    std::unique_ptr<Container> fresh(new Container);
+    fresh->SetRootContainer(fresh.get());
+    Tovra::FileIO::MemFile memory;
+    memory.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    memory.Rewind();
+    Tovra::FileIO::Archive ar(&memory);
+    ASSERT_TRUE(fresh->Load(ar));
+    fresh->OnLoaded();
+    ASSERT_EQ(fresh->GetChildCount(), 1);
+    Container* loadedHolder = fresh->GetChild(0);
+    EXPECT_STREQ(loadedHolder->GetName().GetText(), "Label");
+    auto* loaded = Tovra::Gui::GetComponent<EGuiLabel>(loadedHolder);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetText(), text);
+    ASSERT_EQ(loadedHolder->GetChildCount(), 1);
+    auto* loadedFont = Tovra::Gui::GetComponent<EGuiFont>(loadedHolder->GetChild(0));
+    ASSERT_NE(loadedFont, nullptr);
+    EXPECT_EQ(loaded->GetFont(), loadedFont);
+    EXPECT_EQ(loadedFont->GetFontGroup().fontPath.value.GetFullPath().GetText(), fontPath);
+    EXPECT_EQ(loadedFont->GetGlyphTable()->GetGlyphCount(), glyphCount);
+    EXPECT_GT(loadedFont->GetGlyphTable()->GetGlyphCount(), 100);
+    fresh->RemoveAllChildren();
 }
 
 }  // namespace
