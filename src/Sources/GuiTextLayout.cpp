@@ -17,16 +17,16 @@ namespace {
 EGuiTextSettings textSettings;
 EGuiGlyphPlacement glyphPlacement;
 
-int RoundedInt(float value) {
+int TextRoundedInt(float value) {
     return static_cast<int>(std::roundf(value));
 }
 
-bool IsOdd(int value) {
+bool TextIsOdd(int value) {
     return (value % 2) != 0;
 }
 
 // A tint with the glyph's channel: all four components at 0.49 and the channel's one raised.
-Color ChannelColor(const Color& tint, int channel) {
+Color TextChannelColor(const Color& tint, int channel) {
     if (channel == 0 || channel == 15) {
         return tint;
     }
@@ -179,7 +179,7 @@ Vector2 EGuiText::MeasureText(const std::u16string& text) {
             continue;
         }
         w += s.finalSpacingX;
-        if (RoundedInt(x + w) > s.regionWidth) {
+        if (TextRoundedInt(x + w) > s.regionWidth) {
             if (x > widest) {
                 widest = x - s.finalSpacingX;
             }
@@ -234,7 +234,7 @@ void EGuiText::Print(const std::u16string& text, std::vector<Vector3>& vertices,
         float left = x + g->left, right = x + g->right;
         float bottom = g->bottom - y, top = g->top - y;
         const float fitWidth = g->advance + (s.finalSpacingX < 0.0f ? s.finalSpacingX : 0.0f);
-        if (RoundedInt(x + fitWidth) > s.regionWidth) {
+        if (TextRoundedInt(x + fitWidth) > s.regionWidth) {
             if (x == 0.0f) {
                 return;
             }
@@ -260,7 +260,7 @@ void EGuiText::Print(const std::u16string& text, std::vector<Vector3>& vertices,
             }
         }
         if (colors != nullptr) {
-            colors->insert(colors->end(), 4, ChannelColor(s.tint, g->channel));
+            colors->insert(colors->end(), 4, TextChannelColor(s.tint, g->channel));
         }
         vertices.emplace_back(left, bottom, 0.0f);
         vertices.emplace_back(left, top, 0.0f);
@@ -282,7 +282,7 @@ void EGuiText::AlignLine(std::vector<Vector3>& vertices, size_t first, float lin
     if (shift < 0.0f) {
         return;
     }
-    if (IsOdd(RoundedInt(rectWidth - lineWidth)) != IsOdd(RoundedInt(rectWidth))) {
+    if (TextIsOdd(TextRoundedInt(rectWidth - lineWidth)) != TextIsOdd(TextRoundedInt(rectWidth))) {
         shift += s.fontScale * 0.5f;
     }
     for (size_t i = first; i < vertices.size(); ++i) {
