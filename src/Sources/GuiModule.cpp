@@ -5,6 +5,8 @@
 #include "Sources/GuiCamera.h"
 #include "Sources/GuiCollider.h"
 #include "Sources/GuiEventListener.h"
+#include "Sources/GuiFont.h"
+#include "Sources/GuiLabel.h"
 #include "Sources/GuiPanel.h"
 #include "Sources/GuiRoot.h"
 #include "Sources/GuiTweens.h"
@@ -61,8 +63,8 @@ const GuiRuntimeClassEntry kGuiRuntimeClasses[] = {
     {"EGuiTweenWidth", "EGuiGroup", &EGuiTweenWidth::Create, &EGuiTweenWidth::IsKindOfClass},
     {"EGuiDragScrollView", "EGuiGroup", nullptr, nullptr},
     {"EGuiBaseObject", "EGuiGroup", &EGuiBaseObject::Create, &EGuiBaseObject::IsKindOfClass},
-    {"EGuiFont", "EGuiGroup", nullptr, nullptr},
-    {"EGuiLabel", "EGuiGroup", nullptr, nullptr},
+    {"EGuiFont", "EGuiGroup", &EGuiFont::Create, &EGuiFont::IsKindOfClass},
+    {"EGuiLabel", "EGuiGroup", &EGuiLabel::Create, &EGuiLabel::IsKindOfClass},
     {"EFxParticleSystem", "EFParticle", &Particle::EFxParticleSystem::Create,
      &Particle::EFxParticleSystem::IsKindOfClass},
     {"EFxBillboardParticleRenderer", "EFParticle", &Particle::EFxBillboardParticleRenderer::Create,
@@ -76,7 +78,7 @@ static_assert(kGuiRuntimeClassCount == 39, "the GUI registers 39 runtime classes
 const GuiCreatorEntry kGuiCreators[] = {
     {"EGuiTexture", nullptr},
     {"EGuiButton", nullptr},
-    {"EGuiLabel", nullptr},
+    {"EGuiLabel", &EGuiLabel::RegisterCreator},
     {"EGuiSlider", nullptr},
     {"EFxParticleSystem", &Particle::RegisterParticleSystemContainerSet},
 };

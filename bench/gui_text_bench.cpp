@@ -1,0 +1,148 @@
+// GUI text: fitting a label's text (the size loop repeats the line breaking) and printing its
+// glyph quads for 1,000 and 10,000 characters, next to the floor of writing one quad per
+// character; and reading a ".fnt" of 20,000 "char" and "kerning" lines, next to reading its bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Sources/GuiBMFont.h"
+#include "Sources/GuiFont.h"
+#include "Sources/GuiLabel.h"
+#include "Sources/GuiModule.h"
+
+namespace {
+
+using namespace Tovra;
+using Math3D::Color;
+using Math3D::Vector2;
+using Math3D::Vector3;
+
+// Printable ASCII, 16 pixels wide, on a 32-high line.
+void FillAscii(Gui::EGuiBMFont& table) {
+    table.lineHeight = 32;
+    table.textureWidth = 512;
+    table.textureHeight = 256;
+    for (int c = 32; c < 127; ++c) {
+        Gui::EGuiBMGlyph* g = table.GetGlyph(c, true);
+        g->x = (c % 32) * 16, g->y = (c / 32) * 32, g->width = 14, g->height = 24;
+        g->xoffset = 1, g->yoffset = 4, g->xadvance = 16, g->channel = 15;
+    }
+    table.GetGlyph('V', false)->SetKerning('A', -2);
+}
+
+// Lines of 50 characters: twice as many lines as a 400-high label holds at full size, so the
+// fitting shrinks the size a few times.
+std::u16string Text(int characters) {
+    std::u16string text;
+    for (int i = 0; i < characters; ++i) {
+        text += (i % 50 == 49) ? u'\n' : static_cast<char16_t>(u'A' + (i * 7) % 26);
+    }
+    return text;
+}
+
+void BM_LabelFitAndPrint(benchmark::State& state) {
+    Gui::EGuiModuleInit();
+    Gui::EGuiFont font;
+    FillAscii(*font.GetGlyphTable());
+    const int characters = static_cast<int>(state.range(0));
+    Gui::EGuiLabel label;
+    label.GetWidgetGroup().width.value = 1200;
+    label.GetWidgetGroup().height.value = characters / 50 * 16;
+    label.GetLabelGroup().fontSize.value = 32;
+    label.SetFont(&font);
+    label.SetText(false, Text(characters));
+    std::vector<Vector3> positions;
+    std::vector<Vector2> uvs;
+    std::vector<Color> colors;
+    for (auto _ : state) {
+        positions.clear(), uvs.clear(), colors.clear();
+        label.FitText(true);
+        label.FillGeometry(positions, uvs, colors);
+        benchmark::DoNotOptimize(positions.data());
+    }
+    state.counters["quads"] = static_cast<double>(positions.size() / 4);
+    state.SetItemsProcessed(state.iterations() * characters);
+    label.SetFont(nullptr);
+}
+BENCHMARK(BM_LabelFitAndPrint)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The floor: one quad a character, with texture corners and a colour, no layout.
+void BM_QuadFloor(benchmark::State& state) {
+    const std::u16string text = Text(static_cast<int>(state.range(0)));
+    std::vector<Vector3> positions;
+    std::vector<Vector2> uvs;
+    std::vector<Color> colors;
+    for (auto _ : state) {
+        positions.clear(), uvs.clear(), colors.clear();
+        float x = 0;
+        for (char16_t c : text) {
+            const float u = static_cast<float>(c) / 128.0f;
+            positions.insert(positions.end(), {Vector3(x, 0, 0), Vector3(x, 1, 0), Vector3(x + 1, 1, 0),
+                                               Vector3(x + 1, 0, 0)});
+            uvs.insert(uvs.end(), {Vector2(u, 1), Vector2(u, 0), Vector2(u + 0.1f, 0), Vector2(u + 0.1f, 1)});
+            colors.insert(colors.end(), 4, Color(1, 1, 1, 1));
+            x += 1;
+        }
+        benchmark::DoNotOptimize(positions.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_QuadFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// 10,000 "char" and 10,000 "kerning" lines as a font tool writes them.
+const std::string& LargeFontFile() {
+    static const std::string path = [] {
+        const std::string file = (std::filesystem::temp_directory_path() / "vl-bench-large.fnt").string();
+        std::ofstream out(file, std::ios::binary);
+        out << "info face=\"bench\" size=32\ncommon lineHeight=32 base=26 scaleW=1024 scaleH=1024 pages=1 "
+               "packed=0\n"
+            << "page id=0 file=\"bench_0.png\"\nchars count=10000\n";
+        for (int i = 0; i < 10000; ++i) {
+            out << "char id=" << (0xAC00 + i) << " x=" << (i % 64) * 16 << " y=" << (i / 64) % 64 * 16
+                << " width=14 height=14 xoffset=1 yoffset=2 xadvance=15 page=0 chnl=15\n";
+        }
+        out << "kernings count=10000\n";
+        for (int i = 0; i < 10000; ++i) {
+            out << "kerning first=" << (0xAC00 + (i * 13) % 10000) << " second=" << (0xAC00 + i)
+                << " amount=-1\n";
+        }
+        return file;
+    }();
+    return path;
+}
+
+void BM_ReadFnt(benchmark::State& state) {
+    const std::string& path = LargeFontFile();
+    for (auto _ : state) {
+        Gui::EGuiBMFont table;
+        table.Read(path.c_str());
+        benchmark::DoNotOptimize(table.GetGlyphCount());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_ReadFnt)->Unit(benchmark::kMillisecond);
+
+// The floor: the same file's bytes read through the C library.
+void BM_ReadFntBytesFloor(benchmark::State& state) {
+    const std::string& path = LargeFontFile();
+    std::vector<char> buffer(16384);
+    for (auto _ : state) {
+        FILE* file = std::fopen(path.c_str(), "rb");
+        size_t total = 0;
+        for (size_t got; file != nullptr && (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;) {
+            total += got;
+        }
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_ReadFntBytesFloor)->Unit(benchmark::kMillisecond);
+
+}  // namespace

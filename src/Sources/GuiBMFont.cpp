@@ -1,0 +1,296 @@
+#include "Sources/GuiBMFont.h"
+
+#include <climits>
+#include <cstring>
+
+#include "foundation/File.h"
+#include "foundation/Path.h"
+
+namespace Tovra {
+namespace Gui {
+
+namespace {
+
+// Assembles text lines from the bytes of a file opened as text: "\r\n" arrives as "\n", and
+// a line keeps only its first kMaxLineLength characters.
+class FntLineSplitter {
+public:
+    // Feeds bytes; calls handle(line, length) for every whole line and stops (false) once the
+    // handler answers false.
+    template <class Handler>
+    bool Feed(const char* data, size_t size, Handler& handle) {
+        for (size_t i = 0; i < size; ++i) {
+            const char c = data[i];
+            if (pendingReturn) {
+                pendingReturn = false;
+                if (c == '\n') {
+                    if (!EndLine(handle)) {
+                        return false;
+                    }
+                    continue;
+                }
+                Append('\r');
+            }
+            if (c == '\r') {
+                pendingReturn = true;
+            } else if (c == '\n') {
+                if (!EndLine(handle)) {
+                    return false;
+                }
+            } else {
+                Append(c);
+            }
+        }
+        return true;
+    }
+    // The last line, which has no line end.
+    template <class Handler>
+    void Finish(Handler& handle) {
+        if (pendingReturn) {
+            pendingReturn = false;
+            Append('\r');
+        }
+        if (length > 0 || sawText) {
+            EndLine(handle);
+        }
+    }
+
+private:
+    void Append(char c) {
+        sawText = true;
+        if (length < EGuiBMFont::kMaxLineLength) {
+            line[length++] = c;
+        }
+    }
+    template <class Handler>
+    bool EndLine(Handler& handle) {
+        line[length] = '\0';
+        const bool go = handle(line, length);
+        length = 0;
+        sawText = false;
+        return go;
+    }
+
+    char line[EGuiBMFont::kMaxLineLength + 1];
+    size_t length = 0;
+    bool pendingReturn = false;
+    bool sawText = false;
+};
+
+// Like the C library's integer conversion: leading white space, a sign, then digits; no digits
+// reads 0, and a value past the int range stops at its end.
+int32_t FntNumber(const char* text, size_t length) {
+    size_t i = 0;
+    while (i < length && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < length && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int64_t value = 0;
+    for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (value <= int64_t(INT32_MAX) + 1) {
+            value = value * 10 + (text[i] - '0');
+        }
+    }
+    if (negative) {
+        value = -value;
+    }
+    if (value > INT32_MAX) {
+        return INT32_MAX;
+    }
+    if (value < INT32_MIN) {
+        return INT32_MIN;
+    }
+    return static_cast<int32_t>(value);
+}
+
+struct FntToken {
+    const char* text;
+    size_t length;
+
+    // The text after the first "="; empty without one.
+    FntToken Value() const {
+        const void* equals = std::memchr(text, '=', length);
+        if (equals == nullptr) {
+            return FntToken{text + length, 0};
+        }
+        const char* start = static_cast<const char*>(equals) + 1;
+        return FntToken{start, length - static_cast<size_t>(start - text)};
+    }
+    int32_t Number() const {
+        const FntToken value = Value();
+        return FntNumber(value.text, value.length);
+    }
+    bool Is(const char* word) const {
+        return length == std::strlen(word) && std::memcmp(text, word, length) == 0;
+    }
+};
+
+void FntRemoveAll(std::string& text, const char* piece) {
+    const size_t n = std::strlen(piece);
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece)) {
+        text.erase(at, n);
+    }
+}
+
+}  // namespace
+
+int EGuiBMGlyph::GetKerning(int previous) const {
+    if (previous == 0) {
+        return 0;
+    }
+    for (const auto& pair : kerning) {
+        if (pair.first == previous) {
+            return pair.second;
+        }
+    }
+    return 0;
+}
+
+void EGuiBMGlyph::SetKerning(int previous, int amount) {
+    for (auto& pair : kerning) {
+        if (pair.first == previous) {
+            pair.second = amount;
+            return;
+        }
+    }
+    kerning.emplace_back(previous, amount);
+}
+
+EGuiBMFont::~EGuiBMFont() = default;
+
+EGuiBMGlyph* EGuiBMFont::GetGlyph(int code, bool create) {
+    if (index.empty() && !glyphs.empty()) {
+        for (const auto& glyph : glyphs) {
+            index.emplace(glyph->id, glyph.get());
+        }
+    }
+    const auto found = index.find(code);
+    if (found != index.end()) {
+        return found->second;
+    }
+    if (!create) {
+        return nullptr;
+    }
+    glyphs.emplace_back(new EGuiBMGlyph);
+    EGuiBMGlyph* glyph = glyphs.back().get();
+    glyph->id = code;
+    index.emplace(code, glyph);
+    return glyph;
+}
+
+void EGuiBMFont::Clear() {
+    index.clear();
+    glyphs.clear();
+}
+
+bool EGuiBMFont::ReadLine(const char* line, size_t length) {
+    // Tokens at blanks only; a run of blanks makes no empty token.
+    FntToken tokens[EGuiBMFont::kMaxLineLength / 2 + 1];
+    size_t count = 0;
+    for (size_t i = 0; i < length;) {
+        while (i < length && line[i] == ' ') {
+            ++i;
+        }
+        if (i == length) {
+            break;
+        }
+        const size_t start = i;
+        while (i < length && line[i] != ' ') {
+            ++i;
+        }
+        tokens[count++] = FntToken{line + start, i - start};
+    }
+    if (count == 0) {
+        return true;
+    }
+    const FntToken& kind = tokens[0];
+    if (kind.Is("common")) {
+        if (count < 6) {
+            return false;
+        }
+        lineHeight = tokens[1].Number();
+        base = tokens[2].Number();
+        textureWidth = tokens[3].Number();
+        textureHeight = tokens[4].Number();
+        return tokens[5].Number() == 1;
+    }
+    if (kind.Is("page")) {
+        if (count >= 3) {
+            const FntToken value = tokens[2].Value();
+            std::string name(value.text, value.length);
+            FntRemoveAll(name, "\"");
+            FntRemoveAll(name, ".png");
+            FntRemoveAll(name, ".tga");
+            textureName = name;
+        }
+        return true;
+    }
+    if (kind.Is("char")) {
+        if (count < 9) {
+            return false;
+        }
+        // Glyphs on any page but the first end the reading: the font has one page.
+        if (count >= 10 && tokens[9].Number() > 0) {
+            return false;
+        }
+        EGuiBMGlyph* glyph = GetGlyph(tokens[1].Number(), true);
+        glyph->x = tokens[2].Number();
+        glyph->y = tokens[3].Number();
+        glyph->width = tokens[4].Number();
+        glyph->height = tokens[5].Number();
+        glyph->xoffset = tokens[6].Number();
+        glyph->yoffset = tokens[7].Number();
+        glyph->xadvance = tokens[8].Number();
+        glyph->channel = count >= 11 ? tokens[10].Number() : 15;
+        return true;
+    }
+    if (kind.Is("kerning")) {
+        if (count < 4) {
+            return false;
+        }
+        EGuiBMGlyph* second = GetGlyph(tokens[2].Number(), true);
+        second->SetKerning(tokens[1].Number(), tokens[3].Number());
+        return true;
+    }
+    return true;
+}
+
+bool EGuiBMFont::Read(const char* path) {
+    FileIO::File file;
+    if (path == nullptr || !file.Open(FileIO::Path(path), FileIO::File::kRead)) {
+        return false;
+    }
+    fontPath = path;
+    Clear();
+    FntLineSplitter splitter;
+    auto handle = [this](const char* line, size_t length) { return ReadLine(line, length); };
+    char chunk[16384];
+    for (;;) {
+        const int32_t got = file.Read(chunk, sizeof(chunk));
+        if (got <= 0) {
+            splitter.Finish(handle);
+            break;
+        }
+        if (!splitter.Feed(chunk, static_cast<size_t>(got), handle)) {
+            break;
+        }
+    }
+    file.Close();
+    return true;
+}
+
+void EGuiBMFont::ReadText(const char* data, size_t size) {
+    Clear();
+    FntLineSplitter splitter;
+    auto handle = [this](const char* line, size_t length) { return ReadLine(line, length); };
+    if (splitter.Feed(data, size, handle)) {
+        splitter.Finish(handle);
+    }
+}
+
+}  // namespace Gui
+}  // namespace Tovra

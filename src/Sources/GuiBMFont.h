@@ -1,0 +1,71 @@
+#pragma once
+// The glyph table of a GUI bitmap font, read from the text form of a ".fnt" description: one
+// page, glyphs keyed by UTF-16 unit, kerning amounts kept on the second character's glyph.
+// Needs only the foundation, so the fuzz build takes it in alone.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace Tovra {
+namespace Gui {
+
+class EGuiBMGlyph {
+public:
+    // The amount for that previous character; 0 for previous 0 or an unknown pair.
+    int GetKerning(int previous) const;
+    // Overwrites the pair of that previous character, else appends one.
+    void SetKerning(int previous, int amount);
+
+    int32_t id = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t xoffset = 0;
+    int32_t yoffset = 0;
+    int32_t xadvance = 0;
+    int32_t channel = 0;
+    std::vector<std::pair<int32_t, int32_t>> kerning;
+};
+
+class EGuiBMFont {
+public:
+    // Text lines longer than this are cut to it; the rest of such a line is skipped.
+    static constexpr int kMaxLineLength = 999;
+
+    virtual ~EGuiBMFont();
+
+    // The glyph of that code; with create, a zeroed glyph of that id when there is none.
+    EGuiBMGlyph* GetGlyph(int code, bool create);
+    void Clear();
+    // Reads a description file. A file that does not open changes nothing; malformed lines end
+    // the reading early and keep what was read. False only when the file did not open.
+    bool Read(const char* path);
+    // The same over bytes already in memory (the file's text with its line ends).
+    void ReadText(const char* data, size_t size);
+
+    std::string GetTextureName() const { return textureName; }
+    void SetTextureName(const std::string& name) { textureName = name; }
+    int GetGlyphCount() const { return static_cast<int>(glyphs.size()); }
+    const EGuiBMGlyph* GetGlyphAt(int index) const { return glyphs[index].get(); }
+
+    int32_t lineHeight = 16;
+    int32_t base = 0;
+    int32_t textureWidth = 0;
+    int32_t textureHeight = 0;
+    std::string textureName;
+    std::string fontPath;
+
+private:
+    // False when the line ends the reading.
+    bool ReadLine(const char* line, size_t length);
+
+    std::vector<std::unique_ptr<EGuiBMGlyph>> glyphs;
+    std::unordered_map<int32_t, EGuiBMGlyph*> index;
+};
+
+}  // namespace Gui
+}  // namespace Tovra

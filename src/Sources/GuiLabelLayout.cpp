@@ -1,0 +1,173 @@
+// The label's side of text layout: fitting its text to its size and printing it at its pivot.
+#include <algorithm>
+#include <cmath>
+
+#include "Scene/TransformGroup.h"
+#include "Sources/GuiFont.h"
+#include "Sources/GuiLabel.h"
+#include "Sources/GuiTextLayout.h"
+
+namespace Tovra {
+namespace Gui {
+
+using Math3D::Vector2;
+using Math3D::Vector3;
+
+namespace {
+
+int LabelRound(float value) {
+    return static_cast<int>(std::roundf(value));
+}
+
+// The font's size for a label's font size; 0 for a font without a design size.
+float LabelFontScale(int fontSize, int designSize, float scale) {
+    return designSize != 0 ? static_cast<float>(fontSize) / static_cast<float>(designSize) * scale : 0.0f;
+}
+
+}  // namespace
+
+void EGuiLabel::LoadTextSettings() {
+    EGuiTextSettings& s = EGuiText::Settings();
+    const int width = GetWidth(), height = GetHeight();
+    s.fontSize = finalFontSize;
+    s.rectWidth = width;
+    s.rectHeight = height;
+    s.regionWidth = LabelRound(static_cast<float>(width) * (drawingRegion.z - drawingRegion.x));
+    s.regionHeight = LabelRound(static_cast<float>(height) * (drawingRegion.w - drawingRegion.y));
+    s.lineLimit = appliedLineLimit;
+    s.spacingX = static_cast<float>(labelGroup.spacingX.value);
+    s.spacingY = static_cast<float>(labelGroup.spacingY.value);
+    EGuiFont* font = GetFont();
+    s.fontScale =
+        LabelFontScale(labelGroup.fontSize.value, font != nullptr ? font->GetFontSize() : 0, fitScale);
+    s.font = font;
+    // Every widget pivots on its centre, so every label centres its lines.
+    s.alignment = EGuiTextSettings::kAlignCentre;
+    EGuiText::ApplySettings();
+}
+
+void EGuiLabel::FitText(bool full) {
+    EGuiFont* font = GetFont();
+    if (font == nullptr) {
+        return;
+    }
+    dirty = true;
+    mustFitText = false;
+    EGuiTextSettings& s = EGuiText::Settings();
+    const int width = GetWidth(), height = GetHeight();
+    s.rectWidth = width;
+    s.rectHeight = height;
+    const float horizontal = drawingRegion.z - drawingRegion.x;
+    const float vertical = drawingRegion.w - drawingRegion.y;
+    s.regionWidth = horizontal != 1.0f ? LabelRound(static_cast<float>(width) * horizontal) : width;
+    s.regionHeight = vertical != 1.0f ? LabelRound(static_cast<float>(height) * vertical) : height;
+    const int designSize = font->GetFontSize();
+    finalFontSize = std::abs(designSize);
+    fitScale = 1.0f;
+    if (s.regionWidth < 1 || s.regionHeight < 0) {
+        fittedText.clear();
+        return;
+    }
+    if (full) {
+        LoadTextSettings();
+    }
+    if (finalFontSize > 0) {
+        int ps = finalFontSize;
+        for (;;) {
+            fitScale = static_cast<float>(ps) / static_cast<float>(finalFontSize);
+            s.fontScale = LabelFontScale(labelGroup.fontSize.value, designSize, fitScale);
+            EGuiText::ApplySettings();
+            if (EGuiText::BreakLines(GetText(), fittedText)) {
+                const Vector2 measured = EGuiText::MeasureText(fittedText);
+                if (measured.x != measuredSize.x || measured.y != measuredSize.y) {
+                    measuredSize = measured;
+                }
+                break;
+            }
+            // Two sizes smaller per retry.
+            ps -= 1;
+            if (ps <= 1) {
+                break;
+            }
+            ps -= 1;
+            if (ps <= 0) {
+                break;
+            }
+        }
+    } else {
+        if (Scene::TransformGroup* own = GetMainGroup()) {
+            own->SetLocalScale(1.0f, 1.0f, 1.0f);
+        }
+        fittedText.clear();
+        fitScale = 1.0f;
+    }
+    if (full) {
+        s.font = nullptr;
+    }
+}
+
+std::u16string EGuiLabel::GetFittedText() {
+    if (GetWidth() != rememberedWidth || GetHeight() != rememberedHeight) {
+        rememberedWidth = GetWidth();
+        rememberedHeight = GetHeight();
+        mustFitText = true;
+    }
+    if (mustFitText) {
+        FitText(true);
+    }
+    return fittedText;
+}
+
+Vector2 EGuiLabel::OffsetToPivot(std::vector<Vector3>& vertices, size_t first) {
+    const Vector2 pivot = PivotFactors();
+    const float dx = std::roundf(-static_cast<float>(GetWidth()) * pivot.x);
+    // Only the measured height counts: the block is centred on the label's origin.
+    const float dy = std::roundf((1.0f - pivot.y) * measuredSize.y);
+    for (size_t i = first; i < vertices.size(); ++i) {
+        vertices[i].x += dx;
+        vertices[i].y += dy;
+    }
+    return Vector2(dx, dy);
+}
+
+void EGuiLabel::FillGeometry(std::vector<Vector3>& positions, std::vector<Vector2>& uvs,
+                             std::vector<Math3D::Color>& colors) {
+    if (GetFont() == nullptr) {
+        return;
+    }
+    const size_t first = positions.size();
+    Math3D::Color colour = GetColor();
+    colour.a = finalAlpha;
+    const std::u16string text = GetFittedText();
+    LoadTextSettings();
+    EGuiText::Settings().tint = colour;
+    EGuiText::Print(text, positions, &uvs, &colors);
+    EGuiText::Settings().font = nullptr;
+    OffsetToPivot(positions, first);
+}
+
+void EGuiLabel::SnapToPixels() {
+    if (GetFont() == nullptr) {
+        EGuiWidget::SnapToPixels();
+        return;
+    }
+    if (Scene::TransformGroup* own = GetMainGroup()) {
+        const Vector3 p = own->transform.position.value;
+        own->SetLocalPosition(std::roundf(p.x), std::roundf(p.y), std::roundf(p.z));
+        own->SetLocalScale(1.0f, 1.0f, 1.0f);
+    }
+    const int oldWidth = GetWidth(), oldHeight = GetHeight();
+    widgetGroup.width.value = 100000;
+    widgetGroup.height.value = 100000;
+    FitText(true);
+    int w = std::max(2, LabelRound(measuredSize.x));
+    int h = std::max(2, LabelRound(measuredSize.y));
+    w += w % 2;
+    h += h % 2;
+    widgetGroup.width.value = std::max(oldWidth, w);
+    widgetGroup.height.value = std::max(oldHeight, h);
+    OnShapeChanged();
+}
+
+}  // namespace Gui
+}  // namespace Tovra

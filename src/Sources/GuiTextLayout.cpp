@@ -1,0 +1,294 @@
+#include "Sources/GuiTextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Sources/GuiFont.h"
+
+namespace Tovra {
+namespace Gui {
+
+using Math3D::Color;
+using Math3D::Vector2;
+using Math3D::Vector3;
+
+namespace {
+
+EGuiTextSettings textSettings;
+EGuiGlyphPlacement glyphPlacement;
+
+int TextRoundedInt(float value) {
+    return static_cast<int>(std::roundf(value));
+}
+
+bool TextIsOdd(int value) {
+    return (value % 2) != 0;
+}
+
+// A tint with the glyph's channel: all four components at 0.49 and the channel's one raised.
+Color TextChannelColor(const Color& tint, int channel) {
+    if (channel == 0 || channel == 15) {
+        return tint;
+    }
+    Color c(tint.r * 0.49f, tint.g * 0.49f, tint.b * 0.49f, tint.a * 0.49f);
+    if (channel == 1) {
+        c.b += 0.51f;
+    } else if (channel == 2) {
+        c.g += 0.51f;
+    } else if (channel == 4) {
+        c.r += 0.51f;
+    } else if (channel == 8) {
+        c.a += 0.51f;
+    }
+    return c;
+}
+
+}  // namespace
+
+EGuiTextSettings& EGuiText::Settings() {
+    return textSettings;
+}
+
+void EGuiText::ApplySettings() {
+    EGuiTextSettings& s = textSettings;
+    s.finalSpacingX = s.spacingX * s.fontScale;
+    s.finalLineHeight = (static_cast<float>(s.fontSize) + s.spacingY) * s.fontScale;
+}
+
+const EGuiGlyphPlacement* EGuiText::LookupGlyph(int ch, int previous) {
+    const EGuiTextSettings& s = textSettings;
+    if (s.font == nullptr || s.font->GetGlyphTable() == nullptr) {
+        return nullptr;
+    }
+    const EGuiBMGlyph* glyph = s.font->GetGlyphTable()->GetGlyph(ch, false);
+    if (glyph == nullptr) {
+        return nullptr;
+    }
+    const int kerning = previous != 0 ? glyph->GetKerning(previous) : 0;
+    EGuiGlyphPlacement& g = glyphPlacement;
+    g.left = static_cast<float>(glyph->xoffset + kerning);
+    g.bottom = static_cast<float>(-glyph->yoffset - glyph->height);
+    g.right = g.left + static_cast<float>(glyph->width);
+    g.top = static_cast<float>(-glyph->yoffset);
+    const int32_t x0 = glyph->x, y0 = glyph->y;
+    const int32_t x1 = glyph->x + glyph->width, y1 = glyph->y + glyph->height;
+    g.cornerX[0] = x0, g.cornerY[0] = y1;
+    g.cornerX[1] = x0, g.cornerY[1] = y0;
+    g.cornerX[2] = x1, g.cornerY[2] = y0;
+    g.cornerX[3] = x1, g.cornerY[3] = y1;
+    g.advance = static_cast<float>(glyph->xadvance + kerning);
+    g.channel = glyph->channel;
+    if (s.fontScale != 1.0f) {
+        g.left *= s.fontScale;
+        g.bottom *= s.fontScale;
+        g.right *= s.fontScale;
+        g.top *= s.fontScale;
+        g.advance *= s.fontScale;
+    }
+    return &g;
+}
+
+float EGuiText::GlyphAdvance(int ch, int previous) {
+    const EGuiGlyphPlacement* g = LookupGlyph(ch, previous);
+    return g != nullptr ? g->advance : 0.0f;
+}
+
+bool EGuiText::BreakLines(const std::u16string& source, std::u16string& fitted) {
+    const EGuiTextSettings& s = textSettings;
+    fitted.clear();
+    if (s.regionWidth < 1 || s.regionHeight < 1 || s.finalLineHeight < 1.0f) {
+        return false;
+    }
+    float h = static_cast<float>(s.regionHeight);
+    if (s.lineLimit > 0) {
+        h = std::min(static_cast<float>(s.lineLimit) * s.finalLineHeight, h);
+    }
+    const float cap = s.lineLimit > 0 ? static_cast<float>(s.lineLimit) : 1000000.0f;
+    const int lines = static_cast<int>(std::floor(std::min(h / s.finalLineHeight, cap) + 0.01f));
+    if (lines <= 0) {
+        return false;
+    }
+    static const std::u16string kBlank(u" ");
+    const std::u16string& text = source.empty() ? kBlank : source;
+    const size_t length = text.size();
+    size_t start = 0;
+    int lineCount = 1;
+    int previous = 0;
+    float remaining = static_cast<float>(s.regionWidth);
+    bool eastern = false;
+    size_t end = 0;
+    bool reachedEnd = true;
+    for (size_t i = 0; i < length; ++i) {
+        const int ch = text[i];
+        end = i + 1;
+        if (ch > 0x2FFF) {
+            eastern = true;
+        }
+        if (ch == '\n') {
+            if (lineCount == lines) {
+                end = i;
+                reachedEnd = false;
+                break;
+            }
+            remaining = static_cast<float>(s.regionWidth);
+            fitted.append(text, start, i + 1 - start);
+            ++lineCount;
+            start = i + 1;
+            previous = 0;
+            continue;
+        }
+        const float w = GlyphAdvance(ch, previous);
+        if (w == 0.0f && !IsBlank(ch)) {
+            continue;
+        }
+        remaining -= s.finalSpacingX + w;
+        if (IsBlank(ch) && !eastern && start < i) {
+            // On the last line, past the width, the blank that ends a word is dropped.
+            const bool dropBlank = lineCount == lines && remaining <= 0.0f;
+            fitted.append(text, start, (dropBlank ? i : i + 1) - start);
+            start = i + 1;
+        }
+        previous = ch;
+    }
+    if (end > start) {
+        fitted.append(text, start, end - start);
+    }
+    return reachedEnd || lineCount <= std::min(s.lineLimit, lines);
+}
+
+Vector2 EGuiText::MeasureText(const std::u16string& text) {
+    const EGuiTextSettings& s = textSettings;
+    if (text.empty()) {
+        return Vector2(0.0f, 0.0f);
+    }
+    float x = 0.0f, y = 0.0f, widest = 0.0f;
+    int previous = 0;
+    for (const char16_t unit : text) {
+        const int ch = unit;
+        if (ch == '\n') {
+            widest = std::max(x, widest);
+            x = 0.0f;
+            y += s.finalLineHeight;
+            continue;
+        }
+        if (ch < 0x20) {
+            continue;
+        }
+        float w = GlyphAdvance(ch, previous);
+        if (w == 0.0f) {
+            continue;
+        }
+        w += s.finalSpacingX;
+        if (TextRoundedInt(x + w) > s.regionWidth) {
+            if (x > widest) {
+                widest = x - s.finalSpacingX;
+            }
+            y += s.finalLineHeight;
+            x = w;
+        } else {
+            x += w;
+        }
+        previous = ch;
+    }
+    if (x > widest) {
+        widest = x - s.finalSpacingX;
+    }
+    return Vector2(widest, y + s.finalLineHeight);
+}
+
+void EGuiText::Print(const std::u16string& text, std::vector<Vector3>& vertices, std::vector<Vector2>* uvs,
+                     std::vector<Color>* colors) {
+    const EGuiTextSettings& s = textSettings;
+    if (text.empty()) {
+        return;
+    }
+    size_t lineFirst = vertices.size();
+    float x = 0.0f, y = 0.0f;
+    int previous = 0;
+    // A texture size of 0 (no "common" line) divides by 1, so coordinates stay finite.
+    float widthFactor = 1.0f, heightFactor = 1.0f;
+    if (s.font != nullptr) {
+        const int tw = s.font->GetTextureWidth(), th = s.font->GetTextureHeight();
+        widthFactor = 1.0f / static_cast<float>(tw != 0 ? tw : 1);
+        heightFactor = 1.0f / static_cast<float>(th != 0 ? th : 1);
+    }
+    for (const char16_t unit : text) {
+        const int ch = unit;
+        if (ch == '\n') {
+            AlignLine(vertices, lineFirst, x - s.finalSpacingX);
+            lineFirst = vertices.size();
+            y += s.finalLineHeight;
+            x = 0.0f;
+            previous = 0;
+            continue;
+        }
+        if (ch < 0x20) {
+            previous = ch;
+            continue;
+        }
+        const EGuiGlyphPlacement* g = LookupGlyph(ch, previous);
+        if (g == nullptr) {
+            continue;
+        }
+        previous = ch;
+        float left = x + g->left, right = x + g->right;
+        float bottom = g->bottom - y, top = g->top - y;
+        const float fitWidth = g->advance + (s.finalSpacingX < 0.0f ? s.finalSpacingX : 0.0f);
+        if (TextRoundedInt(x + fitWidth) > s.regionWidth) {
+            if (x == 0.0f) {
+                return;
+            }
+            if (vertices.size() > lineFirst) {
+                AlignLine(vertices, lineFirst, x - s.finalSpacingX);
+            }
+            lineFirst = vertices.size();
+            left -= x;
+            right -= x;
+            bottom -= s.finalLineHeight;
+            top -= s.finalLineHeight;
+            x = 0.0f;
+            y += s.finalLineHeight;
+        }
+        x += s.finalSpacingX + g->advance;
+        if (IsBlank(ch)) {
+            continue;
+        }
+        if (uvs != nullptr) {
+            for (int c = 0; c < 4; ++c) {
+                uvs->emplace_back(static_cast<float>(g->cornerX[c]) * widthFactor,
+                                  static_cast<float>(g->cornerY[c]) * heightFactor);
+            }
+        }
+        if (colors != nullptr) {
+            colors->insert(colors->end(), 4, TextChannelColor(s.tint, g->channel));
+        }
+        vertices.emplace_back(left, bottom, 0.0f);
+        vertices.emplace_back(left, top, 0.0f);
+        vertices.emplace_back(right, top, 0.0f);
+        vertices.emplace_back(right, bottom, 0.0f);
+    }
+    if (vertices.size() > lineFirst) {
+        AlignLine(vertices, lineFirst, x - s.finalSpacingX);
+    }
+}
+
+void EGuiText::AlignLine(std::vector<Vector3>& vertices, size_t first, float lineWidth) {
+    const EGuiTextSettings& s = textSettings;
+    if (s.alignment != EGuiTextSettings::kAlignCentre) {
+        return;
+    }
+    const float rectWidth = static_cast<float>(s.rectWidth);
+    float shift = (rectWidth - lineWidth) * 0.5f;
+    if (shift < 0.0f) {
+        return;
+    }
+    if (TextIsOdd(TextRoundedInt(rectWidth - lineWidth)) != TextIsOdd(TextRoundedInt(rectWidth))) {
+        shift += s.fontScale * 0.5f;
+    }
+    for (size_t i = first; i < vertices.size(); ++i) {
+        vertices[i].x += shift;
+    }
+}
+
+}  // namespace Gui
+}  // namespace Tovra

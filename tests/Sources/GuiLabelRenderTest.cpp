@@ -1,0 +1,143 @@
+// The editor's "EGuiLabel" creator under the default GUI, drawn for real with the committed F1
+// font: glyph pixels show inside the label's rectangle and nowhere else.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Component/ContainerSetList.h"
+#include "Resource/ConfigFile.h"
+#include "Sources/GuiDefaultGui.h"
+#include "Sources/GuiFont.h"
+#include "Sources/GuiGlobals.h"
+#include "Sources/GuiLabel.h"
+#include "Sources/GuiModule.h"
+#include "Sources/GuiPanel.h"
+#include "Sources/GuiRoot.h"
+#include "Sources/GuiSpace.h"
+#include "app/FrameCapture.h"
+
+using namespace Tovra;
+
+#include "Scene/CameraRenderFixture.h"
+using Math3D::Color;
+using Math3D::Vector3;
+
+namespace {
+
+class GuiLabelRenderTest : public WorldTest::CameraRenderFixture {
+protected:
+    void SetUp() override {
+        Resource::ConfigFile::Instance().GetConfig().renderPBR.value = false;
+        Gui::EGuiGlobals::Reset();
+        Gui::EGuiModuleInit();
+        CameraRenderFixture::SetUp();
+    }
+    void TearDown() override {
+        CameraRenderFixture::TearDown();
+        Resource::ConfigFile::Instance().GetConfig().renderPBR.value = savedPbr;
+        Gui::EGuiGlobals::Reset();
+    }
+
+    // The creator puts the label's lower-left corner on the root's origin, the frame's centre.
+    static constexpr int kWidth = 512;
+    static constexpr int kHeight = 256;
+    const bool savedPbr = Resource::ConfigFile::Instance().GetConfig().renderPBR.value;
+};
+
+TEST_F(GuiLabelRenderTest, CreatorLabelShowsItsGlyphsInsideItsRectangle) {
+    OpenWindow(kWidth, kHeight);
+    Scene::Camera* view = AddCamera();
+    view->property.backgroundType.value = Scene::TypeBackgroundType::BackColor;
+    view->property.backColor.value = Color(0.1f, 0.1f, 0.4f, 1.0f);
+    view->viewportWidth = kWidth;
+    view->viewportHeight = kHeight;
+    Gui::EGuiGlobals::SetWorld(scene->world);
+    Gui::EGuiGlobals::SetMainView(view);
+
+    Gui::EGuiPanel* panel = Gui::CreateDefaultGui(nullptr);
+    ASSERT_NE(panel, nullptr);
+    Component::Container* uiRoot = panel->owner;
+    // One GUI unit a pixel, so the 200 x 100 label fills most of the frame.
+    auto* root = Gui::GetComponent<Gui::EGuiRoot>(uiRoot);
+    ASSERT_NE(root, nullptr);
+    root->GetGroup().scalingStyle.value = Gui::ScalingFixedSize;
+    root->GetGroup().height.value = kHeight;
+    // The creator the editor lists as "EGuiLabel" in group "etc", run on the UI root.
+    Component::ContainerCreator creator = nullptr;
+    Component::ContainerSetGroupTable* groups = Component::ContainerSetList::Instance().GetGroups();
+    for (int g = 0; g < groups->GetCount(); ++g) {
+        Component::ContainerSetGroupRecord* group = (*groups)[g];
+        for (int c = 0; c < group->creators->GetCount(); ++c) {
+            if ((*group->creators)[c]->displayName == BasicType::InternString("EGuiLabel")) {
+                EXPECT_STREQ(group->groupName.GetText(), "etc");
+                creator = (*group->creators)[c]->creator;
+            }
+        }
+    }
+    ASSERT_NE(creator, nullptr);
+    Component::Container* made = creator(uiRoot);
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->GetName().GetText(), "Label");
+    auto* label = Gui::GetComponent<Gui::EGuiLabel>(made);
+    ASSERT_NE(label, nullptr);
+    Gui::EGuiFont* font = label->GetFont();
+    ASSERT_NE(font, nullptr);
+    EXPECT_STREQ(font->owner->GetName().GetText(), "Font");
+    EXPECT_GT(font->GetGlyphTable()->GetGlyphCount(), 100);
+    ASSERT_NE(font->GetTexture(), nullptr);
+    EXPECT_EQ(label->GetText(), u"한글 Test 123");
+    EXPECT_EQ(label->GetWidth(), 200);
+    EXPECT_EQ(label->GetHeight(), 100);
+
+    for (int i = 0; i < 3; ++i) {
+        Gui::EGuiGlobals::AdvanceFrame();
+        scene->world->Update();
+    }
+    Frame();
+    const std::vector<uint8_t> image = BackBuffer();
+    if (const char* out = std::getenv("VL_LABEL_FRAME_PPM")) {
+        WorldTest::WritePpm(out, image, width);
+    }
+    Scene::Camera* guiCamera = Gui::GetComponent<Scene::Camera>(uiRoot->GetChild(0));
+    ASSERT_NE(guiCamera, nullptr);
+    // The label's rectangle in pixels, from its world corners.
+    const std::vector<Vector3> corners = label->GetWorldCorners();
+    int x0 = kWidth, y0 = kHeight, x1 = 0, y1 = 0;
+    for (const Vector3& corner : corners) {
+        const Vector3 ndc = Gui::WorldToNdc(guiCamera, corner);
+        const int px = static_cast<int>((ndc.x + 1.0f) * 0.5f * kWidth);
+        const int py = static_cast<int>((1.0f - ndc.y) * 0.5f * kHeight);
+        x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+    }
+    ASSERT_LT(x0, x1);
+    ASSERT_LT(y0, y1);
+    EXPECT_TRUE(x0 >= 0 && x1 < kWidth && y0 >= 0 && y1 < kHeight) << "the whole label in the frame";
+    EXPECT_NEAR(x1 - x0, 200, 2);
+    EXPECT_NEAR(y1 - y0, 100, 2);
+    const std::array<int, 3> background = Bytes(Color(0.1f, 0.1f, 0.4f, 1.0f));
+    int inside = 0, bright = 0, outside = 0, area = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const std::array<int, 3> p = At(image, x, y);
+            const bool lit = !Near(p, background, 6);
+            if (x >= x0 && x <= x1 && y >= y0 && y <= y1) {
+                ++area;
+                inside += lit;
+                // White glyphs: their cores are near white, not a checker or a tinted stand-in.
+                bright += p[0] > 200 && p[1] > 200 && p[2] > 200;
+            } else {
+                outside += lit;
+            }
+        }
+    }
+    EXPECT_GT(bright, 20) << "glyph cores";
+    EXPECT_GT(inside, 60);
+    // Glyphs cover a part of the rectangle only; a filled stand-in quad per glyph would cover more.
+    EXPECT_LT(inside, area / 3) << inside << " of " << area;
+    EXPECT_EQ(outside, 0);
+}
+
+}  // namespace
