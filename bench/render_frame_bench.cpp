@@ -336,6 +336,8 @@ BENCHMARK(EngineDrawSetUp)->Unit(benchmark::kMillisecond);
 
 // The same 1,000 cubes as a scene: each a container with its group and a drawable, a camera and a
 // directional light, drawn through RenderWindow::RenderWorld (draw list, cull, sort, link sets).
+// The draw list is built once and kept while nothing changes (moving:0), or built again every
+// frame because one cube moves (moving:1).
 class SceneCube : public Scene::DrawableComponent {
 public:
     SceneCube(Resource::ResourceShaderProgram* program, VertexBuffer* cube) : program(program), cube(cube) {
@@ -394,7 +396,17 @@ void SceneFrame(benchmark::State& state) {
             ->AddComponent(new SceneCube(frame.defaultProgram.get(), frame.cube.get()));
     (void)world;
 
+    // With moving:1 one cube steps back and forth each frame, so the draw list is built again
+    // every frame; still, it is kept.
+    auto* moved =
+        static_cast<Scene::TransformGroup*>(root->GetChild(root->GetChildCount() - 1)->GetComponentBySlot(0));
+    const Math3D::Vector3 home = moved->GetPosition();
+    int step = 0;
     const auto render = [&] {
+        if (state.range(0) == 1) {
+            ++step;
+            moved->SetLocalPosition(home.x, home.y + float(step % 2), home.z);
+        }
         frame.window->BeginFrame();
         frame.window->RenderWorld(root.get());
         frame.window->Present();
@@ -415,12 +427,13 @@ void SceneFrame(benchmark::State& state) {
     state.counters["gl_wait_ms"] = benchmark::Counter(gl / double(state.iterations()));
     state.counters["cubes"] = benchmark::Counter(gCubes);
     state.SetItemsProcessed(state.iterations() * gCubes);
-    gSceneFrameMs = (cpu + gl) / double(state.iterations());
+    if (state.range(0) == 0)
+        gSceneFrameMs = (cpu + gl) / double(state.iterations());
     root->RemoveAllChildren();
     root.reset();
     frame.Release();
 }
-BENCHMARK(SceneFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(SceneFrame)->ArgName("moving")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same cubes in direct GL: the floor. Its counters give the engine's ratios to it
 // (the engine benchmarks run first).

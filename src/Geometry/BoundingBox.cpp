@@ -37,9 +37,8 @@ float SquaredDistance(const Vector3& a, const Vector3& b) {
 
 }  // namespace
 
-BoundingBox::BoundingBox() {
-    Reset();
-}
+// The matrices are identity already: an empty box without a matrix in force, as Reset leaves it.
+BoundingBox::BoundingBox() : min(kLargest, kLargest, kLargest), max(-kLargest, -kLargest, -kLargest) {}
 
 BoundingBox::BoundingBox(float minX, float minY, float minZ, float maxX, float maxY, float maxZ)
     : min(minX, minY, minZ), max(maxX, maxY, maxZ) {}

@@ -173,9 +173,10 @@ bool Camera::DrawScene(World* world, Renderer::ShaderComponentLink* screen, void
     }
 
     for (int i = 0; i < drawStructure->count; ++i) {
-        DrawableComponent* drawable = drawStructure->GetEntry(i).drawable;
-        TransformGroup* entryGroup = drawable ? drawable->GetTransformGroup() : nullptr;
-        if (!entryGroup)
+        const DrawTarget& entry = drawStructure->GetEntry(i);
+        DrawableComponent* drawable = entry.drawable;
+        TransformGroup* entryGroup = entry.group;
+        if (!drawable || !entryGroup)
             continue;
         Renderer::ShaderComponentLinkSet links;
         if (screen)

@@ -68,23 +68,48 @@ int DrawStructure::CompareDrawTarget(const DrawTarget& a, const DrawTarget& b) {
 
 int32_t DrawStructure::Build(Container* root, Camera* cullCamera, Camera* ownCamera,
                              const Math3D::Vector3& position, const Math3D::Vector3& direction) {
+    cameraPosition = position;
+    cameraDirection = direction;
+    uint64_t revision = 0;
+    Component::ContainerComponent* main = root != nullptr ? root->GetComponentBySlot(0) : nullptr;
+    if (cullCamera != nullptr && main != nullptr && main->IsKindOf(EngineNames::TransformGroup))
+        revision = static_cast<TransformGroup*>(main)->RefreshSumBox();
+    if (revision != 0) {
+        viewInputs.Begin();
+        viewInputs.PutPointer(root);
+        viewInputs.PutPointer(main);
+        viewInputs.PutPointer(cullCamera);
+        viewInputs.PutPointer(ownCamera);
+        viewInputs.Put(static_cast<uint32_t>(cullCamera->property.layerFilter.value));
+        viewInputs.Put(cullCamera->property.enableCulling.value ? 1u : 0u);
+        viewInputs.Put(static_cast<uint32_t>(cullCamera->uiLayerPass));
+        viewInputs.PutMatrix(cullCamera->mainTransform.viewProjection);
+        const Geometry::Frustum& frustum = cullCamera->frustum;
+        for (const Math3D::Vector4& plane : frustum.planes)
+            viewInputs.PutVector(plane);
+        for (const Math3D::Vector3& corner : frustum.corners)
+            viewInputs.PutVector(corner);
+        viewInputs.Put(static_cast<uint32_t>(frustum.fourPlanesOnly) | (frustum.valid ? 1ull << 32 : 0));
+        const bool viewChanged = viewInputs.End();
+        if (!viewChanged && revision == builtRevision)
+            return total;
+    } else {
+        viewInputs.Clear();
+    }
+    builtRevision = 0;
     count = 0;
     total = 0;
     checkCount = 0;
     boxCount = 0;
     visibleCount = 0;
     passCount = 0;
-    cameraPosition = position;
-    cameraDirection = direction;
     if (root == nullptr || cullCamera == nullptr)
         return 0;
-    Component::ContainerComponent* main = root->GetComponentBySlot(0);
-    if (main != nullptr && main->IsKindOf(EngineNames::TransformGroup))
-        static_cast<TransformGroup*>(main)->UpdateSumBox();
     total += CollectNode(root, cullCamera, ownCamera);
     DrawTarget* first = targets.entries.GetData();
     std::sort(first, first + count,
               [](const DrawTarget& a, const DrawTarget& b) { return CompareDrawTarget(a, b) < 0; });
+    builtRevision = revision;
     return total;
 }
 
@@ -139,10 +164,11 @@ int32_t DrawStructure::CollectNode(Container* container, Camera* cullCamera, Cam
                 const int old = targets.entries.GetCount();
                 targets.entries.SetCount(old + kGrowth);
                 for (int e = old; e < old + kGrowth; ++e)
-                    targets.entries[e] = DrawTarget{nullptr, 0.0};
+                    targets.entries[e] = DrawTarget{nullptr, 0.0, nullptr};
             }
             const float z = projected.IsValid() ? projected.min.z : 0.0f;
-            targets.entries[count - 1] = DrawTarget{drawable, SortKey(*group, drawable->IsTransparent(), z)};
+            targets.entries[count - 1] =
+                DrawTarget{drawable, SortKey(*group, drawable->IsTransparent(), z), group};
             ++added;
         }
     }

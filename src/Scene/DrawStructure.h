@@ -2,8 +2,10 @@
 // The draw list of one camera: the walk of the container tree that rejects what the camera cannot
 // see, enters every visible drawable with a sort key, and sorts the entries by that key. The
 // array only grows, in steps of 1000 entries, so that a steady scene allocates nothing per frame.
+// A build whose scene and view are those of the last one keeps the last list.
 #include <cstdint>
 
+#include "Scene/DrawInputRecord.h"
 #include "foundation/Array.h"
 #include "foundation/Vector3.h"
 
@@ -15,10 +17,13 @@ namespace Scene {
 
 class Camera;
 class DrawableComponent;
+class TransformGroup;
 
 struct DrawTarget {
     DrawableComponent* drawable;
     double sortKey;
+    // The group of the drawable's container, which places it.
+    TransformGroup* group;
 };
 
 class DrawTargetArray {
@@ -35,7 +40,9 @@ public:
     virtual ~DrawStructure() = default;
 
     // Rebuilds and sorts the list from the root; the own camera is never entered. Returns the
-    // number of entries.
+    // number of entries. Nothing is redone when neither the tree (structure, switches, groups,
+    // drawables' visibility, transparency and world boxes) nor the cameras and the cull camera's
+    // view changed since the last build.
     int32_t Build(Component::Container* root, Camera* cullCamera, Camera* ownCamera,
                   const Math3D::Vector3& position, const Math3D::Vector3& direction);
     // The entries the container's subtree added.
@@ -58,6 +65,12 @@ public:
     int32_t boxCount = 0;
     int32_t visibleCount = 0;
     int32_t passCount = 0;
+
+private:
+    // The root group's summed-box revision and the view the list was built for; 0 when the list
+    // is not kept.
+    uint64_t builtRevision = 0;
+    DrawInputRecord viewInputs;
 };
 
 }  // namespace Scene

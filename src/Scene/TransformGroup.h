@@ -3,9 +3,11 @@
 // properties into a world matrix under its parent group's, pushes changes down the tree, keeps
 // the summed box of its subtree and the light references of its subtree, and provides "World"
 // and "WorldInverse" to the shaders of whatever it places.
+#include <cstdint>
 #include <memory>
 
 #include "Geometry/BoundingBox.h"
+#include "Scene/DrawInputRecord.h"
 #include "Scene/DrawableComponent.h"
 #include "Scene/LightRangeSource.h"
 #include "Scene/PropertyTransform.h"
@@ -100,6 +102,9 @@ public:
 
     // Summed boxes of the shown and enabled subtree; run on the root group before culling.
     void UpdateSumBox();
+    // UpdateSumBox when anything the boxes are made of changed since the last call (or it never
+    // ran); answers a number, unique in the process, that changes whenever it recomputed.
+    uint64_t RefreshSumBox();
     static Geometry::BoundingBox SumSubtree(Component::Container* container);
     // Light references of the subtree; run on the root group with null before a scene draw.
     void CollectLightReferences(TransformGroup* parent);
@@ -119,6 +124,12 @@ public:
     std::unique_ptr<LightReferences> lightReferences;
     // Told after a property-driven change of Position, Rotation or Scale.
     TransformChangedList changedCallbacks;
+    // What RefreshSumBox last summed; made by its first call (on the scene's root group only).
+    struct SumInputs {
+        DrawInputRecord record;
+        uint64_t revision = 0;
+    };
+    std::unique_ptr<SumInputs> sumInputs;
 
 private:
     bool OnTransformChanged(Component::TypeBase* changed);

@@ -1,5 +1,6 @@
 // The per-draw passes over a group's subtree: summed boxes, light references and picking.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "Component/Container.h"
@@ -80,6 +81,24 @@ void TransformGroup::UpdateSumBox() {
     GetWorldBox(sumBox);
     const BoundingBox subtree = SumSubtree(owner);
     UniteBoxes(sumBox, subtree);
+}
+
+uint64_t TransformGroup::RefreshSumBox() {
+    // Shared by every group: a group made where a freed one stood never answers its number.
+    static std::atomic<uint64_t> lastRevision{0};
+    if (!sumInputs)
+        sumInputs.reset(new SumInputs);
+    DrawInputRecord& record = sumInputs->record;
+    record.Begin();
+    BoundingBox own;
+    RecordBox(GetWorldBox(own), record);
+    if (owner != nullptr)
+        RecordSubtreeInputs(owner, record);
+    if (record.End() || sumInputs->revision == 0) {
+        UpdateSumBox();
+        sumInputs->revision = ++lastRevision;
+    }
+    return sumInputs->revision;
 }
 
 void TransformGroup::CollectLightReferences(TransformGroup* parent) {

@@ -35,10 +35,10 @@ public:
         return *this;
     }
 
+    // One block copy: every default-made matrix and box runs this.
     void SetIdentity() {
-        for (int i = 0; i < 16; ++i) {
-            m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-        }
+        static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        std::memcpy(m, kIdentity, sizeof(m));
     }
 
     // result = this * other; result may be this or other: every row of other is

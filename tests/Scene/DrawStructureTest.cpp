@@ -185,3 +185,89 @@ TEST_F(DrawListTest, ListGrowsByAThousandAndNeverShrinks) {
 }
 
 }  // namespace
+
+// A build with the same scene and view keeps the last list; each change below reaches the next
+// build although nothing tells the list about it (values written directly, a box that grows).
+TEST(DrawListChangeTest, EachChangeToADrawableOrTheViewReachesTheNextBuild) {
+    struct Case {
+        const char* name;
+        void (*change)(BoxDrawable* far, Camera* camera);
+        bool listedAfter;
+    };
+    // far starts at z = 500 and sorts by depth; the camera looks along +z from the origin.
+    const Case cases[] = {
+        {"unchanged", [](BoxDrawable*, Camera*) {}, true},
+        {"box moved behind the camera",
+         [](BoxDrawable* far, Camera*) { far->box.min.z = far->box.max.z = -1000; }, false},
+        {"container hidden", [](BoxDrawable* far, Camera*) { far->owner->GetInstance().show.value = false; },
+         false},
+        {"container disabled",
+         [](BoxDrawable* far, Camera*) { far->owner->GetInstance().enabled.value = false; }, false},
+        {"group hidden", [](BoxDrawable* far, Camera*) { GroupOf(far->owner)->transform.show.value = false; },
+         false},
+        {"drawable hidden", [](BoxDrawable* far, Camera*) { far->shown = false; }, false},
+        {"layer filtered",
+         [](BoxDrawable* far, Camera* camera) {
+             far->owner->GetInstance().layer.value = 2;
+             camera->property.layerFilter.value = 1;
+         },
+         false},
+        {"camera turned away",
+         [](BoxDrawable*, Camera* camera) {
+             GroupOf(camera->owner)->LookAtLocalDirection(Vector3(0, 0, -1));
+             camera->SetupView(100, 100);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorldScene fresh;
+        Container* eye = fresh.Child();
+        Camera* view = fresh.AddCamera(eye);
+        view->SetupView(100, 100);
+        Container* nearC = fresh.Child();
+        nearC->AddComponent(new BoxDrawable(Vector3(-1, -1, -1), Vector3(1, 1, 1)));
+        Place(nearC, 0, 0, 20);
+        Container* farC = fresh.Child();
+        BoxDrawable* far = new BoxDrawable(Vector3(-1, -1, -1), Vector3(1, 1, 1));
+        farC->AddComponent(far);
+        Place(farC, 0, 0, 500);
+        GroupOf(farC)->transform.sortType.value = DrawSortDepth;
+        DrawStructure own;
+        const auto build = [&] {
+            return own.Build(fresh.root.get(), view, view, Vector3(), Vector3(0, 0, 1));
+        };
+        ASSERT_EQ(2, build());
+        EXPECT_EQ(2, build()) << "kept";
+        c.change(far, view);
+        build();
+        bool listed = false;
+        for (int i = 0; i < own.GetCount(); ++i)
+            listed = listed || own.GetEntry(i).drawable == far;
+        EXPECT_EQ(c.listedAfter, listed);
+    }
+}
+
+TEST_F(DrawListTest, TransparencyAndOrderChangesResortAKeptList) {
+    BoxDrawable* first = Drawable();
+    BoxDrawable* second = Drawable();
+    GroupOf(second->owner)->transform.fixedOrder.value = 1;
+    ASSERT_EQ(2, Build());
+    EXPECT_EQ(first, list.GetEntry(0).drawable);
+    EXPECT_EQ(second, list.GetEntry(1).drawable);
+    EXPECT_EQ(GroupOf(second->owner), list.GetEntry(1).group);
+    GroupOf(second->owner)->transform.fixedOrder.value = 0;
+    GroupOf(first->owner)->transform.fixedOrder.value = 2;
+    Build();
+    EXPECT_EQ(second, list.GetEntry(0).drawable);
+    // Depth-sorted, a transparent entry goes after an opaque one at the same depth.
+    for (BoxDrawable* d : {first, second}) {
+        GroupOf(d->owner)->transform.fixedOrder.value = 0;
+        GroupOf(d->owner)->transform.sortType.value = DrawSortDepth;
+    }
+    Build();
+    BoxDrawable* opaqueFirst = static_cast<BoxDrawable*>(list.GetEntry(0).drawable);
+    opaqueFirst->transparent = true;
+    Build();
+    EXPECT_NE(opaqueFirst, list.GetEntry(0).drawable);
+}
