@@ -86,6 +86,12 @@ void EGuiSpriteAnimation::GuiUpdate() {
     if (panel == nullptr) {
         JoinPanel();
     }
+    // Once per GUI frame: a new frame's size change re-attaches the widget, which runs this again.
+    const int frame = EGuiGlobals::GetFrame();
+    if (frame == lastUpdateFrame) {
+        return;
+    }
+    lastUpdateFrame = frame;
     Scene::World* world = EGuiGlobals::GetWorld();
     const double delta = world != nullptr ? world->frameTimer.GetFrameTime() : 0.0;
     elapsed = static_cast<float>(static_cast<double>(elapsed) + delta);
@@ -98,7 +104,8 @@ void EGuiSpriteAnimation::GuiUpdate() {
 void EGuiSpriteAnimation::NextFrame() {
     const FileIO::Path path(animationGroup.mainTexture[frameIndex].value);
     // An empty frame releases the texture: it shows nothing and keeps the previous size.
-    const BasicType::String full = path.IsEmpty() ? BasicType::String() : path.GetFullPath();
+    const BasicType::String full =
+        path.GetRelative().GetLength() == 0 ? BasicType::String() : path.GetFullPath();
     SetTexturePath(full.GetText());
     SnapToPixels();
     frameIndex = (frameIndex + 1) % EGuiSpriteAnimationPropertyUI::kFrameCount;

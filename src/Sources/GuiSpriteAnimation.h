@@ -38,8 +38,9 @@ public:
     // u16 1, then the texture's record.
     bool Save(FileIO::Archive& ar) override;
     bool Load(FileIO::Archive& ar) override;
-    // Instead of the rectangle's update: joins a panel when it has none, adds the World's frame
-    // time, and past the frame rate (while playing) shows the next frame; the surplus is dropped.
+    // Instead of the rectangle's update, once per GUI frame: joins a panel when it has none, adds
+    // the World's frame time, and past the frame rate (while playing) shows the next frame; the
+    // surplus is dropped.
     void GuiUpdate() override;
     // Shows the frame at the index, takes its size, and moves the index on (4 wraps to 0).
     void NextFrame();
@@ -55,6 +56,7 @@ public:
 private:
     float elapsed = 0.0f;
     int frameIndex = 0;
+    int lastUpdateFrame = -2;
     EGuiSpriteAnimationPropertyUI animationGroup;
 };
 

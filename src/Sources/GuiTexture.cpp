@@ -126,12 +126,14 @@ const char* EGuiTexture::GetTexturePath() {
 }
 
 void EGuiTexture::SetTexturePath(const char* path) {
-    FileIO::Path given;
-    given.SetText(path != nullptr ? path : "");
     FileIO::Path absolute;
-    const BasicType::String full = given.GetFullPath();
-    absolute.SetAbsolute(full.GetText() != nullptr ? full.GetText() : "");
-    absolute.ApplyBestAlias(InternString("project"));
+    if (path != nullptr && path[0] != 0) {
+        FileIO::Path given;
+        given.SetText(path);
+        const BasicType::String full = given.GetFullPath();
+        absolute.SetAbsolute(full.GetText() != nullptr ? full.GetText() : "");
+        absolute.ApplyBestAlias(InternString("project"));
+    }
     textureGroup.textureFile.value = absolute;
     textureGroup.Apply();
     if (drawCall && drawCall->built && materialOverride == nullptr) {
@@ -279,7 +281,10 @@ void EGuiTexture::SnapToPixels() {
 
 bool EGuiTexture::OnTextureFileChanged(void* context, Component::TypeBase*) {
     auto* self = static_cast<EGuiTexture*>(context);
-    const BasicType::String full = self->textureGroup.textureFile.value.GetFullPath();
+    const FileIO::Path& value = self->textureGroup.textureFile.value;
+    // A path without a file (an alias alone) names nothing.
+    const BasicType::String full =
+        value.GetRelative().GetLength() == 0 ? BasicType::String() : value.GetFullPath();
     self->SetTexturePath(full.GetText());
     self->textureGroup.Apply();
     return true;
