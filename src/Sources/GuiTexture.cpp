@@ -120,8 +120,13 @@ Resource::Texture* EGuiTexture::GetMainTexture() {
 }
 
 const char* EGuiTexture::GetTexturePath() {
-    const BasicType::String text = textureGroup.textureFile.value.GetFullPath();
-    texturePathText = text.GetText() != nullptr ? text.GetText() : "";
+    const FileIO::Path& value = textureGroup.textureFile.value;
+    texturePathText.clear();
+    // A folder alone (an alias without a file) names no texture.
+    if (value.GetRelative().GetLength() > 0) {
+        const BasicType::String text = value.GetFullPath();
+        texturePathText = text.GetText() != nullptr ? text.GetText() : "";
+    }
     return texturePathText.c_str();
 }
 
