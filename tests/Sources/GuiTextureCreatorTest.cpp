@@ -101,6 +101,16 @@ TEST_F(GuiTextureCreatorTest, DrawnThroughTheDefaultGuiItShowsThePanelImage) {
     // The panel's two shades: lighter above, darker below, both slate blue.
     EXPECT_TRUE(Near(upper, {70, 90, 120}, 6)) << upper[0] << " " << upper[1] << " " << upper[2];
     EXPECT_TRUE(Near(lower, {40, 55, 80}, 6)) << lower[0] << " " << lower[1] << " " << lower[2];
+
+    // A new texture on the drawn widget: its draw call takes it, and the next frame shows it.
+    ASSERT_TRUE(texture->GetDrawCall()->built);
+    texture->SetTexturePath(FileIO::Path::EngineData("textures/black.png").GetFullPath().GetText());
+    GuiFrames(2);
+    Frame();
+    const std::vector<uint8_t> after = BackBuffer();
+    const std::array<int, 3> middle = At(after, kSize / 2, kSize / 2 - 8);
+    EXPECT_TRUE(Near(middle, {0, 0, 0}, 3)) << middle[0] << " " << middle[1] << " " << middle[2];
+    EXPECT_TRUE(Near(At(after, 1, 1), background, 2));
 }
 
 }  // namespace
