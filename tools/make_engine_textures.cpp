@@ -1,7 +1,7 @@
 // Writes the engine's default textures into enginedata/textures with the
 // engine's own image writers: the stand-ins for missing textures, the flat
-// normal map, the default environment, the background's sun and grid, and the particles' spot
-// (into enginedata/ParticleSystem).
+// normal map, the default environment, the background's sun and grid, the particles' spot
+// (into enginedata/ParticleSystem) and the GUI's list panel (into enginedata/GUI/Window).
 // Usage: vistaleaf-make-engine-textures ENGINEDATA_FOLDER
 #include <cmath>
 #include <cstdio>
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         ToolCommandLine::Parse(argc, argv,
                                "vistaleaf-make-engine-textures ENGINEDATA_FOLDER\n"
                                "Writes the engine's default textures into ENGINEDATA_FOLDER/textures and\n"
-                               "ENGINEDATA_FOLDER/ParticleSystem.",
+                               "ENGINEDATA_FOLDER/ParticleSystem and ENGINEDATA_FOLDER/GUI/Window.",
                                1, 1);
     if (command.exitCode >= 0) {
         return command.exitCode;
@@ -107,6 +107,15 @@ int main(int argc, char** argv) {
         const float d = std::sqrt(float((x - 31.5f) * (x - 31.5f) + (y - 31.5f) * (y - 31.5f))) / 32.0f;
         const float glow = d >= 1.0f ? 0.0f : 0.5f + 0.5f * std::cos(d * 3.14159265f);
         return Rgba{255, 255, 255, Clamp(255 * glow)};
+    });
+    // The image a new GUI texture shows: a slate panel with a light two-texel frame and a
+    // slightly lighter top half, so that its orientation can be told in a frame.
+    const std::string window = command.arguments[0] + "/GUI/Window";
+    std::filesystem::create_directories(window, made);
+    ok &= WritePng(window + "/Gui_IMG_DC_list_bg.png", 32, [](int x, int y) {
+        if (x < 2 || y < 2 || x > 29 || y > 29)
+            return Rgba{200, 210, 225, 255};
+        return y < 16 ? Rgba{70, 90, 120, 255} : Rgba{40, 55, 80, 255};
     });
     if (!ok) {
         std::fprintf(stderr, "could not write the textures into %s\n", folder.c_str());

@@ -1,6 +1,7 @@
 #include "Sources/GuiModule.h"
 
 #include "Component/ComponentModule.h"
+#include "Sources/GuiAnimationTargets.h"
 #include "Sources/GuiBaseObject.h"
 #include "Sources/GuiCamera.h"
 #include "Sources/GuiCollider.h"
@@ -9,6 +10,9 @@
 #include "Sources/GuiLabel.h"
 #include "Sources/GuiPanel.h"
 #include "Sources/GuiRoot.h"
+#include "Sources/GuiSprite.h"
+#include "Sources/GuiSpriteAnimation.h"
+#include "Sources/GuiTexture.h"
 #include "Sources/GuiTweens.h"
 #include "Sources/ParticleSystem/EFxBillboardParticleRenderer.h"
 #include "Sources/ParticleSystem/EFxParticleSystem.h"
@@ -32,11 +36,11 @@ const GuiRuntimeClassEntry kGuiRuntimeClasses[] = {
     {"EGuiRoot", "EGuiGroup", &EGuiRoot::Create, &EGuiRoot::IsKindOfClass},
     {"EGuiCamera", "EGuiGroup", &EGuiCamera::Create, &EGuiCamera::IsKindOfClass},
     {"EGuiPanel", "EGuiGroup", &EGuiPanel::Create, &EGuiPanel::IsKindOfClass},
-    {"EGuiTexture", "EGuiGroup", nullptr, nullptr},
+    {"EGuiTexture", "EGuiGroup", &EGuiTexture::Create, &EGuiTexture::IsKindOfClass},
     {"EGuiCollider", "EGuiGroup", &EGuiCollider::Create, &EGuiCollider::IsKindOfClass},
     {"EGuiEventListener", "etc", &EGuiEventListener::Create, &EGuiEventListener::IsKindOfClass},
-    {"EGuiSprite", "EGuiGroup", nullptr, nullptr},
-    {"EGuiSpriteAnimation", "EGuiGroup", nullptr, nullptr},
+    {"EGuiSprite", "EGuiGroup", &EGuiSprite::Create, &EGuiSprite::IsKindOfClass},
+    {"EGuiSpriteAnimation", "EGuiGroup", &EGuiSpriteAnimation::Create, &EGuiSpriteAnimation::IsKindOfClass},
     {"EGuiButton", "EGuiGroup", nullptr, nullptr},
     {"EGuiImageButton", "EGuiGroup", nullptr, nullptr},
     {"EGuiToggle", "EGuiGroup", nullptr, nullptr},
@@ -76,7 +80,7 @@ static_assert(kGuiRuntimeClassCount == 39, "the GUI registers 39 runtime classes
 
 // The creators in group "etc", in this order; the particle system's comes last.
 const GuiCreatorEntry kGuiCreators[] = {
-    {"EGuiTexture", nullptr},
+    {"EGuiTexture", &RegisterTextureContainerSet},
     {"EGuiButton", nullptr},
     {"EGuiLabel", &EGuiLabel::RegisterCreator},
     {"EGuiSlider", nullptr},
@@ -119,6 +123,7 @@ void RegisterGuiModule() {
     guiModuleRegistered = true;
     Component::RegisterComponentModule();
     RegisterGuiRuntimeClasses();
+    InstallGuiAnimationTargets();
     if (scriptInterfaceHook) {
         scriptInterfaceHook();
     }

@@ -18,7 +18,8 @@
 namespace Tovra {
 namespace Resource {
 class MaterialFile;
-}
+class Texture;
+}  // namespace Resource
 namespace Gui {
 
 class EGuiPanel;
@@ -72,6 +73,8 @@ public:
     // The material that orders widgets of equal depth; none here.
     virtual Component::ComponentBase* GetMaterial() { return nullptr; }
     virtual void SetMaterial(Component::ComponentBase* material) { (void)material; }
+    // The texture the widget's quads sample; none here.
+    virtual Resource::Texture* GetMainTexture() { return nullptr; }
     virtual const char* GetTexturePath() { return ""; }
     virtual void SetTexturePath(const char* path) { (void)path; }
     virtual int GetShader() { return 0; }

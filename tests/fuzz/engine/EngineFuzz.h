@@ -17,6 +17,7 @@
 
 #include "Component/Container.h"
 #include "FuzzScratchFile.h"
+#include "app/GuiHooks.h"
 #include "app/RegisterEngine.h"
 #include "foundation/Archive.h"
 #include "foundation/Debugger.h"
@@ -55,6 +56,8 @@ inline void Start() {
     const std::terminate_handler terminate = std::get_terminate();
     Crash::SetCrashReporter("");
     Tool::RegisterEngine();
+    // As the program does next: scenes hold GUI objects too.
+    Tool::GuiHooks::ModuleInit();
     for (int i = 0; i < 5; ++i)
         sigaction(signals[i], &saved[i], nullptr);
     std::set_terminate(terminate);

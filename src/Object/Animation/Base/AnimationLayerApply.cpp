@@ -1,6 +1,7 @@
 // How each kind of layer writes its value into a component of the animated container.
 #include "Object/Animation/Base/AnimationLayer.h"
 
+#include "Object/Animation/Base/AnimationGuiTargets.h"
 #include "Component/ContainerComponent.h"
 #include "Component/TypePath.h"
 #include "Object/Fbx/FbxNodeMesh.h"
@@ -24,6 +25,8 @@ using Math3D::Vector3;
 using Resource::PropertyMaterial;
 
 namespace {
+
+const AnimationGuiTargets* guiTargets = nullptr;
 
 bool Fire(Component::TypeBase& value) {
     return value.changed.Invoke(&value);
@@ -60,11 +63,11 @@ PropertyMaterial* MeshMaterialOf(ContainerComponent* target) {
     return nullptr;
 }
 
-// The targets of colour and opacity layers: a mesh's material or a light. GUI widgets
-// have no class in this build, so no component answers to "EGuiWidget".
+// The targets of colour and opacity layers: a mesh's material, a light or a GUI widget.
 struct ColorTarget {
     PropertyMaterial* material = nullptr;
     Scene::Light* light = nullptr;
+    ContainerComponent* widget = nullptr;
 };
 
 ColorTarget ColorTargetOf(ContainerComponent* target) {
@@ -77,18 +80,20 @@ ColorTarget ColorTargetOf(ContainerComponent* target) {
         found.light = dynamic_cast<Scene::Light*>(target);
         return found;
     }
-    if (target->IsKindOf(EngineNames::EGuiWidget))
+    if (target->IsKindOf(EngineNames::EGuiWidget)) {
+        if (guiTargets && guiTargets->getWidgetColor && guiTargets->setWidgetColor)
+            found.widget = target;
         return found;
+    }
     found.material = MeshMaterialOf(target);
     return found;
 }
 
-// The texture path a texture layer drives, by the target's class. The GUI texture has no
-// class in this build, so no component answers to "EGuiTexture".
+// The texture path a texture layer drives, by the target's class.
 Component::TypePath* TexturePathOf(ContainerComponent* target) {
     const BasicType::InternString className = target->GetClassName();
     if (className == EngineNames::EGuiTexture)
-        return nullptr;
+        return guiTargets && guiTargets->texturePathOf ? guiTargets->texturePathOf(target) : nullptr;
     if (className == EngineNames::Camera) {
         Scene::Camera* camera = dynamic_cast<Scene::Camera*>(target);
         return camera ? &camera->property.backgroundTextureFile : nullptr;
@@ -113,6 +118,14 @@ void FinishTransform(InterfaceAnimationLayer* layer, int32_t& currentKey, int se
 }
 
 }  // namespace
+
+void SetAnimationGuiTargets(const AnimationGuiTargets* targets) {
+    guiTargets = targets;
+}
+
+const AnimationGuiTargets* GetAnimationGuiTargets() {
+    return guiTargets;
+}
 
 template <>
 void AnimationLayer<Vector3>::Apply(float time, ContainerComponent* target) {
@@ -188,6 +201,11 @@ void AnimationLayer<Color>::Apply(float time, ContainerComponent* target) {
         Fire(material->diffuseColor);
     } else if (Scene::Light* light = found.light) {
         StoreIfChanged(curve, time, light->light.lightColor.value, light->light.lightColor);
+    } else if (found.widget) {
+        Color c;
+        guiTargets->getWidgetColor(found.widget, c);
+        curve.Evaluate(time, c);
+        guiTargets->setWidgetColor(found.widget, c);
     }
 }
 
@@ -200,6 +218,16 @@ void AnimationLayer<float>::Apply(float time, ContainerComponent* target) {
         StoreIfChanged(curve, time, material->opacity.value, material->opacity);
     else if (Scene::Light* light = found.light)
         StoreIfChanged(curve, time, light->light.lightColor.value.a, light->light.lightColor);
+    else if (found.widget) {
+        Color c;
+        guiTargets->getWidgetColor(found.widget, c);
+        float alpha = c.a;
+        curve.Evaluate(time, alpha);
+        if (alpha == c.a)
+            return;
+        c.a = alpha;
+        guiTargets->setWidgetColor(found.widget, c);
+    }
 }
 
 template <>
