@@ -1,22 +1,23 @@
 #include "Sources/GuiFillTarget.h"
 
-#include "Sources/GuiWidget.h"
+#include "Sources/GuiBasicSprite.h"
+#include "Sources/GuiComponents.h"
 
 namespace Tovra {
 namespace Gui {
 
-EGuiWidget* FindFillSprite(Component::Container*) {
-    return nullptr;
+EGuiWidget* FindFillSprite(Component::Container* container) {
+    return GetComponent<EGuiBasicSprite>(container);
 }
 
-float GetSpriteFillAmount(EGuiWidget*) {
-    return 0.0f;
+float GetSpriteFillAmount(EGuiWidget* sprite) {
+    return static_cast<EGuiBasicSprite*>(sprite)->GetSpriteGroup().fillAmount.value;
 }
 
-void SetSpriteFillAmount(EGuiWidget* sprite, float) {
-    if (sprite != nullptr) {
-        sprite->dirty = true;
-    }
+void SetSpriteFillAmount(EGuiWidget* sprite, float amount) {
+    // Written past the change list: the tween owns the value while it runs.
+    static_cast<EGuiBasicSprite*>(sprite)->GetSpriteGroup().fillAmount.value = amount;
+    sprite->dirty = true;
 }
 
 }  // namespace Gui

@@ -1,6 +1,5 @@
 #pragma once
-// What the fill tween drives: the fill amount of the object's first basic sprite. Until sprites
-// are part of the GUI no object has one, and the fill tween only keeps its value.
+// What the fill tween drives: the fill amount of the object's first basic sprite.
 namespace Tovra {
 namespace Component {
 class Container;

@@ -6,6 +6,7 @@
 #include "Resource/Texture/Base/Texture.h"
 #include "Resource/Texture/Base/TextureImpl.h"
 #include "Sources/GuiBasicSprite.h"
+#include "foundation/Debugger.h"
 
 namespace Tovra {
 namespace Gui {
@@ -16,6 +17,9 @@ using Math3D::Vector3;
 using Math3D::Vector4;
 
 namespace {
+
+// 65,536 tiles cover a 4096-pixel square in 16-pixel tiles; each is four vertices.
+constexpr int kMaxTiles = 65536;
 
 // In this form, so that results match to the bit.
 float SpriteLerp(float a, float b, float t) {
@@ -157,14 +161,27 @@ void EGuiBasicSprite::AddTiles(std::vector<Vector3>& positions, std::vector<Vect
         std::swap(va, vb);
     }
     const Vector4 r = GetDrawingRect();
+    // A huge widget or a tiny tile would otherwise ask for any number of quads; steps are counted
+    // so that a far-off rectangle, where adding a tile no longer moves the float, still ends.
+    const double columns = std::ceil((static_cast<double>(r.z) - r.x) / tw);
+    const double rows = std::ceil((static_cast<double>(r.w) - r.y) / th);
+    if (!(columns * rows <= kMaxTiles)) {
+        if (!(columns <= 0.0 || rows <= 0.0)) {
+            Debugger::Log("A tiled sprite of %.0f x %.0f tiles is not drawn: more than %d tiles", columns,
+                          rows, kMaxTiles);
+        }
+        return;
+    }
     QuadSink sink{positions, uvs, colors, GetDrawColor()};
-    for (float y = r.y; y < r.w; y += th) {
+    for (int row = 0; row < static_cast<int>(rows); ++row) {
+        const float y = r.y + static_cast<float>(row) * th;
         float yEnd = y + th, vEnd = vb;
         if (yEnd > r.w) {
             vEnd = SpriteLerp(va, vb, (r.w - y) / th);
             yEnd = r.w;
         }
-        for (float x = r.x; x < r.z; x += tw) {
+        for (int column = 0; column < static_cast<int>(columns); ++column) {
+            const float x = r.x + static_cast<float>(column) * tw;
             float xEnd = x + tw, uEnd = ub;
             if (xEnd > r.z) {
                 uEnd = SpriteLerp(ua, ub, (r.z - x) / tw);

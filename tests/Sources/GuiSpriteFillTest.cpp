@@ -250,6 +250,23 @@ TEST_F(GuiSpriteFillTest, TilesRepeatAndCutTheLastColumnAndRow) {
     EXPECT_TRUE(sprite.positions.empty());
 }
 
+TEST_F(GuiSpriteFillTest, TileCountsAreBoundedAndFarOffRectanglesEnd) {
+    Resource::Texture tile;
+    tile.GetImpl()->width = 30;
+    tile.GetImpl()->height = 30;
+    sprite.texture = &tile;
+    sprite.GetSpriteGroup().spriteType.value = Gui::SpriteTiled;
+    // A billion units square would need about 10^15 tiles: nothing is drawn.
+    sprite.rect = Vector4(0, 0, 1e9f, 1e9f);
+    sprite.Build();
+    EXPECT_TRUE(sprite.positions.empty());
+    // Far from the origin a tile's width no longer moves the float: the columns are still counted.
+    sprite.rect = Vector4(1e9f, 0, 1e9f + 100.0f, 100);
+    sprite.Build();
+    EXPECT_GT(sprite.QuadCount(), 0);
+    EXPECT_LE(sprite.QuadCount(), 20) << "128 units (the float step there is 64) by 100 in 30-unit tiles";
+}
+
 TEST_F(GuiSpriteFillTest, MinimumSizesFollowTheBordersOfSlices) {
     sprite.border = Vector4(5, 1, 6, 2);
     EXPECT_EQ(sprite.GetMinWidth(), 2);

@@ -12,6 +12,7 @@
 #include "Scene/PropertyCamera.h"
 #include "Scene/TransformGroup.h"
 #include "Sources/GuiComponents.h"
+#include "Sources/GuiTexture.h"
 #include "Sources/GuiTweens.h"
 #include "foundation/Archive.h"
 #include "foundation/EngineNames.h"
@@ -263,6 +264,26 @@ TEST_F(GuiTweenFamilyTest, FillKeepsItsValueWithinTheBarsRange) {
     }
     tween->CaptureStartValue();
     EXPECT_EQ(tween->from, 0.0f) << "without a sprite the current fill reads 0";
+}
+
+TEST_F(GuiTweenFamilyTest, FillDrivesTheFirstSpritesFillAmountWithoutItsChangeList) {
+    Container* holder = scene.Child();
+    auto* sprite = new Gui::EGuiTexture;
+    holder->AddComponent(sprite);
+    sprite->GetSpriteGroup().fillAmount.value = 0.25f;
+    auto* tween = AddTween<Gui::EGuiTweenFill>(holder);
+    tween->CaptureStartValue();
+    EXPECT_FLOAT_EQ(tween->from, 0.25f) << "the start is the sprite's own fill";
+    tween->to = 1.0f;
+    tween->from = 0.0f;
+    sprite->dirty = false;
+    tween->ApplySample(0.001f, false);
+    EXPECT_FLOAT_EQ(sprite->GetSpriteGroup().fillAmount.value, 0.01f);
+    EXPECT_TRUE(sprite->dirty) << "the sprite must fill again";
+    tween->ApplySample(0.6f, false);
+    EXPECT_FLOAT_EQ(sprite->GetSpriteGroup().fillAmount.value, 0.6f);
+    tween->CaptureEndValue();
+    EXPECT_FLOAT_EQ(tween->to, 0.6f);
 }
 
 TEST_F(GuiTweenFamilyTest, TransformWithoutATargetChangesAndCapturesNothing) {
