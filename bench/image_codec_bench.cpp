@@ -1,7 +1,8 @@
 // Decoding a 4096 x 4096 PNG and JPEG through the engine's readers beside a bare libpng and
 // libjpeg decode of the same bytes (the floor), and the 4096^2 -> 2048^2 area-average resample.
-// The whole texture path (file read, reader, texel conversion to the 32-bit texels the GPU
-// gets) is timed beside the bare libraries reading the same file into the same layout.
+// The whole texture path (file read, reader, the 32-bit texels the GPU gets) is timed beside the
+// bare libraries reading the same file into the same layout, and beside the path through the
+// decoded image that a picture needing conversion takes.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -21,6 +22,7 @@
 #include "Resource/TexImage/TextureImageJPG.h"
 #include "Resource/TexImage/TextureImageFactory.h"
 #include "Resource/TexImage/TextureImagePNG.h"
+#include "Resource/Texture/Base/ConvertedImageCache.h"
 #include "Resource/Texture/Base/TextureTexels.h"
 #include "foundation/Path.h"
 #include "foundation/String.h"
@@ -193,8 +195,31 @@ std::vector<uint8_t> ReadFileBytes(const std::string& file) {
     return bytes;
 }
 
+// The texture loader's path: a picture that needs no conversion is decoded straight into its texels.
 void EngineTexturePath(benchmark::State& state, const char* name, const char* extension,
                        const std::vector<uint8_t>& bytes) {
+    Tovra::FileIO::Path path;
+    path.SetAbsolute(OnDisk(name, bytes).c_str());
+    for (auto _ : state) {
+        Tovra::Resource::TexelBuffer texels;
+        Tovra::Resource::TexelRowsTarget rows(texels, [](int w, int h) {
+            return !Tovra::Resource::ConvertedImageCache::NeedsConversion(w, h);
+        });
+        std::unique_ptr<TextureImageBase> image(
+            CreateTextureImage(Tovra::BasicType::String(extension), path, &rows));
+        if (image && !rows.Taken()) {
+            Tovra::Resource::TexelsOfImage(*image, texels);
+        }
+        if (!image || texels.size() != size_t(kSide) * kSide) {
+            state.SkipWithError("the picture did not load");
+        }
+        benchmark::DoNotOptimize(texels.data());
+    }
+}
+
+// The same through the decoded image and its conversion to texels, the path a converted picture takes.
+void EngineTexturePathViaImage(benchmark::State& state, const char* name, const char* extension,
+                               const std::vector<uint8_t>& bytes) {
     Tovra::FileIO::Path path;
     path.SetAbsolute(OnDisk(name, bytes).c_str());
     for (auto _ : state) {
@@ -210,6 +235,14 @@ void EngineTexturePath(benchmark::State& state, const char* name, const char* ex
 
 void BM_PngTexturePathEngine(benchmark::State& state) {
     EngineTexturePath(state, "path.png", "png", PngFile());
+}
+
+void BM_PngTexturePathEngineViaImage(benchmark::State& state) {
+    EngineTexturePathViaImage(state, "path.png", "png", PngFile());
+}
+
+void BM_JpegTexturePathEngineViaImage(benchmark::State& state) {
+    EngineTexturePathViaImage(state, "path.jpg", "jpg", JpegFile());
 }
 
 // libpng from the file to R, G, B, A bytes, rows top-down: the texels the engine uploads.
@@ -278,6 +311,8 @@ BENCHMARK(BM_JpegBareLibjpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResampleRawHalf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResampleImageHalf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngTexturePathEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngTexturePathEngineViaImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngTexturePathBareLibpng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegTexturePathEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JpegTexturePathEngineViaImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegTexturePathBareLibjpeg)->Unit(benchmark::kMillisecond);

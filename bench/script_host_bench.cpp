@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Component/Container.h"
 #include "Component/TypeMatrix.h"
@@ -31,6 +32,7 @@ void EnsurePython() {
     if (!Script::PythonGlue::IsRunning()) {
         Script::PythonModules::AppendCoreModules();
         Script::PythonGlue::StartInterpreter();
+        Script::PythonGlue::DefineEngineClasses();
     }
 }
 
@@ -39,6 +41,35 @@ const std::string& ProjectFolder() {
     static const std::string folder = [] {
         const std::string made = (std::filesystem::temp_directory_path() / "vl-bench-scripts").string();
         std::filesystem::create_directories(made);
+        // Moves its own object a little every frame, by a vector or by the text of one.
+        std::ofstream(made + "/Move.py")
+            << "class Move:\n"
+               "    def FieldCheck(self):\n"
+               "        return {}\n"
+               "    def OnCreate(self, id):\n"
+               "        self.group = ComponentBase(EngineContainer.GetReservedComponent(\n"
+               "            id, COMPONENT_TRANSFORMGROUP))\n"
+               "        self.position = Math3d.Vector3()\n"
+               "    def Update(self):\n"
+               "        self.position.x += 0.01\n"
+               "        self.group.SetProperty('Transform', -1, 'Position', 0, "
+               "self.position)\n"
+               "    def OnDestroy(self):\n"
+               "        pass\n";
+        std::ofstream(made + "/MoveByText.py")
+            << "class MoveByText:\n"
+               "    def FieldCheck(self):\n"
+               "        return {}\n"
+               "    def OnCreate(self, id):\n"
+               "        self.group = ComponentBase(\n"
+               "            EngineContainer.GetReservedComponent(id, 0))\n"
+               "        self.x = 0.0\n"
+               "    def Update(self):\n"
+               "        self.x += 0.01\n"
+               "        self.group.SetProperty('Transform', -1, 'Position', 0, "
+               "'%g,0,0' % self.x)\n"
+               "    def OnDestroy(self):\n"
+               "        pass\n";
         std::ofstream(made + "/Empty.py") << "class Empty:\n"
                                              "    def FieldCheck(self):\n"
                                              "        return {}\n"
@@ -53,7 +84,8 @@ const std::string& ProjectFolder() {
 }
 
 struct ScriptScene {
-    explicit ScriptScene(const char* script, int count) {
+    // With placed set every child has a transform group for its script to move.
+    explicit ScriptScene(const char* script, int count, bool placed = false) {
         Scene::RegisterWorldModule();
         root = std::make_unique<Component::Container>();
         root->SetRootContainer(root.get());
@@ -62,6 +94,10 @@ struct ScriptScene {
         for (int i = 0; i < count; ++i) {
             auto* child = new Component::Container;
             root->AppendChild(child);
+            if (placed) {
+                groups.push_back(
+                    static_cast<Scene::TransformGroup*>(child->CreateComponent(EngineNames::TransformGroup)));
+            }
             auto* component = new Script::ScriptComponent;
             child->AddComponent(component);
             component->script.script.value.SetAliased(BasicType::InternString("project"), script);
@@ -71,6 +107,7 @@ struct ScriptScene {
     ~ScriptScene() { root->RemoveAllChildren(); }
     std::unique_ptr<Component::Container> root;
     Scene::World* world = nullptr;
+    std::vector<Scene::TransformGroup*> groups;
 };
 
 void BM_ScriptStepPythonActors(benchmark::State& state) {
@@ -83,6 +120,39 @@ void BM_ScriptStepPythonActors(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ScriptStepPythonActors)->Arg(1000);
+
+// Every actor moves its own object through SetProperty: range(1) 0 passes a Math3d.Vector3, 1 the
+// text of the position.
+void BM_ScriptStepPythonActorsMoving(benchmark::State& state) {
+    EnsurePython();
+    ProjectFolder();
+    ScriptScene scene(state.range(1) == 0 ? "Move.py" : "MoveByText.py", static_cast<int>(state.range(0)),
+                      true);
+    scene.world->StepScripts();  // OnCreate and the first move
+    for (auto _ : state) {
+        scene.world->StepScripts();
+    }
+    const float moved = scene.groups.empty() ? 0.0f : scene.groups.front()->transform.position.value.x;
+    if (moved <= 0.0f) {
+        state.SkipWithError("the scripts did not move their objects");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ScriptStepPythonActorsMoving)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);
+
+// The floor: the same moves made natively, each a write of the position and its change notice.
+void BM_NativeMoves(benchmark::State& state) {
+    ScriptScene scene("Plain.txt", static_cast<int>(state.range(0)), true);
+    for (auto _ : state) {
+        for (Scene::TransformGroup* group : scene.groups) {
+            Component::TypeVector3& position = group->transform.position;
+            position.value.x += 0.01f;
+            position.changed.Invoke(&position);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_NativeMoves)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // Plain actors are never active: the walk and the delete-immediately bracket alone.
 void BM_ScriptStepPlainComponents(benchmark::State& state) {

@@ -19,6 +19,7 @@ ComponentBase::ComponentBase() {
 }
 
 ComponentBase::~ComponentBase() {
+    ++PropertyRemovalCount;
     ComponentDestroyedCallbacks.Invoke(this);
 }
 

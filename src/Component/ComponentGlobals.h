@@ -23,6 +23,10 @@ extern int32_t SelectionBatchDepth;
 extern int32_t LoadBatchDepth;
 extern int32_t LiveComponentCount;
 extern int32_t LiveContainerCount;
+// Counts the removals of components, property groups and properties: a property found earlier by its
+// names is still the one a new look-up would find while the count stays the same and its component
+// still answers to its id.
+extern uint64_t PropertyRemovalCount;
 
 void BeginSelectionBatch();
 // Closes one batch; the outermost one reports the object to SelectionChangedCallbacks.

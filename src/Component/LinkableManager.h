@@ -96,6 +96,7 @@ public:
             EraseFromGroup(own->second.id, own->second.order);
         }
         object->id = newId;
+        ++changes;
         const uint64_t order = ++registered;
         table[newId].emplace(order, Record{object, holder, order});
         if (own != byHolder.end()) {
@@ -124,6 +125,7 @@ public:
         }
         EraseFromGroup(own->second.id, own->second.order);
         byHolder.erase(own);
+        ++changes;
         return true;
     }
 
@@ -160,6 +162,8 @@ public:
     }
 
     int GetCount() const { return static_cast<int>(byHolder.size()); }
+    // Counts the registrations and removals: Find answers every id as before while it stays.
+    uint64_t GetChangeCount() const { return changes; }
     int GetWaitingIdCount() const { return static_cast<int>(waiting.size()); }
     int CountWaitingLinks(uint64_t waitedId) const {
         auto it = const_cast<LinkableManager*>(this)->FindWaiting(waitedId);
@@ -209,6 +213,7 @@ private:
     std::unordered_map<uint64_t, std::map<uint64_t, Record>> table;
     std::unordered_map<const Linkable<T>*, Place> byHolder;
     uint64_t registered = 0;
+    uint64_t changes = 0;
     std::vector<std::unique_ptr<NullRecord>> waiting;  // NullTable
 };
 

@@ -1,6 +1,7 @@
 #include "Component/PropertyGroup.h"
 
 #include "Component/ArchiveFields.h"
+#include "Component/ComponentGlobals.h"
 #include "Component/Property.h"
 #include "Component/PropertyDefault.h"
 #include "Component/TypeBase.h"
@@ -112,6 +113,7 @@ void PropertyGroup::AddProperty(Property* property) {
 // Among equal names and keys the latest added goes first.
 bool PropertyGroup::RemoveProperty(BasicType::InternString propertyName, int propertyKey) {
     MakeDeclaredProperties();
+    ++PropertyRemovalCount;
     for (auto it = properties.rbegin(); it != properties.rend(); ++it) {
         Property* property = *it;
         if (property->name == propertyName && property->key == propertyKey) {
@@ -124,6 +126,7 @@ bool PropertyGroup::RemoveProperty(BasicType::InternString propertyName, int pro
 }
 
 void PropertyGroup::RemoveAllProperties() {
+    ++PropertyRemovalCount;
     declaredMade = true;  // the declared ones leave as well
     std::vector<Property*> owned;
     owned.swap(properties);

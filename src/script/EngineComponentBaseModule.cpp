@@ -16,6 +16,7 @@
 #include "script/ComponentBaseApi.h"
 #include "script/CoreLibraryApi.h"
 #include "script/CoreModules.h"
+#include "script/PropertyLookupCache.h"
 #include "script/PythonGlue.h"
 
 namespace Tovra {
@@ -113,6 +114,10 @@ const Lookup kGetLookup = {
 
 Component::Property* FindProperty(const Lookup& words, unsigned long long id, const char* groupText,
                                   int groupIndex, const char* propertyText) {
+    PropertyLookupCache& cache = PropertyLookupCache::Instance();
+    if (Component::Property* kept = cache.Find(id, groupText, groupIndex, propertyText)) {
+        return kept;
+    }
     static const InternString kComponentBase("ComponentBase");
     const InternString groupName(groupText);
     const InternString propertyName(propertyText);
@@ -139,6 +144,7 @@ Component::Property* FindProperty(const Lookup& words, unsigned long long id, co
         }
         return nullptr;
     }
+    cache.Store(id, groupText, groupIndex, propertyText, component, group, property);
     return property;
 }
 

@@ -17,6 +17,17 @@ const char* const kVectorAttributes[] = {"x", "y", "z", "w"};
 const char* const kColorAttributes[] = {"r", "g", "b", "a"};
 const char* const kPlaneAttributes[] = {"a", "b", "c", "d"};
 
+// Attribute access by the interned name of a literal, without making the name's string every call.
+PyObject* GetNamed(PyObject* object, const char* literal) {
+    PyObject* name = InternedName(literal);
+    return name != nullptr ? PyObject_GetAttr(object, name) : nullptr;
+}
+
+int SetNamed(PyObject* object, const char* literal, PyObject* value) {
+    PyObject* name = InternedName(literal);
+    return name != nullptr ? PyObject_SetAttr(object, name, value) : -1;
+}
+
 PyObject* NewInstance(Math3dClass which) {
     PyObject* type = CachedClass(which);
     if (type == nullptr) {
@@ -30,7 +41,7 @@ PyObject* ToPyAttributes(Math3dClass which, const float* v, const char* const* n
     PyObject* object = NewInstance(which);
     for (int i = 0; object != nullptr && i < count; ++i) {
         PyObject* number = PyFloat_FromDouble(v[i]);
-        if (number == nullptr || PyObject_SetAttrString(object, names[i], number) != 0) {
+        if (number == nullptr || SetNamed(object, names[i], number) != 0) {
             Py_XDECREF(number);
             Py_CLEAR(object);
             break;
@@ -45,7 +56,7 @@ PyObject* ToPyAttributes(Math3dClass which, const float* v, const char* const* n
 
 PyObject* ToPyRows(Math3dClass which, const float* m, int size) {
     PyObject* object = NewInstance(which);
-    PyObject* rows = object != nullptr ? PyObject_GetAttrString(object, "m") : nullptr;
+    PyObject* rows = object != nullptr ? GetNamed(object, "m") : nullptr;
     bool ok = rows != nullptr;
     for (int i = 0; ok && i < size; ++i) {
         PyObject* row = PySequence_GetItem(rows, i);
@@ -68,7 +79,7 @@ PyObject* ToPyRows(Math3dClass which, const float* m, int size) {
 // Reads attributes as floats; false (the error cleared) when one is missing or no number.
 bool ReadAttributes(PyObject* object, const char* const* names, int count, float* out) {
     for (int i = 0; i < count; ++i) {
-        PyObject* number = PyObject_GetAttrString(object, names[i]);
+        PyObject* number = GetNamed(object, names[i]);
         const double value = number != nullptr ? PyFloat_AsDouble(number) : -1.0;
         Py_XDECREF(number);
         if (number == nullptr || (value == -1.0 && PyErr_Occurred())) {
@@ -82,7 +93,7 @@ bool ReadAttributes(PyObject* object, const char* const* names, int count, float
 
 // Rows of the attribute m; size by size numbers into a matrix of stride floats per row.
 bool ReadRows(PyObject* object, int size, int stride, float* out) {
-    PyObject* rows = PyObject_GetAttrString(object, "m");
+    PyObject* rows = GetNamed(object, "m");
     bool ok = rows != nullptr;
     for (int i = 0; ok && i < size; ++i) {
         PyObject* row = PySequence_GetItem(rows, i);
@@ -233,19 +244,22 @@ bool PyToValue(PyObject* object, Component::TypeBase* value) {
     if (object == nullptr || value == nullptr) {
         return false;
     }
-    const std::string type = PyTypeName(object);
-    if (type == "int") {
+    // Decided by the type's name, so that a class of the scripts' own named like one of these is
+    // read the same way; the built-in types are told by their type object first.
+    const char* type = Py_TYPE(object)->tp_name != nullptr ? Py_TYPE(object)->tp_name : "";
+    auto is = [type](const char* name) { return std::strcmp(type, name) == 0; };
+    if (PyLong_CheckExact(object) || is("int")) {
         const int32_t number = static_cast<int32_t>(PyLong_AsLong(object));
         if (PyErr_Occurred()) {
             PyErr_Clear();
         }
         return WriteBytes(value, &number, 4);
     }
-    if (type == "float") {
+    if (PyFloat_CheckExact(object) || is("float")) {
         const float number = static_cast<float>(PyFloat_AsDouble(object));
         return WriteBytes(value, &number, 4);
     }
-    if (type == "str") {
+    if (PyUnicode_CheckExact(object) || is("str")) {
         const char* text = PyUnicode_AsUTF8(object);
         if (text == nullptr) {
             PyErr_Clear();
@@ -254,25 +268,24 @@ bool PyToValue(PyObject* object, Component::TypeBase* value) {
         value->FromString(text);
         return true;
     }
-    if (type == "bool") {
+    if (PyBool_Check(object) || is("bool")) {
         const uint8_t flag = PyObject_IsTrue(object) == 1 ? 1 : 0;
         return WriteBytes(value, &flag, 1);
     }
-    if (type == "Vector2" || type == "Vector3" || type == "Vector4") {
-        return WriteAttributes(object, value, kVectorAttributes,
-                               type == "Vector2" ? 2 : (type == "Vector3" ? 3 : 4));
+    if (is("Vector2") || is("Vector3") || is("Vector4")) {
+        return WriteAttributes(object, value, kVectorAttributes, is("Vector2") ? 2 : (is("Vector3") ? 3 : 4));
     }
-    if (type == "Color") {
+    if (is("Color")) {
         return WriteAttributes(object, value, kColorAttributes, 4);
     }
-    if (type == "Quaternion") {
+    if (is("Quaternion")) {
         return WriteAttributes(object, value, kVectorAttributes, 4);
     }
-    if (type == "Plane") {
+    if (is("Plane")) {
         return WriteAttributes(object, value, kPlaneAttributes, 4);
     }
-    if (type == "Matrix3" || type == "Matrix") {
-        const int rows = type == "Matrix" ? 4 : 3;
+    if (is("Matrix3") || is("Matrix")) {
+        const int rows = is("Matrix") ? 4 : 3;
         float* storage = static_cast<float*>(Storage(value, 64));
         if (storage == nullptr) {
             return false;

@@ -4,6 +4,7 @@
 #include "script/PythonGlue.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "Component/Property.h"
 #include "Component/PropertyGroup.h"
@@ -28,6 +29,12 @@ PyObject* math3d = nullptr;
 PyObject* classes[static_cast<int>(Math3dClass::Count)] = {};
 const char* const kClassNames[] = {"Matrix",  "Matrix3", "Vector2",    "Vector3",
                                    "Vector4", "Plane",   "Quaternion", "Color"};
+// The names of the attribute and method look-ups made every frame, by their literal's address.
+struct InternedEntry {
+    const char* literal;
+    PyObject* name;
+};
+std::vector<InternedEntry> internedNames;
 
 std::string ForwardSlashes(const char* text) {
     std::string out(text != nullptr ? text : "");
@@ -130,6 +137,7 @@ void Finalize() {
     for (PyObject*& entry : classes) {
         entry = nullptr;
     }
+    internedNames.clear();
 }
 
 bool RunCode(const char* code) {
@@ -204,6 +212,19 @@ std::string PropertyAccessorText(const Component::PropertyGroup& group) {
 
 PyObject* MainModule() {
     return mainModule;
+}
+
+PyObject* InternedName(const char* literal) {
+    for (const InternedEntry& entry : internedNames) {
+        if (entry.literal == literal) {
+            return entry.name;
+        }
+    }
+    PyObject* name = PyUnicode_InternFromString(literal);
+    if (name != nullptr) {
+        internedNames.push_back(InternedEntry{literal, name});
+    }
+    return name;
 }
 
 PyObject* CachedClass(Math3dClass which) {

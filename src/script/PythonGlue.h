@@ -64,6 +64,9 @@ PyObject* ToPyUInt64(uint64_t value);
 // The interpreter's main module and the Math3d classes once cached (borrowed; null when missing).
 enum class Math3dClass { Matrix, Matrix3, Vector2, Vector3, Vector4, Plane, Quaternion, Color, Count };
 PyObject* MainModule();
+// The interned Python string of a name given as a literal (kept by the literal's address), made once
+// per interpreter; borrowed, null when the interpreter cannot make it.
+PyObject* InternedName(const char* literal);
 PyObject* CachedClass(Math3dClass which);
 
 // The last Vector4 that EngineDebugger.EvaluateReturn_Vector4 read.

@@ -200,7 +200,10 @@ void ScriptInterfaceActorPython::CallPlain(const char* method) {
         Finish(nullptr);
         return;
     }
-    Finish(PyObject_CallMethod(object, method, nullptr));
+    // The method is looked up on every call, as a script may replace its own methods; only the
+    // name's string is kept.
+    PyObject* name = PythonGlue::InternedName(method);
+    Finish(name != nullptr ? PyObject_CallMethodNoArgs(object, name) : nullptr);
 }
 
 void ScriptInterfaceActorPython::Update() {
@@ -229,7 +232,10 @@ void ScriptInterfaceActorPython::OnCreate(uint32_t idLow, uint32_t idHigh) {
         return;
     }
     const unsigned long long id = (static_cast<unsigned long long>(idHigh) << 32) | idLow;
-    Finish(PyObject_CallMethod(object, "OnCreate", "(K)", id));
+    PyObject* name = PythonGlue::InternedName("OnCreate");
+    PyObject* argument = name != nullptr ? PyLong_FromUnsignedLongLong(id) : nullptr;
+    Finish(argument != nullptr ? PyObject_CallMethodOneArg(object, name, argument) : nullptr);
+    Py_XDECREF(argument);
 }
 
 void ScriptInterfaceActorPython::OnMessage(const char* name, int32_t value, const float a[4],

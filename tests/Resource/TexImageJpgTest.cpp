@@ -9,6 +9,7 @@
 #include "Resource/TexImage/ImageStream.h"
 #include "Resource/TexImage/TextureImageJPG.h"
 #include "Resource/TexImage/TextureImagePalette.h"
+#include "Resource/Texture/Base/TextureTexels.h"
 #include "TexImageTestSupport.h"
 
 using namespace Tovra::TexImage;
@@ -192,4 +193,59 @@ TEST(TextureImageJPGTest, FailingWriterAnswersFalseAndTheProcessGoesOn) {
     TextureImageJPG empty;
     MemoryImageStream out;
     EXPECT_FALSE(empty.SaveToStream(out));
+}
+
+// Decoding into texel rows gives the texels of the decoded image: colour pictures of odd sizes (their
+// chroma shared between pixels), a grey one, and a file cut short, which decodes as far as it goes.
+TEST(TextureImageJPGTest, DecodingIntoTexelRowsGivesTheTexelsOfTheDecodedImage) {
+    TextureImageJPG noise;
+    ASSERT_TRUE(noise.Create(37, 21, 24, 2));
+    for (int y = 0; y < 21; ++y) {
+        for (int x = 0; x < 37; ++x) {
+            noise.SetPixelColor(x, y, uint8_t(x * 37 ^ y * 11), uint8_t(x * y), uint8_t(x + 3 * y));
+        }
+    }
+    TextureImageJPG redOverBlue;
+    FillRedOverBlue(redOverBlue, 13, 7);
+    const Bytes noiseFile = Encode(noise);
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"noise", noiseFile},
+        {"redOverBlue", Encode(redOverBlue)},
+        {"grey", MakeGreyJpeg(29, 5)},
+        {"cut", Bytes(noiseFile.begin(), noiseFile.begin() + long(noiseFile.size() * 3 / 4))},
+    };
+    for (const auto& c : cases) {
+        TextureImageJPG image;
+        ASSERT_TRUE(Load(image, c.file)) << c.name;
+        std::vector<uint32_t> expected;
+        Tovra::Resource::TexelsOfImage(image, expected);
+
+        Tovra::Resource::TexelBuffer texels;
+        Tovra::Resource::TexelRowsTarget target(texels, nullptr);
+        TextureImageJPG direct;
+        direct.DecodeInto(&target);
+        ASSERT_TRUE(Load(direct, c.file)) << c.name;
+        ASSERT_TRUE(target.Taken()) << c.name;
+        EXPECT_FALSE(direct.HasPixels()) << c.name;
+        EXPECT_EQ(target.Width(), image.GetWidth()) << c.name;
+        EXPECT_EQ(target.Height(), image.GetHeight()) << c.name;
+        EXPECT_EQ(std::vector<uint32_t>(texels.begin(), texels.end()), expected) << c.name;
+    }
+    // The top row is red: the texels start at the top of the picture.
+    TextureImageJPG top;
+    ASSERT_TRUE(Load(top, Encode(redOverBlue)));
+    std::vector<uint32_t> texels;
+    Tovra::Resource::TexelsOfImage(top, texels);
+    EXPECT_GT(texels.front() & 0xFF, 200u);
+    EXPECT_LT((texels.front() >> 16) & 0xFF, 60u);
+
+    Tovra::Resource::TexelBuffer unused;
+    Tovra::Resource::TexelRowsTarget target(unused, nullptr);
+    TextureImageJPG garbage;
+    garbage.DecodeInto(&target);
+    EXPECT_FALSE(Load(garbage, Bytes(100, 0x42)));
+    EXPECT_FALSE(target.Taken());
 }

@@ -7,6 +7,7 @@
 #include "Resource/TexImage/ImageStream.h"
 #include "Resource/TexImage/TextureImagePNG.h"
 #include "Resource/TexImage/TextureImagePalette.h"
+#include "Resource/Texture/Base/TextureTexels.h"
 #include "TexImageTestSupport.h"
 
 using namespace Tovra::TexImage;
@@ -21,7 +22,7 @@ void AppendPng(png_structp png, png_bytep data, png_size_t n) {
 
 // Encodes rows (each already in PNG's packed layout) with libpng itself.
 Bytes MakePng(int w, int h, int type, int depth, const std::vector<Bytes>& rows, const Bytes& plte = {},
-              bool interlaced = false) {
+              bool interlaced = false, const Bytes& trns = {}) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -30,10 +31,15 @@ Bytes MakePng(int w, int h, int type, int depth, const std::vector<Bytes>& rows,
         return {};
     }
     png_set_write_fn(png, &out, AppendPng, nullptr);
+    // Palette indices past the table are written as given: readers meet them in the wild.
+    png_set_check_for_invalid_index(png, 0);
     png_set_IHDR(png, info, w, h, depth, type, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!plte.empty()) {
         png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(plte.data()), int(plte.size() / 3));
+    }
+    if (!trns.empty()) {
+        png_set_tRNS(png, info, trns.data(), int(trns.size()), nullptr);
     }
     png_write_info(png, info);
     int passes = png_set_interlace_handling(png);
@@ -275,4 +281,121 @@ TEST(TextureImagePNGTest, WriteErrorAnswersFalse) {
     ASSERT_TRUE(image.Create(64, 64, 24, 2));
     FailingStream out;
     EXPECT_FALSE(image.SaveToStream(out));
+}
+
+namespace {
+
+// Rows of pseudo-random samples in PNG's packed layout.
+std::vector<Bytes> NoiseRows(int w, int h, int channels, int depth, uint32_t seed) {
+    const size_t rowBytes = (size_t(w) * size_t(channels) * size_t(depth) + 7) / 8;
+    std::vector<Bytes> rows(static_cast<size_t>(h), Bytes(rowBytes, 0));
+    for (Bytes& row : rows) {
+        for (uint8_t& byte : row) {
+            seed = seed * 1664525u + 1013904223u;
+            byte = uint8_t(seed >> 24);
+        }
+    }
+    return rows;
+}
+
+// The texels a reader puts straight into a texel buffer; empty when it did not take them.
+std::vector<uint32_t> DecodedIntoTexels(const Bytes& bytes, bool& loaded) {
+    Tovra::Resource::TexelBuffer texels;
+    Tovra::Resource::TexelRowsTarget target(texels, nullptr);
+    TextureImagePNG image;
+    image.DecodeInto(&target);
+    loaded = Load(image, bytes);
+    EXPECT_FALSE(image.HasPixels());
+    if (!target.Taken()) {
+        return {};
+    }
+    EXPECT_EQ(texels.size(), size_t(target.Width()) * size_t(target.Height()));
+    return std::vector<uint32_t>(texels.begin(), texels.end());
+}
+
+}  // namespace
+
+// Decoding into texel rows gives the texels the image path gives, for every colour type and depth:
+// rows top-down, R first, grey and palette through the image's own tables (indices beyond the
+// palette black, transparency not applied), 16-bit samples by their high byte.
+TEST(TextureImagePNGTest, DecodingIntoTexelRowsGivesTheTexelsOfTheDecodedImage) {
+    const Bytes plte = {200, 10, 20, 30, 220, 40, 50, 60, 240, 70, 80, 90};
+    struct Case {
+        const char* name;
+        int type, depth, channels;
+        bool withPlte, interlaced, withTrns;
+    } cases[] = {
+        {"grey1", 0, 1, 1, false, false, false},
+        {"grey2", 0, 2, 1, false, false, false},
+        {"grey4", 0, 4, 1, false, false, false},
+        {"grey8", 0, 8, 1, false, false, false},
+        {"grey16", 0, 16, 1, false, false, false},
+        {"greyAlpha8", 4, 8, 2, false, false, false},
+        {"greyAlpha16", 4, 16, 2, false, false, false},
+        {"palette1", 3, 1, 1, true, false, false},
+        {"palette2", 3, 2, 1, true, false, false},
+        {"palette4", 3, 4, 1, true, false, true},
+        {"palette8", 3, 8, 1, true, false, true},
+        {"rgb8", 2, 8, 3, false, false, false},
+        {"rgb16", 2, 16, 3, false, false, false},
+        {"rgba8", 6, 8, 4, false, false, false},
+        {"rgba16", 6, 16, 4, false, false, false},
+        {"rgb8Interlaced", 2, 8, 3, false, true, false},
+        {"rgba8Interlaced", 6, 8, 4, false, true, false},
+        {"palette4Interlaced", 3, 4, 1, true, true, false},
+        {"greyAlpha8Interlaced", 4, 8, 2, false, true, false},
+    };
+    const int w = 11, h = 6;
+    uint32_t seed = 7;
+    for (const Case& c : cases) {
+        // At most four entries: the 1-bit palette holds two, the larger ones leave indices past the end.
+        const Bytes table(plte.begin(), plte.begin() + 3 * std::min(4, 1 << c.depth));
+        const Bytes file =
+            MakePng(w, h, c.type, c.depth, NoiseRows(w, h, c.channels, c.depth, ++seed),
+                    c.withPlte ? table : Bytes(), c.interlaced, c.withTrns ? Bytes{0, 128} : Bytes());
+        ASSERT_FALSE(file.empty()) << c.name;
+        TextureImagePNG image;
+        ASSERT_TRUE(Load(image, file)) << c.name;
+        std::vector<uint32_t> expected;
+        Tovra::Resource::TexelsOfImage(image, expected);
+        bool loaded = false;
+        const std::vector<uint32_t> texels = DecodedIntoTexels(file, loaded);
+        EXPECT_TRUE(loaded) << c.name;
+        EXPECT_EQ(texels, expected) << c.name;
+    }
+}
+
+TEST(TextureImagePNGTest, DecodingIntoTexelRowsPutsTheTopRowFirstInRgbaOrder) {
+    std::vector<Bytes> rows = {{10, 20, 30, 40, 50, 60, 70, 80}, {1, 2, 3, 4, 5, 6, 7, 8}};
+    bool loaded = false;
+    const std::vector<uint32_t> texels = DecodedIntoTexels(MakePng(2, 2, 6, 8, rows), loaded);
+    ASSERT_TRUE(loaded);
+    using Tovra::Resource::PackTexel;
+    EXPECT_EQ(texels, (std::vector<uint32_t>{PackTexel(10, 20, 30, 40), PackTexel(50, 60, 70, 80),
+                                             PackTexel(1, 2, 3, 4), PackTexel(5, 6, 7, 8)}));
+    const std::vector<uint32_t> grey = DecodedIntoTexels(MakePng(2, 1, 2, 8, {{9, 8, 7, 6, 5, 4}}), loaded);
+    EXPECT_EQ(grey, (std::vector<uint32_t>{PackTexel(9, 8, 7, 255), PackTexel(6, 5, 4, 255)}));
+}
+
+// A target that declines leaves the image path as it was; a broken file fails either way.
+TEST(TextureImagePNGTest, ADecliningTargetGetsNothingAndBrokenFilesFailInBothPaths) {
+    const Bytes good = MakePng(5, 3, 2, 8, NoiseRows(5, 3, 3, 8, 3));
+    Tovra::Resource::TexelBuffer texels;
+    Tovra::Resource::TexelRowsTarget declining(texels, [](int, int) { return false; });
+    TextureImagePNG image;
+    image.DecodeInto(&declining);
+    ASSERT_TRUE(Load(image, good));
+    EXPECT_FALSE(declining.Taken());
+    EXPECT_TRUE(image.HasPixels());
+    EXPECT_EQ(image.GetWidth(), 5);
+    // The target served one load only.
+    ASSERT_TRUE(Load(image, good));
+    EXPECT_TRUE(image.HasPixels());
+
+    const Bytes truncated(good.begin(), good.begin() + long(good.size() * 2 / 3));
+    TextureImagePNG viaImage;
+    EXPECT_FALSE(Load(viaImage, truncated));
+    bool loaded = true;
+    DecodedIntoTexels(truncated, loaded);
+    EXPECT_FALSE(loaded);
 }

@@ -2,6 +2,7 @@
 // What a texture load does after its reader, without the GPU: a picture whose sides are
 // both not powers of two is resampled to the powers of two below them, the result becomes
 // 32-bit texels, and the texels the mip-map atlas.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -58,12 +59,35 @@ void Run(const Source& source, int w, int h, TexelsOfSource texelsOfSource) {
 
 // A reader of streams (GIF, PNG, JPEG) through the path; with write, its writer on small
 // pictures afterwards (writing is no part of a load, so large pictures skip it).
+// The same bytes decoded straight into texel rows, as the texture loader does when no conversion is
+// needed: the answer must be the image path's, and so must the texels where both decode.
+template <class Image>
+void CompareDecodingIntoTexels(const uint8_t* data, size_t size, bool imageLoaded, const Image& image) {
+    Resource::TexelBuffer texels;
+    Resource::TexelRowsTarget rows(texels, [](int w, int h) { return Affordable(w, h); });
+    TexImage::MemoryImageStream in(data, size);
+    Image direct;
+    direct.DecodeInto(&rows);
+    const bool directLoaded = direct.LoadFromStream(in);
+    if (directLoaded != imageLoaded)
+        __builtin_trap();
+    if (!directLoaded || !rows.Taken())
+        return;
+    std::vector<uint32_t> expected;
+    Resource::TexelsOfImage(image, expected);
+    if (rows.Width() != image.GetWidth() || rows.Height() != image.GetHeight() ||
+        !std::equal(expected.begin(), expected.end(), texels.begin(), texels.end()))
+        __builtin_trap();
+}
+
 template <class Image>
 void RunStreamImage(const uint8_t* data, size_t size, bool write) {
     Quiet();
     TexImage::MemoryImageStream in(data, size);
     Image image;
-    if (!image.LoadFromStream(in))
+    const bool loaded = image.LoadFromStream(in);
+    CompareDecodingIntoTexels(data, size, loaded, image);
+    if (!loaded)
         return;
     Run(image, image.GetWidth(), image.GetHeight(),
         [&](std::vector<uint32_t>& texels) { Resource::TexelsOfImage(image, texels); });

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../Component/ComponentTestSupport.h"
 #include "Component/ComponentBase.h"
 #include "Component/EventArguments.h"
+#include "Component/LinkableManager.h"
 #include "Component/MessageDelivery.h"
 #include "Component/Property.h"
 #include "Component/PropertyGroup.h"
@@ -290,4 +292,49 @@ TEST_F(ComponentBaseModuleTest, ModuleLinesComeInTableOrder) {
         expected += std::string("Extending Function EngineComponentBase.") + name + " Registered\n";
     }
     EXPECT_EQ(out, expected);
+}
+
+// SetProperty keeps what it found by name; whatever holds the id or the name next must be the one set.
+TEST_F(ComponentBaseModuleTest, ALookUpKeptBetweenCallsFollowsWhatNowAnswersToTheNames) {
+    using Manager = Component::LinkableManager<Component::ComponentBase>;
+    auto first = std::make_unique<Shape>();
+    const uint64_t id = first->GetId();
+    auto setSize = [&](const char* size) {
+        return Eval(Set(std::to_string(id) + ", 'PropertyShape', -1, 'Size', 0, " + size));
+    };
+    ASSERT_EQ(setSize("1.0").result, "1");
+    ASSERT_EQ(setSize("2.0").result, "1");
+    EXPECT_EQ(first->size.value, 2.0f);
+
+    // Removed, then made again under the same id, as a reloaded file makes it.
+    first.reset();
+    EXPECT_EQ(setSize("3.0").printed, "Script Lookup Errror in PythonExtend_ComponentBase_SetProperty");
+    auto second = std::make_unique<Shape>();
+    Manager::Instance().SetId(second.get(), id);
+    EXPECT_EQ(setSize("4.0").result, "1");
+    EXPECT_EQ(second->size.value, 4.0f);
+
+    // A newer object under an equal id is the one found while both live.
+    auto third = std::make_unique<Shape>();
+    Manager::Instance().SetId(third.get(), id);
+    EXPECT_EQ(setSize("5.0").result, "1");
+    EXPECT_EQ(third->size.value, 5.0f);
+    EXPECT_EQ(second->size.value, 4.0f);
+    third.reset();
+    EXPECT_EQ(setSize("6.0").result, "1");
+    EXPECT_EQ(second->size.value, 6.0f);
+
+    // The property removed and added again with another value behind it.
+    Component::TypeFloat replacement;
+    second->group.RemoveProperty(BasicType::InternString("Size"), 0);
+    EXPECT_EQ(setSize("7.0").result, "0");
+    second->group.AddProperty(new Component::Property("Size", "", "", &replacement, 0, 0, ""));
+    EXPECT_EQ(setSize("8.0").result, "1");
+    EXPECT_EQ(replacement.value, 8.0f);
+    EXPECT_EQ(second->size.value, 6.0f);
+    EXPECT_EQ(
+        Eval("EngineComponentBase.GetProperty(" + std::to_string(id) + ", 'PropertyShape', -1, 'Size', 0)")
+            .result,
+        "8.0");
+    second->group.RemoveAllProperties();
 }

@@ -9,6 +9,7 @@
 
 #include "Component/Container.h"
 #include "Component/ContainerComponent.h"
+#include "Component/LinkableManager.h"
 #include "Component/RootContainerList.h"
 #include "foundation/EngineNames.h"
 #include "script/ContainerApi.h"
@@ -310,4 +311,36 @@ TEST_F(ContainerModuleTest, WrongArgumentsPrintTheFunctionAndRaise) {
     EXPECT_EQ(out.printed, "Invalid Python call parameter to PythonExtend_Container_GetChild");
     EXPECT_EQ(Eval("EngineContainer.CopyContainer(1)").printed,
               "Invalid Python call parameter to PythonExtend_Container_CopyContainer");
+}
+
+// A script that finds its object by name every frame moves the object now of that name, also when the
+// one it moved before was removed and its transform group's id went to the new one's group.
+TEST_F(ContainerModuleTest, AMoveByNameReachesTheObjectMadeAgainUnderThatName) {
+    Script::PythonGlue::RunCode(
+        "def move_cube(root, x):\n"
+        "    cube = EngineContainer.FindByName(root, 'Cube')\n"
+        "    group = EngineContainer.GetReservedComponent(cube, COMPONENT_TRANSFORMGROUP)\n"
+        "    return ComponentBase(group).SetProperty('Transform', -1, 'Position', 0, Math3d.Vector3(x, 0, "
+        "0))\n");
+    const std::string root = Id(scene.root.get());
+    auto move = [&](float x) { return Eval("move_cube(" + root + ", " + std::to_string(x) + ")").result; };
+    for (const bool sameId : {false, true}) {
+        Container* first = Named("Cube");
+        Component::ContainerComponent* firstGroup = first->GetComponentBySlot(0);
+        ASSERT_NE(firstGroup, nullptr);
+        const uint64_t groupId = firstGroup->GetId();
+        ASSERT_EQ(move(1.0f), "1");
+        ASSERT_EQ(move(2.0f), "1");
+        EXPECT_EQ(static_cast<Scene::TransformGroup*>(firstGroup)->transform.position.value.x, 2.0f);
+
+        scene.root->RemoveChildAt(scene.root->IndexOfChild(first));
+        Container* second = Named("Cube");
+        auto* secondGroup = static_cast<Scene::TransformGroup*>(second->GetComponentBySlot(0));
+        if (sameId) {
+            Component::LinkableManager<Component::ComponentBase>::Instance().SetId(secondGroup, groupId);
+        }
+        EXPECT_EQ(move(3.0f), "1") << sameId;
+        EXPECT_EQ(secondGroup->transform.position.value.x, 3.0f) << sameId;
+        scene.root->RemoveChildAt(scene.root->IndexOfChild(second));
+    }
 }

@@ -26,15 +26,20 @@ bool TextureImageBase::IsInside(int x, int y) const {
     return x >= 0 && x < width && y >= 0 && y < height;
 }
 
+bool TextureImageBase::CanHold(int w, int h, int bpp) {
+    bool knownDepth = bpp == 1 || bpp == 2 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
+    int64_t rowBytes = ((int64_t(w) * bpp + 31) / 32) * 4;
+    return knownDepth && w > 0 && h > 0 && AcceptImageSize(w, h, 1) && rowBytes * h <= kMaxImageBytes;
+}
+
 bool TextureImageBase::Create(int w, int h, int bpp, int ct) {
     ReleasePixels();
     bitsPerPixel = bpp;
     colourType = ct < 0 ? (bpp <= 8 ? 0 : 2) : ct;
-    bool knownDepth = bpp == 1 || bpp == 2 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
-    int64_t rowBytes = ((int64_t(w) * bpp + 31) / 32) * 4;
-    if (!knownDepth || w <= 0 || h <= 0 || !AcceptImageSize(w, h, 1) || rowBytes * h > kMaxImageBytes) {
+    if (!CanHold(w, h, bpp)) {
         return false;
     }
+    int64_t rowBytes = ((int64_t(w) * bpp + 31) / 32) * 4;
     width = w;
     height = h;
     stride = static_cast<int>(rowBytes);

@@ -10,6 +10,7 @@
 namespace Tovra {
 namespace TexImage {
 
+class RgbaRowsTarget;
 class TextureImagePalette;
 
 class TextureImageBase {
@@ -55,12 +56,17 @@ public:
     void SetPalette(TextureImagePalette* p) { palette = p; }
     void SetRgbOrder(bool on) { rgbOrder = on; }
     void SetTransparentIndex(int index) { transparentIndex = index; }
+    // The next load of a reader that can (PNG, JPEG) decodes into the target's rows when the target
+    // takes the picture, leaving this image without pixels; null (the default) fills the image.
+    void DecodeInto(RgbaRowsTarget* target) { rowsTarget = target; }
     // Memory row y (0 = bottom); null outside the image.
     uint8_t* Row(int y);
     const uint8_t* Row(int y) const;
 
 protected:
     void ReleasePixels();
+    // Whether Create would hold a picture of that size and depth; a size beyond the limits is logged.
+    static bool CanHold(int width, int height, int bitsPerPixel);
 
     int quality = 90;
     FileIO::Path path;
@@ -73,6 +79,7 @@ protected:
     int transparentIndex = -1;
     TextureImagePalette* palette = nullptr;  // borrowed: usually the subclass's own member
     bool rgbOrder = false;
+    RgbaRowsTarget* rowsTarget = nullptr;  // borrowed, for the next load
 };
 
 }  // namespace TexImage

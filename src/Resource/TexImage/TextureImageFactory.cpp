@@ -26,7 +26,8 @@ std::string Lower(const char* text) {
 
 }  // namespace
 
-TextureImageBase* CreateTextureImage(BasicType::String extension, const FileIO::Path& path) {
+TextureImageBase* CreateTextureImage(BasicType::String extension, const FileIO::Path& path,
+                                     RgbaRowsTarget* rows) {
     if (!extension.IsNotEmpty()) {
         extension = path.GetExtension();
     }
@@ -42,7 +43,10 @@ TextureImageBase* CreateTextureImage(BasicType::String extension, const FileIO::
     } else {
         return nullptr;
     }
-    if (!image->Load(path)) {
+    image->DecodeInto(rows);
+    const bool loaded = image->Load(path);
+    image->DecodeInto(nullptr);  // a reader that decodes only into its own pixels leaves it set
+    if (!loaded) {
         return nullptr;
     }
     return image.release();

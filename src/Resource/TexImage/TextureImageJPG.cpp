@@ -6,9 +6,42 @@
 #include "Resource/TexImage/ImageStream.h"
 #include "Resource/TexImage/ImageLimits.h"
 #include "Resource/TexImage/JpegStreamGlue.h"
+#include "Resource/TexImage/RgbaRowsTarget.h"
 
 namespace Tovra {
 namespace TexImage {
+
+namespace {
+
+// The decoded picture as R, G, B, A rows top-down into rows made for the header's size; grey
+// arrives a byte a pixel at the end of its row and is widened in place, level i to (i, i, i) as the
+// image's grey table has it. False for a kind the image path refuses as well. A libjpeg error jumps
+// out of here; nothing is owned here.
+bool ReadRgbaRows(jpeg_decompress_struct& cinfo, uint8_t* rgba) {
+    const int components = cinfo.output_components;
+    if ((components != 1 && components != 4) || cinfo.output_width != cinfo.image_width ||
+        cinfo.output_height != cinfo.image_height) {
+        return false;
+    }
+    uint8_t table[256 * 4];
+    for (int i = 0; i < 256; ++i) {
+        table[4 * i] = table[4 * i + 1] = table[4 * i + 2] = static_cast<uint8_t>(i);
+        table[4 * i + 3] = 255;
+    }
+    const size_t outBytes = size_t(cinfo.output_width) * 4;
+    while (cinfo.output_scanline < cinfo.output_height) {
+        uint8_t* row = rgba + size_t(cinfo.output_scanline) * outBytes;
+        JSAMPROW into = components == 4 ? row : row + outBytes - cinfo.output_width;
+        jpeg_read_scanlines(&cinfo, &into, 1);
+        if (components == 1) {
+            ExpandIndexRow(into, 1, static_cast<int>(cinfo.output_width), table, row);
+        }
+    }
+    jpeg_finish_decompress(&cinfo);
+    return true;
+}
+
+}  // namespace
 
 TextureImageJPG::TextureImageJPG() = default;
 TextureImageJPG::~TextureImageJPG() {
@@ -30,6 +63,8 @@ bool TextureImageJPG::SaveFile(const FileIO::Path& p) {
 
 bool TextureImageJPG::LoadFromStream(ImageStream& stream) {
     palette = nullptr;
+    RgbaRowsTarget* const target = rowsTarget;
+    rowsTarget = nullptr;
     jpeg_decompress_struct cinfo;
     JpegErrorManager errors;
     cinfo.err = InstallJpegErrorManager(errors);
@@ -48,14 +83,26 @@ bool TextureImageJPG::LoadFromStream(ImageStream& stream) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
+    // A target that takes the picture gets it instead of this image's pixels (the size checks above
+    // are all that Create could refuse for these depths).
+    uint8_t* rgba = nullptr;
+    if (target != nullptr) {
+        ReleasePixels();
+        rgba = target->Rows(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height));
+    }
     if (cinfo.jpeg_color_space != JCS_GRAYSCALE) {
         cinfo.quantize_colors = FALSE;
         cinfo.desired_number_of_colors = 256;
-        // Colour arrives as B, G, R, the order the rows keep; CMYK and YCCK files have no
-        // such conversion and fail here.
-        cinfo.out_color_space = JCS_EXT_BGR;
+        // Colour arrives as B, G, R, the order the rows keep, or as R, G, B, A into a target's
+        // rows; CMYK and YCCK files have no such conversion and fail here.
+        cinfo.out_color_space = rgba != nullptr ? JCS_EXT_RGBA : JCS_EXT_BGR;
     }
     jpeg_start_decompress(&cinfo);
+    if (rgba != nullptr) {
+        const bool decoded = ReadRgbaRows(cinfo, rgba);
+        jpeg_destroy_decompress(&cinfo);
+        return decoded;
+    }
     int components = cinfo.output_components;
     if ((components != 1 && components != 3) ||
         !Create(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), 8 * components,

@@ -9,6 +9,7 @@
 #include "Resource/TexImage/ImageLimits.h"
 #include "Resource/TexImage/FileImageStream.h"
 #include "Resource/TexImage/ImageStream.h"
+#include "Resource/TexImage/RgbaRowsTarget.h"
 #include "foundation/Debugger.h"
 #include "foundation/Path.h"
 
@@ -77,6 +78,56 @@ bool GuardedWrite(png_structp png, Work work) {
     return true;
 }
 
+// Decodes the rest of the picture as R, G, B, A rows into rgba: colour straight into place (a filler
+// byte after R, G, B), grey and palette samples as one index a byte, each row then turned into colour
+// through the table where it lies. An interlaced index picture is gathered in indexRows first, since
+// every pass touches every row. A libpng error jumps out of here; nothing is owned here.
+void ReadRgbaRows(png_structp png, png_infop info, png_uint_32 w, png_uint_32 h, int channels,
+                  const TextureImagePalette* palette, uint8_t* rgba, std::vector<png_byte>& indexRows) {
+    uint8_t table[256 * 4];
+    const bool indexed = channels < 3;
+    if (indexed) {
+        RgbaOfPalette(*palette, table);
+        png_set_packing(png);
+    } else if (channels == 3) {
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    }
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const size_t rowBytes = png_get_rowbytes(png, info);
+    const size_t outBytes = size_t(w) * 4;
+    if (rowBytes != (indexed ? size_t(w) * size_t(channels) : outBytes)) {
+        png_error(png, "unexpected row layout");
+    }
+    if (!indexed) {
+        for (int pass = 0; pass < passes; ++pass) {
+            for (png_uint_32 i = 0; i < h; ++i) {
+                png_read_row(png, rgba + size_t(i) * outBytes, nullptr);
+            }
+        }
+        return;
+    }
+    if (passes > 1) {
+        indexRows.assign(rowBytes * h, 0);
+        for (int pass = 0; pass < passes; ++pass) {
+            for (png_uint_32 i = 0; i < h; ++i) {
+                png_read_row(png, indexRows.data() + size_t(i) * rowBytes, nullptr);
+            }
+        }
+        for (png_uint_32 i = 0; i < h; ++i) {
+            ExpandIndexRow(indexRows.data() + size_t(i) * rowBytes, channels, int(w), table,
+                           rgba + size_t(i) * outBytes);
+        }
+        return;
+    }
+    for (png_uint_32 i = 0; i < h; ++i) {
+        uint8_t* row = rgba + size_t(i) * outBytes;
+        uint8_t* indices = row + (outBytes - rowBytes);
+        png_read_row(png, indices, nullptr);
+        ExpandIndexRow(indices, channels, int(w), table, row);
+    }
+}
+
 }  // namespace
 
 TextureImagePNG::TextureImagePNG() = default;
@@ -99,6 +150,8 @@ bool TextureImagePNG::Save(const FileIO::Path& p, const BasicType::String&) {
 
 bool TextureImagePNG::LoadFromStream(ImageStream& stream) {
     palette = nullptr;
+    RgbaRowsTarget* const target = rowsTarget;
+    rowsTarget = nullptr;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, OnPngReadError, OnPngWarning);
     if (!png) {
         return false;
@@ -161,7 +214,16 @@ bool TextureImagePNG::LoadFromStream(ImageStream& stream) {
     if (!AcceptImageExpansion(stream.Size(), filteredBytes, 1032, 1)) {
         png_error(png, "image data too short");
     }
-    if (!Create(static_cast<int>(w), static_cast<int>(h), bpp, type)) {
+    // A target that takes the picture gets it instead of this image's pixels.
+    uint8_t* rgba = nullptr;
+    if (target != nullptr) {
+        if (!CanHold(static_cast<int>(w), static_cast<int>(h), bpp)) {
+            png_error(png, "image too large");
+        }
+        ReleasePixels();
+        rgba = target->Rows(static_cast<int>(w), static_cast<int>(h));
+    }
+    if (rgba == nullptr && !Create(static_cast<int>(w), static_cast<int>(h), bpp, type)) {
         png_error(png, "image too large");
     }
     rgbOrder = channels == 3;
@@ -185,6 +247,12 @@ bool TextureImagePNG::LoadFromStream(ImageStream& stream) {
 
     // Samples of 16 bits keep their high byte.
     png_set_strip_16(png);
+    if (rgba != nullptr) {
+        ReadRgbaRows(png, info, w, h, channels, palette, rgba, rows);
+        png_read_end(png, nullptr);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return true;
+    }
     int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     size_t rowBytes = png_get_rowbytes(png, info);

@@ -116,7 +116,7 @@ private:
     bool LoadVideo();
     // The shared end of the loaders: the plain texture, or the mip-map atlas when
     // useMipMap is set (texels: W x H, rows top-down).
-    bool CreateAndUpload(const std::vector<uint32_t>& texels, int w, int h, int textureFormat, bool hdr);
+    bool CreateAndUpload(const uint32_t* texels, int w, int h, int textureFormat, bool hdr);
     bool FailCreation();
 
     Texture* owner;

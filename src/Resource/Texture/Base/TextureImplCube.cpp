@@ -55,7 +55,9 @@ bool TextureImpl::LoadCubeCross(const FileIO::Path& loadPath, bool mipMap, bool&
     handled = true;
 
     // The cross as top-down texels; positions outside it read as opaque black.
-    std::vector<uint32_t> cross;
+    std::vector<uint32_t> tgaTexels;
+    TexelBuffer decoded;  // a PNG or JPEG cross is decoded straight into it
+    const uint32_t* cross = nullptr;
     int w = 0, h = 0;
     if (tgaCross) {
         TexImage::RawImage raw;
@@ -63,15 +65,23 @@ bool TextureImpl::LoadCubeCross(const FileIO::Path& loadPath, bool mipMap, bool&
             return false;
         w = raw.GetWidth();
         h = raw.GetHeight();
-        TexelsOfRawImage(raw, cross);
+        TexelsOfRawImage(raw, tgaTexels);
+        cross = tgaTexels.data();
     } else {
+        TexelRowsTarget rows(decoded, nullptr);
         std::unique_ptr<TexImage::TextureImageBase> image(
-            TexImage::CreateTextureImage(loadPath.GetExtension(), loadPath));
+            TexImage::CreateTextureImage(loadPath.GetExtension(), loadPath, &rows));
         if (!image)
             return false;
-        w = image->GetWidth();
-        h = image->GetHeight();
-        TexelsOfImage(*image, cross);
+        if (rows.Taken()) {
+            w = rows.Width();
+            h = rows.Height();
+        } else {
+            w = image->GetWidth();
+            h = image->GetHeight();
+            TexelsOfImage(*image, decoded);
+        }
+        cross = decoded.data();
     }
 
     const int faceWidth = w / 4;

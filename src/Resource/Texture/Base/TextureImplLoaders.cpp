@@ -89,12 +89,11 @@ bool TextureImpl::FailCreation() {
     return false;
 }
 
-bool TextureImpl::CreateAndUpload(const std::vector<uint32_t>& texels, int w, int h, int textureFormat,
-                                  bool hdr) {
+bool TextureImpl::CreateAndUpload(const uint32_t* texels, int w, int h, int textureFormat, bool hdr) {
     if (useMipMap) {
         borderFraction = 0.25f;
         MipAtlas atlas;
-        if (!BuildMipAtlas(texels.data(), w, h, borderFraction, hdr, atlas) ||
+        if (!BuildMipAtlas(texels, w, h, borderFraction, hdr, atlas) ||
             !Create2D(atlas.width, atlas.height, textureFormat))
             return FailCreation();
         Upload(atlas.texels.data(), atlas.width, atlas.height);
@@ -105,7 +104,7 @@ bool TextureImpl::CreateAndUpload(const std::vector<uint32_t>& texels, int w, in
     }
     if (!Create2D(w, h, textureFormat))
         return FailCreation();
-    Upload(texels.data(), w, h);
+    Upload(texels, w, h);
     mipCount = 0;
     width = w;
     height = h;
@@ -137,14 +136,19 @@ bool TextureImpl::UploadRawImage(const TexImage::RawImage& raw) {
         TexelsOfImage(*converted, texels);
     else
         TexelsOfRawImage(raw, texels);
-    return CreateAndUpload(texels, w, h, kFormatRGBA, false);
+    return CreateAndUpload(texels.data(), w, h, kFormatRGBA, false);
 }
 
 bool TextureImpl::LoadFactoryImage(const char* extension) {
+    // A picture that needs no conversion is decoded straight into its texels.
+    TexelBuffer texels;
+    TexelRowsTarget rows(texels, [](int w, int h) { return !ConvertedImageCache::NeedsConversion(w, h); });
     std::unique_ptr<TexImage::TextureImageBase> image(
-        TexImage::CreateTextureImage(BasicType::String(extension), path));
+        TexImage::CreateTextureImage(BasicType::String(extension), path, &rows));
     if (!image)
         return false;
+    if (rows.Taken())
+        return CreateAndUpload(texels.data(), rows.Width(), rows.Height(), kFormatRGBA, false);
     int w = image->GetWidth(), h = image->GetHeight();
     std::unique_ptr<TexImage::TextureImageBase> converted =
         ConvertedImageCache::Convert(path, w, h, [&](TexImage::TextureImageBase& target, int nw, int nh) {
@@ -152,9 +156,8 @@ bool TextureImpl::LoadFactoryImage(const char* extension) {
         });
     if (converted)
         image = std::move(converted);
-    std::vector<uint32_t> texels;
     TexelsOfImage(*image, texels);
-    return CreateAndUpload(texels, w, h, kFormatRGBA, false);
+    return CreateAndUpload(texels.data(), w, h, kFormatRGBA, false);
 }
 
 bool TextureImpl::LoadHdrImage() {
@@ -173,7 +176,7 @@ bool TextureImpl::LoadHdrImage() {
     std::vector<uint32_t> texels(packed.size());
     for (size_t i = 0; i < packed.size(); ++i)
         texels[i] = TexImage::WithSharedExponent(packed[i], i < exponents.size() ? exponents[i] : 128, bias);
-    return CreateAndUpload(texels, image.GetWidth(), image.GetHeight(), kFormatSharedExponent, true);
+    return CreateAndUpload(texels.data(), image.GetWidth(), image.GetHeight(), kFormatSharedExponent, true);
 }
 
 bool TextureImpl::LoadPsdImage() {
@@ -191,7 +194,7 @@ bool TextureImpl::LoadPsdImage() {
         TexelsOfImage(*converted, texels);
     else
         TexelsOfComposite(image.GetComposite(), texels);
-    return CreateAndUpload(texels, w, h, kFormatRGBA, false);
+    return CreateAndUpload(texels.data(), w, h, kFormatRGBA, false);
 }
 
 bool TextureImpl::LoadDds() {
@@ -211,7 +214,7 @@ bool TextureImpl::LoadDds() {
         TexelsOfImage(*converted, texels);
     else
         TexelsOfRGBA(rgba.data(), w * h, texels);
-    return CreateAndUpload(texels, w, h, kFormatRGBA, false);
+    return CreateAndUpload(texels.data(), w, h, kFormatRGBA, false);
 }
 
 bool TextureImpl::LoadVideo() {

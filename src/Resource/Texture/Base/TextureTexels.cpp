@@ -1,5 +1,7 @@
 #include "Resource/Texture/Base/TextureTexels.h"
 
+#include <algorithm>
+
 #include "Resource/TexImage/PsdLite.h"
 #include "Resource/TexImage/RawImage.h"
 #include "Resource/TexImage/TextureImageBase.h"
@@ -13,11 +15,12 @@ uint32_t Clamp255(int v) {
     return v < 0 ? 0u : (v > 255 ? 255u : uint32_t(v));
 }
 
-}  // namespace
-
-void TexelsOfImage(const TexImage::TextureImageBase& image, std::vector<uint32_t>& texels) {
+// Every texel is written: a buffer that does not clear its elements may come in uninitialised.
+template <class Texels>
+void FillTexelsOfImage(const TexImage::TextureImageBase& image, Texels& texels) {
     const int w = image.GetWidth(), h = image.GetHeight();
-    texels.assign(size_t(w > 0 ? w : 0) * size_t(h > 0 ? h : 0), 0);
+    texels.clear();
+    texels.resize(size_t(w > 0 ? w : 0) * size_t(h > 0 ? h : 0));
     const int bits = image.GetBitsPerPixel();
     const bool alpha = bits == 32;
     if (!image.GetPalette() && (bits == 24 || bits == 32)) {
@@ -28,8 +31,10 @@ void TexelsOfImage(const TexImage::TextureImageBase& image, std::vector<uint32_t
         for (int r = 0; r < h; ++r) {
             const uint8_t* p = image.Row(h - 1 - r);
             uint32_t* row = texels.data() + size_t(r) * size_t(w);
-            if (!p)
+            if (!p) {
+                std::fill(row, row + w, 0u);
                 continue;
+            }
             for (int x = 0; x < w; ++x, p += step)
                 row[x] = PackTexel(p[red], p[1], p[blue], alpha ? p[3] : 255);
         }
@@ -47,6 +52,27 @@ void TexelsOfImage(const TexImage::TextureImageBase& image, std::vector<uint32_t
             row[x] = PackTexel(cr, cg, cb, ca);
         }
     }
+}
+
+}  // namespace
+
+uint8_t* TexelRowsTarget::Rows(int w, int h) {
+    if (w <= 0 || h <= 0 || (accept != nullptr && !accept(w, h)))
+        return nullptr;
+    texels.clear();
+    texels.resize(size_t(w) * size_t(h));
+    taken = true;
+    width = w;
+    height = h;
+    return reinterpret_cast<uint8_t*>(texels.data());
+}
+
+void TexelsOfImage(const TexImage::TextureImageBase& image, std::vector<uint32_t>& texels) {
+    FillTexelsOfImage(image, texels);
+}
+
+void TexelsOfImage(const TexImage::TextureImageBase& image, TexelBuffer& texels) {
+    FillTexelsOfImage(image, texels);
 }
 
 void TexelsOfRawImage(const TexImage::RawImage& image, std::vector<uint32_t>& texels) {
