@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchSceneTree.h"
 #include "Component/Container.h"
 #include "Scene/TransformGroup.h"
 #include "Scene/World.h"
@@ -60,12 +61,7 @@ struct AnchorScene {
     }
     ~AnchorScene() { root->RemoveAllChildren(); }
 
-    static Container* Child(Container* parent) {
-        Container* c = new Container;
-        parent->AppendChild(c);
-        c->CreateComponent(EngineNames::TransformGroup);
-        return c;
-    }
+    static Container* Child(Container* parent) { return Bench::AppendGroupChild(parent); }
 
     std::unique_ptr<Container> root;
     Container* top = nullptr;

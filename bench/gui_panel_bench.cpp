@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchSceneTree.h"
 #include "Component/Container.h"
 #include "Scene/TransformGroup.h"
 #include "Scene/World.h"
@@ -72,12 +73,7 @@ struct PanelScene {
         root->RemoveAllChildren();
         Gui::EGuiGlobals::Reset();
     }
-    static Container* Child(Container* parent) {
-        auto* c = new Container;
-        parent->AppendChild(c);
-        c->CreateComponent(EngineNames::TransformGroup);
-        return c;
-    }
+    static Container* Child(Container* parent) { return Bench::AppendGroupChild(parent); }
     void Frame() {
         Gui::EGuiGlobals::AdvanceFrame();
         world->Update();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchSceneTree.h"
 #include "Component/Container.h"
 #include "Geometry/BoundingBox.h"
 #include "Scene/Camera.h"
@@ -80,12 +81,7 @@ struct PointerScene {
         root->RemoveAllChildren();
         Gui::EGuiGlobals::Reset();
     }
-    static Container* Child(Container* parent) {
-        auto* c = new Container;
-        parent->AppendChild(c);
-        c->CreateComponent(EngineNames::TransformGroup);
-        return c;
-    }
+    static Container* Child(Container* parent) { return Bench::AppendGroupChild(parent); }
 
     std::unique_ptr<Container> root;
     Scene::World* world = nullptr;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "BenchSceneTree.h"
 #include "Component/Container.h"
 #include "Scene/TransformGroup.h"
 #include "Scene/World.h"
@@ -78,12 +79,7 @@ struct TweenBenchScene {
         root->RemoveAllChildren();
         Gui::EGuiGlobals::Reset();
     }
-    Container* Child() {
-        Container* c = new Container;
-        root->AppendChild(c);
-        c->CreateComponent(EngineNames::TransformGroup);
-        return c;
-    }
+    Container* Child() { return Bench::AppendGroupChild(root.get()); }
     std::unique_ptr<Container> root;
     Scene::World* world = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchSceneTree.h"
 #include "Component/Container.h"
 #include "Scene/Camera.h"
 #include "Scene/Light.h"
@@ -104,12 +105,7 @@ struct ChainScene {
         device->GetDevice()->CreateTexture2D(&desc, nullptr, &staging);
         return staging != nullptr;
     }
-    Component::Container* Child() {
-        auto* c = new Component::Container;
-        root->AppendChild(c);
-        c->CreateComponent(EngineNames::TransformGroup);
-        return c;
-    }
+    Component::Container* Child() { return Bench::AppendGroupChild(root.get()); }
     // Bit 0 AntiAliasing, bit 1 ColorFilter, bit 2 Blur, bit 3 Bloom, bit 4 DepthOfField.
     void AddChain(int mask) {
         if (mask & 8)
