@@ -3,6 +3,7 @@
 #include "Component/ComponentModule.h"
 #include "Sources/GuiAnimationTargets.h"
 #include "Sources/GuiBaseObject.h"
+#include "Sources/GuiButton.h"
 #include "Sources/GuiCamera.h"
 #include "Sources/GuiCollider.h"
 #include "Sources/GuiEventListener.h"
@@ -41,7 +42,7 @@ const GuiRuntimeClassEntry kGuiRuntimeClasses[] = {
     {"EGuiEventListener", "etc", &EGuiEventListener::Create, &EGuiEventListener::IsKindOfClass},
     {"EGuiSprite", "EGuiGroup", &EGuiSprite::Create, &EGuiSprite::IsKindOfClass},
     {"EGuiSpriteAnimation", "EGuiGroup", &EGuiSpriteAnimation::Create, &EGuiSpriteAnimation::IsKindOfClass},
-    {"EGuiButton", "EGuiGroup", nullptr, nullptr},
+    {"EGuiButton", "EGuiGroup", &EGuiButton::Create, &EGuiButton::IsKindOfClass},
     {"EGuiImageButton", "EGuiGroup", nullptr, nullptr},
     {"EGuiToggle", "EGuiGroup", nullptr, nullptr},
     {"EGuiGrid", "EGuiGroup", nullptr, nullptr},
@@ -81,7 +82,7 @@ static_assert(kGuiRuntimeClassCount == 39, "the GUI registers 39 runtime classes
 // The creators in group "etc", in this order; the particle system's comes last.
 const GuiCreatorEntry kGuiCreators[] = {
     {"EGuiTexture", &RegisterTextureContainerSet},
-    {"EGuiButton", nullptr},
+    {"EGuiButton", &EGuiButton::RegisterCreator},
     {"EGuiLabel", &EGuiLabel::RegisterCreator},
     {"EGuiSlider", nullptr},
     {"EFxParticleSystem", &Particle::RegisterParticleSystemContainerSet},
