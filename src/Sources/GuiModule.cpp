@@ -10,6 +10,7 @@
 #include "Sources/GuiFont.h"
 #include "Sources/GuiLabel.h"
 #include "Sources/GuiPanel.h"
+#include "Sources/GuiProgressBar.h"
 #include "Sources/GuiRoot.h"
 #include "Sources/GuiSprite.h"
 #include "Sources/GuiSpriteAnimation.h"
@@ -47,7 +48,7 @@ const GuiRuntimeClassEntry kGuiRuntimeClasses[] = {
     {"EGuiToggle", "EGuiGroup", nullptr, nullptr},
     {"EGuiGrid", "EGuiGroup", nullptr, nullptr},
     {"EGuiTable", "EGuiGroup", nullptr, nullptr},
-    {"EGuiProgressBar", "EGuiGroup", nullptr, nullptr},
+    {"EGuiProgressBar", "EGuiGroup", &EGuiProgressBar::Create, &EGuiProgressBar::IsKindOfClass},
     {"EGuiScrollBar", "EGuiGroup", nullptr, nullptr},
     {"EGuiScrollView", "EGuiGroup", nullptr, nullptr},
     {"EGuiSlider", "EGuiGroup", nullptr, nullptr},
