@@ -12,6 +12,7 @@
 #include "Sources/GuiPanel.h"
 #include "Sources/GuiProgressBar.h"
 #include "Sources/GuiRoot.h"
+#include "Sources/GuiSlider.h"
 #include "Sources/GuiSprite.h"
 #include "Sources/GuiSpriteAnimation.h"
 #include "Sources/GuiTexture.h"
@@ -49,9 +50,9 @@ const GuiRuntimeClassEntry kGuiRuntimeClasses[] = {
     {"EGuiGrid", "EGuiGroup", nullptr, nullptr},
     {"EGuiTable", "EGuiGroup", nullptr, nullptr},
     {"EGuiProgressBar", "EGuiGroup", &EGuiProgressBar::Create, &EGuiProgressBar::IsKindOfClass},
-    {"EGuiScrollBar", "EGuiGroup", nullptr, nullptr},
+    {"EGuiScrollBar", "EGuiGroup", &EGuiScrollBar::Create, &EGuiScrollBar::IsKindOfClass},
     {"EGuiScrollView", "EGuiGroup", nullptr, nullptr},
-    {"EGuiSlider", "EGuiGroup", nullptr, nullptr},
+    {"EGuiSlider", "EGuiGroup", &EGuiSlider::Create, &EGuiSlider::IsKindOfClass},
     {"EGuiSpringPanel", "EGuiGroup", nullptr, nullptr},
     {"EGuiSpringPosition", "EGuiGroup", nullptr, nullptr},
     {"EGuiTweenAlpha", "EGuiGroup", &EGuiTweenAlpha::Create, &EGuiTweenAlpha::IsKindOfClass},
@@ -85,7 +86,7 @@ const GuiCreatorEntry kGuiCreators[] = {
     {"EGuiTexture", &RegisterTextureContainerSet},
     {"EGuiButton", &EGuiButton::RegisterCreator},
     {"EGuiLabel", &EGuiLabel::RegisterCreator},
-    {"EGuiSlider", nullptr},
+    {"EGuiSlider", &EGuiSlider::RegisterCreator},
     {"EFxParticleSystem", &Particle::RegisterParticleSystemContainerSet},
 };
 constexpr int kGuiCreatorCount = sizeof(kGuiCreators) / sizeof(kGuiCreators[0]);

@@ -9,7 +9,10 @@
 #include "Component/Property.h"
 #include "Component/PropertyDefault.h"
 #include "Scene/TransformGroup.h"
+#include "Scene/Camera.h"
 #include "Sources/GuiBasicSprite.h"
+#include "Sources/GuiCamera.h"
+#include "Sources/GuiGeometry.h"
 #include "Sources/GuiComponents.h"
 #include "Sources/GuiScriptEvent.h"
 #include "Sources/GuiWidget.h"
@@ -326,6 +329,35 @@ void EGuiProgressBar::OnMoveBy(const Math3D::Vector2* delta) {
     SetValue(ClampBarValue(n));
     SendScriptEvent(this, "OnSlider_value", 0, Vector4(barGroup.value.value, 0.0f, 0.0f, 0.0f),
                     Vector4(0.0f, 0.0f, 0.0f, 0.0f));
+}
+
+float EGuiProgressBar::ScreenToValue(const Math3D::Vector2& screen) {
+    auto* group = owner != nullptr && owner->GetComponentCount() > 0
+                      ? dynamic_cast<Scene::TransformGroup*>(owner->GetComponent(0))
+                      : nullptr;
+    if (group == nullptr) {
+        return GetValue();
+    }
+    const Math3D::Vector3 normal = RotateVectorByQuaternion(group->GetRotation(), Math3D::Vector3(0, 0, -1));
+    const Math3D::Vector3 origin = group->GetPosition();
+    const float d = -(normal.x * origin.x + normal.y * origin.y + normal.z * origin.z);
+    if (camera == nullptr) {
+        camera = EGuiCamera::FindSceneCameraForLayer(owner, owner->GetInstance().layer.value);
+    }
+    if (camera == nullptr) {
+        return GetValue();
+    }
+    const EGuiRay ray = ScreenPointToRay(camera, Math3D::Vector3(screen.x, screen.y, 0.0f));
+    float distance = 0.0f;
+    if (!RaycastPlane(Vector4(normal.x, normal.y, normal.z, d), ray, distance)) {
+        return GetValue();
+    }
+    const Math3D::Vector3 hit(ray.origin.x + ray.direction.x * distance,
+                              ray.origin.y + ray.direction.y * distance,
+                              ray.origin.z + ray.direction.z * distance);
+    Math3D::Vector3 local;
+    Math3D::TransformCoord(local, hit, group->inverseWorldMatrix);
+    return LocalToValue(Math3D::Vector3(local.x, local.y, 0.0f));
 }
 
 float EGuiProgressBar::LocalToValue(const Math3D::Vector3& point) {

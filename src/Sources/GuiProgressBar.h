@@ -10,6 +10,7 @@
 #include "Component/TypeFloat.h"
 #include "Sources/GuiBaseObject.h"
 #include "Sources/GuiDelegate.h"
+#include "Sources/GuiEventState.h"
 #include "foundation/Vector3.h"
 
 namespace Tovra {
@@ -58,6 +59,9 @@ public:
     float GetValue();
     // Clamped to [0.01, 1]; redraws, and runs the delegates while the container is active.
     void SetValue(float v);
+    // The value under a pointer position in window pixels (y downwards): the pointer ray cut with
+    // the bar's plane, brought into the bar's space; GetValue when the ray misses the plane.
+    float ScreenToValue(const Math3D::Vector2& screen);
     void SetAlpha(float alpha);
     float GetAlpha();
     void SetForeground(EGuiWidget* widget);
@@ -78,6 +82,8 @@ public:
     GuiDelegateList changeDelegates;
     int16_t fillDirection = LeftToRight;
     int32_t numberOfSteps = 0;
+    // The camera screen points are read through; looked up on first use when not set.
+    CameraRef camera;
     bool changed = false;
 
 protected:
