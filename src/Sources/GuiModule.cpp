@@ -17,6 +17,7 @@
 #include "Sources/GuiSpriteAnimation.h"
 #include "Sources/GuiTexture.h"
 #include "Sources/GuiTweens.h"
+#include "Sources/GuiWidgetContainer.h"
 #include "Sources/ParticleSystem/EFxBillboardParticleRenderer.h"
 #include "Sources/ParticleSystem/EFxParticleSystem.h"
 #include "Sources/ParticleSystem/ParticleContainerSet.h"
@@ -45,8 +46,8 @@ const GuiRuntimeClassEntry kGuiRuntimeClasses[] = {
     {"EGuiSprite", "EGuiGroup", &EGuiSprite::Create, &EGuiSprite::IsKindOfClass},
     {"EGuiSpriteAnimation", "EGuiGroup", &EGuiSpriteAnimation::Create, &EGuiSpriteAnimation::IsKindOfClass},
     {"EGuiButton", "EGuiGroup", &EGuiButton::Create, &EGuiButton::IsKindOfClass},
-    {"EGuiImageButton", "EGuiGroup", nullptr, nullptr},
-    {"EGuiToggle", "EGuiGroup", nullptr, nullptr},
+    {"EGuiImageButton", "EGuiGroup", &EGuiImageButton::Create, &EGuiImageButton::IsKindOfClass},
+    {"EGuiToggle", "EGuiGroup", &EGuiToggle::Create, &EGuiToggle::IsKindOfClass},
     {"EGuiGrid", "EGuiGroup", nullptr, nullptr},
     {"EGuiTable", "EGuiGroup", nullptr, nullptr},
     {"EGuiProgressBar", "EGuiGroup", &EGuiProgressBar::Create, &EGuiProgressBar::IsKindOfClass},
