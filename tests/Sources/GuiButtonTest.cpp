@@ -277,3 +277,21 @@ TEST_F(GuiButtonTest, TheDefaultButtonHasItsPartsAndSendsButtonOnClick) {
     Click();
     EXPECT_EQ(scriptLog, (Strings{"Button_OnClick"}));
 }
+
+TEST_F(GuiButtonTest, PointerOverAndOutTellTheScriptsAndChangeTheStateOnlyWhenHighlightingDrags) {
+    button->PointerOver();
+    button->PointerOut();
+    EXPECT_EQ(scriptLog, (Strings{"Button_OnOver", "Button_OnOut"}));
+    EXPECT_EQ(button->GetState(), EGuiButton::Normal) << "no current touch: the events alone";
+    button->dragHighlight = true;
+    button->PointerOver();
+    EXPECT_EQ(button->GetState(), EGuiButton::Pressed);
+    EXPECT_TRUE(SameColour(Shown(), ButtonScene::kPressed));
+    button->PointerOut();
+    EXPECT_EQ(button->GetState(), EGuiButton::Normal);
+    // Disabled: the events still go out, the state stays.
+    collider->SetEnabled(false);
+    button->PointerOver();
+    EXPECT_EQ(button->GetState(), EGuiButton::Normal);
+    EXPECT_EQ(scriptLog.size(), 5u);
+}
