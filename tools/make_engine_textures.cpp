@@ -117,6 +117,30 @@ int main(int argc, char** argv) {
             return Rgba{200, 210, 225, 255};
         return y < 16 ? Rgba{70, 90, 120, 255} : Rgba{40, 55, 80, 255};
     });
+    // The default button's Normal, Hover and Pressed images: a framed face, lighter when hovered
+    // and darker when pressed, with a border of ten texels' room for the sliced frame.
+    const std::string listBox = command.arguments[0] + "/GUI/ListBox";
+    std::filesystem::create_directories(listBox, made);
+    const Rgba faces[3] = {{90, 110, 140, 255}, {120, 145, 180, 255}, {50, 65, 90, 255}};
+    for (int i = 0; i < 3; ++i) {
+        const Rgba face = faces[i];
+        ok &= WritePng(listBox + "/Button1_" + std::to_string(i + 1) + ".png", 32, [face](int x, int y) {
+            if (x < 2 || y < 2 || x > 29 || y > 29)
+                return Rgba{220, 225, 235, 255};
+            return face;
+        });
+    }
+    // The default slider's empty gauge (a dark trough) and its fill (a bright bar).
+    const std::string ui = command.arguments[0] + "/GUI/UI";
+    std::filesystem::create_directories(ui, made);
+    ok &= WritePng(ui + "/Gui_Slider_em_gage.png", 32, [](int x, int y) {
+        if (x < 1 || y < 1 || x > 30 || y > 30)
+            return Rgba{150, 150, 160, 255};
+        return Rgba{30, 30, 40, 255};
+    });
+    ok &= WritePng(ui + "/GUi_Slider_Fill_gage.png", 32, [](int, int y) {
+        return y < 16 ? Rgba{120, 220, 120, 255} : Rgba{80, 190, 80, 255};
+    });
     if (!ok) {
         std::fprintf(stderr, "could not write the textures into %s\n", folder.c_str());
         return 1;

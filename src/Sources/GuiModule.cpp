@@ -3,17 +3,21 @@
 #include "Component/ComponentModule.h"
 #include "Sources/GuiAnimationTargets.h"
 #include "Sources/GuiBaseObject.h"
+#include "Sources/GuiButton.h"
 #include "Sources/GuiCamera.h"
 #include "Sources/GuiCollider.h"
 #include "Sources/GuiEventListener.h"
 #include "Sources/GuiFont.h"
 #include "Sources/GuiLabel.h"
 #include "Sources/GuiPanel.h"
+#include "Sources/GuiProgressBar.h"
 #include "Sources/GuiRoot.h"
+#include "Sources/GuiSlider.h"
 #include "Sources/GuiSprite.h"
 #include "Sources/GuiSpriteAnimation.h"
 #include "Sources/GuiTexture.h"
 #include "Sources/GuiTweens.h"
+#include "Sources/GuiWidgetContainer.h"
 #include "Sources/ParticleSystem/EFxBillboardParticleRenderer.h"
 #include "Sources/ParticleSystem/EFxParticleSystem.h"
 #include "Sources/ParticleSystem/ParticleContainerSet.h"
@@ -41,15 +45,15 @@ const GuiRuntimeClassEntry kGuiRuntimeClasses[] = {
     {"EGuiEventListener", "etc", &EGuiEventListener::Create, &EGuiEventListener::IsKindOfClass},
     {"EGuiSprite", "EGuiGroup", &EGuiSprite::Create, &EGuiSprite::IsKindOfClass},
     {"EGuiSpriteAnimation", "EGuiGroup", &EGuiSpriteAnimation::Create, &EGuiSpriteAnimation::IsKindOfClass},
-    {"EGuiButton", "EGuiGroup", nullptr, nullptr},
-    {"EGuiImageButton", "EGuiGroup", nullptr, nullptr},
-    {"EGuiToggle", "EGuiGroup", nullptr, nullptr},
+    {"EGuiButton", "EGuiGroup", &EGuiButton::Create, &EGuiButton::IsKindOfClass},
+    {"EGuiImageButton", "EGuiGroup", &EGuiImageButton::Create, &EGuiImageButton::IsKindOfClass},
+    {"EGuiToggle", "EGuiGroup", &EGuiToggle::Create, &EGuiToggle::IsKindOfClass},
     {"EGuiGrid", "EGuiGroup", nullptr, nullptr},
     {"EGuiTable", "EGuiGroup", nullptr, nullptr},
-    {"EGuiProgressBar", "EGuiGroup", nullptr, nullptr},
-    {"EGuiScrollBar", "EGuiGroup", nullptr, nullptr},
+    {"EGuiProgressBar", "EGuiGroup", &EGuiProgressBar::Create, &EGuiProgressBar::IsKindOfClass},
+    {"EGuiScrollBar", "EGuiGroup", &EGuiScrollBar::Create, &EGuiScrollBar::IsKindOfClass},
     {"EGuiScrollView", "EGuiGroup", nullptr, nullptr},
-    {"EGuiSlider", "EGuiGroup", nullptr, nullptr},
+    {"EGuiSlider", "EGuiGroup", &EGuiSlider::Create, &EGuiSlider::IsKindOfClass},
     {"EGuiSpringPanel", "EGuiGroup", nullptr, nullptr},
     {"EGuiSpringPosition", "EGuiGroup", nullptr, nullptr},
     {"EGuiTweenAlpha", "EGuiGroup", &EGuiTweenAlpha::Create, &EGuiTweenAlpha::IsKindOfClass},
@@ -81,9 +85,9 @@ static_assert(kGuiRuntimeClassCount == 39, "the GUI registers 39 runtime classes
 // The creators in group "etc", in this order; the particle system's comes last.
 const GuiCreatorEntry kGuiCreators[] = {
     {"EGuiTexture", &RegisterTextureContainerSet},
-    {"EGuiButton", nullptr},
+    {"EGuiButton", &EGuiButton::RegisterCreator},
     {"EGuiLabel", &EGuiLabel::RegisterCreator},
-    {"EGuiSlider", nullptr},
+    {"EGuiSlider", &EGuiSlider::RegisterCreator},
     {"EFxParticleSystem", &Particle::RegisterParticleSystemContainerSet},
 };
 constexpr int kGuiCreatorCount = sizeof(kGuiCreators) / sizeof(kGuiCreators[0]);
