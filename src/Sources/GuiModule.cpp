@@ -14,6 +14,7 @@
 #include "Sources/GuiRoot.h"
 #include "Sources/GuiSlider.h"
 #include "Sources/GuiSprite.h"
+#include "Sources/GuiSpringMotion.h"
 #include "Sources/GuiSpriteAnimation.h"
 #include "Sources/GuiTexture.h"
 #include "Sources/GuiTweens.h"
@@ -54,8 +55,8 @@ const GuiRuntimeClassEntry kGuiRuntimeClasses[] = {
     {"EGuiScrollBar", "EGuiGroup", &EGuiScrollBar::Create, &EGuiScrollBar::IsKindOfClass},
     {"EGuiScrollView", "EGuiGroup", nullptr, nullptr},
     {"EGuiSlider", "EGuiGroup", &EGuiSlider::Create, &EGuiSlider::IsKindOfClass},
-    {"EGuiSpringPanel", "EGuiGroup", nullptr, nullptr},
-    {"EGuiSpringPosition", "EGuiGroup", nullptr, nullptr},
+    {"EGuiSpringPanel", "EGuiGroup", &EGuiSpringPanel::Create, &EGuiSpringPanel::IsKindOfClass},
+    {"EGuiSpringPosition", "EGuiGroup", &EGuiSpringPosition::Create, &EGuiSpringPosition::IsKindOfClass},
     {"EGuiTweenAlpha", "EGuiGroup", &EGuiTweenAlpha::Create, &EGuiTweenAlpha::IsKindOfClass},
     {"EGuiTweenColor", "EGuiGroup", &EGuiTweenColor::Create, &EGuiTweenColor::IsKindOfClass},
     {"EGuiBaseObject", "EGuiGroup", &EGuiBaseObject::Create, &EGuiBaseObject::IsKindOfClass},
