@@ -12,6 +12,7 @@
 #include "Sources/GuiPanel.h"
 #include "Sources/GuiProgressBar.h"
 #include "Sources/GuiRoot.h"
+#include "Sources/GuiScrollView.h"
 #include "Sources/GuiSlider.h"
 #include "Sources/GuiSprite.h"
 #include "Sources/GuiSpringMotion.h"
@@ -53,7 +54,7 @@ const GuiRuntimeClassEntry kGuiRuntimeClasses[] = {
     {"EGuiTable", "EGuiGroup", nullptr, nullptr},
     {"EGuiProgressBar", "EGuiGroup", &EGuiProgressBar::Create, &EGuiProgressBar::IsKindOfClass},
     {"EGuiScrollBar", "EGuiGroup", &EGuiScrollBar::Create, &EGuiScrollBar::IsKindOfClass},
-    {"EGuiScrollView", "EGuiGroup", nullptr, nullptr},
+    {"EGuiScrollView", "EGuiGroup", &EGuiScrollView::Create, &EGuiScrollView::IsKindOfClass},
     {"EGuiSlider", "EGuiGroup", &EGuiSlider::Create, &EGuiSlider::IsKindOfClass},
     {"EGuiSpringPanel", "EGuiGroup", &EGuiSpringPanel::Create, &EGuiSpringPanel::IsKindOfClass},
     {"EGuiSpringPosition", "EGuiGroup", &EGuiSpringPosition::Create, &EGuiSpringPosition::IsKindOfClass},

@@ -1,4 +1,5 @@
 #include "Sources/GuiPanel.h"
+#include "Sources/GuiScrollView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -296,8 +297,9 @@ void EGuiPanel::UpdateAllPanels() {
         panel->UpdateWidgets();
         if (panel->widgetsAdded) {
             panel->widgetsAdded = false;
-            // A scroll view on the container would refresh its bars here; none exist yet.
-            (void)FindScrollView(panel->owner);
+            if (EGuiScrollView* view = FindScrollView(panel->owner)) {
+                view->RefreshBars(true);
+            }
         }
         panel->force = false;
     }
@@ -494,8 +496,9 @@ void EGuiPanel::SetClipRegion(const Vector4& region) {
     changed = true;
     panelGroup.clipRange.value = region;
     clipFrame = -1;
-    // The container's scroll view would hear of the change here; none exist yet.
-    (void)FindScrollView(owner);
+    if (EGuiScrollView* view = FindScrollView(owner)) {
+        view->OnClipRegionChanged();
+    }
 }
 
 Vector4 EGuiPanel::GetFinalClipRegion() {
@@ -553,9 +556,8 @@ EGuiPanel* EGuiPanel::FindPanelFor(Component::Container* container) {
     return CreateDefaultGui(top);
 }
 
-Component::ComponentBase* EGuiPanel::FindScrollView(Component::Container* container) {
-    (void)container;
-    return nullptr;
+EGuiScrollView* EGuiPanel::FindScrollView(Component::Container* container) {
+    return GetComponent<EGuiScrollView>(container);
 }
 
 }  // namespace Gui

@@ -18,6 +18,7 @@
 namespace Tovra {
 namespace Gui {
 
+class EGuiScrollView;
 class EGuiWidget;
 
 class EGuiPanel : public EGuiRect {
@@ -87,8 +88,8 @@ public:
     static EGuiPanel* FindPanelInHierarchy(Component::Container* container);
     // The nearest panel; without one the default GUI's (built when there is none).
     static EGuiPanel* FindPanelFor(Component::Container* container);
-    // The container's scroll view; none exist yet.
-    static Component::ComponentBase* FindScrollView(Component::Container* container);
+    // The container's scroll view, if any.
+    static EGuiScrollView* FindScrollView(Component::Container* container);
     static const std::vector<EGuiPanel*>& ActivePanels();
     // A panel before another: smaller PanelDepth, then smaller component id.
     static bool CompareDepthThenId(const EGuiPanel* a, const EGuiPanel* b);

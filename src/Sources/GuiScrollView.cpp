@@ -1,0 +1,322 @@
+#include "Sources/GuiScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Component/ArchiveFields.h"
+#include "Component/Container.h"
+#include "Component/Property.h"
+#include "Component/PropertyDefault.h"
+#include "Scene/Camera.h"
+#include "Scene/TransformGroup.h"
+#include "Sources/GuiGlobals.h"
+#include "Sources/GuiComponents.h"
+#include "Sources/GuiPanel.h"
+#include "Sources/GuiSpringMotion.h"
+#include "foundation/Archive.h"
+#include "foundation/EngineNames.h"
+
+namespace Tovra {
+namespace Gui {
+
+using BasicType::InternString;
+using Math3D::Vector3;
+
+namespace {
+
+Component::PropertyDefault scrollViewDefaults;
+
+std::vector<EGuiScrollView*>& ScrollViewList() {
+    static std::vector<EGuiScrollView*> views;
+    return views;
+}
+
+// A changed value takes effect when it is next read.
+bool AcceptScrollSetting(void*, Component::TypeBase*) {
+    return true;
+}
+
+int SignOf(float value) {
+    return value > 0.0f ? 1 : (value < 0.0f ? -1 : 0);
+}
+
+}  // namespace
+
+EGuiScrollViewPropertyUI::EGuiScrollViewPropertyUI() {
+    // The group's stored name is spelled so in saved files.
+    static const InternString groupName("EGUIScrollVeiw");
+    name = groupName;
+    movement.value = MovementHorizontal;
+    dragEffect.value = DragEffectMomentumAndSpring;
+    using Component::Property;
+    AddProperty(new Property("movement", "", "", &movement, 0, 0, ""));
+    AddProperty(new Property("dragEffect", "", "", &dragEffect, 0, 0, ""));
+    if (scrollViewDefaults.IsEmpty()) {
+        BuildDefaults(scrollViewDefaults);
+    }
+    defaults = &scrollViewDefaults;
+}
+
+// The properties borrow the values; the base deletes only the property records.
+EGuiScrollViewPropertyUI::~EGuiScrollViewPropertyUI() {
+    RemoveAllProperties();
+}
+
+EGuiScrollView::EGuiScrollView() {
+    AddPropertyGroup(&group);
+    group.movement.changed.Add(this, &AcceptScrollSetting);
+    group.dragEffect.changed.Add(this, &AcceptScrollSetting);
+}
+
+EGuiScrollView::~EGuiScrollView() {
+    std::vector<EGuiScrollView*>& views = ScrollViewList();
+    views.erase(std::remove(views.begin(), views.end(), this), views.end());
+}
+
+InternString EGuiScrollView::ClassName() {
+    return EngineNames::EGuiScrollView;
+}
+
+bool EGuiScrollView::IsKindOfClass(InternString className) {
+    return className == EngineNames::EGuiScrollView || EGuiBaseObject::IsKindOfClass(className);
+}
+
+bool EGuiScrollView::IsKindOf(InternString className) const {
+    return className == EngineNames::EGuiScrollView || EGuiBaseObject::IsKindOf(className);
+}
+
+InternString EGuiScrollView::GetClassName() const {
+    return EngineNames::EGuiScrollView;
+}
+
+Component::ComponentBase* EGuiScrollView::Create() {
+    return new EGuiScrollView;
+}
+
+const std::vector<EGuiScrollView*>& EGuiScrollView::ActiveScrollViews() {
+    return ScrollViewList();
+}
+
+bool EGuiScrollView::Save(FileIO::Archive& ar) {
+    Component::ArchiveFields::WriteU16(ar, kRecordVersion);
+    return EGuiBaseObject::Save(ar);
+}
+
+bool EGuiScrollView::Load(FileIO::Archive& ar) {
+    uint16_t version = 0;
+    if (!Component::ArchiveFields::ReadU16(ar, version) ||
+        !ar.CheckVersion(version, kRecordVersion, 797, "Sources\\EGuiScrollView")) {
+        return false;
+    }
+    return EGuiBaseObject::Load(ar);
+}
+
+Scene::TransformGroup* EGuiScrollView::MainGroup() const {
+    if (owner == nullptr || owner->GetComponentCount() == 0) {
+        return nullptr;
+    }
+    return dynamic_cast<Scene::TransformGroup*>(owner->GetComponent(0));
+}
+
+EGuiPanel* EGuiScrollView::GetPanel() const {
+    return GetComponent<EGuiPanel>(owner);
+}
+
+void EGuiScrollView::Awake() {
+    EGuiPanel* panel = GetPanel();
+    if (panel != nullptr && panel->GetPanelGroup().clipType.value == ClipNone) {
+        panel->GetPanelGroup().clipType.value = ClipConstrainButDontClip;
+        panel->InvalidateClipping();
+    }
+}
+
+void EGuiScrollView::OnEnable() {
+    ScrollViewList().push_back(this);
+}
+
+void EGuiScrollView::OnDisable() {
+    std::vector<EGuiScrollView*>& views = ScrollViewList();
+    auto found = std::find(views.begin(), views.end(), this);
+    if (found != views.end()) {
+        views.erase(found);
+    }
+    pressed = false;
+}
+
+void EGuiScrollView::Start() {
+    startDone = true;
+}
+
+bool EGuiScrollView::AllowsHorizontal() const {
+    const int movement = group.movement.value;
+    return movement == MovementHorizontal || movement == MovementUnrestricted ||
+           (movement == MovementCustom && customMovement.x != 0.0f);
+}
+
+bool EGuiScrollView::AllowsVertical() const {
+    const int movement = group.movement.value;
+    return movement == MovementVertical || movement == MovementUnrestricted ||
+           (movement == MovementCustom && customMovement.y != 0.0f);
+}
+
+Geometry::BoundingBox EGuiScrollView::GetContentBounds() {
+    if (!boundsValid) {
+        boundsValid = true;
+        Scene::TransformGroup* transform = MainGroup();
+        bounds = CalculateRelativeBounds(transform, transform);
+    }
+    return bounds;
+}
+
+bool EGuiScrollView::CanDrag() {
+    if (!noDragWhenFits) {
+        return true;
+    }
+    EGuiPanel* panel = GetPanel();
+    if (panel == nullptr) {
+        return false;
+    }
+    const Math3D::Vector4 clip = panel->GetFinalClipRegion();
+    const Geometry::BoundingBox b = GetContentBounds();
+    Scene::Camera* view = EGuiGlobals::GetMainView();
+    const float hx = clip.z != 0.0f ? clip.z * 0.5f : (view ? static_cast<float>(view->viewportWidth) : 0.0f);
+    const float hy =
+        clip.w != 0.0f ? clip.w * 0.5f : (view ? static_cast<float>(view->viewportHeight) : 0.0f);
+    if (AllowsHorizontal() && (clip.x - hx > b.min.x || b.max.x > clip.x + hx)) {
+        return true;
+    }
+    return AllowsVertical() && (clip.y - hy > b.min.y || b.max.y > clip.y + hy);
+}
+
+void EGuiScrollView::RefreshBars(bool recalculateBounds) {
+    if (GetPanel() == nullptr) {
+        return;
+    }
+    if (recalculateBounds) {
+        boundsValid = false;
+        moving = CanDrag();
+    }
+}
+
+void EGuiScrollView::MoveLocal(const Vector3& offset) {
+    Scene::TransformGroup* transform = MainGroup();
+    EGuiPanel* panel = GetPanel();
+    if (transform == nullptr || panel == nullptr) {
+        return;
+    }
+    const Vector3 at = transform->transform.position.value;
+    transform->SetLocalPosition(at.x + offset.x, at.y + offset.y, at.z + offset.z);
+    panel->SetClipOffset(Math3D::Vector2(panel->clipOffset.x - offset.x, panel->clipOffset.y - offset.y));
+    RefreshBars(false);
+}
+
+bool EGuiScrollView::PullInside(bool instant, bool horizontal, bool vertical) {
+    EGuiPanel* panel = GetPanel();
+    Scene::TransformGroup* transform = MainGroup();
+    if (panel == nullptr || transform == nullptr) {
+        return false;
+    }
+    const Geometry::BoundingBox b = GetContentBounds();
+    Vector3 c = panel->ComputeConstrainOffset(b.min.x, b.min.y, b.max.x, b.max.y);
+    if (!horizontal) {
+        c.x = 0.0f;
+    }
+    if (!vertical) {
+        c.y = 0.0f;
+    }
+    if (c.x * c.x + c.y * c.y + c.z * c.z <= 1.0f) {
+        return false;
+    }
+    if (!instant && group.dragEffect.value == DragEffectMomentumAndSpring) {
+        const Vector3 at = transform->transform.position.value;
+        const Vector3 target(std::round(at.x + c.x), std::round(at.y + c.y), at.z + c.z);
+        // Answers whether a spring really started.
+        return EGuiSpringPanel::Begin(owner, target, kPullSpringStrength) != nullptr;
+    }
+    MoveLocal(c);
+    if (std::fabs(c.x) > 0.01f) {
+        momentum.x = 0.0f;
+    }
+    if (std::fabs(c.y) > 0.01f) {
+        momentum.y = 0.0f;
+    }
+    if (std::fabs(c.z) > 0.01f) {
+        momentum.z = 0.0f;
+    }
+    wheelSpeed = 0.0f;
+    return true;
+}
+
+void EGuiScrollView::StopSpring() {
+    if (EGuiSpringPanel* spring = GetComponent<EGuiSpringPanel>(owner)) {
+        spring->SetEnabled(false);
+    }
+}
+
+void EGuiScrollView::Scroll(float delta) {
+    if (!IsEnabled() || owner == nullptr || !owner->GetInstance().enabled.value || wheelFactor == 0.0f) {
+        return;
+    }
+    StopSpring();
+    moving = moving || CanDrag();
+    if (SignOf(wheelSpeed) != SignOf(delta)) {
+        wheelSpeed = 0.0f;
+    }
+    wheelSpeed += delta * wheelFactor;
+}
+
+void EGuiScrollView::ScrollToFraction(float x, float y, bool updateScrollBars) {
+    EGuiPanel* panel = GetPanel();
+    Scene::TransformGroup* transform = MainGroup();
+    if (panel == nullptr || transform == nullptr) {
+        return;
+    }
+    StopSpring();
+    const Geometry::BoundingBox b = GetContentBounds();
+    if (b.min.x == b.max.x || b.min.y == b.max.y) {
+        return;
+    }
+    const Math3D::Vector4 clip = panel->GetFinalClipRegion();
+    float left = b.min.x + clip.z * 0.5f;
+    float right = b.max.x - clip.z * 0.5f;
+    float bottom = b.min.y + clip.w * 0.5f;
+    float top = b.max.y - clip.w * 0.5f;
+    if (panel->GetClipType() == ClipSoft) {
+        const Math3D::Vector2 softness = panel->GetPanelGroup().clipSoftness.value;
+        left -= softness.x;
+        right += softness.x;
+        bottom -= softness.y;
+        top += softness.y;
+    }
+    const float ox = left * (1.0f - x) + right * x;
+    const float oy = top * (1.0f - y) + bottom * y;
+    const bool horizontal = AllowsHorizontal();
+    const bool vertical = AllowsVertical();
+    if (!updateScrollBars) {
+        Vector3 at = transform->transform.position.value;
+        if (horizontal) {
+            at.x += clip.x - ox;
+        }
+        if (vertical) {
+            at.y += clip.y - oy;
+        }
+        transform->SetLocalPosition(at.x, at.y, at.z);
+    }
+    const Math3D::Vector4& range = panel->GetPanelGroup().clipRange.value;
+    panel->SetClipOffset(
+        Math3D::Vector2((horizontal ? ox : clip.x) - range.x, (vertical ? oy : clip.y) - range.y));
+    if (updateScrollBars) {
+        RefreshBars(dragTouchId == -10);
+    }
+}
+
+void EGuiScrollView::OnClipRegionChanged() {
+    // Without bars there is nothing to follow the new region.
+    if (settingBars) {
+        return;
+    }
+    boundsValid = false;
+}
+
+}  // namespace Gui
+}  // namespace Tovra
