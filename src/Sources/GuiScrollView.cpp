@@ -11,7 +11,11 @@
 #include "Scene/TransformGroup.h"
 #include "Sources/GuiGlobals.h"
 #include "Sources/GuiComponents.h"
+#include "Scene/World.h"
+#include "Sources/GuiDelegate.h"
 #include "Sources/GuiPanel.h"
+#include "Sources/GuiSlider.h"
+#include "Sources/GuiSpace.h"
 #include "Sources/GuiSpringMotion.h"
 #include "foundation/Archive.h"
 #include "foundation/EngineNames.h"
@@ -69,6 +73,8 @@ EGuiScrollView::EGuiScrollView() {
 }
 
 EGuiScrollView::~EGuiScrollView() {
+    Unsubscribe(horizontal);
+    Unsubscribe(vertical);
     std::vector<EGuiScrollView*>& views = ScrollViewList();
     views.erase(std::remove(views.begin(), views.end(), this), views.end());
 }
@@ -132,6 +138,9 @@ void EGuiScrollView::Awake() {
 
 void EGuiScrollView::OnEnable() {
     ScrollViewList().push_back(this);
+    if (startDone) {
+        ConnectBars();
+    }
 }
 
 void EGuiScrollView::OnDisable() {
@@ -145,6 +154,163 @@ void EGuiScrollView::OnDisable() {
 
 void EGuiScrollView::Start() {
     startDone = true;
+    ConnectBars();
+}
+
+void EGuiScrollView::SetHorizontalBar(EGuiProgressBar* bar) {
+    horizontal.bar = bar;
+}
+
+void EGuiScrollView::SetVerticalBar(EGuiProgressBar* bar) {
+    vertical.bar = bar;
+}
+
+EGuiProgressBar* EGuiScrollView::GetHorizontalBar() const {
+    return static_cast<EGuiProgressBar*>(horizontal.bar.Get());
+}
+
+EGuiProgressBar* EGuiScrollView::GetVerticalBar() const {
+    return static_cast<EGuiProgressBar*>(vertical.bar.Get());
+}
+
+void EGuiScrollView::Subscribe(BarLink& link) {
+    EGuiBaseObject* bar = link.bar.Get();
+    if (bar == nullptr || link.subscribedTo.Get() == bar) {
+        return;
+    }
+    Unsubscribe(link);
+    auto delegate = std::make_shared<GuiDelegate>();
+    delegate->callable = [this](Component::Container*) { OnScrollBarChanged(); };
+    static_cast<EGuiProgressBar*>(bar)->changeDelegates.Append(delegate);
+    link.delegate = delegate;
+    link.subscribedTo = bar;
+}
+
+// The bar may be gone already: only the shared delegate is touched, never the bar.
+void EGuiScrollView::Unsubscribe(BarLink& link) {
+    if (link.delegate) {
+        link.delegate->callable = nullptr;
+        link.delegate.reset();
+    }
+    link.subscribedTo = nullptr;
+}
+
+void EGuiScrollView::ConnectBars() {
+    if (EGuiProgressBar* bar = GetHorizontalBar()) {
+        Subscribe(horizontal);
+        bar->SetAlpha(showScrollBars == 0 || OverflowsHorizontally() ? 1.0f : 0.0f);
+    }
+    if (EGuiProgressBar* bar = GetVerticalBar()) {
+        Subscribe(vertical);
+        bar->SetAlpha(showScrollBars == 0 || OverflowsVertically() ? 1.0f : 0.0f);
+    }
+}
+
+bool EGuiScrollView::OverflowsHorizontally() {
+    EGuiPanel* panel = GetPanel();
+    if (panel == nullptr) {
+        return false;
+    }
+    const Geometry::BoundingBox b = GetContentBounds();
+    float size = b.max.x - b.min.x;
+    if (panel->GetClipType() == ClipSoft) {
+        size += 2.0f * panel->GetPanelGroup().clipSoftness.value.x;
+    }
+    Scene::Camera* main = EGuiGlobals::GetMainView();
+    const float view = panel->GetClipType() != ClipNone
+                           ? panel->GetPanelGroup().clipRange.value.z
+                           : (main ? static_cast<float>(main->viewportWidth) : 0.0f);
+    return static_cast<int>(std::round(size - view)) > 0;
+}
+
+bool EGuiScrollView::OverflowsVertically() {
+    EGuiPanel* panel = GetPanel();
+    if (panel == nullptr) {
+        return false;
+    }
+    const Geometry::BoundingBox b = GetContentBounds();
+    float size = b.max.y - b.min.y;
+    if (panel->GetClipType() == ClipSoft) {
+        size += 2.0f * panel->GetPanelGroup().clipSoftness.value.y;
+    }
+    Scene::Camera* main = EGuiGlobals::GetMainView();
+    const float view = panel->GetClipType() != ClipNone
+                           ? panel->GetPanelGroup().clipRange.value.w
+                           : (main ? static_cast<float>(main->viewportHeight) : 0.0f);
+    return static_cast<int>(std::round(size - view)) > 0;
+}
+
+// Fades in within a sixth of a second and out within a third, never below 0.01.
+float EGuiScrollView::FadeBar(EGuiProgressBar* bar, bool visible, float deltaTime) {
+    float a = bar->GetAlpha() + (visible ? 6.0f * deltaTime : -3.0f * deltaTime);
+    a = std::max(std::min(1.0f, a), 0.01f);
+    if (a != bar->GetAlpha()) {
+        bar->SetAlpha(a);
+    }
+    return a;
+}
+
+void EGuiScrollView::LateUpdate() {
+    Scene::World* world = EGuiGlobals::GetWorld();
+    const float d = world != nullptr ? static_cast<float>(world->GetFrameTimer().GetFrameTime()) : 0.0f;
+    EGuiProgressBar* hBar = GetHorizontalBar();
+    EGuiProgressBar* vBar = GetVerticalBar();
+    if (showScrollBars != 0 && (hBar != nullptr || vBar != nullptr)) {
+        bool h = false;
+        bool v = false;
+        const float speed =
+            std::sqrt(momentum.x * momentum.x + momentum.y * momentum.y + momentum.z * momentum.z);
+        if (!(showScrollBars == 2 && dragTouchId == -10 && speed <= 0.01f)) {
+            h = OverflowsHorizontally();
+            v = OverflowsVertically();
+        }
+        if (hBar != nullptr) {
+            FadeBar(hBar, h, d);
+        }
+        if (vBar != nullptr) {
+            FadeBar(vBar, v, d);
+        }
+    }
+}
+
+void EGuiScrollView::RefreshBar(EGuiProgressBar* bar, float contentMin, float contentMax, float contentSize,
+                                float viewSize) {
+    auto clampFraction = [](float f) { return std::max(std::min(1.0f, f), 0.01f); };
+    settingBars = true;
+    float mn = contentMin / contentSize;
+    float mx = contentMax / contentSize;
+    float padding = 0.0f;
+    if (contentSize > viewSize) {
+        mn = clampFraction(mn);
+        mx = clampFraction(mx);
+        padding = mn + mx;
+        bar->SetValue(padding > 0.001f ? mn / padding : 1.0f);
+    } else {
+        mn = clampFraction(-mn);
+        mx = clampFraction(-mx);
+        padding = mn + mx;
+        bar->SetValue(padding > 0.001f ? mn / padding : 1.0f);
+        if (contentSize > 0.0f) {
+            mn = clampFraction(mn / contentSize);
+            mx = clampFraction(mx / contentSize);
+            padding = mn + mx;
+        }
+    }
+    if (auto* scrollBar = dynamic_cast<EGuiScrollBar*>(bar)) {
+        scrollBar->SetBarSize(1.0f - padding);
+    }
+    settingBars = false;
+}
+
+void EGuiScrollView::OnScrollBarChanged() {
+    if (settingBars) {
+        return;
+    }
+    settingBars = true;
+    EGuiProgressBar* hBar = GetHorizontalBar();
+    EGuiProgressBar* vBar = GetVerticalBar();
+    ScrollToFraction(hBar ? hBar->GetValue() : 0.0f, vBar ? vBar->GetValue() : 0.0f, false);
+    settingBars = false;
 }
 
 bool EGuiScrollView::AllowsHorizontal() const {
@@ -192,9 +358,43 @@ void EGuiScrollView::RefreshBars(bool recalculateBounds) {
     if (GetPanel() == nullptr) {
         return;
     }
+    EGuiPanel* panel = GetPanel();
+    EGuiProgressBar* hBar = GetHorizontalBar();
+    EGuiProgressBar* vBar = GetVerticalBar();
+    if (hBar == nullptr && vBar == nullptr) {
+        if (recalculateBounds) {
+            boundsValid = false;
+        }
+        return;
+    }
     if (recalculateBounds) {
         boundsValid = false;
         moving = CanDrag();
+    }
+    const Geometry::BoundingBox b = GetContentBounds();
+    const bool soft = panel->GetClipType() == ClipSoft;
+    const Math3D::Vector2 softness = panel->GetPanelGroup().clipSoftness.value;
+    if (hBar != nullptr && b.max.x > b.min.x) {
+        const Math3D::Vector4 clip = panel->GetFinalClipRegion();
+        int n = static_cast<int>(std::round(clip.z));
+        n -= n & 1;
+        float half = std::round(n * 0.5f);
+        if (soft) {
+            half -= softness.x;
+        }
+        RefreshBar(hBar, (clip.x - half) - b.min.x, b.max.x - (clip.x + half), b.max.x - b.min.x,
+                   2.0f * half);
+    }
+    if (vBar != nullptr && b.max.y > b.min.y) {
+        const Math3D::Vector4 clip = panel->GetFinalClipRegion();
+        int n = static_cast<int>(std::round(clip.w));
+        n -= n & 1;
+        float half = std::round(n * 0.5f);
+        if (soft) {
+            half -= softness.y;
+        }
+        RefreshBar(vBar, (clip.y - half) - b.min.y, b.max.y - (clip.y + half), b.max.y - b.min.y,
+                   2.0f * half);
     }
 }
 
@@ -311,11 +511,17 @@ void EGuiScrollView::ScrollToFraction(float x, float y, bool updateScrollBars) {
 }
 
 void EGuiScrollView::OnClipRegionChanged() {
-    // Without bars there is nothing to follow the new region.
-    if (settingBars) {
+    EGuiProgressBar* hBar = GetHorizontalBar();
+    EGuiProgressBar* vBar = GetVerticalBar();
+    if (settingBars || (hBar == nullptr && vBar == nullptr)) {
         return;
     }
+    settingBars = true;
     boundsValid = false;
+    const Math3D::Vector2 pivot = PivotOffset(contentPivot);
+    ScrollToFraction(hBar ? hBar->GetValue() : pivot.x, vBar ? vBar->GetValue() : 1.0f - pivot.y, false);
+    RefreshBars(true);
+    settingBars = false;
 }
 
 }  // namespace Gui

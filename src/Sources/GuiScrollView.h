@@ -3,12 +3,14 @@
 // clip offset the opposite way, so the clip window stays put while the content slides through it.
 // This holds the view's settings, its record, the content bounds, moves, the pull back inside the
 // clip rectangle (at once or by a panel spring) and the wheel speed.
+#include <memory>
 #include <vector>
 
 #include "Component/PropertyGroup.h"
 #include "Geometry/BoundingBox.h"
 #include "Sources/GuiBaseObject.h"
 #include "Sources/GuiEnumTypes.h"
+#include "Sources/GuiWatchedPtr.h"
 #include "foundation/Vector2.h"
 #include "foundation/Vector3.h"
 
@@ -19,6 +21,8 @@ class TransformGroup;
 namespace Gui {
 
 class EGuiPanel;
+class EGuiProgressBar;
+struct GuiDelegate;
 
 enum ScrollMovement {
     MovementHorizontal = 0,
@@ -56,6 +60,22 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
+    // Only the scroll-bar fading, for now.
+    void LateUpdate() override;
+    // Subscribes to each set bar's changes once and shows or hides it by whether it can move.
+    virtual void ConnectBars();
+    bool OverflowsHorizontally();
+    bool OverflowsVertically();
+    // Sets a bar's value from the content beyond each clip edge and, for a scroll bar, its size.
+    void RefreshBar(EGuiProgressBar* bar, float contentMin, float contentMax, float contentSize,
+                    float viewSize);
+    // A bar moved: the content follows its value.
+    void OnScrollBarChanged();
+    // Not owned; a bar destroyed first is forgotten.
+    void SetHorizontalBar(EGuiProgressBar* bar);
+    void SetVerticalBar(EGuiProgressBar* bar);
+    EGuiProgressBar* GetHorizontalBar() const;
+    EGuiProgressBar* GetVerticalBar() const;
 
     bool AllowsHorizontal() const;
     bool AllowsVertical() const;
@@ -108,6 +128,18 @@ public:
 
 private:
     Scene::TransformGroup* MainGroup() const;
+    // One subscription per bar: the delegate is added once and made inert when the view goes.
+    struct BarLink {
+        WatchedPtr<EGuiBaseObject> bar;
+        WatchedPtr<EGuiBaseObject> subscribedTo;
+        std::shared_ptr<GuiDelegate> delegate;
+    };
+    void Subscribe(BarLink& link);
+    static void Unsubscribe(BarLink& link);
+    static float FadeBar(EGuiProgressBar* bar, bool visible, float deltaTime);
+
+    BarLink horizontal;
+    BarLink vertical;
 
     EGuiScrollViewPropertyUI group;
     Geometry::BoundingBox bounds;

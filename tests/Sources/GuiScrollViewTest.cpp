@@ -84,6 +84,7 @@ TEST_F(GuiScrollViewTest, ActiveListFollowsEnablingInOrder) {
     first->SetEnabled(true);
     ASSERT_EQ(active.size(), 2u);
     EXPECT_EQ(active[1], first);
+    ASSERT_EQ(other->GetComponent(other->GetComponentCount() - 1), second);
     other->RemoveComponentAt(other->GetComponentCount() - 1);
     EXPECT_EQ(std::count(active.begin(), active.end(), second), 0) << "a destroyed view leaves the list";
 }

@@ -1,0 +1,123 @@
+// The scroll view's bars: one change subscription per bar however often the view is enabled,
+// none left behind when the view or the bar goes, the bar size, and the fading of a bar.
+#include <gtest/gtest.h>
+
+#include "GuiTweenTestSupport.h"
+#include "Sources/GuiComponents.h"
+#include "Sources/GuiScrollView.h"
+#include "Sources/GuiSlider.h"
+#include "Sources/GuiWidgetTestSupport.h"
+
+using namespace Tovra;
+using Component::Container;
+using Gui::EGuiScrollBar;
+using Gui::EGuiScrollView;
+using Math3D::Vector4;
+
+namespace {
+
+class GuiScrollViewBarsTest : public ::testing::Test {
+protected:
+    // A 100 x 100 clip rectangle at the origin over content of the given width.
+    EGuiScrollView* View(int contentWidth) {
+        Gui::EGuiPanel* panel = gui.AddPanel(nullptr, Gui::ClipConstrainButDontClip);
+        panel->GetPanelGroup().clipRange.value = Vector4(0, 0, 100, 100);
+        object = panel->owner;
+        auto* view = new EGuiScrollView;
+        object->AddComponent(view);
+        gui.AddWidget(object, contentWidth, 100);
+        return view;
+    }
+    EGuiScrollBar* Bar() {
+        Container* holder = gui.scene.Child();
+        auto* bar = new EGuiScrollBar;
+        holder->AddComponent(bar);
+        // The bar's alpha is its foreground's.
+        bar->SetForeground(gui.AddWidget(holder, 100, 10));
+        return bar;
+    }
+    void Frame(int milliseconds) {
+        clock.counter.counter += milliseconds;
+        gui.Frame();
+    }
+
+    // Before the scene, so the World's timer reads the stepped clock.
+    GuiTweenTest::SteppedClock clock;
+    GuiWidgetTest::GuiWidgetScene gui;
+    Container* object = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GuiScrollViewBarsTest, EnablingAgainKeepsOneSubscriptionPerBar) {
+    EGuiScrollView* view = View(300);
+    EGuiScrollBar* bar = Bar();
+    view->SetHorizontalBar(bar);
+    Frame(16);
+    for (int i = 0; i < 3; ++i) {
+        view->SetEnabled(false);
+        view->SetEnabled(true);
+    }
+    int live = 0;
+    for (const auto& entry : bar->changeDelegates.GetEntries()) {
+        live += entry && entry->callable ? 1 : 0;
+    }
+    EXPECT_EQ(live, 1);
+}
+
+TEST_F(GuiScrollViewBarsTest, ABarThatChangesFollowsAndAfterTheViewIsGoneRunsNothing) {
+    EGuiScrollView* view = View(300);
+    EGuiScrollBar* bar = Bar();
+    view->SetHorizontalBar(bar);
+    Frame(16);
+    bar->SetValue(1.0f);
+    // Value 1 puts the content's right edge at the clip's right edge.
+    const Vector4 clip = view->GetPanel()->GetFinalClipRegion();
+    EXPECT_NEAR(clip.x + clip.z * 0.5f, 150.0f, 1e-3f);
+    ASSERT_EQ(object->GetComponent(object->GetComponentCount() - 1), view);
+    object->RemoveComponentAt(object->GetComponentCount() - 1);
+    bar->SetValue(0.2f);  // ASan: the view must not be reached
+}
+
+TEST_F(GuiScrollViewBarsTest, ABarDestroyedFirstIsNotTouched) {
+    EGuiScrollView* view = View(300);
+    EGuiScrollBar* bar = Bar();
+    view->SetHorizontalBar(bar);
+    Frame(16);
+    Container* holder = bar->owner;
+    int index = 0;
+    while (index < holder->GetComponentCount() && holder->GetComponent(index) != bar) {
+        ++index;
+    }
+    ASSERT_TRUE(holder->RemoveComponentAt(index));
+    EXPECT_EQ(view->GetHorizontalBar(), nullptr);
+    view->SetEnabled(false);
+    view->SetEnabled(true);
+    Frame(16);
+}
+
+TEST_F(GuiScrollViewBarsTest, ContentSmallerThanTheViewLeavesBothPaddings) {
+    EGuiScrollView* view = View(300);
+    EGuiScrollBar* bar = Bar();
+    view->RefreshBar(bar, -50.0f, -50.0f, 100.0f, 200.0f);
+    EXPECT_LE(bar->GetBarSize(), 0.98f);
+    EXPECT_GT(bar->GetBarSize(), 0.97f);
+}
+
+TEST_F(GuiScrollViewBarsTest, ABarOnContentThatFitsFadesAtThreePerSecondToOneHundredth) {
+    EGuiScrollView* view = View(50);
+    EGuiScrollBar* bar = Bar();
+    view->SetHorizontalBar(bar);
+    Frame(16);
+    EXPECT_FLOAT_EQ(bar->GetAlpha(), 0.01f)
+        << "connecting hides a bar whose content fits, then the fade floors it";
+    bar->SetAlpha(1.0f);
+    Frame(100);
+    EXPECT_NEAR(bar->GetAlpha(), 0.7f, 1e-4f);
+    Frame(100);
+    EXPECT_NEAR(bar->GetAlpha(), 0.4f, 1e-4f);
+    Frame(200);
+    EXPECT_NEAR(bar->GetAlpha(), 0.01f, 1e-4f);
+    Frame(200);
+    EXPECT_NEAR(bar->GetAlpha(), 0.01f, 1e-4f) << "not 0";
+}
