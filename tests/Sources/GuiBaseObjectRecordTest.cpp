@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "GuiRecordTestSupport.h"
 #include "Scene/WorldTestSupport.h"
 #include "Sources/GuiBaseObject.h"
 #include "Sources/GuiComponents.h"
@@ -20,16 +21,6 @@ using Component::Container;
 namespace Globals = Tovra::Gui::EGuiGlobals;
 
 namespace {
-
-std::vector<uint8_t> SavedRecord(FileIO::ArchiveTarget& target) {
-    FileIO::MemFile memory;
-    FileIO::Archive ar(&memory);
-    EXPECT_TRUE(target.Save(ar));
-    std::vector<uint8_t> bytes(static_cast<size_t>(memory.GetSize()));
-    memory.Rewind();
-    memory.Read(bytes.data(), static_cast<int32_t>(bytes.size()));
-    return bytes;
-}
 
 class GuiBaseObjectRecordTest : public ::testing::Test {
 protected:
@@ -49,7 +40,7 @@ TEST_F(GuiBaseObjectRecordTest, SceneRoundTripJoinsTheLoadedWorld) {
         Container* holder = scene.Child();
         holder->Rename("Panel");
         ASSERT_NE(holder->CreateComponent(EngineNames::EGuiBaseObject), nullptr);
-        bytes = SavedRecord(*scene.root);
+        bytes = GuiRecordTest::SavedBytes(*scene.root);
         scene.root->RemoveAllChildren();
     }
     Globals::Reset();
@@ -77,11 +68,11 @@ TEST_F(GuiBaseObjectRecordTest, SceneRoundTripJoinsTheLoadedWorld) {
 TEST_F(GuiBaseObjectRecordTest, RecordIsTheRigidMeshRecordAndRefusesNewerVersions) {
     Gui::EGuiBaseObject object;
     Scene::RigidMesh mesh;
-    std::vector<uint8_t> guiBytes = SavedRecord(object);
+    std::vector<uint8_t> guiBytes = GuiRecordTest::SavedBytes(object);
     ASSERT_GE(guiBytes.size(), 2u);
     EXPECT_EQ(guiBytes[0], 2);
     EXPECT_EQ(guiBytes[1], 0);
-    EXPECT_EQ(guiBytes.size(), SavedRecord(mesh).size());
+    EXPECT_EQ(guiBytes.size(), GuiRecordTest::SavedBytes(mesh).size());
 
     guiBytes[0] = 3;
     FileIO::MemFile memory;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "GuiRecordTestSupport.h"
 #include "Component/Property.h"
 #include "Scene/Camera.h"
 #include "Scene/WorldTestSupport.h"
@@ -26,25 +27,6 @@ using Gui::EGuiCamera;
 namespace Globals = Tovra::Gui::EGuiGlobals;
 
 namespace {
-
-std::vector<uint8_t> SavedBytes(FileIO::ArchiveTarget& target) {
-    FileIO::MemFile memory;
-    FileIO::Archive ar(&memory);
-    EXPECT_TRUE(target.Save(ar));
-    std::vector<uint8_t> bytes(static_cast<size_t>(memory.GetSize()));
-    memory.Rewind();
-    memory.Read(bytes.data(), static_cast<int32_t>(bytes.size()));
-    return bytes;
-}
-
-std::string LoadBytes(FileIO::ArchiveTarget& target, const std::vector<uint8_t>& bytes, bool& loaded) {
-    FileIO::MemFile memory;
-    memory.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-    memory.Rewind();
-    FileIO::Archive ar(&memory);
-    loaded = target.Load(ar);
-    return ar.GetErrorText().GetText() ? ar.GetErrorText().GetText() : "";
-}
 
 class GuiCameraTest : public ::testing::Test {
 protected:
@@ -101,10 +83,10 @@ TEST_F(GuiCameraTest, CameraWithoutSceneCameraAwakesAndSavesAReadableRecord) {
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->GetSceneCamera(), nullptr);
     EXPECT_NE(camera->GetInput(), nullptr);
-    const std::vector<uint8_t> bytes = SavedBytes(*camera);
+    const std::vector<uint8_t> bytes = GuiRecordTest::SavedBytes(*camera);
     EGuiCamera fresh;
     bool loaded = false;
-    EXPECT_EQ(LoadBytes(fresh, bytes, loaded), "");
+    EXPECT_EQ(GuiRecordTest::LoadBytes(fresh, bytes, loaded), "");
     EXPECT_TRUE(loaded);
 }
 
@@ -200,14 +182,14 @@ TEST_F(GuiCameraTest, SceneRoundTripKeepsTheStoredCameraValues) {
         Scene::Camera* view = camera->GetSceneCamera();
         view->property.layerFilter.value = 24;
         view->property.renderOrder.value = 3.5f;
-        bytes = SavedBytes(*scene.root);
+        bytes = GuiRecordTest::SavedBytes(*scene.root);
         scene.root->RemoveAllChildren();
     }
     Globals::Reset();
     Container fresh;
     fresh.SetRootContainer(&fresh);
     bool loaded = false;
-    EXPECT_EQ(LoadBytes(fresh, bytes, loaded), "");
+    EXPECT_EQ(GuiRecordTest::LoadBytes(fresh, bytes, loaded), "");
     ASSERT_TRUE(loaded);
     ASSERT_EQ(fresh.GetChildCount(), 1);
     Container* holder = fresh.GetChild(0);
@@ -225,8 +207,8 @@ TEST_F(GuiCameraTest, SceneRoundTripKeepsTheStoredCameraValues) {
 
 TEST_F(GuiCameraTest, RecordEndsWithVersionOneAndTheSceneCameraRecord) {
     EGuiCamera* camera = AddGuiCamera();
-    const std::vector<uint8_t> whole = SavedBytes(*camera);
-    const std::vector<uint8_t> sceneCamera = SavedBytes(*camera->GetSceneCamera());
+    const std::vector<uint8_t> whole = GuiRecordTest::SavedBytes(*camera);
+    const std::vector<uint8_t> sceneCamera = GuiRecordTest::SavedBytes(*camera->GetSceneCamera());
     ASSERT_GT(whole.size(), sceneCamera.size() + 2);
     const size_t tail = whole.size() - sceneCamera.size() - 2;
     EXPECT_EQ(whole[0], 2);  // the rigid mesh's record first
@@ -238,7 +220,7 @@ TEST_F(GuiCameraTest, RecordEndsWithVersionOneAndTheSceneCameraRecord) {
     newer[tail] = 2;
     EGuiCamera fresh;
     bool loaded = true;
-    const std::string error = LoadBytes(fresh, newer, loaded);
+    const std::string error = GuiRecordTest::LoadBytes(fresh, newer, loaded);
     EXPECT_FALSE(loaded);
     EXPECT_NE(error.find("Read Object Version 2(current 1)"), std::string::npos) << error;
     EXPECT_NE(error.find("Program Sources\\EGuiCamera_main Line 515"), std::string::npos) << error;

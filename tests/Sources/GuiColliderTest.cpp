@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "GuiRecordTestSupport.h"
 #include "Scene/WorldTestSupport.h"
 #include "Sources/GuiCollider.h"
 #include "Sources/GuiGlobals.h"
@@ -24,26 +25,6 @@ using Math3D::Vector3;
 namespace Globals = Tovra::Gui::EGuiGlobals;
 
 namespace {
-
-std::vector<uint8_t> ColliderTestSave(FileIO::ArchiveTarget& target) {
-    FileIO::MemFile memory;
-    FileIO::Archive ar(&memory);
-    EXPECT_TRUE(target.Save(ar));
-    std::vector<uint8_t> bytes(static_cast<size_t>(memory.GetSize()));
-    memory.Rewind();
-    memory.Read(bytes.data(), static_cast<int32_t>(bytes.size()));
-    return bytes;
-}
-
-// Loads the bytes into target; the archive's error text when the load fails, else empty.
-std::string ColliderTestLoad(FileIO::ArchiveTarget& target, const std::vector<uint8_t>& bytes, bool& loaded) {
-    FileIO::MemFile memory;
-    memory.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-    memory.Rewind();
-    FileIO::Archive ar(&memory);
-    loaded = target.Load(ar);
-    return ar.GetErrorText().GetText() ? ar.GetErrorText().GetText() : "";
-}
 
 bool Meets(const BoundingBox& box, const Vector3& start, const Vector3& end) {
     Vector3 hit;
@@ -158,19 +139,19 @@ TEST_F(GuiColliderTest, BoxFromTwoPoints) {
 }
 
 TEST_F(GuiColliderTest, ColliderRecordIsTheComponentRecordThenVersionOne) {
-    std::vector<uint8_t> bytes = ColliderTestSave(*collider);
+    std::vector<uint8_t> bytes = GuiRecordTest::SavedBytes(*collider);
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes[bytes.size() - 2], 1);
     EXPECT_EQ(bytes[bytes.size() - 1], 0);
     bool loaded = false;
     EGuiCollider fresh;
-    EXPECT_EQ(ColliderTestLoad(fresh, bytes, loaded), "");
+    EXPECT_EQ(GuiRecordTest::LoadBytes(fresh, bytes, loaded), "");
     EXPECT_TRUE(loaded);
     EXPECT_EQ(fresh.GetId(), collider->GetId());
 
     bytes[bytes.size() - 2] = 2;
     EGuiCollider newer;
-    const std::string error = ColliderTestLoad(newer, bytes, loaded);
+    const std::string error = GuiRecordTest::LoadBytes(newer, bytes, loaded);
     EXPECT_FALSE(loaded);
     EXPECT_NE(error.find("Read Object Version 2(current 1)"), std::string::npos) << error;
     EXPECT_NE(error.find("Program Sources\\EGuiCollider Line 98"), std::string::npos) << error;
@@ -183,7 +164,7 @@ TEST_F(GuiColliderTest, RectRecordCarriesTheFourFactorsAfterTheRigidMeshRecord) 
     rect.bottomAnchor.relative = 0.125f;
     rect.topAnchor.relative = 0.875f;
     rect.GetGroup().leftAnchorAbsolute.value = 7;
-    std::vector<uint8_t> bytes = ColliderTestSave(rect);
+    std::vector<uint8_t> bytes = GuiRecordTest::SavedBytes(rect);
     ASSERT_GE(bytes.size(), 18u);
     const size_t tail = bytes.size() - 18;
     // The rigid mesh's record comes first: version 2.
@@ -200,7 +181,7 @@ TEST_F(GuiColliderTest, RectRecordCarriesTheFourFactorsAfterTheRigidMeshRecord) 
 
     bool loaded = false;
     FixedRect back;
-    EXPECT_EQ(ColliderTestLoad(back, bytes, loaded), "");
+    EXPECT_EQ(GuiRecordTest::LoadBytes(back, bytes, loaded), "");
     ASSERT_TRUE(loaded);
     EXPECT_EQ(back.leftAnchor.relative, 0.25f);
     EXPECT_EQ(back.topAnchor.relative, 0.875f);
@@ -210,7 +191,7 @@ TEST_F(GuiColliderTest, RectRecordCarriesTheFourFactorsAfterTheRigidMeshRecord) 
     std::vector<uint8_t> old(bytes.begin(), bytes.begin() + static_cast<long>(tail) + 2);
     old[tail] = 0;
     FixedRect versionZero;
-    EXPECT_EQ(ColliderTestLoad(versionZero, old, loaded), "");
+    EXPECT_EQ(GuiRecordTest::LoadBytes(versionZero, old, loaded), "");
     ASSERT_TRUE(loaded);
     EXPECT_EQ(versionZero.leftAnchor.relative, 0.0f);
     EXPECT_EQ(versionZero.rightAnchor.relative, 1.0f);
@@ -219,7 +200,7 @@ TEST_F(GuiColliderTest, RectRecordCarriesTheFourFactorsAfterTheRigidMeshRecord) 
 
     bytes[tail] = 2;
     FixedRect newer;
-    const std::string error = ColliderTestLoad(newer, bytes, loaded);
+    const std::string error = GuiRecordTest::LoadBytes(newer, bytes, loaded);
     EXPECT_FALSE(loaded);
     EXPECT_NE(error.find("Read Object Version 2(current 1)"), std::string::npos) << error;
     EXPECT_NE(error.find("Program Sources\\EGuiRect Line 299"), std::string::npos) << error;
@@ -232,11 +213,11 @@ TEST_F(GuiColliderTest, ALoadedRectangleHasNoTargetUntilItIsAssignedAgain) {
     value.id = target->GetId();
     ASSERT_TRUE(value.changed.Invoke(&value));
     ASSERT_TRUE(rect->IsAnchored());
-    const std::vector<uint8_t> bytes = ColliderTestSave(*rect);
+    const std::vector<uint8_t> bytes = GuiRecordTest::SavedBytes(*rect);
 
     bool loaded = false;
     FixedRect* back = AddRect(scene.Child());
-    EXPECT_EQ(ColliderTestLoad(*back, bytes, loaded), "");
+    EXPECT_EQ(GuiRecordTest::LoadBytes(*back, bytes, loaded), "");
     ASSERT_TRUE(loaded);
     EXPECT_EQ(back->GetGroup().anchorTargetObject.id, WorldTest::GroupOf(target)->GetId());
     EXPECT_FALSE(back->IsAnchored());

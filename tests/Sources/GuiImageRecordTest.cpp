@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GuiRecordTestSupport.h"
 #include "Scene/TransformGroup.h"
 #include "Sources/GuiSprite.h"
 #include "Sources/GuiSpriteAnimation.h"
@@ -22,26 +23,6 @@ using namespace Tovra;
 using Math3D::Vector3;
 using Math3D::Vector4;
 
-std::vector<uint8_t> RecordBytes(FileIO::ArchiveTarget& target) {
-    FileIO::MemFile memory;
-    FileIO::Archive ar(&memory);
-    EXPECT_TRUE(target.Save(ar));
-    std::vector<uint8_t> bytes(static_cast<size_t>(memory.GetSize()));
-    memory.Rewind();
-    memory.Read(bytes.data(), static_cast<int32_t>(bytes.size()));
-    return bytes;
-}
-
-// The archive's error text; empty when the load succeeded.
-std::string LoadRecord(FileIO::ArchiveTarget& target, const std::vector<uint8_t>& bytes, bool& loaded) {
-    FileIO::MemFile memory;
-    memory.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-    memory.Rewind();
-    FileIO::Archive ar(&memory);
-    loaded = target.Load(ar);
-    return ar.GetErrorText().GetText() ? ar.GetErrorText().GetText() : "";
-}
-
 class GuiImageRecordTest : public ::testing::Test {
 protected:
     GuiWidgetTest::GuiWidgetScene gui;
@@ -50,14 +31,14 @@ protected:
 TEST_F(GuiImageRecordTest, TextureRecordEndsWithBothVersionsAndItsRegion) {
     Gui::EGuiTexture texture;
     texture.textureRegion = Vector4(0.25f, 0.5f, 0.75f, 1.0f);
-    const std::vector<uint8_t> bytes = RecordBytes(texture);
+    const std::vector<uint8_t> bytes = GuiRecordTest::SavedBytes(texture);
     ASSERT_GE(bytes.size(), 20u);
     const size_t tail = bytes.size() - 20;
     EXPECT_EQ(bytes[tail], 1);      // the basic sprite
     EXPECT_EQ(bytes[tail + 2], 1);  // the texture
     Gui::EGuiTexture fresh;
     bool loaded = false;
-    EXPECT_EQ(LoadRecord(fresh, bytes, loaded), "");
+    EXPECT_EQ(GuiRecordTest::LoadBytes(fresh, bytes, loaded), "");
     ASSERT_TRUE(loaded);
     EXPECT_EQ(fresh.textureRegion, texture.textureRegion);
 
@@ -66,7 +47,7 @@ TEST_F(GuiImageRecordTest, TextureRecordEndsWithBothVersionsAndItsRegion) {
     old[old.size() - 2] = 0;
     Gui::EGuiTexture kept;
     kept.textureRegion = Vector4(0.1f, 0.2f, 0.3f, 0.4f);
-    EXPECT_EQ(LoadRecord(kept, old, loaded), "");
+    EXPECT_EQ(GuiRecordTest::LoadBytes(kept, old, loaded), "");
     EXPECT_TRUE(loaded);
     EXPECT_EQ(kept.textureRegion, Vector4(0.1f, 0.2f, 0.3f, 0.4f));
 }
@@ -93,18 +74,18 @@ TEST_F(GuiImageRecordTest, NewerVersionsFailNamingTheirSourceAndLine) {
     };
     for (const auto& c : cases) {
         std::unique_ptr<Component::ComponentBase> written = c.make();
-        std::vector<uint8_t> bytes = RecordBytes(*written);
+        std::vector<uint8_t> bytes = GuiRecordTest::SavedBytes(*written);
         const size_t at =
             c.offset >= 0 ? static_cast<size_t>(c.offset) : bytes.size() - static_cast<size_t>(-c.offset);
         ASSERT_EQ(bytes[at], 1) << c.program;
         bool loaded = false;
         std::unique_ptr<Component::ComponentBase> same = c.make();
-        EXPECT_EQ(LoadRecord(*same, bytes, loaded), "") << c.program;
+        EXPECT_EQ(GuiRecordTest::LoadBytes(*same, bytes, loaded), "") << c.program;
         EXPECT_TRUE(loaded) << c.program;
 
         bytes[at] = 2;
         std::unique_ptr<Component::ComponentBase> newer = c.make();
-        const std::string error = LoadRecord(*newer, bytes, loaded);
+        const std::string error = GuiRecordTest::LoadBytes(*newer, bytes, loaded);
         EXPECT_FALSE(loaded) << c.program;
         EXPECT_NE(error.find("Read Object Version 2(current 1)"), std::string::npos) << error;
         EXPECT_NE(error.find(c.program), std::string::npos) << error;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "GuiRecordTestSupport.h"
 #include "Component/ArchiveFields.h"
 #include "Scene/Camera.h"
 #include "Sources/GuiCameraSides.h"
@@ -23,25 +24,6 @@ using Math3D::Vector4;
 namespace Globals = Tovra::Gui::EGuiGlobals;
 
 namespace {
-
-std::vector<uint8_t> PanelTestSave(FileIO::ArchiveTarget& target) {
-    FileIO::MemFile memory;
-    FileIO::Archive ar(&memory);
-    EXPECT_TRUE(target.Save(ar));
-    std::vector<uint8_t> bytes(static_cast<size_t>(memory.GetSize()));
-    memory.Rewind();
-    memory.Read(bytes.data(), static_cast<int32_t>(bytes.size()));
-    return bytes;
-}
-
-std::string PanelTestLoad(FileIO::ArchiveTarget& target, const std::vector<uint8_t>& bytes, bool& loaded) {
-    FileIO::MemFile memory;
-    memory.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-    memory.Rewind();
-    FileIO::Archive ar(&memory);
-    loaded = target.Load(ar);
-    return ar.GetErrorText().GetText() ? ar.GetErrorText().GetText() : "";
-}
 
 class GuiPanelTest : public ::testing::Test {
 protected:
@@ -415,7 +397,7 @@ TEST_F(GuiPanelTest, PanelRecordCarriesClipRangeOffsetLabelAndOrder) {
     panel.clipOffset = Vector2(5, 6);
     panel.orderLabel = "front";
     panel.renderOrder = -7;
-    std::vector<uint8_t> bytes = PanelTestSave(panel);
+    std::vector<uint8_t> bytes = GuiRecordTest::SavedBytes(panel);
     const size_t tail = bytes.size() - (2 + 24 + 4 + 5 + 4);
     uint16_t version = 0;
     std::memcpy(&version, &bytes[tail], 2);
@@ -434,7 +416,7 @@ TEST_F(GuiPanelTest, PanelRecordCarriesClipRangeOffsetLabelAndOrder) {
 
     bool loaded = false;
     EGuiPanel fresh;
-    EXPECT_EQ(PanelTestLoad(fresh, bytes, loaded), "");
+    EXPECT_EQ(GuiRecordTest::LoadBytes(fresh, bytes, loaded), "");
     ASSERT_TRUE(loaded);
     EXPECT_EQ(fresh.GetPanelGroup().clipRange.value, Vector4(1, 2, 30, 40));
     EXPECT_EQ(fresh.clipOffset, Vector2(5, 6));
@@ -446,12 +428,12 @@ TEST_F(GuiPanelTest, PanelRecordCarriesClipRangeOffsetLabelAndOrder) {
     const int32_t huge = 0x7fffff00;
     std::memcpy(&damaged[tail + 26], &huge, 4);
     EGuiPanel broken;
-    PanelTestLoad(broken, damaged, loaded);
+    GuiRecordTest::LoadBytes(broken, damaged, loaded);
     EXPECT_FALSE(loaded);
 
     bytes[tail] = 2;
     EGuiPanel newer;
-    const std::string error = PanelTestLoad(newer, bytes, loaded);
+    const std::string error = GuiRecordTest::LoadBytes(newer, bytes, loaded);
     EXPECT_FALSE(loaded);
     EXPECT_NE(error.find("Read Object Version 2(current 1)"), std::string::npos) << error;
     EXPECT_NE(error.find("Program Sources\\EGuiPanel Line 416"), std::string::npos) << error;
@@ -460,7 +442,7 @@ TEST_F(GuiPanelTest, PanelRecordCarriesClipRangeOffsetLabelAndOrder) {
 TEST_F(GuiPanelTest, WidgetRecordCarriesItsTwoFlags) {
     QuadWidget widget;
     widget.fitCollider = true;
-    std::vector<uint8_t> bytes = PanelTestSave(widget);
+    std::vector<uint8_t> bytes = GuiRecordTest::SavedBytes(widget);
     ASSERT_GE(bytes.size(), 4u);
     const size_t tail = bytes.size() - 4;
     EXPECT_EQ(bytes[tail], 1);
@@ -470,14 +452,14 @@ TEST_F(GuiPanelTest, WidgetRecordCarriesItsTwoFlags) {
     bool loaded = false;
     QuadWidget fresh;
     fresh.cullOutside = true;
-    EXPECT_EQ(PanelTestLoad(fresh, bytes, loaded), "");
+    EXPECT_EQ(GuiRecordTest::LoadBytes(fresh, bytes, loaded), "");
     EXPECT_TRUE(loaded);
     EXPECT_TRUE(fresh.fitCollider);
     EXPECT_FALSE(fresh.cullOutside);
 
     bytes[tail] = 2;
     QuadWidget newer;
-    const std::string error = PanelTestLoad(newer, bytes, loaded);
+    const std::string error = GuiRecordTest::LoadBytes(newer, bytes, loaded);
     EXPECT_FALSE(loaded);
     EXPECT_NE(error.find("Program Sources\\EGuiWidget Line 557"), std::string::npos) << error;
 }

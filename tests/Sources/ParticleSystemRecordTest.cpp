@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "GuiRecordTestSupport.h"
 #include "Scene/WorldTestSupport.h"
 #include "Sources/GuiComponents.h"
 #include "Sources/GuiGlobals.h"
@@ -23,16 +24,6 @@ using Component::Container;
 using Particle::EFxParticleSystem;
 
 namespace {
-
-std::vector<uint8_t> ParticleRecordBytes(FileIO::ArchiveTarget& target) {
-    FileIO::MemFile memory;
-    FileIO::Archive ar(&memory);
-    EXPECT_TRUE(target.Save(ar));
-    std::vector<uint8_t> bytes(static_cast<size_t>(memory.GetSize()));
-    memory.Rewind();
-    memory.Read(bytes.data(), static_cast<int32_t>(bytes.size()));
-    return bytes;
-}
 
 // The number of values a group record holds: after its u16 version and u8 flag.
 int32_t WrittenValueCount(const std::vector<uint8_t>& groupRecord) {
@@ -70,18 +61,18 @@ protected:
 
 TEST_F(ParticleSystemRecordTest, DefaultValuesLeaveOnlyTheEnumerationsInTheGroups) {
     EFxParticleSystem system;
-    EXPECT_EQ(WrittenValueCount(ParticleRecordBytes(system.defaultGroup)), 3);
-    EXPECT_EQ(WrittenValueCount(ParticleRecordBytes(system.affectorGroup)), 0);
-    EXPECT_EQ(WrittenValueCount(ParticleRecordBytes(system.emitterGroup)), 1);
+    EXPECT_EQ(WrittenValueCount(GuiRecordTest::SavedBytes(system.defaultGroup)), 3);
+    EXPECT_EQ(WrittenValueCount(GuiRecordTest::SavedBytes(system.affectorGroup)), 0);
+    EXPECT_EQ(WrittenValueCount(GuiRecordTest::SavedBytes(system.emitterGroup)), 1);
     // A changed value is written.
     system.emitterGroup.rate.value = 30.0f;
-    EXPECT_EQ(WrittenValueCount(ParticleRecordBytes(system.emitterGroup)), 2);
+    EXPECT_EQ(WrittenValueCount(GuiRecordTest::SavedBytes(system.emitterGroup)), 2);
 
     // The system's record is the component record followed by its version 1.
     EFxParticleSystem plain;
-    std::vector<uint8_t> bytes = ParticleRecordBytes(plain);
+    std::vector<uint8_t> bytes = GuiRecordTest::SavedBytes(plain);
     Component::ContainerComponent bare;
-    const size_t baseSize = ParticleRecordBytes(bare).size();
+    const size_t baseSize = GuiRecordTest::SavedBytes(bare).size();
     ASSERT_GE(bytes.size(), baseSize + 2);
     EXPECT_EQ(bytes[bytes.size() - 2], 1);
     EXPECT_EQ(bytes[bytes.size() - 1], 0);
@@ -93,7 +84,7 @@ TEST_F(ParticleSystemRecordTest, DefaultSystemReloadsWithAPointEmitterAndNothing
         WorldTest::WorldScene scene;
         Container* holder = scene.Child();
         ASSERT_NE(holder->CreateComponent(EngineNames::EFxParticleSystem), nullptr);
-        bytes = ParticleRecordBytes(*scene.root);
+        bytes = GuiRecordTest::SavedBytes(*scene.root);
         scene.root->RemoveAllChildren();
     }
     Gui::EGuiGlobals::Reset();
@@ -122,7 +113,7 @@ TEST_F(ParticleSystemRecordTest, CreatorSystemReloadsWithItsValues) {
         system->emitterGroup.type.value = 3;
         system->defaultGroup.billboardType.value = 2;
         system->affectorGroup.colorInterpolatorTime6.value = 4.5f;
-        bytes = ParticleRecordBytes(*scene.root);
+        bytes = GuiRecordTest::SavedBytes(*scene.root);
         scene.root->RemoveAllChildren();
     }
     Container fresh;
@@ -144,7 +135,7 @@ TEST_F(ParticleSystemRecordTest, CreatorSystemReloadsWithItsValues) {
 
 TEST_F(ParticleSystemRecordTest, NewerVersionIsRefusedNamingItsPlace) {
     EFxParticleSystem system;
-    std::vector<uint8_t> bytes = ParticleRecordBytes(system);
+    std::vector<uint8_t> bytes = GuiRecordTest::SavedBytes(system);
     ASSERT_GE(bytes.size(), 2u);
     bytes[bytes.size() - 2] = 2;
     FileIO::MemFile memory;
