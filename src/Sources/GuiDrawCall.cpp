@@ -10,6 +10,8 @@
 #include "Resource/VerticesFormatted.h"
 #include "Scene/TransformGroup.h"
 #include "Scene/TransformValueTypes.h"
+#include "Sources/GuiComponents.h"
+#include "Sources/GuiDragScrollView.h"
 #include "Sources/GuiPanel.h"
 #include "Sources/GuiWidget.h"
 #include "render/VertexBuffer.h"
@@ -45,8 +47,7 @@ void WriteColor(Component::TypeColor& target, const Color& value) {
 // The shader measures the clip rectangle at the world position of each pixel: the panel's region
 // goes through the panel's world matrix (a panel at the world's frame keeps its values). The
 // sharpness is a ratio of sizes and does not change.
-Vector4 PanelRegionInWorld(EGuiPanel* panel) {
-    const Vector4 region = panel->GetDrawCallRegion();
+Vector4 PanelRegionInWorld(EGuiPanel* panel, const Vector4& region) {
     Scene::TransformGroup* frame = panel->GetMainGroup();
     if (frame == nullptr) {
         return region;
@@ -284,8 +285,26 @@ void EGuiDrawCall::UpdateClipConstants() {
         return;
     }
     if (panel != nullptr && panel->IsClipping()) {
-        // A drag scroll view's offset would move the centre here; none exist yet.
-        SetClipConstants(PanelRegionInWorld(panel), panel->GetPanelGroup().clipSoftness.value, 0.0f);
+        Vector4 region = panel->GetDrawCallRegion();
+        // A widget that drags a scroll view measures the centre from its drag object's position.
+        Component::Container* dragObject = nullptr;
+        if (widget != nullptr) {
+            for (Component::Container* c = widget->owner; c != nullptr && dragObject == nullptr;
+                 c = c->GetParentContainer()) {
+                if (GetComponent<EGuiDragScrollView>(c) != nullptr) {
+                    dragObject = c;
+                }
+            }
+        }
+        auto* dragGroup = dragObject != nullptr && dragObject->GetComponentCount() > 0
+                              ? dynamic_cast<Scene::TransformGroup*>(dragObject->GetComponent(0))
+                              : nullptr;
+        if (dragGroup != nullptr) {
+            const Vector3 at = dragGroup->transform.position.value;
+            region.x -= at.x;
+            region.y -= at.y;
+        }
+        SetClipConstants(PanelRegionInWorld(panel, region), panel->GetPanelGroup().clipSoftness.value, 0.0f);
         return;
     }
     WriteColor(target->diffuseColor, Color(-1000.0f, 0.0f, 0.0f, 1.0f));

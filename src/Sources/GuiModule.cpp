@@ -6,6 +6,7 @@
 #include "Sources/GuiButton.h"
 #include "Sources/GuiCamera.h"
 #include "Sources/GuiCollider.h"
+#include "Sources/GuiDragScrollView.h"
 #include "Sources/GuiEventListener.h"
 #include "Sources/GuiFont.h"
 #include "Sources/GuiLabel.h"
@@ -71,7 +72,7 @@ const GuiRuntimeClassEntry kGuiRuntimeClasses[] = {
     {"EGuiTweenTransform", "EGuiGroup", &EGuiTweenTransform::Create, &EGuiTweenTransform::IsKindOfClass},
     {"EGuiTweenVolume", "EGuiGroup", &EGuiTweenVolume::Create, &EGuiTweenVolume::IsKindOfClass},
     {"EGuiTweenWidth", "EGuiGroup", &EGuiTweenWidth::Create, &EGuiTweenWidth::IsKindOfClass},
-    {"EGuiDragScrollView", "EGuiGroup", nullptr, nullptr},
+    {"EGuiDragScrollView", "EGuiGroup", &EGuiDragScrollView::Create, &EGuiDragScrollView::IsKindOfClass},
     {"EGuiBaseObject", "EGuiGroup", &EGuiBaseObject::Create, &EGuiBaseObject::IsKindOfClass},
     {"EGuiFont", "EGuiGroup", &EGuiFont::Create, &EGuiFont::IsKindOfClass},
     {"EGuiLabel", "EGuiGroup", &EGuiLabel::Create, &EGuiLabel::IsKindOfClass},

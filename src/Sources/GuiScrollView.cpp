@@ -7,15 +7,19 @@
 #include "Component/Container.h"
 #include "Component/Property.h"
 #include "Component/PropertyDefault.h"
+#include "Geometry/GeometricTests.h"
 #include "Scene/Camera.h"
 #include "Scene/TransformGroup.h"
 #include "Sources/GuiGlobals.h"
 #include "Sources/GuiComponents.h"
 #include "Scene/World.h"
 #include "Sources/GuiDelegate.h"
+#include "Sources/GuiEventState.h"
+#include "Sources/GuiGeometry.h"
 #include "Sources/GuiPanel.h"
 #include "Sources/GuiSlider.h"
 #include "Sources/GuiSpace.h"
+#include "Sources/GuiSpring.h"
 #include "Sources/GuiSpringMotion.h"
 #include "foundation/Archive.h"
 #include "foundation/EngineNames.h"
@@ -42,6 +46,19 @@ bool AcceptScrollSetting(void*, Component::TypeBase*) {
 
 int SignOf(float value) {
     return value > 0.0f ? 1 : (value < 0.0f ? -1 : 0);
+}
+
+float LengthOf(const Vector3& v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+float ScrollFrameTime() {
+    Scene::World* world = EGuiGlobals::GetWorld();
+    return world != nullptr ? static_cast<float>(world->GetFrameTimer().GetFrameTime()) : 0.0f;
+}
+
+bool ContainerEnabled(Component::Container* c) {
+    return c != nullptr && c->GetInstance().enabled.value;
 }
 
 }  // namespace
@@ -251,16 +268,13 @@ float EGuiScrollView::FadeBar(EGuiProgressBar* bar, bool visible, float deltaTim
 }
 
 void EGuiScrollView::LateUpdate() {
-    Scene::World* world = EGuiGlobals::GetWorld();
-    const float d = world != nullptr ? static_cast<float>(world->GetFrameTimer().GetFrameTime()) : 0.0f;
+    const float d = ScrollFrameTime();
     EGuiProgressBar* hBar = GetHorizontalBar();
     EGuiProgressBar* vBar = GetVerticalBar();
     if (showScrollBars != 0 && (hBar != nullptr || vBar != nullptr)) {
         bool h = false;
         bool v = false;
-        const float speed =
-            std::sqrt(momentum.x * momentum.x + momentum.y * momentum.y + momentum.z * momentum.z);
-        if (!(showScrollBars == 2 && dragTouchId == -10 && speed <= 0.01f)) {
+        if (!(showScrollBars == 2 && dragTouchId == -10 && LengthOf(momentum) <= 0.01f)) {
             h = OverflowsHorizontally();
             v = OverflowsVertically();
         }
@@ -270,6 +284,219 @@ void EGuiScrollView::LateUpdate() {
         if (vBar != nullptr) {
             FadeBar(vBar, v, d);
         }
+    }
+    Scene::TransformGroup* transform = MainGroup();
+    EGuiPanel* panel = GetPanel();
+    if (!moving || transform == nullptr || panel == nullptr) {
+        return;
+    }
+    if (pressed) {
+        // The pointer moves the content; the momentum only dies away.
+        wheelSpeed = 0.0f;
+        SpringDampen(momentum, 9.0f, d);
+        return;
+    }
+    if (LengthOf(momentum) > 0.0001f || std::fabs(wheelSpeed) > 0.0001f) {
+        const float s = wheelSpeed * 0.05f;
+        Vector3 wheel(0.0f, 0.0f, 0.0f);
+        switch (group.movement.value) {
+            case MovementHorizontal:
+                wheel.x = s;
+                break;
+            case MovementVertical:
+                wheel.y = s;
+                break;
+            case MovementUnrestricted:
+                wheel = Vector3(s, s, 0.0f);
+                break;
+            default:
+                wheel = Vector3(s * customMovement.x, s * customMovement.y, 0.0f);
+                break;
+        }
+        const Vector3 push = TransformDirection(transform, wheel);
+        momentum = Vector3(momentum.x - push.x, momentum.y - push.y, momentum.z - push.z);
+        wheelSpeed = SpringLerp(wheelSpeed, 0.0f, 20.0f, d);
+        MoveWorld(SpringDampen(momentum, decayStrength, d));
+        if (keepInsidePanel && panel->GetClipType() != ClipNone) {
+            PullInside(false, AllowsHorizontal(), AllowsVertical());
+        }
+        Notify(notifyCoasting);
+        return;
+    }
+    wheelSpeed = 0.0f;
+    momentum = Vector3(0.0f, 0.0f, 0.0f);
+    moving = false;
+    Notify(notifyStopped);
+}
+
+void EGuiScrollView::OnMoveBy(const Math3D::Vector2* delta) {
+    if (delta == nullptr) {
+        return;
+    }
+    EGuiProgressBar* hBar = GetHorizontalBar();
+    EGuiProgressBar* vBar = GetVerticalBar();
+    if (hBar != nullptr) {
+        hBar->OnMoveBy(delta);
+    }
+    // The horizontal bar's handler may have changed the vertical one.
+    vBar = GetVerticalBar();
+    if (vBar != nullptr) {
+        vBar->OnMoveBy(delta);
+    }
+    if (hBar == nullptr && vBar == nullptr) {
+        if (AllowsHorizontal()) {
+            Scroll(delta->x);
+        } else if (AllowsVertical()) {
+            Scroll(delta->y);
+        }
+    }
+}
+
+void EGuiScrollView::MoveWorld(const Vector3& offset) {
+    Scene::TransformGroup* transform = MainGroup();
+    if (transform == nullptr) {
+        return;
+    }
+    Vector3 a;
+    Vector3 o;
+    Math3D::TransformCoord(a, offset, transform->inverseWorldMatrix);
+    Math3D::TransformCoord(o, Vector3(0.0f, 0.0f, 0.0f), transform->inverseWorldMatrix);
+    MoveLocal(Vector3(a.x - o.x, a.y - o.y, a.z - o.z));
+}
+
+void EGuiScrollView::Press(bool isPressed) {
+    if (smoothStart && isPressed) {
+        dragBegun = false;
+        dragOrigin = Math3D::Vector2(0.0f, 0.0f);
+    }
+    if (!IsEnabled() || !ContainerEnabled(owner)) {
+        return;
+    }
+    EGuiPanel* panel = GetPanel();
+    Scene::TransformGroup* transform = MainGroup();
+    if (panel == nullptr || transform == nullptr) {
+        return;
+    }
+    EGuiEventState& state = EventState();
+    if (!isPressed && dragTouchId == state.currentTouchId) {
+        dragTouchId = -10;
+    }
+    boundsValid = false;
+    moving = CanDrag();
+    if (!moving) {
+        return;
+    }
+    pressed = isPressed;
+    if (isPressed) {
+        momentum = Vector3(0.0f, 0.0f, 0.0f);
+        wheelSpeed = 0.0f;
+        StopSpring();
+        lastPosition = state.lastHitPosition;
+        const Vector3 n = RotateVectorByQuaternion(transform->GetLocalRotation(), Vector3(0.0f, 0.0f, -1.0f));
+        dragPlane = Math3D::Vector4(n.x, n.y, n.z,
+                                    -(n.x * lastPosition.x + n.y * lastPosition.y + n.z * lastPosition.z));
+        // The drag starts on whole units.
+        panel->SetClipOffset(
+            Math3D::Vector2(std::round(panel->clipOffset.x), std::round(panel->clipOffset.y)));
+        const Vector3 at = transform->transform.position.value;
+        transform->SetLocalPosition(std::round(at.x), std::round(at.y), at.z);
+        if (!smoothStart) {
+            dragBegun = true;
+            dragOrigin = Math3D::Vector2(0.0f, 0.0f);
+            Notify(notifyDragBegin);
+        }
+        return;
+    }
+    if (dragBegun) {
+        if (keepInsidePanel && panel->GetClipType() != ClipNone) {
+            PullInside(group.dragEffect.value == DragEffectNone, AllowsHorizontal(), AllowsVertical());
+        }
+        Notify(notifyDragEnd);
+    }
+    if (!moving) {
+        Notify(notifyStopped);
+    }
+}
+
+void EGuiScrollView::Drag() {
+    if (!pressed || !IsEnabled() || !ContainerEnabled(owner) || !moving) {
+        return;
+    }
+    EGuiPanel* panel = GetPanel();
+    Scene::TransformGroup* transform = MainGroup();
+    EGuiEventState& state = EventState();
+    EGuiMouseOrTouch* touch = state.currentTouch;
+    if (panel == nullptr || transform == nullptr || touch == nullptr) {
+        return;
+    }
+    if (dragTouchId == -10) {
+        dragTouchId = state.currentTouchId;
+    }
+    // Still a click unless the travel exceeds the click threshold.
+    touch->clickMode = 2;
+    Math3D::Vector2 point = touch->position;
+    if (smoothStart) {
+        if (!dragBegun) {
+            dragBegun = true;
+            dragOrigin = touch->totalDelta;
+            Notify(notifyDragBegin);
+        }
+        point = Math3D::Vector2(point.x - dragOrigin.x, point.y - dragOrigin.y);
+    }
+    Scene::Camera* camera = state.eventCamera.Get();
+    if (camera == nullptr) {
+        return;
+    }
+    const EGuiRay ray = ScreenPointToRay(camera, Vector3(point.x, point.y, 0.0f));
+    Vector3 hit;
+    if (!Geometry::IntersectRayPlaneMatrix(dragPlane, ray.origin, ray.direction, hit)) {
+        return;
+    }
+    Vector3 offset(hit.x - lastPosition.x, hit.y - lastPosition.y, hit.z - lastPosition.z);
+    lastPosition = hit;
+    if (offset.x != 0.0f || offset.y != 0.0f || offset.z != 0.0f) {
+        Vector3 local;
+        Math3D::TransformNormal(local, offset, transform->inverseWorldMatrix);
+        offset = TransformDirection(transform, KeepMovableAxes(local));
+    }
+    const int effect = group.dragEffect.value;
+    if (effect == DragEffectNone) {
+        momentum = Vector3(0.0f, 0.0f, 0.0f);
+    } else {
+        const float share = momentumPercent * 0.01f;
+        momentum = Vector3((momentum.x + offset.x * share) * 0.67f + momentum.x * 0.33f,
+                           (momentum.y + offset.y * share) * 0.67f + momentum.y * 0.33f,
+                           (momentum.z + offset.z * share) * 0.67f + momentum.z * 0.33f);
+    }
+    if (softEdges && effect == DragEffectMomentumAndSpring) {
+        const Geometry::BoundingBox b = GetContentBounds();
+        const Vector3 c = KeepMovableAxes(panel->ComputeConstrainOffset(b.min.x, b.min.y, b.max.x, b.max.y));
+        if (LengthOf(c) > 1.0f) {
+            // Beyond the edge: half speed, half momentum.
+            MoveWorld(Vector3(offset.x * 0.5f, offset.y * 0.5f, offset.z * 0.5f));
+            momentum = Vector3(momentum.x * 0.5f, momentum.y * 0.5f, momentum.z * 0.5f);
+        } else {
+            MoveWorld(offset);
+        }
+    } else {
+        MoveWorld(offset);
+    }
+    if (keepInsideWhileDragging && keepInsidePanel && panel->GetClipType() != ClipNone &&
+        effect != DragEffectMomentumAndSpring) {
+        PullInside(true, AllowsHorizontal(), AllowsVertical());
+    }
+}
+
+Vector3 EGuiScrollView::KeepMovableAxes(const Vector3& v) const {
+    switch (group.movement.value) {
+        case MovementHorizontal:
+            return Vector3(v.x, 0.0f, 0.0f);
+        case MovementVertical:
+            return Vector3(0.0f, v.y, 0.0f);
+        case MovementUnrestricted:
+            return Vector3(v.x, v.y, 0.0f);
+        default:
+            return Vector3(v.x * customMovement.x, v.y * customMovement.y, 0.0f);
     }
 }
 

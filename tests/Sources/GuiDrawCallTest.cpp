@@ -7,6 +7,7 @@
 #include "Resource/Material/MaterialFile.h"
 #include "Resource/RawMesh.h"
 #include "Scene/TransformGroup.h"
+#include "Sources/GuiDragScrollView.h"
 #include "Sources/GuiDrawCall.h"
 #include "Sources/GuiWidgetTestSupport.h"
 
@@ -127,6 +128,28 @@ TEST_F(GuiDrawCallTest, ClipConstants) {
     panel->GetPanelGroup().clipType.value = Gui::ClipConstrainButDontClip;
     call->UpdateClipConstants();
     EXPECT_TRUE(SameColor(material.diffuseColor.value, Color(-1000, 0, 0, 1)));
+}
+
+TEST_F(GuiDrawCallTest, ADragScrollViewAboveTheWidgetMovesTheClipCentreByItsPosition) {
+    Gui::EGuiPanel* panel = gui->AddPanel(nullptr, Gui::ClipSoft);
+    panel->GetPanelGroup().clipRange.value = Vector4(0, 0, 300, 200);
+    panel->GetPanelGroup().clipSoftness.value = Vector2(0, 0);
+    Component::Container* item = gui->scene.Child(panel->owner);
+    static_cast<Scene::TransformGroup*>(item->GetComponent(0))->SetLocalPosition(0, 30, 0);
+    item->AddComponent(new Gui::EGuiDragScrollView);
+    QuadWidget* dragging = gui->AddWidget(item, 40, 20);
+    QuadWidget* plain = gui->AddWidget(panel->owner, 40, 20);
+    gui->Frame();
+    gui->Frame();
+    ASSERT_NE(dragging->GetDrawCall(), nullptr);
+    ASSERT_NE(plain->GetDrawCall(), nullptr);
+    dragging->GetDrawCall()->UpdateClipConstants();
+    plain->GetDrawCall()->UpdateClipConstants();
+    // Centre (0, -30), half size (150, 100).
+    EXPECT_TRUE(SameColor(dragging->GetOwnMaterial().material.ambientColor.value,
+                          Color(0, 0.3f, 1.0f / 150, 1.0f / 100)));
+    EXPECT_TRUE(
+        SameColor(plain->GetOwnMaterial().material.ambientColor.value, Color(0, 0, 1.0f / 150, 1.0f / 100)));
 }
 
 TEST_F(GuiDrawCallTest, CreateSetsUpTheMaterialAndTheGroup) {
