@@ -5,7 +5,9 @@
 #include "Scene/World.h"
 #include "Sources/GuiComponents.h"
 #include "Sources/GuiGlobals.h"
+#include "Sources/GuiDragScrollView.h"
 #include "Sources/GuiPanel.h"
+#include "Sources/GuiScrollView.h"
 #include "Sources/GuiSpring.h"
 #include "foundation/EngineNames.h"
 
@@ -86,6 +88,10 @@ void EGuiSpringPanel::StepTowardsTarget() {
     group->SetLocalPosition(after.x, after.y, after.z);
     const Math3D::Vector2 offset = panel->clipOffset;
     panel->SetClipOffset(Math3D::Vector2(offset.x - (after.x - before.x), offset.y - (after.y - before.y)));
+    // The view on the same object shows the new position on its bars.
+    if (EGuiScrollView* view = GetComponent<EGuiScrollView>(owner)) {
+        view->RefreshBars(false);
+    }
 }
 
 EGuiSpringPanel* EGuiSpringPanel::Begin(Component::Container* object, const Vector3& target, float strength) {
@@ -128,6 +134,16 @@ Component::ComponentBase* EGuiSpringPosition::Create() {
     return new EGuiSpringPosition;
 }
 
+void EGuiSpringPosition::Start() {
+    if (refreshScrollView) {
+        view = EGuiDragScrollView::FindScrollViewAbove(owner);
+    }
+}
+
+EGuiScrollView* EGuiSpringPosition::GetView() const {
+    return static_cast<EGuiScrollView*>(view.Get());
+}
+
 void EGuiSpringPosition::GuiUpdate() {
     Scene::TransformGroup* group = SpringMainGroup(owner);
     if (group == nullptr) {
@@ -159,6 +175,10 @@ void EGuiSpringPosition::GuiUpdate() {
             group->SetLocalPosition(target.x, target.y, target.z);
             SetEnabled(false);
         }
+    }
+    // Arrived or not, the view's bars follow the moved content.
+    if (EGuiScrollView* scrollView = GetView()) {
+        scrollView->RefreshBars(true);
     }
 }
 

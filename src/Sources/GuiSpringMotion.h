@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "Sources/GuiBaseObject.h"
+#include "Sources/GuiWatchedPtr.h"
 #include "foundation/Vector3.h"
 
 namespace Tovra {
@@ -14,6 +15,7 @@ class TransformGroup;
 namespace Gui {
 
 class EGuiPanel;
+class EGuiScrollView;
 
 class EGuiSpringPanel : public EGuiBaseObject {
 public:
@@ -44,7 +46,11 @@ class EGuiSpringPosition : public EGuiBaseObject {
 public:
     bool IsKindOf(BasicType::InternString className) const override;
     BasicType::InternString GetClassName() const override;
+    // With refreshScrollView, takes the first scroll view of the object or above it.
+    void Start() override;
     void GuiUpdate() override;
+    // The view whose bars follow the moves; null when none was taken or it is gone.
+    EGuiScrollView* GetView() const;
 
     static bool IsKindOfClass(BasicType::InternString className);
     static Component::ComponentBase* Create();
@@ -57,6 +63,9 @@ public:
     std::function<void()> arrivalCallback;
     // Squared arrival distance, fixed from the distance at the first update and kept after.
     float threshold = 0.0f;
+
+private:
+    WatchedPtr<EGuiBaseObject> view;
 };
 
 }  // namespace Gui

@@ -5,7 +5,9 @@
 #include "GuiTweenTestSupport.h"
 #include "Sources/GuiComponents.h"
 #include "Sources/GuiScrollView.h"
+#include "Scene/TransformGroup.h"
 #include "Sources/GuiSlider.h"
+#include "Sources/GuiSpringMotion.h"
 #include "Sources/GuiWidgetTestSupport.h"
 
 using namespace Tovra;
@@ -120,4 +122,39 @@ TEST_F(GuiScrollViewBarsTest, ABarOnContentThatFitsFadesAtThreePerSecondToOneHun
     EXPECT_NEAR(bar->GetAlpha(), 0.01f, 1e-4f);
     Frame(200);
     EXPECT_NEAR(bar->GetAlpha(), 0.01f, 1e-4f) << "not 0";
+}
+
+TEST_F(GuiScrollViewBarsTest, APanelSpringOnTheViewKeepsTheBarUpToDate) {
+    EGuiScrollView* view = View(300);
+    EGuiScrollBar* bar = Bar();
+    view->SetHorizontalBar(bar);
+    Frame(16);
+    view->ScrollToFraction(0, 0, true);
+    const float before = bar->GetValue();
+    auto* group = static_cast<Scene::TransformGroup*>(object->GetComponent(0));
+    const Math3D::Vector3 at = group->transform.position.value;
+    ASSERT_NE(Gui::EGuiSpringPanel::Begin(object, Math3D::Vector3(at.x - 100, at.y, at.z), 10), nullptr);
+    Frame(16);
+    EXPECT_LT(group->transform.position.value.x, at.x) << "the spring moved the content";
+    EXPECT_GT(bar->GetValue(), before) << "and the bar followed in the same step";
+}
+
+TEST_F(GuiScrollViewBarsTest, APositionSpringThatRefreshesTheViewRecalculatesItsContent) {
+    EGuiScrollView* view = View(300);
+    EGuiScrollBar* bar = Bar();
+    view->SetHorizontalBar(bar);
+    Frame(16);
+    view->RefreshBars(true);
+    const float sizeBefore = bar->GetBarSize();
+    // A second widget two levels down moves out to the right: the content grows.
+    Container* item = gui.AddWidget(gui.scene.Child(object), 100, 100)->owner;
+    auto* spring = new Gui::EGuiSpringPosition;
+    spring->refreshScrollView = true;
+    spring->strength = 1000;  // arrives in the first step
+    spring->target = Math3D::Vector3(500, 0, 0);
+    item->AddComponent(spring);
+    Frame(16);
+    EXPECT_EQ(spring->GetView(), view);
+    EXPECT_FALSE(spring->IsEnabled());
+    EXPECT_LT(bar->GetBarSize(), sizeBefore) << "a smaller share of the wider content shows";
 }
