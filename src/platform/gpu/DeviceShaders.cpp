@@ -1,11 +1,11 @@
 // Shaders and input layouts of the device, made from the layer's byte code.
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
 
+#include "foundation/Debugger.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/GlFormat.h"
 #include "platform/gpu/GlRuntime.h"
@@ -43,8 +43,8 @@ uint32_t BuildProgram(GLenum stage, const std::string& glsl) {
     if (!linked) {
         char info[512] = {};
         glGetProgramInfoLog(program, sizeof info, nullptr, info);
-        std::fprintf(stderr, "GL refused a %s shader: %s\n", stage == GL_VERTEX_SHADER ? "vertex" : "pixel",
-                     info);
+        Debugger::Debugger::Instance()->Log("GPU: the driver refused a %s stage (%s)",
+                                            stage == GL_VERTEX_SHADER ? "vertex" : "pixel", info);
         glDeleteProgram(program);
         return 0;
     }
