@@ -67,7 +67,9 @@ TEST_F(ConstantRangeTest, WrittenRegistersReachTheDrawAndTheOthersKeepTheirs) {
     ASSERT_NE(nullptr, programs[0].ps);
     ASSERT_NE(nullptr, programs[1].ps);
     ASSERT_NE(nullptr, constants);
-    // The partial path is the one under test: the driver keeps the registers in a row.
+    // The partial path is the one under test: the driver keeps the registers in a row (known
+    // once the stage is compiled, which the first draw would do).
+    ASSERT_NE(0u, programs[0].ps->GlProgram());
     ASSERT_FALSE(programs[0].ps->ConstantSlots().empty());
     EXPECT_TRUE(programs[0].ps->ConstantSlots()[0].contiguous);
 
@@ -112,8 +114,8 @@ TEST_F(ConstantRangeTest, UpdateBufferRefusesRangesOutsideTheBufferAndImmutableB
         uint32_t offset, size;
         bool accepted;
     };
-    const Case cases[] = {{48, 16, false}, {40, 16, false}, {16, 0xFFFFFFF8u, false}, {64, 0, false},
-                          {48, 0, true},   {32, 16, true}};
+    const Case cases[] = {{48, 16, false}, {40, 16, false}, {16, 0xFFFFFFF8u, false},
+                          {64, 0, false},  {48, 0, true},   {32, 16, true}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.accepted, context->UpdateBuffer(constants, c.offset, c.size, values))
             << c.offset << "+" << c.size;

@@ -3,7 +3,9 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
 
+#include "foundation/Debugger.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/GlFormat.h"
 #include "platform/gpu/GlRuntime.h"
@@ -39,6 +41,10 @@ uint32_t BuildProgram(GLenum stage, const std::string& glsl) {
     GLint linked = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked) {
+        char info[512] = {};
+        glGetProgramInfoLog(program, sizeof info, nullptr, info);
+        Debugger::Debugger::Instance()->Log("GPU: the driver refused a %s stage (%s)",
+                                            stage == GL_VERTEX_SHADER ? "vertex" : "pixel", info);
         glDeleteProgram(program);
         return 0;
     }
@@ -54,10 +60,11 @@ void ResolveConstants(uint32_t program, std::vector<ShaderConstantSlot>& constan
         // A driver may drop unread registers at the end; then only whole uploads are safe.
         const GLint last =
             constant.vec4Count > 1
-                ? glGetUniformLocation(program,
-                                       (constant.name + "[" + std::to_string(constant.vec4Count - 1) + "]").c_str())
+                ? glGetUniformLocation(
+                      program, (constant.name + "[" + std::to_string(constant.vec4Count - 1) + "]").c_str())
                 : constant.location;
-        constant.contiguous = constant.location >= 0 && last == constant.location + GLint(constant.vec4Count) - 1;
+        constant.contiguous =
+            constant.location >= 0 && last == constant.location + GLint(constant.vec4Count) - 1;
     }
 }
 
@@ -65,6 +72,18 @@ void ResolveConstants(uint32_t program, std::vector<ShaderConstantSlot>& constan
 
 Shader::Shader(Device* device, const char* kind) : DeviceChild(device, kind) {
     id_ = device->NextId();
+}
+
+uint32_t Shader::GlProgram() {
+    if (!compiled_) {
+        compiled_ = true;
+        program_ = BuildProgram(glStage_, glsl_);
+        if (program_) {
+            ResolveConstants(program_, constants_);
+        }
+        std::string().swap(glsl_);
+    }
+    return program_;
 }
 
 Shader::~Shader() {
@@ -84,14 +103,10 @@ Result Device::CreateVertexShader(const void* bytecode, size_t length, VertexSha
     if (!GlRuntime::EnsureCurrent()) {
         return Results::DeviceRemoved;
     }
-    uint32_t program = BuildProgram(GL_VERTEX_SHADER, code.glsl);
-    if (!program) {
-        return Results::InvalidArg;
-    }
     VertexShader* made = new VertexShader(this);
-    made->program_ = program;
+    made->glStage_ = GL_VERTEX_SHADER;
+    made->glsl_ = std::move(code.glsl);
     made->constants_ = code.constants;
-    ResolveConstants(program, made->constants_);
     made->inputs_ = code.inputs;
     *shader = made;
     return Results::Ok;
@@ -108,14 +123,10 @@ Result Device::CreatePixelShader(const void* bytecode, size_t length, PixelShade
     if (!GlRuntime::EnsureCurrent()) {
         return Results::DeviceRemoved;
     }
-    uint32_t program = BuildProgram(GL_FRAGMENT_SHADER, code.glsl);
-    if (!program) {
-        return Results::InvalidArg;
-    }
     PixelShader* made = new PixelShader(this);
-    made->program_ = program;
+    made->glStage_ = GL_FRAGMENT_SHADER;
+    made->glsl_ = std::move(code.glsl);
     made->constants_ = code.constants;
-    ResolveConstants(program, made->constants_);
     made->samplers_ = code.samplers;
     *shader = made;
     return Results::Ok;

@@ -12,12 +12,12 @@ namespace Gpu {
 
 // What a compiled stage tells the device context about its resources.
 struct ShaderConstantSlot {
-    uint32_t slot = 0;       // constant-buffer register (b#)
-    int32_t location = -1;   // GL uniform location of the flattened vec4 array
-    uint32_t vec4Count = 0;  // registers the shader declares
-    std::string name;        // GLSL name of the flattened array
-    uint64_t uploaded = 0;   // version of the buffer contents last uploaded
-    bool contiguous = false; // register i sits at location + i, so a part can be sent alone
+    uint32_t slot = 0;        // constant-buffer register (b#)
+    int32_t location = -1;    // GL uniform location of the flattened vec4 array
+    uint32_t vec4Count = 0;   // registers the shader declares
+    std::string name;         // GLSL name of the flattened array
+    uint64_t uploaded = 0;    // version of the buffer contents last uploaded
+    bool contiguous = false;  // register i sits at location + i, so a part can be sent alone
 };
 
 struct ShaderSamplerPair {
@@ -34,7 +34,10 @@ struct ShaderInput {
 
 class Shader : public DeviceChild {
 public:
-    uint32_t GlProgram() const { return program_; }
+    // The stage's GL program, compiled on the first call: a program no draw uses is never
+    // compiled. 0 when the driver refused it (logged once).
+    uint32_t GlProgram();
+    // Locations are known once GlProgram has run.
     std::vector<ShaderConstantSlot>& ConstantSlots() { return constants_; }
     const std::vector<ShaderSamplerPair>& SamplerPairs() const { return samplers_; }
     uint64_t Id() const { return id_; }
@@ -46,6 +49,9 @@ protected:
 private:
     friend class Device;
     uint32_t program_ = 0;
+    uint32_t glStage_ = 0;
+    bool compiled_ = false;
+    std::string glsl_;  // kept until the first compile
     uint64_t id_ = 0;
     std::vector<ShaderConstantSlot> constants_;
     std::vector<ShaderSamplerPair> samplers_;
