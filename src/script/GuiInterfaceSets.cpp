@@ -8,8 +8,9 @@ namespace Script {
 
 namespace {
 
-// One GUI interface entry: a property group's generator or a class's map. The GUI bindings fill
-// the functions; an entry without one is skipped.
+using QXInterface::RunGenerator;
+
+// One GUI interface entry: a property group's generator or a class's map.
 struct GuiInterfaceEntry {
     const char* className;
     const char* generatedGroup;  // null for a map entry
@@ -18,32 +19,41 @@ struct GuiInterfaceEntry {
 
 // In this order, each class's generators before its map.
 const GuiInterfaceEntry kGuiInterfaceEntries[] = {
-    {"EGuiProgressBar", "EGuiProgressBarPropertyUI", nullptr},
-    {"EGuiProgressBar", nullptr, nullptr},
-    {"EGuiTexture", "EGUITexturePropertyUI", nullptr},
-    {"EGuiTexture", nullptr, nullptr},
-    {"EGuiLabel", "EGuiLabelPropertyUI", nullptr},
-    {"EGuiLabel", nullptr, nullptr},
-    {"EGuiWidget", "EGuiWidgetPropertyUI", nullptr},
-    {"EGuiWidget", nullptr, nullptr},
-    {"EFxParticleSystem", "EFxParticleSystemPropertyDefault", nullptr},
-    {"EFxParticleSystem", "EFxParticleSystemPropertyAffector", nullptr},
-    {"EFxParticleSystem", "EFxParticleSystemPropertyEmitter", nullptr},
-    {"EFxParticleSystem", nullptr, nullptr},
-    {"EGuiButton", "EGuiButtonPropertyUI", nullptr},
-    {"EGuiButton", nullptr, nullptr},
+    {"EGuiProgressBar", "EGuiProgressBarPropertyUI",
+     &RunGenerator<&QXInterface::GenerateEGuiProgressBarEGuiProgressBarPropertyUI>},
+    {"EGuiProgressBar", nullptr, &QXInterface::MapEGuiProgressBar},
+    {"EGuiTexture", "EGUITexturePropertyUI",
+     &RunGenerator<&QXInterface::GenerateEGuiTextureEGUITexturePropertyUI>},
+    {"EGuiTexture", nullptr, &QXInterface::MapEGuiTexture},
+    {"EGuiLabel", "EGuiLabelPropertyUI", &RunGenerator<&QXInterface::GenerateEGuiLabelEGuiLabelPropertyUI>},
+    {"EGuiLabel", nullptr, &QXInterface::MapEGuiLabel},
+    {"EGuiWidget", "EGuiWidgetPropertyUI",
+     &RunGenerator<&QXInterface::GenerateEGuiWidgetEGuiWidgetPropertyUI>},
+    {"EGuiWidget", nullptr, &QXInterface::MapEGuiWidget},
+    {"EFxParticleSystem", "EFxParticleSystemPropertyDefault",
+     &RunGenerator<&QXInterface::GenerateEFxParticleSystemEFxParticleSystemPropertyDefault>},
+    {"EFxParticleSystem", "EFxParticleSystemPropertyAffector",
+     &RunGenerator<&QXInterface::GenerateEFxParticleSystemEFxParticleSystemPropertyAffector>},
+    {"EFxParticleSystem", "EFxParticleSystemPropertyEmitter",
+     &RunGenerator<&QXInterface::GenerateEFxParticleSystemEFxParticleSystemPropertyEmitter>},
+    {"EFxParticleSystem", nullptr, &QXInterface::MapEFxParticleSystem},
+    {"EGuiButton", "EGuiButtonPropertyUI",
+     &RunGenerator<&QXInterface::GenerateEGuiButtonEGuiButtonPropertyUI>},
+    {"EGuiButton", nullptr, &QXInterface::MapEGuiButton},
 };
 
-// Generators go to the generator set, maps to the map set.
+}  // namespace
+
 void AppendGuiInterfaceEntries() {
-    for (const GuiInterfaceEntry& entry : kGuiInterfaceEntries) {
-        if (entry.function) {
+    // Once per process, however often the GUI module asks.
+    static const bool appended = [] {
+        for (const GuiInterfaceEntry& entry : kGuiInterfaceEntries) {
             (entry.generatedGroup ? QXInterface::GeneratorSet() : QXInterface::MapSet()).Add(entry.function);
         }
-    }
+        return true;
+    }();
+    (void)appended;
 }
-
-}  // namespace
 
 void InstallGuiModuleHook() {
     Gui::SetScriptInterfaceHook(&AppendGuiInterfaceEntries);

@@ -51,6 +51,13 @@ void MapLight();
 void MapAnimation();
 void MapFbx();
 void MapFbxNodeMesh();
+// The GUI widgets' and the particle system's, appended by the GUI module.
+void MapEGuiProgressBar();
+void MapEGuiTexture();
+void MapEGuiLabel();
+void MapEGuiWidget();
+void MapEFxParticleSystem();
+void MapEGuiButton();
 // Binds nothing: the place of a class without functions of its own.
 void MapNothing();
 // The core generator and the four core maps, once per process.

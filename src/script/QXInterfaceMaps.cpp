@@ -161,6 +161,48 @@ void MapLight() {
 #include "script/QXApiListEnd.h"
 }
 
+void MapEGuiProgressBar() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListEGuiProgressBar.inc"
+#include "script/QXApiListEnd.h"
+}
+
+void MapEGuiTexture() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListEGuiTexture.inc"
+#include "script/QXApiListEnd.h"
+}
+
+void MapEGuiLabel() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListEGuiLabel.inc"
+#include "script/QXApiListEnd.h"
+}
+
+void MapEGuiWidget() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListEGuiWidget.inc"
+#include "script/QXApiListEnd.h"
+}
+
+void MapEFxParticleSystem() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListEFxParticleSystem.inc"
+#include "script/QXApiListEnd.h"
+}
+
+void MapEGuiButton() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListEGuiButton.inc"
+#include "script/QXApiListEnd.h"
+}
+
 void MapNothing() {}
 
 }  // namespace QXInterface

@@ -9,6 +9,9 @@ void InstallComponentModuleHook();
 // Hands the GUI module the step that appends the GUI classes' interface generators and maps to
 // their sets.
 void InstallGuiModuleHook();
+// That step: the generators and maps of the progress bar, texture, label, widget, particle system
+// and button, in this order; once per process.
+void AppendGuiInterfaceEntries();
 
 }  // namespace Script
 }  // namespace Tovra

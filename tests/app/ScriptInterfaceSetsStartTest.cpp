@@ -46,4 +46,21 @@ TEST(ScriptInterfaceSetsStartTest, ProgramStartNeverRunsTheGenerators) {
     // At most one generator per property group of the declaration lists.
     EXPECT_LE(Tovra::Script::QXInterface::GeneratorSet().functions.count, kListedGroups);
     EXPECT_TRUE(log.generatorLines.empty());
+
+    // The GUI registration ran the script layer's step: the GUI classes' maps in the module's order.
+    namespace QX = Tovra::Script::QXInterface;
+    using MapFunction = Tovra::DataCollection::CallbackSet::Function;
+    const std::vector<MapFunction> guiMaps = {&QX::MapEGuiProgressBar,   &QX::MapEGuiTexture,
+                                              &QX::MapEGuiLabel,         &QX::MapEGuiWidget,
+                                              &QX::MapEFxParticleSystem, &QX::MapEGuiButton};
+    std::vector<MapFunction> found;
+    const Tovra::DataCollection::CallbackSet& maps = QX::MapSet();
+    for (int i = 0; i < maps.functions.count; ++i) {
+        for (MapFunction f : guiMaps) {
+            if (maps.functions[i] == f) {
+                found.push_back(f);
+            }
+        }
+    }
+    EXPECT_EQ(found, guiMaps);
 }

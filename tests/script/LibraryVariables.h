@@ -124,6 +124,26 @@ inline std::vector<MappedName> SceneClassNames() {
 #include "script/QXApiListEnd.h"
     };
 }
+
+// The GUI widgets' and the particle system's maps in the GUI module's order, each class's names after
+// a marker entry "class:<Class>".
+#define QX_CLASS(Class, ...) MappedName{"class:" #Class, nullptr},
+#define QX_ACCESSOR(Class, Group, Short, Shape, Count, Property, Kind, ...) \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##Group##_Get##Property)            \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##Group##_Set##Property)
+
+inline std::vector<MappedName> GuiClassNames() {
+    return {
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListEGuiProgressBar.inc"
+#include "script/QXApiListEGuiTexture.inc"
+#include "script/QXApiListEGuiLabel.inc"
+#include "script/QXApiListEGuiWidget.inc"
+#include "script/QXApiListEFxParticleSystem.inc"
+#include "script/QXApiListEGuiButton.inc"
+#include "script/QXApiListEnd.h"
+    };
+}
 #undef LIBRARY_MAPPED_NAME
 
 // The loaded library file's variables of the two maps, typed; call a bound one as
@@ -173,6 +193,17 @@ public:
 #include "script/QXApiListAnimation.inc"
 #include "script/QXApiListFbx.inc"
 #include "script/QXApiListFbxNodeMesh.inc"
+#include "script/QXApiListEnd.h"
+#define QX_ACCESSOR(Class, Group, Short, Shape, Count, Property, Kind, ...) \
+    LIBRARY_VIEW_MEMBER(ENG_CAPI_##Class##Group##_Get##Property)            \
+    LIBRARY_VIEW_MEMBER(ENG_CAPI_##Class##Group##_Set##Property)
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListEGuiProgressBar.inc"
+#include "script/QXApiListEGuiTexture.inc"
+#include "script/QXApiListEGuiLabel.inc"
+#include "script/QXApiListEGuiWidget.inc"
+#include "script/QXApiListEFxParticleSystem.inc"
+#include "script/QXApiListEGuiButton.inc"
 #include "script/QXApiListEnd.h"
 #undef LIBRARY_VIEW_MEMBER
 };
