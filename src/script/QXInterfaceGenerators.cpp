@@ -26,6 +26,7 @@
 #include "render/ColorFilter.h"
 #include "script/PropertyScript.h"
 #include "script/QXInterface.h"
+#include "script/QXApiDeviceBodies.h"
 #include "script/QXApiModelBodies.h"
 #include "script/QXInterfaceApi.h"
 

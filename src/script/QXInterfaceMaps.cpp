@@ -77,6 +77,55 @@ void MapFbxNodeMesh() {
 #include "script/QXApiListEnd.h"
 }
 
+void MapGestureComponent() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListGestureComponent.inc"
+#include "script/QXApiListEnd.h"
+}
+
+void MapKinectImageComponent() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListKinectImageComponent.inc"
+#include "script/QXApiListEnd.h"
+}
+
+void MapKinectSkeletonComponent() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListKinectSkeletonComponent.inc"
+#include "script/QXApiListEnd.h"
+}
+
+void MapNeuronComponent() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListNeuronComponent.inc"
+#include "script/QXApiListEnd.h"
+}
+
+void MapKinectAvatarComponent() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListKinectAvatarComponent.inc"
+#include "script/QXApiListEnd.h"
+}
+
+void MapFDMComponent() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListFDMComponent.inc"
+#include "script/QXApiListEnd.h"
+}
+
+void MapVRDeviceComponent() {
+#include "script/QXApiMapForms.h"
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListVRDeviceComponent.inc"
+#include "script/QXApiListEnd.h"
+}
+
 void MapCamera() {
 #include "script/QXApiMapForms.h"
 #include "script/QXApiListBegin.h"

@@ -162,6 +162,13 @@ public:
         return *simulated;
     }
 
+    // Points the default folders at this tree again, for a test program whose other tests point
+    // them elsewhere.
+    void UseFolders() const {
+        Tovra::FileIO::DefaultFolders::SetSource(std::unique_ptr<Tovra::FileIO::OsFolderSource>(
+            new TestSupport::ScratchFolderSource(scratch.Get())));
+    }
+
     std::string programFolder;
     std::string devicedb;
 

@@ -84,6 +84,34 @@ TEST(ScriptInterfaceEntriesTest, RegistrationAddsTheFilledEntriesInTableOrderAnd
     const std::vector<Function> modelMaps = {&QX::MapAnimation, &QX::MapTaskYardComponent, &QX::MapFbx,
                                              &QX::MapFbxNodeMesh, &QX::MapScriptComponent};
     EXPECT_EQ(Among(QX::MapSet(), modelMaps), modelMaps);
+    // The device classes sit between the camera and the World: each class's generators, then its
+    // map; the empty map entry after the skeleton's, the flight model with a map only.
+    const std::vector<Function> deviceMaps = {&QX::MapCamera,
+                                              &QX::MapGestureComponent,
+                                              &QX::MapKinectImageComponent,
+                                              &QX::MapKinectSkeletonComponent,
+                                              &QX::MapNothing,
+                                              &QX::MapNeuronComponent,
+                                              &QX::MapKinectAvatarComponent,
+                                              &QX::MapFDMComponent,
+                                              &QX::MapVRDeviceComponent,
+                                              &QX::MapWorld};
+    // The model group's empty map entry follows later.
+    std::vector<Function> mapsInSet = Among(QX::MapSet(), deviceMaps);
+    ASSERT_GE(mapsInSet.size(), deviceMaps.size());
+    mapsInSet.resize(deviceMaps.size());
+    EXPECT_EQ(mapsInSet, deviceMaps);
+    const std::vector<Function> deviceGenerators = {
+        &QX::RunGenerator<&QX::GenerateCameraPropertyShadowMap>,
+        &QX::RunGenerator<&QX::GenerateGestureComponentPropertyGBD>,
+        &QX::RunGenerator<&QX::GenerateGestureComponentPropertyGesture>,
+        &QX::RunGenerator<&QX::GenerateKinectImageComponentPropertyKinectImage>,
+        &QX::RunGenerator<&QX::GenerateKinectSkeletonComponentPropertyKinectSkeleton>,
+        &QX::RunGenerator<&QX::GenerateNeuronComponentPropertyNeuron>,
+        &QX::RunGenerator<&QX::GenerateKinectAvatarComponentPropertyKinectAvatar>,
+        &QX::RunGenerator<&QX::GenerateVRDeviceComponentPropertyVRDevice>,
+        &QX::RunGenerator<&QX::GenerateWorldPropertyFog>};
+    EXPECT_EQ(Among(QX::GeneratorSet(), deviceGenerators), deviceGenerators);
     // No map ran without a library and no generator wrote its files.
     for (const std::string& line : log.lines) {
         EXPECT_EQ(line.find("QX_INTERFACE_MAP_VAR"), std::string::npos) << line;

@@ -258,3 +258,88 @@ TEST(CApiBindingTest, TheSceneClassMapsBindTheirNamesInListOrderAndLogEachLeftOu
                        }));
     EXPECT_EQ(log.lines, leftOut);
 }
+
+TEST(CApiBindingTest, TheDeviceMapsBindGroupsAndPropertiesInNameOrderThenTheFlightModelMethods) {
+    BoundLibrary library;
+    ASSERT_TRUE(library.loaded);
+    LibraryLog log;
+    for (void (*map)() :
+         {&Tovra::Script::QXInterface::MapGestureComponent,
+          &Tovra::Script::QXInterface::MapKinectImageComponent,
+          &Tovra::Script::QXInterface::MapKinectSkeletonComponent,
+          &Tovra::Script::QXInterface::MapNeuronComponent,
+          &Tovra::Script::QXInterface::MapKinectAvatarComponent, &Tovra::Script::QXInterface::MapFDMComponent,
+          &Tovra::Script::QXInterface::MapVRDeviceComponent}) {
+        map();
+    }
+
+    std::vector<std::pair<std::string, int>> sizes;
+    const std::vector<MappedName> names = ScriptLibraryTest::DeviceClassNames();
+    std::vector<std::string> bound;
+    for (const MappedName& entry : names) {
+        if (entry.engine == nullptr) {
+            sizes.emplace_back(std::string(entry.name).substr(6), 0);
+        } else {
+            ++sizes.back().second;
+            bound.emplace_back(std::string(entry.name).substr(9));
+        }
+    }
+    EXPECT_EQ(sizes, (std::vector<std::pair<std::string, int>>{{"GestureComponent", 16},
+                                                               {"KinectImageComponent", 14},
+                                                               {"KinectSkeletonComponent", 56},
+                                                               {"NeuronComponent", 4},
+                                                               {"KinectAvatarComponent", 8},
+                                                               {"FDMComponent", 7},
+                                                               {"VRDeviceComponent", 2}}));
+    // Within each group the property names ascend byte by byte, getter before setter.
+    for (size_t i = 1; i < bound.size(); ++i) {
+        const std::string& before = bound[i - 1];
+        const std::string& after = bound[i];
+        const size_t cut = before.find('_');
+        if (before.compare(0, 13, "FDMComponent_") == 0 ||
+            before.substr(0, cut) != after.substr(0, after.find('_'))) {
+            continue;
+        }
+        const std::string beforeProperty = before.substr(cut + 4);
+        const std::string afterProperty = after.substr(cut + 4);
+        if (beforeProperty == afterProperty) {
+            EXPECT_EQ(before.substr(cut + 1, 3) + after.substr(cut + 1, 3), "GetSet") << before;
+        } else {
+            EXPECT_LT(beforeProperty, afterProperty) << before << " then " << after;
+            EXPECT_EQ(before.substr(cut + 1, 3), "Set") << before;
+        }
+    }
+    const std::vector<std::string> firstGesture(bound.begin(), bound.begin() + 6);
+    EXPECT_EQ(firstGesture,
+              (std::vector<std::string>{
+                  "GestureComponentPropertyGBD_GetGestureGBD", "GestureComponentPropertyGBD_SetGestureGBD",
+                  "GestureComponentPropertyGBD_GetUseGBD", "GestureComponentPropertyGBD_SetUseGBD",
+                  "GestureComponentPropertyGesture_GetConfidence",
+                  "GestureComponentPropertyGesture_SetConfidence"}));
+    const std::vector<std::string> flight(bound.end() - 9, bound.end() - 2);
+    EXPECT_EQ(flight, (std::vector<std::string>{"FDMComponent_InitializeParaSystem", "FDMComponent_Wind",
+                                                "FDMComponent_UpdateParaSystem", "FDMComponent_SkyDivingMode",
+                                                "FDMComponent_ParaChuteMode", "FDMComponent_Wind_Alt_Init",
+                                                "FDMComponent_Wind_Assitance"}));
+    EXPECT_EQ(bound.back(), "VRDeviceComponentPropertyVRDevice_SetDeviceID");
+
+    void* handle = dlopen(library.project.LibraryFile().c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(handle, nullptr);
+    std::vector<std::string> leftOut;
+    for (const MappedName& entry : names) {
+        if (entry.engine == nullptr) {
+            continue;
+        }
+        void* variable = dlsym(handle, entry.name);
+        if (variable == nullptr) {
+            leftOut.push_back(std::string("QX_INTERFACE_MAP_VAR Failed func=") + entry.name);
+            continue;
+        }
+        EXPECT_EQ(*static_cast<void (**)()>(variable), entry.engine) << entry.name;
+    }
+    dlclose(handle);
+    EXPECT_EQ(leftOut, (std::vector<std::string>{
+                           "QX_INTERFACE_MAP_VAR Failed "
+                           "func=ENG_CAPI_KinectAvatarComponentPropertyKinectAvatar_SetAvatarPartName"}));
+    EXPECT_EQ(log.lines, leftOut);
+}

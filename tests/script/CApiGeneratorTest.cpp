@@ -159,3 +159,51 @@ TEST_F(CApiGeneratorTest, SceneClassGroupsWriteTheirTextsIntoTheirOwnFolders) {
             << c.group;
     }
 }
+
+TEST_F(CApiGeneratorTest, DeviceGroupsWriteTheirTextsWithTheDeviceNamespaceAndTheArrayFormOfTheirKind) {
+    const struct {
+        int (*generate)();
+        const char* className;
+        const char* group;
+        const char* shortName;
+        const char* property;
+        const char* form;
+    } cases[] = {
+        {&QX::GenerateGestureComponentPropertyGBD, "GestureComponent", "PropertyGBD", "PropGBD", "UseGBD",
+         "SINGLE"},
+        {&QX::GenerateGestureComponentPropertyGesture, "GestureComponent", "PropertyGesture", "PropGesture",
+         "Confidence", "ARRAY"},
+        {&QX::GenerateKinectImageComponentPropertyKinectImage, "KinectImageComponent", "PropertyKinectImage",
+         "PropImage", "RedLow", "SINGLE"},
+        {&QX::GenerateKinectSkeletonComponentPropertyKinectSkeleton, "KinectSkeletonComponent",
+         "PropertyKinectSkeleton", "PropSkeleton", "AnkleLeft", "ARRAY"},
+        {&QX::GenerateNeuronComponentPropertyNeuron, "NeuronComponent", "PropertyNeuron", "PropNeuron",
+         "NeuronBoneAngle", "ARRAY"},
+        {&QX::GenerateKinectAvatarComponentPropertyKinectAvatar, "KinectAvatarComponent",
+         "PropertyKinectAvatar", "PropKinectAvatar", "AvatarIndex", "ARRAY"},
+        {&QX::GenerateVRDeviceComponentPropertyVRDevice, "VRDeviceComponent", "PropertyVRDevice",
+         "PropVRDevice", "DeviceID", "SINGLE"},
+    };
+    std::filesystem::create_directories(tree / "Platform/Device/Property");
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.generate(), 5) << c.group;
+        const std::string stem = std::string("Platform/Device/Property/QXInterface") + c.className + c.group;
+        const std::string link = Read(stem + "Impl.v2.interface");
+        EXPECT_NE(link.find(std::string("QX_LINK_FUNCTION_GET_") + c.form + "_SINGLE"), std::string::npos)
+            << c.group;
+        EXPECT_NE(link.find(std::string("EngineNamespace::Device, ") + c.className + ", " + c.group + ", " +
+                            c.shortName + ", " + c.property),
+                  std::string::npos)
+            << link;
+        EXPECT_NE(Read(stem + "MapFunc.v2.interface")
+                      .find(std::string("QX_INTERFACE_MAP_PROPERTY_METHOD_CODE( ") + c.className + ", " +
+                            c.group + ", Set, " + c.property + ");"),
+                  std::string::npos)
+            << c.group;
+        EXPECT_NE(Read(std::string(kListGeneratedLibrary) + "/Interface" + c.className + c.group +
+                       "ECppMethodImpl.v2.interface")
+                      .find(std::string("IMPL_") + (std::string(c.form) == "SINGLE" ? "SINGLE" : "ARRAY")),
+                  std::string::npos)
+            << c.group;
+    }
+}

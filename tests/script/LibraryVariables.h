@@ -144,6 +144,29 @@ inline std::vector<MappedName> GuiClassNames() {
 #include "script/QXApiListEnd.h"
     };
 }
+
+// The maps of the device components and the flight model, in this order, each class's names after
+// its marker entry as above.
+#define QX_CLASS(Class, ...) MappedName{"class:" #Class, nullptr},
+#define QX_ACCESSOR(Class, Group, Short, Shape, Count, Property, Kind, ...) \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##Group##_Get##Property)            \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##Group##_Set##Property)
+#define QX_METHOD(Class, Method, Result, Failure, Params, ...) \
+    LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##_##Method)
+
+inline std::vector<MappedName> DeviceClassNames() {
+    return {
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListGestureComponent.inc"
+#include "script/QXApiListKinectImageComponent.inc"
+#include "script/QXApiListKinectSkeletonComponent.inc"
+#include "script/QXApiListNeuronComponent.inc"
+#include "script/QXApiListKinectAvatarComponent.inc"
+#include "script/QXApiListFDMComponent.inc"
+#include "script/QXApiListVRDeviceComponent.inc"
+#include "script/QXApiListEnd.h"
+    };
+}
 #undef LIBRARY_MAPPED_NAME
 
 // The loaded library file's variables of the two maps, typed; call a bound one as
@@ -179,6 +202,13 @@ public:
 #include "script/QXApiListScriptComponent.inc"
 #include "script/QXApiListTaskYardComponent.inc"
 #include "script/QXApiListCamera.inc"
+#include "script/QXApiListGestureComponent.inc"
+#include "script/QXApiListKinectImageComponent.inc"
+#include "script/QXApiListKinectSkeletonComponent.inc"
+#include "script/QXApiListNeuronComponent.inc"
+#include "script/QXApiListKinectAvatarComponent.inc"
+#include "script/QXApiListFDMComponent.inc"
+#include "script/QXApiListVRDeviceComponent.inc"
 #include "script/QXApiListWorld.inc"
 #include "script/QXApiListSound.inc"
 #include "script/QXApiListListener.inc"
