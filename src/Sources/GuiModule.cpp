@@ -8,6 +8,7 @@
 #include "Sources/GuiCollider.h"
 #include "Sources/GuiEventListener.h"
 #include "Sources/GuiFont.h"
+#include "Sources/GuiGrid.h"
 #include "Sources/GuiLabel.h"
 #include "Sources/GuiPanel.h"
 #include "Sources/GuiProgressBar.h"
@@ -17,6 +18,7 @@
 #include "Sources/GuiSprite.h"
 #include "Sources/GuiSpringMotion.h"
 #include "Sources/GuiSpriteAnimation.h"
+#include "Sources/GuiTable.h"
 #include "Sources/GuiTexture.h"
 #include "Sources/GuiTweens.h"
 #include "Sources/GuiWidgetContainer.h"
@@ -50,8 +52,8 @@ const GuiRuntimeClassEntry kGuiRuntimeClasses[] = {
     {"EGuiButton", "EGuiGroup", &EGuiButton::Create, &EGuiButton::IsKindOfClass},
     {"EGuiImageButton", "EGuiGroup", &EGuiImageButton::Create, &EGuiImageButton::IsKindOfClass},
     {"EGuiToggle", "EGuiGroup", &EGuiToggle::Create, &EGuiToggle::IsKindOfClass},
-    {"EGuiGrid", "EGuiGroup", nullptr, nullptr},
-    {"EGuiTable", "EGuiGroup", nullptr, nullptr},
+    {"EGuiGrid", "EGuiGroup", &EGuiGrid::Create, &EGuiGrid::IsKindOfClass},
+    {"EGuiTable", "EGuiGroup", &EGuiTable::Create, &EGuiTable::IsKindOfClass},
     {"EGuiProgressBar", "EGuiGroup", &EGuiProgressBar::Create, &EGuiProgressBar::IsKindOfClass},
     {"EGuiScrollBar", "EGuiGroup", &EGuiScrollBar::Create, &EGuiScrollBar::IsKindOfClass},
     {"EGuiScrollView", "EGuiGroup", &EGuiScrollView::Create, &EGuiScrollView::IsKindOfClass},
