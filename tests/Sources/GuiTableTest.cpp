@@ -183,4 +183,22 @@ TEST_F(GuiTableTest, SettingsTravelInItsRecord) {
     EXPECT_EQ(GuiRecordTest::SavedBytes(fresh), bytes);
 }
 
+TEST_F(GuiTableTest, AFreshlyLoadedTableStartsInItsFirstFrameAndThenReadsOff) {
+    EGuiTable saved;
+    saved.GetTableGroup().keepWithinPanel.value = true;
+    const std::vector<uint8_t> bytes = GuiRecordTest::SavedBytes(saved);
+    auto* table = new CountingTable;
+    bool loaded = false;
+    EXPECT_EQ(GuiRecordTest::LoadBytes(*table, bytes, loaded), "");
+    ASSERT_TRUE(loaded);
+    holder = gui.scene.Child();
+    holder->AddComponent(table);
+    EXPECT_TRUE(table->IsEnabled());
+    EXPECT_TRUE(table->GetTableGroup().keepWithinPanel.value);
+    gui.Frame();
+    EXPECT_EQ(table->starts, 1);
+    EXPECT_FALSE(table->IsEnabled());
+    gui.Frame();
+    EXPECT_EQ(table->starts, 1);
+}
 }  // namespace GuiTableTestFile
