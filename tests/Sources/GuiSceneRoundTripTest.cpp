@@ -222,6 +222,7 @@ protected:
         clip->GetPanelGroup().clipType.value = Gui::ClipSoft;
         clip->GetPanelGroup().clipRange.value = Math3D::Vector4(0, 0, 300, 200);
         ASSERT_NE(scrolled->CreateComponent(EngineNames::EGuiScrollView), nullptr);
+        // The drag scroll view belongs here, on a widget below the view, once its class is built.
         Container* gridHolder = Gui::CreateGuiChildContainer(scrolled);
         gridHolder->Rename("Grid");
         auto* grid = static_cast<Gui::EGuiGrid*>(gridHolder->CreateComponent(EngineNames::EGuiGrid));
