@@ -1,6 +1,7 @@
 // Writes the sample project: PROJECT/Scenes/demo.fsf (a camera, lights, the
-// primitive shapes on a textured ground, a Python script that turns the cube, an
-// animated cube above them), PROJECT/Assets/Textures/ground.png,
+// primitive shapes on a textured ground, a Python script that turns the cube and
+// recolours it when the GUI's button is clicked, an animated cube above them, a
+// GUI with a button, a slider and a label), PROJECT/Assets/Textures/ground.png,
 // PROJECT/Scripts/Spin.py and PROJECT/Assets/Animations/spinner.cani, through the
 // engine's own scene, image and animation saving code.
 //
@@ -14,10 +15,12 @@
 
 #include "Component/Container.h"
 #include "Component/ContainerComponent.h"
+#include "Component/ContainerSetList.h"
 #include "Component/Property.h"
 #include "Component/PropertyGroup.h"
 #include "Component/TypeBase.h"
 #include "Component/TypeEnumerator.h"
+#include "Component/TypePath.h"
 #include "Object/Animation/Base/AnimationLayer.h"
 #include "Object/Animation/Base/AnimationRoot.h"
 #include "Object/Fbx/Base/FbxAnimationStack.h"
@@ -26,6 +29,11 @@
 #include "Object/Fbx/Base/FbxModelBuilder.h"
 #include "Resource/Material/MaterialFile.h"
 #include "Resource/TexImage/TextureImagePNG.h"
+#include "Sources/GuiComponents.h"
+#include "Sources/GuiDefaultGui.h"
+#include "Sources/GuiLabel.h"
+#include "Sources/GuiPanel.h"
+#include "app/GuiHooks.h"
 #include "app/RegisterEngine.h"
 #include "foundation/DefaultFolders.h"
 #include "render/Context.h"
@@ -226,7 +234,8 @@ void AddAnimatedModel(Container* root, const std::string& project) {
 }
 
 // Turns the object named Cube about the vertical by a fixed step each frame, through the
-// engine's property access; found by name once the scene is complete.
+// engine's property access; found by name once the scene is complete. A click on the GUI's
+// button ("Button_OnClick") switches the cube between red and yellow.
 const char kSpinScript[] =
     "class Spin:\n"
     "    def FieldCheck(self):\n"
@@ -253,7 +262,16 @@ const char kSpinScript[] =
     "    def OnDestroy(self):\n"
     "        pass\n"
     "    def OnMessage(self, name, value, a, b):\n"
-    "        pass\n";
+    "        if name != 'Button_OnClick':\n"
+    "            return\n"
+    "        world = GetWorldContainer()\n"
+    "        cube = world.FindByName('Cube') if world else None\n"
+    "        shape = EngineContainer.FindComponentByType(cube.UID, 'Cube', 0) if cube else 0\n"
+    "        if shape == 0:\n"
+    "            return\n"
+    "        self.yellow = not getattr(self, 'yellow', False)\n"
+    "        colour = '1,0.85,0.1,1' if self.yellow else '0.85,0.25,0.2,1'\n"
+    "        ComponentBase(shape).SetProperty('Material', -1, 'DiffuseColor', 0, colour)\n";
 
 // The script file and the ScriptComponent on the cube that runs it.
 bool AddTurningScript(const std::string& project, Container* cube) {
@@ -270,10 +288,122 @@ bool AddTurningScript(const std::string& project, Container* cube) {
     return SetValue(Add(cube, "ScriptComponent"), "Script", "$project/Scripts/Spin.py");
 }
 
+// One of the GUI's ready-made objects, made by the creator the engine lists under that name.
+Container* CreateGuiObject(const char* creatorName, Container* parent, const char* position) {
+    const InternString wanted(creatorName);
+    Tovra::Component::ContainerSetGroupTable* groups =
+        Tovra::Component::ContainerSetList::Instance().GetGroups();
+    for (int g = 0; g < groups->GetCount(); ++g) {
+        Tovra::Component::ContainerSetCreatorTable* creators = (*groups)[g]->creators;
+        for (int c = 0; c < creators->GetCount(); ++c) {
+            if ((*creators)[c]->displayName != wanted) {
+                continue;
+            }
+            Container* made = (*creators)[c]->creator(parent);
+            if (!made) {
+                Fail("the creator %s made nothing", creatorName);
+                return nullptr;
+            }
+            SetValue(made->GetComponentCount() > 0 ? made->GetComponent(0) : nullptr, "Position", position);
+            return made;
+        }
+    }
+    Fail("no creator %s in this build", creatorName);
+    return nullptr;
+}
+
+ContainerComponent* FindComponent(Container* holder, const char* className) {
+    const InternString wanted(className);
+    for (int i = 0; holder && i < holder->GetComponentCount(); ++i) {
+        if (holder->GetComponent(i)->IsKindOf(wanted)) {
+            return holder->GetComponent(i);
+        }
+    }
+    return nullptr;
+}
+
+void SetLabelText(Container* holder, const char16_t* text) {
+    auto* label = Tovra::Gui::GetComponent<Tovra::Gui::EGuiLabel>(holder);
+    if (!label) {
+        Fail("%s has no label", holder ? holder->GetName().GetText() : "a missing object");
+        return;
+    }
+    label->SetText(true, text);
+}
+
+// The GUI's images and fonts named through the "enginedata" alias: the creators leave some as
+// the absolute path of this machine's copy or relative to the working folder, neither of which
+// holds where the sample is run.
+void AliasEngineDataPaths(Container* container) {
+    const InternString engineData("enginedata");
+    for (int c = 0; c < container->GetComponentCount(); ++c) {
+        ContainerComponent* component = container->GetComponent(c);
+        for (int g = 0; g < component->GetPropertyGroupCount(); ++g) {
+            Tovra::Component::PropertyGroup* group = component->GetPropertyGroup(g);
+            for (int p = 0; group && p < group->GetPropertyCount(); ++p) {
+                auto* value = dynamic_cast<Tovra::Component::TypePath*>(group->GetProperty(p)->value);
+                if (!value || value->value.GetAlias() == engineData ||
+                    value->value.GetRelative().GetLength() == 0) {
+                    continue;
+                }
+                const std::string text = value->value.GetRelative().GetText();
+                if (!value->value.GetAlias().GetText() || value->value.GetAlias().GetText()[0] == 0) {
+                    if (text.rfind("enginedata/", 0) == 0) {
+                        value->value.SetAliased(engineData, text.c_str() + 11);
+                    } else {
+                        value->value.ApplyBestAlias(engineData);
+                    }
+                }
+            }
+        }
+    }
+    for (int i = 0; i < container->GetChildCount(); ++i) {
+        AliasEngineDataPaths(container->GetChild(i));
+    }
+}
+
+// The default GUI ("UI Root" with its GUI camera and panel; the middle of the window at 0, 1,080
+// units high) in the top left corner, clear of the shapes: a title label, the button that
+// recolours the cube, and a slider.
+void AddGui(Container* root, ContainerComponent* world) {
+    Tovra::Tool::GuiHooks::SetWorld(world);
+    Tovra::Gui::EGuiPanel* panel = Tovra::Gui::CreateDefaultGui(nullptr);
+    if (!panel) {
+        Fail("the default GUI could not be made");
+        return;
+    }
+    if (panel->owner->GetParentContainer() != root) {
+        Fail("the default GUI is not part of the scene");
+    }
+    Container* title = CreateGuiObject("EGuiLabel", panel->owner, "-850,480,0");
+    SetLabelText(title, u"Vistaleaf GUI");
+    Container* button = CreateGuiObject("EGuiButton", panel->owner, "-850,380,0");
+    if (button) {
+        Container* caption = nullptr;
+        for (int i = 0; i < button->GetChildCount(); ++i) {
+            if (std::string(button->GetChild(i)->GetName().GetText()) == "Label") {
+                caption = button->GetChild(i);
+            }
+        }
+        SetLabelText(caption, u"Colour");
+    }
+    // Its fill image is green: tinted orange, so that only the flag shows green.
+    Container* slider = CreateGuiObject("EGuiSlider", panel->owner, "-740,290,0");
+    SetValue(FindComponent(slider, "EGuiSlider"), "Value", "0.4");
+    ContainerComponent* fill = nullptr;
+    for (int i = 0; slider && i < slider->GetComponentCount(); ++i) {
+        if (slider->GetComponent(i)->IsKindOf(InternString("EGuiTexture"))) {
+            fill = slider->GetComponent(i);  // the foreground comes after the background
+        }
+    }
+    SetValue(fill, "Colors", "1,0.6,0.3,1");
+    AliasEngineDataPaths(panel->owner);
+}
 }  // namespace
 
 static int WriteSample(const std::string& project) {
     Tovra::Tool::RegisterEngine();
+    Tovra::Tool::GuiHooks::ModuleInit();
     // The model is loaded (through the pools of a render context) and its node tree saved with the scene.
     Tovra::FileIO::DefaultFolders::Instance()
         .GetPath(Tovra::FileIO::DefaultFolders::Project)
@@ -289,7 +419,7 @@ static int WriteSample(const std::string& project) {
     root->SetRootContainer(root.get());
     root->Rename("Demo");
     Add(root.get(), "TransformGroup");
-    Add(root.get(), "World");
+    ContainerComponent* world = Add(root.get(), "World");
 
     // Looks down at the shapes from the front, slightly to the side.
     Container* camera = AddObject(root.get(), "Camera", "0,3.5,-9", "20,0,0", nullptr);
@@ -321,6 +451,7 @@ static int WriteSample(const std::string& project) {
              nullptr);
     AddSpinner(root.get(), project);
     AddAnimatedModel(root.get(), project);
+    AddGui(root.get(), world);
     if (failures > 0) {
         std::fprintf(stderr, "make-sample: %d failure(s); the scene is not written\n", failures);
         return 1;

@@ -11,6 +11,7 @@
 
 #include "Component/Container.h"
 #include "Component/SceneDump.h"
+#include "app/GuiHooks.h"
 #include "app/RegisterEngine.h"
 #include "app/SceneLoadFailure.h"
 #include "foundation/Path.h"
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     Tovra::Tool::RegisterEngine();
+    // The GUI classes of a scene with a GUI are created by name like every other class.
+    Tovra::Tool::GuiHooks::ModuleInit();
     Tovra::Component::Container root;
     root.SetRootContainer(&root);
     const bool loaded = root.LoadFromPath(scene);

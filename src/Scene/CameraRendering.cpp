@@ -33,7 +33,11 @@ bool Camera::Render(CameraRenderParameter parameter) {
 }
 
 void Camera::RefreshRenderCallbacks() {
-    const int pbr = Resource::ConfigFile::Instance().GetConfig().renderPBR.value ? 1 : 0;
+    // A camera that draws the UI layer alone (a GUI camera over the scene) has nothing to light:
+    // the deferred pass would only cover the frame that the cameras before it drew.
+    constexpr int kUiLayerOnly = 1 << 3;
+    const bool uiOnly = property.layerFilter.value == kUiLayerOnly;
+    const int pbr = Resource::ConfigFile::Instance().GetConfig().renderPBR.value && !uiOnly ? 1 : 0;
     if (pbr == renderPbrCache)
         return;
     renderCallbacks.Clear();

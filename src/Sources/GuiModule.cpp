@@ -9,6 +9,7 @@
 #include "Sources/GuiDragScrollView.h"
 #include "Sources/GuiEventListener.h"
 #include "Sources/GuiFont.h"
+#include "Sources/GuiGrid.h"
 #include "Sources/GuiLabel.h"
 #include "Sources/GuiPanel.h"
 #include "Sources/GuiProgressBar.h"
@@ -18,6 +19,7 @@
 #include "Sources/GuiSprite.h"
 #include "Sources/GuiSpringMotion.h"
 #include "Sources/GuiSpriteAnimation.h"
+#include "Sources/GuiTable.h"
 #include "Sources/GuiTexture.h"
 #include "Sources/GuiTweens.h"
 #include "Sources/GuiWidgetContainer.h"
@@ -51,8 +53,8 @@ const GuiRuntimeClassEntry kGuiRuntimeClasses[] = {
     {"EGuiButton", "EGuiGroup", &EGuiButton::Create, &EGuiButton::IsKindOfClass},
     {"EGuiImageButton", "EGuiGroup", &EGuiImageButton::Create, &EGuiImageButton::IsKindOfClass},
     {"EGuiToggle", "EGuiGroup", &EGuiToggle::Create, &EGuiToggle::IsKindOfClass},
-    {"EGuiGrid", "EGuiGroup", nullptr, nullptr},
-    {"EGuiTable", "EGuiGroup", nullptr, nullptr},
+    {"EGuiGrid", "EGuiGroup", &EGuiGrid::Create, &EGuiGrid::IsKindOfClass},
+    {"EGuiTable", "EGuiGroup", &EGuiTable::Create, &EGuiTable::IsKindOfClass},
     {"EGuiProgressBar", "EGuiGroup", &EGuiProgressBar::Create, &EGuiProgressBar::IsKindOfClass},
     {"EGuiScrollBar", "EGuiGroup", &EGuiScrollBar::Create, &EGuiScrollBar::IsKindOfClass},
     {"EGuiScrollView", "EGuiGroup", &EGuiScrollView::Create, &EGuiScrollView::IsKindOfClass},

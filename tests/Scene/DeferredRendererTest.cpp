@@ -155,6 +155,19 @@ TEST_F(DeferredRendererTest, WithPbrOnTheDeferredRendererFollowsTheDefaultOneAnd
     EXPECT_EQ(&Tv::Renderer::RendererDefault::RenderCamera, camera->renderCallbacks.functions[0]);
 }
 
+TEST_F(DeferredRendererTest, ACameraOfTheUiLayerAloneKeepsTheForwardRendererOnly) {
+    // A GUI camera drawn over the scene: a deferred pass of its own would cover the scene's frame.
+    Camera* camera = AddCamera();
+    camera->property.layerFilter.value = 1 << 3;
+    camera->RefreshRenderCallbacks();
+    ASSERT_EQ(1, camera->renderCallbacks.GetCount());
+    EXPECT_EQ(&Tv::Renderer::RendererDefault::RenderCamera, camera->renderCallbacks.functions[0]);
+    // With the scene's layers as well it is lit like any camera.
+    camera->property.layerFilter.value = 1 | (1 << 3);
+    camera->RefreshRenderCallbacks();
+    EXPECT_EQ(2, camera->renderCallbacks.GetCount());
+}
+
 TEST_F(DeferredRendererTest, UiLayerOnlyInTheFinalForwardPassEverythingElseInEveryDeferredPass) {
     OpenWindow(64, 32);
     Camera* camera = AddCamera();

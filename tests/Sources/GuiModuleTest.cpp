@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Component/ComponentModule.h"
+#include "Component/ContainerSetList.h"
 #include "Sources/GuiModule.h"
 #include "Sources/PointCloudRenderer.h"
 #include "foundation/InternString.h"
@@ -102,6 +103,8 @@ TEST(GuiModuleTest, RuntimeClassTableKeepsTheRegistrationOrderAndGroups) {
                                                                                          : "EGuiGroup";
         EXPECT_STREQ(entry.group, group) << name;
         EXPECT_EQ(entry.factory == nullptr, entry.isKindOf == nullptr) << name;
+        // Every class is built but the drag scroll view, whose row its branch fills.
+        EXPECT_EQ(entry.factory == nullptr, name == "EGuiDragScrollView") << name;
     }
     const char* const creators[] = {"EGuiTexture", "EGuiButton", "EGuiLabel", "EGuiSlider",
                                     "EFxParticleSystem"};
@@ -164,4 +167,52 @@ TEST(GuiModuleTest, PointCloudIsCreatedByNameAsARigidMesh) {
     EXPECT_FALSE(box.IsValid());
     EXPECT_EQ(cloud->cloudGeometry, nullptr);
     EXPECT_EQ(cloud->listCount, 0);
+}
+
+TEST(GuiModuleTest, RegistryAndCreatorListHoldTheWholeTable) {
+    Gui::EGuiModuleInit();
+    RuntimeContext* registry = RuntimeContext::Instance();
+    std::set<std::string> distinct;
+    for (int i = 0; i < Gui::GetGuiRuntimeClassCount(); ++i) {
+        const Gui::GuiRuntimeClassEntry& entry = Gui::GetGuiRuntimeClass(i);
+        distinct.insert(entry.className);
+        // EGuiDragScrollView joins the registry with its class; until then it is the one name missing.
+        if (std::string(entry.className) == "EGuiDragScrollView") {
+            continue;
+        }
+        const RuntimeClass::RuntimeContructorRecord* record = registry->GetTable()->Find(entry.className);
+        ASSERT_NE(record, nullptr) << entry.className;
+        EXPECT_STREQ(record->category.GetText(), entry.group) << entry.className;
+        std::unique_ptr<Component::ComponentBase> made(registry->CreateObject(InternString(entry.className)));
+        ASSERT_NE(made, nullptr) << entry.className;
+        EXPECT_STREQ(made->GetClassName().GetText(), entry.className);
+        EXPECT_TRUE(made->IsKindOf(InternString(entry.className)));
+    }
+    EXPECT_EQ(distinct.size(), 38u);
+    const char* const groups[][2] = {
+        {"EGuiEventListener", "etc"},        {"EPointCloudRenderer", "etc"},
+        {"EFxParticleSystem", "EFParticle"}, {"EFxBillboardParticleRenderer", "EFParticle"},
+        {"EGuiGrid", "EGuiGroup"},           {"EGuiTable", "EGuiGroup"}};
+    for (const auto& pair : groups) {
+        const RuntimeClass::RuntimeContructorRecord* record = registry->GetTable()->Find(pair[0]);
+        ASSERT_NE(record, nullptr) << pair[0];
+        EXPECT_STREQ(record->category.GetText(), pair[1]) << pair[0];
+    }
+
+    // The list sorts its creators by name, so only membership of group "etc" can be checked.
+    std::set<std::string> etc;
+    Component::ContainerSetGroupTable* table = Component::ContainerSetList::Instance().GetGroups();
+    for (int g = 0; g < table->GetCount(); ++g) {
+        Component::ContainerSetGroupRecord* group = (*table)[g];
+        if (std::string(group->groupName.GetText()) != "etc") {
+            continue;
+        }
+        for (int c = 0; c < group->creators->GetCount(); ++c) {
+            etc.insert((*group->creators)[c]->displayName.GetText());
+            EXPECT_NE((*group->creators)[c]->creator, nullptr);
+        }
+    }
+    for (const char* name : {"EGuiTexture", "EGuiButton", "EGuiLabel", "EGuiSlider", "EFxParticleSystem"}) {
+        EXPECT_EQ(etc.count(name), 1u) << name;
+    }
 }

@@ -23,4 +23,13 @@ class Spin:
     def OnDestroy(self):
         pass
     def OnMessage(self, name, value, a, b):
-        pass
+        if name != 'Button_OnClick':
+            return
+        world = GetWorldContainer()
+        cube = world.FindByName('Cube') if world else None
+        shape = EngineContainer.FindComponentByType(cube.UID, 'Cube', 0) if cube else 0
+        if shape == 0:
+            return
+        self.yellow = not getattr(self, 'yellow', False)
+        colour = '1,0.85,0.1,1' if self.yellow else '0.85,0.25,0.2,1'
+        ComponentBase(shape).SetProperty('Material', -1, 'DiffuseColor', 0, colour)
