@@ -103,8 +103,7 @@ TEST(GuiModuleTest, RuntimeClassTableKeepsTheRegistrationOrderAndGroups) {
                                                                                          : "EGuiGroup";
         EXPECT_STREQ(entry.group, group) << name;
         EXPECT_EQ(entry.factory == nullptr, entry.isKindOf == nullptr) << name;
-        // Every class is built but the drag scroll view, whose row its branch fills.
-        EXPECT_EQ(entry.factory == nullptr, name == "EGuiDragScrollView") << name;
+        EXPECT_NE(entry.factory, nullptr) << name;
     }
     const char* const creators[] = {"EGuiTexture", "EGuiButton", "EGuiLabel", "EGuiSlider",
                                     "EFxParticleSystem"};
@@ -176,10 +175,6 @@ TEST(GuiModuleTest, RegistryAndCreatorListHoldTheWholeTable) {
     for (int i = 0; i < Gui::GetGuiRuntimeClassCount(); ++i) {
         const Gui::GuiRuntimeClassEntry& entry = Gui::GetGuiRuntimeClass(i);
         distinct.insert(entry.className);
-        // EGuiDragScrollView joins the registry with its class; until then it is the one name missing.
-        if (std::string(entry.className) == "EGuiDragScrollView") {
-            continue;
-        }
         const RuntimeClass::RuntimeContructorRecord* record = registry->GetTable()->Find(entry.className);
         ASSERT_NE(record, nullptr) << entry.className;
         EXPECT_STREQ(record->category.GetText(), entry.group) << entry.className;

@@ -222,13 +222,15 @@ protected:
         clip->GetPanelGroup().clipType.value = Gui::ClipSoft;
         clip->GetPanelGroup().clipRange.value = Math3D::Vector4(0, 0, 300, 200);
         ASSERT_NE(scrolled->CreateComponent(EngineNames::EGuiScrollView), nullptr);
-        // The drag scroll view belongs here, on a widget below the view, once its class is built.
         Container* gridHolder = Gui::CreateGuiChildContainer(scrolled);
         gridHolder->Rename("Grid");
         auto* grid = static_cast<Gui::EGuiGrid*>(gridHolder->CreateComponent(EngineNames::EGuiGrid));
         ASSERT_NE(grid, nullptr);
         grid->GetGridGroup().cellWidth.value = 120;
-        ASSERT_NE(RunCreator("EGuiTexture", gridHolder), nullptr);
+        Container* firstCell = RunCreator("EGuiTexture", gridHolder);
+        ASSERT_NE(firstCell, nullptr);
+        // A cell dragged with the finger scrolls the view above it.
+        ASSERT_NE(firstCell->CreateComponent(EngineNames::EGuiDragScrollView), nullptr);
         ASSERT_NE(RunCreator("EGuiTexture", gridHolder), nullptr);
         ASSERT_NE(RunCreator("EFxParticleSystem", scene.get()), nullptr);
         Frames(scene.get(), 3);

@@ -225,6 +225,9 @@ TEST_F(GuiScrollViewDragTest, WhilePressedLateUpdateOnlyDampensThenTheReleaseCoa
     EXPECT_EQ(view->wheelSpeed, 0.0f);
 
     Up();
+    // The World updates the GUI camera and the view in the order of their addresses: the release
+    // may reach the view after its LateUpdate of that frame, so the coasting shows by the next one.
+    Frame();
     Frame();
     EXPECT_LT(X(), x) << "the content coasts on after the release";
     float last = X();
