@@ -13,34 +13,30 @@
 #include "render/DXUTState.h"
 #include "render/DXUTSwapChain.h"
 #include "render/RenderDeviceDX.h"
+#include "render/RenderDeviceHMD.h"
 #include "render/RenderWindow.h"
 
 namespace Tovra {
 namespace Tool {
 
-bool CaptureWindow(Renderer::RenderWindow* window, CapturedFrame* frame) {
-    auto* device = dynamic_cast<Renderer::RenderDeviceDX*>(Context::Context::GetRenderDevice());
-    if (!window || !device || !device->GetDevice() || !device->GetState()) {
-        return false;
-    }
-    Renderer::DXUTSwapChain* record = device->GetState()->GetSwapChains().Find(window->GetHandle());
-    if (!record || !record->swapChain) {
-        return false;
-    }
-    Gpu::Texture2D* buffer = nullptr;
-    if (Gpu::Failed(record->swapChain->GetBuffer(0, &buffer)) || !buffer) {
+bool CaptureTexture(Gpu::Device* gpu, Gpu::DeviceContext* context, Gpu::Texture2D* buffer,
+                    CapturedFrame* frame) {
+    if (!gpu || !context || !buffer || !frame) {
         return false;
     }
     Gpu::Texture2DDesc desc;
     buffer->GetDesc(&desc);
+    if (Gpu::FormatSize(desc.format) != 4) {
+        return false;
+    }
+    desc.format = desc.format == Gpu::Format::R8G8B8A8Typeless ? Gpu::Format::R8G8B8A8Unorm : desc.format;
     desc.usage = Gpu::Usage::Staging;
     desc.bindFlags = 0;
     desc.cpuAccessFlags = Gpu::CpuAccess::Read;
     desc.miscFlags = 0;
     Gpu::Texture2D* staging = nullptr;
     bool read = false;
-    if (Gpu::Succeeded(device->GetDevice()->CreateTexture2D(&desc, nullptr, &staging))) {
-        Gpu::DeviceContext* context = device->GetImmediateContext();
+    if (Gpu::Succeeded(gpu->CreateTexture2D(&desc, nullptr, &staging))) {
         context->CopyResource(staging, buffer);
         Gpu::MappedSubresource mapped;
         if (Gpu::Succeeded(context->Map(staging, 0, Gpu::MapType::Read, 0, &mapped))) {
@@ -57,6 +53,36 @@ bool CaptureWindow(Renderer::RenderWindow* window, CapturedFrame* frame) {
         }
         staging->Release();
     }
+    return read;
+}
+
+bool CaptureWindow(Renderer::RenderWindow* window, CapturedFrame* frame) {
+    if (!window) {
+        return false;
+    }
+    Renderer::RenderDevice* any = Context::Context::GetRenderDevice();
+    Gpu::SwapChain* chain = nullptr;
+    Gpu::Device* gpu = nullptr;
+    Gpu::DeviceContext* context = nullptr;
+    if (auto* headset = dynamic_cast<Renderer::RenderDeviceHMD*>(any)) {
+        // The headset mode shows the mirror image in its one swap chain.
+        chain = headset->GetSwapChain();
+        gpu = headset->GetDevice();
+        context = headset->GetImmediateContext();
+    } else if (auto* device = dynamic_cast<Renderer::RenderDeviceDX*>(any)) {
+        if (!device->GetDevice() || !device->GetState()) {
+            return false;
+        }
+        Renderer::DXUTSwapChain* record = device->GetState()->GetSwapChains().Find(window->GetHandle());
+        chain = record ? record->swapChain : nullptr;
+        gpu = device->GetDevice();
+        context = device->GetImmediateContext();
+    }
+    Gpu::Texture2D* buffer = nullptr;
+    if (!chain || !gpu || Gpu::Failed(chain->GetBuffer(0, &buffer)) || !buffer) {
+        return false;
+    }
+    const bool read = CaptureTexture(gpu, context, buffer, frame);
     buffer->Release();
     return read;
 }

@@ -6,6 +6,11 @@
 #include <vector>
 
 namespace Tovra {
+namespace Gpu {
+class Device;
+class DeviceContext;
+class Texture2D;
+}  // namespace Gpu
 namespace Renderer {
 class RenderWindow;
 }
@@ -21,8 +26,12 @@ struct CapturedFrame {
     }
 };
 
-// False when the window has no swap chain on the desktop device.
+// False when the window has no swap chain on the desktop device (in headset
+// mode: when the headset device has no mirror swap chain attached).
 bool CaptureWindow(Renderer::RenderWindow* window, CapturedFrame* frame);
+// Reads an 8-bit RGBA texture back through a staging copy.
+bool CaptureTexture(Gpu::Device* device, Gpu::DeviceContext* context, Gpu::Texture2D* texture,
+                    CapturedFrame* frame);
 // Writes the frame as an RGBA PNG file at an OS path.
 bool WriteFramePng(const CapturedFrame& frame, const char* path);
 

@@ -16,7 +16,9 @@
 #include "foundation/Debugger.h"
 #include "Scene/World.h"
 #include "render/Context.h"
+#include "render/HMDModeFlag.h"
 #include "render/RenderDevice.h"
+#include "Scene/TransformGroup.h"
 
 namespace Tovra {
 namespace Tool {
@@ -89,19 +91,23 @@ bool ToolCenter::CreateViews(Win::WindowHandle parent) {
     ToolWorldRenderer* renderer = worldRenderers.back().get();
 
     std::unique_ptr<ToolRenderWindow> window(new ToolRenderWindow());
-    if (!window->CreateAsChild(parent)) {
+    // In headset mode the render window takes over the mirror window instead of making its own.
+    const bool made = HMDModeFlag ? window->AttachToWindow(parent) : window->CreateAsChild(parent);
+    if (!made) {
         // The half-made window is dropped here; nothing goes on with it.
         Debugger::Log("The render window could not be created.");
         return false;
     }
-    window->SetHandle(window->Win::Window::GetHandle());
+    window->SetHandle(HMDModeFlag ? parent : window->Win::Window::GetHandle());
     renderer->AddRenderWindow(window.get());
     window->SetWorld(renderer->GetRoot());
     ToolRenderWindow* view = window.get();
     toolWindows.emplace_back(std::move(window));
 
     view->Move(0, 0, kInitialViewWidth, kInitialViewHeight);
-    view->GetToolCamera()->Aim();
+    if (!HMDModeFlag) {
+        view->GetToolCamera()->Aim();
+    }
     GuiHooks::SetWorld(renderer->GetWorld());
     GuiHooks::SetMainView(view->GetToolCamera()->GetCamera());
     // The log window and, with Python, the console, below the main window.
@@ -118,6 +124,11 @@ void ToolCenter::AttachWindows() {
             continue;
         }
         for (ToolRenderWindow* window : renderer->GetWindows()) {
+            if (HMDModeFlag) {
+                // The headset device sizes the screen from its mirror swap chain.
+                device->AddWindow(window);
+                continue;
+            }
             // The swap chain takes the window's client size, as the platform's would.
             const Win::Rect client = window->GetClientRect();
             device->AddWindowSized(window, client.Width(), client.Height());
@@ -201,6 +212,22 @@ void ToolCenter::MarkAllRenderable() {
     for (auto& renderer : worldRenderers) {
         renderer->EnableRendering();
     }
+}
+
+void ToolCenter::PlaceEyeCamera(const Math3D::Vector3& position, const Math3D::Quaternion& orientation) {
+    ToolWorldRenderer* renderer = GetWorldRenderer(0);
+    Scene::TransformGroup* group = renderer ? WorldAccess::DefaultCameraGroup(renderer->GetWorld()) : nullptr;
+    if (!group) {
+        return;
+    }
+    const Math3D::Vector3 angles = orientation.ToEuler();
+    Math3D::Matrix rotation;
+    rotation.RotationYawPitchRoll(-angles.y, -angles.x, angles.z);
+    Math3D::Matrix translation;
+    translation.Translation(position.x, position.y, -position.z);
+    rotation.Multiply(group->extraMatrix, translation);
+    group->extraEnabled = true;
+    group->UpdateWorldMatrix();
 }
 
 void ToolCenter::FitRenderWindow() {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/LaunchOptions.h"
+#include "foundation/Quaternion.h"
+#include "foundation/Vector3.h"
 #include "platform/win/WinTypes.h"
 
 namespace Tovra {
@@ -59,6 +61,11 @@ public:
     bool HasRenderCameras();
     Renderer::RenderDevice* GetRenderDevice() const;
     void MarkAllRenderable();
+    // Headset mode: the default camera of the first World follows the eye
+    // (position (x, y, -z) and the orientation turned into the engine's
+    // space) through its group's extra matrix; a camera with a negative
+    // RenderOrder is left alone.
+    void PlaceEyeCamera(const Math3D::Vector3& position, const Math3D::Quaternion& orientation);
     // Fits the first render window to the main window's client area.
     void FitRenderWindow();
     void SetActiveRenderWindow(ToolRenderWindow* window) { activeRenderWindow = window; }

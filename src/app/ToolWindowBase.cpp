@@ -33,6 +33,11 @@ bool ToolWindowBase::CreateAsToolWindow(Win::WindowHandle parent, const Win::Rec
     return CreateTool(this, parent, rect, kToolWindowStyle);
 }
 
+bool ToolWindowBase::AttachToWindow(Win::WindowHandle existing) {
+    Win::Window* window = Win::Window::FromHandle(existing);
+    return window && window->Subclass(this);
+}
+
 void ToolWindowBase::OnToolKeyDown(int, int, uint32_t) {}
 
 void ToolWindowBase::OnToolKeyUp(int, int, uint32_t) {}

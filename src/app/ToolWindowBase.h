@@ -28,6 +28,9 @@ public:
     bool CreateAsChild(Win::WindowHandle parent, const Win::Rect* rect = nullptr);
     // Makes the window a framed top-level window owned by parent.
     bool CreateAsToolWindow(Win::WindowHandle parent, const Win::Rect* rect = nullptr);
+    // Makes no window: subclasses the existing one, whose messages this object
+    // then sees first. False for an unknown or already subclassed window.
+    bool AttachToWindow(Win::WindowHandle existing);
 
     virtual void OnToolCreate() {}
     virtual void OnToolDestroy() {}

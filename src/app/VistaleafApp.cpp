@@ -8,6 +8,7 @@
 #include "Component/Container.h"
 #include "app/AppFlags.h"
 #include "app/LaunchOptions.h"
+#include "app/HmdRunMode.h"
 #include "app/MainFrame.h"
 #include "app/PythonHooks.h"
 #include "app/SceneLoadFailure.h"
@@ -48,6 +49,7 @@ CVistaleafApp::CVistaleafApp() {}
 
 CVistaleafApp::~CVistaleafApp() {
     mainFrame.reset();
+    hmdMode.reset();
     if (graphicsHost && Gpu::GetGraphicsHost() == graphicsHost.get()) {
         Gpu::SetGraphicsHost(nullptr);
     }
@@ -88,16 +90,27 @@ bool CVistaleafApp::InitInstance(int argc, const char16_t* const* argv) {
     center.SetContext(Context::Context::GetCurrent());
     Trace("context");
 
-    if (HMDModeFlag) {
-        // The head-mounted-display run mode comes with later work.
-        Debugger::Log("HMD mode is not available yet: running in the desktop window.");
-    }
-
     // With a display the windows show what the device draws; without one the
     // device renders offscreen.
     if (Win::InitializeDisplay() && !Win::IsHeadless()) {
         graphicsHost.reset(new Win::WindowGraphicsHost());
         Gpu::SetGraphicsHost(graphicsHost.get());
+    }
+
+    if (HMDModeFlag) {
+        // The headset mode lives inside start-up until its loop ends; with no
+        // main window the application then ends.
+        hmdMode.reset(new HmdRunMode(argc, argv));
+        hmdMode->SetFrameHook([this](int frame) {
+            Net::SocketNotifier::Instance().Poll();
+            if (frameObserver) {
+                frameObserver(frame);
+            }
+            return !(frameLimit > 0 && frame >= frameLimit);
+        });
+        hmdMode->Start();
+        Trace("hmd-run");
+        return true;
     }
 
     const LaunchOptions& options = center.GetLaunchOptions();
@@ -205,6 +218,9 @@ void CVistaleafApp::SetWindowIcon(const std::string& name) {
 }
 
 int CVistaleafApp::Run() {
+    if (!mainFrame) {
+        return exitCode;  // the headset mode ran its own loop
+    }
     int frames = 0;
     Win::Message message;
     while (Win::GetMessage(&message)) {
@@ -229,6 +245,10 @@ int CVistaleafApp::Run() {
 }
 
 int CVistaleafApp::ExitInstance() {
+    if (hmdMode) {
+        hmdMode->EndSession();
+        Trace("end-hmd-session");
+    }
     FileIO::VirtualDirectory::ReleaseGlobal();
     Trace("release-virtual-directory");
     ToolCenter::Instance().Shutdown();

@@ -14,6 +14,7 @@ class WindowGraphicsHost;
 namespace Tool {
 
 class CMainFrame;
+class HmdRunMode;
 
 class CVistaleafApp {
 public:
@@ -35,6 +36,8 @@ public:
     int ExitInstance();
 
     CMainFrame* GetMainFrame() const { return mainFrame.get(); }
+    // The headset mode, when the option HMD started it.
+    HmdRunMode* GetHmdMode() const { return hmdMode.get(); }
     void SetStepTrace(StepTrace trace) { stepTrace = std::move(trace); }
     // Ends Run after this many frame-timer ticks (0: run until closed).
     void SetFrameLimit(int frames) { frameLimit = frames; }
@@ -48,6 +51,7 @@ private:
     void LoadScene(const std::string& name);
 
     std::unique_ptr<CMainFrame> mainFrame;
+    std::unique_ptr<HmdRunMode> hmdMode;
     std::unique_ptr<Win::WindowGraphicsHost> graphicsHost;  // only with a display
     StepTrace stepTrace;
     std::function<void(int)> frameObserver;

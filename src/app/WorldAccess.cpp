@@ -85,6 +85,15 @@ void ClearScene(Component::ContainerComponent* world) {
     }
 }
 
+Scene::TransformGroup* DefaultCameraGroup(Component::ContainerComponent* world) {
+    Scene::World* w = AsWorld(world);
+    Scene::Camera* camera = w ? w->GetDefaultCamera() : nullptr;
+    if (!camera || camera->property.renderOrder.value < 0) {
+        return nullptr;
+    }
+    return camera->GetTransformGroup();
+}
+
 }  // namespace WorldAccess
 }  // namespace Tool
 }  // namespace Tovra

@@ -11,6 +11,9 @@ class ComponentBase;
 class Container;
 class ContainerComponent;
 }  // namespace Component
+namespace Scene {
+class TransformGroup;
+}
 namespace Tool {
 namespace WorldAccess {
 
@@ -32,6 +35,8 @@ void SetCamerasDrawGrid(Component::ContainerComponent* world, bool draw);
 void ResetClock(Component::ContainerComponent* world);
 // Releases the loaded scene.
 void ClearScene(Component::ContainerComponent* world);
+// The group of the World's default camera, or null when there is none or its RenderOrder is negative.
+Scene::TransformGroup* DefaultCameraGroup(Component::ContainerComponent* world);
 
 }  // namespace WorldAccess
 }  // namespace Tool

@@ -14,6 +14,8 @@
 #include "Resource/Texture/TextureLoaders.h"
 #include "render/ContextObject.h"
 #include "render/RenderDeviceDX.h"
+#include "render/RenderDeviceHMD.h"
+#include "render/HMDModeFlag.h"
 #include "render/ShaderResources.h"
 
 namespace Tovra {
@@ -52,10 +54,11 @@ const ContextImpl::Slot destructionOrder[ContextImpl::SlotCount] = {
 }  // namespace
 
 ContextImpl::ContextImpl() {
-    // In HMD mode the head-mounted-display device would be built here; until it
-    // exists the desktop device serves both modes.
     desktopDevice = new Renderer::RenderDeviceDX();
     desktopDevice->SetDeviceObjects(&deviceObjects);
+    // The headset's device renders into what the headset run mode attaches to it.
+    if (HMDModeFlag)
+        hmdDevice = new Renderer::RenderDeviceHMD();
 }
 
 ContextImpl::~ContextImpl() {

@@ -10,6 +10,7 @@
 #include "Scene/TransformGroup.h"
 #include "Scene/World.h"
 #include "foundation/EngineNames.h"
+#include "platform/gpu/DeviceContext.h"
 #include "render/Context.h"
 #include "render/DeviceScreen.h"
 #include "render/GpuAccess.h"
@@ -189,12 +190,26 @@ void RendererDefault::RenderShadowMap(Scene::Camera* camera, Scene::Camera* shad
     ShadowTextureDescription().height = static_cast<uint32_t>(res);
     RenderFrameBuffer* shadow = &camera->shadowFrameBuffer;
     shadow->SetSamplerDescription(ShadowSamplerDescription());
+    // In headset mode the device's viewport call binds the eye's targets, and nothing after this
+    // pass sets the eye's viewport again: the pass works on the context and puts the viewport back.
+    Gpu::DeviceContext* context = HMDModeFlag ? GpuAccess::GetContext() : nullptr;
+    Gpu::Viewport eyeViewport;
+    uint32_t eyeViewports = 1;
+    if (context)
+        context->RSGetViewports(&eyeViewports, &eyeViewport);
     if (!shadow->BeginWithDescription(res, res, ShadowTextureDescription()))
         return;
     ViewportRect square;
     square.width = res;
     square.height = res;
-    device->SetViewport(window, square);
+    if (context) {
+        Gpu::Viewport whole;
+        whole.width = static_cast<float>(res);
+        whole.height = static_cast<float>(res);
+        context->RSSetViewports(1, &whole);
+    } else {
+        device->SetViewport(window, square);
+    }
     device->ClearAll(Math3D::Color(1, 1, 1, 1), 1.0f, 0);
     shadowCamera->drawPhase = 4;
     shadowCamera->SetupView(res, res);
@@ -202,6 +217,8 @@ void RendererDefault::RenderShadowMap(Scene::Camera* camera, Scene::Camera* shad
     shadowCamera->shadowMapMatrix = camera->shadowMapMatrix;
     shadowCamera->DrawScene(world, shadowScreen);
     shadow->End();
+    if (context && eyeViewports > 0)
+        context->RSSetViewports(1, &eyeViewport);
     camera->shadowMapReady = true;
 }
 

@@ -22,7 +22,9 @@
 #include "platform/win/MessageLoop.h"
 #include "platform/win/WinMsgDelegate.h"
 #include "render/Context.h"
+#include "render/HMDEyeProjection.h"
 #include "render/HMDModeFlag.h"
+#include "app/HmdRunMode.h"
 
 using namespace Tovra;
 using Tool::ToolCenter;
@@ -100,11 +102,20 @@ TEST(ApplicationTest, ProjectAndSceneArgumentsSetTheProjectAndLoad) {
     EXPECT_FALSE(ToolCenter::Instance().LoadScene("Scenes/missing.fsf"));
 }
 
-TEST(ApplicationTest, HmdOptionIsReadButTheDesktopModeRuns) {
-    AppTest::ProgramRun run;
-    ASSERT_TRUE(run.Start({u"p", u"s", u"HMD:1"}));
-    EXPECT_TRUE(HMDModeFlag);
-    EXPECT_NE(run.App().GetMainFrame(), nullptr);
+TEST(ApplicationTest, HmdOptionRunsTheHeadsetModeWithoutAMainFrame) {
+    {
+        AppTest::ProgramRun run;
+        run.App().SetFrameLimit(1);
+        ASSERT_TRUE(run.Start({u"p", u"s", u"HMD:1"}));
+        EXPECT_TRUE(HMDModeFlag);
+        EXPECT_EQ(run.App().GetMainFrame(), nullptr);
+        ASSERT_NE(run.App().GetHmdMode(), nullptr);
+        EXPECT_EQ(run.App().GetHmdMode()->GetFramesShown(), 1);
+        EXPECT_EQ(After(run.Steps(), "context"), (std::vector<std::string>{"context", "hmd-run"}));
+        EXPECT_EQ(run.End(), 0);
+        EXPECT_EQ(After(run.Steps(), "end-hmd-session").size(), 5u);
+    }
+    Renderer::HMDEyeProjection::Reset();
     HMDModeFlag = false;
 }
 

@@ -177,6 +177,42 @@ Result Device::GetAdapter(Adapter** adapter) const {
     return Results::Ok;
 }
 
+Result Device::QueryDxgiDevice(DxgiDevice** dxgiDevice) {
+    if (!dxgiDevice) {
+        return Results::InvalidArg;
+    }
+    if (TestSwitches::IsFailing(TestSwitches::Failure::DxgiDeviceQuery)) {
+        return Results::NoInterface;
+    }
+    *dxgiDevice = new DxgiDevice(this);
+    return Results::Ok;
+}
+
+DxgiDevice::DxgiDevice(Device* device) : device_(device) {
+    device_->AddRef();
+}
+
+DxgiDevice::~DxgiDevice() {
+    device_->Release();
+}
+
+Result DxgiDevice::SetMaximumFrameLatency(uint32_t frames) {
+    if (frames > 16) {
+        return Results::InvalidArg;
+    }
+    // Presents never wait here, so the latency is kept for callers to read back only.
+    device_->maxFrameLatency_ = frames == 0 ? 3 : frames;
+    return Results::Ok;
+}
+
+Result DxgiDevice::GetMaximumFrameLatency(uint32_t* frames) const {
+    if (!frames) {
+        return Results::InvalidArg;
+    }
+    *frames = device_->MaximumFrameLatency();
+    return Results::Ok;
+}
+
 std::string Device::ReportLiveObjects() const {
     std::ostringstream text;
     for (const DeviceChild* child : children_) {
@@ -291,7 +327,11 @@ ViewDimension NaturalDimension(const Texture* t) {
 // of the depth texture's typeless format.
 bool ViewFormatFits(Format texture, Format view, ViewKind kind) {
     if (view == Format::Unknown || view == texture) {
-        return texture != Format::R24G8Typeless;
+        return texture != Format::R24G8Typeless && texture != Format::R8G8B8A8Typeless;
+    }
+    if (texture == Format::R8G8B8A8Typeless) {
+        return kind != kViewDepthStencil &&
+               (view == Format::R8G8B8A8Unorm || view == Format::R8G8B8A8UnormSrgb);
     }
     if (texture == Format::R24G8Typeless) {
         return (kind == kViewDepthStencil && view == Format::D24UnormS8Uint) ||
@@ -312,7 +352,7 @@ Result Device::MakeView(Resource* resource, const ViewDesc* desc, uint32_t kind,
     }
     const uint32_t needed = kind == kViewShaderResource ? Bind::ShaderResource
                             : kind == kViewRenderTarget ? Bind::RenderTarget
-                                                    : Bind::DepthStencil;
+                                                        : Bind::DepthStencil;
     if (!(texture->BindFlags() & needed)) {
         return Results::InvalidArg;
     }
@@ -334,7 +374,8 @@ Result Device::MakeView(Resource* resource, const ViewDesc* desc, uint32_t kind,
         if (full.mostDetailedMip >= texture->MipLevels() || full.mipSlice >= texture->MipLevels()) {
             return Results::InvalidArg;
         }
-    } else if (texture->GetFormat() == Format::R24G8Typeless) {
+    } else if (texture->GetFormat() == Format::R24G8Typeless ||
+               texture->GetFormat() == Format::R8G8B8A8Typeless) {
         return Results::InvalidArg;  // a typeless texture needs a typed view description
     }
     if (!view) {
@@ -361,6 +402,9 @@ Result Device::CreateShaderResourceView(Resource* resource, const ShaderResource
 
 Result Device::CreateRenderTargetView(Resource* resource, const RenderTargetViewDesc* desc,
                                       RenderTargetView** view) {
+    if (TestSwitches::IsFailing(TestSwitches::Failure::RenderTargetView)) {
+        return Results::OutOfMemory;
+    }
     return MakeView(resource, desc, kViewRenderTarget, reinterpret_cast<void**>(view));
 }
 

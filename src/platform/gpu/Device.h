@@ -43,6 +43,22 @@ Result CreateDevice(Adapter* adapter, DriverType driverType, uint32_t flags, con
                     uint32_t featureLevelCount, Device** device, uint32_t* featureLevel,
                     DeviceContext** context);
 
+class Device;
+
+// The display side's face of a device: how many frames it may queue ahead.
+class DxgiDevice : public Object {
+public:
+    // 0 takes the default of 3; more than 16 is refused.
+    Result SetMaximumFrameLatency(uint32_t frames);
+    Result GetMaximumFrameLatency(uint32_t* frames) const;
+
+private:
+    friend class Device;
+    explicit DxgiDevice(Device* device);
+    ~DxgiDevice() override;
+    Device* device_;
+};
+
 class Device : public Object {
 public:
     // The remaining count includes one reference per live object of the device;
@@ -83,6 +99,9 @@ public:
     uint32_t GetFeatureLevel() const { return featureLevel_; }
     // The adapter the device runs on; adds a reference for the caller.
     Result GetAdapter(Adapter** adapter) const;
+    // The device's display-side interface; adds a reference for the caller.
+    Result QueryDxgiDevice(DxgiDevice** dxgiDevice);
+    uint32_t MaximumFrameLatency() const { return maxFrameLatency_; }
 
     // Objects made by this device that are still alive.
     size_t LiveObjectCount() const { return children_.size(); }
@@ -97,6 +116,7 @@ public:
     uint64_t NextId() { return ++lastId_; }
 
 private:
+    friend class DxgiDevice;
     friend Result CreateDevice(Adapter*, DriverType, uint32_t, const uint32_t*, uint32_t, Device**, uint32_t*,
                                DeviceContext**);
     Device(Adapter* adapter, uint32_t featureLevel);
@@ -114,6 +134,7 @@ private:
     std::map<SamplerKey, SamplerState*> samplers_;
     bool leakReported_ = false;
     uint64_t lastId_ = 0;
+    uint32_t maxFrameLatency_ = 3;
 };
 
 }  // namespace Gpu

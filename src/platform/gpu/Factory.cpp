@@ -58,6 +58,7 @@ Result Adapter::GetDesc(AdapterDesc* desc) const {
     desc->deviceId = description_->deviceId;
     desc->dedicatedVideoMemory = description_->dedicatedVideoMemory;
     desc->flags = description_->software ? AdapterFlag::Software : 0;
+    desc->adapterLuid = description_->luid;
     return Results::Ok;
 }
 

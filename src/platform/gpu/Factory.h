@@ -44,6 +44,7 @@ struct AdapterDesc {
     uint64_t dedicatedSystemMemory = 0;
     uint64_t sharedSystemMemory = 0;
     uint32_t flags = 0;
+    uint64_t adapterLuid = 0;  // locally unique id, stable for the process
 };
 
 struct OutputDesc {

@@ -16,6 +16,8 @@ GlFormat LookUpGlFormat(Format format) {
         case Format::R10G10B10A2Unorm:
             return {GL_RGB10_A2, GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV, 4, false};
         case Format::R8G8B8A8Unorm:
+        // A typeless texture keeps the bytes its typed views write: plain 8-bit storage.
+        case Format::R8G8B8A8Typeless:
             return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4, false};
         case Format::R8G8B8A8UnormSrgb:
             return {GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE, 4, false};
@@ -36,6 +38,9 @@ GlFormat LookUpGlFormat(Format format) {
         case Format::D24UnormS8Uint:
         case Format::R24UnormX8Typeless:
             return {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, 4, true};
+        case Format::D32Float:
+            // Targets attach depth and stencil together, so the float depth carries an unused stencil.
+            return {GL_DEPTH32F_STENCIL8, GL_DEPTH_STENCIL, GL_FLOAT_32_UNSIGNED_INT_24_8_REV, 4, true};
         default:
             return {};
     }

@@ -160,6 +160,9 @@ Result Factory::CreateSwapChain(Device* device, const SwapChainDesc* desc, SwapC
     if (!device || !desc || !swapChain || desc->bufferCount == 0 || !desc->outputWindow) {
         return Results::InvalidCall;
     }
+    if (TestSwitches::IsFailing(TestSwitches::Failure::SwapChain)) {
+        return Results::Fail;
+    }
     const Format f = desc->bufferDesc.format;
     if (f != Format::R8G8B8A8Unorm && f != Format::R8G8B8A8UnormSrgb && f != Format::R16G16B16A16Float &&
         f != Format::R10G10B10A2Unorm && f != Format::B8G8R8A8Unorm && f != Format::B8G8R8A8UnormSrgb) {

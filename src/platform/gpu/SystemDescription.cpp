@@ -18,6 +18,7 @@ std::deque<Result>& Injected() {
 }
 
 uint32_t g_rowPitchPadding = 0;
+bool g_failures[3] = {};
 
 }  // namespace
 
@@ -27,6 +28,7 @@ SystemDescription DefaultSystemDescription() {
     hardware.description = u"OpenGL 4.5 Adapter";
     hardware.vendorId = 0x10005;
     hardware.dedicatedVideoMemory = 256ull << 20;
+    hardware.luid = 0x00000001000012A0ull;
     OutputDescription output;
     output.deviceName = u"\\\\.\\DISPLAY1";
     output.desktop = {0, 0, 1920, 1080};
@@ -47,6 +49,7 @@ SystemDescription DefaultSystemDescription() {
     system.warpAdapter.vendorId = 0x1414;
     system.warpAdapter.deviceId = 0x8c;
     system.warpAdapter.software = true;
+    system.warpAdapter.luid = 0x00000001000012B0ull;
     return system;
 }
 
@@ -62,6 +65,9 @@ void ResetSystemDescription() {
     Current() = DefaultSystemDescription();
     Injected().clear();
     g_rowPitchPadding = 0;
+    for (bool& failing : g_failures) {
+        failing = false;
+    }
 }
 
 namespace TestSwitches {
@@ -80,6 +86,14 @@ void SetDynamicRowPitchPadding(uint32_t bytes) {
 
 uint32_t DynamicRowPitchPadding() {
     return g_rowPitchPadding;
+}
+
+void SetFailure(Failure failure, bool fail) {
+    g_failures[static_cast<int>(failure)] = fail;
+}
+
+bool IsFailing(Failure failure) {
+    return g_failures[static_cast<int>(failure)];
 }
 
 }  // namespace TestSwitches

@@ -27,6 +27,7 @@ struct AdapterDescription {
     uint64_t dedicatedVideoMemory = 0;
     bool software = false;
     bool canCreateDevice = true;
+    uint64_t luid = 0;  // what a headset runtime names its adapter by
     std::vector<OutputDescription> outputs;
 };
 
@@ -55,6 +56,10 @@ void ClearInjectedPresentResults();
 // Pads the row pitch reported by Map(WRITE_DISCARD) of dynamic textures.
 void SetDynamicRowPitchPadding(uint32_t bytes);
 uint32_t DynamicRowPitchPadding();
+// Makes the next creations of that kind fail until switched off (ResetSystemDescription clears them).
+enum class Failure { SwapChain, RenderTargetView, DxgiDeviceQuery };
+void SetFailure(Failure failure, bool fail);
+bool IsFailing(Failure failure);
 }  // namespace TestSwitches
 
 // Layer internal: takes the next injected present result, if any.

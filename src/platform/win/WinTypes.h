@@ -134,6 +134,7 @@ namespace ClassStyle {
 constexpr uint32_t VRedraw = 0x0001u;
 constexpr uint32_t HRedraw = 0x0002u;
 constexpr uint32_t DoubleClicks = 0x0008u;  // the window gets the double-click messages
+constexpr uint32_t OwnDC = 0x0020u;
 constexpr uint32_t ClassDC = 0x0040u;
 constexpr uint32_t SaveBits = 0x0800u;
 }  // namespace ClassStyle

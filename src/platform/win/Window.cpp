@@ -38,7 +38,31 @@ bool IsWithin(WindowHandle inner, WindowHandle outerHandle) {
 Window::Window() : native(new Native) {}
 
 Window::~Window() {
+    if (Window* target = GetSubclassed()) {
+        target->subclassHook = nullptr;
+    }
+    subclassed = nullptr;
     Destroy();
+}
+
+bool Window::Subclass(Window* hook) {
+    if (!handle || !hook || hook == this || hook->handle || subclassHook) {
+        return false;
+    }
+    subclassHook = hook;
+    hook->subclassed = handle;
+    return true;
+}
+
+Window* Window::GetSubclassed() const {
+    return subclassed ? Lookup(subclassed) : nullptr;
+}
+
+intptr_t Window::Deliver(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (subclassHook) {
+        return subclassHook->WindowProc(message, wParam, lParam);
+    }
+    return WindowProc(message, wParam, lParam);
 }
 
 Window* Window::FromHandle(WindowHandle h) {
@@ -109,7 +133,7 @@ void Window::Destroy() {
     }
     State& s = GetState();
     WindowHandle self = handle;
-    WindowProc(Msg::Destroy, 0, 0);
+    Deliver(Msg::Destroy, 0, 0);
     // Children go after their parent has heard of its own destruction.
     std::vector<WindowHandle> children;
     for (WindowHandle h : s.order) {
@@ -123,7 +147,11 @@ void Window::Destroy() {
             w->Destroy();
         }
     }
-    WindowProc(Msg::NcDestroy, 0, 0);
+    Deliver(Msg::NcDestroy, 0, 0);
+    if (subclassHook) {
+        subclassHook->subclassed = nullptr;
+        subclassHook = nullptr;
+    }
     RemoveTimers(self);
     if (s.capture == self) {
         s.capture = nullptr;
@@ -138,6 +166,9 @@ void Window::Destroy() {
 }
 
 Rect Window::GetWindowRect() const {
+    if (Window* target = GetSubclassed()) {
+        return target->GetWindowRect();
+    }
     if ((style & Style::Child) && GetParent()) {
         const Point origin = GetParent()->ClientToScreen(Point{});
         return Rect{outer.left + origin.x, outer.top + origin.y, outer.right + origin.x,
@@ -147,12 +178,18 @@ Rect Window::GetWindowRect() const {
 }
 
 Rect Window::GetClientRect() const {
+    if (Window* target = GetSubclassed()) {
+        return target->GetClientRect();
+    }
     const int w = std::max(0, outer.Width() - insets.left - insets.right);
     const int h = std::max(0, outer.Height() - insets.top - insets.bottom);
     return Rect{0, 0, w, h};
 }
 
 Point Window::ClientToScreen(Point p) const {
+    if (Window* target = GetSubclassed()) {
+        return target->ClientToScreen(p);
+    }
     const Rect r = GetWindowRect();
     return Point{p.x + r.left + insets.left, p.y + r.top + insets.top};
 }
@@ -169,6 +206,9 @@ void Window::ApplyGeometry(const Rect& newOuter, bool sendSize) {
 }
 
 bool Window::SetPlacement(ZOrder order, int x, int y, int width, int height, uint32_t flags) {
+    if (Window* target = GetSubclassed()) {
+        return target->SetPlacement(order, x, y, width, height, flags);
+    }
     if (!handle) {
         return false;
     }
@@ -323,7 +363,10 @@ bool Window::KillTimer(uint32_t id) {
 }
 
 intptr_t Window::SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    return handle ? WindowProc(message, wParam, lParam) : 0;
+    if (Window* target = GetSubclassed()) {
+        return target->SendMessage(message, wParam, lParam);
+    }
+    return handle ? Deliver(message, wParam, lParam) : 0;
 }
 
 bool Window::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -339,6 +382,10 @@ intptr_t Window::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
 }
 
 intptr_t Window::DefaultProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    // A hook's default processing is the subclassed window's own procedure.
+    if (Window* target = GetSubclassed()) {
+        return target->WindowProc(message, wParam, lParam);
+    }
     switch (message) {
         case Msg::Close:
             Destroy();

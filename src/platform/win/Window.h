@@ -95,6 +95,14 @@ public:
     // Frame sizes that a style adds around the client area (left, top, right, bottom).
     static Rect FrameInsets(uint32_t style);
 
+    // Subclassing: hook, a window object that was never created, sees every
+    // message of this window first; its default processing is this window's
+    // own procedure, and its geometry is this window's. One hook per window;
+    // it ends when either side goes.
+    bool Subclass(Window* hook);
+    // The window whose messages this object sees first, or null.
+    Window* GetSubclassed() const;
+
     struct Native;  // the layer's record of the native side
 
 protected:
@@ -110,6 +118,8 @@ private:
     friend struct WindowAccess;
 
     void ApplyGeometry(const Rect& newOuter, bool sendSize);
+    // The procedure that sees a message first: the hook's when there is one.
+    intptr_t Deliver(uint32_t message, uintptr_t wParam, intptr_t lParam);
 
     WindowHandle handle = nullptr;
     WindowHandle parent = nullptr;
@@ -119,6 +129,8 @@ private:
     uint32_t exStyle = 0;
     uint32_t classStyle = 0;
     std::unique_ptr<Native> native;
+    Window* subclassHook = nullptr;
+    WindowHandle subclassed = nullptr;
 };
 
 }  // namespace Win

@@ -1,0 +1,27 @@
+#pragma once
+// Headset runs inside a test: a small simulated headset (tiny eyes and mirror), every process-wide
+// headset state put back afterwards, and reading back an eye's last drawn image.
+#include <gtest/gtest.h>
+
+#include "app/FrameCapture.h"
+
+namespace Tovra {
+namespace Tool {
+class HmdRunMode;
+}
+}  // namespace Tovra
+
+namespace AppTest {
+
+class HeadsetTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// The image the eye's chain last committed.
+bool CaptureEye(Tovra::Tool::HmdRunMode& mode, int eye, Tovra::Tool::CapturedFrame* frame);
+// Pixels of the sample's red cube or blue sphere in a frame.
+int SampleShapePixels(const Tovra::Tool::CapturedFrame& frame);
+
+}  // namespace AppTest
