@@ -220,13 +220,16 @@ TEST_F(ShaderTesterTest, ANewVertexShaderKeepsTheFirstLayout) {
     ASSERT_FALSE(buffer->vertices.empty());
     const int floats = buffer->floatsPerVertex;
     const size_t attributes = buffer->accesses.size();
+    const Renderer::ShaderProgram* const firstLayout = tester->vertexBuffer.layoutProgram;
     tester->testerProperty.vertexShader.value.AssignText("2DScreen");
     tester->testerProperty.vertexShader.changed.Invoke(&tester->testerProperty.vertexShader);
     EXPECT_STREQ(tester->testerProperty.program.GetVertexName().GetText(), "2DScreen");
     EXPECT_TRUE(tester->BuildMesh());
     EXPECT_EQ(buffer->floatsPerVertex, floats);
     EXPECT_EQ(buffer->accesses.size(), attributes);
-    EXPECT_EQ(tester->vertexBuffer.layoutProgram != tester->testerProperty.program.GetProgram(), true);
+    // The layout is not re-pointed at the new program. (The first program may be gone by now and the
+    // new one may sit at its address, so only the stored pointer is compared, never the programs.)
+    EXPECT_EQ(tester->vertexBuffer.layoutProgram, firstLayout);
 }
 
 TEST_F(ShaderTesterTest, GeometryHasTwoWindingsAndWritesOnlyChanges) {

@@ -153,7 +153,11 @@ TEST(SampleGuiClickTest, ALeftClickOnTheButtonRecoloursTheCubeThroughTheScript) 
                      [](const std::string& entry) { return entry.rfind("script:", 0) == 0; });
     ASSERT_NE(previousScript, log.rend());
     EXPECT_EQ(*previousScript, "script:red");
-    EXPECT_NE(std::find(previousScript.base(), firstYellow, "update:red"), firstYellow)
+    // The World updates its members in the order of their addresses, so the watcher may see the
+    // colour before or after the GUI camera's click: either way an update ran in between.
+    EXPECT_NE(std::find_if(previousScript.base(), firstYellow,
+                           [](const std::string& entry) { return entry.rfind("update:", 0) == 0; }),
+              firstYellow)
         << "a World update ran in between";
 
     // The frame drawn after that update shows the cube yellow where it was red.
