@@ -1,0 +1,219 @@
+// The engine classes' Python texts: the text forms, then the classes as scripts use them after the
+// definition steps ran.
+#include "ScriptTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Scene/TransformGroup.h"
+#include "script/CoreModules.h"
+#include "script/EngineClassTexts.h"
+
+using namespace Tovra;
+using Script::EngineClassTexts::ClassMethod;
+using Script::EngineClassTexts::MethodForm;
+using ScriptTest::PyText;
+
+namespace {
+
+TEST(EngineClassTextFormTest, EachMethodFormWritesItsLines) {
+    struct Case {
+        ClassMethod method;
+        const char* text;
+    } cases[] = {
+        {{"EngineAnimation", "Play", MethodForm::Act, "", nullptr},
+         "    def Play(self):\n        EngineAnimation.Play(self.UID )\n"},
+        {{"EngineWorld", "GetTime", MethodForm::Return, "", nullptr},
+         "    def GetTime(self):\n        return EngineWorld.GetTime(self.UID )\n"},
+        {{"EngineTransformGroup", "SetPosition", MethodForm::Act, "s", nullptr},
+         "    def SetPosition(self, arg1):\n        EngineTransformGroup.SetPosition(self.UID , "
+         "str(arg1))\n"},
+        {{"EngineTransformGroup", "GetPosition", MethodForm::Vector3, "", nullptr},
+         "    def GetPosition(self):\n        v = Math3d.Vector3()\n"
+         "        v.FromString( EngineTransformGroup.GetPosition(self.UID ) )\n        return v\n"},
+        {{"EngineTransformGroup", "GetWorldBox", MethodForm::BoundingBox, "", nullptr},
+         "    def GetWorldBox(self):\n        v = BoundingBoxMath.BoundingBox()\n"
+         "        v.FromString( EngineTransformGroup.GetWorldBox(self.UID ) )\n        return v\n"},
+        {{"EngineTransformGroup", "ViewTop", MethodForm::Act, "sa", nullptr},
+         "    def ViewTop(self, arg1, arg2):\n        EngineTransformGroup.ViewTop(self.UID , str(arg1), "
+         "arg2)\n"},
+        {{"EngineCamera", "GetLastPickingObject", MethodForm::Container, "", nullptr},
+         "    def GetLastPickingObject(self):\n        id = EngineCamera.GetLastPickingObject(self.UID )\n"
+         "        if id != 0:\n            return Container(id)\n        return None\n"},
+        {{"EngineCamera", "GetPickedObject", MethodForm::Return, "onnaa", "obj,x,y,usePolygon,getFbxParent"},
+         "    def GetPickedObject(self, obj, x, y, usePolygon, getFbxParent):\n"
+         "        return EngineCamera.GetPickedObject(self.UID , (0 if obj is None else obj.UID), int(x), "
+         "int(y), "
+         "usePolygon, getFbxParent)\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Script::EngineClassTexts::MethodText(c.method), c.text) << c.method.name;
+    }
+}
+
+// Every engine module a class text imports; a module this program does not build is an empty one,
+// so that the texts of the classes without forwarding methods run as they do in the engine.
+const char kInstallModules[] =
+    "import sys, types, importlib\n"
+    "for name in ['EngineTransformGroup', 'EngineRigidMesh', 'EngineCube', 'EngineSphere', "
+    "'EngineAnimation',\n"
+    "             'EngineCamera', 'EngineFbx', 'EngineFbxNodeBase', 'EngineFbxNodeMesh', "
+    "'EngineScriptComponent',\n"
+    "             'EngineWorld', 'EngineSound', 'EngineListener', 'EngineVRDeviceComponent',\n"
+    "             'EngineKinectAvatarComponent', 'EngineKinectImageComponent', "
+    "'EngineKinectSkeletonComponent',\n"
+    "             'EngineGestureComponent', 'EngineMotionDeviceComponent', 'EngineNeuronComponent',\n"
+    "             'EngineTaskYardComponent', 'EngineColorFilter', 'EngineBlur', 'EngineBloom',\n"
+    "             'EngineAntiAliasing', 'EngineEGuiWidget', 'EngineEGuiLabel', 'EngineEGuiTexture',\n"
+    "             'EngineEGuiProgressBar', 'EngineEGuiSlider', 'EngineEGuiButton']:\n"
+    "    try:\n"
+    "        importlib.import_module(name)\n"
+    "    except ImportError:\n"
+    "        sys.modules[name] = types.ModuleType(name)\n";
+
+class EngineClassTextTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ScriptTest::EnsurePython();
+        testing::internal::CaptureStdout();
+        PyObject* component = Script::CoreModules::InitEngineComponent();
+        PyDict_SetItemString(PyImport_GetModuleDict(), "EngineComponent", component);
+        Py_XDECREF(component);
+        Script::PythonGlue::RunCode(kInstallModules);
+        Script::PythonGlue::DefineEngineClasses();
+        testing::internal::GetCapturedStdout();
+    }
+
+    static std::string Eval(const std::string& expression) { return PyText(expression.c_str()); }
+};
+
+}  // namespace
+
+TEST_F(EngineClassTextTest, ArrayAttributesHoldTheirNumberOfPropertyObjects) {
+    struct Case {
+        const char* expression;
+        const char* count;
+        const char* elementClass;
+    } cases[] = {
+        {"FbxNodeMesh(5).PropMaterial", "10", "PropertyMaterial"},
+        {"NeuronComponent(5).PropNeuron", "59", "PropertyNeuron"},
+        {"KinectAvatarComponent(5).PropKinectAvatar", "25", "PropertyKinectAvatar"},
+        {"KinectSkeletonComponent(5).PropSkeleton", "6", "PropertyKinectSkeleton"},
+        {"GestureComponent(5).PropGesture", "6", "PropertyGesture"},
+        {"GestureComponent(5).PropSkeleton", "6", "PropertyKinectSkeleton"},
+    };
+    for (const Case& c : cases) {
+        const std::string list = c.expression;
+        EXPECT_EQ(Eval("len(" + list + ")"), c.count) << list;
+        EXPECT_EQ(
+            Eval("all(type(p).__name__ == '" + std::string(c.elementClass) + "' for p in " + list + ")"),
+            "True")
+            << list;
+        // Each element is an object of its own, all pointing back at the component object.
+        EXPECT_EQ(Eval("(lambda o: len(set(id(p) for p in o) ) == len(o) and all(p.ComponentBase.UID == 5 "
+                       "for p in o))(" +
+                       list + ")"),
+                  "True")
+            << list;
+    }
+}
+
+TEST_F(EngineClassTextTest, ClassesThatSkipTheirBaseConstructorLackWhatItAdds) {
+    struct Case {
+        const char* object;
+        const char* attribute;
+        const char* has;
+    } cases[] = {
+        {"Camera(3)", "PropInstance", "False"},
+        {"World(3)", "PropInstance", "True"},
+        {"Animation(3)", "PropInstance", "False"},
+        {"TransformGroup(3)", "PropInstance", "True"},
+        {"Sphere(3)", "PropRigidMesh", "False"},
+        {"Sphere(3)", "PropMaterial", "False"},
+        {"Cube(3)", "PropRigidMesh", "True"},
+        {"Cube(3)", "PropInstance", "True"},
+        {"FbxNodeMesh(3)", "PropFbxFile", "False"},
+        {"FbxNodeBase(3)", "PropFbxFile", "True"},
+        {"Camera(3)", "PropShadowMap", "True"},
+        {"Fbx(3)", "AnimationList", "True"},
+        {"TaskYardComponent(3)", "PropInstance", "False"},
+        {"EGuiSlider(3)", "EGuiProgressBarPropertyUI", "True"},
+        {"Listener(3)", "PropInstance", "False"},
+        {"MotionDeviceComponent(3)", "PropVRDevice", "True"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Eval(std::string("hasattr(") + c.object + ", '" + c.attribute + "')"), c.has)
+            << c.object << "." << c.attribute;
+    }
+    // They still inherit their bases' methods.
+    EXPECT_EQ(Eval("hasattr(Camera(3), 'OnWork') and isinstance(Camera(3), ContainerComponent)"), "True");
+    EXPECT_EQ(Eval("isinstance(Sphere(3), RigidMesh) and isinstance(ColorFilter(3), ComponentBase)"), "True");
+}
+
+TEST_F(EngineClassTextTest, SliderPropertyObjectOffersTheProgressBarAccessors) {
+    EXPECT_EQ(Eval("type(EGuiSlider(4).PropertyEGuiSlider).__name__"), "PropertyEGuiSlider");
+    for (const char* name : {"Value", "Alpha", "Forward", "Back"}) {
+        EXPECT_EQ(Eval(std::string("hasattr(EGuiSlider(4).PropertyEGuiSlider, 'Set") + name +
+                       "') and hasattr(EGuiSlider(4).PropertyEGuiSlider, 'Get" + name + "')"),
+                  "True")
+            << name;
+    }
+    EXPECT_EQ(Eval("'EGuiProgressBar' in PropertyEGuiSlider.GetValue.__code__.co_consts"), "True");
+}
+
+TEST_F(EngineClassTextTest, ConstructedFromAnotherObjectTakesItsUid) {
+    const char* classes[] = {"TransformGroup",
+                             "RigidMesh",
+                             "Cube",
+                             "Sphere",
+                             "Animation",
+                             "Camera",
+                             "Fbx",
+                             "FbxNodeMesh",
+                             "World",
+                             "Sound",
+                             "Listener",
+                             "GestureComponent",
+                             "NeuronComponent",
+                             "TaskYardComponent",
+                             "EGuiSlider",
+                             "EGuiButton",
+                             "ColorFilter",
+                             "AntiAliasing"};
+    for (const char* name : classes) {
+        EXPECT_EQ(Eval(std::string(name) + "(World(77)).UID"), "77") << name;
+        EXPECT_EQ(Eval(std::string(name) + "(12).UID"), "12") << name;
+    }
+}
+
+TEST_F(EngineClassTextTest, PropertyObjectsReachTheTransformGroup) {
+    WorldTest::WorldScene scene;
+    Component::Container* child = scene.Child();
+    auto* group = static_cast<Scene::TransformGroup*>(child->GetComponentBySlot(0));
+    const std::string object = "TransformGroup(" + std::to_string(group->GetId()) + ")";
+    // The setter's format returns nothing.
+    EXPECT_EQ(Eval(object + ".PropTransform.SetPosition(Math3d.Vector3(1.5, -2, 3))"), "None");
+    EXPECT_FLOAT_EQ(group->transform.position.value.x, 1.5f);
+    EXPECT_FLOAT_EQ(group->transform.position.value.y, -2.0f);
+    EXPECT_FLOAT_EQ(group->transform.position.value.z, 3.0f);
+    group->transform.position.value.z = 7.25f;
+    EXPECT_EQ(Eval("str(" + object + ".PropTransform.GetPosition())"), "1.5,-2.0,7.25");
+    // An unknown id reaches no group and changes nothing.
+    EXPECT_EQ(Eval("TransformGroup(999999).PropTransform.SetPosition(Math3d.Vector3(1, 1, 1))"), "None");
+    EXPECT_FLOAT_EQ(group->transform.position.value.x, 1.5f);
+}
+
+TEST_F(EngineClassTextTest, AFailingTextLeavesTheFollowingClassesDefined) {
+    testing::internal::CaptureStdout();
+    Script::PythonGlue::RunCode(
+        "del Camera, Fbx, World\n"
+        "sys.modules['EngineCamera'] = None\n");
+    Script::PythonGlue::DefineEngineClasses();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("EngineCamera"), std::string::npos);
+    EXPECT_EQ(Eval("'Camera' in globals()"), "False");
+    EXPECT_EQ(Eval("'PropertyShadowMap' in globals() and 'Fbx' in globals() and 'World' in globals()"),
+              "True");
+    EXPECT_EQ(Eval("World(8).UID"), "8");
+}
