@@ -9,6 +9,7 @@
 #include "script/ContainerApi.h"
 #include "script/CoreModules.h"
 #include "script/PythonGlue.h"
+#include "script/QXApiPythonColumns.h"
 
 namespace Tovra {
 namespace Script {
