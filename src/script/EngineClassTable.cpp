@@ -119,39 +119,45 @@ const ComponentClass kTransformGroup = {"TransformGroup",
                                         "ContainerComponent",
                                         {"EngineTransformGroup"},
                                         {{"PropTransform", &kPropertyTransform, 0}},
-                                        EngineClassMethods::kTransformGroup};
+                                        EngineClassMethods::kTransformGroup,
+                                        EngineClassMethods::kTransformGroupOwn};
 const ComponentClass kRigidMesh = {
     "RigidMesh",
     "ContainerComponent",
     "ContainerComponent",
     {"EngineRigidMesh"},
     {{"PropRigidMesh", &kPropertyRigidMesh, 0}, {"PropMaterial", &kPropertyMaterial, 0}},
-    EngineClassMethods::kRigidMesh};
+    EngineClassMethods::kRigidMesh,
+    nullptr};
 const ComponentClass kCube = {"Cube",
                               "RigidMesh",
                               "RigidMesh",
                               {"EngineRigidMesh", "EngineCube"},
                               {{"PropCube", &kPropertyCube, 0}},
-                              EngineClassMethods::kCube};
+                              EngineClassMethods::kCube,
+                              nullptr};
 const ComponentClass kSphere = {"Sphere",
                                 "RigidMesh",
                                 "ComponentBase",
                                 {"EngineRigidMesh", "EngineSphere"},
                                 {{"PropSphere", &kPropertySphere, 0}},
-                                EngineClassMethods::kSphere};
+                                EngineClassMethods::kSphere,
+                                nullptr};
 const ComponentClass kAnimation = {"Animation",
                                    "ContainerComponent",
                                    "ComponentBase",
                                    {"EngineAnimation"},
                                    {{"PropAnimation", &kPropertyAnimation, 0}},
-                                   EngineClassMethods::kAnimation};
+                                   EngineClassMethods::kAnimation,
+                                   nullptr};
 const ComponentClass kCamera = {
     "Camera",
     "ContainerComponent",
     "ComponentBase",
     {"EngineCamera"},
     {{"PropCamera", &kPropertyCamera, 0}, {"PropShadowMap", &kPropertyShadowMap, 0}},
-    EngineClassMethods::kCamera};
+    EngineClassMethods::kCamera,
+    EngineClassMethods::kCameraOwn};
 const ComponentClass kFbx = {"Fbx",
                              "ContainerComponent",
                              "ComponentBase",
@@ -159,68 +165,79 @@ const ComponentClass kFbx = {"Fbx",
                              {{"PropFbxFile", &kPropertyFbxFile, 0},
                               {"PropFbxAnimation", &kPropertyFbxAnimation, 0},
                               {"AnimationList", &kPropertyFbxAnimationList, 0}},
-                             EngineClassMethods::kFbx};
+                             EngineClassMethods::kFbx,
+                             nullptr};
 const ComponentClass kFbxNodeBase = {"FbxNodeBase",
                                      "ContainerComponent",
                                      "ComponentBase",
                                      {"EngineFbxNodeBase"},
                                      {{"PropFbxFile", &kPropertyFbxFile, 0}},
-                                     EngineClassMethods::kFbxNodeBase};
+                                     EngineClassMethods::kFbxNodeBase,
+                                     nullptr};
 const ComponentClass kFbxNodeMesh = {
     "FbxNodeMesh",
     "FbxNodeBase",
     "ComponentBase",
     {"EngineFbxNodeBase", "EngineFbxNodeMesh"},
     {{"PropFbxNodeMesh", &kPropertyFbxNodeMesh, 0}, {"PropMaterial", &kPropertyMaterial, 10}},
-    EngineClassMethods::kFbxNodeMesh};
+    EngineClassMethods::kFbxNodeMesh,
+    nullptr};
 const ComponentClass kScriptComponent = {"ScriptComponent",
                                          "ContainerComponent",
                                          "ComponentBase",
                                          {"EngineScriptComponent"},
                                          {{"PropScript", &kPropertyScript, 0}},
-                                         EngineClassMethods::kScriptComponent};
+                                         EngineClassMethods::kScriptComponent,
+                                         nullptr};
 const ComponentClass kWorld = {"World",
                                "ContainerComponent",
                                "ContainerComponent",
                                {"EngineWorld"},
                                {{"PropFog", &kPropertyFog, 0}},
-                               EngineClassMethods::kWorld};
+                               EngineClassMethods::kWorld,
+                               nullptr};
 const ComponentClass kSound = {"Sound",
                                "ContainerComponent",
                                "ContainerComponent",
                                {"EngineSound"},
                                {{"PropSound", &kPropertySound, 0}},
-                               EngineClassMethods::kSound};
+                               EngineClassMethods::kSound,
+                               nullptr};
 const ComponentClass kListener = {"Listener",
                                   "ComponentBase",
                                   "ComponentBase",
                                   {"EngineListener"},
                                   {{"PropListener", &kPropertyListener, 0}},
-                                  EngineClassMethods::kListener};
+                                  EngineClassMethods::kListener,
+                                  nullptr};
 const ComponentClass kVRDeviceComponent = {"VRDeviceComponent",
                                            "ContainerComponent",
                                            "ContainerComponent",
                                            {"EngineVRDeviceComponent"},
                                            {{"PropVRDevice", &kPropertyVRDevice, 0}},
-                                           EngineClassMethods::kVRDeviceComponent};
+                                           EngineClassMethods::kVRDeviceComponent,
+                                           nullptr};
 const ComponentClass kKinectAvatarComponent = {"KinectAvatarComponent",
                                                "VRDeviceComponent",
                                                "VRDeviceComponent",
                                                {"EngineVRDeviceComponent", "EngineKinectAvatarComponent"},
                                                {{"PropKinectAvatar", &kPropertyKinectAvatar, 25}},
-                                               EngineClassMethods::kKinectAvatarComponent};
+                                               EngineClassMethods::kKinectAvatarComponent,
+                                               nullptr};
 const ComponentClass kKinectImageComponent = {"KinectImageComponent",
                                               "VRDeviceComponent",
                                               "VRDeviceComponent",
                                               {"EngineVRDeviceComponent", "EngineKinectImageComponent"},
                                               {{"PropKinectImage", &kPropertyKinectImage, 0}},
-                                              EngineClassMethods::kKinectImageComponent};
+                                              EngineClassMethods::kKinectImageComponent,
+                                              nullptr};
 const ComponentClass kKinectSkeletonComponent = {"KinectSkeletonComponent",
                                                  "VRDeviceComponent",
                                                  "VRDeviceComponent",
                                                  {"EngineVRDeviceComponent", "EngineKinectSkeletonComponent"},
                                                  {{"PropSkeleton", &kPropertyKinectSkeleton, 6}},
-                                                 EngineClassMethods::kKinectSkeletonComponent};
+                                                 EngineClassMethods::kKinectSkeletonComponent,
+                                                 nullptr};
 const ComponentClass kGestureComponent = {"GestureComponent",
                                           "VRDeviceComponent",
                                           "VRDeviceComponent",
@@ -228,85 +245,99 @@ const ComponentClass kGestureComponent = {"GestureComponent",
                                           {{"PropGBD", &kPropertyGBD, 0},
                                            {"PropGesture", &kPropertyGesture, 6},
                                            {"PropSkeleton", &kPropertyKinectSkeleton, 6}},
-                                          EngineClassMethods::kGestureComponent};
+                                          EngineClassMethods::kGestureComponent,
+                                          nullptr};
 const ComponentClass kMotionDeviceComponent = {"MotionDeviceComponent",
                                                "VRDeviceComponent",
                                                "VRDeviceComponent",
                                                {"EngineVRDeviceComponent", "EngineMotionDeviceComponent"},
                                                {},
-                                               EngineClassMethods::kMotionDeviceComponent};
+                                               EngineClassMethods::kMotionDeviceComponent,
+                                               nullptr};
 const ComponentClass kNeuronComponent = {"NeuronComponent",
                                          "VRDeviceComponent",
                                          "VRDeviceComponent",
                                          {"EngineVRDeviceComponent", "EngineNeuronComponent"},
                                          {{"PropNeuron", &kPropertyNeuron, 59}},
-                                         EngineClassMethods::kNeuronComponent};
+                                         EngineClassMethods::kNeuronComponent,
+                                         nullptr};
 const ComponentClass kTaskYardComponent = {"TaskYardComponent",
                                            "ContainerComponent",
                                            "ComponentBase",
                                            {"EngineTaskYardComponent"},
                                            {},
-                                           EngineClassMethods::kTaskYardComponent};
+                                           EngineClassMethods::kTaskYardComponent,
+                                           nullptr};
 const ComponentClass kEGuiWidget = {"EGuiWidget",
                                     "ContainerComponent",
                                     "ContainerComponent",
                                     {"EngineEGuiWidget"},
                                     {{"PropertyEGuiWidget", &kPropertyEGuiWidget, 0}},
-                                    EngineClassMethods::kEGuiWidget};
+                                    EngineClassMethods::kEGuiWidget,
+                                    nullptr};
 const ComponentClass kEGuiLabel = {"EGuiLabel",
                                    "EGuiWidget",
                                    "EGuiWidget",
                                    {"EngineEGuiLabel"},
                                    {{"PropertyEGuiLabel", &kPropertyEGuiLabel, 0}},
-                                   EngineClassMethods::kEGuiLabel};
+                                   EngineClassMethods::kEGuiLabel,
+                                   nullptr};
 const ComponentClass kEGuiTexture = {"EGuiTexture",
                                      "EGuiWidget",
                                      "EGuiWidget",
                                      {"EngineEGuiTexture"},
                                      {{"PropertyEGuiTexture", &kPropertyEGuiTexture, 0}},
-                                     EngineClassMethods::kEGuiTexture};
+                                     EngineClassMethods::kEGuiTexture,
+                                     nullptr};
 const ComponentClass kEGuiProgressBar = {"EGuiProgressBar",
                                          "ContainerComponent",
                                          "ContainerComponent",
                                          {"EngineEGuiProgressBar"},
                                          {{"EGuiProgressBarPropertyUI", &kEGuiProgressBarPropertyUI, 0}},
-                                         EngineClassMethods::kEGuiProgressBar};
+                                         EngineClassMethods::kEGuiProgressBar,
+                                         nullptr};
 const ComponentClass kEGuiSlider = {"EGuiSlider",
                                     "EGuiProgressBar",
                                     "EGuiProgressBar",
                                     {"EngineEGuiSlider"},
                                     {{"PropertyEGuiSlider", &kPropertyEGuiSlider, 0}},
-                                    EngineClassMethods::kEGuiSlider};
+                                    EngineClassMethods::kEGuiSlider,
+                                    nullptr};
 const ComponentClass kEGuiButton = {"EGuiButton",
                                     "ContainerComponent",
                                     "ContainerComponent",
                                     {"EngineEGuiButton"},
                                     {{"EGuiButtonPropertyUI", &kEGuiButtonPropertyUI, 0}},
-                                    EngineClassMethods::kEGuiButton};
+                                    EngineClassMethods::kEGuiButton,
+                                    nullptr};
 const ComponentClass kColorFilter = {"ColorFilter",
                                      "ComponentBase",
                                      "ComponentBase",
                                      {"EngineColorFilter"},
                                      {{"PropColorFilter", &kPropertyColorFilter, 0}},
-                                     EngineClassMethods::kColorFilter};
+                                     EngineClassMethods::kColorFilter,
+                                     nullptr};
 const ComponentClass kBlur = {"Blur",
                               "ComponentBase",
                               "ComponentBase",
                               {"EngineBlur"},
                               {{"PropBlur", &kPropertyBlur, 0}},
-                              EngineClassMethods::kBlur};
+                              EngineClassMethods::kBlur,
+                              nullptr};
 const ComponentClass kBloom = {"Bloom",
                                "ComponentBase",
                                "ComponentBase",
                                {"EngineBloom"},
                                {{"PropBloom", &kPropertyBloom, 0}},
-                               EngineClassMethods::kBloom};
+                               EngineClassMethods::kBloom,
+                               nullptr};
 const ComponentClass kAntiAliasing = {"AntiAliasing",
                                       "ComponentBase",
                                       "ComponentBase",
                                       {"EngineAntiAliasing"},
                                       {{"PropAntiAliasing", &kPropertyAntiAliasing, 0}},
-                                      EngineClassMethods::kAntiAliasing};
+                                      EngineClassMethods::kAntiAliasing,
+                                      nullptr};
 
 }  // namespace
 

@@ -1,5 +1,8 @@
 #include "script/EngineClassTexts.h"
 
+#include <cstring>
+#include <vector>
+
 #include "script/PythonGlue.h"
 
 namespace Tovra {
@@ -8,17 +11,19 @@ namespace EngineClassTexts {
 
 namespace {
 
-const char* RecordClass(MethodForm form) {
+using PyRows::ClassForm;
+
+const char* RecordClass(ClassForm form) {
     switch (form) {
-        case MethodForm::Vector3:
+        case ClassForm::Vector3:
             return "Math3d.Vector3";
-        case MethodForm::Vector4:
+        case ClassForm::Vector4:
             return "Math3d.Vector4";
-        case MethodForm::Quaternion:
+        case ClassForm::Quaternion:
             return "Math3d.Quaternion";
-        case MethodForm::Matrix:
+        case ClassForm::Matrix:
             return "Math3d.Matrix";
-        case MethodForm::BoundingBox:
+        case ClassForm::Box:
             return "BoundingBoxMath.BoundingBox";
         default:
             return nullptr;
@@ -26,7 +31,7 @@ const char* RecordClass(MethodForm form) {
 }
 
 // The method's parameter names: the given ones, else arg1, arg2...
-std::string ParameterName(const ClassMethod& method, int index) {
+std::string ParameterName(const OwnMethod& method, int index) {
     if (method.parameterNames == nullptr) {
         return "arg" + std::to_string(index + 1);
     }
@@ -65,7 +70,7 @@ std::string PropertyClassText(const PropertyClass& propertyClass) {
     return text + propertyClass.accessors();
 }
 
-std::string MethodText(const ClassMethod& method) {
+std::string MethodText(const OwnMethod& method) {
     const std::string arguments = method.arguments != nullptr ? method.arguments : "";
     std::string head = std::string("    def ") + method.name + "(self";
     std::string call = std::string(method.module) + "." + method.name + "(self.UID ";
@@ -81,14 +86,24 @@ std::string MethodText(const ClassMethod& method) {
                " )\n        return v\n";
     }
     switch (method.form) {
-        case MethodForm::Act:
+        case ClassForm::Act:
             return head + "        " + call + "\n";
-        case MethodForm::Container:
+        case ClassForm::Container:
             return head + "        id = " + call +
                    "\n        if id != 0:\n            return Container(id)\n" + "        return None\n";
-        default:
+        case ClassForm::Return:
             return head + "        return " + call + "\n";
+        default:
+            return std::string();
     }
+}
+
+std::string MethodText(const PyRows::ClassMethod& row) {
+    std::string arguments;
+    for (int i = 0; i < row.argumentCount; ++i) {
+        arguments += (row.vectorMask >> i & 1u) != 0 ? Pass::Text : Pass::AsIs;
+    }
+    return MethodText(OwnMethod{row.module, row.name, row.form, arguments.c_str(), nullptr});
 }
 
 std::string ComponentClassText(const ComponentClass& componentClass) {
@@ -116,9 +131,27 @@ std::string ComponentClassText(const ComponentClass& componentClass) {
             text += "            " + self + ".append(" + made + ")\n";
         }
     }
-    if (componentClass.methods != nullptr) {
-        for (const ClassMethod* method = componentClass.methods; method->module != nullptr; ++method) {
-            text += MethodText(*method);
+    const OwnMethod* own = componentClass.ownMethods;
+    std::vector<bool> placed;
+    for (const OwnMethod* method = own; method != nullptr && method->module != nullptr; ++method) {
+        placed.push_back(false);
+    }
+    for (const PyRows::ClassMethod* row = componentClass.methods; row != nullptr && row->module != nullptr;
+         ++row) {
+        if (row->form != ClassForm::OwnMethod) {
+            text += MethodText(*row);
+            continue;
+        }
+        for (size_t i = 0; i < placed.size(); ++i) {
+            if (std::strcmp(own[i].name, row->name) == 0) {
+                text += MethodText(own[i]);
+                placed[i] = true;
+            }
+        }
+    }
+    for (size_t i = 0; i < placed.size(); ++i) {
+        if (!placed[i]) {
+            text += MethodText(own[i]);
         }
     }
     return text;

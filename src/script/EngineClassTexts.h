@@ -5,6 +5,8 @@
 // module.
 #include <string>
 
+#include "script/QXApiPythonColumns.h"
+
 namespace Tovra {
 namespace Script {
 namespace EngineClassTexts {
@@ -22,19 +24,7 @@ struct PropertyAttribute {
     int count;  // 0: one object; N: a list of N, all making the same calls
 };
 
-// What a forwarding method does with the module function's result.
-enum class MethodForm {
-    Act,      // calls, returns nothing
-    Return,   // returns the module's result
-    Vector3,  // the comma text read into a Math3d.Vector3 (and the others alike)
-    Vector4,
-    Quaternion,
-    Matrix,
-    BoundingBox,  // BoundingBoxMath.BoundingBox
-    Container,    // Container(id), None for id 0
-};
-
-// One letter per argument after the id, how the method passes its parameter on.
+// One letter per argument after the id, how a method passes its parameter on.
 namespace Pass {
 constexpr char AsIs = 'a';
 constexpr char Text = 's';     // str(parameter): vectors, quaternions
@@ -42,10 +32,12 @@ constexpr char Object = 'o';   // 0 for None, else the object's UID
 constexpr char Integer = 'n';  // int(parameter)
 }  // namespace Pass
 
-struct ClassMethod {
-    const char* module;  // "EngineTransformGroup"; null ends the list
+// A forwarding method that its class text states itself, where the rows cannot say it: its row's
+// form is OwnMethod, or it forwards to another class's module.
+struct OwnMethod {
+    const char* module;  // "EngineCamera"; null ends the list
     const char* name;    // the module function's name, also the method's
-    MethodForm form;
+    PyRows::ClassForm form;
     const char* arguments;       // the Pass letters
     const char* parameterNames;  // comma-separated; null: arg1, arg2 and so on
 };
@@ -56,7 +48,10 @@ struct ComponentClass {
     const char* constructorBase;  // whose __init__ the constructor calls, not always the base's
     const char* imports[3];       // modules, in order; null ends the list
     PropertyAttribute attributes[4];
-    const ClassMethod* methods;  // null, or a list ended by a null module
+    // The module's rows in method-table order, ended by a null module: a row of form OwnMethod
+    // takes the own method of its name; own methods no row names follow the rows.
+    const PyRows::ClassMethod* methods;
+    const OwnMethod* ownMethods;  // null, or a list ended by a null module
 };
 
 // One definition step: its property classes (null ends the list), then its component class if any.
@@ -67,7 +62,9 @@ struct ClassStep {
 
 std::string PropertyClassText(const PropertyClass& propertyClass);
 std::string ComponentClassText(const ComponentClass& componentClass);
-std::string MethodText(const ClassMethod& method);
+std::string MethodText(const OwnMethod& method);
+// The method a row describes; empty for a row without one (NoMethod, OwnMethod).
+std::string MethodText(const PyRows::ClassMethod& row);
 // Runs each text of the step on its own: a text that fails has printed its error, the next runs.
 void RunStep(const ClassStep& step);
 

@@ -5,43 +5,46 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "Component/ContainerComponent.h"
 #include "Scene/TransformGroup.h"
 #include "script/CoreModules.h"
 #include "script/EngineClassTexts.h"
+#include "script/EngineModules.h"
 
 using namespace Tovra;
-using Script::EngineClassTexts::ClassMethod;
-using Script::EngineClassTexts::MethodForm;
+using Script::EngineClassTexts::OwnMethod;
+using Script::PyRows::ClassForm;
 using ScriptTest::PyText;
 
 namespace {
 
 TEST(EngineClassTextFormTest, EachMethodFormWritesItsLines) {
     struct Case {
-        ClassMethod method;
+        OwnMethod method;
         const char* text;
     } cases[] = {
-        {{"EngineAnimation", "Play", MethodForm::Act, "", nullptr},
+        {{"EngineAnimation", "Play", ClassForm::Act, "", nullptr},
          "    def Play(self):\n        EngineAnimation.Play(self.UID )\n"},
-        {{"EngineWorld", "GetTime", MethodForm::Return, "", nullptr},
+        {{"EngineWorld", "GetTime", ClassForm::Return, "", nullptr},
          "    def GetTime(self):\n        return EngineWorld.GetTime(self.UID )\n"},
-        {{"EngineTransformGroup", "SetPosition", MethodForm::Act, "s", nullptr},
+        {{"EngineTransformGroup", "SetPosition", ClassForm::Act, "s", nullptr},
          "    def SetPosition(self, arg1):\n        EngineTransformGroup.SetPosition(self.UID , "
          "str(arg1))\n"},
-        {{"EngineTransformGroup", "GetPosition", MethodForm::Vector3, "", nullptr},
+        {{"EngineTransformGroup", "GetPosition", ClassForm::Vector3, "", nullptr},
          "    def GetPosition(self):\n        v = Math3d.Vector3()\n"
          "        v.FromString( EngineTransformGroup.GetPosition(self.UID ) )\n        return v\n"},
-        {{"EngineTransformGroup", "GetWorldBox", MethodForm::BoundingBox, "", nullptr},
+        {{"EngineTransformGroup", "GetWorldBox", ClassForm::Box, "", nullptr},
          "    def GetWorldBox(self):\n        v = BoundingBoxMath.BoundingBox()\n"
          "        v.FromString( EngineTransformGroup.GetWorldBox(self.UID ) )\n        return v\n"},
-        {{"EngineTransformGroup", "ViewTop", MethodForm::Act, "sa", nullptr},
+        {{"EngineTransformGroup", "ViewTop", ClassForm::Act, "sa", nullptr},
          "    def ViewTop(self, arg1, arg2):\n        EngineTransformGroup.ViewTop(self.UID , str(arg1), "
          "arg2)\n"},
-        {{"EngineCamera", "GetLastPickingObject", MethodForm::Container, "", nullptr},
+        {{"EngineCamera", "GetLastPickingObject", ClassForm::Container, "", nullptr},
          "    def GetLastPickingObject(self):\n        id = EngineCamera.GetLastPickingObject(self.UID )\n"
          "        if id != 0:\n            return Container(id)\n        return None\n"},
-        {{"EngineCamera", "GetPickedObject", MethodForm::Return, "onnaa", "obj,x,y,usePolygon,getFbxParent"},
+        {{"EngineCamera", "GetPickedObject", ClassForm::Return, "onnaa", "obj,x,y,usePolygon,getFbxParent"},
          "    def GetPickedObject(self, obj, x, y, usePolygon, getFbxParent):\n"
          "        return EngineCamera.GetPickedObject(self.UID , (0 if obj is None else obj.UID), int(x), "
          "int(y), "
@@ -52,35 +55,35 @@ TEST(EngineClassTextFormTest, EachMethodFormWritesItsLines) {
     }
 }
 
-// Every engine module a class text imports; a module this program does not build is an empty one,
-// so that the texts of the classes without forwarding methods run as they do in the engine.
-const char kInstallModules[] =
-    "import sys, types, importlib\n"
-    "for name in ['EngineTransformGroup', 'EngineRigidMesh', 'EngineCube', 'EngineSphere', "
-    "'EngineAnimation',\n"
-    "             'EngineCamera', 'EngineFbx', 'EngineFbxNodeBase', 'EngineFbxNodeMesh', "
-    "'EngineScriptComponent',\n"
-    "             'EngineWorld', 'EngineSound', 'EngineListener', 'EngineVRDeviceComponent',\n"
-    "             'EngineKinectAvatarComponent', 'EngineKinectImageComponent', "
-    "'EngineKinectSkeletonComponent',\n"
-    "             'EngineGestureComponent', 'EngineMotionDeviceComponent', 'EngineNeuronComponent',\n"
-    "             'EngineTaskYardComponent', 'EngineColorFilter', 'EngineBlur', 'EngineBloom',\n"
-    "             'EngineAntiAliasing', 'EngineEGuiWidget', 'EngineEGuiLabel', 'EngineEGuiTexture',\n"
-    "             'EngineEGuiProgressBar', 'EngineEGuiSlider', 'EngineEGuiButton']:\n"
-    "    try:\n"
-    "        importlib.import_module(name)\n"
-    "    except ImportError:\n"
-    "        sys.modules[name] = types.ModuleType(name)\n";
+// The engine's modules, as the engine's module table would create them at the first import.
+void InstallEngineModules() {
+    PyObject* modules = PyImport_GetModuleDict();
+#define VL_ENGINE_MODULE(Class)                                          \
+    if (PyObject* module = Script::EngineModules::InitEngine##Class()) { \
+        PyDict_SetItemString(modules, "Engine" #Class, module);          \
+        Py_DECREF(module);                                               \
+    }
+    VL_ENGINE_MODULE(TransformGroup)
+#include "script/EngineEmptyModuleList.inc"
+#undef VL_ENGINE_MODULE
+    PyObject* component = Script::CoreModules::InitEngineComponent();
+    PyDict_SetItemString(modules, "EngineComponent", component);
+    Py_XDECREF(component);
+    // Modules not built yet: empty ones, so that their classes' texts run.
+    Script::PythonGlue::RunCode(
+        "import sys, types\n"
+        "for name in ['EngineCamera', 'EngineWorld', 'EngineScriptComponent', 'EngineAnimation', "
+        "'EngineFbx',\n"
+        "             'EngineSound', 'EngineTaskYardComponent']:\n"
+        "    sys.modules[name] = types.ModuleType(name)\n");
+}
 
 class EngineClassTextTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ScriptTest::EnsurePython();
         testing::internal::CaptureStdout();
-        PyObject* component = Script::CoreModules::InitEngineComponent();
-        PyDict_SetItemString(PyImport_GetModuleDict(), "EngineComponent", component);
-        Py_XDECREF(component);
-        Script::PythonGlue::RunCode(kInstallModules);
+        InstallEngineModules();
         Script::PythonGlue::DefineEngineClasses();
         testing::internal::GetCapturedStdout();
     }
@@ -207,6 +210,7 @@ TEST_F(EngineClassTextTest, PropertyObjectsReachTheTransformGroup) {
 TEST_F(EngineClassTextTest, AFailingTextLeavesTheFollowingClassesDefined) {
     testing::internal::CaptureStdout();
     Script::PythonGlue::RunCode(
+        "import sys\n"
         "del Camera, Fbx, World\n"
         "sys.modules['EngineCamera'] = None\n");
     Script::PythonGlue::DefineEngineClasses();
@@ -216,4 +220,59 @@ TEST_F(EngineClassTextTest, AFailingTextLeavesTheFollowingClassesDefined) {
     EXPECT_EQ(Eval("'PropertyShadowMap' in globals() and 'Fbx' in globals() and 'World' in globals()"),
               "True");
     EXPECT_EQ(Eval("World(8).UID"), "8");
+    // Put back for the cases after this one in the same process.
+    InstallEngineModules();
+    testing::internal::CaptureStdout();
+    Script::PythonGlue::DefineEngineClasses();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Eval("Camera(8).UID"), "8");
+}
+
+// A component that keeps the commands it was given.
+class CommandKeeper : public Component::ContainerComponent {
+public:
+    bool RunCommand(const char* command) override {
+        commands.push_back(command);
+        return true;
+    }
+    std::vector<std::string> commands;
+};
+
+TEST_F(EngineClassTextTest, TransformGroupForwardsEveryModuleFunctionButTheHitTests) {
+    EXPECT_EQ(Eval("sorted(n for n in dir(EngineTransformGroup) if not n.startswith('_') and "
+                   "not hasattr(TransformGroup, n))"),
+              "['FindNearCollision', 'FindNearestCollision']");
+    EXPECT_EQ(Eval("len([n for n in TransformGroup.__dict__ if not n.startswith('_')])"), "38");
+    EXPECT_EQ(Eval("'OnWork' in TransformGroup.__dict__"), "True");
+}
+
+TEST_F(EngineClassTextTest, TransformGroupMethodsBuildRecordsFromTheCommaTexts) {
+    WorldTest::WorldScene scene;
+    Component::Container* child = scene.Child();
+    auto* group = static_cast<Scene::TransformGroup*>(child->GetComponentBySlot(0));
+    const std::string object = "TransformGroup(" + std::to_string(group->GetId()) + ")";
+    // An unknown id: a quaternion of four zeros, not the identity.
+    EXPECT_EQ(Eval("type(TransformGroup(999999).GetRotation()).__name__"), "Quaternion");
+    EXPECT_EQ(Eval("str(TransformGroup(999999).GetRotation())"), "0.0,0.0,0.0,0.0");
+    // Vector arguments go as their str(); a three-number rotation text sets w to 0.
+    EXPECT_EQ(Eval(object + ".SetPosition(Math3d.Vector3(1, 2, 3))"), "None");
+    EXPECT_EQ(Eval("str(" + object + ".GetLocalPosition())"), "1.0,2.0,3.0");
+    EXPECT_EQ(Eval(object + ".SetLocalRotation('0,0,0.5')"), "None");
+    EXPECT_EQ(Eval("str(" + object + ".GetLocalRotation())"), "0.0,0.0,0.5,0.0");
+    EXPECT_EQ(Eval(object + ".SetLocalRotation(Math3d.Quaternion())"), "None");
+    EXPECT_EQ(Eval("type(" + object + ".LocalToWorldPosition(Math3d.Vector3(1, 0, 0))).__name__"), "Vector3");
+    EXPECT_EQ(Eval("str(" + object +
+                   ".LocalToWorldPosition(Math3d.Vector3(1, 0, 0))) == "
+                   "EngineTransformGroup.LocalToWorldPosition(" +
+                   std::to_string(group->GetId()) + ", '1,0,0')"),
+              "True");
+    EXPECT_EQ(Eval("type(" + object + ".GetWorldBox()).__name__"), "BoundingBox");
+    EXPECT_EQ(Eval("type(" + object + ".IsVisible()).__name__"), "int");
+    EXPECT_EQ(Eval(object + ".MoveForward(0.0)"), "None");
+}
+
+TEST_F(EngineClassTextTest, TransformGroupOnWorkReachesTheContainerComponentCommand) {
+    CommandKeeper keeper;
+    EXPECT_EQ(Eval("TransformGroup(" + std::to_string(keeper.GetId()) + ").OnWork('x')"), "1");
+    EXPECT_EQ(keeper.commands, std::vector<std::string>{"x"});
 }
