@@ -55,6 +55,60 @@ TEST(EngineClassTextFormTest, EachMethodFormWritesItsLines) {
     }
 }
 
+std::string FakeAccessors() {
+    return "    def GetX(self):\n        return 0\n";
+}
+
+TEST(EngineClassTextFormTest, PropertyClassHasItsHeadThenTheAccessors) {
+    const Script::EngineClassTexts::PropertyClass tag = {"PropertyTag", "owner", &FakeAccessors};
+    EXPECT_EQ(Script::EngineClassTexts::PropertyClassText(tag),
+              "class PropertyTag(PropertyGroup) :\n"
+              "    def __init__(self, owner):\n"
+              "        PropertyGroup.__init__(self, owner)\n"
+              "    def GetX(self):\n        return 0\n");
+}
+
+// Imports, class line, constructor with its base and property objects, then the rows' methods in
+// order: a row without a method is left out, an own method takes its row's place and one that no
+// row names comes last.
+TEST(EngineClassTextFormTest, ComponentClassLinesComeInTheirOrder) {
+    const Script::EngineClassTexts::PropertyClass tag = {"PropertyTag", "owner", &FakeAccessors};
+    const Script::PyRows::ClassMethod rows[] = {
+        {"EngineThing", "Get", ClassForm::Return, 0, 0},
+        {"EngineThing", "Hit", ClassForm::NoMethod, 2, 3},
+        {"EngineThing", "Pick", ClassForm::OwnMethod, 1, 0},
+        {"EngineThing", "Put", ClassForm::Act, 2, 2},
+        {},
+    };
+    const OwnMethod own[] = {
+        {"EngineOther", "Work", ClassForm::Return, "a", nullptr},
+        {"EngineThing", "Pick", ClassForm::Return, "o", "obj"},
+        {},
+    };
+    const Script::EngineClassTexts::ComponentClass thing = {"Thing",
+                                                            "Base",
+                                                            "ComponentBase",
+                                                            {"EngineBase", "EngineThing"},
+                                                            {{"PropTag", &tag, 0}, {"Tags", &tag, 3}},
+                                                            rows,
+                                                            own};
+    EXPECT_EQ(Script::EngineClassTexts::ComponentClassText(thing),
+              "import EngineBase\n"
+              "import EngineThing\n"
+              "class Thing(Base) :\n"
+              "    def __init__(self, UID):\n"
+              "        ComponentBase.__init__(self, UID)\n"
+              "        self.PropTag = PropertyTag(self)\n"
+              "        self.Tags = []\n"
+              "        for i in range(0 , 3):\n"
+              "            self.Tags.append(PropertyTag(self))\n"
+              "    def Get(self):\n        return EngineThing.Get(self.UID )\n"
+              "    def Pick(self, obj):\n        return EngineThing.Pick(self.UID , (0 if obj is None else "
+              "obj.UID))\n"
+              "    def Put(self, arg1, arg2):\n        EngineThing.Put(self.UID , arg1, str(arg2))\n"
+              "    def Work(self, arg1):\n        return EngineOther.Work(self.UID , arg1)\n");
+}
+
 // The engine's modules, as the engine's module table would create them at the first import.
 void InstallEngineModules() {
     PyObject* modules = PyImport_GetModuleDict();
