@@ -13,21 +13,20 @@ namespace {
 namespace EngineModules = Script::EngineModules;
 using Script::PythonModules::ModuleEntry;
 
-// The engine classes' modules, in table order; a module whose binding is not built yet has no
-// init function and is left out.
+// The engine classes' modules, in table order.
 const ModuleEntry kEngineModules[] = {
     {"EngineTransformGroup", &EngineModules::InitEngineTransformGroup},
     {"EngineRigidMesh", &EngineModules::InitEngineRigidMesh},
     {"EngineCube", &EngineModules::InitEngineCube},
     {"EngineSphere", &EngineModules::InitEngineSphere},
-    {"EngineAnimation", nullptr},
-    {"EngineCamera", nullptr},
-    {"EngineFbx", nullptr},
+    {"EngineAnimation", &EngineModules::InitEngineAnimation},
+    {"EngineCamera", &EngineModules::InitEngineCamera},
+    {"EngineFbx", &EngineModules::InitEngineFbx},
     {"EngineFbxNodeBase", &EngineModules::InitEngineFbxNodeBase},
     {"EngineFbxNodeMesh", &EngineModules::InitEngineFbxNodeMesh},
-    {"EngineScriptComponent", nullptr},
-    {"EngineWorld", nullptr},
-    {"EngineSound", nullptr},
+    {"EngineScriptComponent", &EngineModules::InitEngineScriptComponent},
+    {"EngineWorld", &EngineModules::InitEngineWorld},
+    {"EngineSound", &EngineModules::InitEngineSound},
     {"EngineListener", &EngineModules::InitEngineListener},
     {"EngineVRDeviceComponent", &EngineModules::InitEngineVRDeviceComponent},
     {"EngineKinectAvatarComponent", &EngineModules::InitEngineKinectAvatarComponent},
@@ -37,7 +36,7 @@ const ModuleEntry kEngineModules[] = {
     {"EngineMotionDeviceComponent", &EngineModules::InitEngineMotionDeviceComponent},
     {"EngineNeuronComponent", &EngineModules::InitEngineNeuronComponent},
     {"EngineComponent", &Script::CoreModules::InitEngineComponent},
-    {"EngineTaskYardComponent", nullptr},
+    {"EngineTaskYardComponent", &EngineModules::InitEngineTaskYardComponent},
     {"EngineDeviceInput", &EngineModules::InitEngineDeviceInput},
     {"EngineColorFilter", &EngineModules::InitEngineColorFilter},
     {"EngineBlur", &EngineModules::InitEngineBlur},
