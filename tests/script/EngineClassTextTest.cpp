@@ -8,6 +8,12 @@
 #include <vector>
 
 #include "Component/ContainerComponent.h"
+#include "Object/Animation/Animation.h"
+#include "Object/Animation/Base/AnimationLayer.h"
+#include "Object/Animation/Base/AnimationResourceLoader.h"
+#include "Object/Animation/Base/AnimationRoot.h"
+#include "foundation/Path.h"
+#include "render/Context.h"
 #include "Scene/TransformGroup.h"
 #include "script/CoreModules.h"
 #include "script/EngineClassTexts.h"
@@ -117,19 +123,11 @@ void InstallEngineModules() {
         PyDict_SetItemString(modules, "Engine" #Class, module);          \
         Py_DECREF(module);                                               \
     }
-    VL_ENGINE_MODULE(TransformGroup)
-#include "script/EngineEmptyModuleList.inc"
+#include "script/EngineModuleList.inc"
 #undef VL_ENGINE_MODULE
     PyObject* component = Script::CoreModules::InitEngineComponent();
     PyDict_SetItemString(modules, "EngineComponent", component);
     Py_XDECREF(component);
-    // Modules not built yet: empty ones, so that their classes' texts run.
-    Script::PythonGlue::RunCode(
-        "import sys, types\n"
-        "for name in ['EngineCamera', 'EngineWorld', 'EngineScriptComponent', 'EngineAnimation', "
-        "'EngineFbx',\n"
-        "             'EngineSound', 'EngineTaskYardComponent']:\n"
-        "    sys.modules[name] = types.ModuleType(name)\n");
 }
 
 class EngineClassTextTest : public ::testing::Test {
@@ -329,4 +327,92 @@ TEST_F(EngineClassTextTest, TransformGroupOnWorkReachesTheContainerComponentComm
     CommandKeeper keeper;
     EXPECT_EQ(Eval("TransformGroup(" + std::to_string(keeper.GetId()) + ").OnWork('x')"), "1");
     EXPECT_EQ(keeper.commands, std::vector<std::string>{"x"});
+}
+
+TEST_F(EngineClassTextTest, CameraPickedObjectPassesTheRootForNoneAndWholeCoordinates) {
+    // A stand-in for the module function that keeps its arguments.
+    EXPECT_EQ(
+        Eval("(lambda real, kept: (setattr(EngineCamera, 'GetPickedObject', lambda *a: kept.append(a) or 1), "
+             "Camera(5).GetPickedObject(None, 1.7, 2.2, 1, 0), Camera(5).GetPickedObject(Container(9), 3, "
+             "-4.9, "
+             "0, 2), setattr(EngineCamera, 'GetPickedObject', real), "
+             "kept)[-1])(EngineCamera.GetPickedObject, [])"),
+        "[(5, 0, 1, 2, 1, 0), (5, 9, 3, -4, 0, 2)]");
+    // The real function: an unknown camera picks nothing.
+    EXPECT_EQ(Eval("Camera(999999).GetPickedObject(None, 1, 1, 0, 0)"), "0");
+    EXPECT_EQ(Eval("Camera(999999).GetLastPickingObject()"), "None");
+    EXPECT_EQ(Eval("type(Camera(999999).GetViewMatrix()).__name__"), "Matrix");
+    EXPECT_EQ(Eval("type(Camera(999999).WorldCoordToScreenCoord(Math3d.Vector3(1, 2, 3))).__name__"),
+              "Vector4");
+}
+
+TEST_F(EngineClassTextTest, EachModuleFunctionWithAFormHasItsMethod) {
+    struct Case {
+        const char* className;
+        const char* module;
+        const char* missing;  // module functions without a method
+    } cases[] = {
+        {"Camera", "EngineCamera", "[]"},
+        {"World", "EngineWorld", "[]"},
+        {"ScriptComponent", "EngineScriptComponent", "[]"},
+        {"Animation", "EngineAnimation", "[]"},
+        {"Fbx", "EngineFbx", "[]"},
+        {"Sound", "EngineSound", "[]"},
+        {"TaskYardComponent", "EngineTaskYardComponent", "[]"},
+        {"TransformGroup", "EngineTransformGroup", "['FindNearCollision', 'FindNearestCollision']"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Eval(std::string("sorted(n for n in dir(") + c.module +
+                       ") if not n.startswith('_') and not n in " + c.className + ".__dict__)"),
+                  c.missing)
+            << c.className;
+    }
+    EXPECT_EQ(Eval("Fbx.GetAnimationLength.__code__.co_argcount"), "2");
+    EXPECT_EQ(Eval("World.GetDefaultCamera.__code__.co_argcount"), "1");
+}
+
+// An animation component with a one-second resource, as a script plays it through its class.
+class EngineClassTextAnimationTest : public EngineClassTextTest {
+protected:
+    void SetUp() override {
+        Context::Context::DestroyAll();
+        Context::Context::Create();
+        Animation::AnimationResourceLoader::Install();
+        Animation::AnimationRoot root;
+        auto* layer = new Animation::AnimationLayer<Math3D::Vector3>(Animation::AnimationLayerKind::Position);
+        Animation::CurveKey<Math3D::Vector3> key;
+        layer->curve.keys.Add(key);
+        key.time = 1.0f;
+        key.value = Math3D::Vector3(10, 0, 0);
+        layer->curve.keys.Add(key);
+        root.layers.Add(layer);
+        FileIO::Path path;
+        path.SetText("$project/ramp.cani");
+        ASSERT_TRUE(root.SaveToPath(path));
+        animation = new Animation::Animation;
+        scene.Child()->AddComponent(animation);
+    }
+    void TearDown() override {
+        // The component's resource goes back to its context's pool: the scene goes first.
+        scene.root->RemoveAllChildren();
+        Context::Context::DestroyAll();
+    }
+
+    ScriptTest::ScratchProject project;
+    WorldTest::WorldScene scene;
+    Animation::Animation* animation = nullptr;
+};
+
+TEST_F(EngineClassTextAnimationTest, IsPlayingThroughTheClassIsAnInt) {
+    const std::string object = "Animation(" + std::to_string(animation->GetId()) + ")";
+    EXPECT_EQ(Eval(object + ".IsPlaying()"), "0");
+    EXPECT_EQ(Eval(object + ".SetActiveAnimation('$project/ramp.cani')"), "1");
+    EXPECT_EQ(Eval(object + ".Play()"), "None");
+    EXPECT_EQ(Eval(object + ".IsPlaying()"), "1");
+    EXPECT_EQ(Eval("type(" + object + ".IsPlaying()).__name__"), "int");
+    EXPECT_EQ(Eval(object + ".IsPlaying() == True"), "True");
+    EXPECT_EQ(Eval(object + ".GetActiveAnimation()"), "$project/ramp.cani");
+    EXPECT_EQ(Eval(object + ".Stop()"), "None");
+    EXPECT_EQ(Eval(object + ".IsPlaying()"), "0");
+    EXPECT_EQ(Eval("type(Animation(999999).IsPlaying()).__name__"), "int");
 }
