@@ -11,6 +11,7 @@
 
 #include "Component/LinkableManager.h"
 #include "Object/TaskYardComponent/TaskYardComponent.h"
+#include "Scene/Camera.h"
 #include "Scene/TransformGroup.h"
 #include "app/PythonHooks.h"
 #include "foundation/Quaternion.h"
@@ -224,6 +225,25 @@ TEST_F(EngineModulesTest, AMissedSegmentGivesAHitTupleOfZeros) {
                            ", '100,100,100', '101,100,100')")
                   .result,
               "('0.0,0.0,0.0', 0.0, 0)");
+}
+
+TEST_F(EngineModulesTest, PickingFromTheSceneRootWithTheContainerIdZero) {
+    Scene::Camera* camera = scene.AddCamera(scene.Child());
+    camera->SetupView(1280, 720);
+    Component::Container* target = scene.Child();
+    WorldTest::Place(target, 0, 0, 20.5f);
+    scene.AddCamera(target);  // a camera's unit box is what a pick hits
+    scene.rootGroup->UpdateSumBox();
+    const std::string id = std::to_string(camera->GetId());
+    EXPECT_EQ(ModuleCallOf("EngineCamera.GetPickedObject(" + id + ", 0, 640, 360, 0, 0)").result, "1");
+    EXPECT_EQ(ModuleCallOf("EngineCamera.GetLastPickingObject(" + id + ")").result,
+              std::to_string(target->GetId()));
+    EXPECT_EQ(ModuleCallOf("EngineCamera.GetLastPickingPosition(" + id + ")").result, "0.0,0.0,20.0");
+    EXPECT_EQ(ModuleCallOf("EngineCamera.GetPickedObject(" + id + ", 0, 0, 0, 0, 0)").result, "0");
+    // Only the flag comes back of the ray.
+    EXPECT_EQ(ModuleCallOf("EngineCamera.GetPickRay(" + id + ", 640, 360, 1280, 720, 5.0, '7,7,7', '7,7,7')")
+                  .result,
+              "1");
 }
 
 TEST_F(EngineModulesTest, HitTuplesCarryThePositionTextTheDistanceAndTheFlagOrId) {
