@@ -1,5 +1,6 @@
 // The engine classes' extension modules called from Python as scripts call them: the conversions
 // of ids, vector texts, texts and results, the invalid-call line, and the failure values.
+#include "../Object/TaskYardComponent/TaskYardTestSupport.h"
 #include "LibraryTestSupport.h"
 #include "ScriptTestSupport.h"
 
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "Component/LinkableManager.h"
+#include "Object/TaskYardComponent/TaskYardComponent.h"
+#include "Scene/Camera.h"
 #include "Scene/TransformGroup.h"
 #include "app/PythonHooks.h"
 #include "foundation/Quaternion.h"
@@ -74,6 +77,16 @@ int32_t RecordId(uint32_t, uint32_t, uint32_t low, uint32_t high) {
     recorded.high = high;
     return 1;
 }
+int32_t RecordHit(uint32_t, uint32_t, QXVector3 start, QXVector3, QXVector3* hit, float* distance) {
+    *hit = start;
+    *distance = 0.5f;
+    return 1;
+}
+uint64_t RecordHitId(uint32_t, uint32_t, QXVector3 start, QXVector3, QXVector3* hit, float* distance) {
+    *hit = start;
+    *distance = 2.0f;
+    return 0xFFFFFFFF00000001ull;
+}
 uint8_t RecordTrue(uint32_t, uint32_t) {
     return 1;
 }
@@ -90,6 +103,8 @@ QXVector3 RecordPieces(uint32_t, uint32_t, float x, float y, float z) {
     QX_PYTHON(Recorder, Flag, PyConvert, RecordFlag, ClassReturn, ToInt, FromText, FromFlag)              \
     QX_PYTHON(Recorder, Id, PyConvert, RecordId, ClassReturn, ToInt, FromId)                              \
     QX_PYTHON(Recorder, One, PyConvert, RecordTrue, ClassReturn, ToInt)                                   \
+    QX_PYTHON(Recorder, Hit, PyConvert, RecordHit, ClassNone, ToHitFlag, FromVector3Text, FromVector3Text) \
+    QX_PYTHON(Recorder, HitId, PyConvert, RecordHitId, ClassNone, ToHitId, FromVector3Text, FromVector3Text) \
     QX_PYTHON(Recorder, Pieces, PyConvert, RecordPieces, ClassVector3, ToVector3Text, FromVector3Pieces)
 // clang-format on
 #include "script/QXApiPythonRowForms.h"
@@ -210,6 +225,50 @@ TEST_F(EngineModulesTest, AMissedSegmentGivesAHitTupleOfZeros) {
                            ", '100,100,100', '101,100,100')")
                   .result,
               "('0.0,0.0,0.0', 0.0, 0)");
+}
+
+TEST_F(EngineModulesTest, PickingFromTheSceneRootWithTheContainerIdZero) {
+    Scene::Camera* camera = scene.AddCamera(scene.Child());
+    camera->SetupView(1280, 720);
+    Component::Container* target = scene.Child();
+    WorldTest::Place(target, 0, 0, 20.5f);
+    scene.AddCamera(target);  // a camera's unit box is what a pick hits
+    scene.rootGroup->UpdateSumBox();
+    const std::string id = std::to_string(camera->GetId());
+    EXPECT_EQ(ModuleCallOf("EngineCamera.GetPickedObject(" + id + ", 0, 640, 360, 0, 0)").result, "1");
+    EXPECT_EQ(ModuleCallOf("EngineCamera.GetLastPickingObject(" + id + ")").result,
+              std::to_string(target->GetId()));
+    EXPECT_EQ(ModuleCallOf("EngineCamera.GetLastPickingPosition(" + id + ")").result, "0.0,0.0,20.0");
+    EXPECT_EQ(ModuleCallOf("EngineCamera.GetPickedObject(" + id + ", 0, 0, 0, 0, 0)").result, "0");
+    // Only the flag comes back of the ray.
+    EXPECT_EQ(ModuleCallOf("EngineCamera.GetPickRay(" + id + ", 640, 360, 1280, 720, 5.0, '7,7,7', '7,7,7')")
+                  .result,
+              "1");
+}
+
+TEST_F(EngineModulesTest, HitTuplesCarryThePositionTextTheDistanceAndTheFlagOrId) {
+    EXPECT_EQ(ModuleCallOf("EngineRecorder.Hit(0, '1,2,3', '4,5,6')").result, "('1.0,2.0,3.0', 0.5, 1)");
+    EXPECT_EQ(ModuleCallOf("EngineRecorder.HitId(0, '0.5,0,0', '4,5,6')").result,
+              "('0.5,0.0,0.0', 2.0, 18446744069414584321)");
+}
+
+TEST_F(EngineModulesTest, StartServerAnswersZeroWhateverTheServerDid) {
+    Script::TaskYardComponent server;
+    server.properties.port.value = TaskYardTest::FreePort();
+    const std::string id = std::to_string(server.GetId());
+    EXPECT_EQ(ModuleCallOf("EngineTaskYardComponent.StartServer(" + id + ")").result, "0");
+    EXPECT_EQ(ModuleCallOf("EngineTaskYardComponent.GetTaskYardPort(" + id + ")").result,
+              std::to_string(server.properties.port.value));
+    // Already running: the C API answers the port in use, the module still 0.
+    EXPECT_EQ(ModuleCallOf("EngineTaskYardComponent.StartServer(" + id + ")").result, "0");
+    const int moved = TaskYardTest::FreePort();
+    EXPECT_EQ(
+        ModuleCallOf("EngineTaskYardComponent.SetTaskYardPort(" + id + ", " + std::to_string(moved) + ")")
+            .result,
+        "0");
+    EXPECT_EQ(ModuleCallOf("EngineTaskYardComponent.GetTaskYardPort(" + id + ")").result,
+              std::to_string(moved));
+    EXPECT_EQ(ModuleCallOf("EngineTaskYardComponent.CloseServer(" + id + ")").result, "0");
 }
 
 TEST_F(EngineModulesTest, BadArgumentsPrintTheFunctionAndRaiseTheParsersError) {
