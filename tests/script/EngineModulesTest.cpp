@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -197,6 +200,50 @@ TEST_F(EngineModulesTest, ConversionTableThroughTheTransformGroup) {
     // Bools are ints: equal to True for 1, never a Python bool.
     EXPECT_EQ(ModuleCallOf("EngineRecorder.One(0) == True").result, "True");
     EXPECT_EQ(ModuleCallOf("type(EngineRecorder.One(0)).__name__").result, "int");
+}
+
+// A process locale whose decimal mark is a comma (a compiled LC_NUMERIC of the fixtures) for the
+// object's lifetime; Active() is false where the C library cannot load it.
+class CommaLocale {
+public:
+    CommaLocale() {
+        const char* path = std::getenv("LOCPATH");
+        savedPath = path != nullptr ? path : "";
+        hadPath = path != nullptr;
+        setenv("LOCPATH", VL_TEST_DATA_DIR "/locale", 1);
+        active = setlocale(LC_NUMERIC, "comma") != nullptr && Printed() == "1,5";
+    }
+    ~CommaLocale() {
+        setlocale(LC_NUMERIC, "C");
+        if (hadPath) {
+            setenv("LOCPATH", savedPath.c_str(), 1);
+        } else {
+            unsetenv("LOCPATH");
+        }
+    }
+    static std::string Printed() {
+        char text[16];
+        std::snprintf(text, sizeof(text), "%.1f", 1.5);
+        return text;
+    }
+    bool Active() const { return active; }
+
+private:
+    std::string savedPath;
+    bool hadPath = false;
+    bool active = false;
+};
+
+TEST_F(EngineModulesTest, NumbersCrossInTheCLocaleWhateverTheProcessLocale) {
+    CommaLocale comma;
+    if (!comma.Active()) {
+        GTEST_SKIP() << "the C library does not load the comma locale of the fixtures";
+    }
+    EXPECT_EQ(ModuleCallOf("EngineTransformGroup.SetPosition(" + GroupId() + ", '2.5,0.25,-1')").result, "0");
+    EXPECT_EQ(group->GetPosition(), Math3D::Vector3(2.5f, 0.25f, -1.0f));
+    EXPECT_EQ(ModuleCallOf("EngineTransformGroup.GetPosition(" + GroupId() + ")").result, "2.5,0.25,-1.0");
+    // The process keeps its own locale.
+    EXPECT_EQ(CommaLocale::Printed(), "1,5");
 }
 
 TEST_F(EngineModulesTest, RecordResultsAndTheNumberTexts) {
