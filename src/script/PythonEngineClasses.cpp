@@ -1,6 +1,7 @@
 #include "script/PythonGlue.h"
 
 #include "script/CoreModules.h"
+#include "script/EngineClassTable.h"
 
 namespace Tovra {
 namespace Script {
@@ -12,51 +13,53 @@ void DefineFileTool() {
     RunCode("import EngineFileTool\n");
 }
 
-struct ClassStep {
+// A step runs either a function of the script host's core classes or an engine class's texts.
+struct DefinitionStep {
     const char* name;
-    void (*define)();  // null while the class's binding is not built
+    void (*define)();
+    const EngineClassTexts::ClassStep* texts;
 };
 
 // The class texts of the engine classes, in the order they may refer to each other.
-const ClassStep kSteps[] = {
-    {"PropertyGroup, ComponentBase", &CoreModules::DefineComponentBaseClass},
-    {"ComponentArchivable", &CoreModules::DefineComponentArchivableClass},
-    {"ContainerComponent", &CoreModules::DefineContainerComponentClass},
-    {"Container", &CoreModules::DefineContainerClass},
-    {"PropertyMaterial", nullptr},
-    {"TransformGroup", nullptr},
-    {"RigidMesh", nullptr},
-    {"Cube", nullptr},
-    {"Sphere", nullptr},
-    {"Animation", nullptr},
-    {"Camera", nullptr},
-    {"Fbx", nullptr},
-    {"FbxNodeBase", nullptr},
-    {"FbxNodeMesh", nullptr},
-    {"ScriptComponent", nullptr},
-    {"World", nullptr},
-    {"Sound", nullptr},
-    {"Listener", nullptr},
-    {"VRDeviceComponent", nullptr},
-    {"KinectAvatarComponent", nullptr},
-    {"KinectImageComponent", nullptr},
-    {"KinectSkeletonComponent", nullptr},
-    {"GestureComponent", nullptr},
-    {"MotionDeviceComponent", nullptr},
-    {"NeuronComponent", nullptr},
-    {"GetWorldContainer", &CoreModules::DefineGetWorldContainer},
-    {"TaskYardComponent", nullptr},
-    {"EngineFileTool", &DefineFileTool},
-    {"EGuiWidget", nullptr},
-    {"EGuiLabel", nullptr},
-    {"EGuiTexture", nullptr},
-    {"EGuiProgressBar", nullptr},
-    {"EGuiSlider", nullptr},
-    {"EGuiButton", nullptr},
-    {"ColorFilter", nullptr},
-    {"Blur", nullptr},
-    {"Bloom", nullptr},
-    {"AntiAliasing", nullptr},
+const DefinitionStep kSteps[] = {
+    {"PropertyGroup, ComponentBase", &CoreModules::DefineComponentBaseClass, nullptr},
+    {"ComponentArchivable", &CoreModules::DefineComponentArchivableClass, nullptr},
+    {"ContainerComponent", &CoreModules::DefineContainerComponentClass, nullptr},
+    {"Container", &CoreModules::DefineContainerClass, nullptr},
+    {"PropertyMaterial", nullptr, &EngineClassTable::kPropertyMaterialStep},
+    {"TransformGroup", nullptr, &EngineClassTable::kTransformGroupStep},
+    {"RigidMesh", nullptr, &EngineClassTable::kRigidMeshStep},
+    {"Cube", nullptr, &EngineClassTable::kCubeStep},
+    {"Sphere", nullptr, &EngineClassTable::kSphereStep},
+    {"Animation", nullptr, &EngineClassTable::kAnimationStep},
+    {"Camera", nullptr, &EngineClassTable::kCameraStep},
+    {"Fbx", nullptr, &EngineClassTable::kFbxStep},
+    {"FbxNodeBase", nullptr, &EngineClassTable::kFbxNodeBaseStep},
+    {"FbxNodeMesh", nullptr, &EngineClassTable::kFbxNodeMeshStep},
+    {"ScriptComponent", nullptr, &EngineClassTable::kScriptComponentStep},
+    {"World", nullptr, &EngineClassTable::kWorldStep},
+    {"Sound", nullptr, &EngineClassTable::kSoundStep},
+    {"Listener", nullptr, &EngineClassTable::kListenerStep},
+    {"VRDeviceComponent", nullptr, &EngineClassTable::kVRDeviceComponentStep},
+    {"KinectAvatarComponent", nullptr, &EngineClassTable::kKinectAvatarComponentStep},
+    {"KinectImageComponent", nullptr, &EngineClassTable::kKinectImageComponentStep},
+    {"KinectSkeletonComponent", nullptr, &EngineClassTable::kKinectSkeletonComponentStep},
+    {"GestureComponent", nullptr, &EngineClassTable::kGestureComponentStep},
+    {"MotionDeviceComponent", nullptr, &EngineClassTable::kMotionDeviceComponentStep},
+    {"NeuronComponent", nullptr, &EngineClassTable::kNeuronComponentStep},
+    {"GetWorldContainer", &CoreModules::DefineGetWorldContainer, nullptr},
+    {"TaskYardComponent", nullptr, &EngineClassTable::kTaskYardComponentStep},
+    {"EngineFileTool", &DefineFileTool, nullptr},
+    {"EGuiWidget", nullptr, &EngineClassTable::kEGuiWidgetStep},
+    {"EGuiLabel", nullptr, &EngineClassTable::kEGuiLabelStep},
+    {"EGuiTexture", nullptr, &EngineClassTable::kEGuiTextureStep},
+    {"EGuiProgressBar", nullptr, &EngineClassTable::kEGuiProgressBarStep},
+    {"EGuiSlider", nullptr, &EngineClassTable::kEGuiSliderStep},
+    {"EGuiButton", nullptr, &EngineClassTable::kEGuiButtonStep},
+    {"ColorFilter", nullptr, &EngineClassTable::kColorFilterStep},
+    {"Blur", nullptr, &EngineClassTable::kBlurStep},
+    {"Bloom", nullptr, &EngineClassTable::kBloomStep},
+    {"AntiAliasing", nullptr, &EngineClassTable::kAntiAliasingStep},
 };
 static_assert(sizeof(kSteps) / sizeof(kSteps[0]) == 38, "one step per engine class text");
 
@@ -67,9 +70,11 @@ void DefineEngineClasses() {
         return;
     }
     // A failing step has printed its error; the next one runs.
-    for (const ClassStep& step : kSteps) {
+    for (const DefinitionStep& step : kSteps) {
         if (step.define != nullptr) {
             step.define();
+        } else {
+            EngineClassTexts::RunStep(*step.texts);
         }
     }
 }
