@@ -19,6 +19,7 @@
 
 namespace {
 
+using SceneApiTest::Floats;
 using SceneApiTest::High;
 using SceneApiTest::LookupLine;
 using SceneApiTest::Low;
@@ -44,13 +45,6 @@ protected:
 
     std::unique_ptr<GuiWidgetTest::GuiWidgetScene> gui;
 };
-
-std::vector<float> Floats(const QXColor& c) {
-    return {c.r, c.g, c.b, c.a};
-}
-std::vector<float> Floats(const QXVector4& v) {
-    return {v.x, v.y, v.z, v.w};
-}
 
 }  // namespace
 

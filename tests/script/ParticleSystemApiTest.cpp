@@ -15,6 +15,7 @@
 
 namespace {
 
+using SceneApiTest::Floats;
 using SceneApiTest::High;
 using SceneApiTest::LookupLine;
 using SceneApiTest::Low;
@@ -33,22 +34,6 @@ protected:
 
     ParticleTest::ParticleScene particles;
 };
-
-std::vector<float> Floats(const QXColor& c) {
-    return {c.r, c.g, c.b, c.a};
-}
-std::vector<float> Floats(const QXVector4& v) {
-    return {v.x, v.y, v.z, v.w};
-}
-std::vector<float> Floats(const QXVector3& v) {
-    return {v.x, v.y, v.z};
-}
-std::vector<float> Floats(const Tovra::Math3D::Vector4& v) {
-    return {v.x, v.y, v.z, v.w};
-}
-std::vector<float> Floats(const Tovra::Math3D::Vector3& v) {
-    return {v.x, v.y, v.z};
-}
 
 }  // namespace
 

@@ -3,9 +3,13 @@
 // from the engine, and the lookup line of a failed accessor.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Component/ComponentBase.h"
+#include "foundation/Vector3.h"
+#include "foundation/Vector4.h"
 #include "foundation/WideString.h"
+#include "script/QXInterfaceApi.h"
 
 namespace SceneApiTest {
 
@@ -29,6 +33,23 @@ inline std::u16string Wide(const std::string& ascii) {
 inline std::string LookupLine(uint64_t id, const char* group, const char* access) {
     return "Script Lookup Errror COMPONENT_CLASSNAME (" + std::to_string(id) + ") in Engine_" + group + "_" +
            access;
+}
+
+// The components of a value the C API answers, for comparing with a list.
+inline std::vector<float> Floats(const QXColor& c) {
+    return {c.r, c.g, c.b, c.a};
+}
+inline std::vector<float> Floats(const QXVector4& v) {
+    return {v.x, v.y, v.z, v.w};
+}
+inline std::vector<float> Floats(const QXVector3& v) {
+    return {v.x, v.y, v.z};
+}
+inline std::vector<float> Floats(const Tovra::Math3D::Vector4& v) {
+    return {v.x, v.y, v.z, v.w};
+}
+inline std::vector<float> Floats(const Tovra::Math3D::Vector3& v) {
+    return {v.x, v.y, v.z};
 }
 
 }  // namespace SceneApiTest
