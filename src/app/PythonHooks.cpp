@@ -1,6 +1,7 @@
 #include "app/PythonHooks.h"
 
 #include "script/CoreModules.h"
+#include "script/EngineModules.h"
 #include "script/PythonGlue.h"
 #include "script/PythonModules.h"
 
@@ -9,44 +10,44 @@ namespace Tool {
 namespace PythonHooks {
 
 namespace {
+namespace EngineModules = Script::EngineModules;
 using Script::PythonModules::ModuleEntry;
 
-// The engine classes' modules, in table order; a module whose binding is not built yet has no
-// init function and is left out.
+// The engine classes' modules, in table order.
 const ModuleEntry kEngineModules[] = {
-    {"EngineTransformGroup", nullptr},
-    {"EngineRigidMesh", nullptr},
-    {"EngineCube", nullptr},
-    {"EngineSphere", nullptr},
-    {"EngineAnimation", nullptr},
-    {"EngineCamera", nullptr},
-    {"EngineFbx", nullptr},
-    {"EngineFbxNodeBase", nullptr},
-    {"EngineFbxNodeMesh", nullptr},
-    {"EngineScriptComponent", nullptr},
-    {"EngineWorld", nullptr},
-    {"EngineSound", nullptr},
-    {"EngineListener", nullptr},
-    {"EngineVRDeviceComponent", nullptr},
-    {"EngineKinectAvatarComponent", nullptr},
-    {"EngineKinectImageComponent", nullptr},
-    {"EngineKinectSkeletonComponent", nullptr},
-    {"EngineGestureComponent", nullptr},
-    {"EngineMotionDeviceComponent", nullptr},
-    {"EngineNeuronComponent", nullptr},
+    {"EngineTransformGroup", &EngineModules::InitEngineTransformGroup},
+    {"EngineRigidMesh", &EngineModules::InitEngineRigidMesh},
+    {"EngineCube", &EngineModules::InitEngineCube},
+    {"EngineSphere", &EngineModules::InitEngineSphere},
+    {"EngineAnimation", &EngineModules::InitEngineAnimation},
+    {"EngineCamera", &EngineModules::InitEngineCamera},
+    {"EngineFbx", &EngineModules::InitEngineFbx},
+    {"EngineFbxNodeBase", &EngineModules::InitEngineFbxNodeBase},
+    {"EngineFbxNodeMesh", &EngineModules::InitEngineFbxNodeMesh},
+    {"EngineScriptComponent", &EngineModules::InitEngineScriptComponent},
+    {"EngineWorld", &EngineModules::InitEngineWorld},
+    {"EngineSound", &EngineModules::InitEngineSound},
+    {"EngineListener", &EngineModules::InitEngineListener},
+    {"EngineVRDeviceComponent", &EngineModules::InitEngineVRDeviceComponent},
+    {"EngineKinectAvatarComponent", &EngineModules::InitEngineKinectAvatarComponent},
+    {"EngineKinectImageComponent", &EngineModules::InitEngineKinectImageComponent},
+    {"EngineKinectSkeletonComponent", &EngineModules::InitEngineKinectSkeletonComponent},
+    {"EngineGestureComponent", &EngineModules::InitEngineGestureComponent},
+    {"EngineMotionDeviceComponent", &EngineModules::InitEngineMotionDeviceComponent},
+    {"EngineNeuronComponent", &EngineModules::InitEngineNeuronComponent},
     {"EngineComponent", &Script::CoreModules::InitEngineComponent},
-    {"EngineTaskYardComponent", nullptr},
-    {"EngineDeviceInput", nullptr},
-    {"EngineColorFilter", nullptr},
-    {"EngineBlur", nullptr},
-    {"EngineBloom", nullptr},
-    {"EngineAntiAliasing", nullptr},
-    {"EngineEGuiWidget", nullptr},
-    {"EngineEGuiLabel", nullptr},
-    {"EngineEGuiTexture", nullptr},
-    {"EngineEGuiProgressBar", nullptr},
-    {"EngineEGuiSlider", nullptr},
-    {"EngineEGuiButton", nullptr},
+    {"EngineTaskYardComponent", &EngineModules::InitEngineTaskYardComponent},
+    {"EngineDeviceInput", &EngineModules::InitEngineDeviceInput},
+    {"EngineColorFilter", &EngineModules::InitEngineColorFilter},
+    {"EngineBlur", &EngineModules::InitEngineBlur},
+    {"EngineBloom", &EngineModules::InitEngineBloom},
+    {"EngineAntiAliasing", &EngineModules::InitEngineAntiAliasing},
+    {"EngineEGuiWidget", &EngineModules::InitEngineEGuiWidget},
+    {"EngineEGuiLabel", &EngineModules::InitEngineEGuiLabel},
+    {"EngineEGuiTexture", &EngineModules::InitEngineEGuiTexture},
+    {"EngineEGuiProgressBar", &EngineModules::InitEngineEGuiProgressBar},
+    {"EngineEGuiSlider", &EngineModules::InitEngineEGuiSlider},
+    {"EngineEGuiButton", &EngineModules::InitEngineEGuiButton},
 };
 static_assert(sizeof(kEngineModules) / sizeof(kEngineModules[0]) == 33, "one entry per engine module");
 }  // namespace

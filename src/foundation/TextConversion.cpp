@@ -1,5 +1,6 @@
 #include "foundation/TextConversion.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -186,6 +187,21 @@ const char* ToNarrowText(const char16_t* wide, int /*codePage*/) {
     }
     Utf16ToUtf8(wide, length, out);
     return out;
+}
+
+bool Utf8ToWideRefusingNul(const char* utf8, size_t length, std::u16string& out) {
+    out.clear();
+    if (length == 0) {
+        return true;
+    }
+    if (std::memchr(utf8, 0, length) != nullptr || length > static_cast<size_t>(INT32_MAX)) {
+        return false;
+    }
+    // UTF-16 never needs more units than UTF-8 has bytes; one more for the terminator.
+    out.resize(length + 1);
+    Utf8ToUtf16(utf8, static_cast<int>(length), &out[0]);
+    out.resize(WideLength(out.data()));
+    return true;
 }
 
 void DebugOut(const char* text) {

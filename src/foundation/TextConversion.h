@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 namespace Tovra {
 namespace BasicType {
 
@@ -17,6 +20,10 @@ constexpr int ConversionBufferSize = 10240;
 const char16_t* ToWideText(const char* utf8);
 // Converts UTF-16 to narrow text into the next slot of the same ring.
 const char* ToNarrowText(const char16_t* wide, int codePage);
+
+// Converts length bytes of UTF-8 to NUL-terminated UTF-16 in out; false, with out emptied, when
+// the bytes hold a NUL, which the terminated text could not carry. Malformed bytes read as U+FFFD.
+bool Utf8ToWideRefusingNul(const char* utf8, size_t length, std::u16string& out);
 
 // Writes text to the debugger output (standard error on this platform).
 void DebugOut(const char* text);

@@ -18,6 +18,7 @@
 #include "script/CoreModules.h"
 #include "script/PropertyLookupCache.h"
 #include "script/PythonGlue.h"
+#include "script/QXApiPythonColumns.h"
 
 namespace Tovra {
 namespace Script {

@@ -9,6 +9,8 @@
 #include "script/ContainerApi.h"
 #include "script/CoreModules.h"
 #include "script/PythonGlue.h"
+#include "script/PythonText.h"
+#include "script/QXApiPythonColumns.h"
 
 namespace Tovra {
 namespace Script {
@@ -35,13 +37,13 @@ uint32_t ContainerIdHigh(unsigned long long id) {
 }
 
 // A str argument as UTF-16 for the engine functions; false (with the Python error set) for text
-// that has no UTF-8 form.
+// that has no UTF-8 form or holds a NUL.
 bool Wide(PyObject* text, BasicType::WideString& out) {
-    const char* utf8 = PyUnicode_AsUTF8(text);
-    if (utf8 == nullptr) {
+    std::u16string wide;
+    if (!PythonText::ToWide(text, wide)) {
         return false;
     }
-    out = BasicType::WideString(utf8);
+    out = BasicType::WideString(wide.c_str());
     return true;
 }
 

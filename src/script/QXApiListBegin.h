@@ -13,13 +13,17 @@
  *                                                a component method: find, downcast, body
  *   QX_FUNCTION(Class, Method, Result, (parameters), body)
  *                                                a function of no component
- *   QX_PYTHON(Class, Name, Shape, C function)     a row of the method table of the Python module
+ *   QX_PYTHON(Class, Name, Shape, C function[, class form, result, arguments...])
+ *                                                a row of the method table of the Python module
  *                                                "Engine" + Class, in list order: the Python name,
  *                                                the extension function that Shape (a template over
  *                                                the row, in the module's source) makes around the
  *                                                C function, METH_VARARGS and "unexplained". A row
- *                                                stands beside the entry it calls; a Python-only
- *                                                one names the engine function it calls, or nullptr.
+ *                                                stands beside the entry it calls, or where its
+ *                                                module's table order puts it; a Python-only one
+ *                                                names the engine function it calls, or nullptr.
+ *                                                The optional columns (QXApiPythonColumns.h) drive
+ *                                                the generic shape PyConvert and the class text.
  * No include guard: included once per list expansion. */
 #ifndef QX_CLASS
 #define QX_CLASS(Class, ...)
