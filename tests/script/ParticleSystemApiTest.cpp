@@ -34,19 +34,19 @@ protected:
     ParticleTest::ParticleScene particles;
 };
 
-std::vector<float> Floats(const QXColor& c) {
+std::vector<float> ParticleFloats(const QXColor& c) {
     return {c.r, c.g, c.b, c.a};
 }
-std::vector<float> Floats(const QXVector4& v) {
+std::vector<float> ParticleFloats(const QXVector4& v) {
     return {v.x, v.y, v.z, v.w};
 }
-std::vector<float> Floats(const QXVector3& v) {
+std::vector<float> ParticleFloats(const QXVector3& v) {
     return {v.x, v.y, v.z};
 }
-std::vector<float> Floats(const Tovra::Math3D::Vector4& v) {
+std::vector<float> ParticleFloats(const Tovra::Math3D::Vector4& v) {
     return {v.x, v.y, v.z, v.w};
 }
-std::vector<float> Floats(const Tovra::Math3D::Vector3& v) {
+std::vector<float> ParticleFloats(const Tovra::Math3D::Vector3& v) {
     return {v.x, v.y, v.z};
 }
 
@@ -80,7 +80,7 @@ TEST_F(ParticleSystemApiTest, EmitterEnabledStoresAnyNonzeroAsOneAndDirectionNot
 
     const QXVector3 current =
         ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyEmitter_GetDirection(IdLow(), IdHigh());
-    EXPECT_EQ(Floats(current), (std::vector<float>{1, 0, 0}));
+    EXPECT_EQ(ParticleFloats(current), (std::vector<float>{1, 0, 0}));
     int changes = 0;
     System()->emitterGroup.direction.changed.Add(&changes, &CountParticleChange);
     ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyEmitter_SetDirection(IdLow(), IdHigh(), current.x,
@@ -118,13 +118,16 @@ TEST_F(ParticleSystemApiTest, AnAffectorSwitchedOnOffOnIsMadeOnce) {
 TEST_F(ParticleSystemApiTest, EachKindReadsAndWritesItsOwnProperty) {
     ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyAffector_SetColorFader2Adjust(IdLow(), IdHigh(), 1, 2,
                                                                                      3, 4);
-    EXPECT_EQ(Floats(System()->affectorGroup.colorFader2Adjust.value), (std::vector<float>{1, 2, 3, 4}));
-    EXPECT_EQ(Floats(System()->affectorGroup.colorFaderAdjust.value), (std::vector<float>{0, 0, 0, -0.3f}));
+    EXPECT_EQ(ParticleFloats(System()->affectorGroup.colorFader2Adjust.value),
+              (std::vector<float>{1, 2, 3, 4}));
+    EXPECT_EQ(ParticleFloats(System()->affectorGroup.colorFaderAdjust.value),
+              (std::vector<float>{0, 0, 0, -0.3f}));
     ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyAffector_SetColorInterpolatorColor6(
         IdLow(), IdHigh(), 0.1f, 0.2f, 0.3f, 0.4f);
-    EXPECT_EQ(Floats(ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyAffector_GetColorInterpolatorColor6(
-                  IdLow(), IdHigh())),
-              (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
+    EXPECT_EQ(
+        ParticleFloats(ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyAffector_GetColorInterpolatorColor6(
+            IdLow(), IdHigh())),
+        (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
     ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyEmitter_SetRate(IdLow(), IdHigh(), 42.5f);
     EXPECT_EQ(System()->emitterGroup.rate.value, 42.5f);
     ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyDefault_SetBillboardOrigin(IdLow(), IdHigh(), 99);
@@ -133,7 +136,8 @@ TEST_F(ParticleSystemApiTest, EachKindReadsAndWritesItsOwnProperty) {
         << "an enumeration stores any integer";
     ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyDefault_SetBillboardCommonUpVector(IdLow(), IdHigh(),
                                                                                           0, 0, -1);
-    EXPECT_EQ(Floats(System()->defaultGroup.billboardCommonUpVector.value), (std::vector<float>{0, 0, -1}));
+    EXPECT_EQ(ParticleFloats(System()->defaultGroup.billboardCommonUpVector.value),
+              (std::vector<float>{0, 0, -1}));
 }
 
 TEST_F(ParticleSystemApiTest, AnUnknownIdGivesTheKindsFailureValuesWithOneLookupLineEach) {
@@ -141,12 +145,13 @@ TEST_F(ParticleSystemApiTest, AnUnknownIdGivesTheKindsFailureValuesWithOneLookup
     const uint32_t low = static_cast<uint32_t>(unknown);
     const uint32_t high = static_cast<uint32_t>(unknown >> 32);
     LibraryLog log;
-    EXPECT_EQ(Floats(ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyAffector_GetColorInterpolatorColor3(
-                  low, high)),
-              (std::vector<float>{0, 0, 0, 1}));
     EXPECT_EQ(
-        Floats(ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyAffector_GetColorFaderAdjust(low, high)),
-        (std::vector<float>{0, 0, 0, 0}));
+        ParticleFloats(ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyAffector_GetColorInterpolatorColor3(
+            low, high)),
+        (std::vector<float>{0, 0, 0, 1}));
+    EXPECT_EQ(ParticleFloats(
+                  ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyAffector_GetColorFaderAdjust(low, high)),
+              (std::vector<float>{0, 0, 0, 0}));
     ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyEmitter_SetRate(low, high, 3.0f);
     EXPECT_EQ(log.lines,
               (std::vector<std::string>{
