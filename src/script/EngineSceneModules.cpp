@@ -7,8 +7,9 @@
 #include "script/EngineModules.h"
 #include "script/QXApiPythonColumns.h"
 #include "script/QXApiPythonConvert.h"
+#include "render/DeviceInput.h"
 
-// The modules of the scene classes, their rows from the declaration lists.
+// The modules of the scene classes and of the headset's input, their rows from the declaration lists.
 namespace Tovra {
 namespace Script {
 namespace EngineModules {
@@ -36,6 +37,11 @@ PyObject* PyGetActor(PyObject*, PyObject* args) {
     }
     Py_INCREF(object);
     return object;
+}
+
+// The headset's trigger reading with the module's order of arguments: the flag before the kind.
+float TriggerByFlag(const char* device, int32_t hand, int32_t flag, int32_t kind) {
+    return Renderer::DeviceInput::GetTrigger(device, hand, kind, flag != 0);
 }
 
 // Each list expansion forgets its form, so the form comes again before each list.
@@ -88,6 +94,7 @@ PyMethodDef worldTable[] = {
 
 #include "script/QXApiPythonTableForms.h"
 #define QX_PYTHON_IN_ScriptComponent(...) __VA_ARGS__
+#define QX_PYTHON_IN_DeviceInput(...)
 PyMethodDef scriptComponentTable[] = {
 #include "script/QXApiListBegin.h"
 #include "script/QXApiListScriptComponent.inc"
@@ -95,6 +102,19 @@ PyMethodDef scriptComponentTable[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 #undef QX_PYTHON_IN_ScriptComponent
+#undef QX_PYTHON_IN_DeviceInput
+
+#include "script/QXApiPythonTableForms.h"
+#define QX_PYTHON_IN_ScriptComponent(...)
+#define QX_PYTHON_IN_DeviceInput(...) __VA_ARGS__
+PyMethodDef deviceInputTable[] = {
+#include "script/QXApiListBegin.h"
+#include "script/QXApiListScriptComponent.inc"
+#include "script/QXApiListEnd.h"
+    {nullptr, nullptr, 0, nullptr},
+};
+#undef QX_PYTHON_IN_ScriptComponent
+#undef QX_PYTHON_IN_DeviceInput
 
 #define VL_SCENE_MODULE(Class, table) \
     { PyModuleDef_HEAD_INIT, "Engine" #Class, nullptr, -1, table, nullptr, nullptr, nullptr, nullptr }
@@ -102,6 +122,7 @@ PyModuleDef transformGroupModule = VL_SCENE_MODULE(TransformGroup, transformGrou
 PyModuleDef cameraModule = VL_SCENE_MODULE(Camera, cameraTable);
 PyModuleDef worldModule = VL_SCENE_MODULE(World, worldTable);
 PyModuleDef scriptComponentModule = VL_SCENE_MODULE(ScriptComponent, scriptComponentTable);
+PyModuleDef deviceInputModule = VL_SCENE_MODULE(DeviceInput, deviceInputTable);
 #undef VL_SCENE_MODULE
 }  // namespace
 
@@ -119,6 +140,10 @@ PyObject* InitEngineWorld() {
 
 PyObject* InitEngineScriptComponent() {
     return Create(&scriptComponentModule);
+}
+
+PyObject* InitEngineDeviceInput() {
+    return Create(&deviceInputModule);
 }
 
 }  // namespace EngineModules

@@ -65,6 +65,10 @@ struct FromText {  // a str, given as NUL-terminated UTF-16
     static constexpr char kLetter = 'U';
     static constexpr bool kVectorText = false;
 };
+struct FromUtf8Text {  // a str, given as NUL-terminated UTF-8 (the engine's own functions)
+    static constexpr char kLetter = 'U';
+    static constexpr bool kVectorText = false;
+};
 struct FromVector3Text {  // a comma text read as a Vector3 record
     static constexpr char kLetter = 'U';
     static constexpr bool kVectorText = true;
@@ -83,17 +87,20 @@ struct FromVector3Pieces {  // a comma text read as a Vector3, given as three fl
 };
 
 // Results: what the Python caller gets.
-struct ToZero {};         // the int 0; a C API result is dropped
-struct ToInt {};          // an int (also the C API's bools, 0 or 1)
-struct ToFloat {};        // a float, widened
-struct ToId {};           // an unsigned 64-bit int
-struct ToText {};         // a str from UTF-16; empty for null
-struct ToVector3Text {};  // "x,y,z"
-struct ToVector4Text {};  // "x,y,z,w" (also a quaternion)
-struct ToMatrixText {};   // sixteen numbers
-struct ToBoxText {};      // minimum corner, then maximum corner
-struct ToHitFlag {};      // (position text, distance, hit flag); prints nothing on bad arguments
-struct ToHitId {};        // (position text, distance, hit id); prints nothing on bad arguments
+struct ToZero {};              // the int 0; a C API result is dropped
+struct ToInt {};               // an int (also the C API's bools, 0 or 1)
+struct ToFloat {};             // a float, widened
+struct ToId {};                // an unsigned 64-bit int
+struct ToText {};              // a str from UTF-16; empty for null
+struct ToVector3Text {};       // "x,y,z"
+struct ToVector4Text {};       // "x,y,z,w" (also a quaternion)
+struct ToMatrixText {};        // sixteen numbers
+struct ToBoxText {};           // minimum corner, then maximum corner
+struct ToVector3Object {};     // a Math3d.Vector3
+struct ToQuaternionObject {};  // a Math3d.Quaternion
+struct ToOne {};               // the int 1, whatever the call did
+struct ToHitFlag {};           // (position text, distance, hit flag); prints nothing on bad arguments
+struct ToHitId {};             // (position text, distance, hit id); prints nothing on bad arguments
 
 template <class... Kinds>
 struct KindList {

@@ -2,7 +2,8 @@
 // The generic shape of the Python rows with columns (QXApiPythonColumns.h): PyConvert<Row> parses
 // the id and the arguments with the format the kinds give, reads vector texts and str texts, calls
 // the C function with the id's halves first and converts its result. Numbers are read and written
-// in the "C" locale. Include where Python.h is.
+// in the "C" locale. PyDevice<Row> does the same for the functions of no component: no id, and no
+// error text. Include where Python.h is.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "foundation/Vector3.h"
 #include "foundation/Vector4.h"
 #include "foundation/WideString.h"
+#include "script/PythonGlue.h"
 #include "script/PythonText.h"
 #include "script/QXApiPythonColumns.h"
 #include "script/QXInterfaceApi.h"
@@ -96,6 +98,17 @@ struct Argument<FromText> {
     using Held = std::u16string;
     static bool Prepare(Parsed parsed, Held& held) { return PythonText::ToWide(parsed, held); }
     static std::tuple<const char16_t*> Pass(Held& held) { return std::tuple<const char16_t*>(held.c_str()); }
+};
+
+template <>
+struct Argument<FromUtf8Text> {
+    using Parsed = PyObject*;
+    using Held = const char*;  // borrowed from the str for the call
+    static bool Prepare(Parsed parsed, Held& held) {
+        held = PythonText::ToUtf8(parsed);
+        return held != nullptr;
+    }
+    static std::tuple<const char*> Pass(Held& held) { return std::tuple<const char*>(held); }
 };
 
 // The comma texts: a missing or non-number piece reads 0, pieces beyond the record are ignored.
@@ -245,6 +258,38 @@ struct Result<ToBoxText> {
     }
 };
 
+template <>
+struct Result<ToVector3Object> {
+    static constexpr bool kSaysInvalid = true;
+    template <class Call>
+    static PyObject* Build(Call&& call) {
+        const auto v = call();
+        const float pieces[3] = {v.x, v.y, v.z};
+        return PythonGlue::ToPyVector3(pieces);
+    }
+};
+
+template <>
+struct Result<ToQuaternionObject> {
+    static constexpr bool kSaysInvalid = true;
+    template <class Call>
+    static PyObject* Build(Call&& call) {
+        const auto q = call();
+        const float pieces[4] = {q.x, q.y, q.z, q.w};
+        return PythonGlue::ToPyQuaternion(pieces);
+    }
+};
+
+template <>
+struct Result<ToOne> {
+    static constexpr bool kSaysInvalid = true;
+    template <class Call>
+    static PyObject* Build(Call&& call) {
+        call();
+        return PyLong_FromLong(1);
+    }
+};
+
 // A miss leaves the out places as they were: zeros.
 template <>
 struct Result<ToHitFlag> {
@@ -274,12 +319,15 @@ struct Result<ToHitId> {
     }
 };
 
-template <class Row, class Kinds>
+// OfComponent: the arguments follow a component id, which the C function gets as two halves, and bad
+// arguments print the invalid-call line where the result kind says so. Otherwise there is neither.
+template <class Row, class Kinds, bool OfComponent>
 struct Convert;
 
-template <class Row, class... Kinds>
-struct Convert<Row, KindList<Kinds...>> {
-    static constexpr char kFormat[] = {'K', Kinds::kLetter..., '\0'};
+template <class Row, class... Kinds, bool OfComponent>
+struct Convert<Row, KindList<Kinds...>, OfComponent> {
+    static constexpr char kFormatWithId[] = {'K', Kinds::kLetter..., '\0'};
+    static constexpr char kFormatAlone[] = {Kinds::kLetter..., '\0'};
     using Made = Result<typename Row::Result>;
 
     static PyObject* Run(PyObject* args) { return Run(args, std::index_sequence_for<Kinds...>{}); }
@@ -288,7 +336,13 @@ struct Convert<Row, KindList<Kinds...>> {
     static PyObject* Run(PyObject* args, std::index_sequence<I...>) {
         unsigned long long id = 0;
         std::tuple<typename Argument<Kinds>::Parsed...> parsed{};
-        if (!PyArg_ParseTuple(args, kFormat, &id, &std::get<I>(parsed)...)) {
+        bool parsedAll = false;
+        if constexpr (OfComponent) {
+            parsedAll = PyArg_ParseTuple(args, kFormatWithId, &id, &std::get<I>(parsed)...) != 0;
+        } else {
+            parsedAll = PyArg_ParseTuple(args, kFormatAlone, &std::get<I>(parsed)...) != 0;
+        }
+        if (!parsedAll) {
             return Refuse();
         }
         const BasicType::ClassicLocaleScope classic;
@@ -297,17 +351,23 @@ struct Convert<Row, KindList<Kinds...>> {
         if (!prepared) {
             return Refuse();
         }
-        const auto passed = std::tuple_cat(
-            std::tuple<uint32_t, uint32_t>(static_cast<uint32_t>(id), static_cast<uint32_t>(id >> 32)),
-            Argument<Kinds>::Pass(std::get<I>(held))...);
+        const auto passed = std::tuple_cat(IdHalves(id), Argument<Kinds>::Pass(std::get<I>(held))...);
         return Made::Build([&passed](auto... outPlaces) {
             return std::apply([&](auto... arguments) { return Row::Call(arguments..., outPlaces...); },
                               passed);
         });
     }
 
+    static auto IdHalves([[maybe_unused]] unsigned long long id) {
+        if constexpr (OfComponent) {
+            return std::tuple<uint32_t, uint32_t>(static_cast<uint32_t>(id), static_cast<uint32_t>(id >> 32));
+        } else {
+            return std::tuple<>();
+        }
+    }
+
     static PyObject* Refuse() {
-        if (Made::kSaysInvalid) {
+        if (OfComponent && Made::kSaysInvalid) {
             SayInvalidCall(Row::kFunctionName);
         }
         return nullptr;
@@ -317,7 +377,14 @@ struct Convert<Row, KindList<Kinds...>> {
 // The extension function of a row with columns.
 template <class Row>
 PyObject* PyConvert(PyObject*, PyObject* args) {
-    return Convert<Row, typename Row::Arguments>::Run(args);
+    return Convert<Row, typename Row::Arguments, true>::Run(args);
+}
+
+// The extension function of a row of a function of no component: its first column is the first
+// argument, and bad arguments leave only the parser's error.
+template <class Row>
+PyObject* PyDevice(PyObject*, PyObject* args) {
+    return Convert<Row, typename Row::Arguments, false>::Run(args);
 }
 
 }  // namespace PyRows

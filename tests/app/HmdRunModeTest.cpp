@@ -109,34 +109,83 @@ long PythonCount(const char* name) {
     return count;
 }
 
+// A project whose one scene holds an object running the script file Scripts/<name>.py; the project's
+// folder.
+std::string ScriptProject(const TestSupport::ScratchFolder& scratch, const std::string& name,
+                          const std::string& text) {
+    const std::string project = scratch.Get() + "/project";
+    WriteHmdFile(project + "/Scripts/" + name + ".py", text);
+    AppTest::ProgramRun prepare;
+    EXPECT_TRUE(prepare.Start({}));
+    Component::Container* root = ToolCenter::Instance().GetWorldRenderer(0)->GetRoot();
+    Component::Container* child = root->CreateChild(BasicType::InternString("Container"));
+    auto* component = new Script::ScriptComponent;
+    child->AddComponent(component);
+    component->script.script.value.SetAliased(BasicType::InternString("project"),
+                                              ("Scripts/" + name + ".py").c_str());
+    std::filesystem::create_directories(project + "/Scenes");
+    FileIO::Path path;
+    path.SetAbsolute((project + "/Scenes/Scripted.fsf").c_str());
+    EXPECT_TRUE(root->SaveToPath(path));
+    return project;
+}
+
 TEST_F(HmdRunModeTest, ScriptsStepTwicePerHeadsetFrame) {
     const TestSupport::ScratchFolder scratch;
-    const std::string project = scratch.Get() + "/project";
-    WriteHmdFile(project + "/Scripts/UpdateCounter.py", kUpdateCounter);
-    {
-        AppTest::ProgramRun prepare;
-        ASSERT_TRUE(prepare.Start({}));
-        Component::Container* root = ToolCenter::Instance().GetWorldRenderer(0)->GetRoot();
-        Component::Container* child = root->CreateChild(BasicType::InternString("Container"));
-        auto* component = new Script::ScriptComponent;
-        child->AddComponent(component);
-        component->script.script.value.SetAliased(BasicType::InternString("project"),
-                                                  "Scripts/UpdateCounter.py");
-        std::filesystem::create_directories(project + "/Scenes");
-        FileIO::Path path;
-        path.SetAbsolute((project + "/Scenes/Counter.fsf").c_str());
-        ASSERT_TRUE(root->SaveToPath(path));
-    }
+    const std::string project = ScriptProject(scratch, "UpdateCounter", kUpdateCounter);
     AppTest::ProgramRun run;
     std::vector<long> counts;
     run.App().SetFrameLimit(3);
     run.App().SetFrameObserver([&](int) { counts.push_back(PythonCount("hmd_updates")); });
     const BasicType::WideString wideProject(project.c_str());
-    ASSERT_TRUE(run.Start({wideProject.GetText(), u"Scenes/Counter.fsf", u"HMD:1"}));
+    ASSERT_TRUE(run.Start({wideProject.GetText(), u"Scenes/Scripted.fsf", u"HMD:1"}));
     ASSERT_EQ(3u, counts.size());
     EXPECT_EQ(2, counts[1] - counts[0]);
     EXPECT_EQ(2, counts[2] - counts[1]);
     EXPECT_GE(counts[0], 1);
+}
+
+const char kPoseReader[] =
+    "import EngineDeviceInput\n"
+    "hmd_seen = ''\n"
+    "class PoseReader:\n"
+    "    def FieldCheck(self):\n"
+    "        return {}\n"
+    "    def OnCreate(self, id):\n"
+    "        pass\n"
+    "    def Update(self):\n"
+    "        global hmd_seen\n"
+    "        d = EngineDeviceInput\n"
+    "        hmd_seen = ' '.join(str(v) for v in (d.GetHMDPosition('Oculus', 0), d.GetHandPosition('Oculus', "
+    "2),\n"
+    "                                              d.GetHandStatus('Oculus', 2), d.GetInputTime('Oculus'),\n"
+    "                                              d.GetTrigger('Oculus', 2, 1, 1)))\n";
+
+std::string PythonText(const char* name) {
+    PyObject* value = PyObject_GetAttrString(Script::PythonGlue::MainModule(), name);
+    PyObject* text = value != nullptr ? PyObject_Str(value) : nullptr;
+    const std::string out = text != nullptr ? PyUnicode_AsUTF8(text) : "<none>";
+    Py_XDECREF(text);
+    Py_XDECREF(value);
+    PyErr_Clear();
+    return out;
+}
+
+TEST_F(HmdRunModeTest, AScriptReadsTheScriptedPoseThroughTheInputModule) {
+    Hmd::Simulation& simulation = Hmd::GetSimulation();
+    simulation.tracking.headPose.position = {1, 2, 3};
+    simulation.tracking.handPoses[1].position = {4, 5, 6};
+    simulation.tracking.handStatusFlags[1] = 3;
+    simulation.input.timeInSeconds = 12.5;
+    simulation.input.indexTrigger[1] = 0.5f;
+    const TestSupport::ScratchFolder scratch;
+    const std::string project = ScriptProject(scratch, "PoseReader", kPoseReader);
+    AppTest::ProgramRun run;
+    run.App().SetFrameLimit(2);
+    const BasicType::WideString wideProject(project.c_str());
+    ASSERT_TRUE(run.Start({wideProject.GetText(), u"Scenes/Scripted.fsf", u"HMD:1"}));
+    // Positions in the engine's space: z mirrored.
+    EXPECT_EQ("1.0,2.0,-3.0 4.0,5.0,-6.0 3 12.5 0.5", PythonText("hmd_seen"));
 }
 
 Hmd::Quatf AboutAxis(int axis, float degrees) {

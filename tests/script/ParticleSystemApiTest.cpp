@@ -103,13 +103,16 @@ TEST_F(ParticleSystemApiTest, AnAffectorSwitchedOnOffOnIsMadeOnce) {
 TEST_F(ParticleSystemApiTest, EachKindReadsAndWritesItsOwnProperty) {
     ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyAffector_SetColorFader2Adjust(IdLow(), IdHigh(), 1, 2,
                                                                                      3, 4);
-    EXPECT_EQ(Floats(System()->affectorGroup.colorFader2Adjust.value), (std::vector<float>{1, 2, 3, 4}));
-    EXPECT_EQ(Floats(System()->affectorGroup.colorFaderAdjust.value), (std::vector<float>{0, 0, 0, -0.3f}));
+    EXPECT_EQ(Floats(System()->affectorGroup.colorFader2Adjust.value),
+              (std::vector<float>{1, 2, 3, 4}));
+    EXPECT_EQ(Floats(System()->affectorGroup.colorFaderAdjust.value),
+              (std::vector<float>{0, 0, 0, -0.3f}));
     ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyAffector_SetColorInterpolatorColor6(
         IdLow(), IdHigh(), 0.1f, 0.2f, 0.3f, 0.4f);
-    EXPECT_EQ(Floats(ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyAffector_GetColorInterpolatorColor6(
-                  IdLow(), IdHigh())),
-              (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
+    EXPECT_EQ(
+        Floats(ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyAffector_GetColorInterpolatorColor6(
+            IdLow(), IdHigh())),
+        (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
     ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyEmitter_SetRate(IdLow(), IdHigh(), 42.5f);
     EXPECT_EQ(System()->emitterGroup.rate.value, 42.5f);
     ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyDefault_SetBillboardOrigin(IdLow(), IdHigh(), 99);
@@ -118,7 +121,8 @@ TEST_F(ParticleSystemApiTest, EachKindReadsAndWritesItsOwnProperty) {
         << "an enumeration stores any integer";
     ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyDefault_SetBillboardCommonUpVector(IdLow(), IdHigh(),
                                                                                           0, 0, -1);
-    EXPECT_EQ(Floats(System()->defaultGroup.billboardCommonUpVector.value), (std::vector<float>{0, 0, -1}));
+    EXPECT_EQ(Floats(System()->defaultGroup.billboardCommonUpVector.value),
+              (std::vector<float>{0, 0, -1}));
 }
 
 TEST_F(ParticleSystemApiTest, AnUnknownIdGivesTheKindsFailureValuesWithOneLookupLineEach) {
@@ -126,12 +130,13 @@ TEST_F(ParticleSystemApiTest, AnUnknownIdGivesTheKindsFailureValuesWithOneLookup
     const uint32_t low = static_cast<uint32_t>(unknown);
     const uint32_t high = static_cast<uint32_t>(unknown >> 32);
     LibraryLog log;
-    EXPECT_EQ(Floats(ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyAffector_GetColorInterpolatorColor3(
-                  low, high)),
-              (std::vector<float>{0, 0, 0, 1}));
     EXPECT_EQ(
-        Floats(ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyAffector_GetColorFaderAdjust(low, high)),
-        (std::vector<float>{0, 0, 0, 0}));
+        Floats(ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyAffector_GetColorInterpolatorColor3(
+            low, high)),
+        (std::vector<float>{0, 0, 0, 1}));
+    EXPECT_EQ(Floats(
+                  ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyAffector_GetColorFaderAdjust(low, high)),
+              (std::vector<float>{0, 0, 0, 0}));
     ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyEmitter_SetRate(low, high, 3.0f);
     EXPECT_EQ(log.lines,
               (std::vector<std::string>{
