@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Component/Container.h"
+#include "Component/SceneTestSupport.h"
 #include "Component/ContainerSetList.h"
 #include "Scene/Camera.h"
 #include "Scene/TransformGroup.h"
@@ -61,33 +62,6 @@ std::vector<uint8_t> SaveRecord(FileIO::ArchiveTarget& target, std::vector<int64
     }
     return bytes;
 }
-
-// A read-only file over bytes: a read past the end gets nothing.
-class RoundTripBytes : public FileIO::FileBase {
-public:
-    explicit RoundTripBytes(const std::vector<uint8_t>& source) : bytes(source) {}
-    int64_t Tell() override { return position; }
-    int64_t SeekToEnd() override { return position = static_cast<int64_t>(bytes.size()); }
-    void Rewind() override { position = 0; }
-    int64_t Seek(int64_t offset, int whence) override {
-        position = FileIO::SeekWithin(position, static_cast<int64_t>(bytes.size()), offset, whence);
-        return position;
-    }
-    int64_t GetSize() override { return static_cast<int64_t>(bytes.size()); }
-    int32_t Read(void* buffer, int32_t count) override {
-        const int64_t left = static_cast<int64_t>(bytes.size()) - position;
-        const int32_t n = count < 0 ? 0 : static_cast<int32_t>(count < left ? count : left);
-        if (n > 0) {
-            std::memcpy(buffer, bytes.data() + position, static_cast<size_t>(n));
-        }
-        position += n;
-        return n;
-    }
-
-private:
-    const std::vector<uint8_t>& bytes;
-    int64_t position = 0;
-};
 
 Container* RunCreator(const char* name, Container* parent) {
     Component::ContainerSetGroupTable* groups = Component::ContainerSetList::Instance().GetGroups();
@@ -252,7 +226,7 @@ protected:
     // Loads the bytes into a fresh root: whether the load reported success.
     bool Reload(const std::vector<uint8_t>& bytes, std::unique_ptr<Container>& into) {
         into = NewRoot();
-        RoundTripBytes file(bytes);
+        SceneTest::ByteFile file(bytes);
         FileIO::Archive ar(&file);
         const bool loaded = into->Load(ar);
         into->OnLoaded();
