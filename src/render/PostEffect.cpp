@@ -125,6 +125,11 @@ void PostEffect::ClearByFlags() {
         frame->device->ClearColor(back);
 }
 
+void PostEffect::ClearUnlessCovered(RenderFrameProgramBuffer& program) {
+    if (!program.CanDraw())
+        ClearByFlags();
+}
+
 namespace {
 
 ViewportRect PostEffectRect(int width, int height) {
@@ -155,9 +160,9 @@ void PostEffect::DrawToTarget(RenderFrameBuffer* source, ShaderComponentLinkSet*
 
 void PostEffect::DrawToOutput(RenderFrameBuffer* source, ShaderComponentLinkSet* links) {
     const EffectFrameParameter* frame = frameParameter.get();
-    if (!frame || !frame->device || !outputBuffer->Begin(FrameWidth(), FrameHeight(), 0))
+    if (!frame || !frame->device || !outputBuffer->BeginColour(FrameWidth(), FrameHeight()))
         return;
-    ClearByFlags();
+    ClearUnlessCovered(*mainProgram);
     frame->device->SetViewport(frame->window, PostEffectRect(FrameWidth(), FrameHeight()));
     DrawWholeQuad(*mainProgram, source, links);
     outputBuffer->End();
@@ -165,9 +170,9 @@ void PostEffect::DrawToOutput(RenderFrameBuffer* source, ShaderComponentLinkSet*
 
 void PostEffect::DrawToReadback(ShaderComponentLinkSet* links, RenderFrameBuffer* source) {
     const EffectFrameParameter* frame = frameParameter.get();
-    if (!frame || !frame->device || !readbackBuffer->Begin(kReadbackSize, kReadbackSize, 0))
+    if (!frame || !frame->device || !readbackBuffer->BeginColour(kReadbackSize, kReadbackSize))
         return;
-    ClearByFlags();
+    ClearUnlessCovered(*readbackProgram);
     frame->device->SetViewport(frame->window, PostEffectRect(kReadbackSize, kReadbackSize));
     DrawWholeQuad(*readbackProgram, source, links);
     readbackBuffer->End();
@@ -182,9 +187,9 @@ void PostEffect::DrawPass(RenderFrameBuffer* source, RenderFrameBuffer* target, 
     // Taps beyond the picture's edge read the edge; takes effect when the targets are next made.
     Gpu::SamplerDesc& sampler = target->GetImpl()->samplers.desc;
     sampler.addressU = sampler.addressV = sampler.addressW = Gpu::TextureAddress::Clamp;
-    if (!target->Begin(width, height, 0))
+    if (!target->BeginColour(width, height))
         return;
-    ClearByFlags();
+    ClearUnlessCovered(program);
     frame->device->SetViewport(frame->window, PostEffectRect(width, height));
     DrawWholeQuad(program, source, links);
     target->End();

@@ -88,6 +88,9 @@ public:
                   RenderFrameProgramBuffer& program, ShaderComponentLinkSet* links);
     // Clears by the frame's flags with the camera's BackColor.
     void ClearByFlags();
+    // Before a whole-target pass into an off-screen target bound by BeginColour: the quad writes
+    // every pixel, so only a program that cannot draw leaves the clear colour to show.
+    void ClearUnlessCovered(RenderFrameProgramBuffer& program);
 
     static bool IsKindOfClass(BasicType::InternString className);
     // Loads the program into the buffer and lays out its quad; true also when it cannot load.

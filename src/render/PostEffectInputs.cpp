@@ -20,9 +20,9 @@ void DrawEffectInputs(PostEffect& effect, const EffectInput* inputs, int count, 
         Gpu::SamplerDesc& sampler = target->GetImpl()->samplers.desc;
         sampler.addressU = sampler.addressV = sampler.addressW = Gpu::TextureAddress::Clamp;
     }
-    if (!target->Begin(width, height, 0))
+    if (!target->BeginColour(width, height))
         return;
-    effect.ClearByFlags();
+    effect.ClearUnlessCovered(program);
     ViewportRect rect;
     rect.width = width;
     rect.height = height;

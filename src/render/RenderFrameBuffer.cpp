@@ -54,7 +54,7 @@ bool RenderFrameBuffer::RestoreDeviceObjects() {
 }
 
 bool RenderFrameBuffer::BeginSized(int32_t newWidth, int32_t newHeight, int32_t sampleCount,
-                                   const Gpu::Texture2DDesc* description) {
+                                   const Gpu::Texture2DDesc* description, bool withDepth) {
     if (newWidth != width || newHeight != height) {
         ReleaseDeviceObjects();
         width = newWidth;
@@ -70,8 +70,12 @@ bool RenderFrameBuffer::BeginSized(int32_t newWidth, int32_t newHeight, int32_t 
     }
     if (!impl->colourRenderTarget)
         return false;
-    impl->Bind();
+    impl->Bind(withDepth);
     return true;
+}
+
+bool RenderFrameBuffer::BeginColour(int32_t newWidth, int32_t newHeight) {
+    return BeginSized(newWidth, newHeight, 0, nullptr, false);
 }
 
 bool RenderFrameBuffer::Begin(int32_t newWidth, int32_t newHeight, int32_t sampleCount) {

@@ -28,6 +28,9 @@ public:
     // Makes the targets when the size changed, then binds them in place of the
     // bound ones. False when the targets could not be made; nothing is bound then.
     bool Begin(int32_t width, int32_t height, int32_t sampleCount) override;
+    // As Begin, with the colour target bound alone: for a pass that covers every pixel and whose
+    // depth nothing reads, so the rasteriser neither tests nor writes depth.
+    bool BeginColour(int32_t width, int32_t height);
     // As Begin, with the caller's colour texture description.
     bool BeginWithDescription(int32_t width, int32_t height, const Gpu::Texture2DDesc& description);
     // Binds again what was bound before Begin.
@@ -59,8 +62,8 @@ public:
     static void SetFallbackView(Gpu::ShaderResourceView* (*provider)());
 
 private:
-    bool BeginSized(int32_t width, int32_t height, int32_t sampleCount,
-                    const Gpu::Texture2DDesc* description);
+    bool BeginSized(int32_t width, int32_t height, int32_t sampleCount, const Gpu::Texture2DDesc* description,
+                    bool withDepth = true);
 };
 
 }  // namespace Renderer

@@ -136,14 +136,14 @@ void RenderFrameBufferDXImpl::ReleaseSaved() {
     saved = false;
 }
 
-void RenderFrameBufferDXImpl::Bind() {
+void RenderFrameBufferDXImpl::Bind(bool withDepth) {
     ReleaseSaved();
     Gpu::DeviceContext* context = GpuAccess::GetContext();
     if (!context)
         return;
     context->OMGetRenderTargets(1, &savedRenderTarget, &savedDepthStencil);
     saved = true;
-    context->OMSetRenderTargets(1, &colourRenderTarget, depthStencilView);
+    context->OMSetRenderTargets(1, &colourRenderTarget, withDepth ? depthStencilView : nullptr);
 }
 
 void RenderFrameBufferDXImpl::Unbind() {

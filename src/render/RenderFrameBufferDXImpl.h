@@ -37,8 +37,8 @@ public:
     // Anisotropic 16 filtering on the held description, samplers made again,
     // and the linear set of the unscaled passes beside them.
     void UpdateSampler();
-    // Remembers the bound targets and binds this buffer's.
-    void Bind();
+    // Remembers the bound targets and binds this buffer's; the colour target alone without depth.
+    void Bind(bool withDepth = true);
     // Binds the remembered targets again; nothing when Bind did not run.
     void Unbind();
     bool ReleaseTargets();

@@ -55,6 +55,14 @@ bool RenderFrameProgramBuffer::CoversViewportAtSize(const RenderFrameBuffer& sou
 
 RenderFrameProgramBuffer::RenderFrameProgramBuffer() {}
 
+bool RenderFrameProgramBuffer::CanDraw() {
+    ShaderProgram* program = programHandle.GetProgram();
+    ShaderProgramImpl* programImpl = program ? program->GetImpl() : nullptr;
+    const VertexBufferImpl* impl = quad.GetImpl();
+    return programImpl && programImpl->IsComplete() && quad.layoutProgram == program && impl->laidOut &&
+           impl->vertexCount >= 3;
+}
+
 RenderFrameProgramBuffer::~RenderFrameProgramBuffer() {
     programHandle.Release();
     quad.GetImpl()->Clear();

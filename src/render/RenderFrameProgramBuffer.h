@@ -36,6 +36,8 @@ public:
                        const Math3D::Vector2* upperRight = nullptr, ShaderComponentLinkSet* parent = nullptr);
 
     ShaderProgram* GetProgram() const { return programHandle.GetProgram(); }
+    // True when a draw will run the loaded, complete program over the laid-out quad.
+    bool CanDraw();
 
     VertexBuffer quad;
     Resource::ResourceShaderProgram programHandle;

@@ -66,6 +66,49 @@ TEST_F(BlurGpuTest, BlurIterationRunsItsQuarterSizePairsCountedAsAFloat) {
     }
 }
 
+TEST_F(BlurGpuTest, APassCoversItsWholeTargetAndOnlyAProgramThatCannotDrawLeavesTheBackColour) {
+    OpenWindow(32, 16);
+    camera = AddCamera();
+    camera->property.backColor.value = Tovra::Math3D::Color(1, 0, 1, 1);
+    Blur* blur = AddEffect<Blur>(camera);
+    Tovra::Renderer::RenderFrameBuffer* input = MakeInput(32, 16, [](int, int) {
+        return Texel{0.25f, 0.5f, 0.75f, 1};
+    });
+    BlurInto(blur, input);  // the effect's frame: window, camera and programs
+    Tovra::Renderer::RenderFrameProgramBuffer missing;
+    missing.BuildProgram("DefaultFrame", "NoSuchPixelShader");
+    ASSERT_FALSE(missing.CanDraw());
+    ASSERT_TRUE(blur->mainProgram->CanDraw());
+
+    // The passes skip the clear where the quad writes every texel; a stale or cleared texel shows.
+    const Texel copied{0.25f, 0.5f, 0.75f, 1};
+    const Texel back{1, 0, 1, 1};
+    struct Case {
+        Tovra::Renderer::RenderFrameProgramBuffer* program;
+        int width, height;
+        Texel expected;
+    };
+    const Case cases[] = {{blur->mainProgram.get(), 16, 8, copied},
+                          {&missing, 16, 8, back},
+                          {blur->mainProgram.get(), 16, 8, copied},
+                          {blur->mainProgram.get(), 8, 4, copied},
+                          {&missing, 8, 4, back}};
+    Tovra::Renderer::RenderFrameBuffer target;
+    for (const Case& c : cases) {
+        BeginFrame();
+        blur->DrawPass(input, &target, c.width, c.height, *c.program, nullptr);
+        const std::vector<Texel> texels = ReadBuffer(&target);
+        ASSERT_EQ(size_t(c.width * c.height), texels.size());
+        for (size_t i = 0; i < texels.size(); ++i) {
+            const Texel& t = texels[i];
+            ASSERT_NEAR(c.expected.r, t.r, 1e-3) << i << " of " << c.width << " x " << c.height;
+            ASSERT_NEAR(c.expected.g, t.g, 1e-3) << i;
+            ASSERT_NEAR(c.expected.b, t.b, 1e-3) << i;
+            ASSERT_NEAR(c.expected.a, t.a, 1e-3) << i;
+        }
+    }
+}
+
 TEST_F(BlurGpuTest, NoBlurAmountPassesThePictureUnblurred) {
     OpenWindow(64, 32);
     camera = AddCamera();

@@ -377,6 +377,32 @@ TEST_F(RenderFrameBufferWindowTest, EndRestoresTheWindowBackBufferAndItsDepth) {
     EXPECT_EQ(buffer->GetImpl()->savedRenderTarget, nullptr) << "the saved pair is given back";
 }
 
+TEST_F(RenderFrameBufferWindowTest, BeginColourBindsNoDepthAndEndRestoresTheWindowsDepth) {
+    ASSERT_TRUE(device->BindWindowTarget(&window));
+    DXUTSwapChain* record = device->GetState()->GetSwapChains().Find(window.GetHandle());
+    ASSERT_NE(record, nullptr);
+    Gpu::DeviceContext* context = device->GetImmediateContext();
+    buffer = std::make_unique<RenderFrameBuffer>();
+    // Begin and BeginColour on one buffer in turn: the same targets, with and without depth.
+    for (const bool colourOnly : {true, false, true}) {
+        ASSERT_TRUE(colourOnly ? buffer->BeginColour(32, 32) : buffer->Begin(32, 32, 0)) << colourOnly;
+        Gpu::RenderTargetView* bound = nullptr;
+        Gpu::DepthStencilView* depth = nullptr;
+        context->OMGetRenderTargets(1, &bound, &depth);
+        EXPECT_EQ(bound, buffer->GetImpl()->colourRenderTarget) << colourOnly;
+        EXPECT_EQ(depth, colourOnly ? nullptr : buffer->GetImpl()->depthStencilView) << colourOnly;
+        EXPECT_NE(buffer->GetImpl()->depthStencilView, nullptr) << "the depth target is still made";
+        Gpu::SafeRelease(bound);
+        Gpu::SafeRelease(depth);
+        ASSERT_TRUE(buffer->End());
+        context->OMGetRenderTargets(1, &bound, &depth);
+        EXPECT_EQ(bound, record->renderTargetView) << colourOnly;
+        EXPECT_EQ(depth, record->depthView) << colourOnly;
+        Gpu::SafeRelease(bound);
+        Gpu::SafeRelease(depth);
+    }
+}
+
 TEST_F(RenderFrameBufferWindowTest, BackBufferTargetOnlyRecordsItsSize) {
     RenderBufferDX backBuffer;
     EXPECT_EQ(backBuffer.kind, Context::KindBufferOrTarget);
