@@ -43,6 +43,7 @@
 #include "render/ColorFilter.h"
 #include "render/Context.h"
 #include "render/DXUTState.h"
+#include "render/DeferredPBRRendeFrameTest.h"
 #include "render/DepthOfField.h"
 #include "render/EffectConstants.h"
 #include "render/RenderFrameBuffer.h"
@@ -64,6 +65,7 @@ struct ChainScene {
     std::unique_ptr<Renderer::RenderWindowDX> window;
     std::unique_ptr<Component::Container> root;
     Scene::Camera* camera = nullptr;
+    Scene::World* world = nullptr;
     Gpu::Texture2D* staging = nullptr;
     Renderer::Blur* blur = nullptr;
     Renderer::Bloom* bloom = nullptr;
@@ -98,7 +100,7 @@ struct ChainScene {
         root = std::make_unique<Component::Container>();
         root->SetRootContainer(root.get());
         root->CreateComponent(EngineNames::TransformGroup);
-        root->CreateComponent(EngineNames::World);
+        world = static_cast<Scene::World*>(root->CreateComponent(EngineNames::World));
         Component::Container* eye = Child();
         camera = static_cast<Scene::Camera*>(eye->CreateComponent(EngineNames::Camera));
         camera->OnLoaded();
@@ -211,10 +213,11 @@ BENCHMARK(DeferredFrame)->Unit(benchmark::kMillisecond);
 // programs, beside its floor: a raw GL pass with the same taps, texel formats and target size.
 struct EffectPass {
     const char* name;
-    int effect;  // the AddChain bit: 4 Blur, 8 Bloom
+    int effect;  // the AddChain bit: 4 Blur, 8 Bloom; 0 the deferred renderer (RenderPBR on)
     // The engine's draw of the pass with the effect's constants for it.
     std::function<void(ChainScene&, Renderer::ShaderComponentLinkSet*)> draw;
-    // Sizes as the window's divided by these; a target divisor of 0 is the window's own 8-bit picture.
+    // Sizes as the window's divided by these; a target divisor of 0 is the window's own 8-bit picture,
+    // a source divisor of 0 the deferred renderer's square light-depth map.
     int sourceDivisors[Gpu::GlReferencePasses::kMaxSources];
     int sourceCount;
     int targetDivisor;
@@ -353,6 +356,20 @@ const std::vector<EffectPass>& EffectPasses() {
          0,
          1,
          false},
+        {"DeferredLighting",
+         0,
+         [](ChainScene& s, Links*) {
+             Renderer::DeferredPBRRendeFrameTest* r = s.camera->deferredPbrRenderer.get();
+             Renderer::RenderFrameBuffer* const buffers[4] = {&r->gBuffer0, &r->gBuffer1, &r->gBuffer2,
+                                                              &r->lightDepthBuffer};
+             Renderer::DrawDeferredLighting(r->program, buffers, s.camera, s.world);
+         },
+         {1, 1, 1, 0},
+         4,
+         0,
+         0,
+         1,
+         true},
         {"BloomToWindow",
          8,
          [](ChainScene& s, Links* l) { s.bloom->DrawToTarget(s.bloom->finalImage.get(), l); },
@@ -411,6 +428,10 @@ struct PassTables {
     Renderer::EffectConstants constants;
 
     PassTables(const ChainScene& scene, int effect, int divisor) {
+        if (effect == 0) {
+            taps = 1;  // the deferred lighting pass: one tap of each buffer, its own constants
+            return;
+        }
         const bool isBlur = effect == 4;
         taps = isBlur ? scene.blur->property.sampleCount.value : scene.bloom->property.sampleCount.value;
         const float amount =
@@ -437,7 +458,19 @@ struct PassTables {
     }
 };
 
+// RenderPBR on for the deferred renderer's pass while it lives, as DeferredFrame does.
+struct PbrWhile {
+    explicit PbrWhile(bool on) : setting(Resource::ConfigFile::Instance().GetConfig().renderPBR) {
+        saved = setting.value;
+        setting.value = on;
+    }
+    ~PbrWhile() { setting.value = saved; }
+    Component::TypeBool& setting;
+    bool saved = false;
+};
+
 void EnginePass(benchmark::State& state, const EffectPass& pass) {
+    PbrWhile pbr(pass.effect == 0);
     ChainScene scene;
     if (!scene.Create()) {
         state.SkipWithError("no GPU device or engine shaders");
@@ -456,6 +489,7 @@ void EnginePass(benchmark::State& state, const EffectPass& pass) {
 }
 
 void FloorPass(benchmark::State& state, const EffectPass& pass) {
+    PbrWhile pbr(pass.effect == 0);
     ChainScene scene;
     if (!scene.Create()) {
         state.SkipWithError("no GPU device");
@@ -470,9 +504,12 @@ void FloorPass(benchmark::State& state, const EffectPass& pass) {
         Gpu::GlReferencePasses::PassDesc desc;
         auto size = [](int divisor, int full) { return uint32_t(full / (divisor ? divisor : 1)); };
         desc.sourceCount = pass.sourceCount;
-        for (int i = 0; i < pass.sourceCount; ++i)
-            desc.sources[i] = floor.AddTarget(size(pass.sourceDivisors[i], kChainWidth),
-                                              size(pass.sourceDivisors[i], kChainHeight), true);
+        for (int i = 0; i < pass.sourceCount; ++i) {
+            const int d = pass.sourceDivisors[i];
+            const uint32_t square = Renderer::DeferredPBRRendeFrameTest::kLightDepthSize;
+            desc.sources[i] =
+                floor.AddTarget(d ? size(d, kChainWidth) : square, d ? size(d, kChainHeight) : square, true);
+        }
         desc.target = floor.AddTarget(size(pass.targetDivisor, kChainWidth),
                                       size(pass.targetDivisor, kChainHeight), pass.targetDivisor != 0);
         desc.taps = pass.axis == 0 ? 1 : tables.taps;
