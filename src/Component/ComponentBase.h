@@ -7,6 +7,7 @@
 #include "foundation/Array.h"
 #include "foundation/ArchiveTarget.h"
 #include "foundation/InternString.h"
+#include "foundation/NodeArena.h"
 
 namespace Tovra {
 namespace BasicType {
@@ -27,6 +28,10 @@ public:
 
     ComponentBase();
     ~ComponentBase() override;
+
+    // Nodes of a scene load come from the load's arena (foundation/NodeArena.h); any other from malloc.
+    static void* operator new(size_t size) { return Memory::AllocateNode(size); }
+    static void operator delete(void* node) noexcept { Memory::ReleaseNode(node); }
 
     // The component record: version 2, the own groups by name, the id.
     bool Save(FileIO::Archive& ar) override;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Component/ComponentArchivable.h"
@@ -21,7 +22,7 @@ namespace Component {
 class Container;
 class TypeValueAnimator;
 
-typedef DataCollection::CallbackList<Container*> ContainerCallbackList;
+typedef DataCollection::OnDemandCallbackList<Container*> ContainerCallbackList;
 
 // Process-wide queue of containers removed while ImmediateDelete is false; created on first use.
 ContainerInstanceList& RemovedContainers();
@@ -128,8 +129,8 @@ public:
     Container* GetParentContainer() const { return parent; }
     Container* GetRootContainer() const { return root; }
     void SetRootContainer(Container* newRoot) { root = newRoot; }
-    void SetPendingLoad(const FileIO::Path& path) { pendingLoad = path; }
-    const FileIO::Path& GetPendingLoad() const { return pendingLoad; }
+    void SetPendingLoad(const FileIO::Path& path);
+    const FileIO::Path& GetPendingLoad() const;
     bool IsRemoved() const { return removed; }
 
     ContainerCallbackList destroyedCallbacks;
@@ -179,7 +180,8 @@ private:
     DataCollection::Array<ContainerComponent*, ContainerComponent*> componentSlots;
     ContainerSortedInstanceArray children;
     ContainerSortedArray nameIndex;
-    FileIO::Path pendingLoad;
+    // Made by the first SetPendingLoad: only a root asked to load another scene has one.
+    std::unique_ptr<FileIO::Path> pendingLoad;
 };
 
 template <class T>

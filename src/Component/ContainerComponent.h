@@ -11,7 +11,7 @@ class Container;
 class TypeValueAnimator;
 class ContainerComponent;
 
-typedef DataCollection::CallbackList<ContainerComponent*> ContainerComponentCallbackList;
+typedef DataCollection::OnDemandCallbackList<ContainerComponent*> ContainerComponentCallbackList;
 
 // A component that lives inside a Container; every scene component derives from it. It writes a
 // bare component record.

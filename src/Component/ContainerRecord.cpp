@@ -13,6 +13,7 @@
 #include "foundation/FileBase.h"
 #include "foundation/FileServices.h"
 #include "foundation/MemFile.h"
+#include "foundation/NodeArena.h"
 #include "foundation/RuntimeContext.h"
 
 namespace Tovra {
@@ -141,6 +142,8 @@ bool Container::Load(FileIO::Archive& ar) {
         state.provenEnd = -1;
     }
     const int droppedBefore = state.droppedRecords;
+    // The nodes the file makes share a few large blocks; nothing changes for the caller.
+    Memory::NodeArenaScope arena;
     bool readThrough = LoadRecord(ar);
     if (!readThrough && !state.stopped) {
         state.stopped = true;
@@ -334,11 +337,14 @@ bool Container::LoadChildren(FileIO::Archive& ar) {
 
 bool Container::LoadChildRecords(FileIO::Archive& ar, int32_t count) {
     if (!Checking()) {
-        children.Reserve(children.GetCount() + ReservableCount(ar, count));
+        const int32_t announced = ReservableCount(ar, count);
+        children.Reserve(children.GetCount() + announced);
+        Memory::NodeArenaScope::ExpectNodes(announced);
     }
     for (int32_t i = 0; i < count; ++i) {
         if (!Checking()) {
             state.childrenLeft.back() = count - i - 1;
+            Memory::NodeArenaScope::NodeStarted();
         }
         FileIO::ArchiveName classText;
         if (!ar.ReadName(classText)) {
@@ -489,12 +495,28 @@ bool Container::MergeFromFile(const FileIO::Path& path) {
     return loaded;
 }
 
+void Container::SetPendingLoad(const FileIO::Path& path) {
+    if (pendingLoad == nullptr) {
+        pendingLoad.reset(new FileIO::Path(path));
+    } else {
+        *pendingLoad = path;
+    }
+}
+
+const FileIO::Path& Container::GetPendingLoad() const {
+    static const FileIO::Path none;
+    return pendingLoad != nullptr ? *pendingLoad : none;
+}
+
 bool Container::ProcessPendingLoad() {
-    if (pendingLoad.GetRelative().GetLength() == 0 && pendingLoad.GetAlias().IsEmpty()) {
+    if (pendingLoad == nullptr) {
         return false;
     }
-    FileIO::Path requested(pendingLoad);
-    pendingLoad = FileIO::Path();
+    FileIO::Path requested(*pendingLoad);
+    pendingLoad.reset();
+    if (requested.GetRelative().GetLength() == 0 && requested.GetAlias().IsEmpty()) {
+        return false;
+    }
     if (std::strcmp(requested.GetRelative().GetText(), "<new>") == 0) {
         RemoveAllChildren();
     } else {

@@ -1,7 +1,8 @@
 #include "Component/TypeChangedList.h"
 
-#include <cstdlib>
 #include <cstring>
+
+#include "foundation/NodeArena.h"
 
 namespace Tovra {
 namespace Component {
@@ -17,15 +18,12 @@ bool TypeChangedAlwaysTrue(void*, TypeBase*) {
 TypeChangedList::Block* TypeChangedList::NewBlock(int capacity) {
     static_assert(sizeof(Block) % alignof(Entry) == 0, "the entries follow the header aligned");
     const size_t bytes = sizeof(Block) + sizeof(Entry) * static_cast<size_t>(capacity);
-    void* memory = std::malloc(bytes);
-    if (memory == nullptr) {
-        std::abort();  // nothing in the engine recovers from a failed allocation
-    }
-    return static_cast<Block*>(memory);
+    // Every node value has observers: during a scene load their blocks sit beside the node.
+    return static_cast<Block*>(Memory::AllocateNode(bytes));
 }
 
 TypeChangedList::~TypeChangedList() {
-    std::free(block);
+    Memory::ReleaseNode(block);
 }
 
 void TypeChangedList::Add(void* context, Function function) {
@@ -36,7 +34,7 @@ void TypeChangedList::Add(void* context, Function function) {
         if (block != nullptr) {
             std::memcpy(grown->Entries(), block->Entries(), sizeof(Entry) * block->count);
             grown->count = block->count;
-            std::free(block);
+            Memory::ReleaseNode(block);
         }
         grown->capacity = capacity;
         block = grown;

@@ -21,7 +21,7 @@ class TypeBase;
 }  // namespace Component
 namespace Scene {
 
-typedef DataCollection::CallbackList<Component::TypeBase*> TransformChangedList;
+typedef DataCollection::OnDemandCallbackList<Component::TypeBase*> TransformChangedList;
 
 class TransformGroup : public DrawableComponent {
 public:

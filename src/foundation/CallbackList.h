@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "foundation/Array.h"
 
 namespace Tovra {
@@ -68,6 +70,37 @@ private:
     int cursor = -1;
     int end = 0;
     static bool AlwaysTrue(void*, Arg) { return true; }
+};
+
+// A CallbackList made on the first Add: most scene nodes are never observed, and an empty list
+// costs a pointer instead of a whole list. Invoking a list never added to calls nothing and
+// answers true, as an empty enabled list does.
+template <class Arg>
+class OnDemandCallbackList {
+public:
+    using Function = typename CallbackList<Arg>::Function;
+
+    void Add(void* context, Function function) { Made().Add(context, function); }
+    void AddContext(void* context) { Made().AddContext(context); }
+    bool Remove(void* context) { return list != nullptr && list->Remove(context); }
+    bool Invoke(Arg argument) { return list == nullptr || list->Invoke(argument); }
+    // Forgets every observer (not from inside Invoke, as with CallbackList).
+    void Clear() {
+        if (list != nullptr) {
+            list->contexts.Clear();
+            list->functions.Clear();
+        }
+    }
+    int GetCount() const { return list != nullptr ? list->functions.GetCount() : 0; }
+
+private:
+    CallbackList<Arg>& Made() {
+        if (list == nullptr) {
+            list.reset(new CallbackList<Arg>);
+        }
+        return *list;
+    }
+    std::unique_ptr<CallbackList<Arg>> list;
 };
 
 }  // namespace DataCollection

@@ -37,8 +37,7 @@ Animation::Animation() : property(this) {
 Animation::~Animation() {
     destroyedCallbacks.Invoke(this);
     // Told once: the observers above have let go.
-    destroyedCallbacks.contexts.Clear();
-    destroyedCallbacks.functions.Clear();
+    destroyedCallbacks.Clear();
     clock.reset();
     updateMember.Leave();
 }
