@@ -39,16 +39,22 @@ private:
         uint64_t id = 0;
         uint64_t removals = 0;
         uint64_t idChanges = 0;
+        uint64_t lastUse = 0;
         Component::Property* property = nullptr;
         int groupKey = 0;
         std::string group;
         std::string name;
     };
-    static constexpr size_t kSlots = 4096;
+    // Sets of a few slots, so that names whose hashes meet share a set instead of pushing each
+    // other out every call (a thousand scripts each writing one value used to miss every frame).
+    static constexpr size_t kWays = 4;
+    static constexpr size_t kSets = 2048;
 
-    Slot& SlotOf(uint64_t id, const char* group, int groupKey, const char* property);
+    Slot* SetOf(uint64_t id, const char* group, int groupKey, const char* property);
+    static bool Holds(const Slot& slot, uint64_t id, const char* group, int groupKey, const char* property);
 
     std::unique_ptr<Slot[]> slots;
+    uint64_t uses = 0;
 };
 
 }  // namespace Script
