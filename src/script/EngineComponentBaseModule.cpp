@@ -115,10 +115,25 @@ const Lookup kGetLookup = {
     "Python call PropertyGroup Property%s.%s is not Found\n",
 };
 
+// The hash of the two names for the kept look-ups: the one plain str objects keep in themselves,
+// else one over their texts.
+uint64_t NamesHash(PyObject* group, PyObject* property, const char* groupText, const char* propertyText) {
+    if (PyUnicode_CheckExact(group) && PyUnicode_CheckExact(property)) {
+        const Py_hash_t groupHash = PyObject_Hash(group);
+        const Py_hash_t propertyHash = PyObject_Hash(property);
+        if (groupHash != -1 && propertyHash != -1) {
+            return static_cast<uint64_t>(groupHash) * 0x9E3779B97F4A7C15ull ^
+                   static_cast<uint64_t>(propertyHash);
+        }
+        PyErr_Clear();
+    }
+    return PropertyLookupCache::TextHash(groupText, propertyText);
+}
+
 Component::Property* FindProperty(const Lookup& words, unsigned long long id, const char* groupText,
-                                  int groupIndex, const char* propertyText) {
+                                  int groupIndex, const char* propertyText, uint64_t namesHash) {
     PropertyLookupCache& cache = PropertyLookupCache::Instance();
-    if (Component::Property* kept = cache.Find(id, groupText, groupIndex, propertyText)) {
+    if (Component::Property* kept = cache.Find(id, groupText, groupIndex, propertyText, namesHash)) {
         return kept;
     }
     static const InternString kComponentBase("ComponentBase");
@@ -147,7 +162,7 @@ Component::Property* FindProperty(const Lookup& words, unsigned long long id, co
         }
         return nullptr;
     }
-    cache.Store(id, groupText, groupIndex, propertyText, component, group, property);
+    cache.Store(id, groupText, groupIndex, propertyText, namesHash, component, group, property);
     return property;
 }
 
@@ -220,7 +235,9 @@ PyObject* PySetProperty(PyObject*, PyObject* const* args, Py_ssize_t count) {
     if (propertyText == nullptr) {
         return nullptr;
     }
-    Component::Property* property = FindProperty(kSetLookup, in.id, groupText, in.groupIndex, propertyText);
+    Component::Property* property =
+        FindProperty(kSetLookup, in.id, groupText, in.groupIndex, propertyText,
+                     NamesHash(in.groupName, in.propertyName, groupText, propertyText));
     if (property == nullptr || property->value == nullptr) {
         return PyLong_FromLong(0);
     }
@@ -244,7 +261,9 @@ PyObject* PyGetProperty(PyObject*, PyObject* const* args, Py_ssize_t count) {
     if (propertyText == nullptr) {
         return nullptr;
     }
-    Component::Property* property = FindProperty(kGetLookup, in.id, groupText, in.groupIndex, propertyText);
+    Component::Property* property =
+        FindProperty(kGetLookup, in.id, groupText, in.groupIndex, propertyText,
+                     NamesHash(in.groupName, in.propertyName, groupText, propertyText));
     if (property == nullptr || property->value == nullptr) {
         return EmptyBytes();
     }

@@ -42,11 +42,15 @@ PropertyLookupCache& PropertyLookupCache::Instance() {
     return cache;
 }
 
-PropertyLookupCache::Slot* PropertyLookupCache::SetOf(uint64_t id, const char* group, int groupKey,
-                                                      const char* property) {
-    uint64_t hash = 14695981039346656037ull ^ (id * 0x9E3779B97F4A7C15ull) ^ static_cast<uint32_t>(groupKey);
-    hash = HashText(HashText(hash, group), property);
-    return &slots[((hash ^ (hash >> 29)) & (kSets - 1)) * kWays];
+uint64_t PropertyLookupCache::TextHash(const char* group, const char* property) {
+    return HashText(HashText(14695981039346656037ull, group), property);
+}
+
+PropertyLookupCache::Slot* PropertyLookupCache::SetOf(uint64_t id, int groupKey, uint64_t namesHash) {
+    uint64_t hash = namesHash ^ ((id ^ static_cast<uint32_t>(groupKey)) * 0x9E3779B97F4A7C15ull);
+    hash ^= hash >> 29;
+    hash *= 0xBF58476D1CE4E5B9ull;
+    return &slots[((hash ^ (hash >> 32)) & (kSets - 1)) * kWays];
 }
 
 bool PropertyLookupCache::Holds(const Slot& slot, uint64_t id, const char* group, int groupKey,
@@ -56,8 +60,8 @@ bool PropertyLookupCache::Holds(const Slot& slot, uint64_t id, const char* group
 }
 
 Component::Property* PropertyLookupCache::Find(uint64_t id, const char* group, int groupKey,
-                                               const char* property) {
-    Slot* set = SetOf(id, group, groupKey, property);
+                                               const char* property, uint64_t namesHash) {
+    Slot* set = SetOf(id, groupKey, namesHash);
     for (size_t way = 0; way < kWays; ++way) {
         Slot& slot = set[way];
         if (!Holds(slot, id, group, groupKey, property)) {
@@ -73,13 +77,13 @@ Component::Property* PropertyLookupCache::Find(uint64_t id, const char* group, i
 }
 
 void PropertyLookupCache::Store(uint64_t id, const char* group, int groupKey, const char* property,
-                                Component::ComponentBase* component, const Component::PropertyGroup* owner,
-                                Component::Property* found) {
+                                uint64_t namesHash, Component::ComponentBase* component,
+                                const Component::PropertyGroup* owner, Component::Property* found) {
     if (component == nullptr || found == nullptr || !IsOwnGroup(*component, owner)) {
         return;
     }
     // The slot of these names when one is kept (stale), else the one used longest ago.
-    Slot* set = SetOf(id, group, groupKey, property);
+    Slot* set = SetOf(id, groupKey, namesHash);
     Slot* slot = &set[0];
     for (size_t way = 0; way < kWays; ++way) {
         if (Holds(set[way], id, group, groupKey, property)) {

@@ -23,13 +23,17 @@ public:
     PropertyLookupCache(const PropertyLookupCache&) = delete;
     PropertyLookupCache& operator=(const PropertyLookupCache&) = delete;
 
-    // The property kept for these names, or null.
-    Component::Property* Find(uint64_t id, const char* group, int groupKey, const char* property);
+    // The property kept for these names, or null. namesHash is any hash of the two names that the
+    // caller gives the same names every time (TextHash, or one the names already carry).
+    Component::Property* Find(uint64_t id, const char* group, int groupKey, const char* property,
+                              uint64_t namesHash);
     // Keeps what a search found in the group, when the group is one of the component's own (a group
     // made on request, such as a mesh's material, may change without notice and is never kept).
-    void Store(uint64_t id, const char* group, int groupKey, const char* property,
+    void Store(uint64_t id, const char* group, int groupKey, const char* property, uint64_t namesHash,
                Component::ComponentBase* component, const Component::PropertyGroup* owner,
                Component::Property* found);
+
+    static uint64_t TextHash(const char* group, const char* property);
 
     // The one used by the script modules.
     static PropertyLookupCache& Instance();
@@ -50,7 +54,7 @@ private:
     static constexpr size_t kWays = 4;
     static constexpr size_t kSets = 2048;
 
-    Slot* SetOf(uint64_t id, const char* group, int groupKey, const char* property);
+    Slot* SetOf(uint64_t id, int groupKey, uint64_t namesHash);
     static bool Holds(const Slot& slot, uint64_t id, const char* group, int groupKey, const char* property);
 
     std::unique_ptr<Slot[]> slots;
