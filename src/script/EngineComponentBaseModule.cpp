@@ -1,6 +1,7 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <climits>
 #include <cstdio>
 
 #include "Component/ComponentBase.h"
@@ -18,6 +19,7 @@
 #include "script/CoreModules.h"
 #include "script/PropertyLookupCache.h"
 #include "script/PythonGlue.h"
+#include "script/PythonMethodEntry.h"
 #include "script/QXApiPythonColumns.h"
 
 namespace Tovra {
@@ -113,10 +115,25 @@ const Lookup kGetLookup = {
     "Python call PropertyGroup Property%s.%s is not Found\n",
 };
 
+// The hash of the two names for the kept look-ups: the one plain str objects keep in themselves,
+// else one over their texts.
+uint64_t NamesHash(PyObject* group, PyObject* property, const char* groupText, const char* propertyText) {
+    if (PyUnicode_CheckExact(group) && PyUnicode_CheckExact(property)) {
+        const Py_hash_t groupHash = PyObject_Hash(group);
+        const Py_hash_t propertyHash = PyObject_Hash(property);
+        if (groupHash != -1 && propertyHash != -1) {
+            return static_cast<uint64_t>(groupHash) * 0x9E3779B97F4A7C15ull ^
+                   static_cast<uint64_t>(propertyHash);
+        }
+        PyErr_Clear();
+    }
+    return PropertyLookupCache::TextHash(groupText, propertyText);
+}
+
 Component::Property* FindProperty(const Lookup& words, unsigned long long id, const char* groupText,
-                                  int groupIndex, const char* propertyText) {
+                                  int groupIndex, const char* propertyText, uint64_t namesHash) {
     PropertyLookupCache& cache = PropertyLookupCache::Instance();
-    if (Component::Property* kept = cache.Find(id, groupText, groupIndex, propertyText)) {
+    if (Component::Property* kept = cache.Find(id, groupText, groupIndex, propertyText, namesHash)) {
         return kept;
     }
     static const InternString kComponentBase("ComponentBase");
@@ -145,35 +162,87 @@ Component::Property* FindProperty(const Lookup& words, unsigned long long id, co
         }
         return nullptr;
     }
-    cache.Store(id, groupText, groupIndex, propertyText, component, group, property);
+    cache.Store(id, groupText, groupIndex, propertyText, namesHash, component, group, property);
     return property;
 }
 
-// Python only: the text names no C function.
-template <class>
-PyObject* PySetProperty(PyObject*, PyObject* args) {
+// The arguments of SetProperty and GetProperty: (id, group name, group key, property name, property
+// key[, value]).
+struct PropertyArguments {
     unsigned long long id = 0;
     PyObject* groupName = nullptr;
     int groupIndex = 0;
     PyObject* propertyName = nullptr;
     int propertyIndex = 0;
     PyObject* value = nullptr;
-    if (!PyArg_ParseTuple(args, "KUiUiO", &id, &groupName, &groupIndex, &propertyName, &propertyIndex,
-                          &value)) {
+};
+
+// An exact int that fits an int, as the "i" format reads it.
+bool ReadSmallInt(PyObject* object, int& out) {
+    if (!PyLong_CheckExact(object)) {
+        return false;
+    }
+    int overflow = 0;
+    const long number = PyLong_AsLongAndOverflow(object, &overflow);
+    if (overflow != 0 || number < INT_MIN || number > INT_MAX) {
+        return false;
+    }
+    out = static_cast<int>(number);
+    return true;
+}
+
+// Reads the arguments of the usual shape (an exact int id, exact str names and small int keys)
+// directly; any other goes through the tuple parser, which converts or refuses them and raises
+// its errors as it always did. False with the Python error set.
+bool ReadPropertyArguments(PyObject* const* args, Py_ssize_t count, bool withValue, PropertyArguments& out) {
+    const Py_ssize_t expected = withValue ? 6 : 5;
+    if (count == expected && PyLong_CheckExact(args[0]) && PyUnicode_CheckExact(args[1]) &&
+        ReadSmallInt(args[2], out.groupIndex) && PyUnicode_CheckExact(args[3]) &&
+        ReadSmallInt(args[4], out.propertyIndex)) {
+        out.id = PyLong_AsUnsignedLongLongMask(args[0]);
+        out.groupName = args[1];
+        out.propertyName = args[3];
+        out.value = withValue ? args[5] : nullptr;
+        return true;
+    }
+    PyObject* tuple = PyTuple_New(count);
+    if (tuple == nullptr) {
+        return false;
+    }
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        Py_INCREF(args[i]);
+        PyTuple_SET_ITEM(tuple, i, args[i]);
+    }
+    // The objects parsed out are the caller's arguments, alive for the whole call.
+    const int parsed = withValue ? PyArg_ParseTuple(tuple, "KUiUiO", &out.id, &out.groupName, &out.groupIndex,
+                                                    &out.propertyName, &out.propertyIndex, &out.value)
+                                 : PyArg_ParseTuple(tuple, "KUiUi", &out.id, &out.groupName, &out.groupIndex,
+                                                    &out.propertyName, &out.propertyIndex);
+    Py_DECREF(tuple);
+    return parsed != 0;
+}
+
+// Python only: the text names no C function.
+template <class>
+PyObject* PySetProperty(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    PropertyArguments in;
+    if (!ReadPropertyArguments(args, count, true, in)) {
         SayText("Invalid Python call parameter to PythonExtend_ComponentBase_SetProperty\n");
         return nullptr;
     }
-    const char* groupText = Utf8(groupName);
-    const char* propertyText = groupText != nullptr ? Utf8(propertyName) : nullptr;
+    const char* groupText = Utf8(in.groupName);
+    const char* propertyText = groupText != nullptr ? Utf8(in.propertyName) : nullptr;
     if (propertyText == nullptr) {
         return nullptr;
     }
-    Component::Property* property = FindProperty(kSetLookup, id, groupText, groupIndex, propertyText);
+    Component::Property* property =
+        FindProperty(kSetLookup, in.id, groupText, in.groupIndex, propertyText,
+                     NamesHash(in.groupName, in.propertyName, groupText, propertyText));
     if (property == nullptr || property->value == nullptr) {
         return PyLong_FromLong(0);
     }
     // Nothing stored means nothing changed: the observers stay quiet and the script learns of it.
-    if (!PythonGlue::PyToValue(value, property->value)) {
+    if (!PythonGlue::PyToValue(in.value, property->value)) {
         return PyLong_FromLong(0);
     }
     property->value->changed.Invoke(property->value);
@@ -181,22 +250,20 @@ PyObject* PySetProperty(PyObject*, PyObject* args) {
 }
 
 template <class>
-PyObject* PyGetProperty(PyObject*, PyObject* args) {
-    unsigned long long id = 0;
-    PyObject* groupName = nullptr;
-    int groupIndex = 0;
-    PyObject* propertyName = nullptr;
-    int propertyIndex = 0;
-    if (!PyArg_ParseTuple(args, "KUiUi", &id, &groupName, &groupIndex, &propertyName, &propertyIndex)) {
+PyObject* PyGetProperty(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    PropertyArguments in;
+    if (!ReadPropertyArguments(args, count, false, in)) {
         SayText("Invalid Python call parameter to PythonExtend_ComponentBase_GetProperty\n");
         return nullptr;
     }
-    const char* groupText = Utf8(groupName);
-    const char* propertyText = groupText != nullptr ? Utf8(propertyName) : nullptr;
+    const char* groupText = Utf8(in.groupName);
+    const char* propertyText = groupText != nullptr ? Utf8(in.propertyName) : nullptr;
     if (propertyText == nullptr) {
         return nullptr;
     }
-    Component::Property* property = FindProperty(kGetLookup, id, groupText, groupIndex, propertyText);
+    Component::Property* property =
+        FindProperty(kGetLookup, in.id, groupText, in.groupIndex, propertyText,
+                     NamesHash(in.groupName, in.propertyName, groupText, propertyText));
     if (property == nullptr || property->value == nullptr) {
         return EmptyBytes();
     }

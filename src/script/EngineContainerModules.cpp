@@ -10,6 +10,7 @@
 #include "script/CoreModules.h"
 #include "script/PythonGlue.h"
 #include "script/PythonText.h"
+#include "script/PythonMethodEntry.h"
 #include "script/QXApiPythonColumns.h"
 
 namespace Tovra {

@@ -2,6 +2,7 @@
 #include <Python.h>
 
 #include "script/EngineModules.h"
+#include "script/PythonMethodEntry.h"
 #include "script/QXApiPythonColumns.h"
 #include "script/QXApiPythonConvert.h"
 

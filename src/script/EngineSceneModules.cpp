@@ -5,6 +5,7 @@
 #include "script/ScriptComponent.h"
 #include "script/ScriptInterfaceActorPython.h"
 #include "script/EngineModules.h"
+#include "script/PythonMethodEntry.h"
 #include "script/QXApiPythonColumns.h"
 #include "script/QXApiPythonConvert.h"
 #include "render/DeviceInput.h"

@@ -23,13 +23,17 @@ public:
     PropertyLookupCache(const PropertyLookupCache&) = delete;
     PropertyLookupCache& operator=(const PropertyLookupCache&) = delete;
 
-    // The property kept for these names, or null.
-    Component::Property* Find(uint64_t id, const char* group, int groupKey, const char* property);
+    // The property kept for these names, or null. namesHash is any hash of the two names that the
+    // caller gives the same names every time (TextHash, or one the names already carry).
+    Component::Property* Find(uint64_t id, const char* group, int groupKey, const char* property,
+                              uint64_t namesHash);
     // Keeps what a search found in the group, when the group is one of the component's own (a group
     // made on request, such as a mesh's material, may change without notice and is never kept).
-    void Store(uint64_t id, const char* group, int groupKey, const char* property,
+    void Store(uint64_t id, const char* group, int groupKey, const char* property, uint64_t namesHash,
                Component::ComponentBase* component, const Component::PropertyGroup* owner,
                Component::Property* found);
+
+    static uint64_t TextHash(const char* group, const char* property);
 
     // The one used by the script modules.
     static PropertyLookupCache& Instance();
@@ -39,16 +43,22 @@ private:
         uint64_t id = 0;
         uint64_t removals = 0;
         uint64_t idChanges = 0;
+        uint64_t lastUse = 0;
         Component::Property* property = nullptr;
         int groupKey = 0;
         std::string group;
         std::string name;
     };
-    static constexpr size_t kSlots = 4096;
+    // Sets of a few slots, so that names whose hashes meet share a set instead of pushing each
+    // other out every call (a thousand scripts each writing one value used to miss every frame).
+    static constexpr size_t kWays = 4;
+    static constexpr size_t kSets = 2048;
 
-    Slot& SlotOf(uint64_t id, const char* group, int groupKey, const char* property);
+    Slot* SetOf(uint64_t id, int groupKey, uint64_t namesHash);
+    static bool Holds(const Slot& slot, uint64_t id, const char* group, int groupKey, const char* property);
 
     std::unique_ptr<Slot[]> slots;
+    uint64_t uses = 0;
 };
 
 }  // namespace Script

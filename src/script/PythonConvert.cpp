@@ -240,64 +240,150 @@ PyObject* ValueToPy(Component::TypeBase* value) {
     }
 }
 
+namespace {
+
+enum class PyValueKind {
+    Other,
+    Int,
+    Float,
+    Text,
+    Flag,
+    Vector2,
+    Vector3,
+    Vector4,
+    Color,
+    Quaternion,
+    Plane,
+    Matrix3,
+    Matrix
+};
+
+struct NamedKind {
+    const char* name;
+    PyValueKind kind;
+};
+
+// Told by the type's name, so that a class of the scripts' own named like one of these is read the
+// same way (an exact int, float, str or bool has its type's name). One comparison per object, the
+// names being told apart by their first letter.
+PyValueKind KindOfTypeName(const char* type) {
+    static const NamedKind kI[] = {{"int", PyValueKind::Int}};
+    static const NamedKind kF[] = {{"float", PyValueKind::Float}};
+    static const NamedKind kS[] = {{"str", PyValueKind::Text}};
+    static const NamedKind kB[] = {{"bool", PyValueKind::Flag}};
+    static const NamedKind kV[] = {{"Vector3", PyValueKind::Vector3},
+                                   {"Vector2", PyValueKind::Vector2},
+                                   {"Vector4", PyValueKind::Vector4}};
+    static const NamedKind kC[] = {{"Color", PyValueKind::Color}};
+    static const NamedKind kQ[] = {{"Quaternion", PyValueKind::Quaternion}};
+    static const NamedKind kP[] = {{"Plane", PyValueKind::Plane}};
+    static const NamedKind kM[] = {{"Matrix", PyValueKind::Matrix}, {"Matrix3", PyValueKind::Matrix3}};
+    const NamedKind* first = nullptr;
+    size_t count = 0;
+    switch (type[0]) {
+#define VL_NAMED_KINDS(letter, table)             \
+    case letter:                                  \
+        first = table;                            \
+        count = sizeof(table) / sizeof(table[0]); \
+        break;
+        VL_NAMED_KINDS('i', kI)
+        VL_NAMED_KINDS('f', kF)
+        VL_NAMED_KINDS('s', kS)
+        VL_NAMED_KINDS('b', kB)
+        VL_NAMED_KINDS('V', kV)
+        VL_NAMED_KINDS('C', kC)
+        VL_NAMED_KINDS('Q', kQ)
+        VL_NAMED_KINDS('P', kP)
+        VL_NAMED_KINDS('M', kM)
+#undef VL_NAMED_KINDS
+        default:
+            return PyValueKind::Other;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (std::strcmp(type, first[i].name) == 0) {
+            return first[i].kind;
+        }
+    }
+    return PyValueKind::Other;
+}
+
+PyValueKind ValueKindOf(PyObject* object) {
+    if (PyFloat_CheckExact(object)) {
+        return PyValueKind::Float;
+    }
+    if (PyLong_CheckExact(object)) {
+        return PyValueKind::Int;
+    }
+    if (PyUnicode_CheckExact(object)) {
+        return PyValueKind::Text;
+    }
+    const char* type = Py_TYPE(object)->tp_name;
+    return type != nullptr ? KindOfTypeName(type) : PyValueKind::Other;
+}
+
+bool WriteRows(PyObject* object, Component::TypeBase* value, int rows) {
+    float* storage = static_cast<float*>(Storage(value, 64));
+    if (storage == nullptr) {
+        return false;
+    }
+    // A 3 by 3 matrix keeps the fourth row and column of the value.
+    float numbers[16];
+    std::memcpy(numbers, storage, 64);
+    if (!ReadRows(object, rows, 4, numbers)) {
+        return false;
+    }
+    std::memcpy(storage, numbers, 64);
+    return true;
+}
+
+}  // namespace
+
 bool PyToValue(PyObject* object, Component::TypeBase* value) {
     if (object == nullptr || value == nullptr) {
         return false;
     }
-    // Decided by the type's name, so that a class of the scripts' own named like one of these is
-    // read the same way; the built-in types are told by their type object first.
-    const char* type = Py_TYPE(object)->tp_name != nullptr ? Py_TYPE(object)->tp_name : "";
-    auto is = [type](const char* name) { return std::strcmp(type, name) == 0; };
-    if (PyLong_CheckExact(object) || is("int")) {
-        const int32_t number = static_cast<int32_t>(PyLong_AsLong(object));
-        if (PyErr_Occurred()) {
-            PyErr_Clear();
+    switch (ValueKindOf(object)) {
+        case PyValueKind::Int: {
+            const int32_t number = static_cast<int32_t>(PyLong_AsLong(object));
+            if (PyErr_Occurred()) {
+                PyErr_Clear();
+            }
+            return WriteBytes(value, &number, 4);
         }
-        return WriteBytes(value, &number, 4);
-    }
-    if (PyFloat_CheckExact(object) || is("float")) {
-        const float number = static_cast<float>(PyFloat_AsDouble(object));
-        return WriteBytes(value, &number, 4);
-    }
-    if (PyUnicode_CheckExact(object) || is("str")) {
-        const char* text = PyUnicode_AsUTF8(object);
-        if (text == nullptr) {
-            PyErr_Clear();
-            return false;
+        case PyValueKind::Float: {
+            const float number = static_cast<float>(PyFloat_AsDouble(object));
+            return WriteBytes(value, &number, 4);
         }
-        value->FromString(text);
-        return true;
-    }
-    if (PyBool_Check(object) || is("bool")) {
-        const uint8_t flag = PyObject_IsTrue(object) == 1 ? 1 : 0;
-        return WriteBytes(value, &flag, 1);
-    }
-    if (is("Vector2") || is("Vector3") || is("Vector4")) {
-        return WriteAttributes(object, value, kVectorAttributes, is("Vector2") ? 2 : (is("Vector3") ? 3 : 4));
-    }
-    if (is("Color")) {
-        return WriteAttributes(object, value, kColorAttributes, 4);
-    }
-    if (is("Quaternion")) {
-        return WriteAttributes(object, value, kVectorAttributes, 4);
-    }
-    if (is("Plane")) {
-        return WriteAttributes(object, value, kPlaneAttributes, 4);
-    }
-    if (is("Matrix3") || is("Matrix")) {
-        const int rows = is("Matrix") ? 4 : 3;
-        float* storage = static_cast<float*>(Storage(value, 64));
-        if (storage == nullptr) {
-            return false;
+        case PyValueKind::Text: {
+            const char* text = PyUnicode_AsUTF8(object);
+            if (text == nullptr) {
+                PyErr_Clear();
+                return false;
+            }
+            value->FromString(text);
+            return true;
         }
-        // A 3 by 3 matrix keeps the fourth row and column of the value.
-        float numbers[16];
-        std::memcpy(numbers, storage, 64);
-        if (!ReadRows(object, rows, 4, numbers)) {
-            return false;
+        case PyValueKind::Flag: {
+            const uint8_t flag = PyObject_IsTrue(object) == 1 ? 1 : 0;
+            return WriteBytes(value, &flag, 1);
         }
-        std::memcpy(storage, numbers, 64);
-        return true;
+        case PyValueKind::Vector2:
+            return WriteAttributes(object, value, kVectorAttributes, 2);
+        case PyValueKind::Vector3:
+            return WriteAttributes(object, value, kVectorAttributes, 3);
+        case PyValueKind::Vector4:
+        case PyValueKind::Quaternion:
+            return WriteAttributes(object, value, kVectorAttributes, 4);
+        case PyValueKind::Color:
+            return WriteAttributes(object, value, kColorAttributes, 4);
+        case PyValueKind::Plane:
+            return WriteAttributes(object, value, kPlaneAttributes, 4);
+        case PyValueKind::Matrix3:
+            return WriteRows(object, value, 3);
+        case PyValueKind::Matrix:
+            return WriteRows(object, value, 4);
+        case PyValueKind::Other:
+            break;
     }
     if (PyObject_HasAttrString(object, "UID")) {
         PyObject* uid = PyObject_GetAttrString(object, "UID");

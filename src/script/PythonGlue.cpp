@@ -3,6 +3,7 @@
 
 #include "script/PythonGlue.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -29,12 +30,27 @@ PyObject* math3d = nullptr;
 PyObject* classes[static_cast<int>(Math3dClass::Count)] = {};
 const char* const kClassNames[] = {"Matrix",  "Matrix3", "Vector2",    "Vector3",
                                    "Vector4", "Plane",   "Quaternion", "Color"};
-// The names of the attribute and method look-ups made every frame, by their literal's address.
+// The names of the attribute and method look-ups made every frame, by their literal's address: an
+// open-addressed table (a power of two, at most half full), as several are found per script call.
 struct InternedEntry {
-    const char* literal;
-    PyObject* name;
+    const char* literal = nullptr;
+    PyObject* name = nullptr;
 };
 std::vector<InternedEntry> internedNames;
+size_t internedCount = 0;
+
+size_t InternedSlot(const char* literal, size_t capacity) {
+    const uint64_t hash = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(literal)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(hash >> 32) & (capacity - 1);
+}
+
+void PlaceInterned(std::vector<InternedEntry>& table, const InternedEntry& entry) {
+    size_t slot = InternedSlot(entry.literal, table.size());
+    while (table[slot].literal != nullptr) {
+        slot = (slot + 1) & (table.size() - 1);
+    }
+    table[slot] = entry;
+}
 
 std::string ForwardSlashes(const char* text) {
     std::string out(text != nullptr ? text : "");
@@ -138,6 +154,7 @@ void Finalize() {
         entry = nullptr;
     }
     internedNames.clear();
+    internedCount = 0;
 }
 
 bool RunCode(const char* code) {
@@ -215,15 +232,33 @@ PyObject* MainModule() {
 }
 
 PyObject* InternedName(const char* literal) {
-    for (const InternedEntry& entry : internedNames) {
-        if (entry.literal == literal) {
-            return entry.name;
+    if (!internedNames.empty()) {
+        for (size_t slot = InternedSlot(literal, internedNames.size());;
+             slot = (slot + 1) & (internedNames.size() - 1)) {
+            const InternedEntry& entry = internedNames[slot];
+            if (entry.literal == literal) {
+                return entry.name;
+            }
+            if (entry.literal == nullptr) {
+                break;
+            }
         }
     }
     PyObject* name = PyUnicode_InternFromString(literal);
-    if (name != nullptr) {
-        internedNames.push_back(InternedEntry{literal, name});
+    if (name == nullptr) {
+        return nullptr;
     }
+    if (2 * (internedCount + 1) > internedNames.size()) {
+        std::vector<InternedEntry> grown(internedNames.empty() ? 32 : internedNames.size() * 2);
+        for (const InternedEntry& entry : internedNames) {
+            if (entry.literal != nullptr) {
+                PlaceInterned(grown, entry);
+            }
+        }
+        internedNames.swap(grown);
+    }
+    PlaceInterned(internedNames, InternedEntry{literal, name});
+    ++internedCount;
     return name;
 }
 

@@ -18,7 +18,8 @@
  *                                                "Engine" + Class, in list order: the Python name,
  *                                                the extension function that Shape (a template over
  *                                                the row, in the module's source) makes around the
- *                                                C function, METH_VARARGS and "unexplained". A row
+ *                                                C function, METH_VARARGS (METH_FASTCALL for a
+ *                                                shape over the argument array) and "unexplained". A row
  *                                                stands beside the entry it calls, or where its
  *                                                module's table order puts it; a Python-only one
  *                                                names the engine function it calls, or nullptr.

@@ -338,3 +338,76 @@ TEST_F(ComponentBaseModuleTest, ALookUpKeptBetweenCallsFollowsWhatNowAnswersToTh
         "8.0");
     second->group.RemoveAllProperties();
 }
+
+// SetProperty and GetProperty read the usual arguments (int id, str names, int keys) directly and
+// any other through the argument parser: each shape is taken or refused as the parser does.
+TEST_F(ComponentBaseModuleTest, PropertyArgumentsOfEveryShapeAreTakenOrRefusedAsBefore) {
+    ASSERT_TRUE(Script::PythonGlue::RunCode("class IdInt(int):\n    pass\nclass NameStr(str):\n    pass\n"));
+    const std::string id = shape.Id();
+    const std::string invalidSet =
+        "Invalid Python call parameter to PythonExtend_ComponentBase_SetProperty\n";
+    const std::string invalidGet =
+        "Invalid Python call parameter to PythonExtend_ComponentBase_GetProperty\n";
+    struct Case {
+        std::string call;
+        std::string result;
+        std::string printed;
+        float size;  // the size afterwards
+    } cases[] = {
+        {Set(id + ", 'PropertyShape', -1, 'Size', 0, 2.0"), "1", "", 2.0f},
+        {Set("IdInt(" + id + "), NameStr('PropertyShape'), -1, NameStr('Size'), 0, 3.0"), "1", "", 3.0f},
+        // bool is an int: False and True - 2 are the keys 0 and -1.
+        {Set(id + ", 'PropertyShape', True - 2, 'Size', False, 4.0"), "1", "", 4.0f},
+        {Set(id + ", 'PropertyShape', -1, 'Size', True, 5.0"), "1", "", 5.0f},
+        {Set(id + ", 'PropertyShape', -1.0, 'Size', 0, 6.0"), "<error>", invalidSet, 5.0f},
+        {Set(id + ", 'PropertyShape', -1, 'Size', 2 ** 40, 6.0"), "<error>", invalidSet, 5.0f},
+        {Set(id + ", 'PropertyShape', -1, 'Size', 0, 6.0, 7"), "<error>", invalidSet, 5.0f},
+        {Set(id + ", b'PropertyShape', -1, 'Size', 0, 6.0"), "<error>", invalidSet, 5.0f},
+        {Set(id + ", 'PropertyShape', -1, 'Size', 0, value=6.0"), "<error>", "", 5.0f},
+        {Set("-1, 'PropertyShape', -1, 'Size', 0, 6.0"), "0",
+         "Script Lookup Errror in PythonExtend_ComponentBase_SetProperty", 5.0f},
+        {"EngineComponentBase.GetProperty(" + id + ", NameStr('PropertyShape'), True - 2, 'Size', True)",
+         "5.0", "", 5.0f},
+        {"EngineComponentBase.GetProperty(" + id + ", 'PropertyShape', -1, 'Size')", "<error>", invalidGet,
+         5.0f},
+        {"EngineComponentBase.GetProperty(" + id + ", 'PropertyShape', -1, 'Size', 0.5)", "<error>",
+         invalidGet, 5.0f},
+    };
+    for (const Case& c : cases) {
+        const Outcome out = Eval(c.call);
+        EXPECT_EQ(out.result, c.result) << c.call;
+        EXPECT_EQ(out.printed, c.printed) << c.call;
+        EXPECT_EQ(shape.size.value, c.size) << c.call;
+    }
+}
+
+// Thousands of components written by the same names every frame: each call reaches its own
+// component's property, the first time and when the kept look-ups answer.
+TEST_F(ComponentBaseModuleTest, ManyComponentsWrittenByTheSameNamesEachGetTheirOwnValue) {
+    std::vector<std::unique_ptr<Shape>> shapes;
+    PyObject* ids = PyList_New(0);
+    for (int i = 0; i < 3000; ++i) {
+        shapes.push_back(std::make_unique<Shape>());
+        PyObject* uid = PyLong_FromUnsignedLongLong(shapes.back()->GetId());
+        PyList_Append(ids, uid);
+        Py_DECREF(uid);
+    }
+    ASSERT_EQ(PyObject_SetAttrString(Script::PythonGlue::MainModule(), "shape_ids", ids), 0);
+    Py_DECREF(ids);
+    for (int frame = 1; frame <= 3; ++frame) {
+        const std::string written =
+            "sum(EngineComponentBase.SetProperty(uid, 'PropertyShape', -1, 'Size', 0, "
+            "float(n * 10 + " +
+            std::to_string(frame) + ")) for n, uid in enumerate(shape_ids))";
+        ASSERT_EQ(Eval(written).result, "3000") << frame;
+        for (size_t n = 0; n < shapes.size(); ++n) {
+            ASSERT_EQ(shapes[n]->size.value, static_cast<float>(n * 10 + frame))
+                << n << " in frame " << frame;
+            ASSERT_EQ(shapes[n]->changes, frame) << n;
+        }
+    }
+    const std::string read =
+        "[EngineComponentBase.GetProperty(uid, 'PropertyShape', -1, 'Size', 0) for uid in shape_ids[:3]]";
+    EXPECT_EQ(Eval(read).result, "[3.0, 13.0, 23.0]");
+    PyObject_DelAttrString(Script::PythonGlue::MainModule(), "shape_ids");
+}

@@ -22,6 +22,7 @@
 #include "foundation/Vector3.h"
 #include "script/CoreModules.h"
 #include "script/EngineModules.h"
+#include "script/PythonMethodEntry.h"
 #include "script/QXApiPythonColumns.h"
 #include "script/QXApiPythonConvert.h"
 #include "script/QXInterface.h"

@@ -335,3 +335,67 @@ TEST_F(PythonActorTest, MissingFileAndMissingClassEachLogTheirLine) {
         EXPECT_EQ(log.Count(c.what, className), 1) << c.file;
     }
 }
+
+// The frame step calls what the object answers to "Update" at that moment: a script replacing the
+// method (on itself, its class, a class it inherits from, or by changing its class) gets the new
+// one from the next frame on. The first Update makes the change once; the table lists the calls of
+// three frames.
+TEST_F(PythonActorTest, AReplacedUpdateIsTheOneCalledFromTheNextFrame) {
+    const char kSwapper[] =
+        "class SwapBase:\n"
+        "    def Update(self):\n"
+        "        swap_calls.append('base')\n"
+        "class SwapOther:\n"
+        "    def Update(self):\n"
+        "        swap_calls.append('other')\n"
+        "class Swapper(SwapBase):\n"
+        "    def FieldCheck(self):\n"
+        "        return {}\n"
+        "    def OnCreate(self, id):\n"
+        "        pass\n"
+        "    def Update(self):\n"
+        "        swap_calls.append('class')\n"
+        "        global swap_done\n"
+        "        if not swap_done:\n"
+        "            swap_done = True\n"
+        "            swap(self)\n";
+    struct Case {
+        const char* change;  // the body of swap(self)
+        const char* calls;
+    };
+    const Case cases[] = {
+        {"self.Update = lambda: swap_calls.append('own')", "['class', 'own', 'own']"},
+        {"type(self).Update = lambda s: swap_calls.append('new class')",
+         "['class', 'new class', 'new class']"},
+        {"del type(self).Update", "['class', 'base', 'base']"},
+        {"del Swapper.Update\n    SwapBase.Update = lambda s: swap_calls.append('new base')",
+         "['class', 'new base', 'new base']"},
+        {"self.__class__ = SwapOther", "['class', 'other', 'other']"},
+        {"type(self).Update = staticmethod(lambda: swap_calls.append('static'))",
+         "['class', 'static', 'static']"},
+        {"def once():\n        swap_calls.append('own once')\n        del self.Update\n    self.Update = "
+         "once",
+         "['class', 'own once', 'class']"},
+        {"type(self).__getattr__ = lambda s, n: None\n"
+         "    type(self).Update = lambda s: swap_calls.append('hooked')",
+         "['class', 'hooked', 'hooked']"},
+        {"type(self).__getattribute__ = lambda s, n: (lambda: swap_calls.append('asked')) if n == 'Update' "
+         "else object.__getattribute__(s, n)",
+         "['class', 'asked', 'asked']"},
+    };
+    for (const Case& c : cases) {
+        project.Write("Swapper.py", kSwapper);
+        ASSERT_TRUE(Script::PythonGlue::RunCode(
+            (std::string("swap_calls = []\nswap_done = False\ndef swap(self):\n    ") + c.change + "\n")
+                .c_str()))
+            << c.change;
+        ScriptScene scene;
+        ScriptInterfaceActor* actor = Load(scene, "Swapper.py");
+        ASSERT_NE(actor, nullptr) << c.change;
+        scene.world->StepScripts();  // OnCreate, then the first Update
+        scene.world->StepScripts();
+        scene.world->StepScripts();
+        EXPECT_EQ(PyText("swap_calls"), c.calls) << c.change;
+        EXPECT_TRUE(actor->IsActive()) << c.change;
+    }
+}

@@ -2,8 +2,10 @@
 // EngineDebugger and EngineFileTool modules and the conversions between values and Python objects.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Component/Property.h"
 #include "Component/PropertyGroup.h"
@@ -279,6 +281,86 @@ TEST_F(PythonGlueTest, PyToValueWritesOnlyWhatTheValueHolds) {
     EXPECT_FALSE(Glue::PyToValue(untagged, &plain));
     EXPECT_EQ(plain.value.x, 0.0f);
     Py_DECREF(untagged);
+}
+
+// Each kind of object written into the 64 bytes of a matrix value that starts as sixteen 9s: which
+// bytes it writes, told by its type's name (a script's own class named like one reads the same).
+TEST_F(PythonGlueTest, PyToValueTellsEachKindByItsTypeName) {
+    struct Case {
+        const char* expression;
+        bool written;
+        std::vector<float> prefix;  // the first floats afterwards; the rest stay 9
+        int bits;                   // when not 0, the first four bytes hold these instead
+    };
+    const Case cases[] = {
+        {"2.5", true, {2.5f}, 0},
+        {"7", true, {}, 7},
+        {"type('int', (), {'__index__': lambda s: 7})()", true, {}, 7},
+        {"Math3d.Vector2(1, 2)", true, {1, 2}, 0},
+        {"Math3d.Vector3(1, 2, 3)", true, {1, 2, 3}, 0},
+        {"Math3d.Vector4(1, 2, 3, 4)", true, {1, 2, 3, 4}, 0},
+        {"Math3d.Quaternion(1, 2, 3, 4)", true, {1, 2, 3, 4}, 0},
+        {"Math3d.Color(1, 2, 3, 4)", true, {1, 2, 3, 4}, 0},
+        {"Math3d.Plane(1, 2, 3, 4)", true, {1, 2, 3, 4}, 0},
+        {"type('Vector3', (), {'x': 5.0, 'y': 6.0, 'z': 7.0})()", true, {5, 6, 7}, 0},
+        {"type('Color', (), {'r': 1.0, 'g': 2.0, 'b': 3.0, 'a': 4.0})()", true, {1, 2, 3, 4}, 0},
+        {"Math3d.Matrix3(1, 2, 3, 4, 5, 6, 7, 8, 9)", true, {1, 2, 3, 9, 4, 5, 6, 9, 7, 8, 9, 9}, 0},
+        {"type('Matrix3', (), {'m': [[1, 0, 0], [0, 2, 0], [0, 0, 3]]})()",
+         true,
+         {1, 0, 0, 9, 0, 2, 0, 9, 0, 0, 3},
+         0},
+        {"Math3d.Matrix(*range(16))", true, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 0},
+        {"type('Vector5', (), {'x': 1.0})()", false, {}, 0},
+        {"type('Vector3', (), {'x': 1.0})()", false, {}, 0},
+        {"Math3d.Vector3(1, 2, 3).__dict__", false, {}, 0},
+        {"None", false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        Component::TypeMatrix target;
+        for (float& f : target.value.m) {
+            f = 9.0f;
+        }
+        PyObject* object = Eval(c.expression);
+        ASSERT_NE(object, nullptr) << c.expression;
+        EXPECT_EQ(Glue::PyToValue(object, &target), c.written) << c.expression;
+        Py_DECREF(object);
+        float expected[16];
+        for (int i = 0; i < 16; ++i) {
+            expected[i] = i < static_cast<int>(c.prefix.size()) ? c.prefix[i] : 9.0f;
+        }
+        if (c.bits != 0) {
+            std::memcpy(&expected[0], &c.bits, 4);
+        }
+        EXPECT_EQ(std::memcmp(expected, target.value.m, 64), 0) << c.expression;
+    }
+    // A bool, or an object of a class named so, writes one byte.
+    for (const char* flag : {"True", "type('bool', (), {'__bool__': lambda s: True})()"}) {
+        Component::TypeInt wide;
+        wide.value = 0x7F7F7F00;
+        PyObject* object = Eval(flag);
+        EXPECT_TRUE(Glue::PyToValue(object, &wide)) << flag;
+        EXPECT_EQ(wide.value, 0x7F7F7F01) << flag;
+        Py_XDECREF(object);
+    }
+}
+
+// The interned names of many literals: each literal keeps its own string object, whatever was
+// added after it.
+TEST_F(PythonGlueTest, InternedNamesStayTheirLiteralsStringsAsMoreAreAdded) {
+    static char names[300][8];
+    std::vector<PyObject*> first;
+    for (int i = 0; i < 300; ++i) {
+        std::snprintf(names[i], sizeof(names[i]), "n%d", i);
+        first.push_back(Glue::InternedName(names[i]));
+        ASSERT_NE(first.back(), nullptr);
+    }
+    for (int i = 0; i < 300; ++i) {
+        EXPECT_EQ(Glue::InternedName(names[i]), first[i]) << i;
+        EXPECT_STREQ(PyUnicode_AsUTF8(first[i]), names[i]);
+    }
+    // The same text at another address is the same interned string.
+    static const char again[] = "n7";
+    EXPECT_EQ(Glue::InternedName(again), first[7]);
 }
 
 // Runs in the child: 0 when everything held.
