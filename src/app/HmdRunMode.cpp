@@ -7,7 +7,6 @@
 #include "app/HmdDepthTarget.h"
 #include "app/HmdEyeTextureChain.h"
 #include "app/HmdFailure.h"
-#include "app/PythonHooks.h"
 #include "app/ToolCenter.h"
 #include "app/ToolWorldRenderer.h"
 #include "foundation/DefaultFolders.h"
@@ -148,10 +147,7 @@ void HmdRunMode::SetUpEngine() {
     center.SetMainWindow(window);
     center.StartEngine(window);
     center.CreateViews(window);
-    if (PythonEnabled) {
-        PythonHooks::StartInterpreter();
-        PythonHooks::DefineEngineClasses();
-    }
+    // The interpreter starts with the first Python script.
     center.AttachWindows();
     if (arguments.size() >= 3) {
         FileIO::DefaultFolders::Instance()

@@ -10,7 +10,6 @@
 #include "app/LaunchOptions.h"
 #include "app/HmdRunMode.h"
 #include "app/MainFrame.h"
-#include "app/PythonHooks.h"
 #include "app/SceneLoadFailure.h"
 #include "app/ToolCenter.h"
 #include "app/ToolWorldRenderer.h"
@@ -141,11 +140,7 @@ bool CVistaleafApp::InitInstance(int argc, const char16_t* const* argv) {
     Trace("create-views");
     center.AttachWindows();
     Trace("attach-windows");
-    if (PythonEnabled) {
-        PythonHooks::StartInterpreter();
-        PythonHooks::DefineEngineClasses();
-        Trace("start-interpreter");
-    }
+    // The interpreter starts with the first Python script (Script::PythonGlue::EnsureStarted).
 
     if (ToolWorldRenderer* renderer = center.GetWorldRenderer(0)) {
         renderer->RequestUpdate();

@@ -126,6 +126,14 @@ void StartInterpreter() {
     FillCache();
 }
 
+bool EnsureStarted() {
+    if (PythonEnabled && !Py_IsInitialized()) {
+        StartInterpreter();
+        DefineEngineClasses();
+    }
+    return Py_IsInitialized() != 0;
+}
+
 void Finalize() {
     if (!finalizeAllowed || !Py_IsInitialized()) {
         return;

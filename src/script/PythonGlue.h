@@ -24,6 +24,10 @@ namespace PythonGlue {
 void StartInterpreter();
 // The class-definition steps of the engine classes, in order; a missing step is skipped.
 void DefineEngineClasses();
+// The interpreter for whoever needs it: the first call (with PythonEnabled on) starts it and
+// defines the engine classes, so a run without Python scripts never pays for it. True when
+// it runs.
+bool EnsureStarted();
 // Ends the interpreter, unless finalisation was switched off (test runs keep one interpreter
 // for the whole process, as a restarted one is not reliable).
 void Finalize();
