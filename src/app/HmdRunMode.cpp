@@ -1,4 +1,5 @@
 #include "app/HmdRunMode.h"
+#include "app/PythonHooks.h"
 
 #include <chrono>
 #include <thread>
@@ -147,7 +148,10 @@ void HmdRunMode::SetUpEngine() {
     center.SetMainWindow(window);
     center.StartEngine(window);
     center.CreateViews(window);
-    // The interpreter starts with the first Python script.
+    // A scene without Python scripts runs without the interpreter.
+    if (PythonEnabled) {
+        PythonHooks::StartOnFirstScript();
+    }
     center.AttachWindows();
     if (arguments.size() >= 3) {
         FileIO::DefaultFolders::Instance()

@@ -8,6 +8,7 @@
 #include "Component/Container.h"
 #include "app/AppFlags.h"
 #include "app/LaunchOptions.h"
+#include "app/PythonHooks.h"
 #include "app/HmdRunMode.h"
 #include "app/MainFrame.h"
 #include "app/SceneLoadFailure.h"
@@ -140,7 +141,10 @@ bool CVistaleafApp::InitInstance(int argc, const char16_t* const* argv) {
     Trace("create-views");
     center.AttachWindows();
     Trace("attach-windows");
-    // The interpreter starts with the first Python script (Script::PythonGlue::EnsureStarted).
+    // A scene without Python scripts runs without the interpreter.
+    if (PythonEnabled) {
+        PythonHooks::StartOnFirstScript();
+    }
 
     if (ToolWorldRenderer* renderer = center.GetWorldRenderer(0)) {
         renderer->RequestUpdate();

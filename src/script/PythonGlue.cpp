@@ -24,6 +24,7 @@ namespace PythonGlue {
 namespace {
 
 bool finalizeAllowed = true;
+bool startOnDemand = false;
 PyObject* mainModule = nullptr;
 PyObject* math3d = nullptr;
 PyObject* classes[static_cast<int>(Math3dClass::Count)] = {};
@@ -126,8 +127,12 @@ void StartInterpreter() {
     FillCache();
 }
 
+void StartOnDemand(bool on) {
+    startOnDemand = on;
+}
+
 bool EnsureStarted() {
-    if (PythonEnabled && !Py_IsInitialized()) {
+    if (startOnDemand && PythonEnabled && !Py_IsInitialized()) {
         StartInterpreter();
         DefineEngineClasses();
     }
@@ -138,7 +143,8 @@ void Finalize() {
     if (!finalizeAllowed || !Py_IsInitialized()) {
         return;
     }
-    // The cached objects die with the interpreter.
+    // The cached objects die with the interpreter; a restarted one is not reliable.
+    startOnDemand = false;
     Py_Finalize();
     mainModule = nullptr;
     math3d = nullptr;
