@@ -15,6 +15,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -403,7 +404,11 @@ CompileBatch::CompileBatch(const std::vector<CompileRequest>& requests, unsigned
         std::min<size_t>(state->tasks.size(), std::min(std::max(1u, maxWorkers), hardware));
     InitializeGlslang();
     for (size_t i = 0; i < workers; ++i) {
-        state->workers.emplace_back([s = state.get()] { s->Work(); });
+        try {
+            state->workers.emplace_back([s = state.get()] { s->Work(); });
+        } catch (const std::system_error&) {
+            break;  // no more threads: the loads translate what no worker takes
+        }
     }
 }
 
