@@ -4,6 +4,11 @@
 // GL driver's own cache), "warm" runs on what the previous run left there. The figure
 // includes the process exit after that frame.
 //
+// Each run is paired with the floor, bare_egl_frame of this build folder (a program that
+// opens the same EGL display, makes a context and a window-sized surface and presents one
+// cleared frame), under the same cache state and right before it: the counters give the
+// floor's time and the ratio of the two in the same run.
+//
 // Run from the repository root (the program reads enginedata/ and samples/Demo from the
 // working folder). VL_STARTUP_PROGRAM names another program file; the default is the
 // vistaleaf program of this build.
@@ -35,6 +40,12 @@ std::string StartupProgramPath() {
     return error ? std::string() : (self.parent_path().parent_path() / "vistaleaf").string();
 }
 
+std::string FloorProgramPath() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : (self.parent_path() / "bare_egl_frame").string();
+}
+
 // The benchmark's environment with the cache home pointed at folder, one frame, no capture.
 std::vector<std::string> StartupEnvironment(const std::string& cacheHome) {
     std::vector<std::string> result;
@@ -50,7 +61,7 @@ std::vector<std::string> StartupEnvironment(const std::string& cacheHome) {
 }
 
 // Seconds from spawning the program to its exit; negative when it did not run or failed.
-double RunProgramOnce(const std::string& program, const std::string& cacheHome) {
+double RunProgramOnce(const std::string& program, const std::string& cacheHome, bool withScene = true) {
     std::vector<std::string> environment = StartupEnvironment(cacheHome);
     std::vector<char*> envp;
     for (std::string& text : environment)
@@ -58,6 +69,8 @@ double RunProgramOnce(const std::string& program, const std::string& cacheHome) 
     envp.push_back(nullptr);
     std::string arg0 = program, arg1 = kStartupProject, arg2 = kStartupScene;
     char* argv[] = {&arg0[0], &arg1[0], &arg2[0], nullptr};
+    if (!withScene)
+        argv[1] = nullptr;
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -83,6 +96,11 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
         state.SkipWithError("the vistaleaf program was not found (VL_STARTUP_PROGRAM)");
         return;
     }
+    const std::string floor = FloorProgramPath();
+    if (floor.empty() || access(floor.c_str(), X_OK) != 0) {
+        state.SkipWithError("bare_egl_frame was not found beside the benchmark");
+        return;
+    }
     if (!std::filesystem::exists(std::string(kStartupProject) + "/" + kStartupScene)) {
         state.SkipWithError("run from the repository root: samples/Demo is missing");
         return;
@@ -99,17 +117,34 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
         std::filesystem::remove_all(cacheHome, ignored);
         return;
     }
-    for (auto _ : state) {
+    const auto emptyCacheWhenCold = [&] {
         if (!warm) {
             std::filesystem::remove_all(cacheHome, ignored);
             std::filesystem::create_directories(cacheHome, ignored);
         }
+    };
+    if (warm && RunProgramOnce(floor, cacheHome, false) < 0) {
+        state.SkipWithError("bare_egl_frame failed");
+        std::filesystem::remove_all(cacheHome, ignored);
+        return;
+    }
+    double engineTotal = 0, floorTotal = 0;
+    for (auto _ : state) {
+        emptyCacheWhenCold();
+        const double floorSeconds = RunProgramOnce(floor, cacheHome, false);
+        emptyCacheWhenCold();
         const double seconds = RunProgramOnce(program, cacheHome);
-        if (seconds < 0) {
-            state.SkipWithError("the program failed");
+        if (seconds < 0 || floorSeconds < 0) {
+            state.SkipWithError(seconds < 0 ? "the program failed" : "bare_egl_frame failed");
             break;
         }
+        engineTotal += seconds;
+        floorTotal += floorSeconds;
         state.SetIterationTime(seconds);
+    }
+    if (state.iterations() > 0 && floorTotal > 0) {
+        state.counters["floor_ms"] = 1000.0 * floorTotal / double(state.iterations());
+        state.counters["ratio"] = engineTotal / floorTotal;
     }
     std::filesystem::remove_all(cacheHome, ignored);
 }

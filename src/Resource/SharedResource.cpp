@@ -14,6 +14,8 @@
 #include "render/ContextImpl.h"
 #include "render/PrimitiveDrawer.h"
 #include "render/RenderFrameBuffer.h"
+#include "platform/gpu/ShaderCompiler.h"
+#include "render/Shader.h"
 #include "render/ShaderProgram.h"
 
 namespace Tovra {
@@ -135,6 +137,13 @@ Renderer::ShaderProgram* SharedResource::GetBackgroundProgram(int variant) {
 bool SharedResource::Load() {
     if (!programs.empty())
         return true;
+    // The built-in programs' stages are known together: translated at once, loaded in order.
+    std::vector<Renderer::ShaderStageName> stages;
+    for (const BuiltInProgram& row : kPrograms) {
+        stages.push_back(Renderer::ShaderStageName{row.vertex, true});
+        stages.push_back(Renderer::ShaderStageName{row.pixel, false});
+    }
+    const std::unique_ptr<Gpu::CompileBatch> translations = Renderer::TranslateStagesAhead(stages);
     for (const BuiltInProgram& row : kPrograms) {
         std::unique_ptr<ResourceShaderProgram> handle(new ResourceShaderProgram());
         if (!handle->Load(BasicType::InternString(row.vertex), BasicType::InternString(row.pixel))) {

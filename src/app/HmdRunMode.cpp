@@ -1,4 +1,5 @@
 #include "app/HmdRunMode.h"
+#include "app/PythonHooks.h"
 
 #include <chrono>
 #include <thread>
@@ -7,7 +8,6 @@
 #include "app/HmdDepthTarget.h"
 #include "app/HmdEyeTextureChain.h"
 #include "app/HmdFailure.h"
-#include "app/PythonHooks.h"
 #include "app/ToolCenter.h"
 #include "app/ToolWorldRenderer.h"
 #include "foundation/DefaultFolders.h"
@@ -148,9 +148,9 @@ void HmdRunMode::SetUpEngine() {
     center.SetMainWindow(window);
     center.StartEngine(window);
     center.CreateViews(window);
+    // A scene without Python scripts runs without the interpreter.
     if (PythonEnabled) {
-        PythonHooks::StartInterpreter();
-        PythonHooks::DefineEngineClasses();
+        PythonHooks::StartOnFirstScript();
     }
     center.AttachWindows();
     if (arguments.size() >= 3) {

@@ -65,6 +65,10 @@ void DefineEngineClasses() {
     Script::PythonGlue::DefineEngineClasses();
 }
 
+void StartOnFirstScript() {
+    Script::PythonGlue::StartOnDemand(true);
+}
+
 void Finalize() {
     Script::PythonGlue::Finalize();
 }

@@ -10,6 +10,8 @@ void AppendEngineModules();
 // Starts the interpreter when none runs and runs the engine's support code.
 void StartInterpreter();
 void DefineEngineClasses();
+// The interpreter starts with the first Python script (Script::PythonGlue::EnsureStarted).
+void StartOnFirstScript();
 // Ends the interpreter, except in test runs (see PythonGlue::SetFinalizeAllowed).
 void Finalize();
 

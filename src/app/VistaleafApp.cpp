@@ -8,9 +8,9 @@
 #include "Component/Container.h"
 #include "app/AppFlags.h"
 #include "app/LaunchOptions.h"
+#include "app/PythonHooks.h"
 #include "app/HmdRunMode.h"
 #include "app/MainFrame.h"
-#include "app/PythonHooks.h"
 #include "app/SceneLoadFailure.h"
 #include "app/ToolCenter.h"
 #include "app/ToolWorldRenderer.h"
@@ -141,10 +141,9 @@ bool CVistaleafApp::InitInstance(int argc, const char16_t* const* argv) {
     Trace("create-views");
     center.AttachWindows();
     Trace("attach-windows");
+    // A scene without Python scripts runs without the interpreter.
     if (PythonEnabled) {
-        PythonHooks::StartInterpreter();
-        PythonHooks::DefineEngineClasses();
-        Trace("start-interpreter");
+        PythonHooks::StartOnFirstScript();
     }
 
     if (ToolWorldRenderer* renderer = center.GetWorldRenderer(0)) {

@@ -20,12 +20,28 @@
 namespace Tovra {
 namespace Renderer {
 
+namespace {
+
+// Every stage is compiled with these: a request made ahead must be the load's own.
+constexpr uint32_t kStageCompileFlags = Gpu::CompileFlag::EnableBackwardsCompatibility;
+const char* const kStageSourceName = "";
+
+const char* StageEntry(bool vertex) {
+    return vertex ? "VS" : "PS";
+}
+
+const char* StageTarget(bool vertex) {
+    return vertex ? "vs_4_0" : "ps_5_0";
+}
+
+}  // namespace
+
 Gpu::Blob* CompileShaderStage(const String& source, const char* entry, const char* target, String& errors) {
     Gpu::Blob* code = nullptr;
     Gpu::Blob* messages = nullptr;
     const Gpu::Result result =
-        Gpu::CompileShader(source.GetText(), static_cast<size_t>(source.GetLength()), "", entry, target,
-                           Gpu::CompileFlag::EnableBackwardsCompatibility, 0, &code, &messages);
+        Gpu::CompileShader(source.GetText(), static_cast<size_t>(source.GetLength()), kStageSourceName, entry,
+                           target, kStageCompileFlags, 0, &code, &messages);
     errors = "";
     if (messages) {
         AssignRange(errors, static_cast<const char*>(messages->GetBufferPointer()),
@@ -39,6 +55,24 @@ Gpu::Blob* CompileShaderStage(const String& source, const char* entry, const cha
         return nullptr;
     }
     return code;
+}
+
+std::unique_ptr<Gpu::CompileBatch> TranslateStagesAhead(const std::vector<ShaderStageName>& stages) {
+    std::vector<Gpu::CompileRequest> requests;
+    for (const ShaderStageName& stage : stages) {
+        String source;
+        if (!stage.name || !ShaderSource::ReadStageSource(stage.name, stage.vertex, source))
+            continue;
+        Gpu::CompileRequest request;
+        request.source.assign(source.GetText() ? source.GetText() : "",
+                              static_cast<size_t>(source.GetLength()));
+        request.sourceName = kStageSourceName;
+        request.entryPoint = StageEntry(stage.vertex);
+        request.target = StageTarget(stage.vertex);
+        request.flags1 = kStageCompileFlags;
+        requests.push_back(std::move(request));
+    }
+    return std::unique_ptr<Gpu::CompileBatch>(new Gpu::CompileBatch(requests));
 }
 
 namespace {
@@ -331,7 +365,7 @@ bool ShaderObjectVertex::Compile(const String& source, String& errors) {
     variants.Release();
     Gpu::SafeRelease(inputLayout);
     Gpu::SafeRelease(vertexShader);
-    Gpu::Blob* code = CompileShaderStage(source, "VS", "vs_4_0", errors);
+    Gpu::Blob* code = CompileShaderStage(source, StageEntry(true), StageTarget(true), errors);
     if (!code)
         return false;
     Gpu::Device* device = GpuAccess::GetDevice();
@@ -406,7 +440,7 @@ bool ShaderObjectPixel::Compile(const String& source, String& errors) {
     decisionsChanged = true;
     variants.Release();
     Gpu::SafeRelease(pixelShader);
-    Gpu::Blob* code = CompileShaderStage(source, "PS", "ps_5_0", errors);
+    Gpu::Blob* code = CompileShaderStage(source, StageEntry(false), StageTarget(false), errors);
     if (!code)
         return false;
     Gpu::Device* device = GpuAccess::GetDevice();

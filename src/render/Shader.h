@@ -14,6 +14,7 @@
 namespace Tovra {
 namespace Gpu {
 class Blob;
+class CompileBatch;
 class Buffer;
 class InputLayout;
 class PixelShader;
@@ -33,6 +34,16 @@ constexpr int ShaderTextureSlotCount = 16;
 // Compiles one stage's text; errors receive the compiler's text and our
 // failure text. Null when it fails.
 Gpu::Blob* CompileShaderStage(const String& source, const char* entry, const char* target, String& errors);
+
+// A named stage of the shader folder, vertex or pixel.
+struct ShaderStageName {
+    const char* name;
+    bool vertex;
+};
+// Starts translating the named stages together (see Gpu::CompileBatch); their loads while the
+// batch lives take the translations. Stages whose text cannot be read are left to their load,
+// which reports them.
+std::unique_ptr<Gpu::CompileBatch> TranslateStagesAhead(const std::vector<ShaderStageName>& stages);
 
 // The bytes a stage's image holds for these values: matrices transposed.
 void ShaderMatrixBytes(const Math3D::Matrix& in, float out[16]);

@@ -61,7 +61,8 @@ bool IsDelimiter(char c) {
     return std::strchr("(),:;=[]", c) != nullptr && c != 0;
 }
 
-bool LoadStageSource(const char* name, String& out, ShaderRemapTable& table, bool vertex) {
+bool LoadStageSource(const char* name, String& out, ShaderRemapTable& table, bool vertex,
+                     bool report = true) {
     String remapped(name);
     table.Remap(remapped);
     const String relative = vertex ? ShaderSource::VertexSourcePath(remapped.GetText())
@@ -70,6 +71,8 @@ bool LoadStageSource(const char* name, String& out, ShaderRemapTable& table, boo
     String text;
     const bool inside = ShaderSource::ResolvePath(relative.GetText(), path);
     if (!inside || !ReadWholeFile(path, text)) {
+        if (!report)
+            return false;
         Debugger::Instance()->Log(
             vertex ? "Cannot Load Vertex Shader File %s %s" : "Cannot Load Pixel Shader File %s %s", name,
             inside ? path.GetText() : relative.GetText());
@@ -172,6 +175,11 @@ bool ShaderSource::LoadVertexSource(const char* name, String& out) {
 
 bool ShaderSource::LoadPixelSource(const char* name, String& out) {
     return LoadStageSource(name, out, PixelShaderRemapTable::Instance(), false);
+}
+
+bool ShaderSource::ReadStageSource(const char* name, bool vertex, String& out) {
+    return vertex ? LoadStageSource(name, out, VertexShaderRemapTable::Instance(), true, false)
+                  : LoadStageSource(name, out, PixelShaderRemapTable::Instance(), false, false);
 }
 
 bool ShaderSource::ExpandIncludes(const String& source, String& out) {

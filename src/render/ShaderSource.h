@@ -105,6 +105,8 @@ class ShaderSource {
 public:
     static bool LoadVertexSource(const char* name, String& out);
     static bool LoadPixelSource(const char* name, String& out);
+    // The same text without the log line a missing file gives (for work done ahead of the load).
+    static bool ReadStageSource(const char* name, bool vertex, String& out);
     // Relative texts under the shader folder: "%s.Vertex.hls", "%s.Pixel.hls".
     static String VertexSourcePath(const char* name);
     static String PixelSourcePath(const char* name);

@@ -25,6 +25,7 @@ namespace PythonGlue {
 namespace {
 
 bool finalizeAllowed = true;
+bool startOnDemand = false;
 PyObject* mainModule = nullptr;
 PyObject* math3d = nullptr;
 PyObject* classes[static_cast<int>(Math3dClass::Count)] = {};
@@ -142,11 +143,24 @@ void StartInterpreter() {
     FillCache();
 }
 
+void StartOnDemand(bool on) {
+    startOnDemand = on;
+}
+
+bool EnsureStarted() {
+    if (startOnDemand && PythonEnabled && !Py_IsInitialized()) {
+        StartInterpreter();
+        DefineEngineClasses();
+    }
+    return Py_IsInitialized() != 0;
+}
+
 void Finalize() {
     if (!finalizeAllowed || !Py_IsInitialized()) {
         return;
     }
-    // The cached objects die with the interpreter.
+    // The cached objects die with the interpreter; a restarted one is not reliable.
+    startOnDemand = false;
     Py_Finalize();
     mainModule = nullptr;
     math3d = nullptr;

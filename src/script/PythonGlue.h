@@ -24,6 +24,13 @@ namespace PythonGlue {
 void StartInterpreter();
 // The class-definition steps of the engine classes, in order; a missing step is skipped.
 void DefineEngineClasses();
+// The interpreter for a script that needs it: once the program has asked for a start on
+// demand, the first call (with PythonEnabled on) starts it and defines the engine classes, so
+// a run without Python scripts never pays for it. Tools and tests that load scenes without
+// asking keep running without it, as before. True when it runs.
+bool EnsureStarted();
+// Asked by the program where it used to start the interpreter; ends with the interpreter.
+void StartOnDemand(bool on);
 // Ends the interpreter, unless finalisation was switched off (test runs keep one interpreter
 // for the whole process, as a restarted one is not reliable).
 void Finalize();

@@ -57,7 +57,8 @@ bool ScriptInterfaceActorPython::FirstReportOf(const std::string& failure) {
 }
 
 void ScriptInterfaceActorPython::CreateFields() {
-    if (!Py_IsInitialized()) {
+    // The first Python script starts the interpreter.
+    if (!PythonGlue::EnsureStarted()) {
         return;
     }
     String source;

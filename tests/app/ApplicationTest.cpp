@@ -47,9 +47,9 @@ std::vector<std::string> After(const std::vector<std::string>& steps, const std:
 TEST(ApplicationTest, StartsInOrderAndExitsInTheFixedOrder) {
     AppTest::ProgramRun run;
     ASSERT_TRUE(run.Start({}));
-    EXPECT_EQ(run.Steps(), (std::vector<std::string>{"gc", "options", "context", "main-frame", "start-engine",
-                                                     "create-views", "attach-windows", "start-interpreter",
-                                                     "first-frame", "show"}));
+    EXPECT_EQ(run.Steps(),
+              (std::vector<std::string>{"gc", "options", "context", "main-frame", "start-engine",
+                                        "create-views", "attach-windows", "first-frame", "show"}));
     EXPECT_TRUE(ToolCenter::Instance().IsEngineStarted());
     EXPECT_FALSE(Scene::EditorMode);
 

@@ -1,4 +1,4 @@
-// The program with Python scripts in its scene: the interpreter starts before the scene loads,
+// The program with Python scripts in its scene: the scene's first script starts the interpreter,
 // scripts run their first frame, and a handler that replaces the scene ends the event delivery.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
@@ -75,7 +75,7 @@ const char kHello[] =
 
 }  // namespace
 
-TEST(ScriptProgramTest, StartsTheInterpreterBeforeTheSceneAndRunsThePythonScript) {
+TEST(ScriptProgramTest, TheScenesScriptStartsTheInterpreterAndRuns) {
     AppTest::ProgramRun run;
     const std::string project = run.Folder() / "project";
     WriteFile(project + "/Scripts/Hello.py", kHello);
@@ -88,12 +88,12 @@ TEST(ScriptProgramTest, StartsTheInterpreterBeforeTheSceneAndRunsThePythonScript
     ASSERT_TRUE(run.Start({Wide(project), u"Scenes/Hello.fsf"}));
     run.Tick();
     const std::string out = testing::internal::GetCapturedStdout();
+    // The start itself leaves the interpreter to the first script (whether this test process
+    // already runs one is up to the tests before; a new process is checked in the program tests).
     const auto& steps = run.Steps();
-    const auto interpreter = std::find(steps.begin(), steps.end(), "start-interpreter");
-    const auto scene = std::find(steps.begin(), steps.end(), "load-scene");
-    ASSERT_NE(interpreter, steps.end());
-    ASSERT_NE(scene, steps.end());
-    EXPECT_LT(interpreter, scene);
+    EXPECT_EQ(std::find(steps.begin(), steps.end(), "start-interpreter"), steps.end());
+    ASSERT_NE(std::find(steps.begin(), steps.end(), "load-scene"), steps.end());
+    EXPECT_TRUE(Script::PythonGlue::IsRunning());
     const size_t created = out.find("Hello OnCreate\n");
     ASSERT_NE(created, std::string::npos) << out;
     EXPECT_NE(out.find("Hello Update\n", created), std::string::npos);

@@ -3,6 +3,7 @@
 // translated again and replaced, writers at once never leave a torn entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -246,9 +247,9 @@ TEST_F(ShaderCacheTest, UnwritableFolderTranslatesEveryTimeAndLogsOnce) {
 
 TEST_F(ShaderCacheTest, WritersAtOnceNeverLeaveATornEntry) {
     const ShaderCacheRequest request;
-    const std::string key = ShaderCache::MakeKey(request.source.data(), request.source.size(), "",
-                                                 request.entry.c_str(), request.target.c_str(),
-                                                 request.flags1, request.flags2);
+    const std::string key =
+        ShaderCache::MakeKey(request.source.data(), request.source.size(), "", request.entry.c_str(),
+                             request.target.c_str(), request.flags1, request.flags2);
     // Large enough that a torn write would be caught between its parts.
     const std::vector<uint8_t> code(256 * 1024, 0xab);
     const std::string messages = "warning: kept with the entry";
@@ -311,6 +312,114 @@ TEST_F(ShaderCacheTest, CompilesFromSeveralThreadsAgreeAndLeaveOneSoundEntry) {
         EXPECT_EQ(outcomes[0].code, outcome.code);
     }
     EXPECT_EQ(0u, ShaderCacheCompile(request).translations);
+}
+
+// The requests of one batch: stages of both kinds, one that fails to translate, one twice.
+std::vector<ShaderCacheRequest> ShaderBatchRequests() {
+    std::vector<ShaderCacheRequest> requests;
+    requests.push_back(ShaderCacheRequest());
+    for (int i = 0; i < 6; ++i) {
+        ShaderCacheRequest pixel;
+        pixel.source = "float4 PS(float4 pos : SV_POSITION) : SV_Target { return float4(" +
+                       std::to_string(i) + ", 0.5, pos.x, 1); }\n";
+        pixel.entry = "PS";
+        pixel.target = "ps_5_0";
+        requests.push_back(pixel);
+    }
+    ShaderCacheRequest widened;
+    widened.source =
+        std::string(kShaderCacheVertex) + "float Narrowed(float4 v) { float f = v; return f; }\n";
+    requests.push_back(widened);
+    ShaderCacheRequest broken;
+    broken.source = "float4 PS(float4 pos : SV_POSITION) : SV_Target { return undefinedName; }\n";
+    broken.entry = "PS";
+    broken.target = "ps_5_0";
+    requests.push_back(broken);
+    requests.push_back(requests[1]);
+    return requests;
+}
+
+std::vector<CompileRequest> ShaderBatchOf(const std::vector<ShaderCacheRequest>& requests) {
+    std::vector<CompileRequest> out;
+    for (const ShaderCacheRequest& r : requests) {
+        CompileRequest request;
+        request.source = r.source;
+        request.entryPoint = r.entry;
+        request.target = r.target;
+        request.flags1 = r.flags1;
+        request.flags2 = r.flags2;
+        out.push_back(request);
+    }
+    return out;
+}
+
+// Every file of the cache folder by name, with its bytes.
+std::vector<std::pair<std::string, std::string>> ShaderCacheFiles(const std::string& folder) {
+    std::vector<std::pair<std::string, std::string>> files;
+    std::error_code error;
+    for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
+        files.emplace_back(item.path().filename().string(), ShaderCacheReadFile(item.path().string()));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST_F(ShaderCacheTest, StagesTranslatedTogetherGiveWhatOneByOneGivesAndTheSameCacheFiles) {
+    const std::vector<ShaderCacheRequest> requests = ShaderBatchRequests();
+    std::vector<ShaderCacheOutcome> alone;
+    for (const ShaderCacheRequest& request : requests) {
+        alone.push_back(ShaderCacheCompile(request));
+    }
+    ASSERT_EQ(Results::Ok, alone[0].result) << alone[0].messages;
+    ASSERT_EQ(Results::Fail, alone[8].result);
+    ASSERT_NE(std::string::npos, alone[8].messages.find("undefinedName")) << alone[8].messages;
+    const auto aloneFiles = ShaderCacheFiles(scratch / "cache");
+
+    for (const unsigned workers : {1u, 2u, 4u}) {
+        const std::string folder = scratch / ("together" + std::to_string(workers));
+        ShaderCache::SetFolder(folder);
+        std::vector<ShaderCacheOutcome> together;
+        {
+            CompileBatch batch(ShaderBatchOf(requests), workers);
+            // The same stage twice is translated once.
+            EXPECT_EQ(requests.size() - 1, batch.QueuedCount());
+            EXPECT_EQ(std::min<size_t>(workers, std::max(1u, std::thread::hardware_concurrency())),
+                      batch.WorkerCount());
+            for (const ShaderCacheRequest& request : requests) {
+                together.push_back(ShaderCacheCompile(request));
+            }
+        }
+        ASSERT_EQ(alone.size(), together.size());
+        for (size_t i = 0; i < alone.size(); ++i) {
+            EXPECT_EQ(alone[i].result, together[i].result) << i << " with " << workers;
+            EXPECT_EQ(alone[i].code, together[i].code) << i << " with " << workers;
+            EXPECT_EQ(alone[i].messages, together[i].messages) << i << " with " << workers;
+            EXPECT_EQ(alone[i].translations, together[i].translations) << i << " with " << workers;
+        }
+        EXPECT_EQ(aloneFiles, ShaderCacheFiles(folder)) << workers;
+    }
+}
+
+TEST_F(ShaderCacheTest, ABatchSkipsWhatTheCacheHoldsAndDropsWhatNoCompileTook) {
+    const std::vector<ShaderCacheRequest> requests = ShaderBatchRequests();
+    const ShaderCacheOutcome first = ShaderCacheCompile(requests[0]);
+    ASSERT_EQ(Results::Ok, first.result);
+    {
+        CompileBatch batch(ShaderBatchOf(requests), 2);
+        EXPECT_EQ(requests.size() - 2, batch.QueuedCount());
+        EXPECT_EQ(0u, ShaderCacheCompile(requests[0]).translations);
+    }
+    // The batch ended with its translations untaken: nothing reached the folder, and a compile
+    // now translates and stores as it always did.
+    EXPECT_EQ(1u, ShaderCacheFiles(scratch / "cache").size());
+    const ShaderCacheOutcome later = ShaderCacheCompile(requests[3]);
+    EXPECT_EQ(Results::Ok, later.result);
+    EXPECT_EQ(1u, later.translations);
+    EXPECT_EQ(2u, ShaderCacheFiles(scratch / "cache").size());
+    // A batch of nothing to translate starts no worker.
+    CompileBatch warm(ShaderBatchOf({requests[0], requests[3]}));
+    EXPECT_EQ(0u, warm.QueuedCount());
+    EXPECT_EQ(0u, warm.WorkerCount());
 }
 
 TEST(ShaderCacheFolderTest, DefaultFolderFollowsTheCacheHomeAndTheSetter) {

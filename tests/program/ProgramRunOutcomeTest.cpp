@@ -13,6 +13,7 @@
 #include "app/RegisterEngine.h"
 #include "foundation/InternString.h"
 #include "foundation/Path.h"
+#include "script/ScriptComponent.h"
 #include "support/ProgramProcess.h"
 #include "support/TestFolders.h"
 
@@ -122,6 +123,68 @@ TEST_F(ProgramRunOutcomeTest, AnUnknownComponentClassLoadsTheRestAndNamesTheClas
                               "NewerEngineWidget)"))
         << outcome.log;
     EXPECT_EQ(0, outcome.CountLines("could not be loaded")) << outcome.log;
+}
+
+// Saves project/Scenes/name: a root with a world and one child per script (named relative to the project).
+void SaveSceneWithScripts(const std::string& project, const std::string& name,
+                          const std::vector<std::string>& scripts) {
+    Tool::RegisterEngine();
+    std::unique_ptr<Component::Container> root(new Component::Container());
+    root->SetRootContainer(root.get());
+    root->CreateComponent(BasicType::InternString("TransformGroup"));
+    ASSERT_NE(nullptr, root->CreateComponent(BasicType::InternString("World")));
+    for (const std::string& script : scripts) {
+        Component::Container* child = root->CreateChild(BasicType::InternString("Container"));
+        ASSERT_NE(nullptr, child);
+        auto* component = new Script::ScriptComponent;
+        ASSERT_TRUE(child->AddComponent(component));
+        component->script.script.value.SetAliased(BasicType::InternString("project"), script.c_str());
+    }
+    FileIO::Path file;
+    file.SetAbsolute((project + "/Scenes/" + name).c_str());
+    file.GetFolder().CreateFolders();
+    ASSERT_TRUE(root->SaveToPath(file));
+}
+
+// The interpreter starts with the first Python script: a scene without one runs without it
+// (its start echoes "Run Code Begin" blocks), a scene with one starts it and runs the script,
+// and a script with a mistake is reported by its file name while the program runs on.
+TEST_F(ProgramRunOutcomeTest, TheInterpreterStartsWithTheFirstPythonScript) {
+    const std::string project = scratch / "project";
+    std::filesystem::create_directories(project + "/Scripts");
+    std::ofstream(project + "/Scripts/Greeter.py") << "class Greeter:\n"
+                                                      "    def FieldCheck(self):\n"
+                                                      "        return {}\n"
+                                                      "    def OnCreate(self, id):\n"
+                                                      "        Debugger.Log('greeter created\\n')\n"
+                                                      "    def Update(self):\n"
+                                                      "        pass\n";
+    std::ofstream(project + "/Scripts/Broken.py") << "class Broken:\n"
+                                                     "    def FieldCheck(self)\n"
+                                                     "        return {}\n";
+    struct Case {
+        const char* scene;
+        std::vector<std::string> scripts;
+        bool interpreter;
+        const char* line;  // a line the run prints, or null
+    };
+    const Case cases[] = {
+        {"plain.fsf", {}, false, nullptr},
+        {"greeter.fsf", {"Scripts/Greeter.py"}, true, "greeter created"},
+        {"broken.fsf", {"Scripts/Broken.py"}, true, "SyntaxError"},
+    };
+    for (const Case& c : cases) {
+        SaveSceneWithScripts(project, c.scene, c.scripts);
+        const Outcome outcome = Run(project, std::string("Scenes/") + c.scene, kOneFrame);
+        EXPECT_EQ(0, outcome.status) << c.scene << "\n" << outcome.log;
+        EXPECT_EQ(c.interpreter, outcome.CountLines("Run Code Begin") > 0) << c.scene << "\n" << outcome.log;
+        if (c.line) {
+            EXPECT_LE(1, outcome.CountLines(c.line)) << c.scene << "\n" << outcome.log;
+        }
+        if (c.line && std::string(c.line) == "SyntaxError") {
+            EXPECT_LE(1, outcome.CountLines("Scripts/Broken.py\", line 2")) << outcome.log;
+        }
+    }
 }
 
 TEST_F(ProgramRunOutcomeTest, WithoutEngineDataTheProgramStopsAfterOneLine) {

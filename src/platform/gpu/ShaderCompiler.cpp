@@ -5,11 +5,19 @@
 #include <glslang/SPIRV/GlslangToSpv.h>
 #include <spirv_cross_c.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gpu/ShaderBytecode.h"
@@ -212,50 +220,25 @@ bool TranslateToGlsl(const std::vector<uint32_t>& spirv, ShaderBytecode* code, s
 
 }  // namespace
 
-Result CompileShader(const char* source, size_t length, const char* sourceName, const char* entryPoint,
-                     const char* target, uint32_t flags1, uint32_t flags2, Blob** code,
-                     Blob** errors) {
-    if (code) {
-        *code = nullptr;
-    }
-    if (errors) {
-        *errors = nullptr;
-    }
-    if (!source || !entryPoint || !target) {
-        return Results::InvalidArg;
-    }
-    ShaderBytecode bytecode;
-    EShLanguage stage;
-    if (std::strncmp(target, "vs_", 3) == 0) {
-        stage = EShLangVertex;
-        bytecode.stage = ShaderStage::Vertex;
-    } else if (std::strncmp(target, "ps_", 3) == 0) {
-        stage = EShLangFragment;
-        bytecode.stage = ShaderStage::Pixel;
-    } else {
-        return Results::InvalidArg;
-    }
+namespace {}  // namespace
 
-    // A run that translated this request before answers from the cache.
-    const std::string cacheKey =
-        ShaderCache::MakeKey(source, length, sourceName, entryPoint, target, flags1, flags2);
+// What a translation gives: its messages, and the byte code when it succeeded.
+struct Translation {
+    bool ok = false;
     std::string messages;
-    std::vector<uint8_t> cachedCode;
-    ShaderBytecode cached;
-    if (ShaderCache::Load(cacheKey, &messages, &cachedCode) &&
-        ParseBytecode(cachedCode.data(), cachedCode.size(), &cached) && cached.stage == bytecode.stage) {
-        if (errors && !messages.empty()) {
-            *errors = Blob::Create(messages.data(), messages.size());
-        }
-        if (code) {
-            *code = Blob::Create(cachedCode.data(), cachedCode.size());
-        }
-        return Results::Ok;
-    }
-    messages.clear();
-    ShaderCache::CountTranslation();
-    InitializeGlslang();
+    std::vector<uint8_t> bytes;
+};
 
+namespace {
+
+// HLSL to SPIR-V to GLSL and the layer's byte code. Touches no file and logs nothing, so
+// workers may run it.
+Translation Translate(const char* source, size_t length, const char* sourceName, const char* entryPoint,
+                      EShLanguage stage, ShaderStage bytecodeStage) {
+    InitializeGlslang();
+    Translation out;
+    ShaderBytecode bytecode;
+    bytecode.stage = bytecodeStage;
     bool ok = false;
     std::vector<uint32_t> spirv;
     {
@@ -285,25 +268,225 @@ Result CompileShader(const char* source, size_t length, const char* sourceName, 
                 glslang::GlslangToSpv(*program.getIntermediate(stage), spirv, &spvOptions);
                 ok = !spirv.empty();
             } else {
-                messages += program.getInfoLog();
+                out.messages += program.getInfoLog();
             }
         }
         // Warnings are reported also when compilation succeeds.
-        messages = std::string(shader.getInfoLog()) + messages;
+        out.messages = std::string(shader.getInfoLog()) + out.messages;
     }
     if (ok) {
-        ok = TranslateToGlsl(spirv, &bytecode, &messages);
+        ok = TranslateToGlsl(spirv, &bytecode, &out.messages);
     }
-    if (errors && !messages.empty()) {
-        *errors = Blob::Create(messages.data(), messages.size());
+    if (ok) {
+        out.bytes = SerializeBytecode(bytecode);
     }
-    if (!ok) {
+    out.ok = ok;
+    return out;
+}
+
+bool StageOfTarget(const char* target, EShLanguage* stage, ShaderStage* bytecodeStage) {
+    if (std::strncmp(target, "vs_", 3) == 0) {
+        *stage = EShLangVertex;
+        *bytecodeStage = ShaderStage::Vertex;
+        return true;
+    }
+    if (std::strncmp(target, "ps_", 3) == 0) {
+        *stage = EShLangFragment;
+        *bytecodeStage = ShaderStage::Pixel;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// One request of a batch, shared by the batch, its worker and the table of translations ahead
+// (named: the batch's state holds it).
+struct AheadTask {
+    enum class Phase { Queued, Running, Done, Taken };
+    CompileRequest request;
+    std::string key;
+    EShLanguage stage = EShLangVertex;
+    ShaderStage bytecodeStage = ShaderStage::Vertex;
+    std::mutex mutex;
+    std::condition_variable done;
+    Phase phase = Phase::Queued;
+    Translation translation;
+};
+
+namespace {
+
+// The translations of live batches by cache key.
+std::mutex aheadMutex;
+std::unordered_map<std::string, std::shared_ptr<AheadTask>> aheadTasks;
+
+// The translation of key when a batch holds it: waits while a worker runs it; a task no
+// worker started is left to the caller (false).
+bool TakeAhead(const std::string& key, Translation* out) {
+    std::shared_ptr<AheadTask> task;
+    {
+        std::lock_guard<std::mutex> lock(aheadMutex);
+        auto found = aheadTasks.find(key);
+        if (found == aheadTasks.end()) {
+            return false;
+        }
+        task = found->second;
+        aheadTasks.erase(found);
+    }
+    std::unique_lock<std::mutex> lock(task->mutex);
+    if (task->phase == AheadTask::Phase::Queued) {
+        task->phase = AheadTask::Phase::Taken;
+        return false;
+    }
+    task->done.wait(lock, [&] { return task->phase == AheadTask::Phase::Done; });
+    task->phase = AheadTask::Phase::Taken;
+    *out = std::move(task->translation);
+    return true;
+}
+
+}  // namespace
+
+struct CompileBatch::State {
+    std::vector<std::shared_ptr<AheadTask>> tasks;
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+
+    void Work() {
+        for (size_t i = next++; i < tasks.size(); i = next++) {
+            AheadTask& task = *tasks[i];
+            {
+                std::lock_guard<std::mutex> lock(task.mutex);
+                if (task.phase != AheadTask::Phase::Queued) {
+                    continue;  // its caller came first and translates it
+                }
+                task.phase = AheadTask::Phase::Running;
+            }
+            const CompileRequest& r = task.request;
+            Translation translation = Translate(r.source.data(), r.source.size(), r.sourceName.c_str(),
+                                                r.entryPoint.c_str(), task.stage, task.bytecodeStage);
+            {
+                std::lock_guard<std::mutex> lock(task.mutex);
+                task.translation = std::move(translation);
+                task.phase = AheadTask::Phase::Done;
+            }
+            task.done.notify_all();
+        }
+    }
+};
+
+CompileBatch::CompileBatch(const std::vector<CompileRequest>& requests, unsigned maxWorkers)
+    : state(new State()) {
+    {
+        std::lock_guard<std::mutex> lock(aheadMutex);
+        for (const CompileRequest& request : requests) {
+            auto task = std::make_shared<AheadTask>();
+            if (!StageOfTarget(request.target.c_str(), &task->stage, &task->bytecodeStage)) {
+                continue;  // refused by CompileShader before any translation
+            }
+            task->key = ShaderCache::MakeKey(request.source.data(), request.source.size(),
+                                             request.sourceName.c_str(), request.entryPoint.c_str(),
+                                             request.target.c_str(), request.flags1, request.flags2);
+            if (aheadTasks.count(task->key) != 0) {
+                continue;  // the same stage twice, or another batch has it
+            }
+            // An entry on disk answers the compile (a damaged one is translated then, as alone).
+            const std::string entry = ShaderCache::EntryPath(task->key);
+            if (!entry.empty() && access(entry.c_str(), F_OK) == 0) {
+                continue;
+            }
+            task->request = request;
+            aheadTasks.emplace(task->key, task);
+            state->tasks.push_back(std::move(task));
+        }
+    }
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const size_t workers =
+        std::min<size_t>(state->tasks.size(), std::min(std::max(1u, maxWorkers), hardware));
+    InitializeGlslang();
+    for (size_t i = 0; i < workers; ++i) {
+        try {
+            state->workers.emplace_back([s = state.get()] { s->Work(); });
+        } catch (const std::system_error&) {
+            break;  // no more threads: the loads translate what no worker takes
+        }
+    }
+}
+
+CompileBatch::~CompileBatch() {
+    // Nothing new starts; what runs finishes, then what no call took goes.
+    for (const std::shared_ptr<AheadTask>& task : state->tasks) {
+        std::lock_guard<std::mutex> lock(task->mutex);
+        if (task->phase == AheadTask::Phase::Queued) {
+            task->phase = AheadTask::Phase::Taken;
+        }
+    }
+    for (std::thread& worker : state->workers) {
+        worker.join();
+    }
+    std::lock_guard<std::mutex> lock(aheadMutex);
+    for (const std::shared_ptr<AheadTask>& task : state->tasks) {
+        auto found = aheadTasks.find(task->key);
+        if (found != aheadTasks.end() && found->second == task) {
+            aheadTasks.erase(found);
+        }
+    }
+}
+
+size_t CompileBatch::QueuedCount() const {
+    return state->tasks.size();
+}
+
+size_t CompileBatch::WorkerCount() const {
+    return state->workers.size();
+}
+
+Result CompileShader(const char* source, size_t length, const char* sourceName, const char* entryPoint,
+                     const char* target, uint32_t flags1, uint32_t flags2, Blob** code, Blob** errors) {
+    if (code) {
+        *code = nullptr;
+    }
+    if (errors) {
+        *errors = nullptr;
+    }
+    if (!source || !entryPoint || !target) {
+        return Results::InvalidArg;
+    }
+    EShLanguage stage;
+    ShaderStage bytecodeStage;
+    if (!StageOfTarget(target, &stage, &bytecodeStage)) {
+        return Results::InvalidArg;
+    }
+
+    // A run that translated this request before answers from the cache.
+    const std::string cacheKey =
+        ShaderCache::MakeKey(source, length, sourceName, entryPoint, target, flags1, flags2);
+    std::string messages;
+    std::vector<uint8_t> cachedCode;
+    ShaderBytecode cached;
+    if (ShaderCache::Load(cacheKey, &messages, &cachedCode) &&
+        ParseBytecode(cachedCode.data(), cachedCode.size(), &cached) && cached.stage == bytecodeStage) {
+        if (errors && !messages.empty()) {
+            *errors = Blob::Create(messages.data(), messages.size());
+        }
+        if (code) {
+            *code = Blob::Create(cachedCode.data(), cachedCode.size());
+        }
+        return Results::Ok;
+    }
+    ShaderCache::CountTranslation();
+    Translation translation;
+    if (!TakeAhead(cacheKey, &translation)) {
+        translation = Translate(source, length, sourceName, entryPoint, stage, bytecodeStage);
+    }
+    if (errors && !translation.messages.empty()) {
+        *errors = Blob::Create(translation.messages.data(), translation.messages.size());
+    }
+    if (!translation.ok) {
         return Results::Fail;
     }
-    std::vector<uint8_t> bytes = SerializeBytecode(bytecode);
-    ShaderCache::Store(cacheKey, messages, bytes);
+    ShaderCache::Store(cacheKey, translation.messages, translation.bytes);
     if (code) {
-        *code = Blob::Create(bytes.data(), bytes.size());
+        *code = Blob::Create(translation.bytes.data(), translation.bytes.size());
     }
     return Results::Ok;
 }

@@ -3,6 +3,9 @@
 // messages) out, in the shape of the original compiler call.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/gpu/GpuObject.h"
 #include "platform/gpu/GpuTypes.h"
@@ -37,6 +40,39 @@ constexpr uint32_t EnableBackwardsCompatibility = 0x1000;
 // cache (ShaderCache.h) with the same byte code and messages.
 Result CompileShader(const char* source, size_t length, const char* sourceName, const char* entryPoint,
                      const char* target, uint32_t flags1, uint32_t flags2, Blob** code, Blob** errors);
+
+// One CompileShader request held as values.
+struct CompileRequest {
+    std::string source;
+    std::string sourceName;
+    std::string entryPoint;
+    std::string target;
+    uint32_t flags1 = 0;
+    uint32_t flags2 = 0;
+};
+
+// Stages known together are translated at once: while a batch lives, a few worker
+// threads (at most maxWorkers) translate its requests that the shader cache does not
+// hold, one task per request. A later CompileShader of such a request takes the
+// translation (waiting for it when it is under way) and then reads the cache, stores
+// the entry and reports messages exactly as it does alone; only the translation moved.
+// A request no worker has started yet is translated by its caller. Translations no call
+// took are dropped when the batch ends.
+class CompileBatch {
+public:
+    explicit CompileBatch(const std::vector<CompileRequest>& requests, unsigned maxWorkers = 4);
+    ~CompileBatch();
+    CompileBatch(const CompileBatch&) = delete;
+    CompileBatch& operator=(const CompileBatch&) = delete;
+    // Requests handed to the workers (those the cache held are not).
+    size_t QueuedCount() const;
+    size_t WorkerCount() const;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state;
+};
 
 }  // namespace Gpu
 }  // namespace Tovra
