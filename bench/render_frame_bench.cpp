@@ -70,6 +70,14 @@ int gCubes = 1000;
 double gEngineFrameMs = 0;
 double gSceneFrameMs = 0;
 
+// The timed frames' work apart from the warm-up's, for instruction counts of whole frames:
+// callgrind --collect-atstart=no --toggle-collect='*Timed<*' (with LP_NUM_THREADS=0 the
+// rasteriser runs on this thread), divided by the iterations.
+template <typename Work>
+__attribute__((noinline)) void Timed(Work&& work) {
+    work();
+}
+
 // The camera and light constants shared by every draw of the frame, written by
 // their names from the engine's name table as the engine's providers do.
 struct FrameLink : ShaderComponentLink {
@@ -224,7 +232,7 @@ struct Frame {
     }
 
     // The engine's share of a frame; the device may still be drawing when it returns.
-    void Submit() {
+    __attribute__((noinline)) void Submit() {
         window->BeginFrame();
         device->ClearAll(Math3D::Color(0.1f, 0.1f, 0.2f, 1), 1.0f, 0);
         Gpu::DeviceContext* context = device->GetImmediateContext();
@@ -265,7 +273,8 @@ struct Frame {
     }
 
     // Each cube's link set, bind and textures without its draw: the engine's per-draw CPU work
-    // alone, for instruction counts (callgrind --toggle-collect='*Frame::SetUpCubes*').
+    // alone, for instruction counts (callgrind --toggle-collect='*Frame::SetUpCubes*'; a whole
+    // frame is Frame::Submit or Frame::RenderScene with Frame::Finish).
     __attribute__((noinline)) void SetUpCubes() { SetUpCubesBody(); }
     void SetUpCubesBody() {
         ShaderProgram& program = *defaultProgram->GetProgram();
@@ -280,8 +289,15 @@ struct Frame {
         }
     }
 
+    // One frame of a scene through the window's cameras.
+    __attribute__((noinline)) void RenderScene(Component::Container* root) {
+        window->BeginFrame();
+        window->RenderWorld(root);
+        window->Present();
+    }
+
     // Waits until the device has drawn everything submitted.
-    void Finish() {
+    __attribute__((noinline)) void Finish() {
         Gpu::Texture2D* buffer = BackBuffer();
         if (!buffer)
             return;
@@ -328,9 +344,9 @@ void EngineFrame(benchmark::State& state) {
     double cpu = 0, gl = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        frame.Submit();
+        Timed([&] { frame.Submit(); });
         const auto submitted = Clock::now();
-        frame.Finish();
+        Timed([&] { frame.Finish(); });
         const auto done = Clock::now();
         cpu += std::chrono::duration<double, std::milli>(submitted - start).count();
         gl += std::chrono::duration<double, std::milli>(done - submitted).count();
@@ -447,18 +463,16 @@ void SceneFrame(benchmark::State& state) {
             ++step;
             moved->SetLocalPosition(home.x, home.y + float(step % 2), home.z);
         }
-        frame.window->BeginFrame();
-        frame.window->RenderWorld(root.get());
-        frame.window->Present();
+        frame.RenderScene(root.get());
     };
     render();
     frame.Finish();
     double cpu = 0, gl = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        render();
+        Timed(render);
         const auto submitted = Clock::now();
-        frame.Finish();
+        Timed([&] { frame.Finish(); });
         const auto done = Clock::now();
         cpu += std::chrono::duration<double, std::milli>(submitted - start).count();
         gl += std::chrono::duration<double, std::milli>(done - submitted).count();
@@ -508,9 +522,9 @@ void RawCubeFloor(benchmark::State& state) {
             double cpu = 0, gl = 0;
             for (auto _ : state) {
                 const auto start = Clock::now();
-                reference.Submit(viewProj, worlds.data(), uint32_t(gCubes));
+                Timed([&] { reference.Submit(viewProj, worlds.data(), uint32_t(gCubes)); });
                 const auto submitted = Clock::now();
-                reference.Finish();
+                Timed([&] { reference.Finish(); });
                 const auto done = Clock::now();
                 cpu += std::chrono::duration<double, std::milli>(submitted - start).count();
                 gl += std::chrono::duration<double, std::milli>(done - submitted).count();
