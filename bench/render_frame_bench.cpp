@@ -1,7 +1,9 @@
 // One window frame at 1280 x 716 with N lit cubes (--cubes=N, 1,000 unless
 // given): the background pass (the painted sky's program, as a camera with
 // BackgroundType 2 and no environment texture picks it; the texture sky's program
-// and no background pass as the other cases, so the sky's share stays visible)
+// and no background pass as the other cases, so the sky's share stays visible),
+// drawn after the cubes with a less-or-equal depth test as the camera holds the sky
+// back behind opaque draws (and drawn first, as before, as a case of its own)
 // and one "Default" draw per cube through its link
 // set (screen, camera-like constants, lights), the way every scene draw binds
 // its program, applies its providers and draws. Reported as engine CPU time
@@ -41,6 +43,7 @@
 #include "platform/gpu/DeviceContext.h"
 #include "platform/gpu/GlReferenceCubes.h"
 #include "platform/gpu/Resource.h"
+#include "platform/gpu/StateObjects.h"
 #include "platform/gpu/SwapChain.h"
 #include "platform/gpu/SystemDescription.h"
 #include "render/Context.h"
@@ -66,6 +69,14 @@ int gCubes = 1000;
 // Milliseconds per frame of the engine benchmarks, for the floor's ratios.
 double gEngineFrameMs = 0;
 double gSceneFrameMs = 0;
+
+// The timed frames' work apart from the warm-up's, for instruction counts of whole frames:
+// callgrind --collect-atstart=no --toggle-collect='*Timed<*' (with LP_NUM_THREADS=0 the
+// rasteriser runs on this thread), divided by the iterations.
+template <typename Work>
+__attribute__((noinline)) void Timed(Work&& work) {
+    work();
+}
 
 // The camera and light constants shared by every draw of the frame, written by
 // their names from the engine's name table as the engine's providers do.
@@ -106,6 +117,10 @@ struct Frame {
     std::vector<ObjectLink> objects;
     Gpu::Texture2D* staging = nullptr;
     bool drawBackground = true;
+    // The sky after the cubes, its depth test less-or-equal; else first, into the cleared depth.
+    bool skyAfterCubes = true;
+    Gpu::DepthStencilState* cubeDepth = nullptr;
+    Gpu::DepthStencilState* skyAfterCubesDepth = nullptr;
 
     // backgroundPixel: the background pass's pixel shader; null draws no background pass.
     bool Create(const char* backgroundPixel = "BackgroundPaintedSky") {
@@ -158,7 +173,11 @@ struct Frame {
         desc.cpuAccessFlags = Gpu::CpuAccess::Read;
         desc.miscFlags = 0;
         device->GetDevice()->CreateTexture2D(&desc, nullptr, &staging);
-        return staging != nullptr;
+        Gpu::DepthStencilDesc depth;
+        device->GetDevice()->CreateDepthStencilState(&depth, &cubeDepth);
+        depth.depthFunc = Gpu::Comparison::LessEqual;
+        device->GetDevice()->CreateDepthStencilState(&depth, &skyAfterCubesDepth);
+        return staging != nullptr && cubeDepth && skyAfterCubesDepth;
     }
 
     Gpu::Texture2D* BackBuffer() {
@@ -213,20 +232,33 @@ struct Frame {
     }
 
     // The engine's share of a frame; the device may still be drawing when it returns.
-    void Submit() {
+    __attribute__((noinline)) void Submit() {
         window->BeginFrame();
         device->ClearAll(Math3D::Color(0.1f, 0.1f, 0.2f, 1), 1.0f, 0);
-        if (drawBackground) {
-            ShaderProgram& background = *backgroundProgram->GetProgram();
-            ShaderComponentLinkSet backgroundLinks;
-            backgroundLinks.Add(&window->screen);
-            backgroundLinks.Add(&frameLink);
-            background.GetImpl()->Bind();
-            backgroundLinks.Apply(background, 0);
-            background.GetImpl()->GetPixelObject()->BindTextures();
-            quad->GetImpl()->Draw(4, PrimitiveTriangleStrip);
+        Gpu::DeviceContext* context = device->GetImmediateContext();
+        context->OMSetDepthStencilState(cubeDepth, 0);
+        if (drawBackground && !skyAfterCubes)
+            DrawSky();
+        DrawCubes();
+        if (drawBackground && skyAfterCubes) {
+            context->OMSetDepthStencilState(skyAfterCubesDepth, 0);
+            DrawSky();
         }
+        window->Present();
+    }
 
+    void DrawSky() {
+        ShaderProgram& background = *backgroundProgram->GetProgram();
+        ShaderComponentLinkSet backgroundLinks;
+        backgroundLinks.Add(&window->screen);
+        backgroundLinks.Add(&frameLink);
+        background.GetImpl()->Bind();
+        backgroundLinks.Apply(background, 0);
+        background.GetImpl()->GetPixelObject()->BindTextures();
+        quad->GetImpl()->Draw(4, PrimitiveTriangleStrip);
+    }
+
+    void DrawCubes() {
         ShaderProgram& program = *defaultProgram->GetProgram();
         for (ObjectLink& object : objects) {
             ShaderComponentLinkSet links;
@@ -238,11 +270,11 @@ struct Frame {
             program.GetImpl()->GetPixelObject()->BindTextures();
             cube->GetImpl()->DrawIndexed();
         }
-        window->Present();
     }
 
     // Each cube's link set, bind and textures without its draw: the engine's per-draw CPU work
-    // alone, for instruction counts (callgrind --toggle-collect='*Frame::SetUpCubes*').
+    // alone, for instruction counts (callgrind --toggle-collect='*Frame::SetUpCubes*'; a whole
+    // frame is Frame::Submit or Frame::RenderScene with Frame::Finish).
     __attribute__((noinline)) void SetUpCubes() { SetUpCubesBody(); }
     void SetUpCubesBody() {
         ShaderProgram& program = *defaultProgram->GetProgram();
@@ -257,8 +289,15 @@ struct Frame {
         }
     }
 
+    // One frame of a scene through the window's cameras.
+    __attribute__((noinline)) void RenderScene(Component::Container* root) {
+        window->BeginFrame();
+        window->RenderWorld(root);
+        window->Present();
+    }
+
     // Waits until the device has drawn everything submitted.
-    void Finish() {
+    __attribute__((noinline)) void Finish() {
         Gpu::Texture2D* buffer = BackBuffer();
         if (!buffer)
             return;
@@ -271,6 +310,8 @@ struct Frame {
 
     void Release() {
         Gpu::SafeRelease(staging);
+        Gpu::SafeRelease(cubeDepth);
+        Gpu::SafeRelease(skyAfterCubesDepth);
         quad.reset();
         cube.reset();
         defaultProgram.reset();
@@ -286,10 +327,13 @@ struct Frame {
 };
 
 // Arg: 0 the painted sky (what the camera draws without an environment texture), 1 the texture
-// sky's program with nothing bound (what it drew before), 2 no background pass.
+// sky's program with nothing bound (what it drew before), 2 no background pass, 3 the painted sky
+// drawn first (before the camera held it back), 4 the texture sky drawn first.
 void EngineFrame(benchmark::State& state) {
-    static const char* const kBackgrounds[] = {"BackgroundPaintedSky", "BackgroundSky", nullptr};
+    static const char* const kBackgrounds[] = {"BackgroundPaintedSky", "BackgroundSky", nullptr,
+                                               "BackgroundPaintedSky", "BackgroundSky"};
     Frame frame;
+    frame.skyAfterCubes = state.range(0) < 3;
     if (!frame.Create(kBackgrounds[state.range(0)])) {
         state.SkipWithError("no GPU device or engine shaders");
         frame.Release();
@@ -300,9 +344,9 @@ void EngineFrame(benchmark::State& state) {
     double cpu = 0, gl = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        frame.Submit();
+        Timed([&] { frame.Submit(); });
         const auto submitted = Clock::now();
-        frame.Finish();
+        Timed([&] { frame.Finish(); });
         const auto done = Clock::now();
         cpu += std::chrono::duration<double, std::milli>(submitted - start).count();
         gl += std::chrono::duration<double, std::milli>(done - submitted).count();
@@ -315,7 +359,14 @@ void EngineFrame(benchmark::State& state) {
         gEngineFrameMs = (cpu + gl) / double(state.iterations());
     frame.Release();
 }
-BENCHMARK(EngineFrame)->ArgName("background")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineFrame)
+    ->ArgName("background")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond);
 
 // The per-draw CPU work of EngineFrame without the draws (see Frame::SetUpCubes).
 void EngineDrawSetUp(benchmark::State& state) {
@@ -337,7 +388,7 @@ BENCHMARK(EngineDrawSetUp)->Unit(benchmark::kMillisecond);
 // The same 1,000 cubes as a scene: each a container with its group and a drawable, a camera and a
 // directional light, drawn through RenderWindow::RenderWorld (draw list, cull, sort, link sets).
 // The draw list is built once and kept while nothing changes (moving:0), or built again every
-// frame because one cube moves (moving:1).
+// frame because one cube moves (moving:1); the camera's default sky (the environment texture's).
 class SceneCube : public Scene::DrawableComponent {
 public:
     SceneCube(Resource::ResourceShaderProgram* program, VertexBuffer* cube) : program(program), cube(cube) {
@@ -350,6 +401,9 @@ public:
     void ApplyShaderConstants(ShaderProgram& p) override {
         p.SetColor(EngineNames::DiffuseColor, Math3D::Color(0.8f, 0.6f, 0.4f, 1));
     }
+    // Opaque and depth-tested as a mesh whose material writes depth with the less test: the camera
+    // holds the sky back behind the cubes.
+    bool DrawsBeforeBackground(Scene::Camera*) override { return true; }
     bool Draw(Scene::Camera*, ShaderComponentLinkSet* links) override {
         ShaderProgram& p = *program->GetProgram();
         ShaderComponentLinkSet own(links);
@@ -402,23 +456,23 @@ void SceneFrame(benchmark::State& state) {
         static_cast<Scene::TransformGroup*>(root->GetChild(root->GetChildCount() - 1)->GetComponentBySlot(0));
     const Math3D::Vector3 home = moved->GetPosition();
     int step = 0;
+    // sky_first:1 draws the sky before the scene, as the camera did before it held the sky back.
+    Scene::Camera::holdSkyBack = state.range(1) == 0;
     const auto render = [&] {
         if (state.range(0) == 1) {
             ++step;
             moved->SetLocalPosition(home.x, home.y + float(step % 2), home.z);
         }
-        frame.window->BeginFrame();
-        frame.window->RenderWorld(root.get());
-        frame.window->Present();
+        frame.RenderScene(root.get());
     };
     render();
     frame.Finish();
     double cpu = 0, gl = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        render();
+        Timed(render);
         const auto submitted = Clock::now();
-        frame.Finish();
+        Timed([&] { frame.Finish(); });
         const auto done = Clock::now();
         cpu += std::chrono::duration<double, std::milli>(submitted - start).count();
         gl += std::chrono::duration<double, std::milli>(done - submitted).count();
@@ -427,13 +481,19 @@ void SceneFrame(benchmark::State& state) {
     state.counters["gl_wait_ms"] = benchmark::Counter(gl / double(state.iterations()));
     state.counters["cubes"] = benchmark::Counter(gCubes);
     state.SetItemsProcessed(state.iterations() * gCubes);
-    if (state.range(0) == 0)
+    if (state.range(0) == 0 && state.range(1) == 0)
         gSceneFrameMs = (cpu + gl) / double(state.iterations());
+    Scene::Camera::holdSkyBack = true;
     root->RemoveAllChildren();
     root.reset();
     frame.Release();
 }
-BENCHMARK(SceneFrame)->ArgName("moving")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SceneFrame)
+    ->ArgNames({"moving", "sky_first"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // The same cubes in direct GL: the floor. Its counters give the engine's ratios to it
 // (the engine benchmarks run first).
@@ -462,9 +522,9 @@ void RawCubeFloor(benchmark::State& state) {
             double cpu = 0, gl = 0;
             for (auto _ : state) {
                 const auto start = Clock::now();
-                reference.Submit(viewProj, worlds.data(), uint32_t(gCubes));
+                Timed([&] { reference.Submit(viewProj, worlds.data(), uint32_t(gCubes)); });
                 const auto submitted = Clock::now();
-                reference.Finish();
+                Timed([&] { reference.Finish(); });
                 const auto done = Clock::now();
                 cpu += std::chrono::duration<double, std::milli>(submitted - start).count();
                 gl += std::chrono::duration<double, std::milli>(done - submitted).count();

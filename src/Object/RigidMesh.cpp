@@ -95,6 +95,10 @@ bool RigidMesh::IsTransparent() {
     return meshProperty.drawer.IsTransparent();
 }
 
+bool RigidMesh::DrawsBeforeBackground(Camera* camera) {
+    return !IsHighlighted(camera) && meshProperty.drawer.DrawsBeforeBackground();
+}
+
 Geometry::BoundingBox& RigidMesh::GetLocalBox(Geometry::BoundingBox& out) {
     out = meshProperty.localBox;
     return out;

@@ -28,6 +28,8 @@ public:
     void OnLoaded() override;
     bool Draw(Camera* camera, Renderer::ShaderComponentLinkSet* links) override;
     bool IsTransparent() override;
+    // Not while highlighted: the selection boxes blend.
+    bool DrawsBeforeBackground(Camera* camera) override;
     Geometry::BoundingBox& GetLocalBox(Geometry::BoundingBox& out) override;
 
     Resource::PropertyMaterial* GetMaterialProperty();

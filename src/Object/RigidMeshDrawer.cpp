@@ -111,6 +111,12 @@ bool RigidMeshDrawer::IsTransparent() {
     return file->material.opacity.value < 1.0f || file->material.alphaBlending.value != 0;
 }
 
+bool RigidMeshDrawer::DrawsBeforeBackground() {
+    MaterialFile* file = GetGeometryMaterial();
+    const Resource::MaterialImpl* states = file ? file->material.GetImpl() : nullptr;
+    return states && states->ReplacesColourWithLessDepth();
+}
+
 bool RigidMeshDrawer::Draw(Scene::Camera* camera, ShaderComponentLinkSet* links, bool highlight) {
     VerticesFormatted* set = vertices.GetVertices();
     MaterialFile* file = set ? set->material.GetMaterial() : nullptr;

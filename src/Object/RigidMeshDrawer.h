@@ -30,6 +30,8 @@ public:
     void ApplyShaderConstants(ShaderProgram& program) override;
     // The material's Opacity is below 1 or it blends; false without geometry.
     virtual bool IsTransparent();
+    // The geometry's material sets states that let its draw come before the sky.
+    bool DrawsBeforeBackground();
 
     // False without geometry or material file; true without drawing when the
     // material has no program or the buffer no data. The camera's WireFrame

@@ -85,6 +85,8 @@ SharedResource::~SharedResource() {
     defaultMaterial = nullptr;
     delete lineMaterial;
     lineMaterial = nullptr;
+    delete skyAfterOpaqueMaterial;
+    skyAfterOpaqueMaterial = nullptr;
     programs.clear();
     for (std::unique_ptr<ResourceShaderProgram>& variant : backgroundVariants)
         variant.reset();
@@ -189,6 +191,13 @@ bool SharedResource::Load() {
         lineMaterial->alphaBlending.value = 1;
         lineMaterial->isPBRMaterial.value = 0;
         lineMaterial->Apply();
+    }
+    if (!skyAfterOpaqueMaterial) {
+        skyAfterOpaqueMaterial = new PropertyMaterial();
+        skyAfterOpaqueMaterial->vertexShader.value.AssignText("");
+        skyAfterOpaqueMaterial->pixelShader.value.AssignText("");
+        skyAfterOpaqueMaterial->depthFunc.value = 4;
+        skyAfterOpaqueMaterial->Apply();
     }
     Renderer::RenderFrameBuffer::SetFallbackView(&FallbackFrameView);
     Renderer::PrimitiveDrawer::SetMaterialApply(&ApplyDefaultMaterial);

@@ -74,6 +74,9 @@ public:
     Renderer::VertexBuffer backgroundQuad;
     PropertyMaterial* defaultMaterial = nullptr;  // owned
     PropertyMaterial* lineMaterial = nullptr;     // owned
+    // The default material testing depth less-or-equal: the depth state of a sky drawn after
+    // opaque draws.
+    PropertyMaterial* skyAfterOpaqueMaterial = nullptr;  // owned
 };
 
 }  // namespace Resource

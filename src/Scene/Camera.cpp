@@ -67,6 +67,8 @@ bool HasComponentOfKind(Container* container, const char* className) {
 
 }  // namespace
 
+bool Camera::holdSkyBack = true;
+
 Camera::Camera() : cameraMember(this), renderOrderMember(this) {
     shown = true;
     property.owner = this;

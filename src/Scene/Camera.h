@@ -91,8 +91,13 @@ public:
     // background pass, the background values).
     void ApplyShaderConstants(Renderer::ShaderProgram& program) override;
     void ApplyBackgroundConstants(Renderer::ShaderProgram& program);
-    // Stage 0 before the scene (background), stage 1 after it (grid); always true.
-    bool DrawBackground(World* world, Renderer::ShaderComponentLink* screen, int stage);
+    // Stage 0 before the scene (background), stage 1 after it (grid); always true. afterOpaque:
+    // the colour pass comes after opaque draws into a depth cleared to 1, and tests less-or-equal
+    // so that what the scene drew at its depth or behind is covered as if the pass came first.
+    bool DrawBackground(World* world, Renderer::ShaderComponentLink* screen, int stage,
+                        bool afterOpaque = false);
+    // Draws the sky that skyPending holds back, if it still does.
+    void DrawPendingSky(World* world, Renderer::ShaderComponentLink* screen);
 
     // View, projection and frustum for a viewport of that size; false without a group.
     bool SetupView(int width, int height);
@@ -186,6 +191,15 @@ public:
     // colour, and the pass's depth, over the whole viewport): that pass sets its states and
     // constants but draws no quad. Each pass resets it.
     bool backgroundInClear = false;
+    // Set by a renderer whose depth is cleared to 1 before an opaque sky: DrawScene draws the entries
+    // at the head of the list that may come first (DrawableComponent::DrawsBeforeBackground), then
+    // the sky, whose depth test now rejects the pixels they cover, then the rest. The renderer
+    // draws the sky after the scene if the list held nothing else.
+    bool skyPending = false;
+    // The entries the last frame drew before its held-back sky.
+    int drawsBeforeSky = 0;
+    // Off: renderers draw the sky first, always (to compare frames).
+    static bool holdSkyBack;
     Math3D::Vector3 sunDirection;
     bool drawingOwnGizmo = false;
     float lastCullLogTime = 0.0f;

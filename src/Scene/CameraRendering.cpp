@@ -176,12 +176,19 @@ bool Camera::DrawScene(World* world, Renderer::ShaderComponentLink* screen, void
                       drawStructure->visibleCount, drawStructure->boxCount, drawStructure->checkCount);
     }
 
+    drawsBeforeSky = 0;
     for (int i = 0; i < drawStructure->count; ++i) {
         const DrawTarget& entry = drawStructure->GetEntry(i);
         DrawableComponent* drawable = entry.drawable;
         TransformGroup* entryGroup = entry.group;
         if (!drawable || !entryGroup)
             continue;
+        if (skyPending) {
+            if (drawable->DrawsBeforeBackground(this))
+                ++drawsBeforeSky;
+            else
+                DrawPendingSky(world, screen);
+        }
         Renderer::ShaderComponentLinkSet links;
         if (screen)
             links.Add(screen);

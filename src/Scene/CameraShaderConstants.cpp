@@ -11,6 +11,8 @@
 #include "Scene/World.h"
 #include "foundation/EngineNames.h"
 #include "foundation/Vector4.h"
+#include "platform/gpu/DeviceContext.h"
+#include "render/GpuAccess.h"
 #include "render/LineDrawer.h"
 #include "render/RenderFrameBuffer.h"
 #include "render/ShaderComponentLink.h"
@@ -192,7 +194,15 @@ void Camera::ApplyBackgroundConstants(ShaderProgram& program) {
                        ViewOf(SharedTexture(Resource::SharedResource::kGridDirection)));
 }
 
-bool Camera::DrawBackground(World* world, Renderer::ShaderComponentLink* screen, int stage) {
+void Camera::DrawPendingSky(World* world, Renderer::ShaderComponentLink* screen) {
+    if (!skyPending)
+        return;
+    skyPending = false;
+    DrawBackground(world, screen, 0, drawsBeforeSky > 0);
+}
+
+bool Camera::DrawBackground(World* world, Renderer::ShaderComponentLink* screen, int stage,
+                            bool afterOpaque) {
     backgroundMode = stage + 1;
     const bool drawQuad = stage != 0 || !backgroundInClear;
     backgroundInClear = false;
@@ -229,8 +239,20 @@ bool Camera::DrawBackground(World* world, Renderer::ShaderComponentLink* screen,
         // with whatever the scene's last draw left; the colour pass has the line drawer's.
         if (stage != 0 && shared->lineMaterial && shared->lineMaterial->GetImpl())
             shared->lineMaterial->GetImpl()->Apply();
+        if (afterOpaque && shared->skyAfterOpaqueMaterial) {
+            Gpu::DeviceContext* context = Renderer::GpuAccess::GetContext();
+            const Resource::MaterialImpl* states = shared->skyAfterOpaqueMaterial->GetImpl();
+            if (context && states)
+                context->OMSetDepthStencilState(states->depthStencil.state, 0xFFFFFFFFu);
+        }
         if (drawQuad && quad->vertexCount >= 3)
             quad->Draw(quad->vertexCount, Renderer::PrimitiveTriangleStrip);
+        // The draws after the sky find the states the sky drawn first leaves (some set none).
+        if (afterOpaque && shared->defaultMaterial && shared->defaultMaterial->GetImpl()) {
+            if (Gpu::DeviceContext* context = Renderer::GpuAccess::GetContext())
+                context->OMSetDepthStencilState(shared->defaultMaterial->GetImpl()->depthStencil.state,
+                                                0xFFFFFFFFu);
+        }
     }
     backgroundMode = 0;
     return true;

@@ -46,6 +46,10 @@ bool DrawableComponent::IsCullable() {
     return !IsSelected();
 }
 
+bool DrawableComponent::DrawsBeforeBackground(Camera*) {
+    return false;
+}
+
 bool DrawableComponent::IsTransparent() {
     return false;
 }

@@ -32,6 +32,10 @@ public:
     // Placed by a group whose CullType is not None, and the container is not selected.
     virtual bool IsCullable();
     virtual bool IsTransparent();
+    // True when every draw of this component for the camera sets its own states, writes its depth
+    // with the less test and replaces the colour: the camera may then draw it before the sky. False
+    // by default, which keeps the sky first.
+    virtual bool DrawsBeforeBackground(Camera* camera);
     // The extent in the component's own frame; empty by default.
     virtual Geometry::BoundingBox& GetLocalBox(Geometry::BoundingBox& out);
     // The local box re-bounded through the group's world matrix; an empty box stays as it is.

@@ -123,14 +123,22 @@ bool RendererDefault::Render(Scene::CameraRenderParameter parameter, bool toTarg
                 device->ClearColor(back);
             }
         }
-        if (camera->property.backgroundType.value != 0) {
+        Renderer::ShaderComponentLink* screen = window ? &window->screen : nullptr;
+        // The sky (opaque, at the background's depth) may wait for the opaque draws at the head of
+        // the list when the depth was cleared to 1 just now: its depth test then rejects what they
+        // cover, and the pixels stay those of the sky drawn first.
+        camera->skyPending = e == 0 && parameter.clearDepth && !backgroundInClear &&
+                             camera->property.backgroundType.value == 2 && Scene::Camera::holdSkyBack;
+        camera->drawsBeforeSky = 0;
+        if (camera->property.backgroundType.value != 0 && !camera->skyPending) {
             camera->backgroundInClear = backgroundInClear;
-            camera->DrawBackground(world, window ? &window->screen : nullptr, 0);
+            camera->DrawBackground(world, screen, 0);
         }
         camera->drawPhase = 0;
-        camera->DrawScene(world, window ? &window->screen : nullptr);
+        camera->DrawScene(world, screen);
+        camera->DrawPendingSky(world, screen);
         if (camera->property.drawGrid.value)
-            camera->DrawBackground(world, window ? &window->screen : nullptr, 1);
+            camera->DrawBackground(world, screen, 1);
         if (useWindow) {
             if (toTarget)
                 targetBuffer->End();

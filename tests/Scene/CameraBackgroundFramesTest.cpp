@@ -62,6 +62,10 @@ public:
             material.GetImpl()->Apply();
         return CubeDrawable::Draw(camera, links);
     }
+    // As a mesh asks: the sky waits for it when its material writes depth with the less test.
+    bool DrawsBeforeBackground(Tv::Scene::Camera*) override {
+        return material.GetImpl() && material.GetImpl()->ReplacesColourWithLessDepth();
+    }
     Tv::Resource::PropertyMaterial material;
 };
 
@@ -128,6 +132,13 @@ const BackgroundFrameCase kBackgroundFrameCases[] = {
      Tv::Math3D::Color(0.8f, 0.3f, 0.1f, 0.0f), 0, 0, true},
     {"depth_quad_sky", 2, nullptr, false, false, 1, kBackgroundFrameBlue, 0, 0, true},
     {"depth_quad_wall", 1, "textures/griddirection.png", false, false, 1, kBackgroundFrameBlue, 0, 0, true},
+    // A cube whose material lets it come before the sky: the sky drawn after it gives the same frame.
+    {"sky_after_a_mesh", 2, nullptr, false, false, 1, kBackgroundFrameBlue, 0, 0, false, 2,
+     "sky_default_environment"},
+    {"painted_sky_after_a_mesh", 2, nullptr, true, false, 1, kBackgroundFrameBlue, 0, 0, false, 2,
+     "sky_painted"},
+    {"grid_over_sky_after_a_mesh", 2, nullptr, false, true, 1, kBackgroundFrameBlue, 0, 0, false, 2,
+     "grid_over_sky"},
     // The grid draws with its own states, whatever the scene's last draw left: translucent, and
     // hidden behind the cube, even after a draw without blending and with the depth test Always.
     {"grid_after_unblended_depth_always_draw", 4, nullptr, false, true, 1, kBackgroundFrameBlue, 0, 0, false,
@@ -200,12 +211,14 @@ protected:
     // the second frame with the kept one.
     void ExpectKeptFrame(const BackgroundFrameCase& c) {
         OpenWindow(kBackgroundFrameWidth, kBackgroundFrameHeight);
-        BuildBackgroundScene(c);
+        const Tv::Scene::Camera* camera = BuildBackgroundScene(c);
         Frame();
         Frame();
         if (depthQuad) {
             ASSERT_GT(depthQuad->draws, 0);
         }
+        // Only a cube with a less-tested material of its own comes before the sky.
+        EXPECT_EQ(c.backgroundType == 2 && c.cubeDepthFunc == 2 ? 1 : 0, camera->drawsBeforeSky);
         if (c.backgroundType == 2) {
             // Without an environment texture the sky is drawn by the painted sky's own program.
             Tv::Resource::SharedResource* shared = Tv::Resource::SharedResource::Current();

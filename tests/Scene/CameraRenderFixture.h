@@ -123,8 +123,8 @@ protected:
         ASSERT_TRUE(window->RenderWorld(scene->root.get()));
     }
     std::vector<uint8_t> BackBuffer() {
-        Tool::CapturedFrame frame;
-        EXPECT_TRUE(Tool::CaptureWindow(window.get(), &frame));
+        Tovra::Tool::CapturedFrame frame;
+        EXPECT_TRUE(Tovra::Tool::CaptureWindow(window.get(), &frame));
         width = frame.width;
         return std::move(frame.rgba);
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "CameraRenderFixture.h"
@@ -31,11 +32,14 @@ protected:
         CameraRenderFixture::SetUp();
         OpenWindow(64, 48);
     }
-    void NewScene() {
+    // shadow: the camera draws a shadow map from the sun first, so that a second view (the
+    // light's) builds and keeps a list of its own from the same tree each frame.
+    void NewScene(bool shadow = false) {
         scene = std::make_unique<WorldScene>();
         camera = AddCamera();
         camera->property.backgroundType.value = 0;
         camera->property.backColor.value = Math3D::Color(0, 0, 1, 1);
+        camera->shadowMap.useShadowMap.value = shadow;
         AddSun(0, 0, 1);
     }
 
@@ -145,15 +149,18 @@ TEST_F(DrawListChangesFrameTest, EachChangeBetweenFramesShowsInTheNextFrame) {
          },
          false, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        NewScene();
-        FindSpotPixel();
-        const std::function<void()> change = c.arrange(*this);
-        EXPECT_EQ(c.shownBefore, CubeShownAtSpot());
-        EXPECT_EQ(c.shownBefore, CubeShownAtSpot()) << "an unchanged second frame";
-        change();
-        EXPECT_EQ(c.shownAfter, CubeShownAtSpot());
+    for (const bool shadow : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (shadow ? ", with a shadow pass" : ""));
+            NewScene(shadow);
+            FindSpotPixel();
+            const std::function<void()> change = c.arrange(*this);
+            EXPECT_EQ(c.shownBefore, CubeShownAtSpot());
+            EXPECT_EQ(shadow, camera->shadowMapReady);
+            EXPECT_EQ(c.shownBefore, CubeShownAtSpot()) << "an unchanged second frame";
+            change();
+            EXPECT_EQ(c.shownAfter, CubeShownAtSpot());
+        }
     }
 }
 

@@ -109,6 +109,17 @@ void MaterialImpl::Apply() {
     context->OMSetDepthStencilState(depthStencil.state, 0xFFFFFFFFu);
 }
 
+bool MaterialImpl::ReplacesColourWithLessDepth() const {
+    if (!blend.state || !depthStencil.state)
+        return false;
+    const Gpu::RenderTargetBlendDesc& target = blend.desc.renderTarget[0];
+    const Gpu::DepthStencilDesc& depth = depthStencil.desc;
+    return !blend.desc.alphaToCoverageEnable && !blend.desc.independentBlendEnable && !target.blendEnable &&
+           target.renderTargetWriteMask == Gpu::ColorWrite::All && depth.depthEnable &&
+           depth.depthWriteMask == Gpu::DepthWriteMask::All && depth.depthFunc == Gpu::Comparison::Less &&
+           !depth.stencilEnable;
+}
+
 void MaterialImpl::UpdateRasterizerState() {
     Gpu::Device* device = Renderer::GpuAccess::GetDevice();
     Gpu::RasterizerDesc desc;

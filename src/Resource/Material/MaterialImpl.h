@@ -27,6 +27,10 @@ public:
 
     // Binds the states on the immediate context; nothing without one.
     void Apply();
+    // True when a draw with these states writes its depth with the less test and replaces the
+    // colour (no blending, every channel): such draws may come before the sky, whose later pass
+    // then leaves the same pixels.
+    bool ReplacesColourWithLessDepth() const;
 
     void UpdateRasterizerState();
     void UpdateSamplerState();
