@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "foundation/Color.h"
 #include "foundation/Debugger.h"
@@ -84,9 +86,12 @@ std::atomic<uint64_t> gShaderLayoutStamps{0};
 }  // namespace
 
 void ShaderMatrixBytes(const Math3D::Matrix& in, float out[16]) {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            out[c * 4 + r] = in.m[r * 4 + c];
+    // Written out: every draw transposes a few matrices, and the loop form stays a loop.
+    const float* m = in.m;
+    out[0] = m[0], out[1] = m[4], out[2] = m[8], out[3] = m[12];
+    out[4] = m[1], out[5] = m[5], out[6] = m[9], out[7] = m[13];
+    out[8] = m[2], out[9] = m[6], out[10] = m[10], out[11] = m[14];
+    out[12] = m[3], out[13] = m[7], out[14] = m[11], out[15] = m[15];
 }
 
 void ShaderMatrixArrayBytes(const Math3D::Matrix* values, int count, std::vector<float>& out) {
@@ -95,15 +100,10 @@ void ShaderMatrixArrayBytes(const Math3D::Matrix* values, int count, std::vector
         ShaderMatrixBytes(values[i], &out[static_cast<size_t>(i) * 16]);
 }
 
-void ShaderVector4ArrayBytes(const Math3D::Vector4* values, int count, std::vector<float>& out) {
-    out.resize(static_cast<size_t>(count) * 4);
-    for (int i = 0; i < count; ++i) {
-        out[size_t(i) * 4 + 0] = values[i].x;
-        out[size_t(i) * 4 + 1] = values[i].y;
-        out[size_t(i) * 4 + 2] = values[i].z;
-        out[size_t(i) * 4 + 3] = values[i].w;
-    }
-}
+// Constant arrays of vectors take the vectors' own bytes: x, y, z, w, packed.
+static_assert(sizeof(Math3D::Vector4) == 16 && std::is_standard_layout<Math3D::Vector4>::value &&
+                  offsetof(Math3D::Vector4, w) == 12,
+              "a Vector4 array is the constant's bytes");
 
 std::vector<float>& ShaderArrayScratch() {
     thread_local std::vector<float> scratch;
@@ -215,13 +215,13 @@ bool ShaderImpl::WriteConstant(int index, const void* bytes, int byteCount) {
     // never past the declared uniform, never past the image.
     const int room = std::min(record.size * 4, static_cast<int>(uniforms.cpuCopy.size()) - record.offset);
     const int count = std::min(byteCount, room);
-    const bool firstWrite = !record.assigned;
+    const bool firstWrite = !uniforms.Assigned(record);
     const bool held = record.holdsValue;
     // The first write of a pass finds the constant zero, as after a clear (only
     // the bytes past a shorter write can hold an older value).
     if (firstWrite && held && record.offset >= 0 && count < room)
         ZeroRecordBytes(record, record.offset + std::max(count, 0));
-    record.assigned = true;
+    record.assignedPass = uniforms.pass;
     if (count > 0 && record.offset >= 0) {
         uint8_t* at = uniforms.cpuCopy.data() + record.offset;
         if (std::memcmp(at, bytes, static_cast<size_t>(count)) != 0) {
@@ -281,16 +281,14 @@ bool ShaderImpl::SetMatrixArray(const InternString& name, const Math3D::Matrix* 
 bool ShaderImpl::SetVector4Array(const InternString& name, const Math3D::Vector4* values, int count) {
     if (count < 0 || (!values && count > 0))
         return false;
-    std::vector<float>& v = ShaderArrayScratch();
-    ShaderVector4ArrayBytes(values, count, v);
-    return SetBytes(name, v.data(), count * 16);
+    // The vectors are the constant's bytes already (see the size check above): no copy.
+    return SetBytes(name, values, count * 16);
 }
 
 void ShaderImpl::ClearConstants() {
-    for (int i = 0; i < uniforms.GetCount(); ++i) {
-        uniforms[i].assigned = false;
+    for (int i = 0; i < uniforms.GetCount(); ++i)
         uniforms[i].holdsValue = false;
-    }
+    uniforms.NextPass();
     std::fill(uniforms.cpuCopy.begin(), uniforms.cpuCopy.end(), 0);
     holding = assignedHolding = 0;
     decisionsChanged = true;
@@ -299,8 +297,7 @@ void ShaderImpl::ClearConstants() {
 }
 
 void ShaderImpl::BeginConstants() {
-    for (int i = 0; i < uniforms.GetCount(); ++i)
-        uniforms[i].assigned = false;
+    uniforms.NextPass();
     assignedHolding = 0;
 }
 
@@ -310,7 +307,7 @@ void ShaderImpl::EndConstants() {
         return;
     for (int i = 0; i < uniforms.GetCount(); ++i) {
         ShaderUniformRecord& record = uniforms[i];
-        if (record.holdsValue && !record.assigned) {
+        if (record.holdsValue && !uniforms.Assigned(record)) {
             ZeroRecordBytes(record, record.offset);
             record.holdsValue = false;
             --holding;
@@ -322,7 +319,7 @@ void ShaderImpl::CountHolding() {
     holding = assignedHolding = 0;
     for (int i = 0; i < uniforms.GetCount(); ++i) {
         holding += uniforms[i].holdsValue ? 1 : 0;
-        assignedHolding += uniforms[i].holdsValue && uniforms[i].assigned ? 1 : 0;
+        assignedHolding += uniforms[i].holdsValue && uniforms.Assigned(uniforms[i]) ? 1 : 0;
     }
 }
 

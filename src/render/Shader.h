@@ -48,7 +48,6 @@ std::unique_ptr<Gpu::CompileBatch> TranslateStagesAhead(const std::vector<Shader
 // The bytes a stage's image holds for these values: matrices transposed.
 void ShaderMatrixBytes(const Math3D::Matrix& in, float out[16]);
 void ShaderMatrixArrayBytes(const Math3D::Matrix* values, int count, std::vector<float>& out);
-void ShaderVector4ArrayBytes(const Math3D::Vector4* values, int count, std::vector<float>& out);
 // A buffer for those bytes reused from call to call (UI thread): providers set arrays every draw.
 std::vector<float>& ShaderArrayScratch();
 

@@ -61,7 +61,7 @@ void ReportStage(const ShaderUniformArray& uniforms, int reportLevel, bool first
     bool unassignedShown = false;
     for (int i = 0; i < uniforms.GetCount(); ++i) {
         const ShaderUniformRecord& record = uniforms[i];
-        if (record.assigned) {
+        if (uniforms.Assigned(record)) {
             if (reportLevel >= 2)
                 Debugger::Instance()->LogFiltered(
                     kShaderReport, "    %s : Index=%d Type=%s Value=%s", record.name.GetText(), record.index,
@@ -344,9 +344,8 @@ bool ShaderProgram::SetMatrixArray(const InternString& name, const Math3D::Matri
 bool ShaderProgram::SetVector4Array(const InternString& name, const Math3D::Vector4* values, int count) {
     if (count < 0 || (!values && count > 0))
         return false;
-    std::vector<float>& v = ShaderArrayScratch();
-    ShaderVector4ArrayBytes(values, count, v);
-    return SetBytes(name, v.data(), count * 16);
+    // The vectors are the constant's bytes already (see the size check in Shader.cpp): no copy.
+    return SetBytes(name, values, count * 16);
 }
 
 bool ShaderProgram::SetTexture(const InternString& name, Gpu::ShaderResourceView* view) {

@@ -55,8 +55,9 @@ struct ShaderUniformRecord {
     InternString name;
     int32_t offset = 0;
     int32_t arraySize = 1;
-    // Written since the last Begin/ClearConstants of the stage.
-    bool assigned = false;
+    // The stage's pass (ShaderUniformArray::pass) that last wrote it: written in this
+    // pass when equal, so a new pass needs no walk over the records.
+    uint32_t assignedPass = 0;
     // Bytes possibly not zero: zeroed again when a pass leaves the constant unwritten.
     bool holdsValue = false;
     // The stage's code names it beyond its declaration; only such constants are uploaded.
@@ -94,6 +95,18 @@ class ShaderUniformArray : public ShaderRecordArray<ShaderUniformRecord> {
 public:
     int32_t byteSize = 0;
     std::vector<uint8_t> cpuCopy;  // empty when byteSize is 0
+    // The current pass of constant writes (see ShaderUniformRecord::assignedPass); never 0.
+    uint32_t pass = 1;
+
+    bool Assigned(const ShaderUniformRecord& record) const { return record.assignedPass == pass; }
+    // Starts a pass: every record reads as not written.
+    void NextPass() {
+        if (++pass != 0)
+            return;
+        for (int i = 0; i < GetCount(); ++i)
+            (*this)[i].assignedPass = 0;
+        pass = 1;
+    }
 };
 
 // A String from length-bounded text (file contents, tokens).

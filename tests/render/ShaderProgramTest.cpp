@@ -242,6 +242,114 @@ TEST_F(ShaderProgramTest, DrawAfterChangingOneConstantUsesItAndKeepsTheOthersInB
     }
 }
 
+// A row of four entries across the target: column x / 8 shows Table[x / 8] (both stages declare it).
+const char* kTableVertex = R"(
+struct VS_INPUT { float3 Position : POSITION; };
+cbuffer SHADER_EXTERN { float4 Table[4]; float4 Tint; };
+float4 VS(VS_INPUT input) : SV_POSITION { return float4(input.Position, 1.0) + (Table[3] + Tint) * 0; }
+)";
+
+const char* kTablePixel = R"(
+cbuffer SHADER_EXTERN { float4 Table[4]; float4 Tint; };
+float4 PS(float4 pos : SV_POSITION) : SV_Target { return Table[(int)pos.x / 8] + Tint; }
+)";
+
+// Writes the caller's own array (not a copy) with the given count, or leaves it out of the pass.
+struct TableLink : ShaderComponentLink {
+    void ApplyShaderConstants(ShaderProgram& program) override {
+        program.SetColor(InternString("Tint"), Math3D::Color(0, 0, 0, 1));
+        if (count > 0)
+            program.SetVector4Array(InternString("Table"), entries, count);
+    }
+    Math3D::Vector4 entries[4];
+    int count = 4;
+};
+
+TEST_F(ShaderProgramTest, EachDrawShowsTheArrayItsPassWroteEvenFromTheSameMemory) {
+    WriteShader("Table", kTableVertex, kTablePixel);
+    MakeTarget();
+    ResourceShaderProgram handle;
+    ShaderProgram* program = Load(handle, "Table");
+    ASSERT_NE(nullptr, program);
+    ShaderObjectVertex* vs = program->GetImpl()->GetVertexObject();
+    ShaderObjectPixel* ps = program->GetImpl()->GetPixelObject();
+    TableLink table;
+    table.entries[0] = Math3D::Vector4(1, 0, 0, 0);
+    table.entries[1] = Math3D::Vector4(0, 1, 0, 0);
+    table.entries[2] = Math3D::Vector4(0, 0, 1, 0);
+    table.entries[3] = Math3D::Vector4(0.6f, 0.6f, 0.6f, 0);
+    ShaderComponentLinkSet links;
+    links.Add(&table);
+
+    // Each step changes the link between two draws; a kept or skipped write shows the older colours.
+    struct Step {
+        const char* what;
+        void (*change)(TableLink&);
+        bool wrapPassCounter;
+        uint8_t red[4];  // red, green and blue of each column, as one channel value each
+        uint8_t green[4];
+        uint8_t blue[4];
+    };
+    const Step steps[] = {
+        {"first draw", [](TableLink&) {}, false, {255, 0, 0, 153}, {0, 255, 0, 153}, {0, 0, 255, 153}},
+        {"one entry changed in the same array",
+         [](TableLink& t) { t.entries[2] = Math3D::Vector4(1, 1, 0, 0); },
+         false,
+         {255, 0, 255, 153},
+         {0, 255, 255, 153},
+         {0, 0, 0, 153}},
+        {"a shorter write leaves the rest zero",
+         [](TableLink& t) { t.count = 2; },
+         false,
+         {255, 0, 0, 0},
+         {0, 255, 0, 0},
+         {0, 0, 0, 0}},
+        {"left out of the pass",
+         [](TableLink& t) { t.count = 0; },
+         false,
+         {0, 0, 0, 0},
+         {0, 0, 0, 0},
+         {0, 0, 0, 0}},
+        {"written again",
+         [](TableLink& t) { t.count = 4; },
+         false,
+         {255, 0, 255, 153},
+         {0, 255, 255, 153},
+         {0, 0, 0, 153}},
+        {"left out as the pass counter wraps",
+         [](TableLink& t) { t.count = 0; },
+         true,
+         {0, 0, 0, 0},
+         {0, 0, 0, 0},
+         {0, 0, 0, 0}},
+        {"written as the pass counter wraps",
+         [](TableLink& t) {
+             t.count = 4;
+             t.entries[0] = Math3D::Vector4(0, 0, 1, 0);
+         },
+         true,
+         {0, 0, 255, 153},
+         {0, 255, 255, 153},
+         {255, 0, 0, 153}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(table);
+        if (step.wrapPassCounter)
+            vs->uniforms.pass = ps->uniforms.pass = ~0u;
+        const float grey[4] = {0.3f, 0.3f, 0.3f, 1};
+        context->ClearRenderTargetView(targetView, grey);
+        DrawQuad(*program, links);
+        const std::vector<uint8_t> image = ReadBack();
+        for (uint32_t column = 0; column < 4; ++column) {
+            const uint8_t* p = Pixel(image, column * 8 + 4, 16);
+            EXPECT_NEAR(step.red[column], p[0], 1) << "column " << column;
+            EXPECT_NEAR(step.green[column], p[1], 1) << "column " << column;
+            EXPECT_NEAR(step.blue[column], p[2], 1) << "column " << column;
+        }
+    }
+}
+
 TEST_F(ShaderProgramTest, SettersWriteEveryStageThatDeclaresTheName) {
     WriteShader("Quad", kProgramQuadVertex, kQuadPixel);
     ResourceShaderProgram handle;
