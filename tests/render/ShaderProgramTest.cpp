@@ -285,49 +285,49 @@ TEST_F(ShaderProgramTest, EachDrawShowsTheArrayItsPassWroteEvenFromTheSameMemory
     struct Step {
         const char* what;
         void (*change)(TableLink&);
-        bool wrapPassCounter;
-        uint8_t red[4];  // red, green and blue of each column, as one channel value each
+        int64_t passBefore;  // the stages' pass number set before the draw; -1 leaves it
+        uint8_t red[4];      // red, green and blue of each column, as one channel value each
         uint8_t green[4];
         uint8_t blue[4];
     };
     const Step steps[] = {
-        {"first draw", [](TableLink&) {}, false, {255, 0, 0, 153}, {0, 255, 0, 153}, {0, 0, 255, 153}},
+        {"first draw", [](TableLink&) {}, -1, {255, 0, 0, 153}, {0, 255, 0, 153}, {0, 0, 255, 153}},
         {"one entry changed in the same array",
          [](TableLink& t) { t.entries[2] = Math3D::Vector4(1, 1, 0, 0); },
-         false,
+         -1,
          {255, 0, 255, 153},
          {0, 255, 255, 153},
          {0, 0, 0, 153}},
         {"a shorter write leaves the rest zero",
          [](TableLink& t) { t.count = 2; },
-         false,
+         -1,
          {255, 0, 0, 0},
          {0, 255, 0, 0},
          {0, 0, 0, 0}},
         {"left out of the pass",
          [](TableLink& t) { t.count = 0; },
-         false,
+         -1,
          {0, 0, 0, 0},
          {0, 0, 0, 0},
          {0, 0, 0, 0}},
-        {"written again",
+        {"written in the first pass after a wrap",
          [](TableLink& t) { t.count = 4; },
-         false,
+         0,
          {255, 0, 255, 153},
          {0, 255, 255, 153},
          {0, 0, 0, 153}},
-        {"left out as the pass counter wraps",
+        {"left out as the pass number wraps (not read as written in the first pass after it)",
          [](TableLink& t) { t.count = 0; },
-         true,
+         0xFFFFFFFF,
          {0, 0, 0, 0},
          {0, 0, 0, 0},
          {0, 0, 0, 0}},
-        {"written as the pass counter wraps",
+        {"written as the pass number wraps",
          [](TableLink& t) {
              t.count = 4;
              t.entries[0] = Math3D::Vector4(0, 0, 1, 0);
          },
-         true,
+         0xFFFFFFFF,
          {0, 0, 255, 153},
          {0, 255, 255, 153},
          {255, 0, 0, 153}},
@@ -335,8 +335,8 @@ TEST_F(ShaderProgramTest, EachDrawShowsTheArrayItsPassWroteEvenFromTheSameMemory
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.change(table);
-        if (step.wrapPassCounter)
-            vs->uniforms.pass = ps->uniforms.pass = ~0u;
+        if (step.passBefore >= 0)
+            vs->uniforms.pass = ps->uniforms.pass = uint32_t(step.passBefore);
         const float grey[4] = {0.3f, 0.3f, 0.3f, 1};
         context->ClearRenderTargetView(targetView, grey);
         DrawQuad(*program, links);
