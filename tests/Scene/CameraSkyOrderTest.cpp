@@ -311,3 +311,29 @@ TEST_F(CameraSkyOrderMaterialTest, OnlyOpaqueDepthWritingLessTestedMaterialsCome
 }
 
 }  // namespace
+
+namespace {
+
+// Lights and cameras draw gizmos in edit mode only: elsewhere the sky need not wait for them.
+TEST(CameraSkyOrderGizmoTest, LightsAndCamerasLetTheSkyWaitOnlyWhereTheyDrawNothing) {
+    WorldTest::WorldScene scene;
+    Tv::Scene::Light* light = scene.AddLight(scene.Child(), Tv::Scene::TypeLightType::Point);
+    Camera* camera = scene.AddCamera(scene.Child());
+    Camera* other = scene.AddCamera(scene.Child());
+    struct Row {
+        bool editMode;
+        bool light;        // the light's answer
+        bool otherCamera;  // another camera's answer, seen from camera
+        bool itself;       // camera's answer for its own view
+    };
+    const Row rows[] = {{false, true, true, true}, {true, false, false, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.editMode);
+        scene.world->editMode = row.editMode;
+        EXPECT_EQ(row.light, light->DrawsBeforeBackground(camera));
+        EXPECT_EQ(row.otherCamera, other->DrawsBeforeBackground(camera));
+        EXPECT_EQ(row.itself, camera->DrawsBeforeBackground(camera));
+    }
+}
+
+}  // namespace
