@@ -200,6 +200,11 @@ bool Camera::SetActive(bool active) {
     return true;
 }
 
+bool Camera::DrawsBeforeBackground(Camera* camera) {
+    const World* world = FindWorld();
+    return camera == this || world == nullptr || !world->editMode;
+}
+
 bool Camera::Draw(Camera* camera, Renderer::ShaderComponentLinkSet*) {
     TransformGroup* group = GetTransformGroup();
     World* world = FindWorld();

@@ -68,6 +68,8 @@ public:
     bool SetActive(bool active) override;
     // The gizmo, in edit mode and never for the camera itself.
     bool Draw(Camera* camera, Renderer::ShaderComponentLinkSet* links) override;
+    // True where Draw draws nothing (outside edit mode, or for itself): the sky need not wait.
+    bool DrawsBeforeBackground(Camera* camera) override;
     bool IsVisible() override;
     bool IsTransparent() override;
     // The box from (-0.5, -0.5, -0.5) to (0.5, 0.5, 0.5).

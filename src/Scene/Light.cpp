@@ -233,6 +233,11 @@ Geometry::BoundingBox& Light::GetLocalBox(Geometry::BoundingBox& out) {
     return out;
 }
 
+bool Light::DrawsBeforeBackground(Camera*) {
+    const World* world = FindWorld();
+    return world == nullptr || !world->editMode;
+}
+
 bool Light::Draw(Camera* camera, Renderer::ShaderComponentLinkSet*) {
     TransformGroup* group = GetTransformGroup();
     World* world = FindWorld();

@@ -37,6 +37,8 @@ public:
     bool SetActive(bool active) override;
     // The gizmo, in edit mode only.
     bool Draw(Camera* camera, Renderer::ShaderComponentLinkSet* links) override;
+    // Outside edit mode Draw draws nothing, so the sky need not wait for it.
+    bool DrawsBeforeBackground(Camera* camera) override;
     bool IsVisible() override;
     bool IsTransparent() override;
     // Empty for a directional light, else the cube of half size PickerSize.

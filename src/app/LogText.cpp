@@ -43,7 +43,9 @@ bool LogText::HandleLog(Debugger*, const char* line) {
 }
 
 bool LogText::Clear() {
+    firstLineNumber += lines.size();
     lines.clear();
+    painted.valid = false;
     if (IsCreated()) {
         UpdateScroll();
         Paint();
@@ -76,6 +78,7 @@ void LogText::AddText(const char* text) {
     // However many lines one call adds, the list keeps the newest 5000.
     while (lines.size() > static_cast<size_t>(kMaxLines)) {
         lines.pop_front();
+        ++firstLineNumber;
     }
 }
 
@@ -103,12 +106,43 @@ void LogText::UpdateScroll() {
 void LogText::DrawContent(Win::TextCanvas& target) {
     const Win::Rect client = GetClientRect();
     target.Fill(client, kBackground);
-    const int right = client.Width() - kScrollBarWidth - 3;
     const int end = std::min(GetLineCount(), firstLine + visibleLines);
     for (int i = std::max(0, firstLine), k = 0; i < end; ++i, ++k) {
-        const Win::Rect row{3, kLineHeight * k, right, kLineHeight * k + kLineHeight};
-        target.DrawTextLine(font, lines[static_cast<size_t>(i)].c_str(), row, kText);
+        DrawRow(target, client, k, i);
     }
+}
+
+void LogText::DrawRow(Win::TextCanvas& target, const Win::Rect& client, int k, int index) {
+    const int right = client.Width() - kScrollBarWidth - 3;
+    const Win::Rect row{3, kLineHeight * k, right, kLineHeight * k + kLineHeight};
+    target.DrawTextLine(font, lines[static_cast<size_t>(index)].c_str(), row, kText);
+}
+
+void LogText::DrawPicture(Win::TextCanvas& target) {
+    const Win::Rect client = GetClientRect();
+    DrawContent(target);
+    DrawScrollBar(target, client);
+}
+
+bool LogText::UpdatePicture(const Win::Rect& client, int top, int rows) {
+    const uint64_t topNumber = firstLineNumber + static_cast<uint64_t>(top);
+    if (!painted.valid || painted.width != client.Width() || painted.height != client.Height() ||
+        painted.visibleLines != visibleLines || topNumber < painted.topNumber ||
+        topNumber - painted.topNumber > static_cast<uint64_t>(painted.rows)) {
+        return false;
+    }
+    // Rows are drawn apart (each line clipped to its own row), so a kept row's pixels move whole.
+    const int shift = static_cast<int>(topNumber - painted.topNumber);
+    const int kept = painted.rows - shift;
+    const int bottom = visibleLines * kLineHeight;
+    canvas.MoveRowsUp(0, bottom, shift * kLineHeight);
+    if (kept < rows || shift > 0) {
+        canvas.Fill(Win::Rect{0, kept * kLineHeight, client.Width(), bottom}, kBackground);
+    }
+    for (int k = kept; k < rows; ++k) {
+        DrawRow(canvas, client, k, top + k);
+    }
+    return true;
 }
 
 Win::Rect LogText::ThumbRect(const Win::Rect& client) const {
@@ -119,7 +153,8 @@ Win::Rect LogText::ThumbRect(const Win::Rect& client) const {
     }
     const int count = std::max(1, GetLineCount());
     const int size = std::min(track, std::max(kScrollBarWidth, track * visibleLines / count));
-    const int top = kScrollBarWidth + static_cast<int>(static_cast<int64_t>(track - size) * scrollPos / scrollMax);
+    const int top =
+        kScrollBarWidth + static_cast<int>(static_cast<int64_t>(track - size) * scrollPos / scrollMax);
     return Win::Rect{left, top, client.Width(), top + size};
 }
 
@@ -135,11 +170,19 @@ void LogText::DrawScrollBar(Win::TextCanvas& target, const Win::Rect& client) {
 
 void LogText::Paint() {
     const Win::Rect client = GetClientRect();
-    if (!IsCreated() || client.Width() <= 0 || client.Height() <= 0 || !canvas.Begin(client.Width(), client.Height())) {
+    if (!IsCreated() || client.Width() <= 0 || client.Height() <= 0 ||
+        !canvas.Begin(client.Width(), client.Height())) {
+        painted.valid = false;
         return;
     }
-    DrawContent(canvas);
-    DrawScrollBar(canvas, client);
+    const int top = std::max(0, firstLine);
+    const int rows = std::max(0, std::min(GetLineCount(), top + visibleLines) - top);
+    if (UpdatePicture(client, top, rows)) {
+        DrawScrollBar(canvas, client);
+    } else {
+        DrawPicture(canvas);
+    }
+    painted = Painted{true, client.Width(), client.Height(), visibleLines, firstLineNumber + top, rows};
     canvas.PresentTo(GetHandle());
 }
 
@@ -266,8 +309,9 @@ intptr_t LogText::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam
                 Paint();
             } else {
                 // One line per wheel message, whatever its delta.
-                OnVScroll(Win::WheelDeltaOf(wParam) < 0 ? Win::ScrollRequest::LineDown : Win::ScrollRequest::LineUp,
-                          0);
+                OnVScroll(
+                    Win::WheelDeltaOf(wParam) < 0 ? Win::ScrollRequest::LineDown : Win::ScrollRequest::LineUp,
+                    0);
             }
             return 0;
         case Win::Msg::KeyDown:

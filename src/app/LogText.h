@@ -1,7 +1,9 @@
 #pragma once
 // The log window's control: a sink of the engine's logger that keeps the last
 // 5000 lines and shows them in a scrolling list, drawn off-screen in one block
-// on every log call. A double click clears every sink.
+// on every log call. A double click clears every sink. The off-screen picture
+// is kept between paints: a paint that follows the end moves the rows still
+// shown up and draws only the lines that came into sight.
 #include <deque>
 #include <string>
 
@@ -33,6 +35,8 @@ public:
     void AddText(const char* text);
     void UpdateScroll();
     void DrawContent(Win::TextCanvas& canvas);
+    // The whole picture a paint shows: the content and the scroll bar.
+    void DrawPicture(Win::TextCanvas& canvas);
 
     int GetLineCount() const { return static_cast<int>(lines.size()); }
     const std::string& GetLine(int i) const { return lines[static_cast<size_t>(i)]; }
@@ -51,6 +55,11 @@ private:
     // Draws the content and the scroll bar and shows them.
     void Paint();
     void DrawScrollBar(Win::TextCanvas& canvas, const Win::Rect& client);
+    // Row k of the view showing line index.
+    void DrawRow(Win::TextCanvas& canvas, const Win::Rect& client, int k, int index);
+    // Brings the kept picture to the present view, drawing only rows not already in it; false
+    // when it must be drawn whole.
+    bool UpdatePicture(const Win::Rect& client, int top, int rows);
     // A new first line from a scroll request, with the follow-end rule.
     void ScrollTo(int line);
     void OnVScroll(int request, int position);
@@ -59,6 +68,18 @@ private:
     Win::Rect ThumbRect(const Win::Rect& client) const;
 
     std::deque<std::string> lines;
+    // The number of lines[0] among every line ever added: tells a kept row's line apart from
+    // the one now at its index once the oldest lines are dropped.
+    uint64_t firstLineNumber = 0;
+    // What the kept picture in canvas shows.
+    struct Painted {
+        bool valid = false;
+        int width = 0;
+        int height = 0;
+        int visibleLines = 0;
+        uint64_t topNumber = 0;  // the line number in row 0
+        int rows = 0;            // rows holding a line
+    } painted;
     int lastFirstLine = 0;
     int visibleLines = 0;
     int firstLine = 0;

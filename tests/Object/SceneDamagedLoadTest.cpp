@@ -13,6 +13,7 @@
 #include "Object/ObjectGpuFixture.h"
 #include "Object/PrimitiveShapes.h"
 #include "Resource/Material/MaterialFile.h"
+#include "app/GuiHooks.h"
 #include "app/RegisterEngine.h"
 #include "foundation/Archive.h"
 #include "foundation/Color.h"
@@ -110,6 +111,8 @@ protected:
     void SetUp() override {
         ObjectGpuTest::SetUp();
         Tovra::Tool::RegisterEngine();
+        // The sample scene holds a GUI root: its classes must be registered even when run alone.
+        Tovra::Tool::GuiHooks::ModuleInit();
     }
 };
 

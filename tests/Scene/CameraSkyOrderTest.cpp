@@ -123,6 +123,9 @@ struct SkyOrderCase {
     bool secondCameraKeepingDepth = false;
     // The centre of the frame shows something else than its corner.
     bool sceneAtCentre = true;
+    // A point light sorts ahead of the objects (a lower fixed order): outside edit mode it draws
+    // nothing, so the sky still waits for the opaque draws behind it.
+    bool lightFirst = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const SkyOrderCase& c) {
@@ -170,6 +173,7 @@ const SkyOrderCase kSkyOrderCases[] = {
     {"grid_over_the_held_back_sky", {{false, 0, 0, 0.5f, 1, 1, 1, 1, kOpaque}}, 1, 2, false, true},
     {"wall_background_is_drawn_first", {kCentreBox}, 0, 1},
     {"second_camera_keeping_the_depth", {kCentreBox}, 0, 2, false, false, 0, true},
+    {"light_sorted_ahead_of_an_opaque_box", {kCentreBox}, 2, 2, false, false, 0, false, true, true},
 };
 
 class CameraSkyOrderTest : public WorldTest::CameraRenderFixture,
@@ -213,6 +217,12 @@ protected:
             Tv::Resource::SharedResource::Current()
                 ->textures[Tv::Resource::SharedResource::kEnvironment]
                 .Release();
+        if (c.lightFirst) {
+            WorldTest::Container* holder = scene->Child();
+            WorldTest::Place(holder, 0.3f, 0.2f, -1);
+            WorldTest::GroupOf(holder)->transform.fixedOrder.value = -1;
+            scene->AddLight(holder, Tv::Scene::TypeLightType::Point);
+        }
         for (const SkyOrderObject& o : c.objects) {
             WorldTest::Container* holder = scene->Child();
             WorldTest::Place(holder, o.x, o.y, o.z);
@@ -297,6 +307,32 @@ TEST_F(CameraSkyOrderMaterialTest, OnlyOpaqueDepthWritingLessTestedMaterialsCome
         Tv::Resource::PropertyMaterial material;
         SetUpSkyOrderMaterial(material, row.values);
         EXPECT_EQ(row.early, SkyOrderMaterialAllowsEarlyDraw(material)) << row.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Lights and cameras draw gizmos in edit mode only: elsewhere the sky need not wait for them.
+TEST(CameraSkyOrderGizmoTest, LightsAndCamerasLetTheSkyWaitOnlyWhereTheyDrawNothing) {
+    WorldTest::WorldScene scene;
+    Tv::Scene::Light* light = scene.AddLight(scene.Child(), Tv::Scene::TypeLightType::Point);
+    Camera* camera = scene.AddCamera(scene.Child());
+    Camera* other = scene.AddCamera(scene.Child());
+    struct Row {
+        bool editMode;
+        bool light;        // the light's answer
+        bool otherCamera;  // another camera's answer, seen from camera
+        bool itself;       // camera's answer for its own view
+    };
+    const Row rows[] = {{false, true, true, true}, {true, false, false, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.editMode);
+        scene.world->editMode = row.editMode;
+        EXPECT_EQ(row.light, light->DrawsBeforeBackground(camera));
+        EXPECT_EQ(row.otherCamera, other->DrawsBeforeBackground(camera));
+        EXPECT_EQ(row.itself, camera->DrawsBeforeBackground(camera));
     }
 }
 

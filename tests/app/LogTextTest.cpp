@@ -2,6 +2,7 @@
 // bar, wheel and keys, follow-end, clearing, and what the log window shows.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -268,4 +269,85 @@ TEST(LogTextTest, LogWindowShowsTheNewestLines) {
     EXPECT_EQ(darkInRow(visible - 2, 200, 400), 0);
     EXPECT_GT(darkInRow(visible - 2, 0, 20), 0);
     EXPECT_EQ(darkInRow(0, 200, 400), 0);
+}
+
+// Each paint after the first draws only the rows that came into sight: after every step the
+// window must show exactly what a paint of the whole picture draws.
+TEST(LogTextTest, EachPaintShowsWhatAWholeRepaintDraws) {
+    LogFixture f;
+    f.parent.Show(true);
+    std::string many;
+    for (int i = 0; i < LogText::kMaxLines - 10; ++i) {
+        many += "bulk " + std::to_string(i) + "\n";
+    }
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"fewer lines than fit", [&] { f.AddLines(3); }},
+        {"more lines than fit, following the end", [&] { f.AddLines(12); }},
+        {"several lines in one call", [&] { f.log.HandleLog(nullptr, "one\ntwo\r\nthree"); }},
+        {"a line wider than the view", [&] { f.log.HandleLog(nullptr, std::string(200, 'W').c_str()); }},
+        {"an empty line", [&] { f.log.HandleLog(nullptr, "\n"); }},
+        {"scrolled up three lines",
+         [&] {
+             f.Scroll(Win::ScrollRequest::LineUp);
+             f.Scroll(Win::ScrollRequest::LineUp);
+             f.Scroll(Win::ScrollRequest::LineUp);
+         }},
+        {"lines added below a scrolled-up view", [&] { f.AddLines(4); }},
+        {"back to the end", [&] { f.Key(Win::Key::End); }},
+        {"scrolled to the top", [&] { f.Scroll(Win::ScrollRequest::Top, 0); }},
+        // The oldest lines drop out under a view held at the top: its rows show other lines.
+        {"the oldest lines dropped under the top of the view",
+         [&] {
+             f.log.AddText(many.c_str());
+             f.AddLines(12);
+         }},
+        {"following the end again",
+         [&] {
+             f.Key(Win::Key::End);
+             f.AddLines(2);
+         }},
+        {"cleared", [&] { f.log.Clear(); }},
+        {"a line after the clear", [&] { f.AddLines(1); }},
+        {"resized",
+         [&] {
+             const Win::Rect in = Win::Window::FrameInsets(f.log.GetStyle());
+             f.log.Move(0, 0, 250 + in.left + in.right, 131 + in.top + in.bottom);
+         }},
+        {"lines after the resize", [&] { f.AddLines(20); }},
+        {"a page up and a line added",
+         [&] {
+             f.Scroll(Win::ScrollRequest::PageUp);
+             f.AddLines(1);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run();
+        const Win::Rect client = f.log.GetClientRect();
+        Win::TextCanvas whole;
+        ASSERT_TRUE(whole.Begin(client.Width(), client.Height()));
+        f.log.DrawPicture(whole);
+        int differing = 0, firstX = -1, firstY = -1, dark = 0;
+        for (int y = 0; y < client.Height(); ++y) {
+            for (int x = 0; x < client.Width(); ++x) {
+                Win::Rgb shown, drawn;
+                ASSERT_TRUE(Win::ReadWindowPixel(f.log.GetHandle(), x, y, &shown));
+                ASSERT_TRUE(whole.ReadPixel(x, y, &drawn));
+                dark += drawn.r < 128 ? 1 : 0;
+                if (shown.r != drawn.r || shown.g != drawn.g || shown.b != drawn.b) {
+                    if (differing++ == 0) {
+                        firstX = x;
+                        firstY = y;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(0, differing) << "first at " << firstX << ", " << firstY;
+        // Every step but the clear shows some text.
+        EXPECT_EQ(std::string(step.name) != "cleared", dark > 0);
+    }
 }

@@ -230,6 +230,21 @@ void TextCanvas::Fill(const Rect& rect, Rgb c) {
     SDL_FillRect(s, &r, SDL_MapRGB(s->format, c.r, c.g, c.b));
 }
 
+void TextCanvas::MoveRowsUp(int top, int bottom, int distance) {
+    SDL_Surface* s = AsSurface(surface);
+    if (!s || distance <= 0) {
+        return;
+    }
+    top = top < 0 ? 0 : top;
+    bottom = bottom > s->h ? s->h : bottom;
+    if (bottom - top <= distance) {
+        return;
+    }
+    uint8_t* pixels = static_cast<uint8_t*>(s->pixels);
+    std::memmove(pixels + size_t(top) * size_t(s->pitch), pixels + size_t(top + distance) * size_t(s->pitch),
+                 size_t(bottom - top - distance) * size_t(s->pitch));
+}
+
 void TextCanvas::Frame(const Rect& rect, Rgb c) {
     Fill(Rect{rect.left, rect.top, rect.right, rect.top + 1}, c);
     Fill(Rect{rect.left, rect.bottom - 1, rect.right, rect.bottom}, c);

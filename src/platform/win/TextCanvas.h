@@ -44,9 +44,13 @@ public:
     int Height() const;
 
     void Fill(const Rect& rect, Rgb colour);
+    // Moves the rows [top + distance, bottom) up to top, leaving the last distance rows as they
+    // were: a view that scrolls draws only what comes into sight.
+    void MoveRowsUp(int top, int bottom, int distance);
     void Frame(const Rect& rect, Rgb colour);
     // One line vertically centred in rect (left-aligned, or centred), clipped to rect.
-    void DrawTextLine(const TextFont* font, const char* utf8, const Rect& rect, Rgb colour, bool centre = false);
+    void DrawTextLine(const TextFont* font, const char* utf8, const Rect& rect, Rgb colour,
+                      bool centre = false);
     bool ReadPixel(int x, int y, Rgb* out) const;
 
     // Copies the picture to the window's client area on its native window and
