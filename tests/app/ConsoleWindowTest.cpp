@@ -166,6 +166,8 @@ TEST(ConsoleWindowTest, TheProgramsConsoleShowsPythonPrintsAndEngineErrors) {
         Tool::ToolConsoleWindow* console = Tool::ToolCenter::Instance().GetConsoleWindow();
         ASSERT_NE(console, nullptr);
         ASSERT_TRUE(console->GetHandler()->HasStreams());
+        // The interpreter starts with the first script; this run has none, so start it as a script load would.
+        ASSERT_TRUE(Script::PythonGlue::EnsureStarted());
         ASSERT_TRUE(Script::PythonGlue::RunCode("print('printed by Python')\n"));
         std::fprintf(stderr, "written by the engine to standard error\n");
         run.Tick();
