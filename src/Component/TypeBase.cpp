@@ -33,7 +33,7 @@ TypeBase* CreateNothing() {
 }
 }  // namespace
 
-TypeBase::TypeBase() : typeId(-1), textValue(false), enumerator(nullptr) {
+TypeBase::TypeBase() : enumerator(nullptr), typeId(-1), textValue(false) {
     RegisterType(-1, &CreateNothing, baseRegistered);
 }
 

@@ -64,8 +64,6 @@ public:
         return animationTargets ? static_cast<int>(animationTargets->size()) : 0;
     }
 
-    int typeId;
-    bool textValue;
     TypeEnumerator* enumerator;  // never owned; replaces the class's own table when set
     TypeChangedList changed;
 
@@ -76,6 +74,11 @@ protected:
 
     // Made by the first animation: most values are never animated.
     std::unique_ptr<std::vector<TypeValueAnimatorInterface*>> animationTargets;
+
+public:
+    // Last, so that a small value of a derived class (a bool's byte) fits in the padding after them.
+    int typeId;
+    bool textValue;
 };
 
 }  // namespace Component

@@ -53,7 +53,6 @@ PropertyTransform::PropertyTransform() : extraLocalEnabled(false), billboardActi
     fixedOrder.value = 0;
     cullType.value = CullTypeBoundingBox;
     billboardType.value = BillboardNone;
-    extraLocalMatrix.SetIdentity();
     UpdateLocalMatrix();
 
     if (transformDefaults.IsEmpty()) {
@@ -102,7 +101,7 @@ bool PropertyTransform::UpdateLocalMatrix() {
     turn.RotationQuaternion(q);
     Matrix local;
     if (extraLocalEnabled) {
-        extraLocalMatrix.Multiply(local, scaling);
+        extraLocalMatrix.Get().Multiply(local, scaling);
         local.Multiply(local, turn);
     } else {
         scaling.Multiply(local, turn);

@@ -8,6 +8,7 @@
 #include "Component/TypeVector.h"
 #include "Scene/TransformValueTypes.h"
 #include "foundation/Matrix.h"
+#include "foundation/OnDemandMatrix.h"
 #include "foundation/Quaternion.h"
 #include "render/ContextObject.h"
 
@@ -49,9 +50,9 @@ public:
     TypeBillboardType billboardType;
 
     // Applied first in the local matrix; neither saved nor a property (the headset pose of the
-    // default camera in head-mounted mode).
+    // default camera in head-mounted mode); made on first write, the identity until then.
     bool extraLocalEnabled;
-    Math3D::Matrix extraLocalMatrix;
+    Math3D::OnDemandMatrix extraLocalMatrix;
     Math3D::Matrix localMatrix;
     // The orientation towards the last camera; read only while billboardActive.
     Math3D::Quaternion billboardRotation;

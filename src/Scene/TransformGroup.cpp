@@ -48,7 +48,6 @@ TransformGroup::TransformGroup() : billboardMember(this), extraEnabled(false), s
     inverseWorldMatrix.SetIdentity();
     parentMatrix.SetIdentity();
     effectiveLocalMatrix.SetIdentity();
-    extraMatrix.SetIdentity();
     // After the ones the property group registered itself, so these run second.
     transform.scale.changed.Add(this, &TransformObserver);
     transform.position.changed.Add(this, &TransformObserver);
@@ -84,7 +83,7 @@ bool TransformGroup::Save(FileIO::Archive& ar) {
     ar.WriteFloats(worldMatrix.m, 16);
     ar.WriteFloats(inverseWorldMatrix.m, 16);
     WriteU8(ar, extraEnabled ? 1 : 0);
-    ar.WriteFloats(extraMatrix.m, 16);
+    ar.WriteFloats(extraMatrix.Get().m, 16);
     WriteU8(ar, subtreeUpdate ? 1 : 0);
     return true;
 }
@@ -112,7 +111,7 @@ bool TransformGroup::Load(FileIO::Archive& ar) {
     worldMatrix = world;
     inverseWorldMatrix = inverse;
     extraEnabled = extraSwitch != 0;
-    extraMatrix = extra;
+    extraMatrix.Set(extra);
     subtreeUpdate = subtreeSwitch != 0;
     UpdateWorldMatrix();
     return true;
@@ -157,7 +156,7 @@ bool TransformGroup::UpdateWorldMatrix() {
     TransformGroup* parent = GetParentTransformGroup();
     Matrix local(transform.localMatrix);
     if (extraEnabled) {
-        local.Multiply(local, extraMatrix);
+        local.Multiply(local, extraMatrix.Get());
     }
     Matrix parentWorld;
     if (parent != nullptr) {

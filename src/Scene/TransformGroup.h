@@ -13,6 +13,7 @@
 #include "Scene/PropertyTransform.h"
 #include "foundation/CallbackList.h"
 #include "foundation/Matrix.h"
+#include "foundation/OnDemandMatrix.h"
 
 namespace Tovra {
 namespace Component {
@@ -117,8 +118,9 @@ public:
     Math3D::Matrix parentMatrix;
     Math3D::Matrix effectiveLocalMatrix;
     bool extraEnabled;
-    // Applied after the local matrix (the gizmo models follow their owner with it).
-    Math3D::Matrix extraMatrix;
+    // Applied after the local matrix (the gizmo models follow their owner with it); made on first
+    // write, the identity until then.
+    Math3D::OnDemandMatrix extraMatrix;
     // Set on the root group of an instantiated model.
     bool subtreeUpdate;
     std::unique_ptr<LightReferences> lightReferences;

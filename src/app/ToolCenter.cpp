@@ -225,7 +225,7 @@ void ToolCenter::PlaceEyeCamera(const Math3D::Vector3& position, const Math3D::Q
     rotation.RotationYawPitchRoll(-angles.y, -angles.x, angles.z);
     Math3D::Matrix translation;
     translation.Translation(position.x, position.y, -position.z);
-    rotation.Multiply(group->extraMatrix, translation);
+    rotation.Multiply(group->extraMatrix.Edit(), translation);
     group->extraEnabled = true;
     group->UpdateWorldMatrix();
 }

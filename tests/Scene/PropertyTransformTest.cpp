@@ -75,7 +75,7 @@ TEST(PropertyTransformTest, LocalMatrixIsScaleThenRotationWithPositionInTheTrans
 
     // The extra matrix comes first: its translation is scaled, Position is added after.
     t.extraLocalEnabled = true;
-    t.extraLocalMatrix.Translation(5, 0, 0);
+    t.extraLocalMatrix.Edit().Translation(5, 0, 0);
     EXPECT_TRUE(t.UpdateLocalMatrix());
     EXPECT_VEC3_NEAR(Vector3(11, 2, 3), Row(t.localMatrix, 3), 1e-6f);
 

@@ -57,7 +57,7 @@ TEST(TransformGroupRecordTest, RoundTripKeepsTheVersionOneLayout) {
     g->SetLocalPosition(1, 2, 3);
     g->SetLocalScale(2, 2, 2);
     g->extraEnabled = true;
-    g->extraMatrix.Translation(0, 0, 7);
+    g->extraMatrix.Edit().Translation(0, 0, 7);
     g->subtreeUpdate = true;
     g->UpdateWorldMatrix();
 
@@ -72,7 +72,7 @@ TEST(TransformGroupRecordTest, RoundTripKeepsTheVersionOneLayout) {
     ExpectMatrixAt(bytes, base, g->worldMatrix);
     ExpectMatrixAt(bytes, base + 64, g->inverseWorldMatrix);
     EXPECT_EQ(bytes[base + 128], 1);
-    ExpectMatrixAt(bytes, base + 129, g->extraMatrix);
+    ExpectMatrixAt(bytes, base + 129, g->extraMatrix.Get());
     EXPECT_EQ(bytes[base + 193], 1);
 
     TransformGroup copy;
@@ -80,10 +80,47 @@ TEST(TransformGroupRecordTest, RoundTripKeepsTheVersionOneLayout) {
     EXPECT_TRUE(copy.transform.position.value == Vector3(1, 2, 3));
     EXPECT_TRUE(copy.transform.scale.value == Vector3(2, 2, 2));
     EXPECT_TRUE(copy.extraEnabled);
-    EXPECT_TRUE(copy.extraMatrix == g->extraMatrix);
+    EXPECT_TRUE(copy.extraMatrix.Get() == g->extraMatrix.Get());
     EXPECT_TRUE(copy.subtreeUpdate);
     copy.OnLoaded();
     EXPECT_VEC3_NEAR(Vector3(1, 2, 10), copy.GetWorldTranslation(), 1e-6f);
+}
+
+// The extra matrix is kept only once written: a record must still carry its exact words either way
+// (an identity that was never written, and values that only compare equal to the identity as floats).
+TEST(TransformGroupRecordTest, TheExtraMatrixKeepsItsWordsWhetherOrNotItWasEverWritten) {
+    struct Case {
+        const char* name;
+        float element0;
+        float element12;
+        bool made;
+    };
+    const Case cases[] = {
+        {"identity", 1.0f, 0.0f, false},
+        {"negative zero", 1.0f, -0.0f, true},
+        {"translated", 1.0f, 3.0f, true},
+        {"scaled", 2.0f, 0.0f, true},
+    };
+    TransformGroup blank;
+    EXPECT_FALSE(blank.extraMatrix.IsMade());
+    const Bytes blankBytes = Record([&](FileIO::Archive& ar) { blank.Save(ar); });
+    const size_t extraAt = blankBytes.size() - 65;
+    ExpectMatrixAt(blankBytes, extraAt, Matrix());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Matrix extra;
+        extra.m[0] = c.element0;
+        extra.m[12] = c.element12;
+        Bytes bytes = blankBytes;
+        std::memcpy(bytes.data() + extraAt, extra.m, 64);
+        TransformGroup loaded;
+        ASSERT_TRUE(LoadFrom(loaded, bytes));
+        EXPECT_EQ(loaded.extraMatrix.IsMade(), c.made);
+        EXPECT_EQ(0, std::memcmp(loaded.extraMatrix.Get().m, extra.m, 64));
+        const Bytes saved = Record([&](FileIO::Archive& ar) { loaded.Save(ar); });
+        ASSERT_EQ(saved.size(), bytes.size());
+        ExpectMatrixAt(saved, extraAt, extra);
+    }
 }
 
 TEST(TransformGroupRecordTest, NewerVersionFailsNamingItsSourceAndLine) {
@@ -102,11 +139,11 @@ TEST(TransformGroupRecordTest, VersionZeroRestoresOnlyTheProperties) {
     Bytes bytes = Record([&](FileIO::Archive& ar) { source.ComponentBase::Save(ar); });
     bytes.insert(bytes.begin(), {0, 0});
     TransformGroup g;
-    g.extraMatrix.Translation(1, 1, 1);
+    g.extraMatrix.Edit().Translation(1, 1, 1);
     ASSERT_TRUE(LoadFrom(g, bytes));
     EXPECT_TRUE(g.transform.position.value == Vector3(4, 5, 6));
     EXPECT_TRUE(g.worldMatrix.IsIdentity()) << "no matrices read, no world update";
-    EXPECT_FLOAT_EQ(g.extraMatrix.m[12], 1.0f);
+    EXPECT_FLOAT_EQ(g.extraMatrix.Get().m[12], 1.0f);
 }
 
 TEST(TransformGroupRecordTest, TruncatedRecordFailsWithoutCrashing) {

@@ -276,9 +276,9 @@ TEST_F(HmdRunModeTest, TrackingAndInputReachTheStoreInTheEnginesSpace) {
     // The runtime turns the offset about +y by 40 degrees.
     const float eyeX = 1 + offset.x * c40 + offset.z * s40;
     const float eyeZ = 3 - offset.x * s40 + offset.z * c40;
-    EXPECT_NEAR(eyeX, group->extraMatrix.m[12], 1e-4f);
-    EXPECT_NEAR(2.0f, group->extraMatrix.m[13], 1e-4f);
-    EXPECT_NEAR(-eyeZ, group->extraMatrix.m[14], 1e-4f);
+    EXPECT_NEAR(eyeX, group->extraMatrix.Get().m[12], 1e-4f);
+    EXPECT_NEAR(2.0f, group->extraMatrix.Get().m[13], 1e-4f);
+    EXPECT_NEAR(-eyeZ, group->extraMatrix.Get().m[14], 1e-4f);
 }
 
 TEST_F(HmdRunModeTest, PendingVibrationsGoToTheirHandsControllerOnTheNextFrame) {

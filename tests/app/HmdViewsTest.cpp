@@ -87,7 +87,7 @@ TEST_F(HmdViewsTest, TheEyeMovesTheDefaultCameraUnlessItsRenderOrderIsNegative) 
     camera->property.renderOrder.value = saved < 0 ? 0 : saved;
     ToolCenter::Instance().PlaceEyeCamera(Math3D::Vector3(1, 2, 3), yaw);
     EXPECT_TRUE(group->extraEnabled);
-    const float* m = group->extraMatrix.m;
+    const float* m = group->extraMatrix.Get().m;
     EXPECT_NEAR(1.0f, m[12], 1e-5f);
     EXPECT_NEAR(2.0f, m[13], 1e-5f);
     EXPECT_NEAR(-3.0f, m[14], 1e-5f);

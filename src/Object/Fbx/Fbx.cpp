@@ -422,8 +422,8 @@ void Fbx::CheckFbxFlip() {
     Scene::PropertyTransform& transform = group->transform;
     if (model->flip) {
         transform.extraLocalEnabled = true;
-        transform.extraLocalMatrix.SetIdentity();
-        transform.extraLocalMatrix.m[10] = -1.0f;
+        transform.extraLocalMatrix.Edit().SetIdentity();
+        transform.extraLocalMatrix.Edit().m[10] = -1.0f;
     } else {
         transform.extraLocalEnabled = false;
     }

@@ -68,8 +68,8 @@ void FbxNodeRoot::OnLoaded() {
     if (!model || !group || model->axisCode != kAxisCodeMirrored)
         return;
     group->transform.extraLocalEnabled = true;
-    group->transform.extraLocalMatrix.SetIdentity();
-    group->transform.extraLocalMatrix.m[10] = -1.0f;
+    group->transform.extraLocalMatrix.Edit().SetIdentity();
+    group->transform.extraLocalMatrix.Edit().m[10] = -1.0f;
     group->transform.UpdateLocalMatrix();
     group->UpdateWorldMatrix();
 }

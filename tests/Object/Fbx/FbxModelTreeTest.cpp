@@ -206,15 +206,15 @@ TEST_F(FbxModelTreeTest, AxisCodeFourMirrorsTheRootGroupOnlyAndTheFlipFlagTheMod
     Fbx* fbx = AddModel(Write(mirrored.builder, "axis4"));
     Container* tree = fbx->owner->GetChild(0);
     EXPECT_TRUE(TreeGroupOf(tree)->transform.extraLocalEnabled);
-    EXPECT_EQ(TreeGroupOf(tree)->transform.extraLocalMatrix.m[10], -1.0f);
-    EXPECT_EQ(TreeGroupOf(tree)->transform.extraLocalMatrix.m[0], 1.0f);
+    EXPECT_EQ(TreeGroupOf(tree)->transform.extraLocalMatrix.Get().m[10], -1.0f);
+    EXPECT_EQ(TreeGroupOf(tree)->transform.extraLocalMatrix.Get().m[0], 1.0f);
     EXPECT_FALSE(TreeGroupOf(TreeChildNamed(tree, "A"))->transform.extraLocalEnabled);
     EXPECT_FALSE(TreeGroupOf(fbx->owner)->transform.extraLocalEnabled);
 
     TreeModel flipped(false, 1, 1);
     Fbx* flippedModel = AddModel(Write(flipped.builder, "flipped"));
     EXPECT_TRUE(TreeGroupOf(flippedModel->owner)->transform.extraLocalEnabled);
-    EXPECT_EQ(TreeGroupOf(flippedModel->owner)->transform.extraLocalMatrix.m[10], -1.0f);
+    EXPECT_EQ(TreeGroupOf(flippedModel->owner)->transform.extraLocalMatrix.Get().m[10], -1.0f);
     EXPECT_FALSE(TreeGroupOf(flippedModel->owner->GetChild(0))->transform.extraLocalEnabled);
 }
 
