@@ -72,32 +72,12 @@ public:
 // A scene object at the background's depth (just in front of the cleared depth): drawn with the
 // depth test the background pass leaves, so the background hides it and the cleared depth would
 // not. Drawn with the shared quad and the one-colour background shader, in red.
-class BackgroundDepthQuad : public Tv::Scene::DrawableComponent {
+class BackgroundDepthQuad : public WorldTest::RedBackgroundDepthQuad {
 public:
-    BackgroundDepthQuad() { shown = true; }
-    Tv::Geometry::BoundingBox& GetLocalBox(Tv::Geometry::BoundingBox& out) override {
-        out = Tv::Geometry::BoundingBox(-1, -1, -1, 1, 1, 1);
-        return out;
-    }
-    void ApplyShaderConstants(Tv::Renderer::ShaderProgram& program) override {
-        program.SetColor(Tv::BasicType::InternString("BackColor"), Tv::Math3D::Color(1, 0, 0, 1));
-    }
-    bool Draw(Tv::Scene::Camera*, Tv::Renderer::ShaderComponentLinkSet* links) override {
-        Tv::Resource::SharedResource* shared = Tv::Resource::SharedResource::Current();
-        Tv::Renderer::VertexBufferImpl* quad = shared ? shared->backgroundQuad.GetImpl() : nullptr;
-        if (!quad || (!program.GetProgram() && !program.Load(Tv::BasicType::InternString("Background"),
-                                                             Tv::BasicType::InternString("BackgroundColor"))))
-            return false;
-        Tv::Renderer::ShaderProgram& p = *program.GetProgram();
-        Tv::Renderer::ShaderComponentLinkSet own(links);
-        own.Add(this);
-        p.GetImpl()->Bind();
-        own.Apply(p, 0);
-        ++draws;
-        return quad->Draw(quad->vertexCount, Tv::Renderer::PrimitiveTriangleStrip);
-    }
-    Tv::Resource::ResourceShaderProgram program;
     int draws = 0;
+
+protected:
+    void BeforeQuadDraw() override { ++draws; }
 };
 
 std::ostream& operator<<(std::ostream& out, const BackgroundFrameCase& c) {

@@ -16,6 +16,7 @@
 #include "WorldTestSupport.h"
 #include "Component/Container.h"
 #include "Resource/ResourceShaderHandles.h"
+#include "Resource/SharedResource.h"
 #include "Scene/PropertyFog.h"
 #include "Scene/PropertyLight.h"
 #include "app/FrameCapture.h"
@@ -147,6 +148,38 @@ protected:
     std::unique_ptr<RenderWindowDX> window;
     std::unique_ptr<WorldScene> scene;
     uint32_t width = 0;
+};
+
+// A red quad over the whole view at the background's own depth, drawn with the shared quad and
+// the one-colour background shader; BeforeQuadDraw runs between the constants and the draw.
+class RedBackgroundDepthQuad : public Scene::DrawableComponent {
+public:
+    RedBackgroundDepthQuad() { shown = true; }
+    Tovra::Geometry::BoundingBox& GetLocalBox(Tovra::Geometry::BoundingBox& out) override {
+        out = Tovra::Geometry::BoundingBox(-1, -1, -1, 1, 1, 1);
+        return out;
+    }
+    void ApplyShaderConstants(Renderer::ShaderProgram& program) override {
+        program.SetColor(InternString("BackColor"), Math3D::Color(1, 0, 0, 1));
+    }
+    bool Draw(Scene::Camera*, Renderer::ShaderComponentLinkSet* links) override {
+        Resource::SharedResource* shared = Resource::SharedResource::Current();
+        Renderer::VertexBufferImpl* quad = shared ? shared->backgroundQuad.GetImpl() : nullptr;
+        if (!quad || (!program.GetProgram() &&
+                      !program.Load(InternString("Background"), InternString("BackgroundColor"))))
+            return false;
+        Renderer::ShaderProgram& p = *program.GetProgram();
+        Renderer::ShaderComponentLinkSet own(links);
+        own.Add(this);
+        p.GetImpl()->Bind();
+        own.Apply(p, 0);
+        BeforeQuadDraw();
+        return quad->Draw(quad->vertexCount, Renderer::PrimitiveTriangleStrip);
+    }
+    Resource::ResourceShaderProgram program;
+
+protected:
+    virtual void BeforeQuadDraw() {}
 };
 
 }  // namespace WorldTest

@@ -67,39 +67,17 @@ public:
 };
 
 // A red quad over the whole view at the background's own depth, drawn with its own material.
-class SkyOrderFarQuad : public Tv::Scene::DrawableComponent {
+class SkyOrderFarQuad : public WorldTest::RedBackgroundDepthQuad {
 public:
-    explicit SkyOrderFarQuad(const SkyOrderMaterial& values) {
-        shown = true;
-        SetUpSkyOrderMaterial(material, values);
-    }
-    Tv::Geometry::BoundingBox& GetLocalBox(Tv::Geometry::BoundingBox& out) override {
-        out = Tv::Geometry::BoundingBox(-1, -1, -1, 1, 1, 1);
-        return out;
-    }
-    void ApplyShaderConstants(Tv::Renderer::ShaderProgram& program) override {
-        program.SetColor(Tv::BasicType::InternString("BackColor"), Tv::Math3D::Color(1, 0, 0, 1));
-    }
-    bool DrawsBeforeBackground(Tv::Scene::Camera*) override {
-        return SkyOrderMaterialAllowsEarlyDraw(material);
-    }
-    bool Draw(Tv::Scene::Camera*, Tv::Renderer::ShaderComponentLinkSet* links) override {
-        Tv::Resource::SharedResource* shared = Tv::Resource::SharedResource::Current();
-        Tv::Renderer::VertexBufferImpl* quad = shared ? shared->backgroundQuad.GetImpl() : nullptr;
-        if (!quad || (!program.GetProgram() && !program.Load(Tv::BasicType::InternString("Background"),
-                                                             Tv::BasicType::InternString("BackgroundColor"))))
-            return false;
-        Tv::Renderer::ShaderProgram& p = *program.GetProgram();
-        Tv::Renderer::ShaderComponentLinkSet own(links);
-        own.Add(this);
-        p.GetImpl()->Bind();
-        own.Apply(p, 0);
+    explicit SkyOrderFarQuad(const SkyOrderMaterial& values) { SetUpSkyOrderMaterial(material, values); }
+    bool DrawsBeforeBackground(Tv::Scene::Camera*) override { return SkyOrderMaterialAllowsEarlyDraw(material); }
+    Tv::Resource::PropertyMaterial material;
+
+protected:
+    void BeforeQuadDraw() override {
         if (material.GetImpl())
             material.GetImpl()->Apply();
-        return quad->Draw(quad->vertexCount, Tv::Renderer::PrimitiveTriangleStrip);
     }
-    Tv::Resource::PropertyMaterial material;
-    Tv::Resource::ResourceShaderProgram program;
 };
 
 struct SkyOrderObject {
