@@ -220,8 +220,6 @@ bool TranslateToGlsl(const std::vector<uint32_t>& spirv, ShaderBytecode* code, s
 
 }  // namespace
 
-namespace {}  // namespace
-
 // What a translation gives: its messages, and the byte code when it succeeded.
 struct Translation {
     bool ok = false;
