@@ -8,6 +8,7 @@
 #include "Scene/CameraRenderCallbacks.h"
 #include "Scene/CameraRenderParameter.h"
 #include "Scene/CameraSortedArrayRenderOrdered.h"
+#include "Scene/DeclaredConstants.h"
 #include "Scene/DrawableComponent.h"
 #include "Scene/PropertyCamera.h"
 #include "Geometry/Frustum.h"
@@ -205,6 +206,30 @@ public:
     Math3D::Vector3 sunDirection;
     bool drawingOwnGizmo = false;
     float lastCullLogTime = 0.0f;
+
+    // The constants of ApplyShaderConstants outside the background pass, and which of them the
+    // programs drawn with declare.
+    enum CameraConstant {
+        kCameraProj,
+        kCameraProjInverse,
+        kCameraView,
+        kCameraViewInverse,
+        kCameraViewProj,
+        kCameraViewProjInverse,
+        kCameraLightViewInDeferred,
+        kCameraLightProjInDeferred,
+        kCameraPos,
+        kCameraDir,
+        kCameraFarPlane,
+        kCameraNearPlane,
+        kCameraFocusingDistance,
+        kCameraClipPlane,
+        kCameraDrawPhase,
+        kCameraBackgroundType,
+        kCameraEnvMapProjection,
+        kCameraConstantCount
+    };
+    DeclaredConstants declaredConstants;
 
 private:
     void CreateGizmo();

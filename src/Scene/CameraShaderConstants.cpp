@@ -71,6 +71,31 @@ ShaderProgram* BackgroundProgramFor(Resource::SharedResource& shared, const Prop
     }
 }
 
+// The camera's own constants, in the order of Camera::CameraConstant.
+const BasicType::InternString* CameraConstantNames() {
+    static const BasicType::InternString names[] = {
+        EngineNames::Proj,
+        EngineNames::ProjInverse,
+        EngineNames::View,
+        EngineNames::ViewInverse,
+        EngineNames::ViewProj,
+        EngineNames::ViewProjInverse,
+        EngineNames::LightViewInDeferred,
+        EngineNames::LightProjInDeferred,
+        EngineNames::CameraPos,
+        EngineNames::CameraDir,
+        EngineNames::FarPlane,
+        EngineNames::NearPlane,
+        EngineNames::FocusingDistance,
+        BasicType::InternString("ClipPlane"),
+        EngineNames::DrawPhase,
+        EngineNames::BackgroundType,
+        EngineNames::EnvMapProjection,
+    };
+    static_assert(sizeof names / sizeof names[0] == Camera::kCameraConstantCount, "one name per constant");
+    return names;
+}
+
 }  // namespace
 
 Resource::Texture* Camera::GetEnvironmentTexture() const {
@@ -103,31 +128,48 @@ void Camera::ApplyShaderConstants(ShaderProgram& program) {
     if (!group)
         return;
     if (!drawingOwnGizmo) {
+        // Only the names the program declares are written (the others would be looked up and
+        // dropped on every draw); the inverses are worked out only for a program that reads them.
+        const BasicType::InternString* names = CameraConstantNames();
+        const uint32_t declared = declaredConstants.Of(program, names, kCameraConstantCount);
+        const auto has = [declared](CameraConstant c) { return (declared >> c) & 1u; };
         const Math3D::Matrix projection = GetProjectionMatrix();
-        if (program.HasUniform(EngineNames::Proj))
+        if (has(kCameraProj))
             program.SetMatrix(EngineNames::Proj, projection);
-        if (program.HasUniform(EngineNames::ProjInverse))
+        if (has(kCameraProjInverse))
             program.SetMatrix(EngineNames::ProjInverse, projection.Inverse());
-        if (program.HasUniform(EngineNames::View))
+        if (has(kCameraView))
             program.SetMatrix(EngineNames::View, mainTransform.view.view);
-        if (program.HasUniform(EngineNames::ViewInverse))
+        if (has(kCameraViewInverse))
             program.SetMatrix(EngineNames::ViewInverse, mainTransform.view.inverseView);
-        if (program.HasUniform(EngineNames::ViewProj))
+        if (has(kCameraViewProj))
             program.SetMatrix(EngineNames::ViewProj, mainTransform.viewProjection);
-        if (program.HasUniform(EngineNames::ViewProjInverse))
+        if (has(kCameraViewProjInverse))
             program.SetMatrix(EngineNames::ViewProjInverse, mainTransform.viewProjection.Inverse());
-        program.SetMatrix(EngineNames::LightViewInDeferred, deferredLightTransform.view.view);
-        program.SetMatrix(EngineNames::LightProjInDeferred, deferredLightTransform.projection.projection);
-        program.SetVector3(EngineNames::CameraPos, group->GetPosition());
-        program.SetVector3(EngineNames::CameraDir, group->GetDirection());
-        program.SetFloat(EngineNames::FarPlane, property.farViewPlane.value);
-        program.SetFloat(EngineNames::NearPlane, property.nearViewPlane.value);
-        program.SetFloat(EngineNames::FocusingDistance, property.focusingDistance.value);
-        program.SetClipPlane(Math3D::Vector4(0, 0, 0, 3.4028235e38f));
-        program.SetVector4(EngineNames::DrawPhase, Math3D::Vector4(static_cast<float>(drawPhase), 0, 0, 0));
-        program.SetVector4(EngineNames::BackgroundType,
-                           Math3D::Vector4(static_cast<float>(property.backgroundType.value), 0, 0, 0));
-        program.SetVector4(EngineNames::EnvMapProjection, GetEnvironmentProjection());
+        if (has(kCameraLightViewInDeferred))
+            program.SetMatrix(EngineNames::LightViewInDeferred, deferredLightTransform.view.view);
+        if (has(kCameraLightProjInDeferred))
+            program.SetMatrix(EngineNames::LightProjInDeferred, deferredLightTransform.projection.projection);
+        if (has(kCameraPos))
+            program.SetVector3(EngineNames::CameraPos, group->GetPosition());
+        if (has(kCameraDir))
+            program.SetVector3(EngineNames::CameraDir, group->GetDirection());
+        if (has(kCameraFarPlane))
+            program.SetFloat(EngineNames::FarPlane, property.farViewPlane.value);
+        if (has(kCameraNearPlane))
+            program.SetFloat(EngineNames::NearPlane, property.nearViewPlane.value);
+        if (has(kCameraFocusingDistance))
+            program.SetFloat(EngineNames::FocusingDistance, property.focusingDistance.value);
+        if (has(kCameraClipPlane))
+            program.SetClipPlane(Math3D::Vector4(0, 0, 0, 3.4028235e38f));
+        if (has(kCameraDrawPhase))
+            program.SetVector4(EngineNames::DrawPhase,
+                               Math3D::Vector4(static_cast<float>(drawPhase), 0, 0, 0));
+        if (has(kCameraBackgroundType))
+            program.SetVector4(EngineNames::BackgroundType,
+                               Math3D::Vector4(static_cast<float>(property.backgroundType.value), 0, 0, 0));
+        if (has(kCameraEnvMapProjection))
+            program.SetVector4(EngineNames::EnvMapProjection, GetEnvironmentProjection());
     }
 
     const float depthMax = shadowMap.shadowMapDepthMax.value;
