@@ -388,7 +388,8 @@ BENCHMARK(EngineDrawSetUp)->Unit(benchmark::kMillisecond);
 // The same 1,000 cubes as a scene: each a container with its group and a drawable, a camera and a
 // directional light, drawn through RenderWindow::RenderWorld (draw list, cull, sort, link sets).
 // The draw list is built once and kept while nothing changes (moving:0), or built again every
-// frame because one cube moves (moving:1); the camera's default sky (the environment texture's).
+// frame because one cube moves (moving:1); the camera's default sky (the environment texture's);
+// without or with the camera's shadow map (shadow:1: the light's view draws the cubes first).
 class SceneCube : public Scene::DrawableComponent {
 public:
     SceneCube(Resource::ResourceShaderProgram* program, VertexBuffer* cube) : program(program), cube(cube) {
@@ -458,6 +459,7 @@ void SceneFrame(benchmark::State& state) {
     int step = 0;
     // sky_first:1 draws the sky before the scene, as the camera did before it held the sky back.
     Scene::Camera::holdSkyBack = state.range(1) == 0;
+    camera->shadowMap.useShadowMap.value = state.range(2) == 1;
     const auto render = [&] {
         if (state.range(0) == 1) {
             ++step;
@@ -465,8 +467,12 @@ void SceneFrame(benchmark::State& state) {
         }
         frame.RenderScene(root.get());
     };
-    render();
-    frame.Finish();
+    // The rasteriser makes the last shader variants of the shadow map's first use in the second
+    // frame: three frames keep them out of the timing.
+    for (int warm = 0; warm < 3; ++warm) {
+        render();
+        frame.Finish();
+    }
     double cpu = 0, gl = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -481,7 +487,7 @@ void SceneFrame(benchmark::State& state) {
     state.counters["gl_wait_ms"] = benchmark::Counter(gl / double(state.iterations()));
     state.counters["cubes"] = benchmark::Counter(gCubes);
     state.SetItemsProcessed(state.iterations() * gCubes);
-    if (state.range(0) == 0 && state.range(1) == 0)
+    if (state.range(0) == 0 && state.range(1) == 0 && state.range(2) == 0)
         gSceneFrameMs = (cpu + gl) / double(state.iterations());
     Scene::Camera::holdSkyBack = true;
     root->RemoveAllChildren();
@@ -489,10 +495,12 @@ void SceneFrame(benchmark::State& state) {
     frame.Release();
 }
 BENCHMARK(SceneFrame)
-    ->ArgNames({"moving", "sky_first"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
+    ->ArgNames({"moving", "sky_first", "shadow"})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({0, 0, 1})
+    ->Args({1, 0, 1})
     ->Unit(benchmark::kMillisecond);
 
 // The same cubes in direct GL: the floor. Its counters give the engine's ratios to it
