@@ -136,7 +136,7 @@ void ToolCenter::AttachWindows() {
     }
 }
 
-void ToolCenter::Update() {
+void ToolCenter::Update(bool draw) {
     for (size_t i = 0; i < worldRenderers.size(); ++i) {
         ToolWorldRenderer* renderer = worldRenderers[i].get();
         Component::MessageDelivery::Instance().Deliver();
@@ -152,8 +152,10 @@ void ToolCenter::Update() {
             }
             renderer->EnableRendering();
         }
-        for (ToolRenderWindow* window : renderer->GetWindows()) {
-            window->RenderFrame(root, renderer->IsRenderable());
+        if (draw) {
+            for (ToolRenderWindow* window : renderer->GetWindows()) {
+                window->RenderFrame(root, renderer->IsRenderable());
+            }
         }
         Component::Container::FlushDeferredDeletes();
         renderer->ClearUpdateRequest();

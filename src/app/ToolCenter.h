@@ -48,8 +48,10 @@ public:
     // Hands every render window to the render device (its swap chain).
     void AttachWindows();
     // One frame: messages, context objects, the world step when requested,
-    // every window rendered, removed containers deleted.
-    void Update();
+    // every window rendered, removed containers deleted. Without draw the
+    // windows are not rendered (steps before the window is shown: nobody sees
+    // those pictures, and drawing keeps no state the next frame needs).
+    void Update(bool draw = true);
     // Loads a scene file (relative to the project) into the first world
     // renderer's root; answers whether the file was loaded.
     bool LoadScene(const char* path);

@@ -150,15 +150,20 @@ bool CVistaleafApp::InitInstance(int argc, const char16_t* const* argv) {
         renderer->RequestUpdate();
         renderer->EnableRendering();
     }
-    center.Update();
+    // With a scene to load the window is still hidden and the empty World's
+    // picture is never seen: step it without drawing.
+    const bool sceneFollows = argc >= 3;
+    center.Update(!sceneFollows);
     Trace("first-frame");
 
-    if (argc >= 3) {
+    if (sceneFollows) {
         FileIO::Path& project = FileIO::DefaultFolders::Instance().GetPath(FileIO::DefaultFolders::Project);
         project.SetAbsolute(ToUtf8(argv[1]).c_str());
         FileIO::VirtualDirectory::Rebuild(project);
         LoadScene(ToUtf8(argv[2]));
         center.SetCamerasDrawGrid(false);
+        // Drawn although hidden: a scene's first shadow pass differs from the
+        // later ones, so the first shown frame must not be the scene's first.
         center.Update();
         Trace("load-scene");
     }

@@ -24,6 +24,9 @@
 #include "render/Context.h"
 #include "render/HMDEyeProjection.h"
 #include "render/HMDModeFlag.h"
+#include "render/DXUTState.h"
+#include "render/RenderDeviceDX.h"
+#include "platform/gpu/SwapChain.h"
 #include "app/HmdRunMode.h"
 
 using namespace Tovra;
@@ -100,6 +103,34 @@ TEST(ApplicationTest, ProjectAndSceneArgumentsSetTheProjectAndLoad) {
     EXPECT_EQ(run.App().GetMainFrame()->GetWindowRect().Width(), 800);
     // A missing scene is reported, not pretended.
     EXPECT_FALSE(ToolCenter::Instance().LoadScene("Scenes/missing.fsf"));
+}
+
+TEST(ApplicationTest, StartUpDrawsTheEmptyWorldOnlyWhenNoSceneFollows) {
+    // Presented frames of the render window after start-up and after one tick: a scene
+    // argument draws the loaded scene once (hidden), never the empty World before it.
+    struct Case {
+        bool withScene;
+        uint64_t presentsAtStart;
+    };
+    for (const Case& c : {Case{false, 1}, Case{true, 1}}) {
+        AppTest::ProgramRun run;
+        std::vector<std::u16string> args;
+        const std::string project = run.Folder() / "project";
+        const BasicType::WideString wideProject(project.c_str());
+        if (c.withScene) {
+            args = {wideProject.GetText(), u"Scenes/missing.fsf"};
+        }
+        ASSERT_TRUE(run.Start(args));
+        auto* device = dynamic_cast<Renderer::RenderDeviceDX*>(ToolCenter::Instance().GetRenderDevice());
+        ASSERT_NE(device, nullptr);
+        auto* view = static_cast<Tool::ToolRenderWindow*>(ToolCenter::Instance().GetToolWindow(0));
+        Renderer::DXUTSwapChain* record =
+            device->GetState()->GetSwapChains().Find(static_cast<Renderer::RenderWindow*>(view)->GetHandle());
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->swapChain->PresentCount(), c.presentsAtStart) << c.withScene;
+        run.Tick();
+        EXPECT_EQ(record->swapChain->PresentCount(), c.presentsAtStart + 1) << c.withScene;
+    }
 }
 
 TEST(ApplicationTest, HmdOptionRunsTheHeadsetModeWithoutAMainFrame) {
