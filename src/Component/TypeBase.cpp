@@ -56,7 +56,7 @@ int TypeBase::RemoveAllAnimationTargets() {
 
 void TypeBase::RegisterType(int ownTypeId, TypeFactory factory, bool& registered) {
     const int parentTypeId = typeId;
-    typeId = ownTypeId;
+    typeId = static_cast<int16_t>(ownTypeId);
     if (!registered) {
         registered = true;
         TypeConstructorArray::Instance().Add(factory, ownTypeId, parentTypeId);

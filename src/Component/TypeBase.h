@@ -2,6 +2,7 @@
 
 #include "Component/TypeChangedList.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -76,8 +77,9 @@ protected:
     std::unique_ptr<std::vector<TypeValueAnimatorInterface*>> animationTargets;
 
 public:
-    // Last, so that a small value of a derived class (a bool's byte) fits in the padding after them.
-    int typeId;
+    // Last and 16 bits wide (every id is small), so that a small value of a derived class (a bool,
+    // an int, a float, a vector's first float) fits in the padding after them.
+    int16_t typeId;
     bool textValue;
 };
 

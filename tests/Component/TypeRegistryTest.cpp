@@ -40,6 +40,25 @@ TEST(TypeRegistryTest, CreatesEveryCoreTypeByItsIdAndNothingForFreeIds) {
     }
 }
 
+// The value keeps its id in a narrow field: every registered id must come back whole from the value
+// the registry makes, and the value must still find its parent.
+TEST(TypeRegistryTest, EveryRegisteredValueCarriesItsWholeId) {
+    TypeBase::RegisterCoreTypes();
+    const TypeConstructorArray& registry = TypeConstructorArray::Instance();
+    ASSERT_GT(registry.GetCount(), 0);
+    for (int i = 0; i < registry.GetCount(); ++i) {
+        const TypeConstructorRec& record = registry.GetAt(i);
+        std::unique_ptr<TypeBase> value(record.factory());
+        if (value == nullptr) {
+            continue;
+        }
+        EXPECT_EQ(value->GetTypeId(), record.typeId);
+        if (record.parentTypeId != -1) {
+            EXPECT_TRUE(value->IsKindOf(record.parentTypeId)) << "type id " << record.typeId;
+        }
+    }
+}
+
 TEST(TypeRegistryTest, CreatedVector3StartsAtZero) {
     std::unique_ptr<TypeBase> value(TypeBase::CreateByTypeId(11));
     TypeVector3* vector = dynamic_cast<TypeVector3*>(value.get());
