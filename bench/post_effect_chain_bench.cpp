@@ -401,6 +401,14 @@ double ThreadCpuMs() {
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
 }
 
+// The timed passes' work apart from the warm-up's, for instruction counts:
+// callgrind --collect-atstart=no --toggle-collect='*Timed<*' (with LP_NUM_THREADS=0 the
+// rasteriser runs on this thread), divided by the iterations.
+template <typename Work>
+__attribute__((noinline)) void Timed(Work&& work) {
+    work();
+}
+
 // Times draw() followed by a wait for the device over the benchmark's iterations.
 template <class Draw>
 PassMs TimePass(benchmark::State& state, Draw draw) {
@@ -408,8 +416,10 @@ PassMs TimePass(benchmark::State& state, Draw draw) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = ThreadCpuMs();
-        draw();
-        Gpu::GlReferencePasses::Finish();
+        Timed([&] {
+            draw();
+            Gpu::GlReferencePasses::Finish();
+        });
         ms.cpu += ThreadCpuMs() - cpuStart;
         ms.wall +=
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -38,7 +38,9 @@ Blur::Blur()
     : horizontalProgram(new RenderFrameProgramBuffer()),
       verticalProgram(new RenderFrameProgramBuffer()),
       horizontalBuffer(new RenderFrameBuffer()),
-      verticalBuffer(new RenderFrameBuffer()) {
+      verticalBuffer(new RenderFrameBuffer()),
+      horizontalQuarterBuffer(new RenderFrameBuffer()),
+      verticalQuarterBuffer(new RenderFrameBuffer()) {
     UseGroup(&property);
 }
 
@@ -113,15 +115,16 @@ bool Blur::Apply(const Scene::CameraRenderParameter* parameter, RenderFrameBuffe
 
     DrawPass(source, horizontalBuffer.get(), width / 2, height / 2, *horizontalProgram, links);
     DrawPass(horizontalBuffer.get(), verticalBuffer.get(), width / 2, height / 2, *verticalProgram, links);
+    RenderFrameBuffer* result = verticalBuffer.get();
     const int pairs = QuarterPassPairs();
     for (int i = 0; i < pairs; ++i) {
-        DrawPass(verticalBuffer.get(), horizontalBuffer.get(), width / 4, height / 4, *horizontalProgram,
-                 links);
-        DrawPass(horizontalBuffer.get(), verticalBuffer.get(), width / 4, height / 4, *verticalProgram,
-                 links);
+        DrawPass(result, horizontalQuarterBuffer.get(), width / 4, height / 4, *horizontalProgram, links);
+        DrawPass(horizontalQuarterBuffer.get(), verticalQuarterBuffer.get(), width / 4, height / 4,
+                 *verticalProgram, links);
+        result = verticalQuarterBuffer.get();
     }
-    DrawResult(toOutputBuffer, verticalBuffer.get(), links);
-    FinishFrame(readback, links, verticalBuffer.get());
+    DrawResult(toOutputBuffer, result, links);
+    FinishFrame(readback, links, result);
     return true;
 }
 

@@ -56,6 +56,10 @@ public:
     std::unique_ptr<RenderFrameProgramBuffer> verticalProgram;
     std::unique_ptr<RenderFrameBuffer> horizontalBuffer;
     std::unique_ptr<RenderFrameBuffer> verticalBuffer;
+    // The quarter-size pairs' own pictures, so that no picture changes size within a frame and
+    // each is made again only when the window's size changes.
+    std::unique_ptr<RenderFrameBuffer> horizontalQuarterBuffer;
+    std::unique_ptr<RenderFrameBuffer> verticalQuarterBuffer;
 
 protected:
     void BuildPrograms() override;

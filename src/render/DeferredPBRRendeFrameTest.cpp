@@ -98,14 +98,12 @@ bool DeferredPBRRendeFrameTest::Render(const Scene::CameraRenderParameter& param
     }
     if (gBuffer1.Begin(width, height, 0)) {
         device->ClearAll(kClearWhite, 1.0f, 0);
-        device->ClearDepth(1.0f);
         camera->drawPhase = kNormalPhase;
         DrawSceneWithoutEditorParts(camera, world, screen);
         gBuffer1.End();
     }
     if (gBuffer2.Begin(width, height, 0)) {
         device->ClearAll(kClearWhite, 1.0f, 0);
-        device->ClearDepth(1.0f);
         camera->drawPhase = kPositionPhase;
         camera->DrawScene(world, screen);
         gBuffer2.End();
@@ -117,7 +115,6 @@ bool DeferredPBRRendeFrameTest::Render(const Scene::CameraRenderParameter& param
         square.height = kLightDepthSize;
         device->SetViewport(window, square);
         device->ClearAll(kClearWhite, 1.0f, 0);
-        device->ClearDepth(1.0f);
         camera->drawPhase = kLightDepthPhase;
         DrawSceneWithoutEditorParts(camera, world, screen);
         lightDepthBuffer.End();
@@ -145,10 +142,11 @@ bool DeferredPBRRendeFrameTest::Render(const Scene::CameraRenderParameter& param
 
 bool DrawDeferredLighting(RenderFrameProgramBuffer& program, RenderFrameBuffer* const buffers[4],
                           Scene::Camera* camera, Scene::World* world) {
-    if (RenderDevice* device = Context::Context::GetRenderDevice())
-        device->ClearAll(kClearWhite, 1.0f, 0);
-    if (!program.GetProgram())
+    if (!program.GetProgram()) {
+        if (RenderDevice* device = Context::Context::GetRenderDevice())
+            device->ClearAll(kClearWhite, 1.0f, 0);
         return true;
+    }
     DeferredRenderingParameter parameter;
     parameter.camera = camera;
     parameter.sharedResource = Resource::SharedResource::Current();
@@ -163,7 +161,7 @@ bool DrawDeferredLighting(RenderFrameProgramBuffer& program, RenderFrameBuffer* 
     // The buffers come after the parameter in the chain; they set only their own samplers.
     ShaderComponentLinkSet links;
     links.Add(&parameter);
-    program.DrawQuadArray(buffers, 4, nullptr, nullptr, &links);
+    program.DrawQuadArrayOverClear(kClearWhite, buffers, 4, nullptr, nullptr, &links);
     return true;
 }
 

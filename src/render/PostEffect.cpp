@@ -152,10 +152,13 @@ void PostEffect::DrawToTarget(RenderFrameBuffer* source, ShaderComponentLinkSet*
     const EffectFrameParameter* frame = frameParameter.get();
     if (!frame || !frame->device || !frame->camera)
         return;
-    // The last effect covers the whole window, whatever the flags ask.
-    frame->device->ClearAll(frame->camera->property.backColor.value, 1.0f, 0);
+    // The last effect covers the whole window, whatever the flags ask; later drawing in the frame
+    // (the GUI layer, gizmos, the next camera) may test against the depth the quad leaves.
     frame->device->SetViewport(frame->window, PostEffectRect(FrameWidth(), FrameHeight()));
-    DrawWholeQuad(*mainProgram, source, links);
+    const Math3D::Vector2 lowerLeft(-1, -1);
+    const Math3D::Vector2 upperRight(1, 1);
+    mainProgram->DrawQuadOverClear(frame->camera->property.backColor.value, source, &lowerLeft, &upperRight,
+                                   links);
 }
 
 void PostEffect::DrawToOutput(RenderFrameBuffer* source, ShaderComponentLinkSet* links) {

@@ -1,11 +1,17 @@
 #include "render/RenderFrameProgramBuffer.h"
 
+#include "foundation/Color.h"
 #include "foundation/Vector2.h"
+#include "platform/gpu/Device.h"
 #include "platform/gpu/DeviceContext.h"
+#include "platform/gpu/Resource.h"
+#include "platform/gpu/StateObjects.h"
+#include "platform/gpu/View.h"
 #include "render/GpuAccess.h"
 #include "render/Context.h"
 #include "render/RenderDevice.h"
 #include "render/RenderFrameBuffer.h"
+#include "render/RenderFrameBufferDXImpl.h"
 #include "render/Shader.h"
 #include "render/ShaderComponentLink.h"
 #include "render/ShaderProgram.h"
@@ -33,7 +39,79 @@ const InternString& UVName() {
     return name;
 }
 
+// Whether a buffer's states, bound by ApplyStates, let a quad replace every pixel it covers:
+// all faces drawn, no scissor, solid fill, no blending or coverage from alpha, all channels.
+bool WritesEveryCoveredPixel(const RenderFrameBufferDXImpl& impl) {
+    if (!impl.solidRasterizer.state)
+        return false;  // the device's default state culls back faces
+    const Gpu::RasterizerDesc& r = impl.solidRasterizer.state->Desc();
+    const Gpu::BlendDesc& b = impl.blend.state ? impl.blend.state->Desc() : Gpu::BlendDesc();
+    return r.cullMode == Gpu::CullMode::None && !r.scissorEnable && r.fillMode == Gpu::FillMode::Solid &&
+           !b.alphaToCoverageEnable && !b.renderTarget[0].blendEnable &&
+           b.renderTarget[0].renderTargetWriteMask == Gpu::ColorWrite::All;
+}
+
 }  // namespace
+
+bool RenderFrameProgramBuffer::CoversBoundTarget(RenderFrameBuffer* const* sources, int count,
+                                                 const Math3D::Vector2* lowerLeft,
+                                                 const Math3D::Vector2* upperRight) {
+    if (!CanDraw())
+        return false;
+    // The last input's states stay bound for the draw.
+    const RenderFrameBuffer* last = nullptr;
+    for (int i = 0; i < count; ++i)
+        if (sources[i])
+            last = sources[i];
+    if (!last || !last->GetImpl() || !WritesEveryCoveredPixel(*last->GetImpl()))
+        return false;
+    if (lowerLeft && upperRight) {
+        if (lowerLeft->x != -1.0f || lowerLeft->y != -1.0f || upperRight->x != 1.0f || upperRight->y != 1.0f)
+            return false;
+    } else {
+        VertexBufferImpl* impl = quad.GetImpl();
+        const float* first = impl->AttributeAddress(0, PositionName());
+        const float* end = impl->AttributeAddress(3, PositionName());
+        if (!first || !end || first[0] != -1.0f || first[1] != -1.0f || end[0] != 1.0f || end[1] != 1.0f)
+            return false;
+    }
+    Gpu::DeviceContext* context = GpuAccess::GetContext();
+    if (!context)
+        return false;
+    Gpu::RenderTargetView* target = nullptr;
+    Gpu::DepthStencilView* depth = nullptr;
+    context->OMGetRenderTargets(1, &target, &depth);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    // A clear of a layered picture reaches every layer; the quad only the first.
+    const Gpu::Texture* picture = target ? target->GetTexture() : nullptr;
+    if (picture && picture->ArraySize() == 1 && picture->Depth() <= 1 && !picture->IsCube()) {
+        width = picture->MipWidth(target->Desc().mipSlice);
+        height = picture->MipHeight(target->Desc().mipSlice);
+    }
+    Gpu::SafeRelease(target);
+    Gpu::SafeRelease(depth);
+    Gpu::Viewport viewports[16];
+    uint32_t viewportCount = 16;
+    context->RSGetViewports(&viewportCount, viewports);
+    const Gpu::Viewport& v = viewports[0];
+    return width != 0 && viewportCount >= 1 && v.topLeftX == 0.0f && v.topLeftY == 0.0f &&
+           v.width == float(width) && v.height == float(height) && v.minDepth == kQuadDepth &&
+           v.maxDepth == 1.0f;
+}
+
+bool RenderFrameProgramBuffer::MakeUntestedDepth() {
+    Gpu::Device* device = GpuAccess::GetDevice();
+    if (!device)
+        return false;
+    if (untestedDepth.state && untestedDepth.state->GetDeviceBorrowed() == device)
+        return true;
+    untestedDepth.desc = Gpu::DepthStencilDesc();
+    untestedDepth.desc.depthEnable = false;
+    untestedDepth.desc.depthWriteMask = Gpu::DepthWriteMask::Zero;
+    untestedDepth.desc.stencilEnable = false;
+    return untestedDepth.Create(device);
+}
 
 bool RenderFrameProgramBuffer::CoversViewportAtSize(const RenderFrameBuffer& source) {
     VertexBufferImpl* impl = quad.GetImpl();
@@ -115,10 +193,45 @@ bool RenderFrameProgramBuffer::DrawQuadArray(RenderFrameBuffer* const* sources, 
     return Draw(sources, count, lowerLeft, upperRight, parent, gDrawQuadArrayReport);
 }
 
+bool RenderFrameProgramBuffer::DrawQuadOverClear(const Math3D::Color& colour, RenderFrameBuffer* source,
+                                                 const Math3D::Vector2* lowerLeft,
+                                                 const Math3D::Vector2* upperRight,
+                                                 ShaderComponentLinkSet* parent) {
+    RenderFrameBuffer* sources[1] = {source};
+    return DrawOverClear(colour, sources, source ? 1 : 0, lowerLeft, upperRight, parent, gDrawQuadReport);
+}
+
+bool RenderFrameProgramBuffer::DrawQuadArrayOverClear(const Math3D::Color& colour,
+                                                      RenderFrameBuffer* const* sources, int count,
+                                                      const Math3D::Vector2* lowerLeft,
+                                                      const Math3D::Vector2* upperRight,
+                                                      ShaderComponentLinkSet* parent) {
+    if (!sources || count < 0)
+        count = 0;
+    return DrawOverClear(colour, sources, count, lowerLeft, upperRight, parent, gDrawQuadArrayReport);
+}
+
+bool RenderFrameProgramBuffer::DrawOverClear(const Math3D::Color& colour, RenderFrameBuffer* const* sources,
+                                             int count, const Math3D::Vector2* lowerLeft,
+                                             const Math3D::Vector2* upperRight,
+                                             ShaderComponentLinkSet* parent, int32_t& reportLevel) {
+    RenderDevice* device = Context::Context::GetRenderDevice();
+    if (device && CoversBoundTarget(sources, count, lowerLeft, upperRight) && MakeUntestedDepth()) {
+        // Over depth 1 the quad passes the test at every pixel and writes kQuadDepth; nothing of
+        // the clear colour would be left.
+        device->ClearDepthStencil(kQuadDepth, 0);
+        return Draw(sources, count, lowerLeft, upperRight, parent, reportLevel, true);
+    }
+    if (device)
+        device->ClearAll(colour, 1.0f, 0);
+    return Draw(sources, count, lowerLeft, upperRight, parent, reportLevel);
+}
+
 bool RenderFrameProgramBuffer::Draw(RenderFrameBuffer* const* sources, int count,
                                     const Math3D::Vector2* lowerLeft, const Math3D::Vector2* upperRight,
-                                    ShaderComponentLinkSet* parent, int32_t& reportLevel) {
-    if (RenderDevice* device = Context::Context::GetRenderDevice())
+                                    ShaderComponentLinkSet* parent, int32_t& reportLevel, bool presetDepth) {
+    RenderDevice* device = Context::Context::GetRenderDevice();
+    if (device && !presetDepth)
         device->ClearDepth(1.0f);
     ShaderProgram* program = programHandle.GetProgram();
     if (!program)
@@ -149,13 +262,23 @@ bool RenderFrameProgramBuffer::Draw(RenderFrameBuffer* const* sources, int count
     links.Apply(*program, reportLevel);
     reportLevel = 0;
 
+    RenderFrameBuffer* last = nullptr;
     for (int i = 0; i < count; ++i)
-        if (sources[i])
+        if (sources[i]) {
             sources[i]->ApplyStates(CoversViewportAtSize(*sources[i]));
+            last = sources[i];
+        }
+    Gpu::DeviceContext* context = GpuAccess::GetContext();
+    const bool untested = presetDepth && context && last && untestedDepth.state;
+    if (untested)
+        context->OMSetDepthStencilState(untestedDepth.state, 0xffffffffu);
     if (ShaderObjectPixel* pixel = programImpl ? programImpl->GetPixelObject() : nullptr)
         pixel->BindTextures();
     if (drawable)
         impl->Draw(impl->vertexCount, PrimitiveTriangleStrip);
+    // Later draws find the inputs' depth state bound, as after any other quad.
+    if (untested)
+        context->OMSetDepthStencilState(last->GetImpl()->depthStencil.state, 0xffffffffu);
     return true;
 }
 

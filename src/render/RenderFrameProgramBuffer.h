@@ -4,13 +4,15 @@
 #include <cstdint>
 
 #include "Resource/ResourceShaderHandles.h"
+#include "render/CDepthStencilState.h"
 #include "render/ContextObject.h"
 #include "render/VertexBuffer.h"
 
 namespace Tovra {
 namespace Math3D {
+class Color;
 class Vector2;
-}
+}  // namespace Math3D
 namespace Renderer {
 
 class RenderFrameBuffer;
@@ -35,6 +37,23 @@ public:
                        const Math3D::Vector2* lowerLeft = nullptr,
                        const Math3D::Vector2* upperRight = nullptr, ShaderComponentLinkSet* parent = nullptr);
 
+    // DrawQuad and DrawQuadArray into the bound target after clearing its colour to colour, its
+    // depth to 1 and its stencil to 0, leaving the target exactly as that clear and draw would.
+    // Where the quad writes every pixel, that is its colours, kQuadDepth and stencil 0, so only
+    // depth and stencil are cleared, straight to those values, and the quad neither tests nor
+    // writes depth: later drawing that tests against the depth finds what it found before.
+    bool DrawQuadOverClear(const Math3D::Color& colour, RenderFrameBuffer* source,
+                           const Math3D::Vector2* lowerLeft = nullptr,
+                           const Math3D::Vector2* upperRight = nullptr,
+                           ShaderComponentLinkSet* parent = nullptr);
+    bool DrawQuadArrayOverClear(const Math3D::Color& colour, RenderFrameBuffer* const* sources, int count,
+                                const Math3D::Vector2* lowerLeft = nullptr,
+                                const Math3D::Vector2* upperRight = nullptr,
+                                ShaderComponentLinkSet* parent = nullptr);
+
+    // The depth the quad writes where it passes the test: z = 0 of a viewport over depths 0 to 1.
+    static constexpr float kQuadDepth = 0.0f;
+
     ShaderProgram* GetProgram() const { return programHandle.GetProgram(); }
     // True when a draw will run the loaded, complete program over the laid-out quad.
     bool CanDraw();
@@ -43,12 +62,25 @@ public:
     Resource::ResourceShaderProgram programHandle;
 
 private:
+    // presetDepth: the caller cleared depth to what the quad would write; no clear, test or write here.
     bool Draw(RenderFrameBuffer* const* sources, int count, const Math3D::Vector2* lowerLeft,
-              const Math3D::Vector2* upperRight, ShaderComponentLinkSet* parent, int32_t& reportLevel);
+              const Math3D::Vector2* upperRight, ShaderComponentLinkSet* parent, int32_t& reportLevel,
+              bool presetDepth = false);
+    bool DrawOverClear(const Math3D::Color& colour, RenderFrameBuffer* const* sources, int count,
+                       const Math3D::Vector2* lowerLeft, const Math3D::Vector2* upperRight,
+                       ShaderComponentLinkSet* parent, int32_t& reportLevel);
+    // True when a draw with these corners (null: the quad's own) and inputs writes every pixel of
+    // the bound colour target at kQuadDepth: whole viewport, opaque states, no scissor.
+    bool CoversBoundTarget(RenderFrameBuffer* const* sources, int count, const Math3D::Vector2* lowerLeft,
+                           const Math3D::Vector2* upperRight);
+    // The depth-stencil state that neither tests nor writes; false when the device cannot make it.
+    bool MakeUntestedDepth();
     // Writes the values of one attribute of the four vertices; true when one changed.
     bool WriteAttribute(const InternString& name, const float (*values)[3], int floats);
     // True when the quad fills the viewport and the viewport has the source's size.
     bool CoversViewportAtSize(const RenderFrameBuffer& source);
+
+    CDepthStencilState untestedDepth;
 };
 
 }  // namespace Renderer

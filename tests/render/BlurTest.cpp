@@ -62,7 +62,67 @@ TEST_F(BlurGpuTest, BlurIterationRunsItsQuarterSizePairsCountedAsAFloat) {
         const uint64_t draws = device->GetImmediateContext()->DrawCount() - before;
         // Two half-size passes, two a quarter-size pair, one into the output buffer.
         EXPECT_EQ(uint64_t(3 + 2 * c.pairs), draws) << c.iteration;
-        EXPECT_EQ(c.pairs > 0 ? 8 : 16, blur->verticalBuffer->width) << c.iteration;
+        // The half-size pictures keep their size; the quarter-size pairs draw into their own.
+        EXPECT_EQ(16, blur->verticalBuffer->width) << c.iteration;
+        if (c.pairs > 0)
+            EXPECT_EQ(8, blur->verticalQuarterBuffer->width) << c.iteration;
+    }
+}
+
+// Every picture of the passes is made once and kept from frame to frame while the window keeps its
+// size; a new size makes each again, and the blur then draws what a new effect draws at that size.
+TEST_F(BlurGpuTest, ItsPicturesAreKeptBetweenFramesAndMadeAgainForANewWindowSize) {
+    OpenWindow(32, 16);
+    camera = AddCamera();
+    Blur* blur = AddEffect<Blur>(camera);
+    auto stripes = [](int x, int y) {
+        const float v = float((x * 5 + y * 3) % 7) / 6.0f;
+        return Texel{v, 1.0f - v, (x % 4) < 2 ? 1.0f : 0.0f, 1};
+    };
+    const Tovra::Renderer::RenderFrameBuffer* const pictures[4] = {
+        blur->horizontalBuffer.get(), blur->verticalBuffer.get(), blur->horizontalQuarterBuffer.get(),
+        blur->verticalQuarterBuffer.get()};
+    auto uids = [&]() {
+        std::vector<uint64_t> ids;
+        for (const Tovra::Renderer::RenderFrameBuffer* picture : pictures) {
+            const Tovra::Gpu::Texture2D* texture = picture->GetImpl()->colourTexture;
+            ids.push_back(texture ? texture->Uid() : 0);
+        }
+        return ids;
+    };
+    blur->property.blurIteration.value = 1.5f;
+    Tovra::Renderer::RenderFrameBuffer* input = MakeInput(32, 16, stripes);
+    const std::vector<Texel> first = BlurInto(blur, input);
+    const std::vector<uint64_t> made = uids();
+    for (uint64_t id : made)
+        ASSERT_NE(0u, id);
+    const std::vector<Texel> second = BlurInto(blur, input);
+    EXPECT_EQ(made, uids()) << "a picture was made again for a frame of the same size";
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        ASSERT_TRUE(first[i].r == second[i].r && first[i].g == second[i].g && first[i].b == second[i].b) << i;
+
+    ASSERT_TRUE(device->ResizeWindow(window.get(), 64, 32));
+    ASSERT_EQ(64, window->screen.width);
+    input = MakeInput(64, 32, stripes);
+    const std::vector<Texel> resized = BlurInto(blur, input);
+    const std::vector<uint64_t> remade = uids();
+    for (size_t i = 0; i < remade.size(); ++i)
+        EXPECT_NE(made[i], remade[i]) << "picture " << i << " kept across a new window size";
+    EXPECT_EQ(32, blur->verticalBuffer->width);
+    EXPECT_EQ(16, blur->verticalQuarterBuffer->width);
+
+    Tovra::Scene::Camera* other = AddCamera();
+    Blur* fresh = AddEffect<Blur>(other);
+    fresh->property.blurIteration.value = 1.5f;
+    camera = other;
+    const std::vector<Texel> expected = BlurInto(fresh, input);
+    ASSERT_EQ(64u * 32u, resized.size());
+    ASSERT_EQ(expected.size(), resized.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(expected[i].r, resized[i].r) << i;
+        ASSERT_EQ(expected[i].g, resized[i].g) << i;
+        ASSERT_EQ(expected[i].b, resized[i].b) << i;
     }
 }
 
