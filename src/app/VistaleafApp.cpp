@@ -162,9 +162,6 @@ bool CVistaleafApp::InitInstance(int argc, const char16_t* const* argv) {
         FileIO::VirtualDirectory::Rebuild(project);
         LoadScene(ToUtf8(argv[2]));
         center.SetCamerasDrawGrid(false);
-        // Drawn although hidden: a scene's first shadow pass differs from the
-        // later ones, so the first shown frame must not be the scene's first.
-        center.Update();
         Trace("load-scene");
     }
 

@@ -265,9 +265,13 @@ void RendererDefault::FitShadowCamera(Scene::Camera* camera, Scene::TransformGro
     light.Normalize();
     const float depthMax = camera->shadowMap.shadowMapDepthMax.value;
     shadowCamera->shadowMap.shadowMapDepthMax.value = depthMax;
+    // The views' walks refresh the summed box only when they draw, after this fit: refresh it
+    // here, or a frame after a load or a tree change fits the shadow to the previous box.
     Geometry::BoundingBox sum;
-    if (rootGroup)
+    if (rootGroup) {
+        rootGroup->RefreshSumBox();
         rootGroup->GetSumBox(sum);
+    }
     const LightViewFit fit =
         FitLightView(camera->frustumCorners, cameraGroup->worldMatrix, camera->property.nearViewPlane.value,
                      camera->property.farViewPlane.value, light, depthMax, rootGroup ? &sum : nullptr);

@@ -106,13 +106,14 @@ TEST(ApplicationTest, ProjectAndSceneArgumentsSetTheProjectAndLoad) {
 }
 
 TEST(ApplicationTest, StartUpDrawsTheEmptyWorldOnlyWhenNoSceneFollows) {
-    // Presented frames of the render window after start-up and after one tick: a scene
-    // argument draws the loaded scene once (hidden), never the empty World before it.
+    // Presented frames of the render window after start-up and after one tick: with a scene
+    // argument nothing is drawn at start (neither the empty World nor the hidden scene), and
+    // the first tick draws the loaded scene.
     struct Case {
         bool withScene;
         uint64_t presentsAtStart;
     };
-    for (const Case& c : {Case{false, 1}, Case{true, 1}}) {
+    for (const Case& c : {Case{false, 1}, Case{true, 0}}) {
         AppTest::ProgramRun run;
         std::vector<std::u16string> args;
         const std::string project = run.Folder() / "project";
