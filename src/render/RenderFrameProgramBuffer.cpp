@@ -68,12 +68,8 @@ bool RenderFrameProgramBuffer::CoversBoundTarget(RenderFrameBuffer* const* sourc
     if (lowerLeft && upperRight) {
         if (lowerLeft->x != -1.0f || lowerLeft->y != -1.0f || upperRight->x != 1.0f || upperRight->y != 1.0f)
             return false;
-    } else {
-        VertexBufferImpl* impl = quad.GetImpl();
-        const float* first = impl->AttributeAddress(0, PositionName());
-        const float* end = impl->AttributeAddress(3, PositionName());
-        if (!first || !end || first[0] != -1.0f || first[1] != -1.0f || end[0] != 1.0f || end[1] != 1.0f)
-            return false;
+    } else if (!QuadSpansClipSpace()) {
+        return false;
     }
     Gpu::DeviceContext* context = GpuAccess::GetContext();
     if (!context)
@@ -113,11 +109,15 @@ bool RenderFrameProgramBuffer::MakeUntestedDepth() {
     return untestedDepth.Create(device);
 }
 
-bool RenderFrameProgramBuffer::CoversViewportAtSize(const RenderFrameBuffer& source) {
+bool RenderFrameProgramBuffer::QuadSpansClipSpace() {
     VertexBufferImpl* impl = quad.GetImpl();
     const float* first = impl->AttributeAddress(0, PositionName());
     const float* last = impl->AttributeAddress(3, PositionName());
-    if (!first || !last || first[0] != -1.0f || first[1] != -1.0f || last[0] != 1.0f || last[1] != 1.0f)
+    return first && last && first[0] == -1.0f && first[1] == -1.0f && last[0] == 1.0f && last[1] == 1.0f;
+}
+
+bool RenderFrameProgramBuffer::CoversViewportAtSize(const RenderFrameBuffer& source) {
+    if (!QuadSpansClipSpace())
         return false;
     Gpu::DeviceContext* context = GpuAccess::GetContext();
     if (!context)

@@ -77,6 +77,8 @@ private:
     bool MakeUntestedDepth();
     // Writes the values of one attribute of the four vertices; true when one changed.
     bool WriteAttribute(const InternString& name, const float (*values)[3], int floats);
+    // True when the quad's own corners are those of the whole clip space.
+    bool QuadSpansClipSpace();
     // True when the quad fills the viewport and the viewport has the source's size.
     bool CoversViewportAtSize(const RenderFrameBuffer& source);
 
