@@ -131,22 +131,8 @@ protected:
     // cases, its front face at the far plane) and the background settings.
     Camera* BuildBackgroundScene(const BackgroundFrameCase& c) {
         Camera* camera = AddCamera();
-        Tv::Scene::PropertyCamera& p = camera->property;
-        p.backgroundType.value = c.backgroundType;
-        p.backColor.value = c.back;
-        p.drawGrid.value = c.grid;
-        if (c.grid) {
-            // Above the ground plane, looking down at it.
-            WorldTest::GroupOf(camera->owner)
-                ->LookAt(Tv::Math3D::Vector3(0, 2, -3), Tv::Math3D::Vector3(0, 0, 0),
-                         Tv::Math3D::Vector3(0, 1, 0));
-        }
-        if (c.farPlane > 0)
-            p.farViewPlane.value = c.farPlane;
-        if (c.texture) {
-            p.backgroundTextureFile.value = Tv::FileIO::Path::EngineData(c.texture);
-            p.backgroundTextureFile.changed.Invoke(&p.backgroundTextureFile);
-        }
+        camera->property.backColor.value = c.back;
+        SetBackground(camera, c.backgroundType, c.grid, c.farPlane, c.texture);
         if (c.paintedSky) {
             Tv::Resource::SharedResource* shared = Tv::Resource::SharedResource::Current();
             shared->textures[Tv::Resource::SharedResource::kEnvironment].Release();

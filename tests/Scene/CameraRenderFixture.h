@@ -22,6 +22,7 @@
 #include "app/FrameCapture.h"
 #include "foundation/Color.h"
 #include "foundation/InternString.h"
+#include "foundation/Path.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/DeviceContext.h"
 #include "platform/gpu/Resource.h"
@@ -104,6 +105,23 @@ protected:
         Camera* camera = scene->AddCamera(c);
         camera->property.renderOrder.value = order;
         return camera;
+    }
+    // A camera's background settings: the background type, the grid (seen from above the ground
+    // plane, looking down at it), a far plane (0 keeps the camera's) and an engine texture (null: none).
+    static void SetBackground(Camera* camera, int backgroundType, bool grid, float farPlane,
+                              const char* engineTexture) {
+        Scene::PropertyCamera& p = camera->property;
+        p.backgroundType.value = backgroundType;
+        p.drawGrid.value = grid;
+        if (grid)
+            GroupOf(camera->owner)
+                ->LookAt(Math3D::Vector3(0, 2, -3), Math3D::Vector3(0, 0, 0), Math3D::Vector3(0, 1, 0));
+        if (farPlane > 0)
+            p.farViewPlane.value = farPlane;
+        if (engineTexture) {
+            p.backgroundTextureFile.value = Tovra::FileIO::Path::EngineData(engineTexture);
+            p.backgroundTextureFile.changed.Invoke(&p.backgroundTextureFile);
+        }
     }
     CubeDrawable* AddCube(float x, float y, float z, float sx = 1, float sy = 1, float sz = 1,
                           Math3D::Color colour = Math3D::Color(1, 1, 1, 1)) {

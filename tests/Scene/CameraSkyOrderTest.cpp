@@ -70,7 +70,9 @@ public:
 class SkyOrderFarQuad : public WorldTest::RedBackgroundDepthQuad {
 public:
     explicit SkyOrderFarQuad(const SkyOrderMaterial& values) { SetUpSkyOrderMaterial(material, values); }
-    bool DrawsBeforeBackground(Tv::Scene::Camera*) override { return SkyOrderMaterialAllowsEarlyDraw(material); }
+    bool DrawsBeforeBackground(Tv::Scene::Camera*) override {
+        return SkyOrderMaterialAllowsEarlyDraw(material);
+    }
     Tv::Resource::PropertyMaterial material;
 
 protected:
@@ -164,20 +166,8 @@ protected:
 
     Camera* AddSkyOrderCamera(const SkyOrderCase& c, float order) {
         Camera* camera = AddCamera(order);
-        Tv::Scene::PropertyCamera& p = camera->property;
-        p.backgroundType.value = c.backgroundType;
-        p.drawGrid.value = c.grid;
-        if (c.grid) {
-            WorldTest::GroupOf(camera->owner)
-                ->LookAt(Tv::Math3D::Vector3(0, 2, -3), Tv::Math3D::Vector3(0, 0, 0),
-                         Tv::Math3D::Vector3(0, 1, 0));
-        }
-        if (c.farPlane > 0)
-            p.farViewPlane.value = c.farPlane;
-        if (c.backgroundType == 1) {
-            p.backgroundTextureFile.value = Tv::FileIO::Path::EngineData("textures/griddirection.png");
-            p.backgroundTextureFile.changed.Invoke(&p.backgroundTextureFile);
-        }
+        SetBackground(camera, c.backgroundType, c.grid, c.farPlane,
+                      c.backgroundType == 1 ? "textures/griddirection.png" : nullptr);
         return camera;
     }
 
@@ -251,8 +241,9 @@ TEST_P(CameraSkyOrderTest, FrameEqualsTheFrameWithTheSkyDrawnFirst) {
         WorldTest::WritePpm(::testing::TempDir() + "sky_held_" + c.name + ".ppm", held, kSkyOrderWidth);
     }
     // The frame shows the scene over the sky, not the sky alone: the centre is not the corner.
-    if (c.sceneAtCentre)
+    if (c.sceneAtCentre) {
         EXPECT_NE(At(held, kSkyOrderWidth / 2, kSkyOrderHeight / 2), At(held, 1, 1)) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, CameraSkyOrderTest, ::testing::ValuesIn(kSkyOrderCases),
