@@ -4,3 +4,12 @@
 int main(int argc, char** argv) {
     return Tovra::Tool::ProgramMain(argc, argv);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitized builds only: the runtime's __tls_get_addr interceptor misreads a dynamic TLS block
+// that starts at one offset within its page, and the leak check at exit then faults instead of
+// reporting (status 1, no report). The environment's ASAN_OPTIONS still come after this.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+#endif

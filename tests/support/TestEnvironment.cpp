@@ -5,6 +5,13 @@
 #include <cstdlib>
 
 #define VL_TEST_LEAK_OPTIONS "suppressions=" VL_SOURCE_DIR "/scripts/lsan.supp:print_suppressions=0"
+// The sanitizer runtime's __tls_get_addr interceptor (GCC 12) takes a dynamic TLS block that
+// happens to start at one offset within its page for an old glibc header and records a bogus
+// range from the two words before it; the leak check at exit then faults in its tracer ("Tracer
+// caught signal 11", "LeakSanitizer has encountered a fatal error") and the process ends with
+// status 1 and no report. Which block lands there depends on the machine, so a run can fail on
+// one and never on another. Without the interceptor nothing is misread.
+#define VL_TEST_ADDRESS_OPTIONS "intercept_tls_get_addr=0"
 
 namespace {
 
@@ -18,12 +25,18 @@ struct TestEnvironmentDefaults {
         // Python's prints reach the captured streams as they are made, in order with the engine's.
         setenv("PYTHONUNBUFFERED", "1", 0);
         setenv("LSAN_OPTIONS", VL_TEST_LEAK_OPTIONS, 0);
+        setenv("ASAN_OPTIONS", VL_TEST_ADDRESS_OPTIONS, 0);
     }
 } testEnvironmentDefaults;
 
 }  // namespace
 
-// Read by the leak checker of the sanitized build before main; unused in the plain build.
+// Read by the sanitizers of the sanitized build before main (the environment's values come
+// after them); unused in the plain build.
 extern "C" const char* __lsan_default_options() {
     return VL_TEST_LEAK_OPTIONS;
+}
+
+extern "C" const char* __asan_default_options() {
+    return VL_TEST_ADDRESS_OPTIONS;
 }
