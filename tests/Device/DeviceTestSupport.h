@@ -198,6 +198,9 @@ private:
         std::filesystem::create_directories(scratch / "cwd");
         Tovra::FileIO::DefaultFolders::SetSource(std::unique_ptr<Tovra::FileIO::OsFolderSource>(
             new TestSupport::ScratchFolderSource(scratch.Get())));
+        // The folders are found now, so the line naming the missing engine data is logged here and
+        // not into a test's log capture when a case runs alone.
+        Tovra::FileIO::DefaultFolders::Instance();
     }
 
     TestSupport::ScratchFolder scratch;
