@@ -26,6 +26,8 @@ constexpr int kDefaultMmapThreshold = 128 * 1024;
 constexpr int kDefaultTrimThreshold = 128 * 1024;
 constexpr int kDefaultTopPad = 128 * 1024;
 constexpr size_t kProbeMargin = size_t(64) << 10;
+// Above the size whose free makes glibc consider trimming (64 KiB), below its mapping threshold.
+constexpr size_t kTrimmingBlock = size_t(96) << 10;
 
 bool begun = false;   // the limits are changed
 bool active = false;  // and the grown heap is marked
@@ -77,8 +79,11 @@ void End() {
     mallopt(M_TOP_PAD, kDefaultTopPad);
     mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
     mallopt(M_MMAP_THRESHOLD, kDefaultMmapThreshold);
-    // What start-up freed goes back now, not only at the next free at the top of the heap.
-    malloc_trim(0);
+    // The heap's free top goes back now rather than at the next large free: freeing a block of
+    // this size makes glibc trim the top to its pad. (malloc_trim would also give back every free
+    // page inside the heap, at some 15 ms.)
+    void* volatile block = std::malloc(kTrimmingBlock);
+    std::free(block);
 #endif
 }
 
