@@ -13,6 +13,7 @@
 #include "app/ToolCenter.h"
 #include "app/ToolRenderWindow.h"
 #include "foundation/Debugger.h"
+#include "foundation/StartupHeap.h"
 #include "app/VistaleafApp.h"
 #include "foundation/TextConversion.h"
 #include "foundation/WideString.h"
@@ -85,6 +86,10 @@ int ProgramMain(int argc, char** argv) {
             }
         }
         app.SetFrameObserver([&](int frame) {
+            // Start-up is over: the heap returns freed memory again.
+            if (frame == 1) {
+                Memory::StartupHeap::End();
+            }
             // A frame that was asked for and not written ends the run, which then fails.
             if (captureFolder && *captureFolder && !captureFailed && !CaptureFrame(captureFolder, frame)) {
                 captureFailed = true;
