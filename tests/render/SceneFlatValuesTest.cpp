@@ -47,6 +47,8 @@ struct FlatDrawValues : ShaderComponentLink {
         p.SetMatrix(InternString("ViewProj"), Math3D::Matrix());
         for (auto& v : vectors)
             p.SetVector4(InternString(v.first.c_str()), v.second);
+        for (auto& m : matrices)
+            p.SetMatrix(InternString(m.first.c_str()), m.second);
         p.SetVector4Array(InternString("LightFactor"), lights, 17);
         p.SetVector4Array(InternString("LightColor"), colours, 16);
         p.SetVector4Array(InternString("LightFactorSpotFactor"), spots, 16);
@@ -54,6 +56,7 @@ struct FlatDrawValues : ShaderComponentLink {
     }
     Math3D::Matrix world;
     std::vector<std::pair<std::string, Math3D::Vector4>> vectors;
+    std::vector<std::pair<std::string, Math3D::Matrix>> matrices;
     Math3D::Vector4 lights[17];
     Math3D::Vector4 colours[16];
     Math3D::Vector4 spots[16];
@@ -115,6 +118,19 @@ const FlatCase kFlatCases[] = {
          d.vectors.push_back({"Metalliness", Math3D::Vector4(0.3f * float(q), 0, 0, 0)});
          d.vectors.push_back({"Smoothness", Math3D::Vector4(0.8f - 0.2f * float(q), 0, 0, 0)});
          d.vectors.push_back({"CameraPos", Math3D::Vector4(0, 0, -2.0f, 1)});
+     }},
+    {"shadow_map_per_draw", "Default",
+     [](FlatDrawValues& d, int q) {
+         // Part of each quad falls inside the map, whose empty slot reads depth 0: in shadow there.
+         FlatDirectionalLight(d, q);
+         Math3D::Matrix shadow;
+         shadow.m[0] = 1.5f;
+         shadow.m[5] = 1.0f + 0.25f * float(q);
+         shadow.m[12] = 0.2f * float(q) - 0.3f;
+         d.matrices.push_back({"ShadowMapMatrix", shadow});
+         d.vectors.push_back({"ShadowMapInfo", Math3D::Vector4(1, 50, 5.0f + float(q), 0)});
+         d.vectors.push_back({"AmbientColor", Math3D::Vector4(0.3f, 0.3f, 0.3f, 1)});
+         d.vectors.push_back({"AmbientColorRate", Math3D::Vector4(1, 0, 0, 0)});
      }},
     {"unlit_flat_with_fog_and_opacity", "Flat",
      [](FlatDrawValues& d, int q) {
