@@ -1,0 +1,272 @@
+// The scene pixel stages take the material, camera, ambient, first-light and fog values flat from
+// the vertex stage instead of reading the constants per pixel. The engine's "Default" and "Flat"
+// pairs are drawn beside copies whose pixel stage reads the same values from the constants (their
+// source without SCENE_FLAT_IN), into a float target: every case's pixels must be equal to the bit,
+// with several draws of different values in one frame, so a value missing, stale from the draw
+// before or rounded on the way shows.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ShaderTestSupport.h"
+#include "Resource/ResourceShaderHandles.h"
+#include "foundation/InternString.h"
+#include "foundation/Matrix.h"
+#include "foundation/Vector4.h"
+#include "render/Shader.h"
+#include "render/ShaderComponentLink.h"
+#include "render/ShaderProgram.h"
+#include "render/VertexBuffer.h"
+
+using namespace Tovra;
+using namespace Tovra::Renderer;
+using BasicType::InternString;
+using Resource::ResourceShaderProgram;
+
+namespace {
+
+constexpr uint32_t kFlatTargetSize = 32;
+
+std::string ReadShaderText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One draw's values, written as a frame's providers would.
+struct FlatDrawValues : ShaderComponentLink {
+    void ApplyShaderConstants(ShaderProgram& p) override {
+        p.SetMatrix(InternString("World"), world);
+        p.SetMatrix(InternString("WorldInverse"), Math3D::Matrix());
+        p.SetMatrix(InternString("ViewProj"), Math3D::Matrix());
+        for (auto& v : vectors)
+            p.SetVector4(InternString(v.first.c_str()), v.second);
+        for (auto& m : matrices)
+            p.SetMatrix(InternString(m.first.c_str()), m.second);
+        p.SetVector4Array(InternString("LightFactor"), lights, 17);
+        p.SetVector4Array(InternString("LightColor"), colours, 16);
+        p.SetVector4Array(InternString("LightFactorSpotFactor"), spots, 16);
+        p.SetVector4Array(InternString("LightFactorSpotDirection"), spotDirections, 16);
+    }
+    Math3D::Matrix world;
+    std::vector<std::pair<std::string, Math3D::Vector4>> vectors;
+    std::vector<std::pair<std::string, Math3D::Matrix>> matrices;
+    Math3D::Vector4 lights[17];
+    Math3D::Vector4 colours[16];
+    Math3D::Vector4 spots[16];
+    Math3D::Vector4 spotDirections[16];
+};
+
+struct FlatCase {
+    const char* name;
+    const char* pixel;  // the engine's pixel stage
+    // Per quadrant: the values a draw sets beyond its diffuse colour and lights.
+    void (*set)(FlatDrawValues& draw, int quadrant);
+};
+
+Math3D::Vector4 FlatQuadrantColour(int q) {
+    return Math3D::Vector4(0.2f + 0.2f * float(q), 0.9f - 0.15f * float(q), 0.35f + 0.1f * float(q), 1.0f);
+}
+
+void FlatDirectionalLight(FlatDrawValues& d, int q) {
+    d.lights[0] = Math3D::Vector4(0.3f - 0.2f * float(q), -0.4f, 1.0f, 1.0f);
+    d.colours[0] = Math3D::Vector4(1.0f, 0.9f - 0.1f * float(q), 0.8f, 0.0f);
+}
+
+const FlatCase kFlatCases[] = {
+    {"material_values_per_draw", "Default",
+     [](FlatDrawValues& d, int q) {
+         FlatDirectionalLight(d, q);
+         d.vectors.push_back({"MaterialDiffuse", Math3D::Vector4(0.5f + 0.25f * float(q), 0, 0, 0)});
+         d.vectors.push_back({"MaterialSpecular", Math3D::Vector4(q % 2 ? 0.7f : 0.0f, 0, 0, 0)});
+         d.vectors.push_back({"Glossiness", Math3D::Vector4(0, 0, 4.0f + 8.0f * float(q), 0)});
+         d.vectors.push_back({"Opacity", Math3D::Vector4(0.25f * float(q), 0, 0, 0)});
+         d.vectors.push_back({"AmbientColor", Math3D::Vector4(0.1f, 0.2f, 0.3f + 0.1f * float(q), 1)});
+         d.vectors.push_back({"AmbientColorRate", Math3D::Vector4(0.5f * float(q), 0, 0, 0)});
+         d.vectors.push_back({"CameraPos", Math3D::Vector4(0.5f * float(q), 1.0f, -2.0f, 1)});
+     }},
+    {"fog_modes_per_draw", "Default",
+     [](FlatDrawValues& d, int q) {
+         FlatDirectionalLight(d, q);
+         d.vectors.push_back({"CameraPos", Math3D::Vector4(0, 0.5f, -1.5f, 1)});
+         d.vectors.push_back({"FogFactor", Math3D::Vector4(float(q), 0.5f, 2.5f, 0.7f)});
+         d.vectors.push_back({"FogColor", Math3D::Vector4(0.6f, 0.3f + 0.1f * float(q), 0.2f, 1)});
+     }},
+    {"point_spot_and_second_lights", "Default",
+     [](FlatDrawValues& d, int q) {
+         // Light 0 a point or spot light with its range and fall-off, light 1 from the arrays.
+         d.lights[0] = Math3D::Vector4(0.2f * float(q) - 0.3f, 0.1f, -0.8f, q < 2 ? 2.0f : 3.0f);
+         d.colours[0] = Math3D::Vector4(0.9f, 0.8f, 0.7f, float(q % 3));
+         d.spots[0] = Math3D::Vector4(0.3f, 0.6f, 0, 1.5f + 0.5f * float(q));
+         d.spotDirections[0] = Math3D::Vector4(0.1f, -0.1f, 1.0f, 0);
+         d.lights[1] = Math3D::Vector4(-0.5f, 0.2f, 1.0f, 1.0f);
+         d.colours[1] = Math3D::Vector4(0.2f, 0.3f, 0.5f + 0.1f * float(q), 0);
+         d.vectors.push_back({"MaterialSpecular", Math3D::Vector4(0.5f, 0, 0, 0)});
+         d.vectors.push_back({"CameraPos", Math3D::Vector4(0, 0, -2.0f, 1)});
+     }},
+    {"physically_based_material", "Default",
+     [](FlatDrawValues& d, int q) {
+         FlatDirectionalLight(d, q);
+         d.vectors.push_back({"IsPBRMaterial", Math3D::Vector4(q % 2 ? 1.0f : 0.0f, 0, 0, 0)});
+         d.vectors.push_back({"AlbedoColor", Math3D::Vector4(0.9f, 0.5f, 0.3f, q < 2 ? 1.0f : 0.0f)});
+         d.vectors.push_back({"Metalliness", Math3D::Vector4(0.3f * float(q), 0, 0, 0)});
+         d.vectors.push_back({"Smoothness", Math3D::Vector4(0.8f - 0.2f * float(q), 0, 0, 0)});
+         d.vectors.push_back({"CameraPos", Math3D::Vector4(0, 0, -2.0f, 1)});
+     }},
+    {"shadow_map_per_draw", "Default",
+     [](FlatDrawValues& d, int q) {
+         // Part of each quad falls inside the map, whose empty slot reads depth 0: in shadow there.
+         FlatDirectionalLight(d, q);
+         Math3D::Matrix shadow;
+         shadow.m[0] = 1.5f;
+         shadow.m[5] = 1.0f + 0.25f * float(q);
+         shadow.m[12] = 0.2f * float(q) - 0.3f;
+         d.matrices.push_back({"ShadowMapMatrix", shadow});
+         d.vectors.push_back({"ShadowMapInfo", Math3D::Vector4(1, 50, 5.0f + float(q), 0)});
+         d.vectors.push_back({"AmbientColor", Math3D::Vector4(0.3f, 0.3f, 0.3f, 1)});
+         d.vectors.push_back({"AmbientColorRate", Math3D::Vector4(1, 0, 0, 0)});
+     }},
+    {"unlit_flat_with_fog_and_opacity", "Flat",
+     [](FlatDrawValues& d, int q) {
+         d.vectors.push_back({"Opacity", Math3D::Vector4(0.3f * float(q), 0, 0, 0)});
+         d.vectors.push_back({"CameraPos", Math3D::Vector4(0, 0, -1.0f - float(q), 1)});
+         d.vectors.push_back({"FogFactor", Math3D::Vector4(float(q), 0.5f, 3.0f, 0.4f)});
+         d.vectors.push_back({"FogColor", Math3D::Vector4(0.1f, 0.7f, 0.4f, 1)});
+     }},
+};
+
+class SceneFlatValuesTest : public ShaderTest::GpuShaderTest,
+                            public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        GpuShaderTest::SetUp();
+        // The engine's stages and includes into the scratch folder, and each pixel stage again
+        // without the flat values.
+        for (const auto& entry : std::filesystem::directory_iterator(GetParam()))
+            std::filesystem::copy_file(entry.path(), folder + "/" + entry.path().filename().string(),
+                                       std::filesystem::copy_options::overwrite_existing);
+        for (const char* pixel : {"Default", "Flat"}) {
+            std::string text = ReadShaderText(std::string(GetParam()) + "/" + pixel + ".Pixel.hls");
+            const size_t define = text.find("#define SCENE_FLAT_IN\n");
+            ASSERT_NE(std::string::npos, define) << pixel;
+            text.erase(define, std::strlen("#define SCENE_FLAT_IN\n"));
+            WriteShader(std::string(pixel) + "Constants", ReadShaderText(folder + "/Default.Vertex.hls"),
+                        text);
+        }
+        Gpu::Texture2DDesc desc;
+        desc.width = kFlatTargetSize;
+        desc.height = kFlatTargetSize;
+        desc.format = Gpu::Format::R32G32B32A32Float;
+        desc.bindFlags = Gpu::Bind::RenderTarget | Gpu::Bind::ShaderResource;
+        ASSERT_EQ(Gpu::Results::Ok, device->CreateTexture2D(&desc, nullptr, &target));
+        ASSERT_EQ(Gpu::Results::Ok, device->CreateRenderTargetView(target, nullptr, &targetView));
+        context->OMSetRenderTargets(1, &targetView, nullptr);
+        Gpu::Viewport v{0, 0, float(kFlatTargetSize), float(kFlatTargetSize), 0.0f, 1.0f};
+        context->RSSetViewports(1, &v);
+    }
+
+    // The four quadrants drawn one after another with the case's values, read back as floats.
+    std::vector<float> Frame(ShaderProgram& program, const FlatCase& c) {
+        const float clear[4] = {0, 0, 0, 0};
+        context->ClearRenderTargetView(targetView, clear);
+        for (int q = 0; q < 4; ++q) {
+            FlatDrawValues values;
+            values.world.Translation(q % 2 ? 0.5f : -0.5f, q / 2 ? 0.5f : -0.5f, 0.0f);
+            values.vectors.push_back({"DiffuseColor", FlatQuadrantColour(q)});
+            c.set(values, q);
+            VertexBuffer quad;
+            quad.SetProgram(&program);
+            VertexBufferImpl& impl = *quad.GetImpl();
+            impl.Allocate(4);
+            const float corners[4][3] = {
+                {-0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}};
+            const float normal[3] = {0.1f, 0.2f, -1.0f};
+            for (int v = 0; v < 4; ++v) {
+                std::memcpy(impl.AttributeAddress(v, InternString("Position")), corners[v],
+                            sizeof corners[v]);
+                std::memcpy(impl.AttributeAddress(v, InternString("Normal")), normal, sizeof normal);
+            }
+            ShaderComponentLinkSet links;
+            links.Add(&values);
+            EXPECT_TRUE(program.GetImpl()->Bind());
+            links.Apply(program, 0);
+            program.GetImpl()->GetPixelObject()->BindTextures();
+            EXPECT_TRUE(impl.Draw(4, PrimitiveTriangleStrip));
+        }
+        return ReadFloats();
+    }
+
+    std::vector<float> ReadFloats() {
+        Gpu::Texture2DDesc desc;
+        target->GetDesc(&desc);
+        desc.usage = Gpu::Usage::Staging;
+        desc.bindFlags = 0;
+        desc.cpuAccessFlags = Gpu::CpuAccess::Read;
+        Gpu::Texture2D* staging = nullptr;
+        EXPECT_EQ(Gpu::Results::Ok, device->CreateTexture2D(&desc, nullptr, &staging));
+        std::vector<float> values;
+        if (!staging)
+            return values;
+        context->CopyResource(staging, target);
+        Gpu::MappedSubresource mapped;
+        if (context->Map(staging, 0, Gpu::MapType::Read, 0, &mapped) == Gpu::Results::Ok) {
+            values.resize(size_t(kFlatTargetSize) * kFlatTargetSize * 4);
+            for (uint32_t y = 0; y < kFlatTargetSize; ++y)
+                std::memcpy(&values[size_t(y) * kFlatTargetSize * 4],
+                            static_cast<const uint8_t*>(mapped.data) + size_t(y) * mapped.rowPitch,
+                            kFlatTargetSize * 16);
+            context->Unmap(staging, 0);
+        }
+        staging->Release();
+        return values;
+    }
+};
+
+TEST_P(SceneFlatValuesTest, FlatValuesDrawTheSameBitsAsTheConstantsDrawnByTurns) {
+    for (const FlatCase& c : kFlatCases) {
+        SCOPED_TRACE(c.name);
+        ResourceShaderProgram flat, constants;
+        ASSERT_TRUE(flat.Load(InternString("Default"), InternString(c.pixel)));
+        ASSERT_TRUE(constants.Load(InternString("Default"),
+                                   InternString((std::string(c.pixel) + "Constants").c_str())));
+        // Turns between the two programs, so that a value kept from another program's draw shows too.
+        const std::vector<float> fromConstants = Frame(*constants.GetProgram(), c);
+        const std::vector<float> fromFlat = Frame(*flat.GetProgram(), c);
+        const std::vector<float> fromConstantsAgain = Frame(*constants.GetProgram(), c);
+        ASSERT_EQ(size_t(kFlatTargetSize) * kFlatTargetSize * 4, fromFlat.size());
+        ASSERT_EQ(fromConstants.size(), fromFlat.size());
+        int differing = 0;
+        int firstAt = -1;
+        for (size_t i = 0; i < fromFlat.size(); ++i)
+            if (std::memcmp(&fromFlat[i], &fromConstants[i], 4) != 0 && differing++ == 0)
+                firstAt = int(i / 4);
+        EXPECT_EQ(0, differing) << "first at x " << firstAt % int(kFlatTargetSize) << " y "
+                                << firstAt / int(kFlatTargetSize);
+        EXPECT_EQ(0, std::memcmp(fromConstants.data(), fromConstantsAgain.data(), fromFlat.size() * 4));
+        // Each quadrant drew something of its own: a centre pixel per quadrant, all different and lit.
+        std::vector<std::vector<float>> centres;
+        for (int q = 0; q < 4; ++q) {
+            const size_t at = (size_t(q / 2 ? 24 : 8) * kFlatTargetSize + (q % 2 ? 24 : 8)) * 4;
+            centres.emplace_back(fromFlat.begin() + long(at), fromFlat.begin() + long(at) + 3);
+            EXPECT_GT(centres.back()[0] + centres.back()[1] + centres.back()[2], 0.05f) << "quadrant " << q;
+        }
+        for (int a = 0; a < 4; ++a)
+            for (int b = a + 1; b < 4; ++b)
+                EXPECT_NE(centres[size_t(a)], centres[size_t(b)]) << "quadrants " << a << " and " << b;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothShaderSets, SceneFlatValuesTest,
+                         ::testing::Values("enginedata/hls11", "enginedata/hls11pbr"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).find("pbr") != std::string::npos ? "Pbr"
+                                                                                             : "Forward";
+                         });
+
+}  // namespace
