@@ -1,4 +1,4 @@
-// The scene pixel stages take the material, camera, ambient, first-light and fog values flat from
+// The scene pixel stages take the material, camera, ambient, first-light, fog and shadow-map values flat from
 // the vertex stage instead of reading the constants per pixel. The engine's "Default" and "Flat"
 // pairs are drawn beside copies whose pixel stage reads the same values from the constants (their
 // source without SCENE_FLAT_IN), into a float target: every case's pixels must be equal to the bit,
