@@ -27,40 +27,49 @@ inline int& CheckOnlyLoadDepth() {
 // A fresh component id: seconds of the current time in the high half, a wrapping counter in the low.
 uint64_t NewComponentId();
 
-// The links bound to one object, ordered by address so that a link leaves by bisection.
+// The links bound to one object, ordered by address so that a link leaves by bisection. Made by the
+// first link: most objects are never linked to.
 template <class T>
 class LinkArray {
 public:
     bool Add(Link<T>* link) {
-        auto it = std::lower_bound(links.begin(), links.end(), link, std::less<Link<T>*>());
-        if (it != links.end() && *it == link) {
+        if (!links) {
+            links.reset(new std::vector<Link<T>*>);
+        }
+        auto it = std::lower_bound(links->begin(), links->end(), link, std::less<Link<T>*>());
+        if (it != links->end() && *it == link) {
             return false;
         }
-        links.insert(it, link);
+        links->insert(it, link);
         return true;
     }
     bool Remove(Link<T>* link) {
-        auto it = std::lower_bound(links.begin(), links.end(), link, std::less<Link<T>*>());
-        if (it == links.end() || *it != link) {
+        if (!links) {
             return false;
         }
-        links.erase(it);
+        auto it = std::lower_bound(links->begin(), links->end(), link, std::less<Link<T>*>());
+        if (it == links->end() || *it != link) {
+            return false;
+        }
+        links->erase(it);
         return true;
     }
     bool Contains(Link<T>* link) const {
-        return std::binary_search(links.begin(), links.end(), link, std::less<Link<T>*>());
+        return links && std::binary_search(links->begin(), links->end(), link, std::less<Link<T>*>());
     }
-    int GetCount() const { return static_cast<int>(links.size()); }
-    Link<T>* GetAt(int index) const { return links[index]; }
+    int GetCount() const { return links ? static_cast<int>(links->size()) : 0; }
+    Link<T>* GetAt(int index) const { return (*links)[index]; }
     // Hands the links over, leaving this array empty.
     std::vector<Link<T>*> TakeAll() {
         std::vector<Link<T>*> taken;
-        taken.swap(links);
+        if (links) {
+            taken.swap(*links);
+        }
         return taken;
     }
 
 private:
-    std::vector<Link<T>*> links;
+    std::unique_ptr<std::vector<Link<T>*>> links;
 };
 
 // The process-wide registry of component ids, hashed by id, with the links that wait for an
