@@ -27,40 +27,49 @@ inline int& CheckOnlyLoadDepth() {
 // A fresh component id: seconds of the current time in the high half, a wrapping counter in the low.
 uint64_t NewComponentId();
 
-// The links bound to one object, ordered by address so that a link leaves by bisection.
+// The links bound to one object, ordered by address so that a link leaves by bisection. Made by the
+// first link: most objects are never linked to.
 template <class T>
 class LinkArray {
 public:
     bool Add(Link<T>* link) {
-        auto it = std::lower_bound(links.begin(), links.end(), link, std::less<Link<T>*>());
-        if (it != links.end() && *it == link) {
+        if (!links) {
+            links.reset(new std::vector<Link<T>*>);
+        }
+        auto it = std::lower_bound(links->begin(), links->end(), link, std::less<Link<T>*>());
+        if (it != links->end() && *it == link) {
             return false;
         }
-        links.insert(it, link);
+        links->insert(it, link);
         return true;
     }
     bool Remove(Link<T>* link) {
-        auto it = std::lower_bound(links.begin(), links.end(), link, std::less<Link<T>*>());
-        if (it == links.end() || *it != link) {
+        if (!links) {
             return false;
         }
-        links.erase(it);
+        auto it = std::lower_bound(links->begin(), links->end(), link, std::less<Link<T>*>());
+        if (it == links->end() || *it != link) {
+            return false;
+        }
+        links->erase(it);
         return true;
     }
     bool Contains(Link<T>* link) const {
-        return std::binary_search(links.begin(), links.end(), link, std::less<Link<T>*>());
+        return links && std::binary_search(links->begin(), links->end(), link, std::less<Link<T>*>());
     }
-    int GetCount() const { return static_cast<int>(links.size()); }
-    Link<T>* GetAt(int index) const { return links[index]; }
+    int GetCount() const { return links ? static_cast<int>(links->size()) : 0; }
+    Link<T>* GetAt(int index) const { return (*links)[index]; }
     // Hands the links over, leaving this array empty.
     std::vector<Link<T>*> TakeAll() {
         std::vector<Link<T>*> taken;
-        taken.swap(links);
+        if (links) {
+            taken.swap(*links);
+        }
         return taken;
     }
 
 private:
-    std::vector<Link<T>*> links;
+    std::unique_ptr<std::vector<Link<T>*>> links;
 };
 
 // The process-wide registry of component ids, hashed by id, with the links that wait for an
@@ -69,12 +78,6 @@ private:
 template <class T>
 class LinkableManager {
 public:
-    struct Record {
-        T* object;
-        const Linkable<T>* holder;  // the id part of the object, which removes the record as it dies
-        uint64_t order;             // registration order: among equal ids the newest is found
-    };
-
     static LinkableManager& Instance() {
         // Objects destroyed after the registry at exit get a fresh one, which lives on.
         if (Destroyed()) {
@@ -91,19 +94,21 @@ public:
             return false;
         }
         const Linkable<T>* holder = object;
-        auto own = byHolder.find(holder);
-        if (own != byHolder.end()) {
-            EraseFromGroup(own->second.id, own->second.order);
+        if (object->id != 0 && Erase(object->id, holder)) {
+            --count;
         }
         object->id = newId;
         ++changes;
-        const uint64_t order = ++registered;
-        table[newId].emplace(order, Record{object, holder, order});
-        if (own != byHolder.end()) {
-            own->second = Place{newId, order};
-        } else {
-            byHolder.emplace(holder, Place{newId, order});
+        const Record record{object, ++registered};
+        auto placed = newest.emplace(newId, record);
+        if (!placed.second) {
+            // An equal id: the one registered before steps aside.
+            const Record before = placed.first->second;
+            older[newId].emplace(before.order, before);
+            olderOrder.emplace(static_cast<const Linkable<T>*>(before.object), before.order);
+            placed.first->second = record;
         }
+        ++count;
         ResolveWaitingLinks(object);
         return true;
     }
@@ -112,19 +117,16 @@ public:
         if (searched == 0) {
             return nullptr;
         }
-        auto group = table.find(searched);
-        return group == table.end() || group->second.empty() ? nullptr
-                                                             : group->second.rbegin()->second.object;
+        auto found = newest.find(searched);
+        return found == newest.end() ? nullptr : found->second.object;
     }
 
     // Removes the record of this very object under the id.
     bool RemoveRecord(uint64_t recordId, const Linkable<T>* holder) {
-        auto own = byHolder.find(holder);
-        if (own == byHolder.end() || own->second.id != recordId) {
+        if (!Erase(recordId, holder)) {
             return false;
         }
-        EraseFromGroup(own->second.id, own->second.order);
-        byHolder.erase(own);
+        --count;
         ++changes;
         return true;
     }
@@ -161,7 +163,7 @@ public:
         }
     }
 
-    int GetCount() const { return static_cast<int>(byHolder.size()); }
+    int GetCount() const { return count; }
     // Counts the registrations and removals: Find answers every id as before while it stays.
     uint64_t GetChangeCount() const { return changes; }
     int GetWaitingIdCount() const { return static_cast<int>(waiting.size()); }
@@ -190,28 +192,55 @@ private:
             [](const std::unique_ptr<NullRecord>& r, uint64_t key) { return r->id < key; });
     }
 
-    void EraseFromGroup(uint64_t groupId, uint64_t order) {
-        auto group = table.find(groupId);
-        if (group == table.end()) {
-            return;
-        }
-        group->second.erase(order);
-        if (group->second.empty()) {
-            table.erase(group);
-        }
-    }
-
-    // Where an object's record is: its id and its registration order.
-    struct Place {
-        uint64_t id;
-        uint64_t order;
+    struct Record {
+        T* object;
+        uint64_t order;  // registration order: among equal ids the newest is found
     };
 
-    // LinkableTable: hashed by id; objects of one id ordered by registration, so that the newest
-    // is found, and any one removed, without walking the others: a file that repeats one record
-    // (equal ids) loads and tears down in linear time.
-    std::unordered_map<uint64_t, std::map<uint64_t, Record>> table;
-    std::unordered_map<const Linkable<T>*, Place> byHolder;
+    // Takes the holder's record out of the id's records; false when it holds none there.
+    bool Erase(uint64_t recordId, const Linkable<T>* holder) {
+        auto found = newest.find(recordId);
+        if (found == newest.end()) {
+            return false;
+        }
+        auto group = older.find(recordId);
+        if (static_cast<const Linkable<T>*>(found->second.object) == holder) {
+            if (group == older.end()) {
+                newest.erase(found);
+                return true;
+            }
+            // The newest of the older records of the id takes its place.
+            auto last = std::prev(group->second.end());
+            found->second = last->second;
+            olderOrder.erase(static_cast<const Linkable<T>*>(last->second.object));
+            group->second.erase(last);
+        } else {
+            auto own = olderOrder.find(holder);
+            if (own == olderOrder.end() || group == older.end()) {
+                return false;
+            }
+            auto record = group->second.find(own->second);
+            if (record == group->second.end() ||
+                static_cast<const Linkable<T>*>(record->second.object) != holder) {
+                return false;
+            }
+            group->second.erase(record);
+            olderOrder.erase(own);
+        }
+        if (group->second.empty()) {
+            older.erase(group);
+        }
+        return true;
+    }
+
+    // LinkableTable: one record per id, hashed by id. Ids held by more than one object (a file loaded
+    // twice without new ids) keep their older records apart, ordered by registration, so that the
+    // newest is found and any one removed without walking the others: a file that repeats one record
+    // loads and tears down in linear time, and the common single record costs one small entry.
+    std::unordered_map<uint64_t, Record> newest;
+    std::unordered_map<uint64_t, std::map<uint64_t, Record>> older;
+    std::unordered_map<const Linkable<T>*, uint64_t> olderOrder;  // each older record's order
+    int count = 0;
     uint64_t registered = 0;
     uint64_t changes = 0;
     std::vector<std::unique_ptr<NullRecord>> waiting;  // NullTable

@@ -9,13 +9,15 @@
 namespace Tovra {
 namespace Component {
 
-MessageReceiver::MessageReceiver() : processing(false), destroyedFlag(nullptr) {}
+MessageReceiver::MessageReceiver() {}
 
 MessageReceiver::~MessageReceiver() {
-    if (destroyedFlag != nullptr) {
-        *destroyedFlag = true;
+    if (mailbox) {
+        if (mailbox->destroyedFlag != nullptr) {
+            *mailbox->destroyedFlag = true;
+        }
+        mailbox->queue.clear();
     }
-    queue.clear();
     MessageDelivery::Instance().Leave(this);
 }
 
@@ -25,7 +27,10 @@ int32_t MessageReceiver::OnMessage(const char*, const uint8_t*, int32_t) {
 
 int MessageReceiver::GetQueuedCount() const {
     int count = 0;
-    for (const std::unique_ptr<MessageData>& message : queue) {
+    if (!mailbox) {
+        return 0;
+    }
+    for (const std::unique_ptr<MessageData>& message : mailbox->queue) {
         if (!message->removed) {
             ++count;
         }
@@ -34,10 +39,17 @@ int MessageReceiver::GetQueuedCount() const {
 }
 
 void MessageReceiver::Enqueue(std::unique_ptr<MessageData> message) {
-    queue.push_back(std::move(message));
+    if (!mailbox) {
+        mailbox.reset(new Mailbox);
+    }
+    mailbox->queue.push_back(std::move(message));
 }
 
 void MessageReceiver::PurgeRemoved() {
+    if (!mailbox) {
+        return;
+    }
+    std::vector<std::unique_ptr<MessageData>>& queue = mailbox->queue;
     queue.erase(std::remove_if(queue.begin(), queue.end(),
                                [](const std::unique_ptr<MessageData>& message) { return message->removed; }),
                 queue.end());
@@ -46,25 +58,34 @@ void MessageReceiver::PurgeRemoved() {
 bool MessageReceiver::CancelMessages(const char* name) {
     const char* text = name != nullptr ? name : "";
     bool found = false;
-    for (std::unique_ptr<MessageData>& message : queue) {
+    if (!mailbox) {
+        return false;
+    }
+    for (std::unique_ptr<MessageData>& message : mailbox->queue) {
         if (!message->removed && std::strcmp(message->name.GetText(), text) == 0) {
             message->removed = true;
             found = true;
         }
     }
     // While the queue is being served the messages are only marked; the pass drops them at its end.
-    if (found && !processing) {
+    if (found && !mailbox->processing) {
         PurgeRemoved();
     }
     return found;
 }
 
 bool MessageReceiver::ProcessQueue(double now) {
-    const bool outerProcessing = processing;
-    bool* const outerFlag = destroyedFlag;
+    if (!mailbox) {
+        return true;  // never had a message
+    }
+    // The mailbox lives as long as the receiver: it is touched only while this one is not destroyed.
+    Mailbox& box = *mailbox;
+    std::vector<std::unique_ptr<MessageData>>& queue = box.queue;
+    const bool outerProcessing = box.processing;
+    bool* const outerFlag = box.destroyedFlag;
     bool destroyed = false;
-    processing = true;
-    destroyedFlag = &destroyed;
+    box.processing = true;
+    box.destroyedFlag = &destroyed;
 
     bool completed = true;
     size_t index = 0;
@@ -107,9 +128,9 @@ bool MessageReceiver::ProcessQueue(double now) {
         ++index;
     }
 
-    processing = outerProcessing;
-    destroyedFlag = outerFlag;
-    if (!processing) {
+    box.processing = outerProcessing;
+    box.destroyedFlag = outerFlag;
+    if (!box.processing) {
         PurgeRemoved();
     }
     return completed;

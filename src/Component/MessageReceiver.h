@@ -34,9 +34,13 @@ private:
     void Enqueue(std::unique_ptr<MessageData> message);
     void PurgeRemoved();
 
-    std::vector<std::unique_ptr<MessageData>> queue;  // posting order
-    bool processing;
-    bool* destroyedFlag;  // set while a pass runs, so that a handler may destroy this receiver
+    // Made by the first message: most components never get one.
+    struct Mailbox {
+        std::vector<std::unique_ptr<MessageData>> queue;  // posting order
+        bool processing = false;
+        bool* destroyedFlag = nullptr;  // set while a pass runs, so that a handler may destroy this receiver
+    };
+    std::unique_ptr<Mailbox> mailbox;
 };
 
 }  // namespace Component

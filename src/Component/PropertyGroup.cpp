@@ -82,7 +82,7 @@ void PropertyGroup::AddDeclaredProperties() {
     for (int i = 0; i < count; ++i) {
         const PropertyDeclaration& entry = list[i];
         added.push_back(
-            new Property(entry.name, "", "", entry.value, entry.attributeFlag, 0, entry.description));
+            new Property(entry.name, entry.hint, "", entry.value, entry.attributeFlag, 0, entry.description));
     }
     added.insert(added.end(), properties.begin(), properties.end());
     properties.swap(added);

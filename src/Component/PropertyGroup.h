@@ -18,13 +18,14 @@ class PropertyDefault;
 class TypeBase;
 class TypeValueAnimator;
 
-// One value of a group's fixed list: a property of that name (key 0, no hint or unit) is made for it
-// when the group's properties are first asked for.
+// One value of a group's fixed list: a property of that name (key 0, no unit) is made for it when the
+// group's properties are first asked for.
 struct PropertyDeclaration {
     const char* name;
     TypeBase* value;
     uint8_t attributeFlag;
     const char* description;
+    const char* hint = "";
 };
 
 // A named set of properties of a component. Saving leaves out values equal to the class default.

@@ -33,7 +33,7 @@ TypeBase* CreateNothing() {
 }
 }  // namespace
 
-TypeBase::TypeBase() : enumerator(nullptr), typeId(-1), textValue(false) {
+TypeBase::TypeBase() : typeId(-1), textValue(false) {
     RegisterType(-1, &CreateNothing, baseRegistered);
 }
 
@@ -43,11 +43,11 @@ TypeBase::~TypeBase() {
 
 int TypeBase::RemoveAllAnimationTargets() {
     // Deleting a target ends its animation and takes it out of its animator.
-    if (!animationTargets) {
+    if (!rare) {
         return 0;
     }
     std::vector<TypeValueAnimatorInterface*> targets;
-    targets.swap(*animationTargets);
+    targets.swap(rare->animationTargets);
     for (TypeValueAnimatorInterface* target : targets) {
         delete target;
     }
@@ -115,7 +115,20 @@ int TypeBase::GetValueSize() const {
 }
 
 TypeEnumerator* TypeBase::GetEnumerator() const {
-    return enumerator;
+    return OwnEnumerator();
+}
+
+TypeBase::RareParts& TypeBase::Rare() {
+    if (!rare) {
+        rare.reset(new RareParts);
+    }
+    return *rare;
+}
+
+void TypeBase::SetOwnEnumerator(TypeEnumerator* table) {
+    if (table != nullptr || rare) {
+        Rare().enumerator = table;
+    }
 }
 
 void TypeBase::SetFromAnimation(const float[4], int) {}
@@ -198,21 +211,19 @@ void TypeBase::EnumeratorText(int value, BasicType::String& out) const {
 }
 
 void TypeBase::AddAnimationTarget(TypeValueAnimatorInterface* target) {
-    if (!animationTargets) {
-        animationTargets.reset(new std::vector<TypeValueAnimatorInterface*>);
-    }
-    animationTargets->push_back(target);
+    Rare().animationTargets.push_back(target);
 }
 
 bool TypeBase::RemoveAnimationTarget(TypeValueAnimatorInterface* target) {
-    if (!animationTargets) {
+    if (!rare) {
         return false;
     }
-    auto it = std::find(animationTargets->begin(), animationTargets->end(), target);
-    if (it == animationTargets->end()) {
+    std::vector<TypeValueAnimatorInterface*>& targets = rare->animationTargets;
+    auto it = std::find(targets.begin(), targets.end(), target);
+    if (it == targets.end()) {
         return false;
     }
-    animationTargets->erase(it);
+    targets.erase(it);
     delete target;
     return true;
 }

@@ -61,11 +61,12 @@ public:
     bool RemoveAnimationTarget(TypeValueAnimatorInterface* target);
     // Deletes every target of this value, which ends their animations; how many there were.
     int RemoveAllAnimationTargets();
-    int GetAnimationTargetCount() const {
-        return animationTargets ? static_cast<int>(animationTargets->size()) : 0;
-    }
+    int GetAnimationTargetCount() const { return rare ? static_cast<int>(rare->animationTargets.size()) : 0; }
 
-    TypeEnumerator* enumerator;  // never owned; replaces the class's own table when set
+    // A table of this value's own that replaces the class's table; never owned; null when none is set.
+    TypeEnumerator* OwnEnumerator() const { return rare ? rare->enumerator : nullptr; }
+    void SetOwnEnumerator(TypeEnumerator* table);
+
     TypeChangedList changed;
 
 protected:
@@ -73,8 +74,16 @@ protected:
     // registers on the first construction of one of its objects.
     void RegisterType(int ownTypeId, TypeFactory factory, bool& registered);
 
-    // Made by the first animation: most values are never animated.
-    std::unique_ptr<std::vector<TypeValueAnimatorInterface*>> animationTargets;
+private:
+    // What few values have: an own enumerator table and running animations. Made on first use, so
+    // that every value of every node stays small.
+    struct RareParts {
+        TypeEnumerator* enumerator = nullptr;
+        std::vector<TypeValueAnimatorInterface*> animationTargets;
+    };
+    RareParts& Rare();
+
+    std::unique_ptr<RareParts> rare;
 
 public:
     // Last and 16 bits wide (every id is small), so that a small value of a derived class (a bool,

@@ -30,7 +30,7 @@ TypeEnumerator* TypeBool::SharedEnumerator() {
 }
 
 TypeEnumerator* TypeBool::GetEnumerator() const {
-    return enumerator != nullptr ? enumerator : SharedEnumerator();
+    return OwnEnumerator() != nullptr ? OwnEnumerator() : SharedEnumerator();
 }
 
 void TypeBool::ToString(BasicType::String& out) {

@@ -15,11 +15,35 @@ bool TypeChangedAlwaysTrue(void*, TypeBase*) {
 
 }  // namespace
 
-TypeChangedList::Block* TypeChangedList::NewBlock(int capacity) {
+TypeChangedList::Block* TypeChangedList::NewBlock(int capacity, const Block* old) {
     static_assert(sizeof(Block) % alignof(Entry) == 0, "the entries follow the header aligned");
     const size_t bytes = sizeof(Block) + sizeof(Entry) * static_cast<size_t>(capacity);
-    // Every node value has observers: during a scene load their blocks sit beside the node.
-    return static_cast<Block*>(Memory::AllocateNode(bytes));
+    // Many node values have observers: during a scene load their blocks sit beside the node.
+    Block* block = static_cast<Block*>(Memory::AllocateNode(bytes));
+    block->capacity = capacity;
+    block->count = old != nullptr ? old->count : 0;
+    block->missedCount = old != nullptr ? old->missedCount : 0;
+    block->enabled = old != nullptr ? old->enabled : true;
+    if (old != nullptr && old->count > 0) {
+        std::memcpy(block->Entries(), const_cast<Block*>(old)->Entries(), sizeof(Entry) * old->count);
+    }
+    return block;
+}
+
+void TypeChangedList::SetEnabled(bool on) {
+    if (block == nullptr) {
+        if (on) {
+            return;
+        }
+        block = NewBlock(0, nullptr);
+    }
+    block->enabled = on;
+}
+
+void TypeChangedList::ClearMissedCount() {
+    if (block != nullptr) {
+        block->missedCount = 0;
+    }
 }
 
 TypeChangedList::~TypeChangedList() {
@@ -28,15 +52,9 @@ TypeChangedList::~TypeChangedList() {
 
 void TypeChangedList::Add(void* context, Function function) {
     if (block == nullptr || block->count == block->capacity) {
-        const int capacity = block == nullptr ? 2 : block->capacity * 2;
-        Block* grown = NewBlock(capacity);
-        grown->count = 0;
-        if (block != nullptr) {
-            std::memcpy(grown->Entries(), block->Entries(), sizeof(Entry) * block->count);
-            grown->count = block->count;
-            Memory::ReleaseNode(block);
-        }
-        grown->capacity = capacity;
+        const int capacity = block == nullptr || block->capacity == 0 ? 2 : block->capacity * 2;
+        Block* grown = NewBlock(capacity, block);
+        Memory::ReleaseNode(block);
         block = grown;
     }
     block->Entries()[block->count++] = Entry{context, function};
@@ -59,8 +77,8 @@ bool TypeChangedList::Remove(void* context) {
 }
 
 bool TypeChangedList::Invoke(TypeBase* value) {
-    if (!enabled) {
-        ++missedCount;
+    if (!IsEnabled()) {
+        ++block->missedCount;
         return false;
     }
     const int n = GetCount();
@@ -71,7 +89,7 @@ bool TypeChangedList::Invoke(TypeBase* value) {
         const Entry entry = block->Entries()[i];
         result = entry.function(entry.context, value);
     }
-    missedCount = 0;
+    ClearMissedCount();
     return result;
 }
 

@@ -6,8 +6,8 @@ namespace Component {
 class TypeBase;
 
 // The change observers of one value (context, function), called in order until one returns false;
-// invocations while disabled are counted in missedCount. Most values never get an observer: the list
-// is one pointer until the first is added, and its entries then share one block.
+// invocations while disabled are counted. Most values never get an observer and are never disabled:
+// the list is one pointer until then, and its entries and switch then share one block.
 class TypeChangedList {
 public:
     using Function = bool (*)(void* context, TypeBase* value);
@@ -23,8 +23,11 @@ public:
     bool Invoke(TypeBase* value);
     int GetCount() const;
 
-    bool enabled = true;
-    int missedCount = 0;
+    // While disabled, Invoke calls nobody and counts the call; an enabled Invoke resets the count.
+    void SetEnabled(bool on);
+    bool IsEnabled() const { return block == nullptr || block->enabled; }
+    int GetMissedCount() const { return block != nullptr ? block->missedCount : 0; }
+    void ClearMissedCount();
 
 private:
     struct Entry {
@@ -35,9 +38,12 @@ private:
     struct Block {
         int count;
         int capacity;
+        int missedCount;
+        bool enabled;
         Entry* Entries() { return reinterpret_cast<Entry*>(this + 1); }
     };
-    static Block* NewBlock(int capacity);
+    // A block with room for capacity entries that carries over the old block's entries and switch.
+    static Block* NewBlock(int capacity, const Block* old);
 
     Block* block = nullptr;
 };

@@ -62,7 +62,7 @@ public:
         TypeComponent* copy = new TypeComponent(typeId);
         copy->id = id;
         copy->classFilter = classFilter;
-        copy->enumerator = enumerator;
+        copy->SetOwnEnumerator(OwnEnumerator());
         return copy;
     }
 

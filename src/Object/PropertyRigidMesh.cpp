@@ -7,10 +7,10 @@
 #include "Resource/VerticesFormatted.h"
 #include "foundation/InternString.h"
 
+#include <iterator>
+
 namespace Tovra {
 namespace Scene {
-
-using Component::Property;
 
 namespace {
 Component::PropertyDefault rigidMeshDefaults;
@@ -22,8 +22,6 @@ PropertyRigidMesh::PropertyRigidMesh() {
     key = -1;
     material.fileFilter = kAllFiles;
     mesh.fileFilter = kAllFiles;
-    AddProperty(new Property("Material", "", "", &material, 0, 0, "Material 경로"));
-    AddProperty(new Property("Mesh", "", "", &mesh, 0, 0, "Mesh 경로"));
     if (rigidMeshDefaults.IsEmpty())
         BuildDefaults(rigidMeshDefaults);
     defaults = &rigidMeshDefaults;
@@ -32,6 +30,14 @@ PropertyRigidMesh::PropertyRigidMesh() {
 }
 
 PropertyRigidMesh::~PropertyRigidMesh() {}
+
+int PropertyRigidMesh::DeclareValues(Component::PropertyDeclaration* out) {
+    const Component::PropertyDeclaration list[] = {
+        {"Material", &material, 0, "Material 경로"},
+        {"Mesh", &mesh, 0, "Mesh 경로"},
+    };
+    return CopyDeclarations(list, static_cast<int>(std::size(list)), out);
+}
 
 bool PropertyRigidMesh::Apply() {
     if (material.value.GetRelative().GetLength() > 0)

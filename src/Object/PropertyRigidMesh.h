@@ -26,6 +26,9 @@ public:
     Geometry::BoundingBox localBox;
     RigidMesh* rigidMesh = nullptr;  // the mesh that holds the group
 
+protected:
+    int DeclareValues(Component::PropertyDeclaration* out) override;
+
 private:
     static bool OnPathChanged(void* context, Component::TypeBase* value);
 };

@@ -4,12 +4,13 @@
 #include "Component/PropertyDefault.h"
 #include "foundation/InternString.h"
 
+#include <iterator>
+
 namespace Tovra {
 namespace Scene {
 
 using BasicType::InternString;
 using BasicType::String;
-using Component::Property;
 
 namespace {
 Component::PropertyDefault cubeDefaults;
@@ -23,13 +24,19 @@ PropertyCube::PropertyCube() {
     width.value = 1.0f;
     height.value = 1.0f;
     depth.value = 1.0f;
-    AddProperty(new Property("Width", "Size", "", &width, 0, 0, "너비"));
-    AddProperty(new Property("Height", "Size", "", &height, 0, 0, "높이"));
-    AddProperty(new Property("Depth", "Size", "", &depth, 0, 0, "깊이"));
-    AddProperty(new Property("Name", "", "", &label, 0, 0, ""));
     if (cubeDefaults.IsEmpty())
         BuildDefaults(cubeDefaults);
     defaults = &cubeDefaults;
+}
+
+int PropertyCube::DeclareValues(Component::PropertyDeclaration* out) {
+    const Component::PropertyDeclaration list[] = {
+        {"Width", &width, 0, "너비", "Size"},
+        {"Height", &height, 0, "높이", "Size"},
+        {"Depth", &depth, 0, "깊이", "Size"},
+        {"Name", &label, 0, ""},
+    };
+    return CopyDeclarations(list, static_cast<int>(std::size(list)), out);
 }
 
 String PropertyCube::BuildMeshKey() const {
@@ -43,11 +50,17 @@ PropertyCylinder::PropertyCylinder() {
     key = -1;
     height.value = 2.0f;
     radius.value = 1.0f;
-    AddProperty(new Property("Height", "", "", &height, 0, 0, "높이"));
-    AddProperty(new Property("Radius", "Size", "", &radius, 0, 0, "반지름"));
     if (cylinderDefaults.IsEmpty())
         BuildDefaults(cylinderDefaults);
     defaults = &cylinderDefaults;
+}
+
+int PropertyCylinder::DeclareValues(Component::PropertyDeclaration* out) {
+    const Component::PropertyDeclaration list[] = {
+        {"Height", &height, 0, "높이"},
+        {"Radius", &radius, 0, "반지름", "Size"},
+    };
+    return CopyDeclarations(list, static_cast<int>(std::size(list)), out);
 }
 
 String PropertyCylinder::BuildMeshKey() const {
@@ -65,16 +78,21 @@ PropertySphere::PropertySphere() {
     radius.value = 1.0f;
     longitudinalCut.value = 40;
     latitudinalCut.value = 30;
-    AddProperty(new Property("UseIcosahedron", "", "", &useIcosahedron, 0, 0, "20면체 사용 여부"));
-    AddProperty(new Property("UseRect", "", "", &useRect, 0, 0, "사각형 사용 여부"));
-    AddProperty(new Property("IcosahedronInteration", "Iteration", "", &icosahedronIteration, 0, 0,
-                             "IcosahedronInteration"));
-    AddProperty(new Property("Radius", "Size", "", &radius, 0, 0, "반지름"));
-    AddProperty(new Property("LongitutionalCut", "Slice", "", &longitudinalCut, 0, 0, "원통 면을 세로 자름"));
-    AddProperty(new Property("LatitutionalCut", "Slice", "", &latitudinalCut, 0, 0, "LatitutionalCut"));
     if (sphereDefaults.IsEmpty())
         BuildDefaults(sphereDefaults);
     defaults = &sphereDefaults;
+}
+
+int PropertySphere::DeclareValues(Component::PropertyDeclaration* out) {
+    const Component::PropertyDeclaration list[] = {
+        {"UseIcosahedron", &useIcosahedron, 0, "20면체 사용 여부"},
+        {"UseRect", &useRect, 0, "사각형 사용 여부"},
+        {"IcosahedronInteration", &icosahedronIteration, 0, "IcosahedronInteration", "Iteration"},
+        {"Radius", &radius, 0, "반지름", "Size"},
+        {"LongitutionalCut", &longitudinalCut, 0, "원통 면을 세로 자름", "Slice"},
+        {"LatitutionalCut", &latitudinalCut, 0, "LatitutionalCut", "Slice"},
+    };
+    return CopyDeclarations(list, static_cast<int>(std::size(list)), out);
 }
 
 String PropertySphere::BuildMeshKey() const {

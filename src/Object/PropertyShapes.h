@@ -21,6 +21,9 @@ public:
     Component::TypeFloat height;
     Component::TypeFloat depth;
     Component::TypeWideString label;  // the property "Name": plain data
+
+protected:
+    int DeclareValues(Component::PropertyDeclaration* out) override;
 };
 
 class PropertyCylinder : public Component::PropertyGroup {
@@ -31,6 +34,9 @@ public:
 
     Component::TypeFloat height;
     Component::TypeFloat radius;
+
+protected:
+    int DeclareValues(Component::PropertyDeclaration* out) override;
 };
 
 class PropertySphere : public Component::PropertyGroup {
@@ -45,6 +51,9 @@ public:
     Component::TypeFloat radius;
     Component::TypeInt longitudinalCut;
     Component::TypeInt latitudinalCut;
+
+protected:
+    int DeclareValues(Component::PropertyDeclaration* out) override;
 };
 
 }  // namespace Scene

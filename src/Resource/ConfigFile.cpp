@@ -48,10 +48,10 @@ bool ConfigFile::Load(FileIO::Archive& ar) {
         return true;
     // Values read from the file take effect without their change lists: loading
     // never reloads the shaders.
-    config.renderPBR.changed.enabled = false;
+    config.renderPBR.changed.SetEnabled(false);
     const bool loaded = ComponentArchivable::Load(ar);
-    config.renderPBR.changed.enabled = true;
-    config.renderPBR.changed.missedCount = 0;
+    config.renderPBR.changed.SetEnabled(true);
+    config.renderPBR.changed.ClearMissedCount();
     return loaded;
 }
 

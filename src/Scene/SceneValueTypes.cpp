@@ -45,14 +45,14 @@ TypeBase* TypeFogType::Create() {
 TypeBase* TypeFogType::Clone() const {
     TypeFogType* copy = new TypeFogType;
     copy->value = value;
-    copy->enumerator = enumerator;
+    copy->SetOwnEnumerator(OwnEnumerator());
     return copy;
 }
 
 TypeEnumerator* TypeFogType::GetEnumerator() const {
     static TypeEnumerator table;
     static const EnumEntry entries[] = {{"None", 0}, {"Linear", 1}, {"Exp", 2}, {"Exp2", 3}};
-    return enumerator != nullptr ? enumerator : BuildOnce(table, entries);
+    return OwnEnumerator() != nullptr ? OwnEnumerator() : BuildOnce(table, entries);
 }
 
 TypeLightType::TypeLightType() {
@@ -67,14 +67,14 @@ TypeBase* TypeLightType::Create() {
 TypeBase* TypeLightType::Clone() const {
     TypeLightType* copy = new TypeLightType;
     copy->value = value;
-    copy->enumerator = enumerator;
+    copy->SetOwnEnumerator(OwnEnumerator());
     return copy;
 }
 
 TypeEnumerator* TypeLightType::GetEnumerator() const {
     static TypeEnumerator table;
     static const EnumEntry entries[] = {{"Directional", 1}, {"Point", 2}, {"Spot", 3}};
-    return enumerator != nullptr ? enumerator : BuildOnce(table, entries);
+    return OwnEnumerator() != nullptr ? OwnEnumerator() : BuildOnce(table, entries);
 }
 
 TypeLightRange::TypeLightRange() {
@@ -89,14 +89,14 @@ TypeBase* TypeLightRange::Create() {
 TypeBase* TypeLightRange::Clone() const {
     TypeLightRange* copy = new TypeLightRange;
     copy->value = value;
-    copy->enumerator = enumerator;
+    copy->SetOwnEnumerator(OwnEnumerator());
     return copy;
 }
 
 TypeEnumerator* TypeLightRange::GetEnumerator() const {
     static TypeEnumerator table;
     static const EnumEntry entries[] = {{"Local", 1}, {"Global", 2}};
-    return enumerator != nullptr ? enumerator : BuildOnce(table, entries);
+    return OwnEnumerator() != nullptr ? OwnEnumerator() : BuildOnce(table, entries);
 }
 
 TypeLightFallOff::TypeLightFallOff() {
@@ -111,14 +111,14 @@ TypeBase* TypeLightFallOff::Create() {
 TypeBase* TypeLightFallOff::Clone() const {
     TypeLightFallOff* copy = new TypeLightFallOff;
     copy->value = value;
-    copy->enumerator = enumerator;
+    copy->SetOwnEnumerator(OwnEnumerator());
     return copy;
 }
 
 TypeEnumerator* TypeLightFallOff::GetEnumerator() const {
     static TypeEnumerator table;
     static const EnumEntry entries[] = {{"Quatratic", 0}, {"Exponential", 1}, {"Linear", 2}};
-    return enumerator != nullptr ? enumerator : BuildOnce(table, entries);
+    return OwnEnumerator() != nullptr ? OwnEnumerator() : BuildOnce(table, entries);
 }
 
 TypeBackgroundType::TypeBackgroundType() {
@@ -133,14 +133,14 @@ TypeBase* TypeBackgroundType::Create() {
 TypeBase* TypeBackgroundType::Clone() const {
     TypeBackgroundType* copy = new TypeBackgroundType;
     copy->value = value;
-    copy->enumerator = enumerator;
+    copy->SetOwnEnumerator(OwnEnumerator());
     return copy;
 }
 
 TypeEnumerator* TypeBackgroundType::GetEnumerator() const {
     static TypeEnumerator table;
     static const EnumEntry entries[] = {{"None", 0}, {"Wall", 1}, {"Sky", 2}, {"BackColor", 4}};
-    return enumerator != nullptr ? enumerator : BuildOnce(table, entries);
+    return OwnEnumerator() != nullptr ? OwnEnumerator() : BuildOnce(table, entries);
 }
 
 }  // namespace Scene

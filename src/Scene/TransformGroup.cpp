@@ -46,8 +46,6 @@ TransformGroup::TransformGroup() : billboardMember(this), extraEnabled(false), s
     propertyGroups.Add(&transform);
     worldMatrix.SetIdentity();
     inverseWorldMatrix.SetIdentity();
-    parentMatrix.SetIdentity();
-    effectiveLocalMatrix.SetIdentity();
     // After the ones the property group registered itself, so these run second.
     transform.scale.changed.Add(this, &TransformObserver);
     transform.position.changed.Add(this, &TransformObserver);
@@ -180,15 +178,31 @@ bool TransformGroup::UpdateWorldMatrix() {
     } else {
         world = local;
     }
-    parentMatrix = parentWorld;
     worldMatrix = world;
-    Matrix effective;
-    world.Multiply(effective, parentWorld.Inverse());
-    effectiveLocalMatrix = effective;
     inverseWorldMatrix = world.Inverse();
     OnWorldMatrixUpdated();
     UpdateChildWorldMatrices(owner);
     return false;
+}
+
+Matrix TransformGroup::GetParentMatrix() const {
+    Matrix parentWorld;
+    if (TransformGroup* parent = GetParentTransformGroup()) {
+        parentWorld = parent->worldMatrix;
+        if (transform.billboardActive) {
+            Vector3 tP, sP;
+            Quaternion qP;
+            parentWorld.Decompose(tP, qP, sP);
+            parentWorld.FromScaleRotationTranslation(sP, Quaternion(), tP);
+        }
+    }
+    return parentWorld;
+}
+
+Matrix TransformGroup::GetEffectiveLocalMatrix() const {
+    Matrix effective;
+    worldMatrix.Multiply(effective, GetParentMatrix().Inverse());
+    return effective;
 }
 
 void TransformGroup::UpdateChildWorldMatrices(Container* container) {

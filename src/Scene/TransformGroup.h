@@ -101,6 +101,11 @@ public:
                                                                const Math3D::Vector3& start,
                                                                const Math3D::Vector3& end, float* distance);
 
+    // The parent's world matrix as the world matrix is made from it (without its turn for a billboard),
+    // and the world matrix relative to that; computed when asked, from the matrices now in force.
+    Math3D::Matrix GetParentMatrix() const;
+    Math3D::Matrix GetEffectiveLocalMatrix() const;
+
     // Summed boxes of the shown and enabled subtree; run on the root group before culling.
     void UpdateSumBox();
     // UpdateSumBox when anything the boxes are made of changed since the last call (or it never
@@ -115,8 +120,6 @@ public:
     Geometry::BoundingBox sumBox;
     Math3D::Matrix worldMatrix;
     Math3D::Matrix inverseWorldMatrix;
-    Math3D::Matrix parentMatrix;
-    Math3D::Matrix effectiveLocalMatrix;
     bool extraEnabled;
     // Applied after the local matrix (the gizmo models follow their owner with it); made on first
     // write, the identity until then.

@@ -43,7 +43,7 @@ TypeBase* TypeDrawSort::Clone() const {
 }
 
 TypeEnumerator* TypeDrawSort::GetEnumerator() const {
-    return enumerator != nullptr ? enumerator : SharedEnumerator();
+    return OwnEnumerator() != nullptr ? OwnEnumerator() : SharedEnumerator();
 }
 
 TypeCullType::TypeCullType() {
@@ -71,7 +71,7 @@ TypeBase* TypeCullType::Clone() const {
 }
 
 TypeEnumerator* TypeCullType::GetEnumerator() const {
-    return enumerator != nullptr ? enumerator : SharedEnumerator();
+    return OwnEnumerator() != nullptr ? OwnEnumerator() : SharedEnumerator();
 }
 
 TypeBillboardType::TypeBillboardType() {
@@ -102,7 +102,7 @@ TypeBase* TypeBillboardType::Clone() const {
 }
 
 TypeEnumerator* TypeBillboardType::GetEnumerator() const {
-    return enumerator != nullptr ? enumerator : SharedEnumerator();
+    return OwnEnumerator() != nullptr ? OwnEnumerator() : SharedEnumerator();
 }
 
 }  // namespace Scene

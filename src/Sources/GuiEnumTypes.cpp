@@ -26,24 +26,24 @@ void FillEnumerator(Component::TypeEnumerator& table, const GuiEnumItem (&items)
 
 // Each type: its registration flag (cleared by the first construction's registration), factory,
 // shared enumerator and enumerator choice.
-#define VL_GUI_ENUM_TYPE(Name, id, ...)                                 \
-    namespace {                                                         \
-    bool Name##Registered = false;                                      \
-    }                                                                   \
-    Name::Name() {                                                      \
-        RegisterType(kTypeId, &Name::Create, Name##Registered);         \
-    }                                                                   \
-    Component::TypeBase* Name::Create() {                               \
-        return new Name;                                                \
-    }                                                                   \
-    Component::TypeEnumerator* Name::SharedEnumerator() {               \
-        static Component::TypeEnumerator table;                         \
-        static const GuiEnumItem items[] = {__VA_ARGS__};               \
-        FillEnumerator(table, items);                                   \
-        return &table;                                                  \
-    }                                                                   \
-    Component::TypeEnumerator* Name::GetEnumerator() const {            \
-        return enumerator != nullptr ? enumerator : SharedEnumerator(); \
+#define VL_GUI_ENUM_TYPE(Name, id, ...)                                           \
+    namespace {                                                                   \
+    bool Name##Registered = false;                                                \
+    }                                                                             \
+    Name::Name() {                                                                \
+        RegisterType(kTypeId, &Name::Create, Name##Registered);                   \
+    }                                                                             \
+    Component::TypeBase* Name::Create() {                                         \
+        return new Name;                                                          \
+    }                                                                             \
+    Component::TypeEnumerator* Name::SharedEnumerator() {                         \
+        static Component::TypeEnumerator table;                                   \
+        static const GuiEnumItem items[] = {__VA_ARGS__};                         \
+        FillEnumerator(table, items);                                             \
+        return &table;                                                            \
+    }                                                                             \
+    Component::TypeEnumerator* Name::GetEnumerator() const {                      \
+        return OwnEnumerator() != nullptr ? OwnEnumerator() : SharedEnumerator(); \
     }
 #include "Sources/GuiEnumTypeList.inc"
 #undef VL_GUI_ENUM_TYPE

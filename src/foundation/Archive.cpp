@@ -26,7 +26,9 @@ const int32_t kCheckedText = 65536;
 
 Archive::Archive(FileBase* f) : file(f) {}
 
-Archive::~Archive() {}
+Archive::~Archive() {
+    ReleaseOwnPaths(ownPaths);
+}
 
 void Archive::Close() {
     if (file) {
@@ -304,12 +306,11 @@ Path Archive::GetPath() const {
     return file ? file->GetPath() : Path();
 }
 
-const std::shared_ptr<const OwnPaths>& Archive::GetOwnPaths() {
+HeldOwnPaths* Archive::GetOwnPaths() {
     if (!ownPaths) {
-        std::shared_ptr<OwnPaths> made = std::make_shared<OwnPaths>();
-        made->path = GetPath();
-        made->folder = made->path.GetFolder();
-        ownPaths = std::move(made);
+        ownPaths = new HeldOwnPaths;
+        ownPaths->paths.path = GetPath();
+        ownPaths->paths.folder = ownPaths->paths.path.GetFolder();
     }
     return ownPaths;
 }

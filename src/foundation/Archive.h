@@ -16,7 +16,7 @@ namespace FileIO {
 
 class FileBase;
 class Path;
-struct OwnPaths;
+struct HeldOwnPaths;
 
 // A text read for a look-up (class, group and value names): short texts stay in the buffer, so that
 // reading one allocates nothing.
@@ -36,6 +36,8 @@ private:
 class Archive {
 public:
     explicit Archive(FileBase* file);
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
     virtual ~Archive();
     virtual void Close();
     virtual int32_t Read(void* buffer, int32_t count);
@@ -93,7 +95,8 @@ public:
 
     Path GetPath() const;
     // The file's path and folder, made once per archive and shared by every object it loads or saves.
-    const std::shared_ptr<const OwnPaths>& GetOwnPaths();
+    // Not held for the caller: HoldOwnPaths to keep them.
+    HeldOwnPaths* GetOwnPaths();
     FileBase* GetFile() const { return file; }
     const BasicType::String& GetErrorText() const { return errorText; }
     int64_t GetByteCount() const { return byteCount; }
@@ -113,7 +116,7 @@ private:
     int64_t idOffset = 0;
     int64_t remaining = 0;  // the file's end, counted in byteCount's units
     bool remainingKnown = false;
-    std::shared_ptr<const OwnPaths> ownPaths;
+    HeldOwnPaths* ownPaths = nullptr;
 };
 
 }  // namespace FileIO

@@ -31,24 +31,32 @@ private:
 
 ArchiveTarget::ArchiveTarget() {}
 
-ArchiveTarget::~ArchiveTarget() {}
+ArchiveTarget::~ArchiveTarget() {
+    ReleaseOwnPaths(heldPaths);
+}
 
 bool ArchiveTarget::Serialize(Archive& archive) {
-    const std::shared_ptr<const OwnPaths>& shared = archive.GetOwnPaths();
-    if (ownPaths) {
-        *ownPaths = *shared;
+    HeldOwnPaths* shared = archive.GetOwnPaths();
+    if (heldPaths == shared) {
+        return true;
+    }
+    if (heldPaths != nullptr && heldPaths->holders.load(std::memory_order_acquire) == 1) {
+        heldPaths->paths = shared->paths;  // its own block: references handed out stay valid
     } else {
-        sharedPaths = shared;
+        ReleaseOwnPaths(heldPaths);
+        heldPaths = HoldOwnPaths(shared);
     }
     return true;
 }
 
 const OwnPaths* ArchiveTarget::Paths() const {
-    if (!ownPaths && sharedPaths) {
-        ownPaths.reset(new OwnPaths(*sharedPaths));
-        sharedPaths.reset();
+    if (heldPaths != nullptr && heldPaths->holders.load(std::memory_order_acquire) > 1) {
+        HeldOwnPaths* own = new HeldOwnPaths;
+        own->paths = heldPaths->paths;
+        ReleaseOwnPaths(heldPaths);
+        heldPaths = own;
     }
-    return ownPaths.get();
+    return heldPaths != nullptr ? &heldPaths->paths : nullptr;
 }
 
 const Path& ArchiveTarget::GetOwnPath() const {
@@ -64,11 +72,12 @@ const Path& ArchiveTarget::GetOwnFolder() const {
 }
 
 void ArchiveTarget::SetOwnPath(const Path& path) {
-    if (!ownPaths)
-        ownPaths.reset(new OwnPaths);
-    sharedPaths.reset();
-    ownPaths->path = path;
-    ownPaths->folder = ownPaths->path.GetFolder();
+    if (heldPaths == nullptr || heldPaths->holders.load(std::memory_order_acquire) > 1) {
+        ReleaseOwnPaths(heldPaths);
+        heldPaths = new HeldOwnPaths;
+    }
+    heldPaths->paths.path = path;
+    heldPaths->paths.folder = heldPaths->paths.path.GetFolder();
 }
 
 bool ArchiveTarget::Save(Archive& archive) {

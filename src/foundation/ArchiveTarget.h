@@ -10,11 +10,14 @@ namespace FileIO {
 
 class Archive;
 struct OwnPaths;
+struct HeldOwnPaths;
 
 class ArchiveTarget {
 public:
     ArchiveTarget();
     virtual ~ArchiveTarget();
+    ArchiveTarget(const ArchiveTarget&) = delete;
+    ArchiveTarget& operator=(const ArchiveTarget&) = delete;
 
     virtual bool Save(Archive& archive);
     virtual bool Load(Archive& archive);
@@ -35,11 +38,10 @@ protected:
     // Sets the own path and its folder.
     void SetOwnPath(const Path& path);
 
-    // Made when first set or first asked for, then changed in place: references handed out by
-    // GetOwnPath and GetOwnFolder stay valid for the object's life.
-    mutable std::unique_ptr<OwnPaths> ownPaths;
-    // Until then the archive's record, shared by every object of a load: most objects are never asked.
-    mutable std::shared_ptr<const OwnPaths> sharedPaths;
+    // The archive's record, shared by every object of a load (most objects are never asked), until
+    // the object sets its path or is asked for it: it then holds a block of its own, changed in place,
+    // so that references handed out by GetOwnPath and GetOwnFolder stay valid for the object's life.
+    mutable HeldOwnPaths* heldPaths = nullptr;
 
 private:
     const OwnPaths* Paths() const;

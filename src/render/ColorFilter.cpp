@@ -33,14 +33,14 @@ Component::TypeBase* TypeColorFilter::Create() {
 Component::TypeBase* TypeColorFilter::Clone() const {
     TypeColorFilter* copy = new TypeColorFilter;
     copy->value = value;
-    copy->enumerator = enumerator;
+    copy->SetOwnEnumerator(OwnEnumerator());
     return copy;
 }
 
 Component::TypeEnumerator* TypeColorFilter::GetEnumerator() const {
     static Component::TypeEnumerator table;
-    if (enumerator)
-        return enumerator;
+    if (OwnEnumerator())
+        return OwnEnumerator();
     if (table.GetCount() == 0) {
         // The listing order is not the order of the numbers.
         table.Add(BasicType::InternString("Default"), Default);

@@ -152,6 +152,49 @@ TEST(LinkTest, PlainLoadsKeepDuplicatesAndEachObjectRemovesItsOwnRecord) {
     EXPECT_EQ(Manager::Instance().Find(id), &second);
 }
 
+// Three objects under one id, taken away one at a time in every order, or one of them re-keyed: the
+// newest of those left is found, and each removal takes only its own record.
+TEST(LinkTest, EqualIdsAnswerTheNewestLeftWhicheverGoesFirst) {
+    const int orders[][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    for (const auto& order : orders) {
+        for (bool rekey : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << order[0] << order[1] << order[2] << (rekey ? " re-keyed" : ""));
+            const uint64_t id = TestId(25);
+            const uint64_t elsewhere = TestId(26);
+            const int before = Manager::Instance().GetCount();
+            std::unique_ptr<FakeComponent> objects[3];
+            for (auto& object : objects) {
+                object = std::make_unique<FakeComponent>();
+                ASSERT_TRUE(LoadId(*object, id, 0));
+            }
+            EXPECT_EQ(Manager::Instance().GetCount(), before + 3);
+            bool left[3] = {true, true, true};
+            for (int step = 0; step < 3; ++step) {
+                const int gone = order[step];
+                if (rekey) {
+                    ASSERT_TRUE(Manager::Instance().SetId(objects[gone].get(), elsewhere));
+                    EXPECT_EQ(Manager::Instance().Find(elsewhere), objects[gone].get());
+                }
+                objects[gone].reset();
+                left[gone] = false;
+                EXPECT_EQ(Manager::Instance().GetCount(), before + 2 - step);
+                FakeComponent* newest = nullptr;
+                for (int i = 0; i < 3; ++i) {
+                    if (left[i]) {
+                        newest = objects[i].get();
+                    }
+                }
+                EXPECT_EQ(Manager::Instance().Find(id), newest);
+                EXPECT_EQ(Manager::Instance().Find(elsewhere), nullptr);
+            }
+            // A record is removed once: the id is free again.
+            FakeComponent stranger;
+            EXPECT_FALSE(Manager::Instance().RemoveRecord(id, &stranger));
+        }
+    }
+}
+
 TEST(LinkTest, RekeyingMovesTheObjectsRecord) {
     FakeComponent object;
     object.AssignNewId();

@@ -240,3 +240,24 @@ TEST_F(MessageDeliveryTest, MessagePostedByTheLastOneWaitsForTheNextPass) {
     PassAt(0.0);
     EXPECT_EQ(box.ownLog, (std::vector<std::string>{"only", "again"}));
 }
+
+// The mailbox is made by the first message: a receiver answers as an empty one before it, and again
+// once its messages are delivered or cancelled.
+TEST_F(MessageDeliveryTest, AReceiverAnswersAsAnEmptyOneBeforeItsFirstMessageAndAfterItsLast) {
+    Mailbox box;
+    EXPECT_EQ(box.GetQueuedCount(), 0);
+    EXPECT_FALSE(box.CancelMessages("first"));
+    EXPECT_TRUE(box.ProcessQueue(0.0));
+    EXPECT_TRUE(box.ownLog.empty());
+    Post(&box, "first", 1);
+    Post(&box, "second", 1);
+    EXPECT_EQ(box.GetQueuedCount(), 2);
+    EXPECT_TRUE(box.CancelMessages("first"));
+    EXPECT_EQ(box.GetQueuedCount(), 1);
+    PassAt(0.0);
+    EXPECT_EQ(box.ownLog, std::vector<std::string>{"second"});
+    EXPECT_EQ(box.GetQueuedCount(), 0);
+    EXPECT_FALSE(box.CancelMessages("second"));
+    PassAt(0.0);
+    EXPECT_EQ(box.ownLog.size(), 1u);
+}

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Component/TypeChangedList.h"
+#include "Component/TypeEnumerator.h"
 #include "Component/TypeInt.h"
 
 namespace {
@@ -76,14 +77,14 @@ TEST(TypeChangedListTest, RemoveAndDisableAndCountMissed) {
     EXPECT_TRUE(list.Remove(&a));
     EXPECT_EQ(list.GetCount(), 2);
 
-    list.enabled = false;
+    list.SetEnabled(false);
     EXPECT_FALSE(list.Invoke(nullptr));
     EXPECT_FALSE(list.Invoke(nullptr));
-    EXPECT_EQ(list.missedCount, 2);
+    EXPECT_EQ(list.GetMissedCount(), 2);
     EXPECT_EQ(log, "");
-    list.enabled = true;
+    list.SetEnabled(true);
     EXPECT_TRUE(list.Invoke(nullptr));
-    EXPECT_EQ(list.missedCount, 0);
+    EXPECT_EQ(list.GetMissedCount(), 0);
     EXPECT_EQ(log, "b");
 }
 
@@ -126,4 +127,51 @@ TEST(TypeChangedListTest, ValuesReportThroughTheirOwnList) {
     value.changed.Add(&probe, &ChangedListObserve);
     value.changed.Invoke(&value);
     EXPECT_EQ(log, "v");
+}
+
+// The switch and the missed count live in the block made for the first observer: a list switched off
+// before it has one, or while its entries move to a larger block, stays off and keeps its count.
+TEST(TypeChangedListTest, ASwitchSetBeforeTheFirstObserverOrAcrossGrowthHolds) {
+    for (int observers : {0, 1, 2, 5}) {
+        SCOPED_TRACE(observers);
+        std::string log;
+        TypeChangedList list;
+        EXPECT_TRUE(list.IsEnabled());
+        EXPECT_EQ(list.GetMissedCount(), 0);
+        list.SetEnabled(false);
+        EXPECT_FALSE(list.Invoke(nullptr));
+        std::vector<ChangedListProbe> probes(static_cast<size_t>(observers),
+                                             ChangedListProbe{'x', true, &log, &list, {}});
+        for (ChangedListProbe& probe : probes) {
+            list.Add(&probe, &ChangedListObserve);
+            EXPECT_FALSE(list.IsEnabled());
+        }
+        EXPECT_FALSE(list.Invoke(nullptr));
+        EXPECT_EQ(list.GetMissedCount(), 2);
+        EXPECT_EQ(list.GetCount(), observers);
+        EXPECT_EQ(log, "");
+        list.SetEnabled(true);
+        EXPECT_TRUE(list.Invoke(nullptr));
+        EXPECT_EQ(list.GetMissedCount(), 0);
+        EXPECT_EQ(log, std::string(static_cast<size_t>(observers), 'x'));
+    }
+}
+
+// A value's own enumerator is kept in parts made on first use: absent it the class's table answers, set
+// it wins, cleared the class's table answers again.
+TEST(TypeChangedListTest, AnOwnEnumeratorSetLaterWinsAndClears) {
+    Tovra::Component::TypeEnumerator own;
+    own.Add(Tovra::BasicType::InternString("Far"), 7);
+    TypeInt value;
+    EXPECT_EQ(value.OwnEnumerator(), nullptr);
+    EXPECT_EQ(value.GetEnumerator(), nullptr);
+    value.SetOwnEnumerator(nullptr);  // clearing what was never set makes nothing
+    EXPECT_EQ(value.GetEnumerator(), nullptr);
+    value.SetOwnEnumerator(&own);
+    value.FromString("Far");
+    EXPECT_EQ(value.value, 7);
+    value.SetOwnEnumerator(nullptr);
+    EXPECT_EQ(value.GetEnumerator(), nullptr);
+    value.FromString("Far");
+    EXPECT_EQ(value.value, 0);
 }

@@ -161,7 +161,7 @@ TEST(TypeEnumeratorTest, IntReadsThroughItsEnumeratorWhenItHasOne) {
     modes.Add(InternString("Linear"), 0);
     modes.Add(InternString("Exponential"), 2);
     TypeInt named;
-    named.enumerator = &modes;
+    named.SetOwnEnumerator(&modes);
     named.FromString("Exponential");
     EXPECT_EQ(named.value, 2);
     String text;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Component/Container.h"
+#include "Component/Property.h"
+#include "Component/SceneTestSupport.h"
+#include "Component/TypeInt.h"
 #include "Object/ObjectGpuFixture.h"
 #include "Object/PrimitiveShapes.h"
 #include "Object/RigidMesh.h"
@@ -252,4 +256,96 @@ TEST_F(RigidMeshTest, EmbeddedMaterialGroupNamedDefaultKeepsItsColours) {
     FileIO::Archive out(&again);
     ASSERT_TRUE(loaded.Save(out));
     EXPECT_EQ(again.GetSize(), saved.GetSize());
+}
+
+// The shape and mesh groups make their Property objects only when asked for. A changed shape loaded
+// and saved before anyone asked writes the bytes it came from; once asked, the properties carry the
+// names, hints and descriptions in the order the groups always listed them, ahead of one added later,
+// and reach the loaded values; the bytes stay the same.
+TEST_F(RigidMeshTest, ShapeGroupsMakeTheirPropertiesWhenAskedAndSaveTheSameBytesEitherWay) {
+    struct Listed {
+        const char* name;
+        const char* hint;
+        const char* description;
+    };
+    struct ShapeCase {
+        const char* kind;
+        std::function<std::unique_ptr<PrimitiveShape>()> make;
+        std::function<Component::PropertyGroup&(PrimitiveShape&)> group;
+        std::function<void(PrimitiveShape&)> change;
+        std::vector<Listed> listed;
+    };
+    const ShapeCase cases[] = {
+        {"Cube",
+         [] { return std::unique_ptr<PrimitiveShape>(new Cube); },
+         [](PrimitiveShape& s) -> Component::PropertyGroup& { return static_cast<Cube&>(s).cubeProperty; },
+         [](PrimitiveShape& s) { static_cast<Cube&>(s).cubeProperty.depth.value = 2.5f; },
+         {{"Width", "Size", "너비"},
+          {"Height", "Size", "높이"},
+          {"Depth", "Size", "깊이"},
+          {"Name", "", ""}}},
+        {"Cylinder",
+         [] { return std::unique_ptr<PrimitiveShape>(new Cylinder); },
+         [](PrimitiveShape& s) -> Component::PropertyGroup& {
+             return static_cast<Cylinder&>(s).cylinderProperty;
+         },
+         [](PrimitiveShape& s) { static_cast<Cylinder&>(s).cylinderProperty.radius.value = 0.25f; },
+         {{"Height", "", "높이"}, {"Radius", "Size", "반지름"}}},
+        {"Sphere",
+         [] { return std::unique_ptr<PrimitiveShape>(new Sphere); },
+         [](PrimitiveShape& s) -> Component::PropertyGroup& {
+             return static_cast<Sphere&>(s).sphereProperty;
+         },
+         [](PrimitiveShape& s) { static_cast<Sphere&>(s).sphereProperty.longitudinalCut.value = 12; },
+         {{"UseIcosahedron", "", "20면체 사용 여부"},
+          {"UseRect", "", "사각형 사용 여부"},
+          {"IcosahedronInteration", "Iteration", "IcosahedronInteration"},
+          {"Radius", "Size", "반지름"},
+          {"LongitutionalCut", "Slice", "원통 면을 세로 자름"},
+          {"LatitutionalCut", "Slice", "LatitutionalCut"}}},
+    };
+    const std::vector<Listed> meshListed = {{"Material", "", "Material 경로"}, {"Mesh", "", "Mesh 경로"}};
+    auto expectListed = [](Component::PropertyGroup& group, const std::vector<Listed>& listed) {
+        ASSERT_EQ(group.GetPropertyCount(), static_cast<int>(listed.size()));
+        for (size_t i = 0; i < listed.size(); ++i) {
+            Component::Property* property = group.GetProperty(static_cast<int>(i));
+            EXPECT_STREQ(property->name.GetText(), listed[i].name);
+            EXPECT_STREQ(property->hint.GetText(), listed[i].hint);
+            EXPECT_STREQ(property->unit.GetText(), "");
+            EXPECT_STREQ(property->description, listed[i].description);
+            EXPECT_EQ(property->key, 0);
+            EXPECT_EQ(group.FindProperty(listed[i].name), property);
+        }
+    };
+    for (const ShapeCase& shapeCase : cases) {
+        SCOPED_TRACE(shapeCase.kind);
+        std::unique_ptr<PrimitiveShape> source = shapeCase.make();
+        shapeCase.change(*source);
+        source->OnLoaded();
+        const std::vector<uint8_t> bytes = SceneTest::SaveToBytes(*source);
+
+        std::unique_ptr<PrimitiveShape> loaded = shapeCase.make();
+        ASSERT_TRUE(SceneTest::LoadFromBytes(*loaded, bytes));
+        EXPECT_STREQ(loaded->meshProperty.mesh.value.GetRelative().GetText(),
+                     source->meshProperty.mesh.value.GetRelative().GetText());
+        EXPECT_EQ(SceneTest::SaveToBytes(*loaded), bytes);
+
+        expectListed(shapeCase.group(*loaded), shapeCase.listed);
+        expectListed(loaded->meshProperty, meshListed);
+        for (const Listed& listed : shapeCase.listed) {
+            Component::Property* mine = shapeCase.group(*loaded).FindProperty(listed.name);
+            Component::Property* theirs = shapeCase.group(*source).FindProperty(listed.name);
+            ASSERT_NE(mine, nullptr);
+            ASSERT_NE(theirs, nullptr);
+            EXPECT_TRUE(mine->value->Equals(*theirs->value)) << listed.name;
+        }
+        EXPECT_EQ(SceneTest::SaveToBytes(*loaded), bytes);
+
+        Component::TypeInt extra;
+        shapeCase.group(*loaded).AddProperty(new Component::Property("Extra", "", "", &extra, 0, 0, ""));
+        ASSERT_EQ(shapeCase.group(*loaded).GetPropertyCount(), static_cast<int>(shapeCase.listed.size()) + 1);
+        EXPECT_STREQ(shapeCase.group(*loaded).GetProperty(0)->name.GetText(), shapeCase.listed[0].name);
+        EXPECT_EQ(shapeCase.group(*loaded).FindProperty("Extra")->value, &extra);
+        shapeCase.group(*loaded).RemoveProperty(BasicType::InternString("Extra"), 0);
+    }
 }

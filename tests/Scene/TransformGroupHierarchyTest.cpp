@@ -69,11 +69,9 @@ TEST(TransformGroupTest, WorldMatrixIsLocalTimesParentAndKeepsItsInverse) {
     for (int i = 0; i < 16; ++i) {
         EXPECT_NEAR(product.m[i], (i % 5 == 0) ? 1.0f : 0.0f, 1e-6f);
     }
-    EXPECT_TRUE(g->parentMatrix == GroupOf(parent)->worldMatrix);
-    EXPECT_VEC3_NEAR(
-        Vector3(1, 0, 0),
-        Vector3(g->effectiveLocalMatrix.m[12], g->effectiveLocalMatrix.m[13], g->effectiveLocalMatrix.m[14]),
-        1e-6f);
+    EXPECT_TRUE(g->GetParentMatrix() == GroupOf(parent)->worldMatrix);
+    const Matrix effective = g->GetEffectiveLocalMatrix();
+    EXPECT_VEC3_NEAR(Vector3(1, 0, 0), Vector3(effective.m[12], effective.m[13], effective.m[14]), 1e-6f);
     EXPECT_VEC3_NEAR(Vector3(1, 0, 0), g->WorldToLocalPosition(Vector3(2, 0, 10)), 1e-6f);
     EXPECT_VEC3_NEAR(Vector3(2, 0, 10), g->LocalToWorldPosition(Vector3(1, 0, 0)), 1e-6f);
     EXPECT_VEC3_NEAR(Vector3(2, 0, 0), g->LocalToWorldDirection(Vector3(1, 0, 0)), 1e-6f);

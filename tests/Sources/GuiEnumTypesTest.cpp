@@ -141,7 +141,7 @@ TEST(GuiEnumTypesTest, OwnEnumeratorOfTheValueComesFirst) {
     Component::TypeEnumerator own;
     own.Add(InternString("Only"), 7);
     Gui::PropEnumDirection direction;
-    direction.enumerator = &own;
+    direction.SetOwnEnumerator(&own);
     direction.value = 7;
     EXPECT_EQ(TextOf(direction), "Only");
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,28 @@ TEST(ArchiveTest, OwnPathsOfOneLoadStaySeparateWhenNeverAsked) {
     EXPECT_STREQ(second.GetOwnPath().GetFullPath().GetText(), otherFile.c_str());
     ASSERT_TRUE(first.LoadFromPath(Path(otherFile.c_str())));
     EXPECT_STREQ(first.GetOwnPath().GetFullPath().GetText(), otherFile.c_str());
+}
+
+// The last object left holding a load's record (the archive and the others gone) answers from it, and a
+// reference it handed out then follows its later loads and saves like that of an object asked earlier.
+TEST(ArchiveTest, TheLastHolderOfALoadsRecordKeepsItsReferencesValid) {
+    TestSupport::ScratchFolder folder;
+    const std::string pairFile = folder / "pair.bin";
+    const std::string otherFile = folder / "other.bin";
+    const std::string savedFile = folder / "saved.bin";
+    Note first;
+    auto second = std::make_unique<Note>();
+    ASSERT_TRUE(NotePairFiles(pairFile, otherFile, first, *second));
+    second.reset();
+    const Path& heldPath = first.GetOwnPath();
+    const Path& heldFolder = first.GetOwnFolder();
+    EXPECT_STREQ(heldPath.GetFullPath().GetText(), pairFile.c_str());
+    ASSERT_TRUE(first.LoadFromPath(Path(otherFile.c_str())));
+    EXPECT_STREQ(heldPath.GetFullPath().GetText(), otherFile.c_str());
+    EXPECT_STREQ(heldFolder.GetFullPath().GetText(), folder.Get().c_str());
+    ASSERT_TRUE(first.SaveToPath(Path(savedFile.c_str())));
+    EXPECT_STREQ(heldPath.GetFullPath().GetText(), savedFile.c_str());
+    EXPECT_EQ(&first.GetOwnPath(), &heldPath);
 }
 
 TEST(ArchiveTest, FailedSaveKeepsTheOldFile) {

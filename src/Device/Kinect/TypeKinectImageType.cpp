@@ -21,14 +21,14 @@ Component::TypeBase* TypeKinectImageType::Create() {
 Component::TypeBase* TypeKinectImageType::Clone() const {
     TypeKinectImageType* copy = new TypeKinectImageType;
     copy->value = value;
-    copy->enumerator = enumerator;
+    copy->SetOwnEnumerator(OwnEnumerator());
     return copy;
 }
 
 Component::TypeEnumerator* TypeKinectImageType::GetEnumerator() const {
     static Component::TypeEnumerator table;
-    if (enumerator != nullptr)
-        return enumerator;
+    if (OwnEnumerator() != nullptr)
+        return OwnEnumerator();
     if (table.GetCount() == 0) {
         static const char* const names[] = {"None", "Color", "Depth", "Overlay", "Chromakey"};
         for (int i = 0; i < 5; ++i)

@@ -65,10 +65,10 @@ Fbx::Fbx() {
 Fbx::~Fbx() {
     fileProperty.fbxFile.changed.Remove(this);
     animationProperty.activeAnimation.changed.Remove(this);
-    if (animationProperty.activeAnimation.enumerator == enumerator.get())
-        animationProperty.activeAnimation.enumerator = nullptr;
-    if (animationProperty.idleAnimation.enumerator == enumerator.get())
-        animationProperty.idleAnimation.enumerator = nullptr;
+    if (animationProperty.activeAnimation.OwnEnumerator() == enumerator.get())
+        animationProperty.activeAnimation.SetOwnEnumerator(nullptr);
+    if (animationProperty.idleAnimation.OwnEnumerator() == enumerator.get())
+        animationProperty.idleAnimation.SetOwnEnumerator(nullptr);
     updateMember.Leave();
 }
 
@@ -470,8 +470,8 @@ void Fbx::InstantiateModel() {
 
 void Fbx::UpdateAnimationEnumerator() {
     enumerator.reset(new Component::TypeEnumerator);
-    animationProperty.activeAnimation.enumerator = enumerator.get();
-    animationProperty.idleAnimation.enumerator = enumerator.get();
+    animationProperty.activeAnimation.SetOwnEnumerator(enumerator.get());
+    animationProperty.idleAnimation.SetOwnEnumerator(enumerator.get());
     SceneRoot* model = GetModel();
     if (!model)
         return;

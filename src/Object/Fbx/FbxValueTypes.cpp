@@ -97,7 +97,7 @@ TypeBase* TypeComponent<Script::ScriptComponent>::Clone() const {
     auto* copy = new TypeComponent(typeId);
     copy->id = id;
     copy->classFilter = classFilter;
-    copy->enumerator = enumerator;
+    copy->SetOwnEnumerator(OwnEnumerator());
     return copy;
 }
 

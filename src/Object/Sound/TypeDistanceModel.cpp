@@ -21,14 +21,14 @@ Component::TypeBase* TypeDistanceModel::Create() {
 Component::TypeBase* TypeDistanceModel::Clone() const {
     TypeDistanceModel* copy = new TypeDistanceModel;
     copy->value = value;
-    copy->enumerator = enumerator;
+    copy->SetOwnEnumerator(OwnEnumerator());
     return copy;
 }
 
 Component::TypeEnumerator* TypeDistanceModel::GetEnumerator() const {
     static Component::TypeEnumerator table;
-    if (enumerator != nullptr)
-        return enumerator;
+    if (OwnEnumerator() != nullptr)
+        return OwnEnumerator();
     if (table.GetCount() == 0) {
         static const char* const names[] = {
             "None",     "Inverse",           "Inverse (Clamped)", "Linear", "Linear (Clamped)",

@@ -41,27 +41,27 @@ const NamedValue kAddressing[] = {{"Wrap", 0}, {"Mirror", 1}, {"Clamp", 2}};
 
 }  // namespace
 
-#define VL_MATERIAL_ENUM_BODY(ClassName, table)                           \
-    namespace {                                                           \
-    bool ClassName##Registered = false;                                   \
-    }                                                                     \
-    ClassName::ClassName() {                                              \
-        RegisterType(kTypeId, &ClassName::Create, ClassName##Registered); \
-    }                                                                     \
-    Component::TypeBase* ClassName::Create() {                            \
-        return new ClassName;                                             \
-    }                                                                     \
-    Component::TypeEnumerator* ClassName::SharedEnumerator() {            \
-        static Component::TypeEnumerator shared;                          \
-        return FillOnce(shared, table);                                   \
-    }                                                                     \
-    Component::TypeBase* ClassName::Clone() const {                       \
-        ClassName* copy = new ClassName;                                  \
-        copy->value = value;                                              \
-        return copy;                                                      \
-    }                                                                     \
-    Component::TypeEnumerator* ClassName::GetEnumerator() const {         \
-        return enumerator != nullptr ? enumerator : SharedEnumerator();   \
+#define VL_MATERIAL_ENUM_BODY(ClassName, table)                                   \
+    namespace {                                                                   \
+    bool ClassName##Registered = false;                                           \
+    }                                                                             \
+    ClassName::ClassName() {                                                      \
+        RegisterType(kTypeId, &ClassName::Create, ClassName##Registered);         \
+    }                                                                             \
+    Component::TypeBase* ClassName::Create() {                                    \
+        return new ClassName;                                                     \
+    }                                                                             \
+    Component::TypeEnumerator* ClassName::SharedEnumerator() {                    \
+        static Component::TypeEnumerator shared;                                  \
+        return FillOnce(shared, table);                                           \
+    }                                                                             \
+    Component::TypeBase* ClassName::Clone() const {                               \
+        ClassName* copy = new ClassName;                                          \
+        copy->value = value;                                                      \
+        return copy;                                                              \
+    }                                                                             \
+    Component::TypeEnumerator* ClassName::GetEnumerator() const {                 \
+        return OwnEnumerator() != nullptr ? OwnEnumerator() : SharedEnumerator(); \
     }
 
 VL_MATERIAL_ENUM_BODY(TypeSamplerMinFilter, kMinFilter)
@@ -101,7 +101,7 @@ Component::TypeBase* TypeShadingModel::Clone() const {
 }
 
 Component::TypeEnumerator* TypeShadingModel::GetEnumerator() const {
-    return enumerator != nullptr ? enumerator : SharedEnumerator();
+    return OwnEnumerator() != nullptr ? OwnEnumerator() : SharedEnumerator();
 }
 
 Gpu::Comparison TypeDepthFunc::ToComparison(int value) {

@@ -126,7 +126,7 @@ TEST_F(FbxPropertyGroupsTest, AnimationFilesHoldFourPropertiesPerAnimationAndWri
         for (int p = 0; p < 4; ++p)
             EXPECT_STREQ(list.GetProperty(k * 4 + p)->name.GetText(), expected[p]) << k << p;
     }
-    EXPECT_EQ(fbx->animationProperty.activeAnimation.enumerator->GetCount(), 3);
+    EXPECT_EQ(fbx->animationProperty.activeAnimation.OwnEnumerator()->GetCount(), 3);
 
     auto* second = static_cast<Tovra::Fbx::TypeAnimationFile*>(list.GetProperty(4)->value);
     second->value.SetText("$project/models/anim/run.fani");

@@ -39,7 +39,7 @@ TypeBase* TypeMapProjection::Clone() const {
 }
 
 TypeEnumerator* TypeMapProjection::GetEnumerator() const {
-    return enumerator ? enumerator : SharedEnumerator();
+    return OwnEnumerator() ? OwnEnumerator() : SharedEnumerator();
 }
 
 TypeMipMapType::TypeMipMapType() {
@@ -66,7 +66,7 @@ TypeBase* TypeMipMapType::Clone() const {
 }
 
 TypeEnumerator* TypeMipMapType::GetEnumerator() const {
-    return enumerator ? enumerator : SharedEnumerator();
+    return OwnEnumerator() ? OwnEnumerator() : SharedEnumerator();
 }
 
 TypeEnumerator* TypeChannelType::SharedEnumerator() {
@@ -80,7 +80,7 @@ TypeEnumerator* TypeChannelType::SharedEnumerator() {
 }
 
 TypeEnumerator* TypeChannelType::GetEnumerator() const {
-    return enumerator ? enumerator : SharedEnumerator();
+    return OwnEnumerator() ? OwnEnumerator() : SharedEnumerator();
 }
 
 }  // namespace Resource
