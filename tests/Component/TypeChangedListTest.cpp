@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Component/TypeChangedList.h"
@@ -34,6 +36,20 @@ bool ChangedListObserve(void* context, TypeBase*) {
     }
     probe->addOnCall = 0;
     return probe->answer;
+}
+
+// Many distinct observer functions, each writing its own number: a one-observer list keeps its
+// function as a small index, which must name the same function however many there are.
+template <int N>
+bool ChangedListNumbered(void* context, TypeBase*) {
+    static_cast<std::vector<int>*>(context)->push_back(N);
+    return N % 2 == 0;
+}
+
+template <int... N>
+std::array<TypeChangedList::Function, sizeof...(N)> ChangedListNumberedTable(
+    std::integer_sequence<int, N...>) {
+    return {&ChangedListNumbered<N>...};
 }
 
 }  // namespace
@@ -174,4 +190,120 @@ TEST(TypeChangedListTest, AnOwnEnumeratorSetLaterWinsAndClears) {
     EXPECT_EQ(value.GetEnumerator(), nullptr);
     value.FromString("Far");
     EXPECT_EQ(value.value, 0);
+}
+
+// One observer lives in the list's own word; a second moves both into a block, in order. Removing
+// either side of that move, switching the list off with one observer, and an observer that adds a
+// second one during its own call all keep who is called and in what order.
+TEST(TypeChangedListTest, AnObserverAddedAndRemovedAcrossTheMoveToABlock) {
+    std::string log;
+    TypeChangedList list;
+    ChangedListProbe a{'a', true, &log, &list, {}};
+    ChangedListProbe b{'b', true, &log, &list, {}};
+    ChangedListProbe c{'c', false, &log, &list, {}};
+
+    list.Add(&a, &ChangedListObserve);
+    EXPECT_FALSE(list.HasBlock()) << "one observer needs no block";
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_FALSE(list.Remove(&b));
+    EXPECT_TRUE(list.Invoke(nullptr));
+    EXPECT_EQ(log, "a");
+
+    list.Add(&b, &ChangedListObserve);
+    EXPECT_TRUE(list.HasBlock());
+    EXPECT_EQ(list.GetCount(), 2);
+    log.clear();
+    EXPECT_TRUE(list.Invoke(nullptr));
+    EXPECT_EQ(log, "ab");
+
+    // The first (once inline) entry goes; the block keeps the second.
+    EXPECT_TRUE(list.Remove(&a));
+    EXPECT_FALSE(list.Remove(&a));
+    list.Add(&c, &ChangedListObserve);
+    log.clear();
+    EXPECT_FALSE(list.Invoke(nullptr)) << "c answers false";
+    EXPECT_EQ(log, "bc");
+
+    // Removed down to none and filled again: a single observer answers its own value.
+    EXPECT_TRUE(list.Remove(&b));
+    EXPECT_TRUE(list.Remove(&c));
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_TRUE(list.Invoke(nullptr));
+    list.Add(&c, &ChangedListObserve);
+    log.clear();
+    EXPECT_FALSE(list.Invoke(nullptr));
+    EXPECT_EQ(log, "c");
+
+    // An inline observer removed and another added: only the new one is called.
+    TypeChangedList single;
+    ChangedListProbe d{'d', true, &log, &single, {}};
+    ChangedListProbe e{'e', false, &log, &single, {}};
+    single.Add(&d, &ChangedListObserve);
+    EXPECT_TRUE(single.Remove(&d));
+    EXPECT_EQ(single.GetCount(), 0);
+    single.Add(&e, &ChangedListObserve);
+    EXPECT_FALSE(single.HasBlock());
+    log.clear();
+    EXPECT_FALSE(single.Invoke(nullptr));
+    EXPECT_EQ(log, "e");
+
+    // Switched off with its one observer: counted, not called; on again, called.
+    single.SetEnabled(false);
+    EXPECT_FALSE(single.Invoke(nullptr));
+    EXPECT_EQ(single.GetMissedCount(), 1);
+    EXPECT_EQ(single.GetCount(), 1);
+    single.SetEnabled(true);
+    log.clear();
+    EXPECT_FALSE(single.Invoke(nullptr));
+    EXPECT_EQ(log, "e");
+    EXPECT_EQ(single.GetMissedCount(), 0);
+
+    // The lone observer adds another during its own call: the new one waits for the next call.
+    TypeChangedList growing;
+    ChangedListProbe f{'f', true, &log, &growing, {}};
+    f.addOnCall = 1;
+    growing.Add(&f, &ChangedListObserve);
+    log.clear();
+    EXPECT_TRUE(growing.Invoke(nullptr));
+    EXPECT_EQ(log, "f");
+    EXPECT_EQ(growing.GetCount(), 2);
+    log.clear();
+    EXPECT_TRUE(growing.Invoke(nullptr));
+    EXPECT_EQ(log, "ff");
+
+    // A lone observer that removes itself during its call.
+    TypeChangedList leaving;
+    ChangedListProbe g{'g', true, &log, &leaving, {}};
+    g.removeOnCall = {&g};
+    leaving.Add(&g, &ChangedListObserve);
+    log.clear();
+    EXPECT_TRUE(leaving.Invoke(nullptr));
+    EXPECT_EQ(log, "g");
+    EXPECT_EQ(leaving.GetCount(), 0);
+    log.clear();
+    EXPECT_TRUE(leaving.Invoke(nullptr));
+    EXPECT_EQ(log, "");
+}
+
+// Hundreds of distinct observer functions, each alone on its list and then all on one list: every
+// list calls its own function with its own context, and answers what that function answers.
+TEST(TypeChangedListTest, ManyObserverFunctionsEachCallTheirOwn) {
+    const auto functions = ChangedListNumberedTable(std::make_integer_sequence<int, 300>());
+    std::vector<std::vector<int>> calls(functions.size());
+    std::vector<TypeChangedList> lists(functions.size());
+    for (size_t i = 0; i < functions.size(); ++i) {
+        lists[i].Add(&calls[i], functions[i]);
+    }
+    for (size_t i = 0; i < functions.size(); ++i) {
+        EXPECT_EQ(lists[i].Invoke(nullptr), i % 2 == 0) << i;
+        ASSERT_EQ(calls[i], std::vector<int>{static_cast<int>(i)}) << i;
+    }
+    std::vector<int> all;
+    TypeChangedList shared;
+    for (size_t i = 1; i < functions.size(); i += 2) {
+        shared.Add(&all, functions[i]);
+    }
+    shared.Add(&all, functions[0]);
+    EXPECT_FALSE(shared.Invoke(nullptr)) << "the first, odd, answers false and ends the walk";
+    EXPECT_EQ(all, std::vector<int>{1});
 }
