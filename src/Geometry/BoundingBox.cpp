@@ -40,6 +40,16 @@ float SquaredDistance(const Vector3& a, const Vector3& b) {
 // The matrices are identity already: an empty box without a matrix in force, as Reset leaves it.
 BoundingBox::BoundingBox() : min(kLargest, kLargest, kLargest), max(-kLargest, -kLargest, -kLargest) {}
 
+BoxExtent::BoxExtent() : min(kLargest, kLargest, kLargest), max(-kLargest, -kLargest, -kLargest) {}
+
+void BoxExtent::GetCorners(Vector3 corners[8]) const {
+    for (int i = 0; i < 8; ++i) {
+        corners[i] = LocalCorner(min, max, i);
+    }
+}
+
+BoundingBox::BoundingBox(const BoxExtent& extent) : min(extent.min), max(extent.max) {}
+
 BoundingBox::BoundingBox(float minX, float minY, float minZ, float maxX, float maxY, float maxZ)
     : min(minX, minY, minZ), max(maxX, maxY, maxZ) {}
 

@@ -13,6 +13,18 @@ namespace Geometry {
 using Math3D::Matrix;
 using Math3D::Vector3;
 
+// The corners of an axis-aligned box in the world, without a frame of its own: what a box that is
+// never placed by a matrix keeps (16 bytes instead of a BoundingBox's two matrices). Empty (not
+// valid) until grown, as a new BoundingBox.
+struct BoxExtent {
+    BoxExtent();
+    bool IsValid() const { return max.x >= min.x && max.y >= min.y && max.z >= min.z; }
+    // In the order of BoundingBox::GetCorners.
+    void GetCorners(Vector3 corners[8]) const;
+    Vector3 min;
+    Vector3 max;
+};
+
 class BoundingBox {
 public:
     static constexpr int kVersion = 2;
@@ -20,6 +32,8 @@ public:
 
     BoundingBox();
     BoundingBox(float minX, float minY, float minZ, float maxX, float maxY, float maxZ);
+    // The extent's corners, without a matrix.
+    explicit BoundingBox(const BoxExtent& extent);
     // Copies both matrices but not the flag that puts them in force.
     BoundingBox(const BoundingBox& other);
     // Copies everything, the flag included.

@@ -24,6 +24,9 @@ namespace Component {
 class Container;
 class ContainerComponent;
 }  // namespace Component
+namespace Geometry {
+struct BoxExtent;
+}  // namespace Geometry
 namespace Gpu {
 class ShaderResourceView;
 }
@@ -89,6 +92,7 @@ public:
     bool DrawScene(World* world, Renderer::ShaderComponentLink* screen, void* unused = nullptr);
     // Projects the world box with the view-projection; true when it overlaps the view volume.
     bool CullBox(const Geometry::BoundingBox& worldBox, Geometry::BoundingBox* projected);
+    bool CullBox(const Geometry::BoxExtent& worldBox, Geometry::BoundingBox* projected);
 
     // The camera constants of a draw (matrices, position, planes, phase, shadow values and, during a
     // background pass, the background values).

@@ -201,18 +201,16 @@ bool Camera::DrawScene(World* world, Renderer::ShaderComponentLink* screen, void
     return true;
 }
 
-bool Camera::CullBox(const Geometry::BoundingBox& worldBox, Geometry::BoundingBox* projected) {
-    if (!projected) {
-        Geometry::BoundingBox box;
-        return CullBox(worldBox, &box);
-    }
-    Math3D::Vector3 corners[8];
-    worldBox.GetCorners(corners);
+namespace {
+
+// Projects the corners with the view-projection into projected; true when it overlaps the view volume.
+bool CullCorners(Math3D::Vector3 (&corners)[8], const Math3D::Matrix& viewProjection,
+                 Geometry::BoundingBox* projected) {
     // The corners grow the caller's box itself: this runs for every drawable, and each
     // temporary box would carry two matrices.
     projected->Reset();
     for (Math3D::Vector3& corner : corners) {
-        corner.TransformCoord(mainTransform.viewProjection);
+        corner.TransformCoord(viewProjection);
         projected->AddPoint(corner);
     }
     // The overlap test of BoundingBox::Intersects with the view volume; neither box has a matrix.
@@ -224,6 +222,28 @@ bool Camera::CullBox(const Geometry::BoundingBox& worldBox, Geometry::BoundingBo
         if (std::max(lows[k], viewMin[k]) > std::min(highs[k], viewMax[k]))
             return false;
     return true;
+}
+
+}  // namespace
+
+bool Camera::CullBox(const Geometry::BoundingBox& worldBox, Geometry::BoundingBox* projected) {
+    if (!projected) {
+        Geometry::BoundingBox box;
+        return CullBox(worldBox, &box);
+    }
+    Math3D::Vector3 corners[8];
+    worldBox.GetCorners(corners);
+    return CullCorners(corners, mainTransform.viewProjection, projected);
+}
+
+bool Camera::CullBox(const Geometry::BoxExtent& worldBox, Geometry::BoundingBox* projected) {
+    if (!projected) {
+        Geometry::BoundingBox box;
+        return CullBox(worldBox, &box);
+    }
+    Math3D::Vector3 corners[8];
+    worldBox.GetCorners(corners);
+    return CullCorners(corners, mainTransform.viewProjection, projected);
 }
 
 }  // namespace Scene

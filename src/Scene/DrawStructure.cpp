@@ -113,6 +113,16 @@ int32_t DrawStructure::Build(Container* root, Camera* cullCamera, Camera* ownCam
     return total;
 }
 
+namespace {
+
+// Out of line: the box it makes stays out of every level of the tree walk's stack.
+__attribute__((noinline)) bool SumBoxInFrustum(const Geometry::Frustum& frustum,
+                                               const Geometry::BoxExtent& sum) {
+    return frustum.TestBoundingBox(Geometry::BoundingBox(sum));
+}
+
+}  // namespace
+
 int32_t DrawStructure::CollectNode(Container* container, Camera* cullCamera, Camera* ownCamera) {
     ++checkCount;
     Component::PropertyInstance& instance = container->GetInstance();
@@ -132,11 +142,10 @@ int32_t DrawStructure::CollectNode(Container* container, Camera* cullCamera, Cam
 
     const bool culling = group->IsCullable() && cullCamera->property.enableCulling.value;
     if (culling) {
-        const Geometry::BoundingBox& box = group->sumBox;
-        if (!box.IsValid())
+        if (!group->sumBox.IsValid())
             return 0;
         ++boxCount;
-        if (!cullCamera->frustum.TestBoundingBox(box))
+        if (!SumBoxInFrustum(cullCamera->frustum, group->sumBox))
             return 0;
     }
 

@@ -129,7 +129,9 @@ bool TransformGroup::Update() {
 }
 
 Geometry::BoundingBox& TransformGroup::GetSumBox(Geometry::BoundingBox& out) {
-    out = sumBox;
+    out.Reset();
+    out.min = sumBox.min;
+    out.max = sumBox.max;
     return out;
 }
 

@@ -117,7 +117,8 @@ public:
 
     TransformGroupMember billboardMember;
     PropertyTransform transform;
-    Geometry::BoundingBox sumBox;
+    // Corners only: the summed box is never placed by a matrix.
+    Geometry::BoxExtent sumBox;
     Math3D::Matrix worldMatrix;
     Math3D::Matrix inverseWorldMatrix;
     bool extraEnabled;

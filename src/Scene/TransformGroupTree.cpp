@@ -78,9 +78,11 @@ BoundingBox TransformGroup::SumSubtree(Container* container) {
 }
 
 void TransformGroup::UpdateSumBox() {
-    GetWorldBox(sumBox);
-    const BoundingBox subtree = SumSubtree(owner);
-    UniteBoxes(sumBox, subtree);
+    BoundingBox box;
+    GetWorldBox(box);
+    UniteBoxes(box, SumSubtree(owner));
+    sumBox.min = box.min;
+    sumBox.max = box.max;
 }
 
 uint64_t TransformGroup::RefreshSumBox() {

@@ -1,6 +1,8 @@
 // The draw list: hierarchical rejection, layer filtering, the sort keys and the array's growth.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "WorldTestSupport.h"
 #include "Scene/DrawStructure.h"
 
@@ -270,4 +272,47 @@ TEST_F(DrawListTest, TransparencyAndOrderChangesResortAKeptList) {
     opaqueFirst->transparent = true;
     Build();
     EXPECT_NE(opaqueFirst, list.GetEntry(0).drawable);
+}
+
+// A parent group with nothing of its own is culled by its summed box, which only its child's box
+// makes: when the child moves out of the view and back between builds, the parent's sum follows, so
+// the child is dropped and listed again (and its projected depth sorts it behind a nearer box).
+TEST(DrawListChangeTest, AParentsSummedBoxFollowsItsChildsMoves) {
+    WorldScene scene;
+    Camera* view = scene.AddCamera(scene.Child());
+    view->SetupView(100, 100);
+    Container* parent = scene.Child();
+    Container* child = scene.Child(parent);
+    BoxDrawable* moving = new BoxDrawable(Vector3(-1, -1, -1), Vector3(1, 1, 1));
+    child->AddComponent(moving);
+    Container* nearC = scene.Child();
+    BoxDrawable* nearBox = new BoxDrawable(Vector3(-1, -1, -1), Vector3(1, 1, 1));
+    nearC->AddComponent(nearBox);
+    Place(nearC, 0, 0, 10);
+    GroupOf(nearC)->transform.sortType.value = DrawSortDepth;
+    GroupOf(child)->transform.sortType.value = DrawSortDepth;
+    DrawStructure list;
+    const auto order = [&] {
+        list.Build(scene.root.get(), view, view, Vector3(), Vector3(0, 0, 1));
+        std::string drawn;
+        for (int i = 0; i < list.GetCount(); ++i)
+            drawn += list.GetEntry(i).drawable == moving    ? 'm'
+                     : list.GetEntry(i).drawable == nearBox ? 'n'
+                                                            : '?';
+        return drawn;
+    };
+    const struct {
+        float z;
+        const char* drawn;
+    } steps[] = {{30, "nm"}, {-50, "n"}, {5, "mn"}, {-50, "n"}, {40, "nm"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.z);
+        Place(child, 0, 0, step.z);
+        EXPECT_EQ(order(), step.drawn);
+        Geometry::BoundingBox sum;
+        GroupOf(parent)->GetSumBox(sum);
+        EXPECT_FLOAT_EQ(sum.min.z, step.z - 1);
+        EXPECT_FLOAT_EQ(sum.max.z, step.z + 1);
+        EXPECT_FALSE(sum.hasMatrix);
+    }
 }

@@ -49,7 +49,7 @@ TEST(TransformGroupBoxTest, SummedBoxesCoverVisibleSubtreesAndHiddenContainersAd
     EXPECT_VEC3_NEAR(Vector3(10.5f, 20.5f, 0.5f), sum.max, 1e-5f);
     GroupOf(b)->GetSumBox(sum);
     EXPECT_VEC3_NEAR(Vector3(9.5f, -0.5f, -0.5f), sum.min, 1e-5f);
-    const BoundingBox hiddenBefore = GroupOf(hidden)->sumBox;
+    const Tovra::Geometry::BoxExtent hiddenBefore = GroupOf(hidden)->sumBox;
     (void)belowHidden;
 
     SetShow(hidden, false);
