@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +51,13 @@ template <int... N>
 std::array<TypeChangedList::Function, sizeof...(N)> ChangedListNumberedTable(
     std::integer_sequence<int, N...>) {
     return {&ChangedListNumbered<N>...};
+}
+
+// Keeps the context of its last call.
+void* changedListLastContext = nullptr;
+bool ChangedListNoteContext(void* context, TypeBase*) {
+    changedListLastContext = context;
+    return true;
 }
 
 }  // namespace
@@ -306,4 +314,24 @@ TEST(TypeChangedListTest, ManyObserverFunctionsEachCallTheirOwn) {
     shared.Add(&all, functions[0]);
     EXPECT_FALSE(shared.Invoke(nullptr)) << "the first, odd, answers false and ends the walk";
     EXPECT_EQ(all, std::vector<int>{1});
+}
+
+// A context whose address does not fit the list's word (high bits set) goes into a block, and the
+// observer still gets exactly that context; a null context fits the word and comes back null.
+TEST(TypeChangedListTest, AContextTheWordCannotHoldGoesIntoABlock) {
+    void* const high = reinterpret_cast<void*>(uintptr_t(0x7) << 60 | 0x123);
+    TypeChangedList far;
+    far.Add(high, &ChangedListNoteContext);
+    EXPECT_TRUE(far.HasBlock());
+    EXPECT_TRUE(far.Invoke(nullptr));
+    EXPECT_EQ(changedListLastContext, high);
+    EXPECT_TRUE(far.Remove(high));
+    EXPECT_EQ(far.GetCount(), 0);
+
+    TypeChangedList none;
+    none.Add(nullptr, &ChangedListNoteContext);
+    EXPECT_FALSE(none.HasBlock());
+    changedListLastContext = high;
+    EXPECT_TRUE(none.Invoke(nullptr));
+    EXPECT_EQ(changedListLastContext, nullptr);
 }
