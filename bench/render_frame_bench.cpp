@@ -9,7 +9,9 @@
 // its program, applies its providers and draws. Reported as engine CPU time
 // (submission) and GL time (waiting for the device), against the floor: the
 // same cubes, grid and camera drawn by direct GL calls in the same context, one
-// program, one vertex array, a matrix uniform and an indexed draw per cube.
+// program, one vertex array, a matrix uniform and an indexed draw per cube; with
+// sky:1 and sky:2 the floor draws the painted or the map's sky after them in a
+// program of its own (the same maths, one view ray per corner), the sky pass's floor.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
