@@ -9,7 +9,9 @@
 // its program, applies its providers and draws. Reported as engine CPU time
 // (submission) and GL time (waiting for the device), against the floor: the
 // same cubes, grid and camera drawn by direct GL calls in the same context, one
-// program, one vertex array, a matrix uniform and an indexed draw per cube.
+// program, one vertex array, a matrix uniform and an indexed draw per cube; with
+// sky:1 and sky:2 the floor draws the painted or the map's sky after them in a
+// program of its own (the same maths, one view ray per corner), the sky pass's floor.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,6 +26,10 @@
 #include "Component/Container.h"
 #include "Geometry/BoundingBox.h"
 #include "Resource/ResourceShaderHandles.h"
+#include "Resource/SharedResource.h"
+#include "Resource/Texture/Base/PropertyTexture.h"
+#include "Resource/Texture/Base/Texture.h"
+#include "Resource/Texture/Base/TextureImpl.h"
 #include "Scene/Camera.h"
 #include "Scene/DrawableComponent.h"
 #include "Scene/Light.h"
@@ -43,6 +49,7 @@
 #include "platform/gpu/DeviceContext.h"
 #include "platform/gpu/GlReferenceCubes.h"
 #include "platform/gpu/Resource.h"
+#include "platform/gpu/View.h"
 #include "platform/gpu/StateObjects.h"
 #include "platform/gpu/SwapChain.h"
 #include "platform/gpu/SystemDescription.h"
@@ -66,8 +73,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 716;
 int gCubes = 1000;
-// Milliseconds per frame of the engine benchmarks, for the floor's ratios.
-double gEngineFrameMs = 0;
+// Milliseconds per frame of the engine benchmarks (by background case), for the floor's ratios.
+double gEngineFrameMs[6] = {};
 double gSceneFrameMs = 0;
 
 // The timed frames' work apart from the warm-up's, for instruction counts of whole frames:
@@ -97,6 +104,25 @@ struct FrameLink : ShaderComponentLink {
     Math3D::Vector4 colours[16];
 };
 
+// The environment map the camera's sky reads (its default, the scene path's), with its gamma.
+struct SkyLink : ShaderComponentLink {
+    void ApplyShaderConstants(ShaderProgram& p) override {
+        p.SetVector4(EngineNames::BackgroundGamma, Math3D::Vector4(gamma, 0, 0, 0));
+        p.SetTexture(EngineNames::TextureBackground, view);
+    }
+    Gpu::ShaderResourceView* view = nullptr;
+    float gamma = 1;
+};
+
+// The shared environment texture (loads the shared resources); null without them.
+Resource::Texture* EnvironmentTexture() {
+    Context::Context::LoadSharedResources();
+    Resource::SharedResource* shared = Resource::SharedResource::Current();
+    Resource::Texture* texture =
+        shared ? shared->GetDefaultTexture(Resource::SharedResource::kEnvironment) : nullptr;
+    return texture && texture->GetImpl() && texture->GetImpl()->GetView() ? texture : nullptr;
+}
+
 // Where one cube stands.
 struct ObjectLink : ShaderComponentLink {
     void ApplyShaderConstants(ShaderProgram& p) override {
@@ -114,6 +140,7 @@ struct Frame {
     std::unique_ptr<VertexBuffer> cube;
     std::unique_ptr<VertexBuffer> quad;
     FrameLink frameLink;
+    SkyLink skyLink;
     std::vector<ObjectLink> objects;
     Gpu::Texture2D* staging = nullptr;
     bool drawBackground = true;
@@ -252,6 +279,8 @@ struct Frame {
         ShaderComponentLinkSet backgroundLinks;
         backgroundLinks.Add(&window->screen);
         backgroundLinks.Add(&frameLink);
+        if (skyLink.view)
+            backgroundLinks.Add(&skyLink);
         background.GetImpl()->Bind();
         backgroundLinks.Apply(background, 0);
         background.GetImpl()->GetPixelObject()->BindTextures();
@@ -328,16 +357,27 @@ struct Frame {
 
 // Arg: 0 the painted sky (what the camera draws without an environment texture), 1 the texture
 // sky's program with nothing bound (what it drew before), 2 no background pass, 3 the painted sky
-// drawn first (before the camera held it back), 4 the texture sky drawn first.
+// drawn first (before the camera held it back), 4 the texture sky drawn first, 5 the texture sky
+// reading the camera's default environment map (as the scene path draws it).
 void EngineFrame(benchmark::State& state) {
     static const char* const kBackgrounds[] = {"BackgroundPaintedSky", "BackgroundSky", nullptr,
-                                               "BackgroundPaintedSky", "BackgroundSky"};
+                                               "BackgroundPaintedSky", "BackgroundSky", "BackgroundSky"};
     Frame frame;
-    frame.skyAfterCubes = state.range(0) < 3;
+    frame.skyAfterCubes = state.range(0) < 3 || state.range(0) == 5;
     if (!frame.Create(kBackgrounds[state.range(0)])) {
         state.SkipWithError("no GPU device or engine shaders");
         frame.Release();
         return;
+    }
+    if (state.range(0) == 5) {
+        Resource::Texture* environment = EnvironmentTexture();
+        if (!environment) {
+            state.SkipWithError("no environment texture");
+            frame.Release();
+            return;
+        }
+        frame.skyLink.view = environment->GetImpl()->GetView();
+        frame.skyLink.gamma = environment->GetProperties().textureGamma.value;
     }
     frame.Submit();  // the rasteriser's first variants stay out of the timing
     frame.Finish();
@@ -355,8 +395,7 @@ void EngineFrame(benchmark::State& state) {
     state.counters["gl_wait_ms"] = benchmark::Counter(gl / double(state.iterations()));
     state.counters["cubes"] = benchmark::Counter(gCubes);
     state.SetItemsProcessed(state.iterations() * gCubes);
-    if (state.range(0) == 0)
-        gEngineFrameMs = (cpu + gl) / double(state.iterations());
+    gEngineFrameMs[state.range(0)] = (cpu + gl) / double(state.iterations());
     frame.Release();
 }
 BENCHMARK(EngineFrame)
@@ -366,6 +405,7 @@ BENCHMARK(EngineFrame)
     ->Arg(2)
     ->Arg(3)
     ->Arg(4)
+    ->Arg(5)
     ->Unit(benchmark::kMillisecond);
 
 // The per-draw CPU work of EngineFrame without the draws (see Frame::SetUpCubes).
@@ -504,7 +544,9 @@ BENCHMARK(SceneFrame)
     ->Unit(benchmark::kMillisecond);
 
 // The same cubes in direct GL: the floor. Its counters give the engine's ratios to it
-// (the engine benchmarks run first).
+// (the engine benchmarks run first). Arg: 0 no sky, 1 the painted sky after the cubes, 2 the
+// sky from the engine's environment map (its texture object), each the same maths as the
+// engine's sky in a program of its own: the sky pass's floor.
 void RawCubeFloor(benchmark::State& state) {
     Frame frame;
     if (!frame.Create()) {
@@ -514,9 +556,20 @@ void RawCubeFloor(benchmark::State& state) {
     }
     {
         Gpu::GlReferenceCubes reference;
+        Resource::Texture* environment = state.range(0) == 2 ? EnvironmentTexture() : nullptr;
         if (!reference.Prepare(kWidth, kHeight)) {
             state.SkipWithError("the floor's GL program did not build");
+        } else if (state.range(0) == 2 && !environment) {
+            state.SkipWithError("no environment texture");
         } else {
+            if (state.range(0) == 1)
+                reference.SetSky(Gpu::GlReferenceCubes::Sky::Painted, 0, 1,
+                                 frame.frameLink.viewProjInverse.m);
+            if (environment)
+                reference.SetSky(Gpu::GlReferenceCubes::Sky::Textured,
+                                 environment->GetImpl()->GetView()->GetTexture()->GlName(),
+                                 environment->GetProperties().textureGamma.value,
+                                 frame.frameLink.viewProjInverse.m);
             std::vector<float> worlds(frame.objects.size() * 16);
             for (size_t i = 0; i < frame.objects.size(); ++i)
                 std::memcpy(&worlds[i * 16], frame.objects[i].world.m, 64);
@@ -541,8 +594,11 @@ void RawCubeFloor(benchmark::State& state) {
             state.counters["floor_cpu_ms"] = benchmark::Counter(cpu / double(state.iterations()));
             state.counters["gl_wait_ms"] = benchmark::Counter(gl / double(state.iterations()));
             state.counters["cubes"] = benchmark::Counter(gCubes);
-            if (floorMs > 0 && gEngineFrameMs > 0)
-                state.counters["engine_over_floor"] = benchmark::Counter(gEngineFrameMs / floorMs);
+            // The engine frame with the same sky (none, painted, the map's) over this floor.
+            static const int kEngineCase[] = {2, 0, 5};
+            const double engineMs = gEngineFrameMs[kEngineCase[state.range(0)]];
+            if (floorMs > 0 && engineMs > 0)
+                state.counters["engine_over_floor"] = benchmark::Counter(engineMs / floorMs);
             if (floorMs > 0 && gSceneFrameMs > 0)
                 state.counters["scene_over_floor"] = benchmark::Counter(gSceneFrameMs / floorMs);
         }
@@ -550,7 +606,7 @@ void RawCubeFloor(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * gCubes);
     frame.Release();
 }
-BENCHMARK(RawCubeFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawCubeFloor)->ArgName("sky")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

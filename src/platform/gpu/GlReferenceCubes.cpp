@@ -34,9 +34,64 @@ void main() {
 }
 )";
 
+// The sky pass: one triangle over the view at the background's depth, each corner's view ray
+// from its points on the near and far planes (as the engine's quad works them out).
+const char* kSkyVertex = R"(#version 450
+uniform mat4 viewProjInverse;
+out vec3 ray;
+vec3 unproject(vec2 xy, float z) {
+    vec4 p = viewProjInverse * vec4(xy, z, 1.0);
+    return p.xyz / (abs(p.w) > 1e-20 ? p.w : 1e-20);
+}
+void main() {
+    vec2 xy = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    gl_Position = vec4(xy, 0.99999994, 1.0);
+    ray = unproject(xy, 1.0) - unproject(xy, 0.0);
+}
+)";
+
+#define VL_PAINTED_SKY                                                                     \
+    "vec3 painted(vec3 d) {\n"                                                             \
+    "    vec3 horizon = vec3(0.75, 0.85, 0.95);\n"                                         \
+    "    vec3 zenith = vec3(0.25, 0.45, 0.85);\n"                                          \
+    "    vec3 ground = vec3(0.36, 0.34, 0.31);\n"                                          \
+    "    if (d.y < 0.0) return mix(horizon * 0.8, ground, clamp(-d.y * 4.0, 0.0, 1.0));\n" \
+    "    return mix(horizon, zenith, clamp(d.y, 0.0, 1.0));\n"                             \
+    "}\n"
+
+const char* kPaintedSkyPixel =
+    "#version 450\n"
+    "in vec3 ray;\n"
+    "layout(location = 0) out vec4 result;\n" VL_PAINTED_SKY
+    "void main() { result = vec4(painted(normalize(ray + vec3(0.0, 0.0, 1e-9))), 1.0); }\n";
+
+// A latitude-longitude map; where it is empty (alpha 0) the painted sky.
+const char* kTexturedSkyPixel =
+    "#version 450\n"
+    "in vec3 ray;\n"
+    "uniform sampler2D map;\n"
+    "uniform float gamma;\n"
+    "layout(location = 0) out vec4 result;\n" VL_PAINTED_SKY
+    "void main() {\n"
+    "    vec3 d = normalize(ray + vec3(0.0, 0.0, 1e-9));\n"
+    "    vec2 uv = vec2(atan(d.x, d.z) / 6.2831853 + 0.5, acos(clamp(d.y, -1.0, 1.0)) / 3.1415927);\n"
+    "    vec4 t = texture(map, uv);\n"
+    "    result = vec4(t.a > 0.0 ? pow(max(t.rgb, vec3(0.0)), vec3(gamma)) : painted(d), 1.0);\n"
+    "}\n";
+
+#undef VL_PAINTED_SKY
+
 }  // namespace
 
 GlReferenceCubes::~GlReferenceCubes() {
+    for (uint32_t sky : skyPrograms_) {
+        if (sky) {
+            glDeleteProgram(sky);
+        }
+    }
+    if (skySampler_) {
+        glDeleteSamplers(1, &skySampler_);
+    }
     if (!program_) {
         return;
     }
@@ -106,6 +161,36 @@ bool GlReferenceCubes::Prepare(uint32_t width, uint32_t height) {
     return true;
 }
 
+void GlReferenceCubes::SetSky(Sky sky, uint32_t texture, float gamma, const float viewProjInverse[16]) {
+    sky_ = Sky::None;
+    if (!program_ || sky == Sky::None) {
+        return;
+    }
+    const int index = sky == Sky::Painted ? 0 : 1;
+    if (!skyPrograms_[index]) {
+        skyPrograms_[index] =
+            BuildReferenceProgram(kSkyVertex, index == 0 ? kPaintedSkyPixel : kTexturedSkyPixel);
+        GlRuntime::StateOwner() = nullptr;
+        if (!skyPrograms_[index]) {
+            return;
+        }
+    }
+    if (!skySampler_) {
+        glCreateSamplers(1, &skySampler_);
+        glSamplerParameteri(skySampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glSamplerParameteri(skySampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(skySampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(skySampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glSamplerParameterf(skySampler_, GL_TEXTURE_LOD_BIAS, 2.0f);
+    }
+    sky_ = sky;
+    skyTexture_ = texture;
+    skyGamma_ = gamma;
+    for (int i = 0; i < 16; ++i) {
+        viewProjInverse_[i] = viewProjInverse[i];
+    }
+}
+
 void GlReferenceCubes::Submit(const float viewProj[16], const float* worlds, uint32_t count) {
     if (!program_) {
         return;
@@ -134,6 +219,26 @@ void GlReferenceCubes::Submit(const float viewProj[16], const float* worlds, uin
     for (uint32_t i = 0; i < count; ++i) {
         glUniformMatrix4fv(worldLocation_, 1, GL_FALSE, worlds + std::size_t(i) * 16);
         glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr);
+    }
+    if (sky_ != Sky::None) {
+        // Opaque at the far plane: only the pixels no cube covers pass; the depth stays.
+        const uint32_t sky = skyPrograms_[sky_ == Sky::Painted ? 0 : 1];
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(sky);
+        glUniformMatrix4fv(glGetUniformLocation(sky, "viewProjInverse"), 1, GL_FALSE, viewProjInverse_);
+        if (sky_ == Sky::Textured) {
+            glUniform1f(glGetUniformLocation(sky, "gamma"), skyGamma_);
+            glUniform1i(glGetUniformLocation(sky, "map"), 0);
+            glBindTextureUnit(0, skyTexture_);
+            glBindSampler(0, skySampler_);
+        }
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        if (sky_ == Sky::Textured) {
+            glBindSampler(0, 0);
+            glBindTextureUnit(0, 0);
+        }
     }
     glBindVertexArray(0);
     glUseProgram(0);

@@ -1,0 +1,184 @@
+// The background quad's corners all have w = 1, so the painted sky interpolates its view rays
+// without perspective: the same values without a divide per pixel. It is drawn beside a copy of
+// the same source interpolating with perspective, into a float target under cameras turned
+// several ways (above and below the horizon): the pixels must be equal to the bit.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ShaderTestSupport.h"
+#include "Resource/ResourceShaderHandles.h"
+#include "foundation/InternString.h"
+#include "foundation/Matrix.h"
+#include "foundation/Vector3.h"
+#include "foundation/Vector4.h"
+#include "render/Shader.h"
+#include "render/ShaderComponentLink.h"
+#include "render/ShaderProgram.h"
+#include "render/VertexBuffer.h"
+
+using namespace Tovra;
+using namespace Tovra::Renderer;
+using BasicType::InternString;
+using Resource::ResourceShaderProgram;
+
+namespace {
+
+constexpr uint32_t kSkyWidth = 48;
+constexpr uint32_t kSkyHeight = 32;
+
+std::string ReadBackgroundText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string WithoutNoPerspective(std::string text) {
+    const std::string word = "noperspective ";
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at))
+        text.erase(at, word.size());
+    return text;
+}
+
+// The camera's matrices for the background quad, as the camera writes them.
+struct BackgroundValues : ShaderComponentLink {
+    void ApplyShaderConstants(ShaderProgram& p) override {
+        p.SetMatrix(InternString("ViewProj"), viewProj);
+        p.SetMatrix(InternString("ViewProjInverse"), viewProjInverse);
+        p.SetVector4(InternString("BackgroundType"), Math3D::Vector4(2, 0, 0, 0));
+    }
+    Math3D::Matrix viewProj, viewProjInverse;
+};
+
+// Where the camera stands and looks.
+struct BackgroundCase {
+    const char* name;
+    Math3D::Vector3 eye, at;
+};
+
+const BackgroundCase kBackgroundCases[] = {
+    {"down_and_aside", Math3D::Vector3(1.5f, 3.0f, -10.0f), Math3D::Vector3(4.0f, 0.5f, 0.0f)},
+    {"up_across_the_zenith", Math3D::Vector3(0, 0, 0), Math3D::Vector3(0.3f, 5.0f, 0.2f)},
+    {"level_backwards", Math3D::Vector3(2.0f, 1.0f, 3.0f), Math3D::Vector3(-5.0f, 0.9f, -4.0f)},
+    {"steeply_up_aside", Math3D::Vector3(0, 0, 0), Math3D::Vector3(-2.0f, 3.0f, -1.0f)},
+};
+
+class BackgroundInterpolationTest : public ShaderTest::GpuShaderTest,
+                                    public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        GpuShaderTest::SetUp();
+        for (const auto& entry : std::filesystem::directory_iterator(GetParam()))
+            std::filesystem::copy_file(entry.path(), folder + "/" + entry.path().filename().string(),
+                                       std::filesystem::copy_options::overwrite_existing);
+        const std::string vertex = ReadBackgroundText(folder + "/Background.Vertex.hls");
+        const std::string pixel = ReadBackgroundText(folder + "/BackgroundPaintedSky.Pixel.hls");
+        ASSERT_NE(std::string::npos, pixel.find("noperspective"));
+        WriteShader("PaintedSkyPerspective", vertex, WithoutNoPerspective(pixel));
+
+        Gpu::Texture2DDesc desc;
+        desc.width = kSkyWidth;
+        desc.height = kSkyHeight;
+        desc.format = Gpu::Format::R32G32B32A32Float;
+        desc.bindFlags = Gpu::Bind::RenderTarget | Gpu::Bind::ShaderResource;
+        ASSERT_EQ(Gpu::Results::Ok, device->CreateTexture2D(&desc, nullptr, &target));
+        ASSERT_EQ(Gpu::Results::Ok, device->CreateRenderTargetView(target, nullptr, &targetView));
+        context->OMSetRenderTargets(1, &targetView, nullptr);
+        Gpu::Viewport v{0, 0, float(kSkyWidth), float(kSkyHeight), 0.0f, 1.0f};
+        context->RSSetViewports(1, &v);
+    }
+
+    // The quad over the whole target, seen by the case's camera.
+    std::vector<float> Frame(ShaderProgram& program, const BackgroundCase& c) {
+        const float clear[4] = {0, 0, 0, 0};
+        context->ClearRenderTargetView(targetView, clear);
+        BackgroundValues values;
+        Math3D::Matrix view, proj;
+        view.LookAtLH(c.eye, c.at, Math3D::Vector3(0, 1, 0));
+        proj.PerspectiveLH(0.0716f, 0.04f, 0.05f, 2000.0f);
+        view.Multiply(values.viewProj, proj);
+        values.viewProjInverse = values.viewProj.Inverse();
+        VertexBuffer quad;
+        quad.SetProgram(&program);
+        VertexBufferImpl& impl = *quad.GetImpl();
+        impl.Allocate(4);
+        const float corners[4][3] = {{-1, -1, 0}, {-1, 1, 0}, {1, -1, 0}, {1, 1, 0}};
+        for (int v = 0; v < 4; ++v)
+            std::memcpy(impl.AttributeAddress(v, InternString("Position")), corners[v], sizeof corners[v]);
+        ShaderComponentLinkSet links;
+        links.Add(&values);
+        EXPECT_TRUE(program.GetImpl()->Bind());
+        links.Apply(program, 0);
+        program.GetImpl()->GetPixelObject()->BindTextures();
+        EXPECT_TRUE(impl.Draw(4, PrimitiveTriangleStrip));
+        return ReadFloats();
+    }
+
+    std::vector<float> ReadFloats() {
+        Gpu::Texture2DDesc desc;
+        target->GetDesc(&desc);
+        desc.usage = Gpu::Usage::Staging;
+        desc.bindFlags = 0;
+        desc.cpuAccessFlags = Gpu::CpuAccess::Read;
+        Gpu::Texture2D* staging = nullptr;
+        EXPECT_EQ(Gpu::Results::Ok, device->CreateTexture2D(&desc, nullptr, &staging));
+        std::vector<float> values;
+        if (!staging)
+            return values;
+        context->CopyResource(staging, target);
+        Gpu::MappedSubresource mapped;
+        if (context->Map(staging, 0, Gpu::MapType::Read, 0, &mapped) == Gpu::Results::Ok) {
+            values.resize(size_t(kSkyWidth) * kSkyHeight * 4);
+            for (uint32_t y = 0; y < kSkyHeight; ++y)
+                std::memcpy(&values[size_t(y) * kSkyWidth * 4],
+                            static_cast<const uint8_t*>(mapped.data) + size_t(y) * mapped.rowPitch,
+                            kSkyWidth * 16);
+            context->Unmap(staging, 0);
+        }
+        staging->Release();
+        return values;
+    }
+};
+
+TEST_P(BackgroundInterpolationTest, PaintedSkyWithoutPerspectiveIsTheSameBits) {
+    ResourceShaderProgram engine, perspective;
+    ASSERT_TRUE(engine.Load(InternString("Background"), InternString("BackgroundPaintedSky")));
+    ASSERT_TRUE(
+        perspective.Load(InternString("PaintedSkyPerspective"), InternString("PaintedSkyPerspective")));
+    for (const BackgroundCase& c : kBackgroundCases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<float> before = Frame(*perspective.GetProgram(), c);
+        const std::vector<float> now = Frame(*engine.GetProgram(), c);
+        ASSERT_EQ(size_t(kSkyWidth) * kSkyHeight * 4, now.size());
+        ASSERT_EQ(before.size(), now.size());
+        int differing = 0;
+        int firstAt = -1;
+        for (size_t i = 0; i < now.size(); ++i)
+            if (std::memcmp(&now[i], &before[i], 4) != 0 && differing++ == 0)
+                firstAt = int(i / 4);
+        EXPECT_EQ(0, differing) << "first at x " << firstAt % int(kSkyWidth) << " y "
+                                << firstAt / int(kSkyWidth);
+        // Every pixel drawn, and the sky varies over the view (a plain fill would compare equal too).
+        int unlike = 0;
+        for (size_t p = 0; p < now.size(); p += 4) {
+            ASSERT_EQ(1.0f, now[p + 3]) << "pixel " << p / 4;
+            unlike += std::memcmp(&now[p], &now[0], 12) != 0 ? 1 : 0;
+        }
+        EXPECT_GT(unlike, int(kSkyWidth * kSkyHeight) / 4);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothShaderSets, BackgroundInterpolationTest,
+                         ::testing::Values("enginedata/hls11", "enginedata/hls11pbr"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).find("pbr") != std::string::npos ? "Pbr"
+                                                                                             : "Forward";
+                         });
+
+}  // namespace
