@@ -189,14 +189,15 @@ void ShaderImpl::MarkChanged(int32_t begin, int32_t end) {
     changedEnd = std::max(changedEnd, end);
 }
 
-void ShaderImpl::ZeroRecordBytes(const ShaderUniformRecord& record, int32_t from) {
+void ShaderImpl::ZeroRecordBytes(ShaderUniformRecord& record, int32_t from) {
     const int32_t end =
         std::min(record.offset + record.size * 4, static_cast<int32_t>(uniforms.cpuCopy.size()));
     from = std::max(from, record.offset);
-    if (from < 0 || end <= from)
+    if (from < 0 || end <= from || from >= record.valueEnd)
         return;
     uint8_t* at = uniforms.cpuCopy.data() + from;
     const size_t n = static_cast<size_t>(end - from);
+    record.valueEnd = from;
     // Most constants left out of a pass are zero already; those send nothing.
     if (at[0] == 0 && std::memcmp(at, at + 1, n - 1) == 0)
         return;
@@ -226,6 +227,8 @@ bool ShaderImpl::WriteConstant(int index, const void* bytes, int byteCount) {
         uint8_t* at = uniforms.cpuCopy.data() + record.offset;
         if (std::memcmp(at, bytes, static_cast<size_t>(count)) != 0) {
             std::memcpy(at, bytes, static_cast<size_t>(count));
+            // Equal bytes leave the image as it was, and with it where its values end.
+            record.valueEnd = std::max(record.valueEnd, record.offset + count);
             if (record.read)
                 MarkChanged(record.offset, record.offset + count);
             if (record.decides)
@@ -286,8 +289,10 @@ bool ShaderImpl::SetVector4Array(const InternString& name, const Math3D::Vector4
 }
 
 void ShaderImpl::ClearConstants() {
-    for (int i = 0; i < uniforms.GetCount(); ++i)
+    for (int i = 0; i < uniforms.GetCount(); ++i) {
         uniforms[i].holdsValue = false;
+        uniforms[i].valueEnd = uniforms[i].offset;
+    }
     uniforms.NextPass();
     std::fill(uniforms.cpuCopy.begin(), uniforms.cpuCopy.end(), 0);
     holding = assignedHolding = 0;

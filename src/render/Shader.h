@@ -103,7 +103,7 @@ protected:
 
 private:
     void MarkChanged(int32_t begin, int32_t end);
-    void ZeroRecordBytes(const ShaderUniformRecord& record, int32_t from);
+    void ZeroRecordBytes(ShaderUniformRecord& record, int32_t from);
     void CountHolding();
 
     // Bytes of the image the GPU copy lacks; empty when begin >= end.

@@ -58,6 +58,9 @@ struct ShaderUniformRecord {
     // The stage's pass (ShaderUniformArray::pass) that last wrote it: written in this
     // pass when equal, so a new pass needs no walk over the records.
     uint32_t assignedPass = 0;
+    // Where the bytes that may not be zero end (an image offset): a shorter write then needs no
+    // check of the tail past it, which every draw's fixed-width providers would repeat.
+    int32_t valueEnd = INT32_MAX;
     // Bytes possibly not zero: zeroed again when a pass leaves the constant unwritten.
     bool holdsValue = false;
     // The stage's code names it beyond its declaration; only such constants are uploaded.
