@@ -224,26 +224,27 @@ bool CullCorners(Math3D::Vector3 (&corners)[8], const Math3D::Matrix& viewProjec
     return true;
 }
 
+// Either kind of box: both give their eight world corners.
+template <typename Box>
+bool CullBoxCorners(const Box& worldBox, const Math3D::Matrix& viewProjection,
+                    Geometry::BoundingBox* projected) {
+    Math3D::Vector3 corners[8];
+    worldBox.GetCorners(corners);
+    if (projected)
+        return CullCorners(corners, viewProjection, projected);
+    // Only a caller without a box of its own pays for the matrices of one.
+    Geometry::BoundingBox scratch;
+    return CullCorners(corners, viewProjection, &scratch);
+}
+
 }  // namespace
 
 bool Camera::CullBox(const Geometry::BoundingBox& worldBox, Geometry::BoundingBox* projected) {
-    if (!projected) {
-        Geometry::BoundingBox box;
-        return CullBox(worldBox, &box);
-    }
-    Math3D::Vector3 corners[8];
-    worldBox.GetCorners(corners);
-    return CullCorners(corners, mainTransform.viewProjection, projected);
+    return CullBoxCorners(worldBox, mainTransform.viewProjection, projected);
 }
 
 bool Camera::CullBox(const Geometry::BoxExtent& worldBox, Geometry::BoundingBox* projected) {
-    if (!projected) {
-        Geometry::BoundingBox box;
-        return CullBox(worldBox, &box);
-    }
-    Math3D::Vector3 corners[8];
-    worldBox.GetCorners(corners);
-    return CullCorners(corners, mainTransform.viewProjection, projected);
+    return CullBoxCorners(worldBox, mainTransform.viewProjection, projected);
 }
 
 }  // namespace Scene

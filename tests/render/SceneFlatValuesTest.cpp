@@ -199,32 +199,7 @@ protected:
             program.GetImpl()->GetPixelObject()->BindTextures();
             EXPECT_TRUE(impl.Draw(4, PrimitiveTriangleStrip));
         }
-        return ReadFloats();
-    }
-
-    std::vector<float> ReadFloats() {
-        Gpu::Texture2DDesc desc;
-        target->GetDesc(&desc);
-        desc.usage = Gpu::Usage::Staging;
-        desc.bindFlags = 0;
-        desc.cpuAccessFlags = Gpu::CpuAccess::Read;
-        Gpu::Texture2D* staging = nullptr;
-        EXPECT_EQ(Gpu::Results::Ok, device->CreateTexture2D(&desc, nullptr, &staging));
-        std::vector<float> values;
-        if (!staging)
-            return values;
-        context->CopyResource(staging, target);
-        Gpu::MappedSubresource mapped;
-        if (context->Map(staging, 0, Gpu::MapType::Read, 0, &mapped) == Gpu::Results::Ok) {
-            values.resize(size_t(kFlatTargetSize) * kFlatTargetSize * 4);
-            for (uint32_t y = 0; y < kFlatTargetSize; ++y)
-                std::memcpy(&values[size_t(y) * kFlatTargetSize * 4],
-                            static_cast<const uint8_t*>(mapped.data) + size_t(y) * mapped.rowPitch,
-                            kFlatTargetSize * 16);
-            context->Unmap(staging, 0);
-        }
-        staging->Release();
-        return values;
+        return ReadBackFloats();
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ShaderTestSupport.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -99,7 +100,7 @@ void GpuShaderTest::MakeTarget(uint32_t size) {
     context->ClearRenderTargetView(targetView, black);
 }
 
-std::vector<uint8_t> GpuShaderTest::ReadBack() {
+std::vector<uint8_t> GpuShaderTest::ReadBack(uint32_t bytesPerTexel) {
     Gpu::Texture2DDesc desc;
     target->GetDesc(&desc);
     desc.usage = Gpu::Usage::Staging;
@@ -116,12 +117,20 @@ std::vector<uint8_t> GpuShaderTest::ReadBack() {
     if (context->Map(staging, 0, Gpu::MapType::Read, 0, &mapped) == Gpu::Results::Ok) {
         for (uint32_t y = 0; y < desc.height; ++y) {
             const uint8_t* from = static_cast<const uint8_t*>(mapped.data) + size_t(y) * mapped.rowPitch;
-            bytes.insert(bytes.end(), from, from + desc.width * 4);
+            bytes.insert(bytes.end(), from, from + size_t(desc.width) * bytesPerTexel);
         }
         context->Unmap(staging, 0);
     }
     staging->Release();
     return bytes;
+}
+
+std::vector<float> GpuShaderTest::ReadBackFloats() {
+    const std::vector<uint8_t> bytes = ReadBack(16);
+    std::vector<float> values(bytes.size() / sizeof(float));
+    if (!values.empty())
+        std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
+    return values;
 }
 
 void GpuShaderTest::WriteShader(const std::string& name, const std::string& vertex,

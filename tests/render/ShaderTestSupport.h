@@ -42,7 +42,9 @@ protected:
 
     // A 32x32 RGBA8 target bound with a whole-target viewport, cleared to black.
     void MakeTarget(uint32_t size = 32);
-    std::vector<uint8_t> ReadBack();
+    std::vector<uint8_t> ReadBack(uint32_t bytesPerTexel = 4);
+    // The target's texels as floats, for an RGBA32F target (four a texel).
+    std::vector<float> ReadBackFloats();
     const uint8_t* Pixel(const std::vector<uint8_t>& image, uint32_t x, uint32_t y) const {
         return &image[(size_t(y) * targetSize + x) * 4];
     }
