@@ -74,24 +74,13 @@ class BackgroundInterpolationTest : public ShaderTest::GpuShaderTest,
 protected:
     void SetUp() override {
         GpuShaderTest::SetUp();
-        for (const auto& entry : std::filesystem::directory_iterator(GetParam()))
-            std::filesystem::copy_file(entry.path(), folder + "/" + entry.path().filename().string(),
-                                       std::filesystem::copy_options::overwrite_existing);
+        CopyShaderFolder(GetParam());
         const std::string vertex = ReadBackgroundText(folder + "/Background.Vertex.hls");
         const std::string pixel = ReadBackgroundText(folder + "/BackgroundPaintedSky.Pixel.hls");
         ASSERT_NE(std::string::npos, pixel.find("noperspective"));
         WriteShader("PaintedSkyPerspective", vertex, WithoutNoPerspective(pixel));
 
-        Gpu::Texture2DDesc desc;
-        desc.width = kSkyWidth;
-        desc.height = kSkyHeight;
-        desc.format = Gpu::Format::R32G32B32A32Float;
-        desc.bindFlags = Gpu::Bind::RenderTarget | Gpu::Bind::ShaderResource;
-        ASSERT_EQ(Gpu::Results::Ok, device->CreateTexture2D(&desc, nullptr, &target));
-        ASSERT_EQ(Gpu::Results::Ok, device->CreateRenderTargetView(target, nullptr, &targetView));
-        context->OMSetRenderTargets(1, &targetView, nullptr);
-        Gpu::Viewport v{0, 0, float(kSkyWidth), float(kSkyHeight), 0.0f, 1.0f};
-        context->RSSetViewports(1, &v);
+        MakeTarget(kSkyWidth, kSkyHeight, Gpu::Format::R32G32B32A32Float);
     }
 
     // The quad over the whole target, seen by the case's camera.

@@ -148,9 +148,7 @@ protected:
         GpuShaderTest::SetUp();
         // The engine's stages and includes into the scratch folder, and each pixel stage again
         // without the flat values.
-        for (const auto& entry : std::filesystem::directory_iterator(GetParam()))
-            std::filesystem::copy_file(entry.path(), folder + "/" + entry.path().filename().string(),
-                                       std::filesystem::copy_options::overwrite_existing);
+        CopyShaderFolder(GetParam());
         for (const char* pixel : {"Default", "Flat"}) {
             std::string text = ReadShaderText(std::string(GetParam()) + "/" + pixel + ".Pixel.hls");
             const size_t define = text.find("#define SCENE_FLAT_IN\n");
@@ -159,16 +157,7 @@ protected:
             WriteShader(std::string(pixel) + "Constants", ReadShaderText(folder + "/Default.Vertex.hls"),
                         text);
         }
-        Gpu::Texture2DDesc desc;
-        desc.width = kFlatTargetSize;
-        desc.height = kFlatTargetSize;
-        desc.format = Gpu::Format::R32G32B32A32Float;
-        desc.bindFlags = Gpu::Bind::RenderTarget | Gpu::Bind::ShaderResource;
-        ASSERT_EQ(Gpu::Results::Ok, device->CreateTexture2D(&desc, nullptr, &target));
-        ASSERT_EQ(Gpu::Results::Ok, device->CreateRenderTargetView(target, nullptr, &targetView));
-        context->OMSetRenderTargets(1, &targetView, nullptr);
-        Gpu::Viewport v{0, 0, float(kFlatTargetSize), float(kFlatTargetSize), 0.0f, 1.0f};
-        context->RSSetViewports(1, &v);
+        MakeTarget(kFlatTargetSize, kFlatTargetSize, Gpu::Format::R32G32B32A32Float);
     }
 
     // The four quadrants drawn one after another with the case's values, read back as floats.

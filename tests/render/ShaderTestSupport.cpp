@@ -85,16 +85,20 @@ void GpuShaderTest::TearDown() {
 }
 
 void GpuShaderTest::MakeTarget(uint32_t size) {
-    targetSize = size;
+    MakeTarget(size, size, Gpu::Format::R8G8B8A8Unorm);
+}
+
+void GpuShaderTest::MakeTarget(uint32_t width, uint32_t height, Gpu::Format format) {
+    targetSize = width;
     Gpu::Texture2DDesc desc;
-    desc.width = size;
-    desc.height = size;
-    desc.format = Gpu::Format::R8G8B8A8Unorm;
+    desc.width = width;
+    desc.height = height;
+    desc.format = format;
     desc.bindFlags = Gpu::Bind::RenderTarget | Gpu::Bind::ShaderResource;
     ASSERT_EQ(Gpu::Results::Ok, device->CreateTexture2D(&desc, nullptr, &target));
     ASSERT_EQ(Gpu::Results::Ok, device->CreateRenderTargetView(target, nullptr, &targetView));
     context->OMSetRenderTargets(1, &targetView, nullptr);
-    Gpu::Viewport v{0, 0, float(size), float(size), 0.0f, 1.0f};
+    Gpu::Viewport v{0, 0, float(width), float(height), 0.0f, 1.0f};
     context->RSSetViewports(1, &v);
     const float black[4] = {0, 0, 0, 1};
     context->ClearRenderTargetView(targetView, black);
@@ -131,6 +135,12 @@ std::vector<float> GpuShaderTest::ReadBackFloats() {
     if (!values.empty())
         std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
     return values;
+}
+
+void GpuShaderTest::CopyShaderFolder(const std::string& from) {
+    for (const auto& entry : std::filesystem::directory_iterator(from))
+        std::filesystem::copy_file(entry.path(), folder + "/" + entry.path().filename().string(),
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 void GpuShaderTest::WriteShader(const std::string& name, const std::string& vertex,

@@ -42,6 +42,10 @@ protected:
 
     // A 32x32 RGBA8 target bound with a whole-target viewport, cleared to black.
     void MakeTarget(uint32_t size = 32);
+    // A width x height target of the given format, bound the same way.
+    void MakeTarget(uint32_t width, uint32_t height, Tovra::Gpu::Format format);
+    // Copies every file of a shader folder (an engine shader set) into the scratch folder.
+    void CopyShaderFolder(const std::string& from);
     std::vector<uint8_t> ReadBack(uint32_t bytesPerTexel = 4);
     // The target's texels as floats, for an RGBA32F target (four a texel).
     std::vector<float> ReadBackFloats();
