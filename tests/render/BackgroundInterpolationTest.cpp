@@ -93,19 +93,8 @@ protected:
         proj.PerspectiveLH(0.0716f, 0.04f, 0.05f, 2000.0f);
         view.Multiply(values.viewProj, proj);
         values.viewProjInverse = values.viewProj.Inverse();
-        VertexBuffer quad;
-        quad.SetProgram(&program);
-        VertexBufferImpl& impl = *quad.GetImpl();
-        impl.Allocate(4);
         const float corners[4][3] = {{-1, -1, 0}, {-1, 1, 0}, {1, -1, 0}, {1, 1, 0}};
-        for (int v = 0; v < 4; ++v)
-            std::memcpy(impl.AttributeAddress(v, InternString("Position")), corners[v], sizeof corners[v]);
-        ShaderComponentLinkSet links;
-        links.Add(&values);
-        EXPECT_TRUE(program.GetImpl()->Bind());
-        links.Apply(program, 0);
-        program.GetImpl()->GetPixelObject()->BindTextures();
-        EXPECT_TRUE(impl.Draw(4, PrimitiveTriangleStrip));
+        ShaderTest::DrawQuadStrip(program, corners, values);
         return ReadBackFloats();
     }
 };

@@ -169,24 +169,10 @@ protected:
             values.world.Translation(q % 2 ? 0.5f : -0.5f, q / 2 ? 0.5f : -0.5f, 0.0f);
             values.vectors.push_back({"DiffuseColor", FlatQuadrantColour(q)});
             c.set(values, q);
-            VertexBuffer quad;
-            quad.SetProgram(&program);
-            VertexBufferImpl& impl = *quad.GetImpl();
-            impl.Allocate(4);
             const float corners[4][3] = {
                 {-0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}};
             const float normal[3] = {0.1f, 0.2f, -1.0f};
-            for (int v = 0; v < 4; ++v) {
-                std::memcpy(impl.AttributeAddress(v, InternString("Position")), corners[v],
-                            sizeof corners[v]);
-                std::memcpy(impl.AttributeAddress(v, InternString("Normal")), normal, sizeof normal);
-            }
-            ShaderComponentLinkSet links;
-            links.Add(&values);
-            EXPECT_TRUE(program.GetImpl()->Bind());
-            links.Apply(program, 0);
-            program.GetImpl()->GetPixelObject()->BindTextures();
-            EXPECT_TRUE(impl.Draw(4, PrimitiveTriangleStrip));
+            ShaderTest::DrawQuadStrip(program, corners, values, normal);
         }
         return ReadBackFloats();
     }

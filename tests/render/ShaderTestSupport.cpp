@@ -6,7 +6,10 @@
 
 #include "render/Context.h"
 #include "render/GpuAccess.h"
+#include "render/ShaderComponentLink.h"
+#include "render/ShaderProgram.h"
 #include "render/ShaderSource.h"
+#include "render/VertexBuffer.h"
 
 namespace ShaderTest {
 
@@ -55,6 +58,26 @@ std::string ScratchFolder(const std::string& name) {
 void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
+}
+
+void DrawQuadStrip(Renderer::ShaderProgram& program, const float (&corners)[4][3],
+                   Renderer::ShaderComponentLink& values, const float* normal) {
+    using BasicType::InternString;
+    Renderer::VertexBuffer quad;
+    quad.SetProgram(&program);
+    Renderer::VertexBufferImpl& impl = *quad.GetImpl();
+    impl.Allocate(4);
+    for (int v = 0; v < 4; ++v) {
+        std::memcpy(impl.AttributeAddress(v, InternString("Position")), corners[v], sizeof corners[v]);
+        if (normal)
+            std::memcpy(impl.AttributeAddress(v, InternString("Normal")), normal, 3 * sizeof(float));
+    }
+    Renderer::ShaderComponentLinkSet links;
+    links.Add(&values);
+    EXPECT_TRUE(program.GetImpl()->Bind());
+    links.Apply(program, 0);
+    program.GetImpl()->GetPixelObject()->BindTextures();
+    EXPECT_TRUE(impl.Draw(4, Renderer::PrimitiveTriangleStrip));
 }
 
 void GpuShaderTest::SetUp() {

@@ -15,7 +15,19 @@
 #include "platform/gpu/SystemDescription.h"
 #include "platform/gpu/View.h"
 
+namespace Tovra {
+namespace Renderer {
+class ShaderProgram;
+class ShaderComponentLink;
+}  // namespace Renderer
+}  // namespace Tovra
+
 namespace ShaderTest {
+
+// Draws a four-corner strip with the program bound and one link's constants applied; normal, when
+// given, goes to every corner.
+void DrawQuadStrip(Tovra::Renderer::ShaderProgram& program, const float (&corners)[4][3],
+                   Tovra::Renderer::ShaderComponentLink& values, const float* normal = nullptr);
 
 class LogCapture : public Tovra::Debugger::LoggerHandler {
 public:
