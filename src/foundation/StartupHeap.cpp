@@ -29,8 +29,8 @@ constexpr size_t kProbeMargin = size_t(64) << 10;
 // Above the size whose free makes glibc consider trimming (64 KiB), below its mapping threshold.
 constexpr size_t kTrimmingBlock = size_t(96) << 10;
 
-bool begun = false;   // the limits are changed
-bool active = false;  // and the grown heap is marked
+[[maybe_unused]] bool begun = false;  // the limits are changed (nothing is under AddressSanitizer)
+bool active = false;                  // and the grown heap is marked
 }  // namespace
 
 bool Begin() {

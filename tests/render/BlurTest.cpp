@@ -64,8 +64,9 @@ TEST_F(BlurGpuTest, BlurIterationRunsItsQuarterSizePairsCountedAsAFloat) {
         EXPECT_EQ(uint64_t(3 + 2 * c.pairs), draws) << c.iteration;
         // The half-size pictures keep their size; the quarter-size pairs draw into their own.
         EXPECT_EQ(16, blur->verticalBuffer->width) << c.iteration;
-        if (c.pairs > 0)
+        if (c.pairs > 0) {
             EXPECT_EQ(8, blur->verticalQuarterBuffer->width) << c.iteration;
+        }
     }
 }
 

@@ -189,8 +189,9 @@ TEST_F(FrameQuadOverClearGpuTest, LeavesColourDepthAndStencilAsTheClearAndTheQua
             std::memcpy(&da, &cleared.depthStencil[i * 4], 4);
             std::memcpy(&db, &over.depthStencil[i * 4], 4);
             depths += da != db;
-            if (c.covers)
+            if (c.covers) {
                 EXPECT_EQ(0u, da) << "depth and stencil of texel " << i << " as the quad leaves them";
+            }
         }
         EXPECT_EQ(0, colours) << "texels of another colour";
         EXPECT_EQ(0, depths) << "texels of another depth or stencil";
