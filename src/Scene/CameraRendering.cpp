@@ -146,8 +146,6 @@ bool Camera::DrawScene(World* world, Renderer::ShaderComponentLink* screen, void
 
     Component::Container* root = world->owner;
     TransformGroup* rootGroup = root ? static_cast<TransformGroup*>(root->GetComponentBySlot(0)) : nullptr;
-    if (rootGroup && rootGroup->lightReferences)
-        rootGroup->CollectLightReferences(nullptr);
 
     Math3D::Vector3 position = group->GetPosition();
     Math3D::Vector3 direction = group->GetDirection();
@@ -167,6 +165,9 @@ bool Camera::DrawScene(World* world, Renderer::ShaderComponentLink* screen, void
         }
     }
     drawStructure->Build(root, cullCamera, this, position, direction);
+    // After the build: its walk of the tree tells whether the light references can be kept.
+    if (rootGroup && rootGroup->lightReferences)
+        rootGroup->RefreshLightReferences(drawStructure->GetTreeRevision());
     FillMaterialCamera();
 
     const float now = static_cast<float>(world->frameTimer.GetTime());

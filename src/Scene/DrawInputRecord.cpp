@@ -73,6 +73,15 @@ void RecordSubtreeInputs(Component::Container* container, DrawInputRecord& recor
     record.Put(Pair(static_cast<uint32_t>(componentCount), static_cast<uint32_t>(childCount)));
     Component::ContainerComponent* main = container->GetComponentBySlot(0);
     record.PutPointer(main);
+    // What the light references are collected from: the light slot and the light's range.
+    Component::ContainerComponent* lightSlot = container->GetComponentBySlot(kLightSlot);
+    record.PutPointer(lightSlot);
+    if (lightSlot != nullptr) {
+        const LightRangeSource* source = dynamic_cast<const LightRangeSource*>(lightSlot);
+        record.PutPointer(source);
+        if (source != nullptr)
+            record.Put(static_cast<uint32_t>(source->GetLightRange()));
+    }
     TransformGroup* group = nullptr;
     if (main != nullptr && main->IsKindOf(EngineNames::TransformGroup)) {
         group = static_cast<TransformGroup*>(main);

@@ -64,10 +64,11 @@ private:
 // Minimum and maximum of the box.
 void RecordBox(const Geometry::BoundingBox& box, DrawInputRecord& record);
 
-// The inputs of the summed boxes and of the draw list below the container, in the order of the
-// walk that sums the boxes: each container's switches, layer, child and component counts and main
-// group (its Show, CullType, ordering and cullability) and, for every other drawable of a shown and
-// enabled container, its visibility, transparency and world box. A hidden or disabled container
+// The inputs of the summed boxes, the draw list and the light references below the container, in
+// the order of the walk that sums the boxes: each container's switches, layer, child and component
+// counts, main group (its Show, CullType, ordering and cullability) and light slot (with the
+// light's range) and, for every other drawable of a shown and enabled container, its visibility,
+// transparency and world box. A hidden or disabled container
 // ends its branch, as it ends the summing.
 void RecordSubtreeInputs(Component::Container* container, DrawInputRecord& record);
 

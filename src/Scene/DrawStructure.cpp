@@ -74,6 +74,7 @@ int32_t DrawStructure::Build(Container* root, Camera* cullCamera, Camera* ownCam
     Component::ContainerComponent* main = root != nullptr ? root->GetComponentBySlot(0) : nullptr;
     if (cullCamera != nullptr && main != nullptr && main->IsKindOf(EngineNames::TransformGroup))
         revision = static_cast<TransformGroup*>(main)->RefreshSumBox();
+    treeRevision = revision;
     if (revision != 0) {
         viewInputs.Begin();
         viewInputs.PutPointer(root);

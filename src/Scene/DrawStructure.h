@@ -55,6 +55,8 @@ public:
     const DrawTarget& GetEntry(int index) const { return targets.entries[index]; }
     // The high-water mark of the array.
     int GetLength() const { return targets.entries.GetCount(); }
+    // What the root group's RefreshSumBox answered in the last Build; 0 when it did not run.
+    uint64_t GetTreeRevision() const { return treeRevision; }
 
     DrawTargetArray targets;
     int32_t count = 0;
@@ -70,6 +72,7 @@ private:
     // The root group's summed-box revision and the view the list was built for; 0 when the list
     // is not kept.
     uint64_t builtRevision = 0;
+    uint64_t treeRevision = 0;
     DrawInputRecord viewInputs;
 };
 

@@ -8,6 +8,9 @@ namespace Scene {
 
 class Light;
 
+// The container slot whose component is asked for a light when light references are collected.
+constexpr int kLightSlot = 3;
+
 // The lights of one group or draw; the list does not own them.
 typedef DataCollection::Array<Light*, Light*> LightList;
 
@@ -26,9 +29,9 @@ public:
     virtual Light* GetLight() = 0;
 };
 
-// The light references of one group, rebuilt from the root before every scene draw: the Global
-// lights of the subtree (passed upwards) and the Local lights that apply to the group (inherited
-// from above and added by its own child containers).
+// The light references of one group, collected from the root before a scene draw when the tree
+// or a light's range changed: the Global lights of the subtree (passed upwards) and the Local
+// lights that apply to the group (inherited from above and added by its own child containers).
 struct LightReferences {
     LightList globalLights;
     LightList localLights;

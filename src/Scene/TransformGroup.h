@@ -112,8 +112,12 @@ public:
     // ran); answers a number, unique in the process, that changes whenever it recomputed.
     uint64_t RefreshSumBox();
     static Geometry::BoundingBox SumSubtree(Component::Container* container);
-    // Light references of the subtree; run on the root group with null before a scene draw.
+    // Light references of the subtree; run on the root group with null.
     void CollectLightReferences(TransformGroup* parent);
+    // CollectLightReferences(nullptr) on the root group unless treeRevision, what RefreshSumBox
+    // answered this frame, is the one of the last collection (the walk behind it records every
+    // container's switches, children and light slot with the light's range); 0 always collects.
+    void RefreshLightReferences(uint64_t treeRevision);
 
     TransformGroupMember billboardMember;
     PropertyTransform transform;
@@ -134,6 +138,8 @@ public:
     struct SumInputs {
         DrawInputRecord record;
         uint64_t revision = 0;
+        // The revision the light references were last collected for.
+        uint64_t lightsRevision = 0;
     };
     std::unique_ptr<SumInputs> sumInputs;
 

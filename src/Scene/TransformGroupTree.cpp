@@ -103,6 +103,14 @@ uint64_t TransformGroup::RefreshSumBox() {
     return sumInputs->revision;
 }
 
+void TransformGroup::RefreshLightReferences(uint64_t treeRevision) {
+    if (treeRevision != 0 && sumInputs && treeRevision == sumInputs->lightsRevision)
+        return;
+    CollectLightReferences(nullptr);
+    if (sumInputs)
+        sumInputs->lightsRevision = treeRevision;
+}
+
 void TransformGroup::CollectLightReferences(TransformGroup* parent) {
     LightReferences& own = *lightReferences;
     own.globalLights.SetCount(0);
@@ -122,7 +130,7 @@ void TransformGroup::CollectLightReferences(TransformGroup* parent) {
         if (child == nullptr || !TreeContainerShownAndEnabled(child)) {
             continue;
         }
-        LightRangeSource* source = dynamic_cast<LightRangeSource*>(child->GetComponentBySlot(3));
+        LightRangeSource* source = dynamic_cast<LightRangeSource*>(child->GetComponentBySlot(kLightSlot));
         if (source == nullptr) {
             continue;
         }

@@ -9,6 +9,7 @@
 
 #include "CameraRenderFixture.h"
 #include "Component/Container.h"
+#include "Scene/DynamicLighting.h"
 #include "foundation/Color.h"
 #include "foundation/Vector3.h"
 
@@ -16,6 +17,25 @@ using namespace Tovra;
 using namespace WorldTest;
 
 namespace {
+
+// Keeps the lights its last draw was given, without drawing anything.
+class LightRecordingDrawable : public Scene::DrawableComponent {
+public:
+    explicit LightRecordingDrawable(World* world) : world(world) { shown = true; }
+    BoundingBox& GetLocalBox(BoundingBox& out) override {
+        out = BoundingBox(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f);
+        return out;
+    }
+    bool Draw(Camera*, Renderer::ShaderComponentLinkSet*) override {
+        const Scene::LightList& lights = world->GetDynamicLighting()->lights;
+        seen.assign(lights.begin(), lights.end());
+        ++draws;
+        return true;
+    }
+    World* world;
+    std::vector<Light*> seen;
+    int draws = 0;
+};
 
 // In view of the camera at (0, 0, -3) looking along +z, right of and above the centre.
 const Vector3 kSpot(0.8f, 0.4f, 0.0f);
@@ -160,6 +180,135 @@ TEST_F(DrawListChangesFrameTest, EachChangeBetweenFramesShowsInTheNextFrame) {
             EXPECT_EQ(c.shownBefore, CubeShownAtSpot()) << "an unchanged second frame";
             change();
             EXPECT_EQ(c.shownAfter, CubeShownAtSpot());
+        }
+    }
+}
+
+// The lights a draw is given are kept between frames while the tree and the lights' ranges stay
+// the same: each way a light comes, goes or changes its reach between two frames must reach the
+// next frame's draw. The draw's lights are compared with a fresh collection after the change, and
+// their count before and after tells the change from no change.
+TEST_F(DrawListChangesFrameTest, EachLightChangeBetweenFramesReachesTheNextDraw) {
+    using Scene::TypeLightRange;
+    using Scene::TypeLightType;
+    // Two branches under the root; the drawable sits in branch b, lights go into branch a.
+    struct Branches {
+        Container* a;
+        Container* b;
+    };
+    struct Case {
+        const char* name;
+        std::function<std::function<void()>(DrawListChangesFrameTest&, const Branches&)> arrange;
+        int lightsBefore;
+        int lightsAfter;
+    };
+    const auto lamp = [](DrawListChangesFrameTest& t, Container* parent, int type, int range) {
+        Container* c = t.scene->Child(parent);
+        return t.scene->AddLight(c, type, range);
+    };
+    // The sun of NewScene reaches everything, so every count includes it.
+    const Case cases[] = {
+        {"nothing changed",
+         [&](DrawListChangesFrameTest& t, const Branches& b) {
+             lamp(t, b.a, TypeLightType::Directional, TypeLightRange::Global);
+             return [] {};
+         },
+         2, 2},
+        {"a global light added",
+         [&](DrawListChangesFrameTest& t, const Branches& b) {
+             return [&t, &lamp, b] { lamp(t, b.a, TypeLightType::Directional, TypeLightRange::Global); };
+         },
+         1, 2},
+        {"a light's container removed",
+         [&](DrawListChangesFrameTest& t, const Branches& b) {
+             Light* light = lamp(t, b.a, TypeLightType::Directional, TypeLightRange::Global);
+             Container* holder = light->owner;
+             return [b, holder] { b.a->RemoveChildAt(b.a->FindChildIndex(holder)); };
+         },
+         2, 1},
+        {"the light component removed from its container",
+         [&](DrawListChangesFrameTest& t, const Branches& b) {
+             Light* light = lamp(t, b.a, TypeLightType::Directional, TypeLightRange::Global);
+             Container* holder = light->owner;
+             return [holder] {
+                 for (int i = 0; i < holder->GetComponentCount(); ++i)
+                     if (holder->GetComponent(i)->IsKindOf(EngineNames::Light))
+                         holder->RemoveComponentAt(i);
+             };
+         },
+         2, 1},
+        {"a light's container hidden",
+         [&](DrawListChangesFrameTest& t, const Branches& b) {
+             Light* light = lamp(t, b.a, TypeLightType::Directional, TypeLightRange::Global);
+             return [light] { light->owner->GetInstance().show.value = false; };
+         },
+         2, 1},
+        {"a light's container switched off",
+         [&](DrawListChangesFrameTest& t, const Branches& b) {
+             Light* light = lamp(t, b.a, TypeLightType::Directional, TypeLightRange::Global);
+             return [light] { light->owner->GetInstance().enabled.value = false; };
+         },
+         2, 1},
+        {"the branch above a light shown again",
+         [&](DrawListChangesFrameTest& t, const Branches& b) {
+             lamp(t, b.a, TypeLightType::Directional, TypeLightRange::Global);
+             b.a->GetInstance().show.value = false;
+             return [b] { b.a->GetInstance().show.value = true; };
+         },
+         1, 2},
+        {"a global light turned local to its own branch",
+         [&](DrawListChangesFrameTest& t, const Branches& b) {
+             Light* light = lamp(t, b.a, TypeLightType::Directional, TypeLightRange::Global);
+             return [light] { light->light.lightRange.value = TypeLightRange::Local; };
+         },
+         2, 1},
+        {"a local light turned global",
+         [&](DrawListChangesFrameTest& t, const Branches& b) {
+             Light* light = lamp(t, b.a, TypeLightType::Directional, TypeLightRange::Local);
+             return [light] { light->light.lightRange.value = TypeLightRange::Global; };
+         },
+         1, 2},
+        {"a local light moved into the drawable's branch",
+         [&](DrawListChangesFrameTest& t, const Branches& b) {
+             Light* light = lamp(t, b.a, TypeLightType::Directional, TypeLightRange::Local);
+             Container* holder = light->owner;
+             return [b, holder] { b.b->AppendChild(b.a->DetachChildAt(b.a->FindChildIndex(holder))); };
+         },
+         1, 2},
+        {"a point light moved out of reach",
+         [&](DrawListChangesFrameTest& t, const Branches& b) {
+             Light* light = lamp(t, b.a, TypeLightType::Point, TypeLightRange::Global);
+             light->light.effectiveRange.value = 2.0f;
+             light->effectiveRangeCache = 2.0f;
+             Place(light->owner, kSpot.x, kSpot.y, kSpot.z - 1.0f);
+             return [light] { Place(light->owner, 50.0f, 0.0f, 0.0f); };
+         },
+         2, 1},
+    };
+    for (const bool shadow : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (shadow ? ", with a shadow pass" : ""));
+            NewScene(shadow);
+            const Branches branches{scene->Child(), scene->Child()};
+            Container* holder = scene->Child(branches.b);
+            Place(holder, kSpot.x, kSpot.y, kSpot.z);
+            auto* drawable = new LightRecordingDrawable(scene->world);
+            holder->AddComponent(drawable);
+            const std::function<void()> change = c.arrange(*this, branches);
+            Frame();
+            EXPECT_EQ(c.lightsBefore, int(drawable->seen.size()));
+            Frame();
+            EXPECT_EQ(c.lightsBefore, int(drawable->seen.size())) << "an unchanged second frame";
+            change();
+            const int drawsBefore = drawable->draws;
+            Frame();
+            ASSERT_GT(drawable->draws, drawsBefore);
+            EXPECT_EQ(c.lightsAfter, int(drawable->seen.size()));
+            scene->rootGroup->CollectLightReferences(nullptr);
+            scene->world->CollectDrawLights(GroupOf(holder));
+            const Scene::LightList& fresh = scene->world->GetDynamicLighting()->lights;
+            EXPECT_EQ(std::vector<Light*>(fresh.begin(), fresh.end()), drawable->seen)
+                << "the draw's lights against a fresh collection, in order";
         }
     }
 }
