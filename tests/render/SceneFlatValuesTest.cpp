@@ -6,6 +6,7 @@
 // before or rounded on the way shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -79,6 +80,20 @@ void FlatDirectionalLight(FlatDrawValues& d, int q) {
     d.colours[0] = Math3D::Vector4(1.0f, 0.9f - 0.1f * float(q), 0.8f, 0.0f);
 }
 
+// Quadrants 1 and 2 have no ready map, between draws that have one: the vertex stage's copy for
+// draws without a map must not hand its matrix to the next draw that has one.
+void FlatShadowReadyByTurns(FlatDrawValues& d, int q) {
+    FlatDirectionalLight(d, q);
+    Math3D::Matrix shadow;
+    shadow.m[0] = 1.5f;
+    shadow.m[5] = 1.25f;
+    shadow.m[12] = 0.1f * float(q) - 0.2f;
+    d.matrices.push_back({"ShadowMapMatrix", shadow});
+    d.vectors.push_back({"ShadowMapInfo", Math3D::Vector4(q == 1 || q == 2 ? 0.0f : 1.0f, 50, 6, 0)});
+    d.vectors.push_back({"AmbientColor", Math3D::Vector4(0.3f, 0.3f, 0.3f, 1)});
+    d.vectors.push_back({"AmbientColorRate", Math3D::Vector4(1, 0, 0, 0)});
+}
+
 const FlatCase kFlatCases[] = {
     {"material_values_per_draw", "Default",
      [](FlatDrawValues& d, int q) {
@@ -132,6 +147,7 @@ const FlatCase kFlatCases[] = {
          d.vectors.push_back({"AmbientColor", Math3D::Vector4(0.3f, 0.3f, 0.3f, 1)});
          d.vectors.push_back({"AmbientColorRate", Math3D::Vector4(1, 0, 0, 0)});
      }},
+    {"shadow_map_ready_by_turns", "Default", FlatShadowReadyByTurns},
     {"unlit_flat_with_fog_and_opacity", "Flat",
      [](FlatDrawValues& d, int q) {
          d.vectors.push_back({"Opacity", Math3D::Vector4(0.3f * float(q), 0, 0, 0)});
@@ -210,6 +226,39 @@ TEST_P(SceneFlatValuesTest, FlatValuesDrawTheSameBitsAsTheConstantsDrawnByTurns)
             for (int b = a + 1; b < 4; ++b)
                 EXPECT_NE(centres[size_t(a)], centres[size_t(b)]) << "quadrants " << a << " and " << b;
     }
+}
+
+// The vertex stage's copy for draws without a ready shadow map hands on no matrix: a draw with a
+// ready map between such draws must still come out shadowed where its map covers it, and the
+// draws without one exactly as in a frame where no draw has a map.
+TEST_P(SceneFlatValuesTest, AReadyShadowMapBetweenDrawsWithoutOneStillShadows) {
+    const auto byTurns = std::find_if(std::begin(kFlatCases), std::end(kFlatCases), [](const FlatCase& c) {
+        return std::string(c.name) == "shadow_map_ready_by_turns";
+    });
+    ASSERT_NE(std::end(kFlatCases), byTurns);
+    // The same draws with no map ready in any of them.
+    FlatCase noneReady = *byTurns;
+    noneReady.set = [](FlatDrawValues& d, int q) {
+        FlatShadowReadyByTurns(d, q);
+        for (auto& v : d.vectors)
+            if (v.first == "ShadowMapInfo")
+                v.second.x = 0;
+    };
+    ResourceShaderProgram handle;
+    ASSERT_TRUE(handle.Load(InternString("Default"), InternString("Default")));
+    const std::vector<float> withoutMaps = Frame(*handle.GetProgram(), noneReady);
+    const std::vector<float> readyByTurns = Frame(*handle.GetProgram(), *byTurns);
+    ASSERT_EQ(withoutMaps.size(), readyByTurns.size());
+    int darker = 0;
+    int brighter = 0;
+    for (size_t i = 0; i < readyByTurns.size(); i += 4) {
+        const float without = withoutMaps[i] + withoutMaps[i + 1] + withoutMaps[i + 2];
+        const float with = readyByTurns[i] + readyByTurns[i + 1] + readyByTurns[i + 2];
+        darker += with < without ? 1 : 0;
+        brighter += with > without ? 1 : 0;
+    }
+    EXPECT_GT(darker, int(kFlatTargetSize * kFlatTargetSize) / 8);
+    EXPECT_EQ(0, brighter);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothShaderSets, SceneFlatValuesTest,

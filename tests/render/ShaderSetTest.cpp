@@ -158,6 +158,37 @@ TEST_F(ShaderSetTest, TheEngineProgramsLoadByNameInBothSets) {
         EXPECT_EQ(1, size(n)) << n;
 }
 
+// A draw that changes a vertex-stage constant makes the driver copy that stage's constants up to
+// the last register it reads, so the scene block puts what the vertex stage reads first and the
+// pixel stage's own constants after it. Left out: the bone palette (its own copy reads it, and a
+// skinned draw needs all of it) and the deferred light-depth view (its own copy, once a frame).
+TEST_F(ShaderSetTest, TheSceneVertexStageReadsOnlyTheFrontOfItsConstantBlock) {
+    const char* const kOwnCopies[] = {"MatrixPalette", "LightViewInDeferred", "LightProjInDeferred",
+                                      "DrawPhase"};
+    for (const char* set : {"enginedata/hls11", "enginedata/hls11pbr"}) {
+        SCOPED_TRACE(set);
+        ShaderSource::SetShaderFolder(set);
+        ShaderVertex vertex;
+        ASSERT_TRUE(vertex.Load("Default")) << vertex.errors.GetText();
+        const ShaderUniformArray& u = vertex.GetObject()->uniforms;
+        const auto ownCopy = [&](const ShaderUniformRecord& r) {
+            return std::any_of(std::begin(kOwnCopies), std::end(kOwnCopies),
+                               [&](const char* n) { return r.name == InternString(n); });
+        };
+        int32_t frontEnd = 0;
+        int readCount = 0;
+        for (int i = 0; i < u.GetCount(); ++i)
+            if (u[i].read && !ownCopy(u[i])) {
+                frontEnd = std::max(frontEnd, u[i].offset + u[i].size * 4);
+                ++readCount;
+            }
+        EXPECT_GE(readCount, 20);
+        for (int i = 0; i < u.GetCount(); ++i)
+            if (!u[i].read || ownCopy(u[i]))
+                EXPECT_GE(u[i].offset, frontEnd) << u[i].name.GetText() << " lies among the vertex stage's";
+    }
+}
+
 // Writes the scene constants of a draw straight into the program.
 struct SceneLink : ShaderComponentLink {
     void ApplyShaderConstants(ShaderProgram& p) override {
