@@ -369,6 +369,16 @@ intptr_t Window::SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam
     return handle ? Deliver(message, wParam, lParam) : 0;
 }
 
+void Window::InvalidatePaint() {
+    if (!handle) {
+        return;
+    }
+    std::vector<WindowHandle>& requests = Detail::GetState().paintRequests;
+    if (std::find(requests.begin(), requests.end(), handle) == requests.end()) {
+        requests.push_back(handle);
+    }
+}
+
 bool Window::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     return Win::PostMessage(handle, message, wParam, lParam);
 }
