@@ -137,12 +137,15 @@ void RemoveTimers(WindowHandle window) {
 
 void PaintInvalidated() {
     State& s = GetState();
-    if (s.paintRequests.empty()) {
-        return;
-    }
     // A paint that asks again waits for the next turn.
     std::vector<WindowHandle> requests;
-    requests.swap(s.paintRequests);
+    {
+        std::lock_guard<std::mutex> lock(s.postedMutex);
+        if (s.paintRequests.empty()) {
+            return;
+        }
+        requests.swap(s.paintRequests);
+    }
     for (WindowHandle handle : requests) {
         if (Window* window = Window::FromHandle(handle)) {
             window->SendMessage(Msg::Paint);

@@ -373,9 +373,11 @@ void Window::InvalidatePaint() {
     if (!handle) {
         return;
     }
-    std::vector<WindowHandle>& requests = Detail::GetState().paintRequests;
-    if (std::find(requests.begin(), requests.end(), handle) == requests.end()) {
-        requests.push_back(handle);
+    // A log line may come from a loading thread: the list is guarded like posted messages.
+    Detail::State& s = Detail::GetState();
+    std::lock_guard<std::mutex> lock(s.postedMutex);
+    if (std::find(s.paintRequests.begin(), s.paintRequests.end(), handle) == s.paintRequests.end()) {
+        s.paintRequests.push_back(handle);
     }
 }
 

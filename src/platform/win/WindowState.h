@@ -53,7 +53,7 @@ struct State {
     WindowHandle capture = nullptr;
 
     std::vector<TimerEntry> timers;
-    std::vector<WindowHandle> paintRequests;  // InvalidatePaint, in order of asking
+    std::vector<WindowHandle> paintRequests;  // InvalidatePaint, in order of asking; guarded by postedMutex
 
     std::mutex postedMutex;
     std::deque<Message> posted;  // guarded by postedMutex
