@@ -38,7 +38,11 @@ bool LogText::HandleLog(Debugger*, const char* line) {
     }
     AddText(line);
     UpdateScroll();
-    Paint();
+    if (std::chrono::steady_clock::now() - lastPaint >= kRepaintInterval) {
+        Paint();
+    } else {
+        InvalidatePaint();
+    }
     return true;
 }
 
@@ -184,6 +188,7 @@ void LogText::Paint() {
     }
     painted = Painted{true, client.Width(), client.Height(), visibleLines, firstLineNumber + top, rows};
     canvas.PresentTo(GetHandle());
+    lastPaint = std::chrono::steady_clock::now();
 }
 
 void LogText::ScrollTo(int line) {

@@ -1,9 +1,13 @@
 #pragma once
 // The log window's control: a sink of the engine's logger that keeps the last
-// 5000 lines and shows them in a scrolling list, drawn off-screen in one block
-// on every log call. A double click clears every sink. The off-screen picture
-// is kept between paints: a paint that follows the end moves the rows still
-// shown up and draws only the lines that came into sight.
+// 5000 lines and shows them in a scrolling list, drawn off-screen in one block.
+// A log call paints at once unless the last paint is younger than a display
+// refresh: a burst of lines (thousands at start-up) is then painted once,
+// when the next line comes after that time, the message pump turns or the
+// window's pixels are read. A double click clears every sink. The off-screen
+// picture is kept between paints: a paint that follows the end moves the rows
+// still shown up and draws only the lines that came into sight.
+#include <chrono>
 #include <deque>
 #include <string>
 
@@ -21,6 +25,8 @@ public:
     static constexpr int kFollowEnd = 0xFFFFFF;
     static constexpr int kScrollBarWidth = 16;
     static constexpr Win::Rgb kBackground{230, 230, 230};
+    // The shortest time between two paints of log calls.
+    static constexpr std::chrono::milliseconds kRepaintInterval{16};
 
     LogText();
     ~LogText() override;
@@ -87,6 +93,7 @@ private:
     bool ctrlHeld = false;
     const Win::TextFont* font = nullptr;
     Win::TextCanvas canvas;
+    std::chrono::steady_clock::time_point lastPaint;
 
     int scrollMax = 0;
     int scrollPos = 0;

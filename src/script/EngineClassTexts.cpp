@@ -162,10 +162,10 @@ void RunStep(const ClassStep& step) {
         if (propertyClass == nullptr) {
             break;
         }
-        PythonGlue::RunCode(PropertyClassText(*propertyClass).c_str());
+        PythonGlue::RunEngineCode(PropertyClassText(*propertyClass).c_str());
     }
     if (step.component != nullptr) {
-        PythonGlue::RunCode(ComponentClassText(*step.component).c_str());
+        PythonGlue::RunEngineCode(ComponentClassText(*step.component).c_str());
     }
 }
 

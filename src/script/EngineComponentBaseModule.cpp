@@ -445,8 +445,8 @@ struct _object* InitEngineComponentBase() {
 }
 
 void DefineComponentBaseClass() {
-    PythonGlue::RunCode(kPropertyGroupText);
-    PythonGlue::RunCode(kComponentBaseText);
+    PythonGlue::RunEngineCode(kPropertyGroupText);
+    PythonGlue::RunEngineCode(kComponentBaseText);
 }
 
 }  // namespace CoreModules

@@ -354,20 +354,20 @@ void DefineComponentArchivableClass() {
                                  "    def __init__(self, componentBase):\n"
                                  "        PropertyGroup.__init__(self, componentBase)\n") +
                              PythonGlue::PropertyAccessorText(instance);
-    PythonGlue::RunCode(text.c_str());
-    PythonGlue::RunCode(kComponentArchivableText);
+    PythonGlue::RunEngineCode(text.c_str());
+    PythonGlue::RunEngineCode(kComponentArchivableText);
 }
 
 void DefineContainerComponentClass() {
-    PythonGlue::RunCode(kContainerComponentText);
+    PythonGlue::RunEngineCode(kContainerComponentText);
 }
 
 void DefineContainerClass() {
-    PythonGlue::RunCode(kContainerText);
+    PythonGlue::RunEngineCode(kContainerText);
 }
 
 void DefineGetWorldContainer() {
-    PythonGlue::RunCode(kGetWorldContainerText);
+    PythonGlue::RunEngineCode(kGetWorldContainerText);
 }
 
 }  // namespace CoreModules

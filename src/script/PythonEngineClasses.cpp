@@ -1,6 +1,7 @@
 #include "script/PythonGlue.h"
 
 #include "script/CoreModules.h"
+#include "script/EngineCodeCache.h"
 #include "script/EngineClassTable.h"
 
 namespace Tovra {
@@ -10,7 +11,7 @@ namespace PythonGlue {
 namespace {
 
 void DefineFileTool() {
-    RunCode("import EngineFileTool\n");
+    RunEngineCode("import EngineFileTool\n");
 }
 
 // A step runs either a function of the script host's core classes or an engine class's texts.
@@ -77,6 +78,7 @@ void DefineEngineClasses() {
             EngineClassTexts::RunStep(*step.texts);
         }
     }
+    EngineCodeCache::Save();
 }
 
 }  // namespace PythonGlue

@@ -15,6 +15,7 @@
 #include "foundation/String.h"
 #include "foundation/ValueText.h"
 #include "foundation/Vector4.h"
+#include "script/EngineCodeCache.h"
 #include "script/PythonModules.h"
 #include "script/ScriptFlags.h"
 
@@ -51,6 +52,15 @@ void PlaceInterned(std::vector<InternedEntry>& table, const InternedEntry& entry
         slot = (slot + 1) & (table.size() - 1);
     }
     table[slot] = entry;
+}
+
+// The banner and text that every run of code shows on standard output.
+void EchoCode(const char* code) {
+    std::fputs("Run Code Begin ----------\n", stdout);
+    std::fputs("Run>----------------------------------------\n", stdout);
+    std::fputs(code != nullptr ? code : "", stdout);
+    std::fputs("End>----------------------------------------\n", stdout);
+    std::fflush(stdout);
 }
 
 std::string ForwardSlashes(const char* text) {
@@ -137,7 +147,7 @@ void StartInterpreter() {
     RunCode(start.GetText());
     BasicType::String engine;
     FileIO::ReadFileToString(FileIO::Path::EngineData("python/engine.py"), engine);
-    RunCode(engine.GetText());
+    RunEngineCode(engine.GetText());
     RunCode("os.chdir(currdir)\n");
     EvaluateVector4("Math3d.Vector4(1,2,3,4)");
     FillCache();
@@ -172,11 +182,7 @@ void Finalize() {
 }
 
 bool RunCode(const char* code) {
-    std::fputs("Run Code Begin ----------\n", stdout);
-    std::fputs("Run>----------------------------------------\n", stdout);
-    std::fputs(code != nullptr ? code : "", stdout);
-    std::fputs("End>----------------------------------------\n", stdout);
-    std::fflush(stdout);
+    EchoCode(code);
     if (!Py_IsInitialized()) {
         return false;
     }
@@ -184,6 +190,28 @@ bool RunCode(const char* code) {
     std::fflush(stdout);
     std::fflush(stderr);
     return result == 0;
+}
+
+bool RunEngineCode(const char* code) {
+    EchoCode(code);
+    if (!Py_IsInitialized()) {
+        return false;
+    }
+    // What PyRun_SimpleString does, with the compiled code kept between runs.
+    PyObject* compiled = EngineCodeCache::CodeOf(code);
+    PyObject* result = nullptr;
+    if (compiled != nullptr) {
+        PyObject* globals = PyModule_GetDict(PyImport_AddModule("__main__"));
+        result = PyEval_EvalCode(compiled, globals, globals);
+        Py_DECREF(compiled);
+    }
+    if (result == nullptr) {
+        PyErr_Print();
+    }
+    Py_XDECREF(result);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return result != nullptr;
 }
 
 bool RunFile(const char* source, const char* fileName, bool printError) {

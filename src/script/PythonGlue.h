@@ -40,6 +40,9 @@ bool IsRunning();
 // Echoes the code between banners on standard output, then runs it in the main module; true when
 // no exception escaped.
 bool RunCode(const char* code);
+// RunCode for the engine's own texts (its start-up code and class texts): the same banner, run and
+// errors, with the compiled code kept in the cache folder between runs (EngineCodeCache).
+bool RunEngineCode(const char* code);
 // Runs a script file's text in the main module, compiled with fileName as its file name so that
 // a syntax error or a traceback names the script; the error is printed when printError is set
 // (else only cleared). False on any error.

@@ -351,3 +351,36 @@ TEST(LogTextTest, EachPaintShowsWhatAWholeRepaintDraws) {
         EXPECT_EQ(std::string(step.name) != "cleared", dark > 0);
     }
 }
+
+// Lines logged in a burst are not each painted at once, yet the window's pixels read right after
+// any line show it: each read shows exactly what a paint of the whole picture draws, and each
+// line changes what is shown.
+TEST(LogTextTest, PixelsReadRightAfterALineShowIt) {
+    LogFixture f;
+    f.parent.Show(true);
+    Debugger::Instance()->AddLoggerHandler(&f.log);
+    std::vector<uint8_t> previous;
+    for (int i = 0; i < 24; ++i) {
+        SCOPED_TRACE(i);
+        Debugger::Log("%s %d", i % 2 ? "WWWW burst line" : "i", i);
+        const Win::Rect client = f.log.GetClientRect();
+        Win::TextCanvas whole;
+        ASSERT_TRUE(whole.Begin(client.Width(), client.Height()));
+        f.log.DrawPicture(whole);
+        std::vector<uint8_t> shownPixels;
+        int differing = 0;
+        for (int y = 0; y < client.Height(); ++y) {
+            for (int x = 0; x < client.Width(); ++x) {
+                Win::Rgb shown, drawn;
+                ASSERT_TRUE(Win::ReadWindowPixel(f.log.GetHandle(), x, y, &shown));
+                ASSERT_TRUE(whole.ReadPixel(x, y, &drawn));
+                shownPixels.insert(shownPixels.end(), {shown.r, shown.g, shown.b});
+                differing += shown.r != drawn.r || shown.g != drawn.g || shown.b != drawn.b ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(0, differing);
+        EXPECT_NE(previous, shownPixels);
+        previous.swap(shownPixels);
+    }
+    Debugger::Instance()->RemoveLoggerHandler(&f.log);
+}

@@ -7,6 +7,7 @@
 
 #include "WinTestSupport.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/TextCanvas.h"
 #include "platform/win/Window.h"
 
 using namespace Tovra::Win;
@@ -152,4 +153,61 @@ TEST(MessageLoopTest, StopSignalsKeepTheirDefaultActionOnceEventsRun) {
         ASSERT_EQ(sigaction(stop, nullptr, &current), 0);
         EXPECT_EQ(current.sa_handler, SIG_DFL) << "signal " << stop;
     }
+}
+
+// A paint asked for comes once, before the next message is taken or the window's pixels are
+// read; a window gone by then gets none, and a paint that asks again waits for the next turn.
+TEST(MessageLoopTest, AnAskedForPaintComesOnceBeforeTheNextMessageOrAPixelRead) {
+    Drain();
+    std::vector<Seen> log;
+    RecordingWindow w(&log);
+    ASSERT_TRUE(w.Create(CreateParams{}));
+    Drain();
+    log.clear();
+
+    w.InvalidatePaint();
+    w.InvalidatePaint();
+    w.PostMessage(Msg::User + 1);
+    w.InvalidatePaint();
+    PumpPending();
+    EXPECT_EQ(Only(log, {Msg::Paint, Msg::User + 1}), (std::vector<uint32_t>{Msg::Paint, Msg::User + 1}));
+    log.clear();
+    PumpPending();
+    EXPECT_TRUE(Only(log, {Msg::Paint}).empty());
+
+    w.InvalidatePaint();
+    Rgb pixel;
+    ReadWindowPixel(w.GetHandle(), 0, 0, &pixel);
+    EXPECT_EQ(Only(log, {Msg::Paint}).size(), 1u);
+    log.clear();
+    PumpPending();
+    EXPECT_TRUE(Only(log, {Msg::Paint}).empty());
+
+    std::vector<Seen> goneLog;
+    {
+        RecordingWindow gone(&goneLog, "gone");
+        ASSERT_TRUE(gone.Create(CreateParams{}));
+        gone.InvalidatePaint();
+        w.InvalidatePaint();
+        goneLog.clear();
+    }
+    PumpPending();
+    EXPECT_EQ(Only(log, {Msg::Paint}).size(), 1u);
+    EXPECT_TRUE(Only(goneLog, {Msg::Paint}).empty());
+
+    log.clear();
+    w.onMessage = [&](uint32_t m, uintptr_t wp, intptr_t lp) {
+        if (m == Msg::Paint) {
+            w.InvalidatePaint();
+            return intptr_t(0);
+        }
+        return w.DefaultProc(m, wp, lp);
+    };
+    w.InvalidatePaint();
+    PumpPending();
+    EXPECT_EQ(Only(log, {Msg::Paint}).size(), 1u);
+    PumpPending();
+    EXPECT_EQ(Only(log, {Msg::Paint}).size(), 2u);
+    w.onMessage = nullptr;
+    PumpPending();
 }

@@ -3,7 +3,12 @@
 #include "ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <marshal.h>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,11 +17,15 @@
 #include "Object/Animation/Base/AnimationLayer.h"
 #include "Object/Animation/Base/AnimationResourceLoader.h"
 #include "Object/Animation/Base/AnimationRoot.h"
+#include "foundation/Debugger.h"
 #include "foundation/Path.h"
+#include "platform/gpu/ShaderCache.h"
 #include "render/Context.h"
 #include "Scene/TransformGroup.h"
 #include "script/CoreModules.h"
 #include "script/EngineClassTexts.h"
+#include "script/EngineCodeCache.h"
+#include "script/EngineCodeCacheFile.h"
 #include "script/EngineModules.h"
 
 using namespace Tovra;
@@ -415,4 +424,151 @@ TEST_F(EngineClassTextAnimationTest, IsPlayingThroughTheClassIsAnInt) {
     EXPECT_EQ(Eval(object + ".Stop()"), "None");
     EXPECT_EQ(Eval(object + ".IsPlaying()"), "0");
     EXPECT_EQ(Eval("type(Animation(999999).IsPlaying()).__name__"), "int");
+}
+
+namespace {
+
+// Keeps the log lines that mention the class cache.
+class ClassCacheLines : public Debugger::LoggerHandler {
+public:
+    ClassCacheLines() { Debugger::Instance()->AddLoggerHandler(this); }
+    ~ClassCacheLines() override { Debugger::Instance()->RemoveLoggerHandler(this); }
+    bool HandleLog(Debugger::Debugger*, const char* line) override {
+        if (std::string(line).find("class cache") != std::string::npos) {
+            lines.push_back(line);
+        }
+        return true;
+    }
+    std::vector<std::string> lines;
+};
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteWhole(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string Marshalled(const char* text) {
+    PyObject* code = Py_CompileString(text, "<string>", Py_file_input);
+    PyObject* bytes = code ? PyMarshal_WriteObjectToString(code, Py_MARSHAL_VERSION) : nullptr;
+    const std::string out = bytes ? std::string(PyBytes_AS_STRING(bytes), PyBytes_GET_SIZE(bytes)) : "";
+    Py_XDECREF(bytes);
+    Py_XDECREF(code);
+    return out;
+}
+
+}  // namespace
+
+// The compiled class texts kept between runs: a missing, truncated, changed, foreign or stale file,
+// or an entry that does not read back, is (logged where damaged and) written again whole, and the
+// classes run either way; a sound file is read without compiling or writing anything.
+TEST_F(EngineClassTextTest, AClassCacheThatCannotServeIsWrittenAgainAndTheClassesRun) {
+    TestSupport::ScratchFolder folder;
+    Gpu::ShaderCache::SetFolder(folder.Get());
+    Script::EngineCodeCache::Forget();
+    const std::string path = Script::EngineCodeCache::FilePath();
+    const std::string tag = Script::EngineCodeCache::PythonTag();
+    const auto defineClasses = [] {
+        Script::EngineCodeCache::Forget();
+        testing::internal::CaptureStdout();
+        Script::PythonGlue::DefineEngineClasses();
+        testing::internal::GetCapturedStdout();
+    };
+    const auto entriesOf = [&](const std::string& bytes) {
+        std::vector<Script::EngineCodeCacheFile::Entry> entries;
+        std::string why;
+        EXPECT_EQ(Script::EngineCodeCacheFile::Parse(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                     bytes.size(), tag, &entries, &why),
+                  Script::EngineCodeCacheFile::ReadResult::Read)
+            << why;
+        return entries;
+    };
+    const auto classesRun = [&] {
+        EXPECT_EQ(Eval("Camera(8).UID"), "8");
+        EXPECT_EQ(Eval("len(FbxNodeMesh(5).PropMaterial)"), "10");
+        EXPECT_EQ(Eval("issubclass(EGuiButton, ContainerComponent) and issubclass(Container, ComponentBase)"),
+                  "True");
+    };
+
+    {
+        ClassCacheLines log;
+        defineClasses();
+        EXPECT_TRUE(log.lines.empty());
+    }
+    const std::vector<Script::EngineCodeCacheFile::Entry> written = entriesOf(ReadWhole(path));
+    ASSERT_GT(written.size(), 38u);
+    classesRun();
+
+    std::vector<Script::EngineCodeCacheFile::Entry> stale = written, unreadable = written;
+    for (auto& entry : stale) {
+        entry.text += "# an older engine's text\n";
+    }
+    for (auto& entry : unreadable) {
+        entry.code = "not a code object";
+    }
+    const std::string good = ReadWhole(path);
+    std::string changed = good;
+    changed[changed.size() / 2] ^= 1;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* logged;  // a part of the one log line, or null for none
+    } cases[] = {
+        {"missing", "", nullptr},
+        {"truncated", good.substr(0, good.size() / 2), "is damaged (checksum mismatch)"},
+        {"one byte changed", changed, "is damaged (checksum mismatch)"},
+        {"another Python",
+         Script::EngineCodeCacheFile::Build(written, "Python 2.7.18, magic 62211, marshal 2"),
+         "was written by another Python (Python 2.7.18"},
+        {"stale texts", Script::EngineCodeCacheFile::Build(stale, tag), nullptr},
+        {"entries that do not read back", Script::EngineCodeCacheFile::Build(unreadable, tag),
+         "does not read back"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(path.c_str());
+        if (!c.bytes.empty()) {
+            WriteWhole(path, c.bytes);
+        }
+        ClassCacheLines log;
+        defineClasses();
+        if (c.logged) {
+            ASSERT_FALSE(log.lines.empty());
+            EXPECT_NE(log.lines[0].find(c.logged), std::string::npos) << log.lines[0];
+        } else {
+            EXPECT_TRUE(log.lines.empty());
+        }
+        const std::vector<Script::EngineCodeCacheFile::Entry> again = entriesOf(ReadWhole(path));
+        ASSERT_EQ(again.size(), written.size());
+        for (size_t i = 0; i < again.size(); ++i) {
+            EXPECT_EQ(again[i].text, written[i].text) << i;
+        }
+        classesRun();
+    }
+
+    // A sound file is used as it is: not written again, and its code is what runs for its text.
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    {
+        ClassCacheLines log;
+        defineClasses();
+        EXPECT_TRUE(log.lines.empty());
+    }
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    classesRun();
+    WriteWhole(path, Script::EngineCodeCacheFile::Build(
+                         {{"vl_cache_probe = 1\n", Marshalled("vl_cache_probe = 2\n")}}, tag));
+    Script::EngineCodeCache::Forget();
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(Script::PythonGlue::RunEngineCode("vl_cache_probe = 1\n"));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("vl_cache_probe = 1"), std::string::npos);
+    EXPECT_EQ(Eval("vl_cache_probe"), "2");
+
+    Gpu::ShaderCache::SetFolder("");
+    Script::EngineCodeCache::Forget();
 }

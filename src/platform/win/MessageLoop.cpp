@@ -76,6 +76,8 @@ bool TakeTimer(Message* message) {
 }
 
 bool Take(Message* message, bool removeQuit) {
+    // What a window asked to paint is shown before whatever the next message does (a frame).
+    PaintInvalidated();
     if (TakePosted(message, removeQuit)) {
         return true;
     }
@@ -131,6 +133,24 @@ void RemoveTimers(WindowHandle window) {
     s.timers.erase(std::remove_if(s.timers.begin(), s.timers.end(),
                                   [window](const TimerEntry& t) { return t.window == window; }),
                    s.timers.end());
+}
+
+void PaintInvalidated() {
+    State& s = GetState();
+    // A paint that asks again waits for the next turn.
+    std::vector<WindowHandle> requests;
+    {
+        std::lock_guard<std::mutex> lock(s.postedMutex);
+        if (s.paintRequests.empty()) {
+            return;
+        }
+        requests.swap(s.paintRequests);
+    }
+    for (WindowHandle handle : requests) {
+        if (Window* window = Window::FromHandle(handle)) {
+            window->SendMessage(Msg::Paint);
+        }
+    }
 }
 
 }  // namespace Detail

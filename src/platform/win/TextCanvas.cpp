@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/Debugger.h"
+#include "platform/win/WindowState.h"
 #include "platform/win/WindowSystem.h"
 
 namespace Tovra {
@@ -314,6 +315,8 @@ bool TextCanvas::PresentTo(WindowHandle window) {
 }
 
 bool ReadWindowPixel(WindowHandle window, int x, int y, Rgb* out) {
+    // A paint asked for and not yet made is part of what the window shows.
+    Detail::PaintInvalidated();
     Rect area;
     SDL_Surface* s = WindowSurface(window, &area);
     if (!s) {

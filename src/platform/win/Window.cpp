@@ -369,6 +369,18 @@ intptr_t Window::SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam
     return handle ? Deliver(message, wParam, lParam) : 0;
 }
 
+void Window::InvalidatePaint() {
+    if (!handle) {
+        return;
+    }
+    // A log line may come from a loading thread: the list is guarded like posted messages.
+    Detail::State& s = Detail::GetState();
+    std::lock_guard<std::mutex> lock(s.postedMutex);
+    if (std::find(s.paintRequests.begin(), s.paintRequests.end(), handle) == s.paintRequests.end()) {
+        s.paintRequests.push_back(handle);
+    }
+}
+
 bool Window::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     return Win::PostMessage(handle, message, wParam, lParam);
 }

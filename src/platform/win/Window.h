@@ -86,6 +86,10 @@ public:
     bool KillTimer(uint32_t id);
 
     intptr_t SendMessage(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
+    // Asks for one Msg::Paint, sent before the message pump takes its next message or before the
+    // window's pixels are read (ReadWindowPixel), whichever comes first; asking again before then
+    // adds nothing. A window gone by then gets none.
+    void InvalidatePaint();
     bool PostMessage(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
 
     // Called by the message pump for messages to this window and to its

@@ -53,6 +53,7 @@ struct State {
     WindowHandle capture = nullptr;
 
     std::vector<TimerEntry> timers;
+    std::vector<WindowHandle> paintRequests;  // InvalidatePaint, in order of asking; guarded by postedMutex
 
     std::mutex postedMutex;
     std::deque<Message> posted;  // guarded by postedMutex
@@ -92,6 +93,8 @@ void Stamp(Message& message);
 // Translates one SDL event into messages (queued input, or sent at once).
 void TranslateEvent(const SDL_Event& event);
 void RemoveTimers(WindowHandle window);
+// Sends the asked-for Msg::Paint to each window that still exists.
+void PaintInvalidated();
 // Brings the held keys up to date with an input message that is being taken.
 void NoteTakenInput(const Message& message);
 
