@@ -48,3 +48,15 @@ function(vl_all_libraries out)
   get_property(libs GLOBAL PROPERTY VL_LIBRARIES)
   set(${out} ${libs} PARENT_SCOPE)
 endfunction()
+
+# Installed programs live in PREFIX/bin/ and find the shared libraries of the build (the device
+# messages) in PREFIX/lib/; in the build folder that library is in lib/ beside the program, or one
+# folder up for the tools. They are linked with that relative search path from the start: the
+# build-folder path CMake would write otherwise is padded with empty entries for the install step to
+# overwrite, and the loader reads an empty entry as the working folder.
+function(vl_install_programs)
+  set_target_properties(${ARGN} PROPERTIES
+    BUILD_WITH_INSTALL_RPATH ON
+    INSTALL_RPATH "$ORIGIN/../lib:$ORIGIN/lib")
+  install(TARGETS ${ARGN} RUNTIME DESTINATION bin)
+endfunction()

@@ -8,5 +8,6 @@ add_library(vl_DeviceMessage SHARED ${vl_device_message_srcs}
 target_include_directories(vl_DeviceMessage PUBLIC ${PROJECT_SOURCE_DIR}/src)
 set_target_properties(vl_DeviceMessage PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib
+  BUILD_WITH_INSTALL_RPATH ON
   INSTALL_RPATH "$ORIGIN")
 install(TARGETS vl_DeviceMessage LIBRARY DESTINATION lib)
