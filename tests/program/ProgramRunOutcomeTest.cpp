@@ -188,10 +188,14 @@ TEST_F(ProgramRunOutcomeTest, TheInterpreterStartsWithTheFirstPythonScript) {
 }
 
 TEST_F(ProgramRunOutcomeTest, WithoutEngineDataTheProgramStopsAfterOneLine) {
-    // A copy of the program in a folder with no enginedata above it.
+    // A copy of the program laid out as installed (bin/ and lib/) in a folder with no enginedata above it.
     const std::string bin = scratch / "lonely/bin";
+    const std::string lib = scratch / "lonely/lib";
     std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(lib);
     std::filesystem::copy_file(BuiltProgram(), bin + "/vistaleaf");
+    const std::filesystem::path builtLib = std::filesystem::path(BuiltProgram()).parent_path() / "lib";
+    std::filesystem::copy_file(builtLib / "libvl_DeviceMessage.so", lib + "/libvl_DeviceMessage.so");
     const Outcome outcome = RunProgram(bin + "/vistaleaf", scratch / "run", VL_SOURCE_DIR "/samples/Demo",
                                        "Scenes/demo.fsf", kOneFrame);
     EXPECT_NE(0, outcome.status);
