@@ -55,9 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (std::fclose(file) != 0 || !written)
             std::abort();
     }
-    std::string messages;
-    std::vector<uint8_t> code;
+    // A refused entry leaves the caller's values as they were.
+    std::string messages = "untouched";
+    std::vector<uint8_t> code(1, 0x5a);
     const bool read = ShaderCache::Load(key, &messages, &code);
+    if (!read && (messages != "untouched" || code.size() != 1 || code[0] != 0x5a))
+        std::abort();
     if (read) {
         ShaderCache::Store(key, messages, code);
         if (ShaderCacheFuzzRead(path) != input)
