@@ -177,15 +177,18 @@ TEST_F(ShaderSetTest, TheSceneVertexStageReadsOnlyTheFrontOfItsConstantBlock) {
         };
         int32_t frontEnd = 0;
         int readCount = 0;
-        for (int i = 0; i < u.GetCount(); ++i)
+        for (int i = 0; i < u.GetCount(); ++i) {
             if (u[i].read && !ownCopy(u[i])) {
                 frontEnd = std::max(frontEnd, u[i].offset + u[i].size * 4);
                 ++readCount;
             }
+        }
         EXPECT_GE(readCount, 20);
-        for (int i = 0; i < u.GetCount(); ++i)
-            if (!u[i].read || ownCopy(u[i]))
+        for (int i = 0; i < u.GetCount(); ++i) {
+            if (!u[i].read || ownCopy(u[i])) {
                 EXPECT_GE(u[i].offset, frontEnd) << u[i].name.GetText() << " lies among the vertex stage's";
+            }
+        }
     }
 }
 
