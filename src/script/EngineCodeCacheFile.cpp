@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "foundation/Fnv1a.h"
+
 namespace Tovra {
 namespace Script {
 namespace EngineCodeCacheFile {
@@ -10,14 +12,6 @@ namespace {
 
 constexpr char kCodeCacheMagic[8] = {'V', 'L', 'P', 'Y', 'C', 'L', 'S', '\0'};
 constexpr uint32_t kCodeCacheFormat = 1;
-
-uint64_t CodeCacheChecksum(const uint8_t* data, size_t size) {
-    uint64_t hash = 1469598103934665603ull;
-    for (size_t i = 0; i < size; ++i) {
-        hash = (hash ^ data[i]) * 1099511628211ull;
-    }
-    return hash;
-}
 
 void PutWord(std::string* out, uint32_t value) {
     for (int i = 0; i < 4; ++i) {
@@ -73,7 +67,7 @@ ReadResult Parse(const uint8_t* data, size_t size, const std::string& pythonTag,
     for (int i = 0; i < 8; ++i) {
         stored |= uint64_t(data[body + i]) << (8 * i);
     }
-    if (stored != CodeCacheChecksum(data, body)) {
+    if (stored != Fnv1a(data, body)) {
         return damaged("checksum mismatch");
     }
     CodeCacheCursor cursor{data + sizeof kCodeCacheMagic, body - sizeof kCodeCacheMagic};
@@ -125,7 +119,7 @@ std::string Build(const std::vector<Entry>& entries, const std::string& pythonTa
         out += entry.text;
         out += entry.code;
     }
-    const uint64_t checksum = CodeCacheChecksum(reinterpret_cast<const uint8_t*>(out.data()), out.size());
+    const uint64_t checksum = Fnv1a(reinterpret_cast<const uint8_t*>(out.data()), out.size());
     for (int i = 0; i < 8; ++i) {
         out.push_back(static_cast<char>(checksum >> (8 * i) & 0xFFu));
     }

@@ -215,11 +215,7 @@ bool RunEngineCode(const char* code) {
 }
 
 bool RunFile(const char* source, const char* fileName, bool printError) {
-    std::fputs("Run Code Begin ----------\n", stdout);
-    std::fputs("Run>----------------------------------------\n", stdout);
-    std::fputs(source != nullptr ? source : "", stdout);
-    std::fputs("End>----------------------------------------\n", stdout);
-    std::fflush(stdout);
+    EchoCode(source);
     if (!Py_IsInitialized()) {
         return false;
     }

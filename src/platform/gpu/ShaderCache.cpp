@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "foundation/Debugger.h"
+#include "foundation/Fnv1a.h"
 
 namespace Tovra {
 namespace Gpu {
@@ -45,14 +46,6 @@ std::string folderOverride;
 std::atomic<uint64_t> translations{0};
 std::atomic<uint64_t> tempCounter{0};
 std::atomic<bool> writeFailureLogged{false};
-
-uint64_t Fnv1a(const void* data, size_t size, uint64_t hash = 1469598103934665603ull) {
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < size; ++i) {
-        hash = (hash ^ bytes[i]) * 1099511628211ull;
-    }
-    return hash;
-}
 
 uint64_t PayloadChecksum(const std::string& key, const std::string& messages, const uint8_t* code,
                          size_t codeLength) {
