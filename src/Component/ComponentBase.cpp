@@ -1,6 +1,7 @@
 #include "Component/ComponentBase.h"
 
 #include <cstring>
+#include <vector>
 
 #include "Component/ArchiveFields.h"
 #include "Component/ComponentArchivable.h"
@@ -180,6 +181,25 @@ bool ComponentBase::LoadBody(uint16_t version, FileIO::Archive& ar, int line) {
     if (!ArchiveFields::ReadI32(ar, count) || count < 0) {
         return false;
     }
+    // The n-th stored group of a name loads into the n-th own group of that name (a body, a bone):
+    // each own group takes one stored record at most, so none overwrites a sibling's values.
+    const int ownCount = propertyGroups.GetCount();
+    uint64_t loadedMask = 0;
+    std::vector<bool> loadedBeyondMask;
+    auto isLoaded = [&](int index) {
+        return index < 64 ? (loadedMask >> index & 1u) != 0
+                          : loadedBeyondMask[static_cast<size_t>(index - 64)];
+    };
+    auto markLoaded = [&](int index) {
+        if (index < 64) {
+            loadedMask |= uint64_t{1} << index;
+        } else {
+            loadedBeyondMask[static_cast<size_t>(index - 64)] = true;
+        }
+    };
+    if (ownCount > 64) {
+        loadedBeyondMask.assign(static_cast<size_t>(ownCount - 64), false);
+    }
     for (int32_t i = 0; i < count; ++i) {
         FileIO::ArchiveName groupText;
         if (!ar.ReadName(groupText)) {
@@ -187,11 +207,13 @@ bool ComponentBase::LoadBody(uint16_t version, FileIO::Archive& ar, int line) {
         }
         const char* groupName = groupText.GetText();
         PropertyGroup* target = nullptr;
-        for (PropertyGroup* group : propertyGroups) {
-            if (std::strcmp(group->name.GetText(), groupName) == 0 ||
-                (group->otherName.GetPooled() != nullptr &&
-                 std::strcmp(group->otherName.GetText(), groupName) == 0)) {
+        for (int g = 0; g < ownCount; ++g) {
+            PropertyGroup* group = propertyGroups[g];
+            if (!isLoaded(g) && (std::strcmp(group->name.GetText(), groupName) == 0 ||
+                                 (group->otherName.GetPooled() != nullptr &&
+                                  std::strcmp(group->otherName.GetText(), groupName) == 0))) {
                 target = group;
+                markLoaded(g);
                 break;
             }
         }

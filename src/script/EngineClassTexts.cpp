@@ -122,13 +122,15 @@ std::string ComponentClassText(const ComponentClass& componentClass) {
             break;
         }
         const std::string self = std::string("self.") + attribute.name;
-        const std::string made = std::string(attribute.propertyClass->name) + "(self)";
+        const std::string propertyClass = attribute.propertyClass->name;
         if (attribute.count == 0) {
-            text += "        " + self + " = " + made + "\n";
+            text += "        " + self + " = " + propertyClass + "(self)\n";
         } else {
+            // Element i reaches the (i + 1)-th group of the name; the first is found by its key.
             text += "        " + self + " = []\n";
             text += "        for i in range(0 , " + std::to_string(attribute.count) + "):\n";
-            text += "            " + self + ".append(" + made + ")\n";
+            text += "            " + self + ".append(" + propertyClass +
+                    "(self if i == 0 else PropertyElementOwner(self, i)))\n";
         }
     }
     const OwnMethod* own = componentClass.ownMethods;

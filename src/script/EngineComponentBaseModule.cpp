@@ -130,6 +130,26 @@ uint64_t NamesHash(PyObject* group, PyObject* property, const char* groupText, c
     return PropertyLookupCache::TextHash(groupText, propertyText);
 }
 
+// Where no group's key equals the index: the (index + 1)-th of the groups of that name, when several
+// carry it (the bodies of a skeleton, the bones of a suit), as the list attributes of the class texts
+// and the compiled accessors number them. A name that one group alone carries keeps the key rule.
+Component::PropertyGroup* RepeatedGroupAt(ComponentBase& component, InternString groupName, int index) {
+    Component::PropertyGroup* found = nullptr;
+    int named = 0;
+    const int count = component.GetPropertyGroupCount();
+    for (int i = 0; i < count; ++i) {
+        Component::PropertyGroup* group = component.GetPropertyGroup(i);
+        if (group == nullptr || group->name != groupName) {
+            continue;
+        }
+        if (named == index) {
+            found = group;
+        }
+        ++named;
+    }
+    return named >= 2 ? found : nullptr;
+}
+
 Component::Property* FindProperty(const Lookup& words, unsigned long long id, const char* groupText,
                                   int groupIndex, const char* propertyText, uint64_t namesHash) {
     PropertyLookupCache& cache = PropertyLookupCache::Instance();
@@ -145,6 +165,9 @@ Component::Property* FindProperty(const Lookup& words, unsigned long long id, co
         return nullptr;
     }
     Component::PropertyGroup* group = component->FindPropertyGroup(groupName, groupIndex);
+    if (group == nullptr && groupIndex >= 0) {
+        group = RepeatedGroupAt(*component, groupName, groupIndex);
+    }
     if (group == nullptr) {
         if (groupIndex >= 0) {
             Say(words.groupIndexed, groupName.GetText(), groupIndex);
@@ -374,10 +397,23 @@ PyMethodDef methods[] = {
 PyModuleDef moduleDefinition = {
     PyModuleDef_HEAD_INIT, "EngineComponentBase", nullptr, -1, methods, nullptr, nullptr, nullptr, nullptr};
 
+// The owner a list attribute's later elements hold: their accessors pass the group key of the
+// first group, which it replaces by the element's index, so that element i reaches the
+// (i + 1)-th group of that name. Anything else it takes from the component object.
 const char kPropertyGroupText[] =
     "class PropertyGroup:\n"
     "    def __init__(self, componentBase):\n"
-    "        self.ComponentBase = componentBase\n";
+    "        self.ComponentBase = componentBase\n"
+    "class PropertyElementOwner:\n"
+    "    def __init__(self, componentBase, index):\n"
+    "        self.Owner = componentBase\n"
+    "        self.Index = index\n"
+    "    def __getattr__(self, name):\n"
+    "        return getattr(self.__dict__['Owner'], name)\n"
+    "    def SetProperty(self, a, b, c, d, e):\n"
+    "        return self.Owner.SetProperty(a, self.Index, c, d, e)\n"
+    "    def GetProperty(self, a, b, c, d):\n"
+    "        return self.Owner.GetProperty(a, self.Index, c, d)\n";
 
 const char kComponentBaseText[] =
     "import EngineComponentBase\n"

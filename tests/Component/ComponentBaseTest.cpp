@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Component/ComponentArchivable.h"
 #include "Component/ComponentGlobals.h"
@@ -58,6 +59,21 @@ public:
         return true;
     }
     Hidden hiddenOwn, dynamicA, dynamicB;
+};
+
+// A group named "Other", then three groups of one name, as a skeleton component holds its bodies.
+class RepeatedGroups : public ContainerComponent {
+public:
+    RepeatedGroups() {
+        other.name = InternString("Other");
+        AddPropertyGroup(&other);
+        for (ValueGroup& group : groups) {
+            group.owner = this;
+            AddPropertyGroup(&group);
+        }
+    }
+    ValueGroup other;
+    ValueGroup groups[3];
 };
 
 int selectionCalls = 0;
@@ -146,14 +162,61 @@ TEST(ComponentBaseTest, ArchivableRecordVersionIsCheckedFirst) {
     EXPECT_TRUE(LoadFromBytes(empty, ComponentRecordBytes().U16(0).data));
 }
 
-TEST(ComponentBaseTest, GroupsOfTheSameNameBothLoadIntoTheFirst) {
+TEST(ComponentBaseTest, ASecondGroupOfANameTheObjectLacksIsSkipped) {
     ValueComponent target;
     ComponentRecordBytes record;
     record.U16(2).I32(2).Text("TestValues").IntGroup("Number", 1).Text("TestValues").IntGroup("Number", 2);
     record.U64(0x1234);
     EXPECT_TRUE(LoadFromBytes(target, record.data));
-    EXPECT_EQ(target.values.number.value, 2);
+    EXPECT_EQ(target.values.number.value, 1);
     EXPECT_EQ(target.id, 0x1234u);
+}
+
+// The n-th stored group of a name fills the n-th own group of that name; a record with fewer fills
+// the first ones, one with more skips the rest, and a group of another name between them is its own.
+TEST(ComponentBaseTest, EachStoredGroupOfANameLoadsIntoItsOwnGroupOfThatName) {
+    struct Case {
+        std::vector<int32_t> stored;
+        std::vector<int32_t> loaded;  // the three groups' numbers afterwards (7 is the default)
+    } cases[] = {
+        {{1, 2, 3}, {1, 2, 3}},
+        {{1, 2}, {1, 2, 7}},
+        {{5}, {5, 7, 7}},
+        {{1, 2, 3, 4}, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        RepeatedGroups target;
+        ComponentRecordBytes record;
+        record.U16(2).I32(static_cast<int32_t>(c.stored.size()) + 1);
+        record.Text("Other").IntGroup("Number", 40);
+        for (int32_t value : c.stored) {
+            record.Text("TestValues").IntGroup("Number", value);
+        }
+        record.U64(0x5678);
+        ASSERT_TRUE(LoadFromBytes(target, record.data)) << c.stored.size();
+        EXPECT_EQ(std::vector<int32_t>({target.groups[0].number.value, target.groups[1].number.value,
+                                        target.groups[2].number.value}),
+                  c.loaded)
+            << c.stored.size() << " stored";
+        EXPECT_EQ(target.other.number.value, 40);
+    }
+}
+
+TEST(ComponentBaseTest, RepeatedGroupsKeepTheirValuesThroughSaveAndReload) {
+    RepeatedGroups source;
+    for (int g = 0; g < 3; ++g) {
+        source.groups[g].number.value = 11 + g;
+        source.groups[g].label.value.AssignText(("body " + std::to_string(g)).c_str());
+    }
+    source.other.ratio.value = 0.25f;
+    RepeatedGroups target;
+    ASSERT_TRUE(LoadFromBytes(target, SaveToBytes(source)));
+    for (int g = 0; g < 3; ++g) {
+        EXPECT_EQ(target.groups[g].number.value, 11 + g) << g;
+        EXPECT_EQ(std::string(target.groups[g].label.value.GetText()), "body " + std::to_string(g));
+    }
+    EXPECT_EQ(target.other.ratio.value, 0.25f);
+    EXPECT_EQ(target.id, source.id);
 }
 
 TEST(ComponentBaseTest, UnknownGroupIsSkippedAndTheRestLoads) {

@@ -2,6 +2,7 @@
 // read back every file it writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -85,6 +86,54 @@ void ExpectSameValues(Component::ComponentBase& was, Component::ComponentBase& n
     }
 }
 
+// A value other than the one it holds, told apart by n: the first of these texts that changes its
+// text form (numbers and vectors, a bool, a word).
+bool GiveOtherValue(Component::TypeBase& value, int n) {
+    BasicType::String before;
+    value.ToString(before);
+    const std::string number = std::to_string(n + 1);
+    const std::string texts[] = {number + ".5," + number + ".25," + number + ".75,0.5", number, "true",
+                                 "value " + number};
+    for (const std::string& text : texts) {
+        value.FromString(text.c_str());
+        BasicType::String after;
+        value.ToString(after);
+        if (std::strcmp(after.GetText(), before.GetText()) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every property of each own group whose name another own group shares (the bodies, bones, parts
+// and persons of the device classes) gets a value of its own, numbered by the group's place among
+// the groups of that name. Answers how many groups took values.
+int GiveRepeatedGroupsValues(Component::ComponentBase& component) {
+    int given = 0;
+    for (int g = 0; g < component.GetOwnPropertyGroupCount(); ++g) {
+        Component::PropertyGroup* group = component.GetOwnPropertyGroup(g);
+        int place = 0;
+        int named = 0;
+        for (int other = 0; other < component.GetOwnPropertyGroupCount(); ++other) {
+            if (component.GetOwnPropertyGroup(other)->name == group->name) {
+                place += other < g ? 1 : 0;
+                ++named;
+            }
+        }
+        if (named < 2) {
+            continue;
+        }
+        bool took = false;
+        for (int p = 0; p < group->GetPropertyCount(); ++p) {
+            if (Component::TypeBase* value = group->GetProperty(p)->value) {
+                took = GiveOtherValue(*value, place * 10 + p) || took;
+            }
+        }
+        given += took ? 1 : 0;
+    }
+    return given;
+}
+
 // The names of the registered classes whose objects are container components.
 std::vector<std::string> RegisteredComponentClasses() {
     std::vector<std::string> names;
@@ -135,6 +184,22 @@ TEST_F(SceneClassRoundTripTest, EveryRegisteredClassSavesAndReloads) {
     mesh->meshProperty.drawer.GetDefaultMaterial().material.opacity.value = 0.25f;
     NamedChild(scene.get(), "last");
     scene->OnLoaded();  // values that objects derive from others (shape mesh paths) are set, as in use
+    // Classes with several groups of one name keep each group's own values.
+    std::vector<std::string> repeatedGroupClasses;
+    for (int i = 0; i < scene->GetChildCount(); ++i) {
+        for (int c = 0; c < scene->GetChild(i)->GetComponentCount(); ++c) {
+            Component::ComponentBase* component = scene->GetChild(i)->GetComponent(c);
+            if (GiveRepeatedGroupsValues(*component) > 0) {
+                repeatedGroupClasses.push_back(component->GetClassName().GetText());
+            }
+        }
+    }
+    for (const char* name :
+         {"KinectSkeletonComponent", "NeuronComponent", "KinectAvatarComponent", "GestureComponent"}) {
+        EXPECT_NE(std::find(repeatedGroupClasses.begin(), repeatedGroupClasses.end(), name),
+                  repeatedGroupClasses.end())
+            << name;
+    }
     const std::vector<uint8_t> saved = SaveBytes(*scene);
 
     std::unique_ptr<Container> fresh(new Container);

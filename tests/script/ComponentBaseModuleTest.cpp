@@ -105,6 +105,90 @@ TEST_F(ComponentBaseModuleTest, GroupIndexMustEqualTheGroupKey) {
     EXPECT_EQ(shape.size.value, 2.5f);
 }
 
+// Three groups of one name, all of key -1 (the bodies of a skeleton), and two of another name
+// keyed 5 and 7.
+class Bodies : public Component::ComponentBase {
+public:
+    Bodies() {
+        for (int i = 0; i < 3; ++i) {
+            Add(body[i], "PropertyBody", -1, size[i]);
+        }
+        Add(keyed[0], "PropertyKeyed", 5, keyedSize[0]);
+        Add(keyed[1], "PropertyKeyed", 7, keyedSize[1]);
+        AssignNewId();
+    }
+    ~Bodies() override {
+        for (Component::PropertyGroup& group : body) {
+            group.RemoveAllProperties();
+        }
+        for (Component::PropertyGroup& group : keyed) {
+            group.RemoveAllProperties();
+        }
+    }
+    std::string Id() const { return std::to_string(GetId()); }
+
+    Component::PropertyGroup body[3];
+    Component::TypeFloat size[3];
+    Component::PropertyGroup keyed[2];
+    Component::TypeFloat keyedSize[2];
+
+private:
+    void Add(Component::PropertyGroup& group, const char* name, int key, Component::TypeFloat& value) {
+        group.name = BasicType::InternString(name);
+        group.key = key;
+        group.AddProperty(new Component::Property("Size", "", "", &value, 0, 0, ""));
+        AddPropertyGroup(&group);
+    }
+};
+
+// On a name several groups carry, a group index that no key equals numbers those groups from 0;
+// a key equal to the index still wins, and -1 finds the first.
+TEST_F(ComponentBaseModuleTest, GroupIndexNumbersTheGroupsOfARepeatedName) {
+    Bodies bodies;
+    struct Case {
+        const char* group;
+        int index;
+        const float* reached;  // null: nothing is found
+    } cases[] = {
+        {"PropertyBody", -1, &bodies.size[0].value},
+        {"PropertyBody", 0, &bodies.size[0].value},
+        {"PropertyBody", 1, &bodies.size[1].value},
+        {"PropertyBody", 2, &bodies.size[2].value},
+        {"PropertyBody", 3, nullptr},
+        {"PropertyKeyed", 5, &bodies.keyedSize[0].value},
+        {"PropertyKeyed", 7, &bodies.keyedSize[1].value},
+        {"PropertyKeyed", 1, &bodies.keyedSize[1].value},
+        {"PropertyKeyed", -1, nullptr},
+    };
+    float written = 1.0f;
+    for (const Case& c : cases) {
+        written += 1.0f;
+        const std::string where = std::string(c.group) + "[" + std::to_string(c.index) + "]";
+        const std::string args =
+            bodies.Id() + ", '" + c.group + "', " + std::to_string(c.index) + ", 'Size', 0";
+        const std::vector<float> before = {bodies.size[0].value, bodies.size[1].value, bodies.size[2].value,
+                                           bodies.keyedSize[0].value, bodies.keyedSize[1].value};
+        const Outcome set = Eval(Set(args + ", " + std::to_string(written)));
+        const std::vector<float> after = {bodies.size[0].value, bodies.size[1].value, bodies.size[2].value,
+                                          bodies.keyedSize[0].value, bodies.keyedSize[1].value};
+        int changed = 0;
+        for (size_t i = 0; i < before.size(); ++i) {
+            changed += before[i] != after[i] ? 1 : 0;
+        }
+        if (c.reached == nullptr) {
+            EXPECT_EQ(set.result, "0") << where;
+            EXPECT_EQ(changed, 0) << where;
+            continue;
+        }
+        EXPECT_EQ(set.result, "1") << where;
+        EXPECT_EQ(*c.reached, written) << where;
+        EXPECT_EQ(changed, 1) << where << ": only the group asked for changes";
+        EXPECT_EQ(Eval("EngineComponentBase.GetProperty(" + args + ")").result,
+                  std::to_string(static_cast<int>(written)) + ".0")
+            << where;
+    }
+}
+
 TEST_F(ComponentBaseModuleTest, NotFoundTextsNameWhatWasAsked) {
     struct Case {
         std::string call;

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "Component/ContainerComponent.h"
+#include "Device/Kinect/KinectSkeletonComponent.h"
+#include "Device/Motion/NeuronComponent.h"
 #include "Object/Animation/Animation.h"
 #include "Object/Animation/Base/AnimationLayer.h"
 #include "Object/Animation/Base/AnimationResourceLoader.h"
@@ -116,7 +118,7 @@ TEST(EngineClassTextFormTest, ComponentClassLinesComeInTheirOrder) {
               "        self.PropTag = PropertyTag(self)\n"
               "        self.Tags = []\n"
               "        for i in range(0 , 3):\n"
-              "            self.Tags.append(PropertyTag(self))\n"
+              "            self.Tags.append(PropertyTag(self if i == 0 else PropertyElementOwner(self, i)))\n"
               "    def Get(self):\n        return EngineThing.Get(self.UID )\n"
               "    def Pick(self, obj):\n        return EngineThing.Pick(self.UID , (0 if obj is None else "
               "obj.UID))\n"
@@ -181,6 +183,55 @@ TEST_F(EngineClassTextTest, ArrayAttributesHoldTheirNumberOfPropertyObjects) {
                   "True")
             << list;
     }
+}
+
+// Element i of a list attribute is the (i + 1)-th group of that name: a write through it changes
+// that group alone, and each element reads its own group back.
+TEST_F(EngineClassTextTest, ListElementsReachTheirOwnGroup) {
+    Device::NeuronComponent neuron;
+    neuron.AssignNewId();
+    Device::KinectSkeletonComponent skeleton;
+    skeleton.AssignNewId();
+    const int head = 3;  // "Head" among the joints
+    neuron.bones[0].bonePos.value = Math3D::Vector3(7, 8, 9);
+    skeleton.bodies[0].joints[head].value = Math3D::Vector3(4, 5, 6);
+    const std::string suit = "NeuronComponent(" + std::to_string(neuron.GetId()) + ").PropNeuron";
+    const std::string bodies =
+        "KinectSkeletonComponent(" + std::to_string(skeleton.GetId()) + ").PropSkeleton";
+
+    struct Case {
+        std::string write;
+        std::string element;  // the list element read back
+        std::string value;
+    } writes[] = {
+        {suit + "[5].SetNeuronBonePos('1,2,3')", suit + "[5].GetNeuronBonePos()", "1.0,2.0,3.0"},
+        {suit + "[58].SetNeuronBonePos(Math3d.Vector3(-1, 0.5, 2))", suit + "[58].GetNeuronBonePos()",
+         "-1.0,0.5,2.0"},
+        {bodies + "[3].SetHead(Math3d.Vector3(1.5, 2.5, 3.5))", bodies + "[3].GetHead()", "1.5,2.5,3.5"},
+        {bodies + "[5].SetTracked(True)", bodies + "[5].GetTracked()", "True"},
+    };
+    for (const Case& c : writes) {
+        EXPECT_EQ(Eval(c.write), "None") << c.write;
+        EXPECT_EQ(Eval("str(" + c.element + ")"), c.value) << c.element;
+    }
+    EXPECT_EQ(neuron.bones[5].bonePos.value, Math3D::Vector3(1, 2, 3));
+    EXPECT_EQ(neuron.bones[58].bonePos.value, Math3D::Vector3(-1, 0.5f, 2));
+    EXPECT_EQ(skeleton.bodies[3].joints[head].value, Math3D::Vector3(1.5f, 2.5f, 3.5f));
+    EXPECT_TRUE(skeleton.bodies[5].tracked.value);
+
+    // The first elements and the untouched ones kept their values.
+    EXPECT_EQ(neuron.bones[0].bonePos.value, Math3D::Vector3(7, 8, 9));
+    EXPECT_EQ(Eval("str(" + suit + "[0].GetNeuronBonePos())"), "7.0,8.0,9.0");
+    EXPECT_EQ(Eval("str(" + suit + "[1].GetNeuronBonePos())"), "0.0,0.0,0.0");
+    EXPECT_EQ(skeleton.bodies[0].joints[head].value, Math3D::Vector3(4, 5, 6));
+    EXPECT_FALSE(skeleton.bodies[0].tracked.value);
+    EXPECT_EQ(Eval("str(" + bodies + "[0].GetHead())"), "4.0,5.0,6.0");
+
+    // The group index of the component object's own calls numbers the groups the same way.
+    const std::string base = "ComponentBase(" + std::to_string(skeleton.GetId()) + ")";
+    EXPECT_EQ(Eval("str(" + base + ".GetProperty('KinectSkeleton', 3, 'Head', 0))"), "1.5,2.5,3.5");
+    EXPECT_EQ(Eval("str(" + base + ".GetProperty('KinectSkeleton', -1, 'Head', 0))"), "4.0,5.0,6.0");
+    EXPECT_EQ(Eval("str(" + base + ".GetProperty('KinectSkeleton', 0, 'Head', 0))"), "4.0,5.0,6.0");
 }
 
 TEST_F(EngineClassTextTest, ClassesThatSkipTheirBaseConstructorLackWhatItAdds) {
