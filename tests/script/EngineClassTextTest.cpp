@@ -29,6 +29,7 @@
 #include "script/EngineCodeCache.h"
 #include "script/EngineCodeCacheFile.h"
 #include "script/EngineModules.h"
+#include "script/QXInterfaceApi.h"
 
 using namespace Tovra;
 using Script::EngineClassTexts::OwnMethod;
@@ -218,6 +219,16 @@ TEST_F(EngineClassTextTest, ListElementsReachTheirOwnGroup) {
     EXPECT_EQ(neuron.bones[58].bonePos.value, Math3D::Vector3(-1, 0.5f, 2));
     EXPECT_EQ(skeleton.bodies[3].joints[head].value, Math3D::Vector3(1.5f, 2.5f, 3.5f));
     EXPECT_TRUE(skeleton.bodies[5].tracked.value);
+    // The compiled accessors number the same groups from 1.
+    const auto low = [](uint64_t id) { return static_cast<uint32_t>(id); };
+    const auto high = [](uint64_t id) { return static_cast<uint32_t>(id >> 32); };
+    const QXVector3 bone =
+        ENG_CAPI_NeuronComponentPropertyNeuron_GetNeuronBonePos(low(neuron.GetId()), high(neuron.GetId()), 6);
+    EXPECT_EQ(std::vector<float>({bone.x, bone.y, bone.z}), std::vector<float>({1, 2, 3}));
+    const QXVector3 bodyHead = ENG_CAPI_KinectSkeletonComponentPropertyKinectSkeleton_GetHead(
+        low(skeleton.GetId()), high(skeleton.GetId()), 4);
+    EXPECT_EQ(std::vector<float>({bodyHead.x, bodyHead.y, bodyHead.z}),
+              std::vector<float>({1.5f, 2.5f, 3.5f}));
 
     // The first elements and the untouched ones kept their values.
     EXPECT_EQ(neuron.bones[0].bonePos.value, Math3D::Vector3(7, 8, 9));
