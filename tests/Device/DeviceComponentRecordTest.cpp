@@ -1,6 +1,6 @@
 // The records of the device components: each saves and reloads its device id, its groups' values
-// and its id; a newer record fails naming the class's source; the flight-model component writes
-// the plain component record.
+// (the first and the last of its same-named groups each their own) and its id; a newer record fails
+// naming the class's source; the flight-model component writes the plain component record.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -34,10 +34,13 @@ std::vector<RecordCase> Cases() {
     return {
         {"Device\\KinectSkeletonComponent", Maker<Device::KinectSkeletonComponent>(),
          [](VRDeviceComponent& c) {
-             static_cast<Device::KinectSkeletonComponent&>(c).bodies[0].leftHand.value = 3;
+             auto& bodies = static_cast<Device::KinectSkeletonComponent&>(c).bodies;
+             bodies[0].leftHand.value = 3;
+             bodies[5].leftHand.value = 2;
          },
          [](VRDeviceComponent& c) {
-             return static_cast<Device::KinectSkeletonComponent&>(c).bodies[0].leftHand.value == 3;
+             auto& bodies = static_cast<Device::KinectSkeletonComponent&>(c).bodies;
+             return bodies[0].leftHand.value == 3 && bodies[5].leftHand.value == 2;
          }},
         {"Device\\KinectImageComponent", Maker<Device::KinectImageComponent>(),
          [](VRDeviceComponent& c) {
@@ -52,26 +55,39 @@ std::vector<RecordCase> Cases() {
          }},
         {"Device\\KinectAvatarComponent", Maker<Device::KinectAvatarComponent>(),
          [](VRDeviceComponent& c) {
-             static_cast<Device::KinectAvatarComponent&>(c).parts[0].partName.value = "Root";
+             auto& parts = static_cast<Device::KinectAvatarComponent&>(c).parts;
+             parts[0].partName.value = "Root";
+             parts[24].partName.value = "Thumb";
          },
          [](VRDeviceComponent& c) {
-             return std::string(
-                        static_cast<Device::KinectAvatarComponent&>(c).parts[0].partName.value.GetText()) ==
-                    "Root";
+             auto& parts = static_cast<Device::KinectAvatarComponent&>(c).parts;
+             return std::string(parts[0].partName.value.GetText()) == "Root" &&
+                    std::string(parts[24].partName.value.GetText()) == "Thumb";
          }},
         {"Device\\GestureComponent", Maker<Device::GestureComponent>(),
-         [](VRDeviceComponent& c) { static_cast<Device::GestureComponent&>(c).gbd.useGBD.value = true; },
-         [](VRDeviceComponent& c) { return static_cast<Device::GestureComponent&>(c).gbd.useGBD.value; }},
+         [](VRDeviceComponent& c) {
+             auto& gesture = static_cast<Device::GestureComponent&>(c);
+             gesture.gbd.useGBD.value = true;
+             gesture.persons[0].gestureType.value = 4;
+             gesture.persons[5].gestureType.value = 6;
+         },
+         [](VRDeviceComponent& c) {
+             auto& gesture = static_cast<Device::GestureComponent&>(c);
+             return gesture.gbd.useGBD.value && gesture.persons[0].gestureType.value == 4 &&
+                    gesture.persons[5].gestureType.value == 6;
+         }},
         {"Device\\MotionDeviceComponent", Maker<Device::MotionDeviceComponent>(), [](VRDeviceComponent&) {},
          [](VRDeviceComponent&) { return true; }},
         {"Device\\NeuronComponent", Maker<Device::NeuronComponent>(),
          [](VRDeviceComponent& c) {
-             static_cast<Device::NeuronComponent&>(c).bones[0].bonePos.value =
-                 Tovra::Math3D::Vector3(1, 2, 3);
+             auto& bones = static_cast<Device::NeuronComponent&>(c).bones;
+             bones[0].bonePos.value = Tovra::Math3D::Vector3(1, 2, 3);
+             bones[58].bonePos.value = Tovra::Math3D::Vector3(4, 5, 6);
          },
          [](VRDeviceComponent& c) {
-             return static_cast<Device::NeuronComponent&>(c).bones[0].bonePos.value ==
-                    Tovra::Math3D::Vector3(1, 2, 3);
+             auto& bones = static_cast<Device::NeuronComponent&>(c).bones;
+             return bones[0].bonePos.value == Tovra::Math3D::Vector3(1, 2, 3) &&
+                    bones[58].bonePos.value == Tovra::Math3D::Vector3(4, 5, 6);
          }},
     };
 }
