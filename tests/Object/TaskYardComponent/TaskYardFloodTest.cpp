@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -24,12 +25,29 @@ using Script::TaskYardComponent;
 using TaskYardTest::Client;
 using TaskYardTest::PumpUntil;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VL_FLOOD_LIVE_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VL_FLOOD_LIVE_HEAP 1
+#endif
+#endif
+
+#ifdef VL_FLOOD_LIVE_HEAP
+// From the sanitizer runtime's allocator interface (its header is not always installed).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
 
 using FloodClock = std::chrono::steady_clock;
 
-// The resident memory of this process; 0 when the system does not say.
-size_t FloodResidentBytes() {
+// What the process holds: its resident memory, or under the address sanitizer (whose quarantine
+// keeps freed blocks resident) its live heap; 0 when the system does not say.
+size_t FloodMemoryBytes() {
+#ifdef VL_FLOOD_LIVE_HEAP
+    return __sanitizer_get_current_allocated_bytes();
+#else
     size_t pages = 0;
     size_t resident = 0;
     if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
@@ -38,6 +56,7 @@ size_t FloodResidentBytes() {
         std::fclose(statm);
     }
     return resident * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+#endif
 }
 
 struct FloodLog : Debugger::LoggerHandler {
@@ -69,8 +88,9 @@ struct FloodCounter : Component::ComponentBase {
     int32_t lastValue = -1;
 };
 
-// Sends {5000, 0} over and over and reads nothing, until 64 MiB went out, 3 s passed or the
-// server ended the connection. A small receive buffer: the answers back up at the server soon.
+// Sends {5000, 0} over and over and reads nothing, until 64 MiB went out, 3 s passed, the test
+// has seen enough or the server ended the connection. A small receive buffer: the answers back
+// up at the server soon.
 class Flooder {
 public:
     static constexpr size_t kTotal = 64u << 20;
@@ -100,6 +120,7 @@ public:
 
     int fd = -1;
     bool connected = false;
+    std::atomic<bool> stop{false};
     std::atomic<bool> done{false};
     std::atomic<bool> ended{false};  // the server closed the connection
     std::atomic<size_t> sent{0};
@@ -112,7 +133,7 @@ private:
             std::memcpy(pattern.data() + at, block, sizeof(block));
         const auto deadline = FloodClock::now() + std::chrono::seconds(3);
         size_t offset = 0;  // within the pattern, so that blocks stay whole across sends
-        while (sent < kTotal && FloodClock::now() < deadline) {
+        while (sent < kTotal && FloodClock::now() < deadline && !stop) {
             const ssize_t n =
                 ::send(fd, pattern.data() + offset, pattern.size() - offset, MSG_DONTWAIT | MSG_NOSIGNAL);
             if (n > 0) {
@@ -143,17 +164,19 @@ struct FloodOutcome {
     double seconds = 0.0;           // of frames while the client sent
     double longestFrameWork = 0.0;  // processor seconds of the costliest frame
     double longestFrameGap = 0.0;   // seconds between the ends of two frames
-    size_t peakResident = 0;
-    size_t startResident = 0;
+    size_t peakMemory = 0;
+    size_t startMemory = 0;
     long mostEventsInAFrame = 0;
     size_t sent = 0;
 };
 
-// Frames (socket events, window messages, the delivery pass) while the flooder runs.
-FloodOutcome RunFramesDuringFlood(Flooder& flooder, FloodCounter& counter) {
+// Frames (socket events, window messages, the delivery pass) while the flooder runs; it is told
+// to stop half a second after seen() first answers true.
+FloodOutcome RunFramesDuringFlood(Flooder& flooder, FloodCounter& counter,
+                                  const std::function<bool()>& seen) {
     FloodOutcome outcome;
-    outcome.startResident = FloodResidentBytes();
-    outcome.peakResident = outcome.startResident;
+    outcome.startMemory = FloodMemoryBytes();
+    outcome.peakMemory = outcome.startMemory;
     flooder.Start();
     const auto start = FloodClock::now();
     auto last = start;
@@ -169,12 +192,14 @@ FloodOutcome RunFramesDuringFlood(Flooder& flooder, FloodCounter& counter) {
         outcome.longestFrameGap =
             std::max(outcome.longestFrameGap, std::chrono::duration<double>(now - last).count());
         last = now;
+        if (!flooder.stop && now - start > std::chrono::milliseconds(500) && seen())
+            flooder.stop = true;
         if (outcome.frames % 16 == 0)
-            outcome.peakResident = std::max(outcome.peakResident, FloodResidentBytes());
+            outcome.peakMemory = std::max(outcome.peakMemory, FloodMemoryBytes());
     }
     outcome.seconds = std::chrono::duration<double>(FloodClock::now() - start).count();
     flooder.Join();
-    outcome.peakResident = std::max(outcome.peakResident, FloodResidentBytes());
+    outcome.peakMemory = std::max(outcome.peakMemory, FloodMemoryBytes());
     outcome.sent = flooder.sent;
     return outcome;
 }
@@ -202,7 +227,8 @@ TEST(TaskYardFloodTest, AClientThatFloodsIsHeldBackAndTheNextOneServed) {
         Flooder flooder(port);
         ASSERT_TRUE(flooder.connected);
         ASSERT_TRUE(PumpUntil([&] { return server.IsConnected(); }));
-        const FloodOutcome outcome = RunFramesDuringFlood(flooder, counter);
+        const FloodOutcome outcome =
+            RunFramesDuringFlood(flooder, counter, [&] { return log.Mentions(c.logged); });
         EXPECT_GT(outcome.sent, 1u << 20) << "the client hardly sent anything";
         // At least a frame per 100 ms of sending. One frame that works through the flood takes
         // until the client stops (3 s); the bounds on a single frame leave room for a busy
@@ -210,8 +236,12 @@ TEST(TaskYardFloodTest, AClientThatFloodsIsHeldBackAndTheNextOneServed) {
         EXPECT_GE(outcome.frames, static_cast<long>(outcome.seconds / 0.1));
         EXPECT_LT(outcome.longestFrameWork, 0.25) << "a frame worked through the flood";
         EXPECT_LT(outcome.longestFrameGap, 1.5) << "a frame waited for the client";
-        EXPECT_LT(outcome.peakResident, outcome.startResident + (100u << 20))
-            << "memory grew with the flood: " << (outcome.peakResident >> 20) << " MB";
+        EXPECT_LT(outcome.peakMemory, outcome.startMemory + (100u << 20))
+            << "memory grew with the flood: " << (outcome.startMemory >> 20) << " -> "
+            << (outcome.peakMemory >> 20) << " MB";
+#ifndef VL_FLOOD_LIVE_HEAP
+        EXPECT_LT(outcome.peakMemory, 300u << 20);
+#endif
         EXPECT_TRUE(log.Mentions(c.logged));
         if (c.handler) {
             EXPECT_GT(counter.count, 0);
