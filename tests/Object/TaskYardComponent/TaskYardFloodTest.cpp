@@ -88,7 +88,7 @@ struct FloodCounter : Component::ComponentBase {
     int32_t lastValue = -1;
 };
 
-// Sends {5000, 0} over and over and reads nothing, until 64 MiB went out, 3 s passed, the test
+// Sends {5000, 0} over and over and reads nothing, until 64 MiB went out, 6 s passed, the test
 // has seen enough or the server ended the connection. A small receive buffer: the answers back
 // up at the server soon.
 class Flooder {
@@ -131,7 +131,7 @@ private:
         const int32_t block[2] = {5000, 0};
         for (size_t at = 0; at < pattern.size(); at += sizeof(block))
             std::memcpy(pattern.data() + at, block, sizeof(block));
-        const auto deadline = FloodClock::now() + std::chrono::seconds(3);
+        const auto deadline = FloodClock::now() + std::chrono::seconds(6);
         size_t offset = 0;  // within the pattern, so that blocks stay whole across sends
         while (sent < kTotal && FloodClock::now() < deadline && !stop) {
             const ssize_t n =
@@ -180,7 +180,7 @@ FloodOutcome RunFramesDuringFlood(Flooder& flooder, FloodCounter& counter,
     flooder.Start();
     const auto start = FloodClock::now();
     auto last = start;
-    const auto deadline = last + std::chrono::seconds(6);
+    const auto deadline = last + std::chrono::seconds(8);
     for (; !flooder.done && FloodClock::now() < deadline; ++outcome.frames) {
         const long before = counter.count;
         const double work = FloodThreadSeconds();
@@ -227,11 +227,15 @@ TEST(TaskYardFloodTest, AClientThatFloodsIsHeldBackAndTheNextOneServed) {
         Flooder flooder(port);
         ASSERT_TRUE(flooder.connected);
         ASSERT_TRUE(PumpUntil([&] { return server.IsConnected(); }));
+        // The system would let the server's socket take megabytes of unread answers first; a small
+        // buffer, as on a slow link, brings the server's own cap into play within a second.
+        const int small = 64 * 1024;
+        ::setsockopt(server.GetClientSocket(), SOL_SOCKET, SO_SNDBUF, &small, sizeof(small));
         const FloodOutcome outcome =
             RunFramesDuringFlood(flooder, counter, [&] { return log.Mentions(c.logged); });
         EXPECT_GT(outcome.sent, 1u << 20) << "the client hardly sent anything";
         // At least a frame per 100 ms of sending. One frame that works through the flood takes
-        // until the client stops (3 s); the bounds on a single frame leave room for a busy
+        // until the client stops (6 s at most); the bounds on a single frame leave room for a busy
         // machine, which may stall any thread for a while.
         EXPECT_GE(outcome.frames, static_cast<long>(outcome.seconds / 0.1));
         EXPECT_LT(outcome.longestFrameWork, 0.25) << "a frame worked through the flood";
