@@ -1,6 +1,7 @@
 #include "foundation/OsFileSystem.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,48 @@
 namespace Tovra {
 namespace FileIO {
 namespace Os {
+
+RegularFileRead ReadRegularFile(const char* path, size_t maxBytes, std::vector<char>& out) {
+    out.clear();
+    // Not blocking: opening a FIFO for reading would wait for a writer.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? RegularFileRead::kMissing : RegularFileRead::kFailed;
+    }
+    struct stat info;
+    RegularFileRead result = RegularFileRead::kRead;
+    if (::fstat(fd, &info) != 0) {
+        result = RegularFileRead::kFailed;
+    } else if (!S_ISREG(info.st_mode)) {
+        result = RegularFileRead::kNotRegular;
+    } else if (static_cast<uint64_t>(info.st_size) > maxBytes) {
+        result = RegularFileRead::kTooLarge;
+    } else {
+        // The file may grow while it is read: reading up to one byte past the cap tells.
+        const size_t limit = maxBytes + 1;
+        out.resize(static_cast<size_t>(info.st_size) + 1);
+        size_t got = 0;
+        while (result == RegularFileRead::kRead && got < limit) {
+            if (got == out.size()) {
+                out.resize(got * 2 < limit ? got * 2 : limit);
+            }
+            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+            if (n > 0) {
+                got += static_cast<size_t>(n);
+            } else if (n == 0) {
+                break;
+            } else if (errno != EINTR) {
+                result = RegularFileRead::kFailed;
+            }
+        }
+        if (result == RegularFileRead::kRead && got > maxBytes) {
+            result = RegularFileRead::kTooLarge;
+        }
+        out.resize(result == RegularFileRead::kRead ? got : 0);
+    }
+    ::close(fd);
+    return result;
+}
 
 bool ListFolder(const char* folder, std::vector<FolderEntry>& out) {
     DIR* dir = opendir(folder && *folder ? folder : ".");

@@ -31,6 +31,12 @@ FILE* OpenFile(const char* path, const char* mode);
 bool MakeFolder(const char* path);
 
 bool IsFolder(const char* path);
+
+enum class RegularFileRead { kRead, kMissing, kNotRegular, kTooLarge, kFailed };
+// The whole of a regular file of at most maxBytes into out. A FIFO, a device or a folder is
+// refused without reading (kNotRegular), so that neither blocks nor reads without end; a
+// larger file is refused too (kTooLarge).
+RegularFileRead ReadRegularFile(const char* path, size_t maxBytes, std::vector<char>& out);
 bool GetModifiedTime(const char* path, uint64_t& seconds);
 bool RemoveFile(const char* path);
 bool RenameFile(const char* from, const char* to);

@@ -39,6 +39,12 @@ public:
         }
         return false;
     }
+    int CountContaining(const std::string& part) const {
+        int count = 0;
+        for (const std::string& logged : lines)
+            count += logged.find(part) != std::string::npos ? 1 : 0;
+        return count;
+    }
     std::vector<std::string> lines;
 };
 
@@ -146,6 +152,8 @@ struct SimulatedPlugin {
 //   noopen/    SimDeviceNoOpen.so and SIM-NOOPEN
 //   closefalse/ SimDeviceCloseFalse.so and SIM-CLOSEFALSE
 //   broken/    Broken.so, a text file, and SIM-BROKEN
+//   escape/    SIM-ESCAPE and SIM-ABSOLUTE, whose plug-ins lie outside their folder
+//   outside/   Escape.so (a copy of SimDeviceNoOpen.so), which no device may load
 //   RemapData.dat  SIM-OLD -> SIM-TARGET
 class SharedDeviceTree {
 public:
@@ -190,6 +198,11 @@ private:
                       DeviceFile("SIM-CLOSEFALSE", "SimDeviceCloseFalse.dll"));
         WriteTextFile(Folder("broken/Broken.xml"), DeviceFile("SIM-BROKEN", "Broken.dll"));
         WriteTextFile(Folder("broken/Broken.so"), "this is no library\n");
+        WriteTextFile(Folder("escape/Escape.xml"), DeviceFile("SIM-ESCAPE", "../outside/Escape.dll"));
+        WriteTextFile(Folder("escape/Absolute.xml"),
+                      DeviceFile("SIM-ABSOLUTE", Folder("outside/Escape.dll")));
+        std::filesystem::create_directories(Folder("outside"));
+        std::filesystem::copy_file(built + "/SimDeviceNoOpen.so", Folder("outside/Escape.so"));
         std::filesystem::copy_file(built + "/SimDevice.so", Folder("sim/SimDevice.so"));
         std::filesystem::copy_file(built + "/SimDeviceNoOpen.so", Folder("noopen/SimDeviceNoOpen.so"));
         std::filesystem::copy_file(built + "/SimDeviceCloseFalse.so",

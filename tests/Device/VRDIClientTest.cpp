@@ -1,5 +1,6 @@
 // The plug-in client on the shared devicedb tree and the simulated plug-in: opening, the guard of
 // every forwarding call with its texts, closing, and what crosses the boundary.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "Device/Client/VRDIClient.h"
+#include "Device/Database/VRDeviceLookup.h"
 #include "Device/DeviceTestSupport.h"
 
 using DeviceTest::DeviceLogCapture;
@@ -25,7 +27,11 @@ std::string CurrentFolder() {
 
 class VRDIClientTest : public ::testing::Test {
 protected:
-    void SetUp() override { tree = &SharedDeviceTree::Get(); }
+    void SetUp() override {
+        tree = &SharedDeviceTree::Get();
+        // Read now, so that the scan's lines stay out of the tests' log captures.
+        Tovra::Device::VRDeviceLookup::Instance();
+    }
     // The plug-in's test exports; the client must have loaded it first (from its own folder).
     DeviceTest::SimulatedPlugin& Plugin() {
         DeviceTest::SimulatedPlugin& plugin = tree->Simulated();
@@ -52,12 +58,55 @@ TEST_F(VRDIClientTest, FailedOpensLeaveTheirTextsAndTheCurrentFolder) {
     };
     const std::string before = CurrentFolder();
     for (const OpenFailure& failure : failures) {
+        DeviceLogCapture log;
         VRDIClient client;
         EXPECT_FALSE(client.OpenDevice(String(failure.id))) << failure.id;
         EXPECT_STREQ(client.GetErrorText(), failure.text) << failure.id;
         EXPECT_EQ(client.GetErrorState(), failure.state) << failure.id;
         EXPECT_EQ(client.GetBinding().handle, 0) << failure.id;
         EXPECT_EQ(CurrentFolder(), before) << failure.id;
+        // A failed open says why in the log, once.
+        EXPECT_EQ(log.CountContaining(failure.text), 1) << failure.id;
+    }
+}
+
+TEST_F(VRDIClientTest, AFailedOpenIsLoggedAsAResourceLoadError) {
+    const uint32_t mask = Tovra::Debugger::LogMask;
+    const struct {
+        const char* what;
+        uint32_t mask;
+        int lines;
+    } cases[] = {
+        {"every category on", 0xFFFFFFFFu, 1},
+        {"resource load errors off", 0xFFFFFFFFu & ~0x20000u, 0},
+    };
+    for (const auto& c : cases) {
+        Tovra::Debugger::LogMask = c.mask;
+        DeviceLogCapture log;
+        VRDIClient client;
+        EXPECT_FALSE(client.OpenDevice(String("SIM-NOOPEN")));
+        Tovra::Debugger::LogMask = mask;
+        EXPECT_EQ(log.CountContaining("Invalid plugin DLL"), c.lines) << c.what;
+    }
+}
+
+TEST_F(VRDIClientTest, EachOpenLogsTheLibraryItLoads) {
+    DeviceLogCapture log;
+    VRDIClient client;
+    ASSERT_TRUE(client.OpenDevice(String("SIM-OK")));
+    EXPECT_EQ(log.CountContaining("SIM-OK"), 1);
+    EXPECT_EQ(log.CountContaining(tree->Folder("sim/SimDevice.")), 1) << "the library's path";
+}
+
+// A path in a data file must not choose which code runs: only a file of the device's own folder.
+TEST_F(VRDIClientTest, APluginOutsideTheDeviceFolderIsNeverLoaded) {
+    const std::string outside = tree->Folder("outside/Escape.so");
+    for (const char* id : {"SIM-ESCAPE", "SIM-ABSOLUTE"}) {
+        VRDIClient client;
+        EXPECT_FALSE(client.OpenDevice(String(id))) << id;
+        EXPECT_EQ(std::string(client.GetErrorText()),
+                  std::string("Device plugin for Device ") + id + " not found");
+        EXPECT_EQ(dlopen(outside.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << id << " loaded " << outside;
     }
 }
 

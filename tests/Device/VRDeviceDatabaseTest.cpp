@@ -1,7 +1,10 @@
 // The device database read from a tree of description files: which files are read, in what
 // order, how names and values are matched and trimmed, and how bad files are logged and skipped.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 #include "Device/Database/VRDeviceLookup.h"
@@ -133,6 +136,56 @@ TEST_F(VRDeviceDatabaseTest, LaterCategoryFileLeavesNoDanglingCategory) {
     const VRDeviceCategory* hand = device->categories[0];
     EXPECT_STREQ(hand->type.GetText(), "hand");
     EXPECT_STREQ(hand->GetFullName().GetText(), "/Tracker/Hand");
+}
+
+// Folders that loop and entries that are no files: every one is logged and skipped, and the scan
+// ends at once with the good device behind them read.
+//   devicedb/     self, again -> .   pipe.xml (a FIFO)   zero.xml -> /dev/zero   big.xml (2 MiB)
+//   devicedb/d/   up -> ..   Escape.xml, Absolute.xml, Backslash.xml (plug-ins outside d/), Good.xml
+TEST(VRDeviceDatabaseFolderTest, HostileEntriesAreLoggedAndSkippedAndTheScanEnds) {
+    TestSupport::ScratchFolder scratch;
+    const std::string db = scratch / "devicedb";
+    WriteTextFile(db + "/d/Good.xml", DeviceFile("GOOD", "Good.dll"));
+    WriteTextFile(db + "/d/Escape.xml", DeviceFile("ESCAPE", "../../outside/x.dll"));
+    WriteTextFile(db + "/d/Absolute.xml", DeviceFile("ABSOLUTE", "/usr/lib/x.dll"));
+    WriteTextFile(db + "/d/Backslash.xml", DeviceFile("BACKSLASH", "..\\x.dll"));
+    WriteTextFile(db + "/big.xml", DeviceFile("BIG", "Big.dll", std::string(2 << 20, ' ')));
+    ASSERT_EQ(::symlink(".", (db + "/self").c_str()), 0);
+    ASSERT_EQ(::symlink(".", (db + "/again").c_str()), 0);
+    ASSERT_EQ(::symlink("..", (db + "/d/up").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (db + "/zero.xml").c_str()), 0);
+    ASSERT_EQ(::mkfifo((db + "/pipe.xml").c_str(), 0600), 0);
+
+    DeviceLogCapture log;
+    VRDeviceLookupImpl lookup;
+    const auto start = std::chrono::steady_clock::now();
+    lookup.LoadDatabase(db);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 1.0);
+
+    ASSERT_NE(lookup.FindDevice("GOOD"), nullptr);
+    EXPECT_EQ(lookup.table.GetCount(), 1) << "only the good device is kept";
+    const struct {
+        const char* what;
+        std::string logged;  // a part of the one line that names the entry
+    } skipped[] = {
+        {"a link to its own folder", db + "/self"},
+        {"a second link to it", db + "/again"},
+        {"a link back up", db + "/d/up"},
+        {"a FIFO", db + "/pipe.xml"},
+        {"a link to /dev/zero", db + "/zero.xml"},
+        {"a file far too large", db + "/big.xml"},
+        {"a plug-in up the tree", "\"../../outside/x.dll\""},
+        {"an absolute plug-in", "\"/usr/lib/x.dll\""},
+        {"a plug-in behind a backslash", "\"..\\x.dll\""},
+    };
+    for (const auto& entry : skipped) {
+        int lines = 0;
+        for (const std::string& line : log.lines)
+            lines +=
+                line.find(entry.logged) != std::string::npos && line.find("skipped") != std::string::npos;
+        EXPECT_EQ(lines, 1) << entry.what;
+    }
 }
 
 TEST(VRDeviceDatabaseFolderTest, MissingFolderGivesAnEmptyDatabase) {

@@ -69,10 +69,21 @@ bool VRDIClient::LoadPlugin(const String& folder) {
     binding->module = Platform::LoadLibraryFile(path.c_str());
     if (remembered && chdir(previous) != 0)
         Debugger::Log("Folder %s cannot be entered again", previous);
+    if (binding->module)
+        Debugger::Log("Device %s uses the plug-in %s", binding->effectiveId.GetText(), path.c_str());
     return binding->module != nullptr;
 }
 
 bool VRDIClient::OpenDevice(const String& deviceId) {
+    if (Open(deviceId))
+        return true;
+    // Otherwise the device's values would just never change, with nothing to say why.
+    Debugger::LogFiltered(Debugger::LogResourceLoadError, "Device %s cannot be opened: %s",
+                          binding->effectiveId.GetText(), errorText);
+    return false;
+}
+
+bool VRDIClient::Open(const String& deviceId) {
     binding->requestedId = deviceId;
     binding->effectiveId = Remap::RemapDataManager::Instance().Remap(deviceId);
     if (binding->effectiveId != binding->requestedId)

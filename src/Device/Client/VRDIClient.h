@@ -19,6 +19,7 @@ public:
     virtual ~VRDIClient();
     virtual bool IsClient() const;
 
+    // A failure also logs errorText once, as a resource load error.
     bool OpenDevice(const String& deviceId);
     // Forgets the library whatever the result, so that later calls report "not loaded".
     bool CloseDevice();
@@ -38,6 +39,7 @@ private:
     bool CanForward(bool hasEntryPoint, bool needsOpenDevice);
     void SetErrorText(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool LoadPlugin(const String& folder);
+    bool Open(const String& deviceId);
 
     char errorText[kErrorTextSize];
     int32_t errorState = NoError;

@@ -2,6 +2,7 @@
 
 #include <rapidxml/rapidxml.hpp>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,8 +20,10 @@ namespace {
 
 using DeviceXmlNode = rapidxml::xml_node<char>;
 
-// Sub-folders deeper than this are not scanned: a link back up the tree would never end.
+// Sub-folders deeper than this are not scanned.
 constexpr int kMaxDeviceFolderDepth = 32;
+// A description file is a few lines of XML; anything far larger is not one.
+constexpr size_t kMaxDeviceFileSize = 1 << 20;
 
 bool DeviceXmlNameIs(const DeviceXmlNode* node, const char* name) {
     return strcasecmp(node->name(), name) == 0;
@@ -70,6 +73,14 @@ VRDeviceCategory* ReadDeviceCategory(const DeviceXmlNode* element, VRDeviceCateg
     return category;
 }
 
+// No folder part, so that the library is the one in the device's own folder whatever the data
+// file says. An empty name stays: it loads nothing and the open fails as "not loaded".
+bool IsPlainFileName(const String& name) {
+    const char* text = name.GetText() ? name.GetText() : "";
+    return std::strcmp(text, ".") != 0 && std::strcmp(text, "..") != 0 &&
+           std::strpbrk(text, "/\\") == nullptr;
+}
+
 bool HasXmlExtension(const std::string& name) {
     const size_t dot = name.rfind('.');
     return dot != std::string::npos && name.compare(dot + 1, std::string::npos, "xml") == 0;
@@ -86,12 +97,23 @@ VRDeviceCategory* VRDeviceLookupImpl::FindCategory(const char* categoryName) con
 }
 
 void VRDeviceLookupImpl::LoadDatabase(const std::string& folder) {
+    visitedFolders.clear();
     ScanFolder(folder);
+    visitedFolders.clear();
 }
 
 void VRDeviceLookupImpl::ScanFolder(const std::string& folder, int depth) {
+    // A folder reached again through a link is scanned once: links back up the tree never end.
+    struct stat info;
+    if (depth > kMaxDeviceFolderDepth || ::stat(folder.c_str(), &info) != 0)
+        return;
+    if (!visitedFolders.insert({static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)})
+             .second) {
+        Debugger::Log("Device folder %s was scanned already; skipped", folder.c_str());
+        return;
+    }
     std::vector<FileIO::Os::FolderEntry> entries;
-    if (depth > kMaxDeviceFolderDepth || !FileIO::Os::ListFolder(folder.c_str(), entries))
+    if (!FileIO::Os::ListFolder(folder.c_str(), entries))
         return;
     // The OS lists in no fixed order; bytewise by name puts "devicedb"'s category files first
     // everywhere, before the device files in its sub-folders.
@@ -109,18 +131,20 @@ void VRDeviceLookupImpl::ScanFolder(const std::string& folder, int depth) {
 }
 
 void VRDeviceLookupImpl::LoadXmlFile(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return;
     std::vector<char> text;
-    char block[4096];
-    size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof(block), file)) > 0)
-        text.insert(text.end(), block, block + got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        return;
+    switch (FileIO::Os::ReadRegularFile(path.c_str(), kMaxDeviceFileSize, text)) {
+        case FileIO::Os::RegularFileRead::kRead:
+            break;
+        case FileIO::Os::RegularFileRead::kNotRegular:
+            Debugger::Log("Device file %s is not a regular file; skipped", path.c_str());
+            return;
+        case FileIO::Os::RegularFileRead::kTooLarge:
+            Debugger::Log("Device file %s is larger than %zu bytes; skipped", path.c_str(),
+                          kMaxDeviceFileSize);
+            return;
+        default:
+            return;  // unreadable: skipped silently
+    }
     const size_t slash = path.rfind('/');
     const String folder(slash == std::string::npos ? "" : path.substr(0, slash).c_str());
     const String fileName(slash == std::string::npos ? path.c_str() : path.c_str() + slash + 1);
@@ -174,6 +198,11 @@ void VRDeviceLookupImpl::ReadDevice(const void* rootNode, const String& folder, 
             property->value = DeviceXmlTrimmed(child->value());
             info->properties.Add(property);
         }
+    }
+    if (!IsPlainFileName(info->plugindll)) {
+        Debugger::Log("Device %s in %s names the plug-in \"%s\", not a file of its folder; skipped",
+                      info->uuid.GetText(), fileName.GetText(), info->plugindll.GetText());
+        return;
     }
     info->folder = folder;
     info->fileName = fileName;

@@ -2,8 +2,11 @@
 // The device database: every description file under the program's "devicedb" folder, read once
 // per process at the first lookup.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Device/Database/VRDeviceCategory.h"
@@ -17,10 +20,12 @@ public:
     VRDeviceLookupImpl();
     ~VRDeviceLookupImpl();
 
-    // Scans the folder: its "xml" files first (sorted bytewise by name), then its sub-folders.
+    // Scans the folder: its "xml" files first (sorted bytewise by name), then its sub-folders,
+    // each folder once however many links lead to it.
     void LoadDatabase(const std::string& folder);
     void ScanFolder(const std::string& folder, int depth = 0);
-    // Reads one file; an unreadable one is skipped silently, a bad one is logged and skipped.
+    // Reads one regular file of a bounded size; an unreadable one is skipped silently, anything
+    // else (a FIFO, a device, a huge or bad file) is logged and skipped.
     void LoadXmlFile(const std::string& path);
     // Parses the text of a description file found in folder under fileName.
     void LoadXmlText(const char* text, size_t length, const String& folder, const String& fileName);
@@ -38,6 +43,8 @@ private:
 
     // Trees that a later category file replaced: devices read before still point into them.
     std::vector<std::unique_ptr<VRDeviceCategoryRoot>> replacedRoots;
+    // Device and inode of every folder the running scan entered.
+    std::set<std::pair<uint64_t, uint64_t>> visitedFolders;
 };
 
 class VRDeviceLookup {

@@ -162,6 +162,9 @@ void TaskYardComponent::DropClient() {
     }
     reader.Reset();
     output.clear();
+    outputSent = 0;
+    watchedEvents = 0;
+    throttleLogged = false;
 }
 
 void TaskYardComponent::SetPort(int32_t value) {
@@ -197,16 +200,29 @@ void TaskYardComponent::SendSocketData(const uint8_t* bytes, int32_t length) {
 }
 
 void TaskYardComponent::Queue(const uint8_t* bytes, size_t size) {
+    // A client that leaves its answers unread would grow this buffer without end.
+    const size_t unsent = output.size() - outputSent;
+    if (unsent >= kMaxUnsentOutput) {
+        Debugger::LogFiltered(kSocketLog,
+                              "TaskYard: the client does not read its answers (%zu bytes unsent); "
+                              "connection closed\n",
+                              unsent);
+        DropClient();
+        return;
+    }
     output.insert(output.end(), bytes, bytes + size);
-    Flush();
+    // With bytes already waiting the socket is full: its write event sends the rest.
+    if (unsent == 0 && !reading)
+        Flush();
 }
 
 // Sends what the socket takes now; the rest waits for its write event.
 void TaskYardComponent::Flush() {
-    while (clientSocket >= 0 && !output.empty()) {
-        const ssize_t n = ::send(clientSocket, output.data(), output.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    while (clientSocket >= 0 && outputSent < output.size()) {
+        const ssize_t n = ::send(clientSocket, output.data() + outputSent, output.size() - outputSent,
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
-            output.erase(output.begin(), output.begin() + n);
+            outputSent += static_cast<size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -217,14 +233,25 @@ void TaskYardComponent::Flush() {
         DropClient();
         return;
     }
+    if (outputSent == output.size()) {
+        output.clear();
+        outputSent = 0;
+    } else if (outputSent > output.size() / 2) {
+        output.erase(output.begin(), output.begin() + static_cast<std::ptrdiff_t>(outputSent));
+        outputSent = 0;
+    }
     if (clientSocket >= 0)
         WatchClient();
 }
 
 void TaskYardComponent::WatchClient() {
     uint32_t events = Net::kSocketRead | Net::kSocketClose;
-    if (!output.empty())
+    if (outputSent < output.size())
         events |= Net::kSocketWrite;
+    // A new registration would also forget the event already posted for this socket.
+    if (events == watchedEvents)
+        return;
+    watchedEvents = events;
     Net::SocketNotifier::Instance().Select(clientSocket, delegate.GetHandle(), kSocketMessage, events);
 }
 
@@ -242,10 +269,30 @@ void TaskYardComponent::OnAccept() {
     WatchClient();
 }
 
+// The answers of one read go out together, in one send instead of one each.
 void TaskYardComponent::OnReadable() {
+    reading = true;
+    ReadSome();
+    reading = false;
+    if (clientSocket >= 0)
+        Flush();
+}
+
+// Reads at most kReadBudget bytes: a client that floods waits for the next frame. Bytes are
+// peeked and only what the reader used is taken, so that a pause leaves the rest in the socket,
+// whose next read event brings them back.
+void TaskYardComponent::ReadSome() {
+    Component::ComponentBase* target = properties.GetEventTarget();
+    int pending = target ? target->GetQueuedCount() : 0;
+    size_t budget = kReadBudget;
     uint8_t chunk[4096];
-    while (clientSocket >= 0) {
-        const ssize_t n = ::recv(clientSocket, chunk, sizeof(chunk), MSG_DONTWAIT);
+    while (clientSocket >= 0 && budget > 0) {
+        if (pending >= kMaxPendingEvents) {
+            Throttle(pending);
+            return;
+        }
+        const size_t want = budget < sizeof(chunk) ? budget : sizeof(chunk);
+        const ssize_t n = ::recv(clientSocket, chunk, want, MSG_PEEK | MSG_DONTWAIT);
         if (n == 0) {
             DropClient();
             return;
@@ -259,8 +306,9 @@ void TaskYardComponent::OnReadable() {
             }
             return;
         }
+        const int socket = clientSocket;
         size_t at = 0;
-        while (clientSocket >= 0 && at < static_cast<size_t>(n)) {
+        while (clientSocket == socket && at < static_cast<size_t>(n) && pending < kMaxPendingEvents) {
             size_t used = 0;
             const auto outcome = reader.Feed(chunk + at, static_cast<size_t>(n) - at, &used);
             at += used;
@@ -268,7 +316,8 @@ void TaskYardComponent::OnReadable() {
                 block = reader.GetBlock();
                 hasBlock = true;
                 SendSocketHeader(TaskYardBlockReader::kReceived);
-                RaiseEvent();
+                if (RaiseEvent())
+                    ++pending;
             } else if (outcome == TaskYardBlockReader::Outcome::kRejected) {
                 SendSocketHeader(TaskYardBlockReader::kRejected);
             } else if (outcome == TaskYardBlockReader::Outcome::kFatal) {
@@ -276,19 +325,44 @@ void TaskYardComponent::OnReadable() {
                                       "TaskYard: a block longer than %d bytes; connection closed\n",
                                       TaskYardBlockReader::kMaxBlock);
                 SendSocketHeader(TaskYardBlockReader::kRejected);
+                Flush();
                 DropClient();
                 return;
             } else if (used == 0) {
                 break;
             }
         }
+        if (clientSocket != socket)
+            return;  // dropped while answering
+        // Takes from the socket exactly what the reader used.
+        size_t taken = 0;
+        while (taken < at) {
+            const ssize_t got = ::recv(clientSocket, chunk, at - taken, MSG_DONTWAIT);
+            if (got > 0)
+                taken += static_cast<size_t>(got);
+            else if (!(got < 0 && errno == EINTR))
+                break;
+        }
+        if (at == 0)
+            return;
+        budget -= at < budget ? at : budget;
     }
 }
 
-void TaskYardComponent::RaiseEvent() {
+void TaskYardComponent::Throttle(int pending) {
+    if (throttleLogged)
+        return;
+    throttleLogged = true;
+    Debugger::LogFiltered(kSocketLog,
+                          "TaskYard: client throttled: %d events wait for delivery; reading pauses until "
+                          "they are delivered\n",
+                          pending);
+}
+
+bool TaskYardComponent::RaiseEvent() {
     Component::ComponentBase* target = properties.GetEventTarget();
     if (!hasBlock || target == nullptr)
-        return;
+        return false;
     uint8_t head[8] = {};
     if (!block.empty())
         std::memcpy(head, block.data(), block.size() < 8 ? block.size() : 8);
@@ -301,6 +375,7 @@ void TaskYardComponent::RaiseEvent() {
     Component::MessageDelivery::Instance().PostNextFrame(target, "OnSocketMessage",
                                                          reinterpret_cast<const uint8_t*>(&event),
                                                          static_cast<int32_t>(sizeof(event)));
+    return true;
 }
 
 bool TaskYardComponent::OnWindowMessage(void* context, Win::Message* message) {

@@ -4,6 +4,7 @@
 // and raises "OnSocketMessage" on the EventHandler component; scripts answer
 // through the send operations. Socket events arrive as messages of the
 // delegate's hidden window on the UI thread; nothing here blocks.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +21,12 @@ class TaskYardComponent : public Component::ContainerComponent {
 public:
     static constexpr uint32_t kRecordVersion = 1;
     static constexpr uint32_t kSocketMessage = 6024;
+    // What one client may cost a frame and the process: bytes read per read event, events
+    // waiting at the EventHandler before reading pauses, and answers left unread before the
+    // client is dropped.
+    static constexpr size_t kReadBudget = 64 * 1024;
+    static constexpr int kMaxPendingEvents = 256;
+    static constexpr size_t kMaxUnsentOutput = 4 * 1024 * 1024;
 
     TaskYardComponent();
     ~TaskYardComponent() override;
@@ -61,11 +68,13 @@ private:
     static bool OnPortChanged(void* context, Component::TypeBase* value);
     void OnAccept();
     void OnReadable();
+    void ReadSome();
     void DropClient();
     void Queue(const uint8_t* bytes, size_t size);
     void Flush();
-    void RaiseEvent();
+    bool RaiseEvent();
     void WatchClient();
+    void Throttle(int pending);
 
     Utility::WinMsgDelegate delegate;
     int listenSocket = -1;
@@ -76,6 +85,10 @@ private:
     bool hasBlock = false;
     TaskYardBlockReader reader;
     std::vector<uint8_t> output;
+    size_t outputSent = 0;       // bytes at the front of output already sent
+    uint32_t watchedEvents = 0;  // the client's interest last given to the notifier
+    bool throttleLogged = false;
+    bool reading = false;  // answers wait for the end of the read
     std::vector<const char*> commands;
 };
 
