@@ -1,6 +1,8 @@
 // GUI text: fitting a label's text (the size loop repeats the line breaking) and printing its
 // glyph quads for 1,000 and 10,000 characters, next to the floor of writing one quad per
-// character; and reading a ".fnt" of 20,000 "char" and "kerning" lines, next to reading its bytes.
+// character, and the same on a font whose V has 200,000 kerning pairs (as fast as without them
+// once the pairs are indexed); and reading a ".fnt" of 20,000 "char" and "kerning" lines, next
+// to reading its bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -44,9 +46,21 @@ std::u16string Text(int characters) {
     return text;
 }
 
-void BM_LabelFitAndPrint(benchmark::State& state) {
+// 200,000 pairs on V, set before the table is filled so that the pair after A comes last; the
+// text has no pair at its Vs, so a scan of the pairs would pass all of them at every V.
+void AddManyKerningPairs(Gui::EGuiBMFont& table) {
+    Gui::EGuiBMGlyph* v = table.GetGlyph('V', true);
+    for (int i = 0; i < 200000; ++i) {
+        v->SetKerning(0x4E00 + i, -1);
+    }
+}
+
+void LabelFitAndPrint(benchmark::State& state, bool manyKerningPairs) {
     Gui::EGuiModuleInit();
     Gui::EGuiFont font;
+    if (manyKerningPairs) {
+        AddManyKerningPairs(*font.GetGlyphTable());
+    }
     FillAscii(*font.GetGlyphTable());
     const int characters = static_cast<int>(state.range(0));
     Gui::EGuiLabel label;
@@ -68,7 +82,16 @@ void BM_LabelFitAndPrint(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * characters);
     label.SetFont(nullptr);
 }
+
+void BM_LabelFitAndPrint(benchmark::State& state) {
+    LabelFitAndPrint(state, false);
+}
 BENCHMARK(BM_LabelFitAndPrint)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_LabelFitAndPrintManyKerningPairs(benchmark::State& state) {
+    LabelFitAndPrint(state, true);
+}
+BENCHMARK(BM_LabelFitAndPrintManyKerningPairs)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The floor: one quad a character, with texture corners and a colour, no layout.
 void BM_QuadFloor(benchmark::State& state) {

@@ -1,8 +1,10 @@
 #include "Sources/GuiBMFont.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
+#include "foundation/Debugger.h"
 #include "foundation/File.h"
 #include "foundation/Path.h"
 
@@ -129,6 +131,16 @@ struct FntToken {
     }
 };
 
+// The binary form of the format starts "BMF" and a version byte; the text form starts with a
+// line of words.
+bool IsBinaryDescription(const char* data, size_t size) {
+    if (size < 4 || std::memcmp(data, "BMF", 3) != 0) {
+        return false;
+    }
+    const unsigned char version = static_cast<unsigned char>(data[3]);
+    return version < 0x20 && version != '\t' && version != '\n' && version != '\r';
+}
+
 void FntRemoveAll(std::string& text, const char* piece) {
     const size_t n = std::strlen(piece);
     for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece)) {
@@ -138,9 +150,30 @@ void FntRemoveAll(std::string& text, const char* piece) {
 
 }  // namespace
 
+size_t EGuiBMGlyph::FindKerningSlot(int32_t previous) const {
+    const size_t mask = kerningSlots.size() - 1;
+    // Fibonacci hashing: the high bits of the product spread runs of neighbouring codes.
+    size_t slot = static_cast<size_t>((uint64_t(uint32_t(previous)) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    while (kerningSlots[slot] != 0 && kerning[kerningSlots[slot] - 1].first != previous) {
+        slot = (slot + 1) & mask;
+    }
+    return slot;
+}
+
+void EGuiBMGlyph::RebuildKerningSlots(size_t slotCount) {
+    kerningSlots.assign(slotCount, 0);
+    for (size_t i = 0; i < kerning.size(); ++i) {
+        kerningSlots[FindKerningSlot(kerning[i].first)] = static_cast<uint32_t>(i + 1);
+    }
+}
+
 int EGuiBMGlyph::GetKerning(int previous) const {
     if (previous == 0) {
         return 0;
+    }
+    if (!kerningSlots.empty()) {
+        const uint32_t held = kerningSlots[FindKerningSlot(previous)];
+        return held != 0 ? kerning[held - 1].second : 0;
     }
     for (const auto& pair : kerning) {
         if (pair.first == previous) {
@@ -151,6 +184,19 @@ int EGuiBMGlyph::GetKerning(int previous) const {
 }
 
 void EGuiBMGlyph::SetKerning(int previous, int amount) {
+    if (!kerningSlots.empty()) {
+        const size_t slot = FindKerningSlot(previous);
+        if (kerningSlots[slot] != 0) {
+            kerning[kerningSlots[slot] - 1].second = amount;
+            return;
+        }
+        kerning.emplace_back(previous, amount);
+        kerningSlots[slot] = static_cast<uint32_t>(kerning.size());
+        if (kerning.size() * 2 > kerningSlots.size()) {
+            RebuildKerningSlots(kerningSlots.size() * 2);
+        }
+        return;
+    }
     for (auto& pair : kerning) {
         if (pair.first == previous) {
             pair.second = amount;
@@ -158,6 +204,9 @@ void EGuiBMGlyph::SetKerning(int previous, int amount) {
         }
     }
     kerning.emplace_back(previous, amount);
+    if (kerning.size() > kKerningScanLimit) {
+        RebuildKerningSlots(4 * kKerningScanLimit);
+    }
 }
 
 EGuiBMFont::~EGuiBMFont() = default;
@@ -212,7 +261,7 @@ bool EGuiBMFont::ReadLine(const char* line, size_t length) {
         if (count < 6) {
             return false;
         }
-        lineHeight = tokens[1].Number();
+        SetLineHeight(tokens[1].Number());
         base = tokens[2].Number();
         textureWidth = tokens[3].Number();
         textureHeight = tokens[4].Number();
@@ -259,18 +308,31 @@ bool EGuiBMFont::ReadLine(const char* line, size_t length) {
     return true;
 }
 
+void EGuiBMFont::SetLineHeight(int32_t value) {
+    lineHeight = std::clamp(value, -kMaxLineHeight, kMaxLineHeight);
+    if (lineHeight != value) {
+        clampedLineHeight = value;
+    }
+}
+
 bool EGuiBMFont::Read(const char* path) {
     FileIO::File file;
     if (path == nullptr || !file.Open(FileIO::Path(path), FileIO::File::kRead)) {
         return false;
     }
+    char chunk[16384];
+    int32_t got = file.Read(chunk, sizeof(chunk));
+    if (IsBinaryDescription(chunk, got > 0 ? static_cast<size_t>(got) : 0)) {
+        file.Close();
+        Debugger::Log("GUI font \"%s\" is a binary font description: binary fonts are not read", path);
+        return false;
+    }
     fontPath = path;
     Clear();
+    clampedLineHeight = 0;
     FntLineSplitter splitter;
     auto handle = [this](const char* line, size_t length) { return ReadLine(line, length); };
-    char chunk[16384];
     for (;;) {
-        const int32_t got = file.Read(chunk, sizeof(chunk));
         if (got <= 0) {
             splitter.Finish(handle);
             break;
@@ -278,13 +340,23 @@ bool EGuiBMFont::Read(const char* path) {
         if (!splitter.Feed(chunk, static_cast<size_t>(got), handle)) {
             break;
         }
+        got = file.Read(chunk, sizeof(chunk));
     }
     file.Close();
+    if (clampedLineHeight != 0) {
+        Debugger::Log("GUI font \"%s\": line height %d is out of range, read as %d", path, clampedLineHeight,
+                      lineHeight);
+    }
+    if (glyphs.empty()) {
+        Debugger::Log("GUI font \"%s\" has no glyphs", path);
+        return false;
+    }
     return true;
 }
 
 void EGuiBMFont::ReadText(const char* data, size_t size) {
     Clear();
+    clampedLineHeight = 0;
     FntLineSplitter splitter;
     auto handle = [this](const char* line, size_t length) { return ReadLine(line, length); };
     if (splitter.Feed(data, size, handle)) {
