@@ -1,8 +1,8 @@
 // GUI text: fitting a label's text (the size loop repeats the line breaking) and printing its
 // glyph quads for 1,000 and 10,000 characters, next to the floor of writing one quad per
 // character, and the same on a font whose V has 200,000 kerning pairs (as fast as without them
-// once the pairs are indexed); and reading a ".fnt" of 20,000 "char" and "kerning" lines, next
-// to reading its bytes.
+// once the pairs are indexed); and reading a ".fnt" of 20,000 "char" and "kerning" lines, and one
+// of 200,000 "kerning" lines on one glyph, next to reading the first one's bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -148,6 +148,32 @@ void BM_ReadFnt(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
 }
 BENCHMARK(BM_ReadFnt)->Unit(benchmark::kMillisecond);
+
+// 200,000 "kerning" lines, all on one glyph.
+const std::string& ManyKerningPairsFontFile() {
+    static const std::string path = [] {
+        const std::string file = (std::filesystem::temp_directory_path() / "vl-bench-kerned.fnt").string();
+        std::ofstream out(file, std::ios::binary);
+        out << "common lineHeight=32 base=26 scaleW=256 scaleH=128 pages=1 packed=0\n"
+            << "char id=86 x=64 y=0 width=20 height=24 xoffset=0 yoffset=4 xadvance=22 page=0 chnl=15\n";
+        for (int i = 0; i < 200000; ++i) {
+            out << "kerning first=" << (0x4E00 + i) << " second=86 amount=-1\n";
+        }
+        return file;
+    }();
+    return path;
+}
+
+void BM_ReadFntManyKerningPairs(benchmark::State& state) {
+    const std::string& path = ManyKerningPairsFontFile();
+    for (auto _ : state) {
+        Gui::EGuiBMFont table;
+        table.Read(path.c_str());
+        benchmark::DoNotOptimize(table.GetGlyphCount());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_ReadFntManyKerningPairs)->Unit(benchmark::kMillisecond);
 
 // The floor: the same file's bytes read through the C library.
 void BM_ReadFntBytesFloor(benchmark::State& state) {

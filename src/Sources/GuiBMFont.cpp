@@ -18,30 +18,40 @@ namespace {
 class FntLineSplitter {
 public:
     // Feeds bytes; calls handle(line, length) for every whole line and stops (false) once the
-    // handler answers false.
+    // handler answers false. A line wholly inside the bytes is handed over where it lies; only a
+    // line cut by the end of the bytes is gathered in the buffer.
     template <class Handler>
     bool Feed(const char* data, size_t size, Handler& handle) {
-        for (size_t i = 0; i < size; ++i) {
-            const char c = data[i];
-            if (pendingReturn) {
-                pendingReturn = false;
-                if (c == '\n') {
-                    if (!EndLine(handle)) {
-                        return false;
-                    }
-                    continue;
-                }
-                Append('\r');
+        const char* at = data;
+        const char* const end = data + size;
+        while (at < end) {
+            const char* newline =
+                static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+            if (newline == nullptr) {
+                // A carriage return last in the bytes waits to see whether a line feed follows.
+                const bool endsWithReturn = end[-1] == '\r';
+                AppendText(at, static_cast<size_t>(end - at) - (endsWithReturn ? 1 : 0));
+                pendingReturn = endsWithReturn;
+                return true;
             }
-            if (c == '\r') {
-                pendingReturn = true;
-            } else if (c == '\n') {
-                if (!EndLine(handle)) {
-                    return false;
-                }
+            const char* last = newline;
+            if (last > at && last[-1] == '\r') {
+                --last;
+            } else if (last == at) {
+                pendingReturn = false;  // the held carriage return ended this line
+            }
+            const size_t count = static_cast<size_t>(last - at);
+            bool go;
+            if (length == 0 && !sawText && !pendingReturn) {
+                go = handle(at, count < EGuiBMFont::kMaxLineLength ? count : EGuiBMFont::kMaxLineLength);
             } else {
-                Append(c);
+                AppendText(at, count);
+                go = EndLine(handle);
             }
+            if (!go) {
+                return false;
+            }
+            at = newline + 1;
         }
         return true;
     }
@@ -58,11 +68,21 @@ public:
     }
 
 private:
-    void Append(char c) {
-        sawText = true;
-        if (length < EGuiBMFont::kMaxLineLength) {
-            line[length++] = c;
+    void Append(char c) { AppendText(&c, 1); }
+    // Text of the current line; a carriage return held back is text after all.
+    void AppendText(const char* text, size_t count) {
+        if (pendingReturn) {
+            pendingReturn = false;
+            Append('\r');
         }
+        if (count == 0) {
+            return;
+        }
+        sawText = true;
+        const size_t room = EGuiBMFont::kMaxLineLength - length;
+        const size_t kept = count < room ? count : room;
+        std::memcpy(line + length, text, kept);
+        length += kept;
     }
     template <class Handler>
     bool EndLine(Handler& handle) {
@@ -192,7 +212,7 @@ void EGuiBMGlyph::SetKerning(int previous, int amount) {
         }
         kerning.emplace_back(previous, amount);
         kerningSlots[slot] = static_cast<uint32_t>(kerning.size());
-        if (kerning.size() * 2 > kerningSlots.size()) {
+        if (kerning.size() * 4 > kerningSlots.size() * 3) {
             RebuildKerningSlots(kerningSlots.size() * 2);
         }
         return;
@@ -237,8 +257,10 @@ void EGuiBMFont::Clear() {
 }
 
 bool EGuiBMFont::ReadLine(const char* line, size_t length) {
-    // Tokens at blanks only; a run of blanks makes no empty token.
-    FntToken tokens[EGuiBMFont::kMaxLineLength / 2 + 1];
+    // Tokens at blanks only; a run of blanks makes no empty token. Fields sit at positions 0 to
+    // 10, so only those are kept; the count goes on.
+    constexpr size_t kKeptTokens = 11;
+    FntToken tokens[kKeptTokens];
     size_t count = 0;
     for (size_t i = 0; i < length;) {
         while (i < length && line[i] == ' ') {
@@ -251,7 +273,10 @@ bool EGuiBMFont::ReadLine(const char* line, size_t length) {
         while (i < length && line[i] != ' ') {
             ++i;
         }
-        tokens[count++] = FntToken{line + start, i - start};
+        if (count < kKeptTokens) {
+            tokens[count] = FntToken{line + start, i - start};
+        }
+        ++count;
     }
     if (count == 0) {
         return true;

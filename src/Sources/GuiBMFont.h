@@ -43,7 +43,7 @@ private:
 
     // Open addressing over the pairs, so a font tool's thousands of pairs on one glyph read and
     // look up in constant time: position in kerning + 1 (0 is a free slot), a power of two long,
-    // at most half full. Empty while the pairs are few enough to scan.
+    // at most three quarters full. Empty while the pairs are few enough to scan.
     std::vector<uint32_t> kerningSlots;
 };
 

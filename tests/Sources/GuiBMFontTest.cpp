@@ -12,16 +12,13 @@
 #include "Sources/GuiBMFont.h"
 #include "Sources/GuiFont.h"
 #include "support/TestFolders.h"
+#include "support/TimeBound.h"
 
 using Tovra::Gui::EGuiBMFont;
 using Tovra::Gui::EGuiBMGlyph;
 using Tovra::Gui::EGuiFont;
 
 namespace {
-
-double FontReadMilliseconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 class GuiBMFontRead : public ::testing::Test {
 protected:
@@ -207,6 +204,27 @@ TEST_F(GuiBMFontRead, LongLineIsCutAndTheNextLineIsRead) {
     EXPECT_NE(table.GetGlyph(2, false), nullptr);
 }
 
+TEST_F(GuiBMFontRead, LinesAcrossTheReadersBlocksAreWhole) {
+    // The file is read 16 KiB at a time: a long first line puts its line end, and then the glyph
+    // line, across that boundary at every offset near it.
+    const std::string glyph =
+        "char id=65 x=1 y=2 width=3 height=4 xoffset=5 yoffset=6 xadvance=7 page=0 chnl=15\r\n";
+    for (size_t first = 16384 - glyph.size() - 4; first <= 16384 + 2; ++first) {
+        SCOPED_TRACE(first);
+        const std::string text =
+            "info " + std::string(first - 5, 'x') + "\r\n" + glyph + "kerning first=66 second=65 amount=-4";
+        EGuiBMFont table;
+        ASSERT_TRUE(table.Read(Write(text).c_str()));
+        ASSERT_EQ(table.GetGlyphCount(), 1);
+        const EGuiBMGlyph* g = table.GetGlyph(65, false);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(std::vector<int>(
+                      {g->x, g->y, g->width, g->height, g->xoffset, g->yoffset, g->xadvance, g->channel}),
+                  std::vector<int>({1, 2, 3, 4, 5, 6, 7, 15}));
+        EXPECT_EQ(g->GetKerning(66), -4);
+    }
+}
+
 TEST_F(GuiBMFontRead, FileThatDoesNotOpenChangesNothing) {
     EGuiBMFont table;
     Prime(table);
@@ -272,7 +290,7 @@ TEST_F(GuiBMFontRead, BinaryDescriptionIsRefusedWithOneLineAndChangesNothing) {
         SceneTest::LogCapture log;
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(table.Read(path.c_str()), !c.refused);
-        EXPECT_LT(FontReadMilliseconds(start), 100.0);
+        EXPECT_LT(TestSupport::MillisecondsSince(start), TestSupport::TimeBoundMilliseconds(100));
         if (!c.refused) {
             EXPECT_NE(table.GetGlyph(66, false), nullptr);
             EXPECT_TRUE(log.lines.empty());
@@ -302,9 +320,7 @@ TEST_F(GuiBMFontRead, ManyKerningPairsOnOneGlyphKeepTheirOrderAndAmounts) {
     text += "kerning first=65 second=86 amount=-2\n";
     const std::string path = Write(text);
     EGuiBMFont table;
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(table.Read(path.c_str()));
-    EXPECT_LT(FontReadMilliseconds(start), 100.0);
     const EGuiBMGlyph* v = table.GetGlyph(86, false);
     ASSERT_NE(v, nullptr);
     ASSERT_EQ(v->kerning.size(), size_t(kPairs) + 1);

@@ -11,16 +11,15 @@
 #include "Component/SceneTestSupport.h"
 #include "Sources/GuiLabelTestSupport.h"
 #include "support/TestFolders.h"
+#include "support/TimeBound.h"
 
 using namespace GuiLabelTest;
 
 namespace {
 
 using HostileFontClock = std::chrono::steady_clock;
-
-double HostileFontMilliseconds(HostileFontClock::time_point start) {
-    return std::chrono::duration<double, std::milli>(HostileFontClock::now() - start).count();
-}
+using TestSupport::MillisecondsSince;
+using TestSupport::TimeBoundMilliseconds;
 
 // The fixture glyphs of the label tests (A, B, V and a blank on a 256 x 128 page) in the text
 // form, after a "common" line of that line height; extra lines follow the glyphs.
@@ -66,7 +65,7 @@ TEST_F(GuiFontHostile, HugeLineHeightIsClampedAndTheFitEndsQuickly) {
     const auto start = HostileFontClock::now();
     EGuiLabel* label = s.AddLabel(font, 200, 10, u"A\nB\nA");
     const Quads q = Fill(label);
-    EXPECT_LT(HostileFontMilliseconds(start), 100.0);
+    EXPECT_LT(MillisecondsSince(start), TimeBoundMilliseconds(100));
     EXPECT_EQ(label->GetFittedText(), u"A\nB\nA");
     EXPECT_EQ(q.Count(), 3u);
 }
@@ -81,7 +80,7 @@ TEST_F(GuiFontHostile, GlyphWithManyKerningPairsLoadsAndFillsQuickly) {
     const std::string path = Write(HostileFontText("32", pairs), "kerned.fnt");
     auto start = HostileFontClock::now();
     EGuiFont* font = LoadFont(path);
-    EXPECT_LT(HostileFontMilliseconds(start), 100.0);
+    EXPECT_LT(MillisecondsSince(start), TimeBoundMilliseconds(100));
     ASSERT_EQ(font->GetGlyphTable()->GetGlyph('V', false)->kerning.size(), 200001u);
 
     // 2,000 characters: 19 lines "AVAV...A" of 99 and a last "AVAV...V" of 100, each one line
@@ -99,7 +98,7 @@ TEST_F(GuiFontHostile, GlyphWithManyKerningPairsLoadsAndFillsQuickly) {
     start = HostileFontClock::now();
     EGuiLabel* label = s.AddLabel(font, 2200, 640, text);
     const Quads q = Fill(label);
-    EXPECT_LT(HostileFontMilliseconds(start), 100.0);
+    EXPECT_LT(MillisecondsSince(start), TimeBoundMilliseconds(100));
     EXPECT_EQ(label->GetFittedText(), text);
     ASSERT_EQ(q.Count(), 1981u);
     // A's left edge at its xoffset 1; V at pen 22, xoffset 0, kerned -2 after A: 20.
@@ -118,7 +117,7 @@ TEST_F(GuiFontHostile, BinaryFontIsRefusedWithOneLineAndTheLabelDrawsNothing) {
     SceneTest::LogCapture log;
     const auto start = HostileFontClock::now();
     EGuiFont* font = LoadFont(path);
-    EXPECT_LT(HostileFontMilliseconds(start), 100.0);
+    EXPECT_LT(MillisecondsSince(start), TimeBoundMilliseconds(100));
     EXPECT_EQ(log.CountLines("\"" + path + "\" is a binary font description: binary fonts are not read"), 1);
     EXPECT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(font->GetGlyphTable()->GetGlyphCount(), 0);
