@@ -6,9 +6,9 @@
 // And a frame of 100 labels and 100 buttons as the editor's creators build them, with 10,000
 // glyphs of text between them (two lines of 25 characters each), resting or with every text
 // changed each frame as a running display does; beside it the floor: the same work in flat form,
-// the pointer tested against 200 rectangles and every quad (the buttons' nine-slice sprites and
-// every glyph, its lines broken at the label's width and centred) written into plain arrays.
-// Run from the repository root (the creators' default font is read from enginedata/).
+// the pointer tested against 200 rectangles and every quad (the buttons' sprites and every
+// glyph, its lines broken at the label's width and centred) written into plain arrays.
+// Run from the repository root (the creators' default font and images are read from enginedata/).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,6 +20,9 @@
 #include "BenchSceneTree.h"
 #include "Component/Container.h"
 #include "Scene/Camera.h"
+#include "Scene/PropertyCamera.h"
+#include "Scene/PropertyFog.h"
+#include "Scene/PropertyLight.h"
 #include "Scene/TransformGroup.h"
 #include "Scene/World.h"
 #include "Scene/WorldModule.h"
@@ -37,6 +40,9 @@
 #include "Sources/GuiTweens.h"
 #include "Sources/GuiWidget.h"
 #include "foundation/EngineNames.h"
+#include "render/Context.h"
+#include "render/RenderDeviceDX.h"
+#include "render/ShaderSource.h"
 
 namespace {
 
@@ -177,7 +183,32 @@ Vector3 TextFramePlace(int i, bool button) {
     return Vector3(x, y, 0.0f);
 }
 
-struct GuiTextFrameScene : DefaultGuiWorld {
+// A render device, so that the buttons' and the fonts' images load and the buttons' sprites have
+// texel sizes to slice; made before the scene and released after it.
+struct TextureDevice {
+    TextureDevice() {
+        {
+            // The class defaults of the scene groups outlive every render context.
+            Scene::PropertyLight light;
+            Scene::PropertyCamera camera;
+            Scene::PropertyShadowMap shadow;
+            Scene::PropertyFog fog;
+        }
+        Context::Context::Create();
+        Renderer::ShaderSource::SetShaderFolder("enginedata/hls11");
+        device = static_cast<Renderer::RenderDeviceDX*>(Context::Context::GetRenderDevice());
+        device->CreateDevice();
+        Context::Context::LoadSharedResources();
+    }
+    ~TextureDevice() {
+        Context::Context::ReleaseDeviceObjects(0);
+        device->Shutdown();
+        Context::Context::DestroyAll();
+    }
+    Renderer::RenderDeviceDX* device = nullptr;
+};
+
+struct GuiTextFrameScene : TextureDevice, DefaultGuiWorld {
     GuiTextFrameScene() {
         for (int i = 0; i < kTextFrameWidgets; ++i) {
             for (bool button : {false, true}) {
@@ -298,16 +329,9 @@ struct FlatQuads {
     std::vector<Color> colors;
 };
 
-void FlatNineSlice(const FlatWidget& w, FlatQuads& out) {
-    const float xs[4] = {-w.width / 2, -w.width / 2 + 10, w.width / 2 - 10, w.width / 2};
-    const float ys[4] = {-w.height / 2, -w.height / 2 + 10, w.height / 2 - 10, w.height / 2};
-    const float us[4] = {0, 0.1f, 0.9f, 1}, vs[4] = {1, 0.9f, 0.1f, 0};
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            out.Add(xs[column], ys[row], xs[column + 1], ys[row + 1], us[column], vs[row + 1], us[column + 1],
-                    vs[row], w.at);
-        }
-    }
+// The button's image over its whole rectangle (the creator's sprite is a simple one).
+void FlatSprite(const FlatWidget& w, FlatQuads& out) {
+    out.Add(-w.width / 2, -w.height / 2, w.width / 2, w.height / 2, 0, 0, 1, 1, w.at);
 }
 
 // Lines broken at the newlines and wherever a glyph would pass the width, each centred.
@@ -376,7 +400,7 @@ void BM_TextGuiFrameFlatFloor(benchmark::State& state) {
         quads.Clear();
         for (const FlatWidget& w : widgets) {
             if (w.button) {
-                FlatNineSlice(w, quads);
+                FlatSprite(w, quads);
             }
             FlatText(w, font, quads);
         }
