@@ -17,12 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "BenchRenderDevice.h"
 #include "BenchSceneTree.h"
 #include "Component/Container.h"
 #include "Scene/Camera.h"
-#include "Scene/PropertyCamera.h"
-#include "Scene/PropertyFog.h"
-#include "Scene/PropertyLight.h"
 #include "Scene/TransformGroup.h"
 #include "Scene/World.h"
 #include "Scene/WorldModule.h"
@@ -40,9 +38,6 @@
 #include "Sources/GuiTweens.h"
 #include "Sources/GuiWidget.h"
 #include "foundation/EngineNames.h"
-#include "render/Context.h"
-#include "render/RenderDeviceDX.h"
-#include "render/ShaderSource.h"
 
 namespace {
 
@@ -183,32 +178,9 @@ Vector3 TextFramePlace(int i, bool button) {
     return Vector3(x, y, 0.0f);
 }
 
-// A render device, so that the buttons' and the fonts' images load and the buttons' sprites have
-// texel sizes to slice; made before the scene and released after it.
-struct TextureDevice {
-    TextureDevice() {
-        {
-            // The class defaults of the scene groups outlive every render context.
-            Scene::PropertyLight light;
-            Scene::PropertyCamera camera;
-            Scene::PropertyShadowMap shadow;
-            Scene::PropertyFog fog;
-        }
-        Context::Context::Create();
-        Renderer::ShaderSource::SetShaderFolder("enginedata/hls11");
-        device = static_cast<Renderer::RenderDeviceDX*>(Context::Context::GetRenderDevice());
-        device->CreateDevice();
-        Context::Context::LoadSharedResources();
-    }
-    ~TextureDevice() {
-        Context::Context::ReleaseDeviceObjects(0);
-        device->Shutdown();
-        Context::Context::DestroyAll();
-    }
-    Renderer::RenderDeviceDX* device = nullptr;
-};
-
-struct GuiTextFrameScene : TextureDevice, DefaultGuiWorld {
+// The render device first, so that the buttons' and the fonts' images load (the buttons' sprites
+// need their texel sizes) and are released before it.
+struct GuiTextFrameScene : Bench::RenderDevice, DefaultGuiWorld {
     GuiTextFrameScene() {
         for (int i = 0; i < kTextFrameWidgets; ++i) {
             for (bool button : {false, true}) {

@@ -138,14 +138,17 @@ const std::string& LargeFontFile() {
     return path;
 }
 
-void BM_ReadFnt(benchmark::State& state) {
-    const std::string& path = LargeFontFile();
+void ReadFntFile(benchmark::State& state, const std::string& path) {
     for (auto _ : state) {
         Gui::EGuiBMFont table;
         table.Read(path.c_str());
         benchmark::DoNotOptimize(table.GetGlyphCount());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
+}
+
+void BM_ReadFnt(benchmark::State& state) {
+    ReadFntFile(state, LargeFontFile());
 }
 BENCHMARK(BM_ReadFnt)->Unit(benchmark::kMillisecond);
 
@@ -165,13 +168,7 @@ const std::string& ManyKerningPairsFontFile() {
 }
 
 void BM_ReadFntManyKerningPairs(benchmark::State& state) {
-    const std::string& path = ManyKerningPairsFontFile();
-    for (auto _ : state) {
-        Gui::EGuiBMFont table;
-        table.Read(path.c_str());
-        benchmark::DoNotOptimize(table.GetGlyphCount());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
+    ReadFntFile(state, ManyKerningPairsFontFile());
 }
 BENCHMARK(BM_ReadFntManyKerningPairs)->Unit(benchmark::kMillisecond);
 
