@@ -172,7 +172,7 @@ void FntRemoveAll(std::string& text, const char* piece) {
 
 size_t EGuiBMGlyph::FindKerningSlot(int32_t previous) const {
     const size_t mask = kerningSlots.size() - 1;
-    // Fibonacci hashing: the high bits of the product spread runs of neighbouring codes.
+    // Multiplicative hashing: the upper half of the product spreads runs of neighbouring codes.
     size_t slot = static_cast<size_t>((uint64_t(uint32_t(previous)) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
     while (kerningSlots[slot] != 0 && kerning[kerningSlots[slot] - 1].first != previous) {
         slot = (slot + 1) & mask;
