@@ -7,20 +7,15 @@
 #include <memory>
 #include <vector>
 
+#include "BenchRenderDevice.h"
 #include "Component/Container.h"
 #include "Object/Gizmo/Gizmo.h"
 #include "Scene/Camera.h"
-#include "Scene/PropertyCamera.h"
-#include "Scene/PropertyFog.h"
-#include "Scene/PropertyLight.h"
 #include "Scene/TransformGroup.h"
 #include "app/RegisterEngine.h"
 #include "foundation/EngineNames.h"
 #include "foundation/Matrix.h"
 #include "foundation/Vector3.h"
-#include "render/Context.h"
-#include "render/RenderDeviceDX.h"
-#include "render/ShaderSource.h"
 
 namespace {
 
@@ -30,19 +25,8 @@ using Math3D::Vector3;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 716;
 
-struct Bench {
+struct Bench : Tovra::Bench::RenderDevice {
     Bench() {
-        {
-            Scene::PropertyLight light;
-            Scene::PropertyCamera camera;
-            Scene::PropertyShadowMap shadow;
-            Scene::PropertyFog fog;
-        }
-        Context::Context::Create();
-        Renderer::ShaderSource::SetShaderFolder("enginedata/hls11");
-        device = static_cast<Renderer::RenderDeviceDX*>(Context::Context::GetRenderDevice());
-        device->CreateDevice();
-        Context::Context::LoadSharedResources();
         Tool::RegisterEngine();
         container = std::make_unique<Component::Container>();
         auto* group =
@@ -57,11 +41,7 @@ struct Bench {
     ~Bench() {
         gizmo.reset();
         container.reset();
-        Context::Context::ReleaseDeviceObjects(0);
-        device->Shutdown();
-        Context::Context::DestroyAll();
     }
-    Renderer::RenderDeviceDX* device = nullptr;
     std::unique_ptr<Component::Container> container;
     Scene::Camera* camera = nullptr;
     std::unique_ptr<Scene::Gizmo> gizmo;

@@ -1,6 +1,8 @@
 // GUI text: fitting a label's text (the size loop repeats the line breaking) and printing its
 // glyph quads for 1,000 and 10,000 characters, next to the floor of writing one quad per
-// character; and reading a ".fnt" of 20,000 "char" and "kerning" lines, next to reading its bytes.
+// character, and the same on a font whose V has 200,000 kerning pairs (as fast as without them
+// once the pairs are indexed); and reading a ".fnt" of 20,000 "char" and "kerning" lines, and one
+// of 200,000 "kerning" lines on one glyph, next to reading the first one's bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -44,9 +46,21 @@ std::u16string Text(int characters) {
     return text;
 }
 
-void BM_LabelFitAndPrint(benchmark::State& state) {
+// 200,000 pairs on V, set before the table is filled so that the pair after A comes last; the
+// text has no pair at its Vs, so a scan of the pairs would pass all of them at every V.
+void AddManyKerningPairs(Gui::EGuiBMFont& table) {
+    Gui::EGuiBMGlyph* v = table.GetGlyph('V', true);
+    for (int i = 0; i < 200000; ++i) {
+        v->SetKerning(0x4E00 + i, -1);
+    }
+}
+
+void LabelFitAndPrint(benchmark::State& state, bool manyKerningPairs) {
     Gui::EGuiModuleInit();
     Gui::EGuiFont font;
+    if (manyKerningPairs) {
+        AddManyKerningPairs(*font.GetGlyphTable());
+    }
     FillAscii(*font.GetGlyphTable());
     const int characters = static_cast<int>(state.range(0));
     Gui::EGuiLabel label;
@@ -68,7 +82,16 @@ void BM_LabelFitAndPrint(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * characters);
     label.SetFont(nullptr);
 }
+
+void BM_LabelFitAndPrint(benchmark::State& state) {
+    LabelFitAndPrint(state, false);
+}
 BENCHMARK(BM_LabelFitAndPrint)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_LabelFitAndPrintManyKerningPairs(benchmark::State& state) {
+    LabelFitAndPrint(state, true);
+}
+BENCHMARK(BM_LabelFitAndPrintManyKerningPairs)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The floor: one quad a character, with texture corners and a colour, no layout.
 void BM_QuadFloor(benchmark::State& state) {
@@ -115,8 +138,7 @@ const std::string& LargeFontFile() {
     return path;
 }
 
-void BM_ReadFnt(benchmark::State& state) {
-    const std::string& path = LargeFontFile();
+void ReadFntFile(benchmark::State& state, const std::string& path) {
     for (auto _ : state) {
         Gui::EGuiBMFont table;
         table.Read(path.c_str());
@@ -124,7 +146,31 @@ void BM_ReadFnt(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
 }
+
+void BM_ReadFnt(benchmark::State& state) {
+    ReadFntFile(state, LargeFontFile());
+}
 BENCHMARK(BM_ReadFnt)->Unit(benchmark::kMillisecond);
+
+// 200,000 "kerning" lines, all on one glyph.
+const std::string& ManyKerningPairsFontFile() {
+    static const std::string path = [] {
+        const std::string file = (std::filesystem::temp_directory_path() / "vl-bench-kerned.fnt").string();
+        std::ofstream out(file, std::ios::binary);
+        out << "common lineHeight=32 base=26 scaleW=256 scaleH=128 pages=1 packed=0\n"
+            << "char id=86 x=64 y=0 width=20 height=24 xoffset=0 yoffset=4 xadvance=22 page=0 chnl=15\n";
+        for (int i = 0; i < 200000; ++i) {
+            out << "kerning first=" << (0x4E00 + i) << " second=86 amount=-1\n";
+        }
+        return file;
+    }();
+    return path;
+}
+
+void BM_ReadFntManyKerningPairs(benchmark::State& state) {
+    ReadFntFile(state, ManyKerningPairsFontFile());
+}
+BENCHMARK(BM_ReadFntManyKerningPairs)->Unit(benchmark::kMillisecond);
 
 // The floor: the same file's bytes read through the C library.
 void BM_ReadFntBytesFloor(benchmark::State& state) {

@@ -1,8 +1,10 @@
 #include "Sources/GuiBMFont.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
+#include "foundation/Debugger.h"
 #include "foundation/File.h"
 #include "foundation/Path.h"
 
@@ -16,30 +18,40 @@ namespace {
 class FntLineSplitter {
 public:
     // Feeds bytes; calls handle(line, length) for every whole line and stops (false) once the
-    // handler answers false.
+    // handler answers false. A line wholly inside the bytes is handed over where it lies; only a
+    // line cut by the end of the bytes is gathered in the buffer.
     template <class Handler>
     bool Feed(const char* data, size_t size, Handler& handle) {
-        for (size_t i = 0; i < size; ++i) {
-            const char c = data[i];
-            if (pendingReturn) {
-                pendingReturn = false;
-                if (c == '\n') {
-                    if (!EndLine(handle)) {
-                        return false;
-                    }
-                    continue;
-                }
-                Append('\r');
+        const char* at = data;
+        const char* const end = data + size;
+        while (at < end) {
+            const char* newline =
+                static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+            if (newline == nullptr) {
+                // A carriage return last in the bytes waits to see whether a line feed follows.
+                const bool endsWithReturn = end[-1] == '\r';
+                AppendText(at, static_cast<size_t>(end - at) - (endsWithReturn ? 1 : 0));
+                pendingReturn = endsWithReturn;
+                return true;
             }
-            if (c == '\r') {
-                pendingReturn = true;
-            } else if (c == '\n') {
-                if (!EndLine(handle)) {
-                    return false;
-                }
+            const char* last = newline;
+            if (last > at && last[-1] == '\r') {
+                --last;
+            } else if (last == at) {
+                pendingReturn = false;  // the held carriage return ended this line
+            }
+            const size_t count = static_cast<size_t>(last - at);
+            bool go;
+            if (length == 0 && !sawText && !pendingReturn) {
+                go = handle(at, count < EGuiBMFont::kMaxLineLength ? count : EGuiBMFont::kMaxLineLength);
             } else {
-                Append(c);
+                AppendText(at, count);
+                go = EndLine(handle);
             }
+            if (!go) {
+                return false;
+            }
+            at = newline + 1;
         }
         return true;
     }
@@ -56,11 +68,21 @@ public:
     }
 
 private:
-    void Append(char c) {
-        sawText = true;
-        if (length < EGuiBMFont::kMaxLineLength) {
-            line[length++] = c;
+    void Append(char c) { AppendText(&c, 1); }
+    // Text of the current line; a carriage return held back is text after all.
+    void AppendText(const char* text, size_t count) {
+        if (pendingReturn) {
+            pendingReturn = false;
+            Append('\r');
         }
+        if (count == 0) {
+            return;
+        }
+        sawText = true;
+        const size_t room = EGuiBMFont::kMaxLineLength - length;
+        const size_t kept = count < room ? count : room;
+        std::memcpy(line + length, text, kept);
+        length += kept;
     }
     template <class Handler>
     bool EndLine(Handler& handle) {
@@ -129,6 +151,16 @@ struct FntToken {
     }
 };
 
+// The binary form of the format starts "BMF" and a version byte; the text form starts with a
+// line of words.
+bool IsBinaryDescription(const char* data, size_t size) {
+    if (size < 4 || std::memcmp(data, "BMF", 3) != 0) {
+        return false;
+    }
+    const unsigned char version = static_cast<unsigned char>(data[3]);
+    return version < 0x20 && version != '\t' && version != '\n' && version != '\r';
+}
+
 void FntRemoveAll(std::string& text, const char* piece) {
     const size_t n = std::strlen(piece);
     for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece)) {
@@ -138,9 +170,30 @@ void FntRemoveAll(std::string& text, const char* piece) {
 
 }  // namespace
 
+size_t EGuiBMGlyph::FindKerningSlot(int32_t previous) const {
+    const size_t mask = kerningSlots.size() - 1;
+    // Multiplicative hashing: the upper half of the product spreads runs of neighbouring codes.
+    size_t slot = static_cast<size_t>((uint64_t(uint32_t(previous)) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    while (kerningSlots[slot] != 0 && kerning[kerningSlots[slot] - 1].first != previous) {
+        slot = (slot + 1) & mask;
+    }
+    return slot;
+}
+
+void EGuiBMGlyph::RebuildKerningSlots(size_t slotCount) {
+    kerningSlots.assign(slotCount, 0);
+    for (size_t i = 0; i < kerning.size(); ++i) {
+        kerningSlots[FindKerningSlot(kerning[i].first)] = static_cast<uint32_t>(i + 1);
+    }
+}
+
 int EGuiBMGlyph::GetKerning(int previous) const {
     if (previous == 0) {
         return 0;
+    }
+    if (!kerningSlots.empty()) {
+        const uint32_t held = kerningSlots[FindKerningSlot(previous)];
+        return held != 0 ? kerning[held - 1].second : 0;
     }
     for (const auto& pair : kerning) {
         if (pair.first == previous) {
@@ -151,6 +204,19 @@ int EGuiBMGlyph::GetKerning(int previous) const {
 }
 
 void EGuiBMGlyph::SetKerning(int previous, int amount) {
+    if (!kerningSlots.empty()) {
+        const size_t slot = FindKerningSlot(previous);
+        if (kerningSlots[slot] != 0) {
+            kerning[kerningSlots[slot] - 1].second = amount;
+            return;
+        }
+        kerning.emplace_back(previous, amount);
+        kerningSlots[slot] = static_cast<uint32_t>(kerning.size());
+        if (kerning.size() * 4 > kerningSlots.size() * 3) {
+            RebuildKerningSlots(kerningSlots.size() * 2);
+        }
+        return;
+    }
     for (auto& pair : kerning) {
         if (pair.first == previous) {
             pair.second = amount;
@@ -158,6 +224,9 @@ void EGuiBMGlyph::SetKerning(int previous, int amount) {
         }
     }
     kerning.emplace_back(previous, amount);
+    if (kerning.size() > kKerningScanLimit) {
+        RebuildKerningSlots(4 * kKerningScanLimit);
+    }
 }
 
 EGuiBMFont::~EGuiBMFont() = default;
@@ -188,8 +257,10 @@ void EGuiBMFont::Clear() {
 }
 
 bool EGuiBMFont::ReadLine(const char* line, size_t length) {
-    // Tokens at blanks only; a run of blanks makes no empty token.
-    FntToken tokens[EGuiBMFont::kMaxLineLength / 2 + 1];
+    // Tokens at blanks only; a run of blanks makes no empty token. Fields sit at positions 0 to
+    // 10, so only those are kept; the count goes on.
+    constexpr size_t kKeptTokens = 11;
+    FntToken tokens[kKeptTokens];
     size_t count = 0;
     for (size_t i = 0; i < length;) {
         while (i < length && line[i] == ' ') {
@@ -202,7 +273,10 @@ bool EGuiBMFont::ReadLine(const char* line, size_t length) {
         while (i < length && line[i] != ' ') {
             ++i;
         }
-        tokens[count++] = FntToken{line + start, i - start};
+        if (count < kKeptTokens) {
+            tokens[count] = FntToken{line + start, i - start};
+        }
+        ++count;
     }
     if (count == 0) {
         return true;
@@ -212,7 +286,7 @@ bool EGuiBMFont::ReadLine(const char* line, size_t length) {
         if (count < 6) {
             return false;
         }
-        lineHeight = tokens[1].Number();
+        SetLineHeight(tokens[1].Number());
         base = tokens[2].Number();
         textureWidth = tokens[3].Number();
         textureHeight = tokens[4].Number();
@@ -259,18 +333,31 @@ bool EGuiBMFont::ReadLine(const char* line, size_t length) {
     return true;
 }
 
+void EGuiBMFont::SetLineHeight(int32_t value) {
+    lineHeight = std::clamp(value, -kMaxLineHeight, kMaxLineHeight);
+    if (lineHeight != value) {
+        clampedLineHeight = value;
+    }
+}
+
 bool EGuiBMFont::Read(const char* path) {
     FileIO::File file;
     if (path == nullptr || !file.Open(FileIO::Path(path), FileIO::File::kRead)) {
         return false;
     }
+    char chunk[16384];
+    int32_t got = file.Read(chunk, sizeof(chunk));
+    if (IsBinaryDescription(chunk, got > 0 ? static_cast<size_t>(got) : 0)) {
+        file.Close();
+        Debugger::Log("GUI font \"%s\" is a binary font description: binary fonts are not read", path);
+        return false;
+    }
     fontPath = path;
     Clear();
+    clampedLineHeight = 0;
     FntLineSplitter splitter;
     auto handle = [this](const char* line, size_t length) { return ReadLine(line, length); };
-    char chunk[16384];
     for (;;) {
-        const int32_t got = file.Read(chunk, sizeof(chunk));
         if (got <= 0) {
             splitter.Finish(handle);
             break;
@@ -278,13 +365,23 @@ bool EGuiBMFont::Read(const char* path) {
         if (!splitter.Feed(chunk, static_cast<size_t>(got), handle)) {
             break;
         }
+        got = file.Read(chunk, sizeof(chunk));
     }
     file.Close();
+    if (clampedLineHeight != 0) {
+        Debugger::Log("GUI font \"%s\": line height %d is out of range, read as %d", path, clampedLineHeight,
+                      lineHeight);
+    }
+    if (glyphs.empty()) {
+        Debugger::Log("GUI font \"%s\" has no glyphs", path);
+        return false;
+    }
     return true;
 }
 
 void EGuiBMFont::ReadText(const char* data, size_t size) {
     Clear();
+    clampedLineHeight = 0;
     FntLineSplitter splitter;
     auto handle = [this](const char* line, size_t length) { return ReadLine(line, length); };
     if (splitter.Feed(data, size, handle)) {

@@ -16,7 +16,8 @@ class EGuiBMGlyph {
 public:
     // The amount for that previous character; 0 for previous 0 or an unknown pair.
     int GetKerning(int previous) const;
-    // Overwrites the pair of that previous character, else appends one.
+    // Overwrites the pair of that previous character, else appends one. The only writer of
+    // kerning: it keeps the pairs' index in step.
     void SetKerning(int previous, int amount);
 
     int32_t id = 0;
@@ -28,21 +29,40 @@ public:
     int32_t yoffset = 0;
     int32_t xadvance = 0;
     int32_t channel = 0;
+    // (previous character, amount) in the order they were first set.
     std::vector<std::pair<int32_t, int32_t>> kerning;
+
+private:
+    // Up to this many pairs a scan is quicker than hashing; past it the index below is kept.
+    static constexpr size_t kKerningScanLimit = 16;
+
+    // The slot of that previous character in kerningSlots: its pair's, or the free one it
+    // would take.
+    size_t FindKerningSlot(int32_t previous) const;
+    void RebuildKerningSlots(size_t slotCount);
+
+    // Open addressing over the pairs, so a font tool's thousands of pairs on one glyph read and
+    // look up in constant time: position in kerning + 1 (0 is a free slot), a power of two long,
+    // at most three quarters full. Empty while the pairs are few enough to scan.
+    std::vector<uint32_t> kerningSlots;
 };
 
 class EGuiBMFont {
 public:
     // Text lines longer than this are cut to it; the rest of such a line is skipped.
     static constexpr int kMaxLineLength = 999;
+    // The largest design size read: a label's fitting steps its size down from it, so the
+    // file must not decide how long that takes. Larger line heights are clamped to it.
+    static constexpr int32_t kMaxLineHeight = 4096;
 
     virtual ~EGuiBMFont();
 
     // The glyph of that code; with create, a zeroed glyph of that id when there is none.
     EGuiBMGlyph* GetGlyph(int code, bool create);
     void Clear();
-    // Reads a description file. A file that does not open changes nothing; malformed lines end
-    // the reading early and keep what was read. False only when the file did not open.
+    // Reads a description file. A file that does not open, or a binary description (not read),
+    // changes nothing; malformed lines end the reading early and keep what was read. False when
+    // the file did not open, is binary, or gave no glyph (each but the first logs one line).
     bool Read(const char* path);
     // The same over bytes already in memory (the file's text with its line ends).
     void ReadText(const char* data, size_t size);
@@ -62,6 +82,11 @@ public:
 private:
     // False when the line ends the reading.
     bool ReadLine(const char* line, size_t length);
+    // The line height a "common" line gives, within kMaxLineHeight either way.
+    void SetLineHeight(int32_t value);
+
+    // The line height a file gave before it was clamped, for the one log line after the read.
+    int32_t clampedLineHeight = 0;
 
     std::vector<std::unique_ptr<EGuiBMGlyph>> glyphs;
     std::unordered_map<int32_t, EGuiBMGlyph*> index;

@@ -1,13 +1,18 @@
 // The ".fnt" reader over small description files written here, and when a font reads its file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "Component/SceneTestSupport.h"
 #include "Sources/GuiBMFont.h"
 #include "Sources/GuiFont.h"
 #include "support/TestFolders.h"
+#include "support/TimeBound.h"
 
 using Tovra::Gui::EGuiBMFont;
 using Tovra::Gui::EGuiBMGlyph;
@@ -47,10 +52,10 @@ TEST_F(GuiBMFontRead, CommonWithTwoPagesKeepsItsSizesAndReadsNoGlyphAfterIt) {
     EXPECT_EQ(table.textureHeight, 128);
     EXPECT_NE(table.GetGlyph(64, false), nullptr);
     EXPECT_EQ(table.GetGlyph(65, false), nullptr);
-    // A "common" line with too few tokens ends the reading too.
-    ASSERT_TRUE(table.Read(Write("common lineHeight=20 base=1 scaleW=2 scaleH=3\n"
-                                 "char id=65 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1\n")
-                               .c_str()));
+    // A "common" line with too few tokens ends the reading too; nothing read is a failed load.
+    EXPECT_FALSE(table.Read(Write("common lineHeight=20 base=1 scaleW=2 scaleH=3\n"
+                                  "char id=65 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1\n")
+                                .c_str()));
     EXPECT_EQ(table.lineHeight, 32);
     EXPECT_EQ(table.GetGlyphCount(), 0);
 }
@@ -83,7 +88,7 @@ TEST_F(GuiBMFontRead, CharLinesAreReadByPosition) {
         SCOPED_TRACE(c.line);
         EGuiBMFont table;
         Prime(table);
-        ASSERT_TRUE(table.Read(Write(std::string(c.line) + "\n").c_str()));
+        EXPECT_EQ(table.Read(Write(std::string(c.line) + "\n").c_str()), !c.fields.empty());
         const EGuiBMGlyph* g = table.GetGlyph(c.id, false);
         if (c.fields.empty()) {
             EXPECT_EQ(g, nullptr);
@@ -101,12 +106,12 @@ TEST_F(GuiBMFontRead, CharLinesAreReadByPosition) {
 TEST_F(GuiBMFontRead, ShortCharOrKerningLineEndsTheReading) {
     EGuiBMFont table;
     Prime(table);
-    ASSERT_TRUE(table.Read(
+    EXPECT_FALSE(table.Read(
         Write("kerning first=1 second=2\n"
               "char id=65 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1 page=0 chnl=15\n")
             .c_str()));
     EXPECT_EQ(table.GetGlyphCount(), 0);
-    ASSERT_TRUE(table.Read(
+    EXPECT_FALSE(table.Read(
         Write("char id=65 x=0\n"
               "char id=66 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1 page=0 chnl=15\n")
             .c_str()));
@@ -148,7 +153,8 @@ TEST_F(GuiBMFontRead, PageLineGivesTheTextureName) {
     for (const auto& c : cases) {
         EGuiBMFont table;
         Prime(table);
-        ASSERT_TRUE(table.Read(Write(std::string(c.first) + "\r\n").c_str()));
+        // No glyph, so a failed load; the line is read all the same.
+        EXPECT_FALSE(table.Read(Write(std::string(c.first) + "\r\n").c_str()));
         EXPECT_EQ(table.GetTextureName(), c.second) << c.first;
     }
     // A page line of two tokens is ignored, and the reading goes on.
@@ -166,7 +172,12 @@ TEST_F(GuiBMFontRead, EmptyOrInfoOnlyFileLeavesAnEmptyTableAndTheSizes) {
         EGuiBMFont table;
         Prime(table);
         table.GetGlyph(1, true);
-        ASSERT_TRUE(table.Read(Write(text).c_str()));
+        SceneTest::LogCapture log;
+        const std::string path = Write(text);
+        // A font with nothing in it is a failed load, said once.
+        EXPECT_FALSE(table.Read(path.c_str()));
+        EXPECT_EQ(log.CountLines(path + "\" has no glyphs"), 1) << text;
+        EXPECT_EQ(log.lines.size(), 1u);
         EXPECT_EQ(table.GetGlyphCount(), 0);
         EXPECT_EQ(table.lineHeight, 77);
         EXPECT_EQ(table.textureWidth, 64);
@@ -193,6 +204,27 @@ TEST_F(GuiBMFontRead, LongLineIsCutAndTheNextLineIsRead) {
     EXPECT_NE(table.GetGlyph(2, false), nullptr);
 }
 
+TEST_F(GuiBMFontRead, LinesAcrossTheReadersBlocksAreWhole) {
+    // The file is read 16 KiB at a time: a long first line puts its line end, and then the glyph
+    // line, across that boundary at every offset near it.
+    const std::string glyph =
+        "char id=65 x=1 y=2 width=3 height=4 xoffset=5 yoffset=6 xadvance=7 page=0 chnl=15\r\n";
+    for (size_t first = 16384 - glyph.size() - 4; first <= 16384 + 2; ++first) {
+        SCOPED_TRACE(first);
+        const std::string text =
+            "info " + std::string(first - 5, 'x') + "\r\n" + glyph + "kerning first=66 second=65 amount=-4";
+        EGuiBMFont table;
+        ASSERT_TRUE(table.Read(Write(text).c_str()));
+        ASSERT_EQ(table.GetGlyphCount(), 1);
+        const EGuiBMGlyph* g = table.GetGlyph(65, false);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(std::vector<int>(
+                      {g->x, g->y, g->width, g->height, g->xoffset, g->yoffset, g->xadvance, g->channel}),
+                  std::vector<int>({1, 2, 3, 4, 5, 6, 7, 15}));
+        EXPECT_EQ(g->GetKerning(66), -4);
+    }
+}
+
 TEST_F(GuiBMFontRead, FileThatDoesNotOpenChangesNothing) {
     EGuiBMFont table;
     Prime(table);
@@ -202,6 +234,131 @@ TEST_F(GuiBMFontRead, FileThatDoesNotOpenChangesNothing) {
     EXPECT_FALSE(table.Read((folder / "missing.fnt").c_str()));
     EXPECT_EQ(table.fontPath, path);
     EXPECT_EQ(table.GetGlyphCount(), 1);
+}
+
+TEST_F(GuiBMFontRead, LineHeightIsKeptWithinTheLimitAndAClampIsSaidOnce) {
+    struct Case {
+        const char* value;
+        int lineHeight;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"32", 32, false},           {"4096", 4096, false},      {"-4096", -4096, false},
+        {"4097", 4096, true},        {"2000000000", 4096, true}, {"-2147483648", -4096, true},
+        {"99999999999", 4096, true},
+    };
+    const std::string glyph = "char id=65 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string common =
+            std::string("common lineHeight=") + c.value + " base=26 scaleW=256 scaleH=128 pages=1 packed=0\n";
+        const std::string path = Write(common + glyph + common + glyph);
+        SceneTest::LogCapture log;
+        EGuiBMFont table;
+        EXPECT_TRUE(table.Read(path.c_str()));
+        EXPECT_EQ(table.lineHeight, c.lineHeight);
+        EXPECT_EQ(table.textureWidth, 256);
+        // Two "common" lines, one line in the log, naming the file.
+        EXPECT_EQ(log.CountLines(path), c.logged ? 1 : 0);
+        EXPECT_EQ(log.lines.size(), c.logged ? 1u : 0u);
+    }
+}
+
+TEST_F(GuiBMFontRead, BinaryDescriptionIsRefusedWithOneLineAndChangesNothing) {
+    // The binary form: "BMF", version 3, then blocks of a type byte and a 32-bit size.
+    std::string binary("BMF\x03\x01\x10\x00\x00\x00", 9);
+    binary += std::string(16, '\x20');
+    binary += std::string("\x02\x0f\x00\x00\x00", 5) + std::string(15, '\x01');
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool refused;
+    } cases[] = {
+        {"bin.fnt", binary, true},
+        {"bin-short.fnt", std::string("BMF\x01", 4), true},
+        {"bin-zero.fnt", std::string("BMF\0\0\0", 6), true},
+        // Text that starts with the same letters is read as text.
+        {"text.fnt", "BMF x\nchar id=66 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EGuiBMFont table;
+        ASSERT_TRUE(table.Read(
+            Write("char id=65 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1\n").c_str()));
+        const std::string before = table.fontPath;
+        const std::string path = Write(c.bytes, c.name);
+        SceneTest::LogCapture log;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(table.Read(path.c_str()), !c.refused);
+        EXPECT_LT(TestSupport::MillisecondsSince(start), TestSupport::TimeBoundMilliseconds(100));
+        if (!c.refused) {
+            EXPECT_NE(table.GetGlyph(66, false), nullptr);
+            EXPECT_TRUE(log.lines.empty());
+            continue;
+        }
+        EXPECT_EQ(log.CountLines("\"" + path + "\" is a binary font description: binary fonts are not read"),
+                  1);
+        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(table.fontPath, before);
+        EXPECT_NE(table.GetGlyph(65, false), nullptr);
+        EXPECT_EQ(table.GetGlyphCount(), 1);
+    }
+}
+
+TEST_F(GuiBMFontRead, ManyKerningPairsOnOneGlyphKeepTheirOrderAndAmounts) {
+    // 200,000 pairs on V, each first written with amount -1, one in a thousand rewritten later
+    // (first 1003 gets 1, 2003 gets 2, ... 200003 gets 200), then A after them all.
+    std::string text = "char id=86 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1\n";
+    constexpr int kPairs = 200000;
+    for (int i = 1; i <= kPairs; ++i) {
+        text += "kerning first=" + std::to_string(1000 + i) + " second=86 amount=-1\n";
+    }
+    for (int i = 3; i <= kPairs; i += 1000) {
+        text += "kerning first=" + std::to_string(1000 + i) +
+                " second=86 amount=" + std::to_string(i / 1000 + 1) + "\n";
+    }
+    text += "kerning first=65 second=86 amount=-2\n";
+    const std::string path = Write(text);
+    EGuiBMFont table;
+    ASSERT_TRUE(table.Read(path.c_str()));
+    const EGuiBMGlyph* v = table.GetGlyph(86, false);
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->kerning.size(), size_t(kPairs) + 1);
+    EXPECT_EQ(v->kerning.front(), std::make_pair(1001, -1));
+    EXPECT_EQ(v->kerning[2], std::make_pair(1003, 1));
+    EXPECT_EQ(v->kerning.back(), std::make_pair(65, -2));
+    const std::pair<int, int> lookups[] = {{65, -2},  {1001, -1},    {1003, 1},    {1004, -1},
+                                           {2003, 2}, {200003, 200}, {201000, -1}, {201001, 0},
+                                           {0, 0},    {86, 0},       {-5, 0}};
+    for (const auto& l : lookups) {
+        EXPECT_EQ(v->GetKerning(l.first), l.second) << l.first;
+    }
+}
+
+TEST(GuiBMFontTable, KerningSetInCodeIsFoundAtEverySize) {
+    // Pairs set one by one, every third step rewriting an earlier one: after each step every pair
+    // answers the last amount it was given, the list keeps the first-set order, unknown ones are 0.
+    EGuiBMGlyph glyph;
+    std::map<int, int> given;
+    for (int n = 1; n <= 40; ++n) {
+        glyph.SetKerning(100 + n, -n);
+        given[100 + n] = -n;
+        if (n % 3 == 0) {
+            glyph.SetKerning(100 + n / 3, n);
+            given[100 + n / 3] = n;
+        }
+        SCOPED_TRACE(n);
+        ASSERT_EQ(glyph.kerning.size(), given.size());
+        for (size_t i = 0; i < glyph.kerning.size(); ++i) {
+            EXPECT_EQ(glyph.kerning[i].first, 101 + static_cast<int>(i));
+        }
+        for (const auto& pair : given) {
+            EXPECT_EQ(glyph.GetKerning(pair.first), pair.second) << pair.first;
+        }
+        EXPECT_EQ(glyph.GetKerning(100 + n + 1), 0);
+        EXPECT_EQ(glyph.GetKerning(100), 0);
+        EXPECT_EQ(glyph.GetKerning(0), 0);
+    }
 }
 
 TEST(GuiBMFontTable, GlyphsAreCreatedOnceAndClearedTogether) {

@@ -16,6 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     Gui::EGuiBMFont table;
     table.Read(path.c_str());
+    // The design size stays within the bound that keeps a label's fitting short.
+    if (table.lineHeight > Gui::EGuiBMFont::kMaxLineHeight ||
+        table.lineHeight < -Gui::EGuiBMFont::kMaxLineHeight)
+        __builtin_trap();
     // Every glyph the table holds is found again, and its kerning answers.
     for (int i = 0; i < table.GetGlyphCount(); ++i) {
         const Gui::EGuiBMGlyph* glyph = table.GetGlyphAt(i);
