@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "foundation/Debugger.h"
 #include "foundation/File.h"
 #include "foundation/VirtualDirectory.h"
 #include "support/AllocationWatch.h"
+#include "support/LogRecorder.h"
 #include "support/ResidentPeak.h"
 #include "support/TestFolders.h"
 #include "support/ZipWriter.h"
@@ -18,28 +18,6 @@ using TestSupport::ZipOptions;
 using TestSupport::ZipWriter;
 
 namespace {
-
-class LineCounter : public Tovra::Debugger::LoggerHandler {
-public:
-    LineCounter() : savedMask(Tovra::Debugger::LogMask) {
-        Tovra::Debugger::LogMask = 0xFFFFFFFF;
-        Tovra::Debugger::Instance()->AddLoggerHandler(this);
-    }
-    ~LineCounter() override {
-        Tovra::Debugger::Instance()->RemoveLoggerHandler(this);
-        Tovra::Debugger::LogMask = savedMask;
-    }
-    bool HandleLog(Tovra::Debugger::Debugger*, const char* line) override {
-        last = line;
-        ++count;
-        return true;
-    }
-    int count = 0;
-    std::string last;
-
-private:
-    uint32_t savedMask;
-};
 
 std::string Noise(size_t n) {
     std::string s(n, '\0');
@@ -84,7 +62,7 @@ TEST(ZipIndexTest, DeflatedEntriesCostWhatTheirDataInflatesTo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = root / "pack/" + c.name + ".bin";
-        LineCounter log;
+        TestSupport::LogRecorder log;
         File file;
         bool opened;
         size_t largest, resident;
@@ -102,8 +80,8 @@ TEST(ZipIndexTest, DeflatedEntriesCostWhatTheirDataInflatesTo) {
             back.resize(c.data.size());
             EXPECT_TRUE(back == c.data);
         } else {
-            EXPECT_EQ(log.count, 1);
-            EXPECT_NE(log.last.find("could not be inflated"), std::string::npos) << log.last;
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_NE(log.lines[0].find("could not be inflated"), std::string::npos) << log.lines[0];
         }
         EXPECT_LE(largest, c.costAtMost);
         EXPECT_LE(resident, c.costAtMost);
