@@ -18,6 +18,7 @@
 #include "Resource/TexImage/TextureImageJPG.h"
 #include "TexImageTestSupport.h"
 #include "foundation/Path.h"
+#include "support/AllocationWatch.h"
 #include "support/FuzzSeedOut.h"
 #include "support/ResidentPeak.h"
 #include "support/TestFolders.h"
@@ -151,6 +152,11 @@ TEST(TexImageUndecodedTest, DataThatDecodesToLessThanHalfThePictureIsRefusedSoon
         {"random-scan-16384x16384.jpg", RandomScanJpeg(16384, 16384, 560 << 10),
          [](const Tovra::FileIO::Path& p) { return TextureImageJPG().Load(p); }},
     };
+    // A refused picture's pages are mapped but never written. Under AddressSanitizer its release
+    // writes the picture's shadow (an eighth of its size), which the program itself never pays.
+    const bool sanitized = TestSupport::AllocationWatch::Available();
+    const size_t mostMemory = (size_t(100) << 20) + (sanitized ? size_t(128) << 20 : 0);
+    const double mostSeconds = sanitized ? 5.0 : 1.0;
     TestSupport::ScratchFolder folder;
     for (const Fixture& f : fixtures) {
         SCOPED_TRACE(f.name);
@@ -171,8 +177,8 @@ TEST(TexImageUndecodedTest, DataThatDecodesToLessThanHalfThePictureIsRefusedSoon
         EXPECT_FALSE(loaded);
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_NE(log.lines[0].find("its picture needs"), std::string::npos) << log.lines[0];
-        EXPECT_LT(grown, size_t(100) << 20);
-        EXPECT_LT(seconds, 1.0);
+        EXPECT_LT(grown, mostMemory);
+        EXPECT_LT(seconds, mostSeconds);
     }
 }
 
