@@ -192,7 +192,7 @@ TEST(TexImageUndecodedTest, SmallCopiesAreRefusedToo) {
         std::function<bool(const Bytes&)> load;
     };
     const Seed seeds[] = {
-        {"gif", "random-lzw.gif", RandomLzwGif(8192, 8192, 63 << 10),
+        {"gif", "random-lzw.gif", RandomLzwGif(2048, 2048, 8 << 10),
          [](const Bytes& b) {
              MemoryImageStream in(b.data(), b.size());
              return CTextureImageGIF().LoadFromStream(in);
@@ -201,7 +201,7 @@ TEST(TexImageUndecodedTest, SmallCopiesAreRefusedToo) {
          [](const Bytes& b) { return RawImage().LoadBMPFromMemory(b.data(), b.size()); }},
         {"psd", "one-row-packbits.psd", OneRowPackBitsPsd(1100, 58000),
          [](const Bytes& b) { return PSDImage().LoadFromMemory(b.data(), b.size()); }},
-        {"jpeg", "random-scan.jpg", RandomScanJpeg(4096, 4096, 33 << 10),
+        {"jpeg", "random-scan.jpg", RandomScanJpeg(2048, 2048, 9 << 10),
          [](const Bytes& b) {
              MemoryImageStream in(b.data(), b.size());
              return TextureImageJPG().LoadFromStream(in);
