@@ -153,10 +153,10 @@ TEST(TexImageUndecodedTest, DataThatDecodesToLessThanHalfThePictureIsRefusedSoon
          [](const Tovra::FileIO::Path& p) { return TextureImageJPG().Load(p); }},
     };
     // A refused picture's pages are mapped but never written. Under AddressSanitizer its release
-    // writes the picture's shadow (an eighth of its size), which the program itself never pays.
+    // writes the picture's shadow (an eighth of its size), which the program itself never pays,
+    // in time that follows the machine's load: there the time is not bounded.
     const bool sanitized = TestSupport::AllocationWatch::Available();
     const size_t mostMemory = (size_t(100) << 20) + (sanitized ? size_t(128) << 20 : 0);
-    const double mostSeconds = sanitized ? 5.0 : 1.0;
     TestSupport::ScratchFolder folder;
     for (const Fixture& f : fixtures) {
         SCOPED_TRACE(f.name);
@@ -178,7 +178,7 @@ TEST(TexImageUndecodedTest, DataThatDecodesToLessThanHalfThePictureIsRefusedSoon
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_NE(log.lines[0].find("its picture needs"), std::string::npos) << log.lines[0];
         EXPECT_LT(grown, mostMemory);
-        EXPECT_LT(seconds, mostSeconds);
+        EXPECT_TRUE(sanitized || seconds < 1.0) << seconds << " s";
     }
 }
 
