@@ -16,6 +16,8 @@ const uint32_t kEndSignature = 0x06054b50;
 const int64_t kLocalHeaderSize = 30;
 const int64_t kCentralHeaderSize = 46;
 const int64_t kEndRecordSize = 22;
+const int64_t kDeflateMaxRatio = 1032;
+const size_t kInflateFirstBlock = 64 * 1024;
 
 uint16_t U16(const unsigned char* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -70,6 +72,13 @@ bool ReadCentralDirectory(FILE* f, int64_t start, int64_t end, ZipIndex& out) {
         int64_t dirSize = U32(e + 12);
         int64_t dirOffset = U32(e + 16);
         if (endPos + kEndRecordSize + U16(e + 20) > end || dirOffset + dirSize > endPos - start) {
+            continue;
+        }
+        // The signature first: a tail of false end records must not read the file once each.
+        unsigned char first[4];
+        if (count > 0 &&
+            (dirSize < kCentralHeaderSize || !ReadAt(f, start + dirOffset, first, sizeof first) ||
+             U32(first) != kCentralSignature)) {
             continue;
         }
         std::vector<unsigned char> dir(static_cast<size_t>(dirSize));
@@ -174,14 +183,19 @@ void ReadZipIndex(FILE* file, int64_t start, int64_t end, ZipIndex& out) {
 
 bool InflateZipEntry(FILE* file, int64_t dataStart, int64_t storedSize, int64_t size, uint32_t crc,
                      std::vector<unsigned char>& out) {
+    out.clear();
     if (storedSize < 0 || size < 0 || size > 0x7FFFFFFF) {
+        return false;
+    }
+    // Deflate gives at most 1032 bytes a stored byte, and a stream takes at least 2 bytes: a
+    // stated size beyond that is false, and nothing is allocated for it.
+    if (size > storedSize * kDeflateMaxRatio || (size > 0 && storedSize < 2)) {
         return false;
     }
     std::vector<unsigned char> packed(static_cast<size_t>(storedSize));
     if (storedSize > 0 && !ReadAt(file, dataStart, packed.data(), packed.size())) {
         return false;
     }
-    out.assign(static_cast<size_t>(size), 0);
     z_stream z;
     memset(&z, 0, sizeof z);
     if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
@@ -189,13 +203,30 @@ bool InflateZipEntry(FILE* file, int64_t dataStart, int64_t storedSize, int64_t 
     }
     z.next_in = packed.data();
     z.avail_in = static_cast<uInt>(packed.size());
+    // The output grows with what inflates, up to the stated size: a stated size the data does
+    // not fill costs no more than the data gives.
+    int rc = Z_OK;
+    size_t produced = 0;
     unsigned char spare = 0;
-    z.next_out = size > 0 ? out.data() : &spare;
-    z.avail_out = static_cast<uInt>(size);
-    int rc = inflate(&z, Z_FINISH);
-    bool ok = rc == Z_STREAM_END && z.total_out == static_cast<uLong>(size);
+    while (rc == Z_OK) {
+        if (produced == out.size() && out.size() < static_cast<size_t>(size)) {
+            const size_t grown = std::max(out.size() * 2, kInflateFirstBlock);
+            out.resize(std::min(grown, static_cast<size_t>(size)));
+        }
+        z.next_out = produced < out.size() ? out.data() + produced : &spare;
+        z.avail_out = static_cast<uInt>(produced < out.size() ? out.size() - produced : 1);
+        const uLong before = z.total_out;
+        rc = inflate(&z, Z_NO_FLUSH);
+        produced += static_cast<size_t>(z.total_out - before);
+        if (produced > static_cast<size_t>(size) ||
+            (rc == Z_OK && z.avail_in == 0 && z.total_out == before)) {
+            break;  // more than stated, or input ended without the stream's end
+        }
+    }
+    const bool ok = rc == Z_STREAM_END && produced == static_cast<size_t>(size);
     inflateEnd(&z);
     if (!ok) {
+        out.clear();
         return false;
     }
     uLong sum = crc32(0L, Z_NULL, 0);

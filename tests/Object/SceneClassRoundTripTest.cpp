@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "Component/Property.h"
 #include "Component/PropertyGroup.h"
 #include "Component/TypeBase.h"
+#include "Component/TypeEnumerator.h"
 #include "Object/ObjectGpuFixture.h"
 #include "Object/RigidMesh.h"
 #include "Resource/Material/MaterialFile.h"
@@ -22,6 +26,7 @@
 #include "foundation/MemFile.h"
 #include "foundation/RuntimeContext.h"
 #include "foundation/String.h"
+#include "support/FuzzSeedOut.h"
 
 using namespace Tovra;
 using BasicType::InternString;
@@ -105,6 +110,50 @@ bool GiveOtherValue(Component::TypeBase& value, int n) {
     return false;
 }
 
+std::string Text(Component::TypeBase& value) {
+    BasicType::String text;
+    value.ToString(text);
+    return text.GetText();
+}
+
+// Moves a value off what it holds: an enumerated one (bools too) to another named value, a
+// number, vector or colour by half or one in each channel. Texts, paths and records stay.
+void ChangeValue(Component::TypeBase& value) {
+    const std::string before = Text(value);
+    if (Component::TypeEnumerator* table = value.GetEnumerator()) {
+        for (int candidate = 0; candidate < 64 && Text(value) == before; ++candidate) {
+            const InternString name = table->NameOf(candidate);
+            if (name.GetText()[0] != 0) {
+                value.FromString(name.GetText());
+            }
+        }
+        return;
+    }
+    float channels[4];
+    value.GetAsAnimation(channels);
+    for (float step : {0.5f, 1.0f, -0.5f}) {
+        float moved[4];
+        for (int i = 0; i < 4; ++i) {
+            moved[i] = channels[i] + step;
+        }
+        value.SetFromAnimation(moved, 15);
+        if (Text(value) != before) {
+            return;
+        }
+    }
+}
+
+// The device classes' repeated groups (bodies, bones, parts, persons): each takes numbered values
+// of its own below, so that a group loaded into its neighbour shows.
+bool IsDeviceReadings(const Component::PropertyGroup& group) {
+    for (const char* name : {"Neuron", "KinectAvatar", "KinectSkeleton", "Gesture"}) {
+        if (std::strcmp(group.name.GetText(), name) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Every property of each own group whose name another own group shares (the bodies, bones, parts
 // and persons of the device classes) gets a value of its own, numbered by the group's place among
 // the groups of that name. Answers how many groups took values.
@@ -132,6 +181,34 @@ int GiveRepeatedGroupsValues(Component::ComponentBase& component) {
         given += took ? 1 : 0;
     }
     return given;
+}
+
+void ChangeEveryValue(Component::ComponentBase& component) {
+    // The curve editor root stores no component record, so nothing of its values.
+    if (std::strcmp(component.GetClassName().GetText(), "CurveEditorRoot") == 0) {
+        return;
+    }
+    for (int g = 0; g < component.GetOwnPropertyGroupCount(); ++g) {
+        Component::PropertyGroup* group = component.GetOwnPropertyGroup(g);
+        if (IsDeviceReadings(*group)) {
+            continue;
+        }
+        for (int p = 0; p < group->GetPropertyCount(); ++p) {
+            if (Component::TypeBase* value = group->GetProperty(p)->value) {
+                ChangeValue(*value);
+            }
+        }
+    }
+}
+
+// The class names of every component under the container, its own included.
+void CollectClasses(Container& container, std::set<std::string>& classes) {
+    for (int c = 0; c < container.GetComponentCount(); ++c) {
+        classes.insert(container.GetComponent(c)->GetClassName().GetText());
+    }
+    for (int i = 0; i < container.GetChildCount(); ++i) {
+        CollectClasses(*container.GetChild(i), classes);
+    }
 }
 
 // The names of the registered classes whose objects are container components.
@@ -176,7 +253,9 @@ TEST_F(SceneClassRoundTripTest, EveryRegisteredClassSavesAndReloads) {
     NamedChild(scene.get(), "first");
     for (const std::string& name : classes) {
         Container* holder = NamedChild(scene.get(), "holds " + name);
-        ASSERT_NE(holder->CreateComponent(InternString(name.c_str())), nullptr) << name;
+        ContainerComponent* component = holder->CreateComponent(InternString(name.c_str()));
+        ASSERT_NE(component, nullptr) << name;
+        ChangeEveryValue(*component);
     }
     // A plain mesh between two siblings, with a value of its own.
     Container* plain = NamedChild(scene.get(), "plain mesh");
@@ -201,6 +280,8 @@ TEST_F(SceneClassRoundTripTest, EveryRegisteredClassSavesAndReloads) {
             << name;
     }
     const std::vector<uint8_t> saved = SaveBytes(*scene);
+    // The scene fuzz target's seed of every class is this file.
+    TestSupport::WriteFuzzSeed("scene", "every-class.fsf", saved);
 
     std::unique_ptr<Container> fresh(new Container);
     fresh->SetRootContainer(fresh.get());
@@ -234,6 +315,28 @@ TEST_F(SceneClassRoundTripTest, EveryRegisteredClassSavesAndReloads) {
         for (int c = 0; c < scene->GetChild(i)->GetComponentCount(); ++c) {
             ExpectSameValues(*scene->GetChild(i)->GetComponent(c), *fresh->GetChild(i)->GetComponent(c));
         }
+    }
+}
+
+// The scene fuzz target's seed holds a component of every registered class (written by the test
+// above with VL_FUZZ_SEEDS_DIR=tests/fuzz/corpus when a class is added), and loads whole.
+TEST_F(SceneClassRoundTripTest, TheSceneFuzzSeedHoldsEveryClassAndLoadsWhole) {
+    std::ifstream in(std::string(VL_SOURCE_DIR) + "/tests/fuzz/corpus/scene/every-class.fsf",
+                     std::ios::binary);
+    ASSERT_TRUE(in.good());
+    const std::vector<uint8_t> seed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::unique_ptr<Container> root(new Container);
+    root->SetRootContainer(root.get());
+    ASSERT_TRUE(LoadBytes(*root, seed));
+    const Component::ContainerLoadOutcome outcome = root->GetLastLoadOutcome();
+    EXPECT_EQ(outcome.droppedRecords, 0);
+    EXPECT_TRUE(outcome.droppedClasses.empty());
+    EXPECT_FALSE(outcome.stopped);
+    std::set<std::string> held;
+    CollectClasses(*root, held);
+    for (const std::string& name : RegisteredComponentClasses()) {
+        EXPECT_EQ(held.count(name), 1u) << name << " is missing from the seed: run this test program with "
+                                        << "VL_FUZZ_SEEDS_DIR=tests/fuzz/corpus to write it again";
     }
 }
 

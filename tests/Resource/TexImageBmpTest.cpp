@@ -159,9 +159,11 @@ TEST(BitmapReaderTest, HostileRunLengthDataStaysInsideThePicture) {
         Bytes expected;
     } cases[] = {
         {"run longer than the row", {255, 1, 0, 1}, Concat({kZero, kZero, Entry(1), Entry(1)})},
-        {"delta far outside", {0, 2, 200, 200, 3, 1, 0, 1}, Concat({kZero, kZero, kZero, kZero})},
+        // Data that reaches less than half the picture: refused.
+        {"delta far outside", {0, 2, 200, 200, 3, 1, 0, 1}, {}},
         {"absolute run beyond the row", {0, 5, 1, 1, 1, 1, 1, 0}, Concat({kZero, kZero, Entry(1), Entry(1)})},
-        {"rows beyond the picture", {0, 0, 0, 0, 0, 0, 0, 0, 2, 1}, Concat({kZero, kZero, kZero, kZero})},
+        {"rows beyond the picture", {0, 0, 0, 0, 0, 0, 0, 0, 2, 1}, {}},
+        {"one pixel of four", {1, 1, 0, 1}, {}},
         {"data ends inside a pair", {2, 1, 0}, Concat({kZero, kZero, Entry(1), Entry(1)})},
     };
     for (const Case& c : cases) {
@@ -171,7 +173,7 @@ TEST(BitmapReaderTest, HostileRunLengthDataStaysInsideThePicture) {
         layout.compression = 1;
         layout.table = Table(256);
         layout.data = c.data;
-        EXPECT_EQ(c.expected, LoadRaw(MakeBmp(layout)));
+        EXPECT_EQ(c.expected, LoadRaw(MakeBmp(layout), !c.expected.empty()));
     }
 }
 

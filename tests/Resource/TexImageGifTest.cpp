@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 #include "Resource/TexImage/CTextureImageGIF.h"
 #include "Resource/TexImage/ImageStream.h"
@@ -206,12 +207,15 @@ TEST(CTextureImageGIFTest, InterlacedLinesLandOnTheirRows) {
     }
 }
 
+// Decoding stops at an invalid code or the end of the data; a picture of which less than half
+// decoded is refused with one line, one that decoded at least half keeps its other pixels zero.
 TEST(CTextureImageGIFTest, InvalidCodesEndDecodingInsideTheImage) {
     struct Case {
         const char* name;
         Bytes data;
-        int decoded;  // pixels of the top row that are set
+        int decoded;  // pixels of the top row that are set, of the picture's 6
     } cases[] = {
+        {"code beyond the table after half the picture", LiteralLzw(2, {1, 2, 3}, {7, 1}), 3},
         {"code beyond the table", LiteralLzw(2, {1}, {7, 1}), 1},
         {"first code after clear is a table code", LiteralLzw(2, {}, {4, 6, 1}), 0},
         {"code size too small", Bytes{1, 2, 0x4C, 0x01, 0}, 0},
@@ -225,7 +229,19 @@ TEST(CTextureImageGIFTest, InvalidCodesEndDecodingInsideTheImage) {
         s.data = c.data;
         Bytes file = MakeGif(s);
         CTextureImageGIF image;
-        ASSERT_TRUE(Load(image, file));
+        LogRecorder log;
+        const bool loaded = Load(image, file);
+        if (2 * c.decoded < 6) {
+            EXPECT_FALSE(loaded);
+            EXPECT_FALSE(image.HasPixels());
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_NE(log.lines[0].find("decodes to " + std::to_string(c.decoded) + " of the 6 pixels"),
+                      std::string::npos)
+                << log.lines[0];
+            continue;
+        }
+        ASSERT_TRUE(loaded);
+        EXPECT_TRUE(log.lines.empty());
         for (int x = 0; x < 3; ++x) {
             EXPECT_EQ(x < c.decoded ? x + 1 : 0, image.GetPixelIndex(x, 1)) << x;
             EXPECT_EQ(0, image.GetPixelIndex(x, 0));

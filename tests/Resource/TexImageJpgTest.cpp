@@ -133,11 +133,16 @@ TEST(TextureImageJPGTest, TruncatedFileStillDecodesAndEmptyFileFails) {
     TextureImageJPG image;
     EXPECT_TRUE(Load(image, cut));
     EXPECT_EQ(64, image.GetHeight());
-    // Cut right after the start-of-scan header: no picture data at all.
+    // Cut right after the start-of-scan header: no picture data at all, refused with one line.
     size_t headerEnd = scan + 2 + size_t(full[scan + 2] << 8 | full[scan + 3]);
     TextureImageJPG headerOnly;
-    EXPECT_TRUE(Load(headerOnly, Bytes(full.begin(), full.begin() + long(headerEnd))));
-    EXPECT_EQ(64, headerOnly.GetWidth());
+    {
+        TexImageTest::LogRecorder log;
+        EXPECT_FALSE(Load(headerOnly, Bytes(full.begin(), full.begin() + long(headerEnd))));
+        EXPECT_FALSE(headerOnly.HasPixels());
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0], "Image data decodes to 16 of the 64 rows its picture needs");
+    }
 
     TextureImageJPG empty;
     EXPECT_FALSE(Load(empty, Bytes()));

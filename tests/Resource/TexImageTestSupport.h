@@ -1,11 +1,11 @@
 #pragma once
-// Helpers shared by the image codec tests: little-endian writers and a log recorder.
+// Helpers shared by the image codec tests: little-endian writers and the log recorder.
 #include "support/Bytes.h"
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "foundation/Debugger.h"
+#include "support/LogRecorder.h"
 
 namespace TexImageTest {
 
@@ -35,34 +35,6 @@ inline void PutText(Bytes& b, const std::string& s) {
     b.insert(b.end(), s.begin(), s.end());
 }
 
-// Records every logged line while it lives, with every category switched on.
-class LogRecorder : public Tovra::Debugger::LoggerHandler {
-public:
-    LogRecorder() : savedMask(Tovra::Debugger::LogMask) {
-        Tovra::Debugger::LogMask = 0xFFFFFFFF;
-        Tovra::Debugger::Instance()->AddLoggerHandler(this);
-    }
-    ~LogRecorder() override {
-        Tovra::Debugger::Instance()->RemoveLoggerHandler(this);
-        Tovra::Debugger::LogMask = savedMask;
-    }
-    bool HandleLog(Tovra::Debugger::Debugger*, const char* line) override {
-        lines.push_back(line);
-        return true;
-    }
-    bool Saw(const std::string& line) const {
-        for (const std::string& l : lines) {
-            if (l == line) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    std::vector<std::string> lines;
-
-private:
-    uint32_t savedMask;
-};
+using TestSupport::LogRecorder;
 
 }  // namespace TexImageTest

@@ -11,6 +11,7 @@
 #include "foundation/FileServices.h"
 #include "foundation/VirtualDirectory.h"
 #include "foundation/VirtualFile.h"
+#include "support/FuzzSeedOut.h"
 #include "support/TestFolders.h"
 #include "support/ZipWriter.h"
 
@@ -95,6 +96,10 @@ protected:
         ZipWriter::WriteFile(root / "local.zip", local.Finish(false));
 
         VirtualDirectory::Rebuild(Path(root.Get().c_str()));
+        for (const char* name : {"stored.zip", "deflated.zip", "local.zip", "sub/deeper/more.OBB"}) {
+            TestSupport::WriteFuzzSeed("zip", std::filesystem::path(name).filename().string(),
+                                       ReadDisk(root / name));
+        }
     }
     void TearDown() override { VirtualDirectory::ReleaseGlobal(); }
 

@@ -7,6 +7,7 @@
 
 #include "platform/win/IconImage.h"
 #include "platform/win/Window.h"
+#include "support/FuzzSeedOut.h"
 
 using namespace Tovra::Win;
 
@@ -122,6 +123,7 @@ std::vector<uint8_t> Pixel(const IconImage& icon, int x, int y) {
 
 TEST(IconFileTest, ReadsThirtyTwoBitBitmapsTopRowFirst) {
     const auto file = IconFile({{2, 32, Bitmap32()}});
+    TestSupport::WriteFuzzSeed("icon", "bitmap32.ico", file);
     IconImage icon;
     ASSERT_TRUE(ReadIconData(file.data(), file.size(), 16, &icon));
     ASSERT_EQ(icon.width, 2);
@@ -133,6 +135,7 @@ TEST(IconFileTest, ReadsThirtyTwoBitBitmapsTopRowFirst) {
 
 TEST(IconFileTest, PaletteBitmapsTakeTransparencyFromTheMask) {
     const auto file = IconFile({{2, 1, Bitmap1()}});
+    TestSupport::WriteFuzzSeed("icon", "bitmap1-mask.ico", file);
     IconImage icon;
     ASSERT_TRUE(ReadIconData(file.data(), file.size(), 16, &icon));
     EXPECT_EQ(Pixel(icon, 0, 0), (std::vector<uint8_t>{255, 255, 255, 0}));
@@ -142,6 +145,7 @@ TEST(IconFileTest, PaletteBitmapsTakeTransparencyFromTheMask) {
 
 TEST(IconFileTest, PicksTheClosestSizeAndReadsPngImages) {
     const auto file = IconFile({{2, 32, Bitmap32()}, {16, 32, Png(16)}, {48, 32, Png(48)}});
+    TestSupport::WriteFuzzSeed("icon", "three-sizes-png.ico", file);
     IconImage icon;
     ASSERT_TRUE(ReadIconData(file.data(), file.size(), 16, &icon));
     EXPECT_EQ(icon.width, 16);

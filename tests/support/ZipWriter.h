@@ -14,6 +14,7 @@ struct ZipOptions {
     bool deflate = false;
     bool dataDescriptor = false;
     uint16_t method = 0xFFFF;  // force a method number (0xFFFF: from deflate)
+    int64_t statedSize = -1;   // the size the headers state, when not the data's own
 };
 
 class ZipWriter {
@@ -30,7 +31,7 @@ public:
                   static_cast<uint32_t>(bytes.size()),
                   crc,
                   static_cast<uint32_t>(stored.size()),
-                  static_cast<uint32_t>(data.size()),
+                  static_cast<uint32_t>(options.statedSize >= 0 ? options.statedSize : int64_t(data.size())),
                   method,
                   flags};
         U32(0x04034b50);

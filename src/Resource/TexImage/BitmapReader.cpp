@@ -50,6 +50,45 @@ struct MaskChannel {
     }
 };
 
+// Walks 8-bit run-length codes from pos: run(x, y, n, value, literal) for each run, n copies of
+// value when literal is null, else the n indices at literal. Ends at the end of the data, at the
+// end-of-bitmap code or past the last row.
+template <class Run>
+void WalkRle8(const uint8_t* data, size_t size, size_t pos, int64_t height, Run run) {
+    int64_t x = 0, y = 0;
+    while (pos + 2 <= size) {
+        int count = data[pos], value = data[pos + 1];
+        pos += 2;
+        if (count > 0) {
+            run(x, y, count, value, nullptr);
+            x += count;
+        } else if (value == 0) {
+            x = 0;
+            ++y;
+        } else if (value == 1) {
+            break;
+        } else if (value == 2) {
+            if (pos + 2 > size) {
+                break;
+            }
+            x += data[pos];
+            y += data[pos + 1];
+            pos += 2;
+        } else {
+            const int n = size - pos < size_t(value) ? int(size - pos) : value;
+            run(x, y, n, 0, data + pos);
+            x += n;
+            pos += size_t(n);
+            if ((pos & 1) && pos < size) {
+                ++pos;
+            }
+        }
+        if (y >= height) {
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 bool BitmapReader::Read(const char* fullPath) {
@@ -158,8 +197,22 @@ bool BitmapReader::ReadMemory(const uint8_t* data, size_t size) {
         }
     }
 
-    pixels.assign(size_t(width * height * 4), 0);
     size_t pos = fileHeader.pixelOffset < size ? fileHeader.pixelOffset : size;
+    if (h.compression == 1) {
+        // The pixels the runs reach, counted before the picture is made: data that ends (or
+        // skips) early is not made up with a picture of zeros.
+        int64_t reached = 0;
+        WalkRle8(data, size, pos, height, [&](int64_t x, int64_t y, int n, int, const uint8_t*) {
+            const int64_t from = x < 0 ? 0 : x, to = x + n < width ? x + n : width;
+            if (y < height && to > from) {
+                reached += to - from;
+            }
+        });
+        if (!AcceptDecodedPart(reached, width * height, "pixels")) {
+            return false;
+        }
+    }
+    pixels.assign(size_t(width * height * 4), 0);
     auto put = [&](int64_t x, int64_t y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
         if (x < 0 || x >= width || y < 0 || y >= height) {
             return;
@@ -177,38 +230,12 @@ bool BitmapReader::ReadMemory(const uint8_t* data, size_t size) {
 
     if (h.compression == 1) {
         // 8-bit run-length pairs; every write is bounded by the picture.
-        int64_t x = 0, y = 0;
-        while (pos + 2 <= size) {
-            int count = data[pos], value = data[pos + 1];
-            pos += 2;
-            if (count > 0) {
-                for (int i = 0; i < count; ++i) {
-                    putIndex(x++, y, value);
-                }
-            } else if (value == 0) {
-                x = 0;
-                ++y;
-            } else if (value == 1) {
-                break;
-            } else if (value == 2) {
-                if (pos + 2 > size) {
-                    break;
-                }
-                x += data[pos];
-                y += data[pos + 1];
-                pos += 2;
-            } else {
-                for (int i = 0; i < value && pos < size; ++i) {
-                    putIndex(x++, y, data[pos++]);
-                }
-                if ((pos & 1) && pos < size) {
-                    ++pos;
-                }
-            }
-            if (y >= height) {
-                break;
-            }
-        }
+        WalkRle8(data, size, pos, height,
+                 [&](int64_t x, int64_t y, int n, int value, const uint8_t* literal) {
+                     for (int i = 0; i < n; ++i) {
+                         putIndex(x + i, y, literal ? literal[i] : value);
+                     }
+                 });
         return true;
     }
 

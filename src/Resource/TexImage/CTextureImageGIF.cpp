@@ -107,6 +107,7 @@ public:
 
     // False once every row has been written.
     bool Put(uint8_t index) {
+        ++decoded;
         line[filled++] = index;
         if (filled == line.size()) {
             return Flush();
@@ -126,6 +127,9 @@ public:
         Advance();
         return !done;
     }
+
+    // Pixels the data gave, whole rows and the start of the row it ended in.
+    int64_t Decoded() const { return decoded; }
 
 private:
     void Advance() {
@@ -153,12 +157,14 @@ private:
     int pictureRow = 0;
     int pass = 0;
     bool done = false;
+    int64_t decoded = 0;
 };
 
-void DecodeImageData(ImageStream& in, TextureImageBase& image, bool interlaced) {
+// The pixels decoded: decoding stops where the data ends or a code is invalid.
+int64_t DecodeImageData(ImageStream& in, TextureImageBase& image, bool interlaced) {
     int minimum = ReadByte(in);
     if (minimum < 2 || minimum > 9) {
-        return;
+        return 0;
     }
     static thread_local uint16_t prefix[kMaxCodes];
     static thread_local uint8_t suffix[kMaxCodes];
@@ -221,6 +227,7 @@ void DecodeImageData(ImageStream& in, TextureImageBase& image, bool interlaced) 
     }
     lines.Flush();
     codes.Finish();
+    return lines.Decoded();
 }
 
 // Packs codes least significant bit first into sub-blocks of at most 254 bytes.
@@ -445,7 +452,12 @@ bool CTextureImageGIF::LoadFromStream(ImageStream& in) {
             if (tableEntries > 0) {
                 BuildPalette(table, tableEntries);
             }
-            DecodeImageData(in, *this, (packed & 0x40) != 0);
+            const int64_t decoded = DecodeImageData(in, *this, (packed & 0x40) != 0);
+            if (!AcceptDecodedPart(decoded, int64_t(w) * h, "pixels")) {
+                ReleasePixels();
+                palette = nullptr;
+                return false;
+            }
             // The first picture is the image; later frames of an animation are not read.
             return true;
         } else {

@@ -44,5 +44,17 @@ bool AcceptImageExpansion(int64_t fileBytes, int64_t decodedBytes, int64_t expan
     return false;
 }
 
+bool AcceptDecodedPart(int64_t decoded, int64_t needed, const char* units) {
+    if (decoded < 0) {
+        decoded = 0;
+    }
+    if (needed <= 2 * decoded)
+        return true;
+    Debugger::LogFiltered(Debugger::LogResourceLoadError,
+                          "Image data decodes to %lld of the %lld %s its picture needs",
+                          static_cast<long long>(decoded), static_cast<long long>(needed), units);
+    return false;
+}
+
 }  // namespace TexImage
 }  // namespace Tovra

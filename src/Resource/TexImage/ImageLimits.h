@@ -36,5 +36,10 @@ bool AcceptImageData(int64_t heldBytes, int64_t neededBytes);
 bool AcceptImageExpansion(int64_t fileBytes, int64_t decodedBytes, int64_t expansionNum,
                           int64_t expansionDen);
 
+// Compressed data that passed the checks above may still end, or break, early: a picture of
+// which the data decoded less than half (counted in units, "rows" or "pixels") is refused and
+// logged as above, as a header-only file is.
+bool AcceptDecodedPart(int64_t decoded, int64_t needed, const char* units);
+
 }  // namespace TexImage
 }  // namespace Tovra

@@ -104,54 +104,89 @@ int ComponentOf(const layer& l, int j) {
     return c >= 0 && c <= 3 ? c : -1;
 }
 
-void ReadChannel(Reader& in, layer& l, int j) {
-    int compression = in.U16();
-    if (compression == 2 || compression == 3) {
-        throw Malformed();
-    }
-    if (compression > 3) {
-        return;
-    }
-    int component = ComponentOf(l, j);
-    auto put = [&](int x, int y, uint8_t v) {
-        if (component >= 0 && x < l.width && y < l.height) {
-            Component(l.pixels[size_t(y) * size_t(l.width) + size_t(x)], component) = v;
-        }
-    };
-    if (compression == 0) {
-        for (int y = 0; y < l.height; ++y) {
-            for (int x = 0; x < l.width; ++x) {
-                put(x, y, in.U8());
-            }
-        }
-        return;
-    }
-    std::vector<uint32_t> rowBytes(size_t(l.height));
-    for (auto& n : rowBytes) {
-        n = in.U16();
-    }
-    for (int y = 0; y < l.height; ++y) {
-        size_t end = in.Position() + rowBytes[size_t(y)];
+// PackBits rows of at most width samples: the rows' 16-bit byte counts from the position, then
+// their data. put(row, x, v) for each sample inside the width.
+template <class Put>
+void WalkPackBitsRows(Reader& in, int width, int64_t rows, Put put) {
+    Reader counts = in;
+    in.Skip(uint64_t(rows) * 2);
+    for (int64_t y = 0; y < rows; ++y) {
+        size_t end = in.Position() + counts.U16();
         int x = 0;
-        // Bytes beyond the layer's row are passed over; the row's count bounds the reading.
+        auto one = [&](uint8_t v) {
+            if (x < width) {
+                put(y, x, v);
+            }
+            ++x;
+        };
+        // Bytes beyond the row's width are passed over; the row's count bounds the reading.
         while (in.Position() < end) {
             int h = static_cast<int8_t>(in.U8());
             if (h >= 0) {
                 for (int i = 0; i <= h && in.Position() < end; ++i) {
-                    put(x++, y, in.U8());
+                    one(in.U8());
                 }
             } else if (h != -128) {
                 if (in.Position() >= end) {
                     break;
                 }
                 uint8_t v = in.U8();
-                for (int i = 0; i < 1 - h; ++i) {
-                    put(x++, y, v);
+                for (int i = 0; i < 1 - h && x < width; ++i) {
+                    one(v);
                 }
             }
         }
         in.SetPosition(end);
     }
+}
+
+// One channel of a layer: its compression word, then raw or PackBits data. put(x, y, v) for
+// each sample inside the layer. False for a compression not known, of which nothing is read.
+template <class Put>
+bool WalkChannel(Reader& in, int width, int height, Put put) {
+    int compression = in.U16();
+    if (compression == 2 || compression == 3) {
+        throw Malformed();
+    }
+    if (compression > 3) {
+        return false;
+    }
+    if (compression == 0) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                put(x, y, in.U8());
+            }
+        }
+        return true;
+    }
+    WalkPackBitsRows(in, width, height, [&](int64_t y, int x, uint8_t v) { put(x, int(y), v); });
+    return true;
+}
+
+void ReadChannel(Reader& in, layer& l, int j) {
+    const int component = ComponentOf(l, j);
+    WalkChannel(in, l.width, l.height, [&](int x, int y, uint8_t v) {
+        if (component >= 0) {
+            Component(l.pixels[size_t(y) * size_t(l.width) + size_t(x)], component) = v;
+        }
+    });
+}
+
+// The samples the layer's channels decode to, read from a copy of the reader up to where the
+// data ends: so much is known before the layer's pixels are made.
+int64_t DecodableSamples(const Reader& in, const layer& l) {
+    Reader probe = in;
+    int64_t samples = 0;
+    try {
+        for (int j = 0; j < l.channels; ++j) {
+            // A channel of unknown compression keeps the layer's grey, as when it is read.
+            if (!WalkChannel(probe, l.width, l.height, [&](int, int, uint8_t) { ++samples; })) {
+                samples += int64_t(l.width) * l.height;
+            }
+        }
+    } catch (const EndOfData&) {
+    }
+    return samples;
 }
 
 // Channel data is a compression word, then raw bytes or PackBits rows, whose longest run is
@@ -190,6 +225,19 @@ int Parse(document& doc, Reader& in) {
         if (probe.Left() > 0 ? !Holds(probe, probe.Left(), pixels, channels)
                              : !TexImage::AcceptImageExpansion(int64_t(in.Left()), bytes, 128, 2)) {
             return 1;
+        }
+        // PackBits rows, counted up to where they end: the data must decode, not only be there.
+        if (probe.PeekU16() == 1) {
+            probe.Skip(2);
+            int64_t samples = 0;
+            try {
+                WalkPackBitsRows(probe, int(width), int64_t(height) * (channels > 0 ? channels : 1),
+                                 [&](int64_t, int, uint8_t) { ++samples; });
+            } catch (const EndOfData&) {
+            }
+            if (!TexImage::AcceptDecodedPart(samples, bytes, "samples")) {
+                return 1;
+            }
         }
     }
 
@@ -240,7 +288,11 @@ int Parse(document& doc, Reader& in) {
             if (!Holds(in, layerInfoEnd - in.Position(), int64_t(l.width) * l.height, l.channels)) {
                 return 1;
             }
-            // Sized only now, once every record has been read from the file.
+            if (!TexImage::AcceptDecodedPart(DecodableSamples(in, l),
+                                             int64_t(l.width) * l.height * l.channels, "samples")) {
+                return 1;
+            }
+            // Sized only now, once every record has been read from the file and its data counted.
             l.pixels.assign(size_t(l.width) * size_t(l.height), pixel());
             for (int j = 0; j < l.channels; ++j) {
                 ReadChannel(in, l, j);

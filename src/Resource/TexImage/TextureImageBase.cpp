@@ -1,5 +1,7 @@
 #include "Resource/TexImage/TextureImageBase.h"
 
+#include <cstdlib>
+
 #include "Resource/TexImage/ImageLimits.h"
 #include "Resource/TexImage/TextureImagePalette.h"
 
@@ -8,6 +10,10 @@ namespace TexImage {
 
 TextureImageBase::TextureImageBase() = default;
 TextureImageBase::~TextureImageBase() = default;
+
+void TextureImageBase::FreePixels::operator()(uint8_t* p) const {
+    std::free(p);
+}
 
 void TextureImageBase::ReleasePixels() {
     pixels.reset();
@@ -43,7 +49,13 @@ bool TextureImageBase::Create(int w, int h, int bpp, int ct) {
     width = w;
     height = h;
     stride = static_cast<int>(rowBytes);
-    pixels.reset(new uint8_t[size_t(rowBytes) * size_t(h)]());
+    // calloc: the pages of a large picture are mapped zeroed and cost memory only once rows are
+    // written, so a picture whose data ends early costs what it decoded.
+    pixels.reset(static_cast<uint8_t*>(std::calloc(size_t(rowBytes) * size_t(h), 1)));
+    if (!pixels) {
+        width = height = stride = 0;
+        return false;
+    }
     return true;
 }
 

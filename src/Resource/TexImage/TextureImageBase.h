@@ -70,7 +70,10 @@ protected:
 
     int quality = 90;
     FileIO::Path path;
-    std::unique_ptr<uint8_t[]> pixels;
+    struct FreePixels {
+        void operator()(uint8_t* p) const;
+    };
+    std::unique_ptr<uint8_t, FreePixels> pixels;  // from calloc
     int width = 0;
     int height = 0;
     int bitsPerPixel = 0;

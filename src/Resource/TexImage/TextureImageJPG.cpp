@@ -41,6 +41,39 @@ bool ReadRgbaRows(jpeg_decompress_struct& cinfo, uint8_t* rgba) {
     return true;
 }
 
+// libjpeg warns of corrupt data (a bad code, a marker or the end of the file inside a scan) and
+// goes on, making up the rest of the scan from nothing. Data that breaks before half of the
+// picture's rows decoded leaves a picture that is mostly made up: the decode is stopped there
+// (back to the error manager's return point) and the picture refused, with one line.
+struct CorruptDataWatch {
+    jpeg_progress_mgr base;
+    JpegErrorManager* errors = nullptr;
+    long warningsBefore = 0;  // warnings of the header, before any scan
+    bool checked = false;
+};
+
+// Called before each row of blocks is read (and each row put out): the first warning of a scan
+// is measured by the rows of blocks the data reached, the broken one counted.
+void CheckCorruptData(j_common_ptr common) {
+    auto* watch = reinterpret_cast<CorruptDataWatch*>(common->progress);
+    if (watch->checked || common->err->num_warnings <= watch->warningsBefore) {
+        return;
+    }
+    watch->checked = true;
+    auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    const int64_t height = cinfo->image_height;
+    // A warning in a later scan of a progressive file comes after the first scan covered it all.
+    int64_t reached = cinfo->input_scan_number > 1
+                          ? height
+                          : int64_t(cinfo->input_iMCU_row) * cinfo->max_v_samp_factor * DCTSIZE;
+    if (reached > height) {
+        reached = height;
+    }
+    if (!AcceptDecodedPart(reached, height, "rows")) {
+        longjmp(watch->errors->returnPoint, 1);
+    }
+}
+
 }  // namespace
 
 TextureImageJPG::TextureImageJPG() = default;
@@ -70,11 +103,17 @@ bool TextureImageJPG::LoadFromStream(ImageStream& stream) {
     cinfo.err = InstallJpegErrorManager(errors);
     if (setjmp(errors.returnPoint)) {
         jpeg_destroy_decompress(&cinfo);
+        ReleasePixels();  // no half-made picture stays behind
         return false;
     }
     jpeg_create_decompress(&cinfo);
     InstallJpegSource(&cinfo, stream);
     jpeg_read_header(&cinfo, TRUE);
+    CorruptDataWatch watch;
+    watch.base.progress_monitor = CheckCorruptData;
+    watch.errors = &errors;
+    watch.warningsBefore = errors.base.num_warnings;
+    cinfo.progress = &watch.base;
     // The decoder's own buffers follow the header's size: refuse before they are made.
     // Every 8 x 8 block of the fullest component takes at least one bit (its DC code in the
     // first scan, progressive or not): at most 512 pixels a byte.
