@@ -13,12 +13,18 @@
 // transform gizmo's models into ENGINEDATA_FOLDER/Gizmo_T, Gizmo_S, Gizmo_R;
 // the curve editors' key marker, model/Diamond; and into
 // ENGINEDATA_FOLDER/panorama the panorama's hotspot marker, a small sphere.
+//
+//   vistaleaf-make-model --panorama-sphere OUTPUT_FOLDER [NAME]
+//
+// writes a sphere for a panorama's image, NAME.ffbx (default PanoramaSphere), seen from inside.
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "CurveMarkerModels.h"
 #include "GizmoModels.h"
+#include "PanoramaSphereModel.h"
 #include "Geometry/BoundingBox.h"
 #include "Object/Fbx/Base/FbxAnimationStack.h"
 #include "Object/Fbx/Base/FbxElement.h"
@@ -120,11 +126,31 @@ int main(int argc, char** argv) {
     const char* usage =
         "vistaleaf-make-model OUTPUT_FOLDER [NAME]\n"
         "       vistaleaf-make-model --markers ENGINEDATA_FOLDER\n"
+        "       vistaleaf-make-model --panorama-sphere OUTPUT_FOLDER [NAME]\n"
         "Writes a small skinned arm model, NAME.ffbx (default arm) with its mesh, material and\n"
-        "animation, into OUTPUT_FOLDER; with --markers, the editor's marker models.";
-    const ToolCommandLine::Parsed command = ToolCommandLine::Parse(argc, argv, usage, 1, 2, {"--markers"});
+        "animation, into OUTPUT_FOLDER; with --markers, the editor's marker models; with\n"
+        "--panorama-sphere, a sphere seen from inside for a panorama's image, NAME.ffbx\n"
+        "(default PanoramaSphere), which it does not overwrite.";
+    const ToolCommandLine::Parsed command =
+        ToolCommandLine::Parse(argc, argv, usage, 1, 2, {"--markers", "--panorama-sphere"});
     if (command.exitCode >= 0) {
         return command.exitCode;
+    }
+    if (ToolCommandLine::Has(command, "--panorama-sphere")) {
+        const std::string folder = command.arguments[0];
+        const std::string name = command.arguments.size() > 1 ? command.arguments[1] : "PanoramaSphere";
+        const std::string model = folder + "/" + name + ".ffbx";
+        std::error_code error;
+        if (std::filesystem::exists(model, error)) {
+            std::fprintf(stderr, "%s: %s exists; not overwritten\n", argv[0], model.c_str());
+            return 1;
+        }
+        if (!PanoramaSphereModel::Write(folder, name)) {
+            std::fprintf(stderr, "%s: cannot write the panorama sphere into %s\n", argv[0], folder.c_str());
+            return 1;
+        }
+        std::printf("%s\n", model.c_str());
+        return 0;
     }
     if (ToolCommandLine::Has(command, "--markers")) {
         if (command.arguments.size() != 1) {
