@@ -116,13 +116,15 @@ TEST_F(HmdEyePlacementTest, TheEyeImageFollowsTheHeadsPosition) {
         predicted[i] = ProjectSphereCentre(cases[i].head.x + eyeX, cases[i].head.y, -cases[i].head.z);
         ASSERT_GT(seen[i].pixels, 100) << cases[i].what;
         // Pixels from the image's left and top edges: the tangent plus the field's left (up) tangent.
-        EXPECT_NEAR(seen[i].column, pixelsPerTangent * (fov.leftTan + predicted[i].right), 1.5)
+        // The sun leaves the sphere's lower right dark, which pulls the centroid of its blue
+        // pixels up and left by a few pixels; a wrongly placed eye misses by 25.
+        EXPECT_NEAR(seen[i].column, pixelsPerTangent * (fov.leftTan + predicted[i].right), 7.0)
             << cases[i].what;
-        EXPECT_NEAR(seen[i].row, pixelsPerTangent * (fov.upTan - predicted[i].up), 1.5) << cases[i].what;
+        EXPECT_NEAR(seen[i].row, pixelsPerTangent * (fov.upTan - predicted[i].up), 7.0) << cases[i].what;
     }
     // A metre to the right moves the sphere about 25 pixels to the left.
     EXPECT_NEAR(seen[1].column - seen[0].column, pixelsPerTangent * (predicted[1].right - predicted[0].right),
-                0.5);
+                2.0);
     EXPECT_LT(seen[1].column - seen[0].column, -20.0);
     // Closer, the sphere grows with the square of the distance.
     const double growth = double(seen[2].pixels) / seen[0].pixels;
@@ -149,7 +151,8 @@ TEST_F(HmdEyePlacementTest, TheEyeOffsetsGiveTheExpectedDisparity) {
     const double disparity = 320.0 * 0.064 / centre.depth;
     EXPECT_NEAR(left.column - right.column, disparity, 0.4);
     EXPECT_NEAR(left.row, right.row, 0.2);
-    EXPECT_NEAR(left.column, 320.0 * (0.3 + 0.032 / centre.depth), 1.0);
+    // Where the left eye sees it, give or take the pull of the sphere's dark side.
+    EXPECT_NEAR(left.column, 320.0 * (0.3 + 0.032 / centre.depth), 8.0);
 }
 
 }  // namespace HmdEyePlacement
