@@ -24,6 +24,7 @@ Outcome RunProgram(const std::string& program, const std::string& folder, const 
                    const std::string& scene, const std::vector<std::string>& extra,
                    const std::vector<std::string>& options = {});
 // Runs TOOL ARGUMENTS... in FOLDER with the caller's environment.
-Outcome RunTool(const std::string& tool, const std::vector<std::string>& arguments, const std::string& folder);
+Outcome RunTool(const std::string& tool, const std::vector<std::string>& arguments,
+                const std::string& folder);
 
 }  // namespace TestSupport
