@@ -171,6 +171,13 @@ bool WriteColours(const std::string& folder) {
            WriteColour(folder, "grey.png", 170, 170, 170);
 }
 
+// Built in the engine's own axes, like the handles' pick lines: drawn without the converted
+// models' mirror in z, so that the Z handles show where they are picked.
+void NameModel(Fbx::ModelBuilder& model, const char* name) {
+    model.GetScene().root.name.AssignText(name);
+    model.GetScene().flip = 0;
+}
+
 // Arrows: a bar with a pyramid head (move) or a cube end (scale).
 void AddArrows(Fbx::ModelBuilder& model, bool cubeEnds) {
     for (const Axis& axis : kAxes)
@@ -189,7 +196,7 @@ void AddArrows(Fbx::ModelBuilder& model, bool cubeEnds) {
 
 bool WriteMove(const std::string& folder) {
     Fbx::ModelBuilder model;
-    model.GetScene().root.name.AssignText("Gizmo_T");
+    NameModel(model, "Gizmo_T");
     AddArrows(model, false);
     for (const Plane& plane : kPlanes)
         AddMaterial(model, plane.name, "yellow.png");
@@ -206,7 +213,7 @@ bool WriteMove(const std::string& folder) {
 
 bool WriteScale(const std::string& folder) {
     Fbx::ModelBuilder model;
-    model.GetScene().root.name.AssignText("Gizmo_S");
+    NameModel(model, "Gizmo_S");
     AddArrows(model, true);
     AddMaterial(model, "Uniform", "grey.png");
     for (const Plane& plane : kPlanes)
@@ -227,7 +234,7 @@ bool WriteScale(const std::string& folder) {
 
 bool WriteRotate(const std::string& folder) {
     Fbx::ModelBuilder model;
-    model.GetScene().root.name.AssignText("Gizmo_R");
+    NameModel(model, "Gizmo_R");
     // Materials: ring about Y, about X, about Z, the view ring, the free-rotation sphere.
     AddMaterial(model, "RingY", "green.png");
     AddMaterial(model, "RingX", "red.png");

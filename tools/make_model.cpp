@@ -13,12 +13,18 @@
 // transform gizmo's models into ENGINEDATA_FOLDER/Gizmo_T, Gizmo_S, Gizmo_R;
 // the curve editors' key marker, model/Diamond; and into
 // ENGINEDATA_FOLDER/panorama the panorama's hotspot marker, a small sphere.
+//
+//   vistaleaf-make-model --panorama-sphere OUTPUT_FOLDER [NAME]
+//
+// writes a sphere for a panorama's image, NAME.ffbx (default PanoramaSphere), seen from inside.
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "CurveMarkerModels.h"
 #include "GizmoModels.h"
+#include "SphereModels.h"
 #include "Geometry/BoundingBox.h"
 #include "Object/Fbx/Base/FbxAnimationStack.h"
 #include "Object/Fbx/Base/FbxElement.h"
@@ -48,53 +54,6 @@ bool WriteMarker(const std::string& folder, const char* name, const Math3D::Vect
     return model.Write(folder, name);
 }
 
-// The panorama's hotspot marker: a latitude-longitude sphere with one material. The file name
-// keeps the spelling the panorama asks for.
-bool WriteHotspotMarker(const std::string& enginedata) {
-    const char* name = "hotspot_shpere001";
-    const float radius = 0.3f;
-    const int rings = 12, segments = 16;
-    Fbx::ModelBuilder model;
-    Fbx::Node* body = model.AddNode(nullptr, name);
-    model.AddMaterial((std::string(name) + ".fmat").c_str());
-    Fbx::Mesh* mesh = model.AddMesh((std::string(name) + ".fmesh").c_str(), body);
-    Fbx::MeshVertexBuffer* sphere = new Fbx::MeshVertexBuffer();
-    Fbx::NormalElement* normals = new Fbx::NormalElement();
-    Fbx::UVElement* uvs = new Fbx::UVElement();
-    Fbx::TangentElement* tangents = new Fbx::TangentElement();
-    for (int r = 0; r <= rings; ++r) {
-        const double polar = M_PI * r / rings;
-        for (int s = 0; s <= segments; ++s) {
-            const double around = 2.0 * M_PI * s / segments;
-            const Math3D::Vector3 n(static_cast<float>(std::sin(polar) * std::cos(around)),
-                                    static_cast<float>(std::cos(polar)),
-                                    static_cast<float>(std::sin(polar) * std::sin(around)));
-            sphere->positions.Add(Math3D::Vector3(n.x * radius, n.y * radius, n.z * radius));
-            normals->values.Add(n);
-            uvs->values.Add(Math3D::Vector2(static_cast<float>(s) / segments, static_cast<float>(r) / rings));
-            tangents->values.Add(Math3D::Vector4(static_cast<float>(-std::sin(around)), 0.0f,
-                                                 static_cast<float>(std::cos(around)), 1.0f));
-        }
-    }
-    const int row = segments + 1;
-    for (int r = 0; r < rings; ++r) {
-        for (int s = 0; s < segments; ++s) {
-            const int a = r * row + s, b = a + row;
-            // Wound for the mirror in z that converted models are drawn with: outwards as drawn.
-            const int quad[6] = {a, b, a + 1, a + 1, b, b + 1};
-            for (int i : quad)
-                sphere->indices.Add(i);
-        }
-    }
-    sphere->normalSets.Add(normals);
-    sphere->uvSets.Add(uvs);
-    sphere->tangentSets.Add(tangents);
-    mesh->vertexBuffers.Add(sphere);
-    mesh->materialIndices.Add(0);
-    mesh->box = Geometry::BoundingBox(-radius, -radius, -radius, radius, radius, radius);
-    return model.Write(enginedata + "/panorama", name);
-}
-
 int WriteMarkers(const char* program, const std::string& enginedata) {
     const std::string folder = enginedata + "/model";
     const bool written = WriteMarker(folder, "Camera_Back", Math3D::Vector3(0.2f, 0.15f, 0.3f)) &&
@@ -105,7 +64,7 @@ int WriteMarkers(const char* program, const std::string& enginedata) {
         std::fprintf(stderr, "%s: cannot write the marker models into %s\n", program, folder.c_str());
         return 1;
     }
-    if (!WriteHotspotMarker(enginedata)) {
+    if (!SphereModels::WriteHotspotMarker(enginedata)) {
         std::fprintf(stderr, "%s: cannot write the hotspot marker into %s/panorama\n", program,
                      enginedata.c_str());
         return 1;
@@ -120,11 +79,31 @@ int main(int argc, char** argv) {
     const char* usage =
         "vistaleaf-make-model OUTPUT_FOLDER [NAME]\n"
         "       vistaleaf-make-model --markers ENGINEDATA_FOLDER\n"
+        "       vistaleaf-make-model --panorama-sphere OUTPUT_FOLDER [NAME]\n"
         "Writes a small skinned arm model, NAME.ffbx (default arm) with its mesh, material and\n"
-        "animation, into OUTPUT_FOLDER; with --markers, the editor's marker models.";
-    const ToolCommandLine::Parsed command = ToolCommandLine::Parse(argc, argv, usage, 1, 2, {"--markers"});
+        "animation, into OUTPUT_FOLDER; with --markers, the editor's marker models; with\n"
+        "--panorama-sphere, a sphere seen from inside for a panorama's image, NAME.ffbx\n"
+        "(default PanoramaSphere), which it does not overwrite.";
+    const ToolCommandLine::Parsed command =
+        ToolCommandLine::Parse(argc, argv, usage, 1, 2, {"--markers", "--panorama-sphere"});
     if (command.exitCode >= 0) {
         return command.exitCode;
+    }
+    if (ToolCommandLine::Has(command, "--panorama-sphere")) {
+        const std::string folder = command.arguments[0];
+        const std::string name = command.arguments.size() > 1 ? command.arguments[1] : "PanoramaSphere";
+        const std::string model = folder + "/" + name + ".ffbx";
+        std::error_code error;
+        if (std::filesystem::exists(model, error)) {
+            std::fprintf(stderr, "%s: %s exists; not overwritten\n", argv[0], model.c_str());
+            return 1;
+        }
+        if (!SphereModels::WritePanoramaSphere(folder, name)) {
+            std::fprintf(stderr, "%s: cannot write the panorama sphere into %s\n", argv[0], folder.c_str());
+            return 1;
+        }
+        std::printf("%s\n", model.c_str());
+        return 0;
     }
     if (ToolCommandLine::Has(command, "--markers")) {
         if (command.arguments.size() != 1) {

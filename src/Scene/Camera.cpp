@@ -269,7 +269,9 @@ bool Camera::SetupView(int width, int height) {
         return false;
     viewportWidth = width;
     viewportHeight = height;
-    const Vector3 eye = group->GetPosition();
+    // The eye point from the world matrix, like the axes: it then carries the extra matrix (the
+    // headset's eye pose) too.
+    const Vector3 eye = group->GetWorldTranslation();
     const Vector3 forward = Normalized(group->GetDirection());
     const Vector3 up = Normalized(group->GetUp());
     Vector3 target;
@@ -319,7 +321,7 @@ bool Camera::GetPickRay(int x, int y, int width, int height, float length, Vecto
     if (property.IsOrthographic()) {
         Vector3 offset;
         Math3D::TransformNormal(offset, Vector3(ndcX, -ndcY, 0.0f), mainTransform.inverseViewProjection);
-        group->GetPosition().Add(start, offset);
+        group->GetWorldTranslation().Add(start, offset);
         Normalized(group->GetDirection()).Scale(direction, length);
         return true;
     }

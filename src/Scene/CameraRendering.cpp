@@ -147,7 +147,7 @@ bool Camera::DrawScene(World* world, Renderer::ShaderComponentLink* screen, void
     Component::Container* root = world->owner;
     TransformGroup* rootGroup = root ? static_cast<TransformGroup*>(root->GetComponentBySlot(0)) : nullptr;
 
-    Math3D::Vector3 position = group->GetPosition();
+    Math3D::Vector3 position = group->GetWorldTranslation();
     Math3D::Vector3 direction = group->GetDirection();
     Camera* cullCamera = this;
     if (property.cullCamera.id != 0) {
@@ -158,7 +158,7 @@ bool Camera::DrawScene(World* world, Renderer::ShaderComponentLink* screen, void
             TransformGroup* otherGroup = other ? other->GetTransformGroup() : nullptr;
             if (otherGroup) {
                 cullCamera = other;
-                position = otherGroup->GetPosition();
+                position = otherGroup->GetWorldTranslation();
                 direction = otherGroup->GetDirection();
                 other->SetupView(viewportWidth, viewportHeight);
             }

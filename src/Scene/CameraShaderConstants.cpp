@@ -151,7 +151,7 @@ void Camera::ApplyShaderConstants(ShaderProgram& program) {
         if (has(kCameraLightProjInDeferred))
             program.SetMatrix(EngineNames::LightProjInDeferred, deferredLightTransform.projection.projection);
         if (has(kCameraPos))
-            program.SetVector3(EngineNames::CameraPos, group->GetPosition());
+            program.SetVector3(EngineNames::CameraPos, group->GetWorldTranslation());
         if (has(kCameraDir))
             program.SetVector3(EngineNames::CameraDir, group->GetDirection());
         if (has(kCameraFarPlane))

@@ -17,6 +17,8 @@
 #include "app/VistaleafApp.h"
 #include "foundation/TextConversion.h"
 #include "foundation/WideString.h"
+#include "platform/hmd/HmdSimulation.h"
+#include "platform/hmd/HmdSimulationSettings.h"
 #include "platform/win/MessageLoop.h"
 
 namespace Tovra {
@@ -71,6 +73,12 @@ int ProgramMain(int argc, char** argv) {
         if (frameLimit > 0) {
             clock.reset(new FixedStepClock(FixedStepClock::StepFromEnvironment()));
             clock->Install();
+        }
+        // The simulated headset as the user set it up (HMD:1 runs use it).
+        std::vector<std::string> headsetProblems;
+        Hmd::ApplySimulationSettingsFromEnvironment(Hmd::GetSimulation(), headsetProblems);
+        for (const std::string& problem : headsetProblems) {
+            Debugger::Log("%s.", problem.c_str());
         }
         CVistaleafApp app;
         app.SetFrameLimit(frameLimit);

@@ -227,8 +227,12 @@ void ToolCenter::PlaceEyeCamera(const Math3D::Vector3& position, const Math3D::Q
     rotation.RotationYawPitchRoll(-angles.y, -angles.x, angles.z);
     Math3D::Matrix translation;
     translation.Translation(position.x, position.y, -position.z);
-    rotation.Multiply(group->extraMatrix.Edit(), translation);
-    group->extraEnabled = true;
+    // The pose goes first in the camera's local matrix: the head moves and turns in the camera's
+    // own frame. After the local matrix it would swing the camera about the world's origin
+    // whenever the head turns (and be saved with the scene).
+    rotation.Multiply(group->transform.extraLocalMatrix.Edit(), translation);
+    group->transform.extraLocalEnabled = true;
+    group->transform.UpdateLocalMatrix();
     group->UpdateWorldMatrix();
 }
 

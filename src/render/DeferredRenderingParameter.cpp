@@ -27,7 +27,7 @@ void DeferredRenderingParameter::ApplyShaderConstants(ShaderProgram& program) {
     program.SetMatrix(EngineNames::View, c.mainTransform.view.view);
     program.SetMatrix(EngineNames::ViewInverse, c.mainTransform.view.inverseView);
     Scene::TransformGroup* group = c.GetTransformGroup();
-    program.SetVector3(EngineNames::CameraPos, group ? group->GetPosition() : Math3D::Vector3());
+    program.SetVector3(EngineNames::CameraPos, group ? group->GetWorldTranslation() : Math3D::Vector3());
     program.SetVector4(
         EngineNames::BackgroundType,
         Math3D::Vector4(static_cast<float>(c.property.backgroundType.value), c.property.nearViewPlane.value,

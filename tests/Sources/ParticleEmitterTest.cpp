@@ -173,6 +173,34 @@ TEST_F(ParticleEmitterClockTest, DurationRepeatAndStartTimersFollowTheWorldClock
     }
 }
 
+// A Rate of 0 or less emits nothing, however long the system runs; a negative count must not wrap
+// into a burst of the whole pool. Rate 40 over the same frames shows the World does step it.
+TEST_F(ParticleEmitterClockTest, ARateOfZeroOrLessEmitsNothing) {
+    struct RateCase {
+        float rate;
+        int expectedBorn;
+    };
+    // 120 frames of 16 ms are 1.92 s.
+    const RateCase cases[] = {{-40.0f, 0}, {-0.5f, 0}, {0.0f, 0}, {40.0f, 76}};
+    for (const RateCase& c : cases) {
+        ParticleTest::RecordingRenderer recorder;
+        ParticleScene made;
+        made.system->SetRendererForTesting(&recorder);
+        made.emitter->SetTTL(100.0f);
+        made.emitter->SetRate(c.rate);
+        int born = 0;
+        for (int frame = 0; frame < 120; ++frame) {
+            const size_t before = made.system->activeParticles.size();
+            counter.counter += 16;
+            made.scene.world->Update();
+            const size_t after = made.system->activeParticles.size();
+            born += after > before ? static_cast<int>(after - before) : 0;
+        }
+        EXPECT_NEAR(born, c.expectedBorn, 1) << "rate " << c.rate;
+        made.scene.root->RemoveAllChildren();
+    }
+}
+
 // One scene at a time: a system steps with the frame time of the GUI's World, the latest attached.
 TEST_F(ParticleEmitterClockTest, TheEnabledStateShowsWhenTheTimersRunOut) {
     ParticleTest::RecordingRenderer recorder;

@@ -270,15 +270,16 @@ TEST_F(HmdRunModeTest, TrackingAndInputReachTheStoreInTheEnginesSpace) {
     Scene::TransformGroup* group =
         Tool::WorldAccess::DefaultCameraGroup(ToolCenter::Instance().GetWorldRenderer(0)->GetWorld());
     ASSERT_NE(group, nullptr);
-    EXPECT_TRUE(group->extraEnabled);
+    EXPECT_TRUE(group->transform.extraLocalEnabled);
     const float c40 = std::cos(40.0f * 3.14159265f / 180.0f), s40 = std::sin(40.0f * 3.14159265f / 180.0f);
     const Hmd::Vector3f offset = simulation.eyeOffset[1];
     // The runtime turns the offset about +y by 40 degrees.
     const float eyeX = 1 + offset.x * c40 + offset.z * s40;
     const float eyeZ = 3 - offset.x * s40 + offset.z * c40;
-    EXPECT_NEAR(eyeX, group->extraMatrix.Get().m[12], 1e-4f);
-    EXPECT_NEAR(2.0f, group->extraMatrix.Get().m[13], 1e-4f);
-    EXPECT_NEAR(-eyeZ, group->extraMatrix.Get().m[14], 1e-4f);
+    const float* pose = group->transform.extraLocalMatrix.Get().m;
+    EXPECT_NEAR(eyeX, pose[12], 1e-4f);
+    EXPECT_NEAR(2.0f, pose[13], 1e-4f);
+    EXPECT_NEAR(-eyeZ, pose[14], 1e-4f);
 }
 
 TEST_F(HmdRunModeTest, PendingVibrationsGoToTheirHandsControllerOnTheNextFrame) {

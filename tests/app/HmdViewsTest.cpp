@@ -81,13 +81,15 @@ TEST_F(HmdViewsTest, TheEyeMovesTheDefaultCameraUnlessItsRenderOrderIsNegative) 
     const Math3D::Quaternion yaw(0, std::sqrt(0.5f), 0, std::sqrt(0.5f));
     camera->property.renderOrder.value = -1;
     ToolCenter::Instance().PlaceEyeCamera(Math3D::Vector3(1, 2, 3), yaw);
-    EXPECT_FALSE(group->extraEnabled);
+    EXPECT_FALSE(group->transform.extraLocalEnabled);
     EXPECT_EQ(0, std::memcmp(before.m, group->worldMatrix.m, sizeof before.m));
 
     camera->property.renderOrder.value = saved < 0 ? 0 : saved;
     ToolCenter::Instance().PlaceEyeCamera(Math3D::Vector3(1, 2, 3), yaw);
-    EXPECT_TRUE(group->extraEnabled);
-    const float* m = group->extraMatrix.Get().m;
+    EXPECT_TRUE(group->transform.extraLocalEnabled);
+    // In the camera's own frame, before its scale, turn and position; the saved extra matrix stays off.
+    EXPECT_FALSE(group->extraEnabled);
+    const float* m = group->transform.extraLocalMatrix.Get().m;
     EXPECT_NEAR(1.0f, m[12], 1e-5f);
     EXPECT_NEAR(2.0f, m[13], 1e-5f);
     EXPECT_NEAR(-3.0f, m[14], 1e-5f);

@@ -147,9 +147,46 @@ TEST_F(GuideExamplesTest, ThePostEffectScriptTurnsTheCameraPictureGrey) {
     EXPECT_EQ(0, coloured[1]);
 }
 
+// The guide's simulated-headset example: the settings it names reach the script, a setting that
+// cannot be used is logged and left out, and a missing headset ends the run.
+TEST_F(GuideExamplesTest, TheHeadsetScriptReadsTheSimulatedHeadsetAsSet) {
+    const std::string project = scratch / "project";
+    std::filesystem::create_directories(project + "/Scripts");
+    std::filesystem::copy_file(kExamples + "/HeadsetReport.py", project + "/Scripts/HeadsetReport.py");
+    ASSERT_TRUE(
+        WriteGuideScene(project + "/Scenes/headset.fsf", nullptr, "$project/Scripts/HeadsetReport.py"));
+    struct HeadsetRun {
+        std::vector<std::string> settings;
+        int status;
+        std::vector<std::string> lines;
+    };
+    const HeadsetRun runs[] = {
+        {{"VISTALEAF_HMD_HEAD=0.5,0,-1", "VISTALEAF_HMD_PRESS=A,RightTrigger"},
+         0,
+         {"Headset: head 0.5,0.0,1.0 buttons 1 right trigger 1.0"}},
+        {{"VISTALEAF_HMD_PRESS=A,Jump"},
+         0,
+         {"The simulated headset ignores VISTALEAF_HMD_PRESS=A,Jump: expected names from",
+          "Headset: head 0.0,0.0,0.0 buttons 0 right trigger 0.0"}},
+        {{"VISTALEAF_HMD=missing"}, 255, {"Oculus Rift not detected."}},
+    };
+    for (const HeadsetRun& r : runs) {
+        std::vector<std::string> environment = r.settings;
+        environment.push_back("VISTALEAF_FRAMES=2");
+        const TestSupport::Outcome outcome =
+            TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run", project,
+                                    "Scenes/headset.fsf", environment, {"HMD:1"});
+        EXPECT_EQ(r.status, outcome.status) << r.settings[0] << "\n" << outcome.log;
+        for (const std::string& line : r.lines) {
+            EXPECT_EQ(1, outcome.CountLines(line)) << line << "\n" << outcome.log;
+        }
+        EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
+    }
+}
+
 // Each example file in docs/examples/ is named by the guide and run by a case above.
 TEST(GuideExamplesListTest, EveryExampleIsInTheGuideAndHasItsCase) {
-    const std::vector<std::string> tested = {"GreyCamera.py", "Hop.py"};
+    const std::vector<std::string> tested = {"GreyCamera.py", "HeadsetReport.py", "Hop.py"};
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
         found.push_back(entry.path().filename().string());

@@ -27,6 +27,10 @@ std::string BuiltProgram() {
     return Tovra::FileIO::Os::GetExecutableFolder() + "/../vistaleaf";
 }
 
+std::string BuiltTool(const std::string& name) {
+    return Tovra::FileIO::Os::GetExecutableFolder() + "/../tools/" + name;
+}
+
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -34,8 +38,51 @@ std::string ReadAll(const std::string& path) {
     return text.str();
 }
 
+namespace {
+
+// Runs arguments[0] with the arguments and environment in folder; its output goes to folder/LOG.
+Outcome RunProcess(std::vector<std::string> arguments, std::vector<std::string> environment,
+                   const std::string& folder, const char* log) {
+    std::vector<char*> argv;
+    for (std::string& a : arguments) {
+        argv.push_back(&a[0]);
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : environment) {
+        envp.push_back(&e[0]);
+    }
+    envp.push_back(nullptr);
+    const std::string logPath = folder + "/" + log;
+    Outcome outcome;
+    const pid_t child = fork();
+    if (child == 0) {
+        const int logFile = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (logFile < 0 || chdir(folder.c_str()) != 0) {
+            _exit(126);
+        }
+        dup2(logFile, 1);
+        dup2(logFile, 2);
+        execve(argv[0], argv.data(), envp.data());
+        // Into the run's log, where the test's failure message shows it.
+        const char* why = std::strerror(errno);
+        (void)!write(2, "execve: ", 8);
+        (void)!write(2, why, std::strlen(why));
+        _exit(127);
+    }
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child) {
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    outcome.log = ReadAll(logPath);
+    return outcome;
+}
+
+}  // namespace
+
 Outcome RunProgram(const std::string& program, const std::string& folder, const std::string& project,
-                   const std::string& scene, const std::vector<std::string>& extra) {
+                   const std::string& scene, const std::vector<std::string>& extra,
+                   const std::vector<std::string>& options) {
     std::vector<std::string> given = extra;
     given.push_back("XDG_DOCUMENTS_DIR=" + folder + "/docs");
     // The caller's own entry of a name given here would come first, and the first one counts.
@@ -57,39 +104,19 @@ Outcome RunProgram(const std::string& program, const std::string& folder, const 
     }
     environment.insert(environment.end(), given.begin(), given.end());
     std::vector<std::string> arguments = {program, project, scene};
-    std::vector<char*> argv;
-    for (std::string& a : arguments) {
-        argv.push_back(&a[0]);
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return RunProcess(arguments, environment, folder, "run.log");
+}
+
+Outcome RunTool(const std::string& tool, const std::vector<std::string>& arguments,
+                const std::string& folder) {
+    std::vector<std::string> command = {tool};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        environment.emplace_back(*e);
     }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : environment) {
-        envp.push_back(&e[0]);
-    }
-    envp.push_back(nullptr);
-    const std::string logPath = folder + "/run.log";
-    Outcome outcome;
-    const pid_t child = fork();
-    if (child == 0) {
-        const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (log < 0 || chdir(folder.c_str()) != 0) {
-            _exit(126);
-        }
-        dup2(log, 1);
-        dup2(log, 2);
-        execve(argv[0], argv.data(), envp.data());
-        // Into the run's log, where the test's failure message shows it.
-        const char* why = std::strerror(errno);
-        (void)!write(2, "execve: ", 8);
-        (void)!write(2, why, std::strlen(why));
-        _exit(127);
-    }
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child) {
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    outcome.log = ReadAll(logPath);
-    return outcome;
+    return RunProcess(command, environment, folder, "tool.log");
 }
 
 }  // namespace TestSupport

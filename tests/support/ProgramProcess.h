@@ -15,10 +15,16 @@ struct Outcome {
 
 // build/<build>/vistaleaf, beside the test programs' folder.
 std::string BuiltProgram();
+// build/<build>/tools/NAME, a helper program of tools/.
+std::string BuiltTool(const std::string& name);
 std::string ReadAll(const std::string& path);
-// Runs PROGRAM PROJECT SCENE in FOLDER with FOLDER/docs as its documents folder,
+// Runs PROGRAM PROJECT SCENE [OPTIONS...] in FOLDER with FOLDER/docs as its documents folder,
 // the caller's environment without VISTALEAF_ switches, and the extra entries.
 Outcome RunProgram(const std::string& program, const std::string& folder, const std::string& project,
-                   const std::string& scene, const std::vector<std::string>& extra);
+                   const std::string& scene, const std::vector<std::string>& extra,
+                   const std::vector<std::string>& options = {});
+// Runs TOOL ARGUMENTS... in FOLDER with the caller's environment.
+Outcome RunTool(const std::string& tool, const std::vector<std::string>& arguments,
+                const std::string& folder);
 
 }  // namespace TestSupport

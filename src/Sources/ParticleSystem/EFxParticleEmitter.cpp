@@ -112,9 +112,12 @@ uint16_t EFxParticleEmitter::CountConstantEmissions(float elapsed) {
     if (group.enabled.value) {
         const float wanted = group.rate.value * elapsed + emissionRemainder;
         // The count wraps at 16 bits and the remainder keeps what it cut; a value that is no number
-        // (an infinite Rate) asks for nothing and leaves nothing to carry.
+        // (an infinite Rate) asks for nothing and leaves nothing to carry. A Rate of 0 or less
+        // emits nothing: a negative count would otherwise wrap to a burst of the whole pool.
         uint16_t count = 0;
-        if (std::isfinite(wanted)) {
+        if (!(group.rate.value > 0.0f)) {
+            emissionRemainder = 0.0f;
+        } else if (std::isfinite(wanted)) {
             double whole = std::fmod(std::trunc(static_cast<double>(wanted)), 65536.0);
             if (whole < 0.0) {
                 whole += 65536.0;

@@ -72,6 +72,43 @@ inline FbxTest::Bytes RootRecord(const RootRecordFields& f, int32_t version = 2)
     return r.data;
 }
 
+// A .cani in the project folder with a Position layer of these keys (and its length).
+inline Path WriteCurveAnimation(const char* name, const std::vector<Key>& keys,
+                                int32_t interpolation = CurveInterpolation::Bezier, float length = -1.0f,
+                                const std::vector<Key>* scales = nullptr) {
+    AnimationRoot animation;
+    auto* layer = new AnimationLayer<Vector3>(AnimationLayerKind::Position);
+    for (const Key& key : keys)
+        layer->curve.keys.Add(key);
+    layer->curve.interpolation = interpolation;
+    animation.layers.Add(layer);
+    if (scales) {
+        auto* scale = new AnimationLayer<Vector3>(AnimationLayerKind::Scale);
+        for (const Key& key : *scales)
+            scale->curve.keys.Add(key);
+        animation.layers.Add(scale);
+    }
+    animation.RecomputeLength();
+    if (length >= 0.0f)
+        layer->length = length;
+    Path path;
+    path.SetText((std::string("$project/") + name).c_str());
+    EXPECT_TRUE(animation.SaveToPath(path)) << name;
+    return path;
+}
+
+// A root in a new child of the scene, loaded from its record; built on the next delivery.
+inline CurveEditorRoot* AddCurveRoot(WorldTest::WorldScene& scene, const Path& path,
+                                     RootRecordFields fields = RootRecordFields()) {
+    Container* c = scene.Child();
+    CurveEditorRoot* root = new CurveEditorRoot;
+    c->AddComponent(root);
+    fields.path = path.ToAliasText().GetText();
+    EXPECT_TRUE(FbxTest::Load(*root, RootRecord(fields)));
+    Tovra::Component::MessageDelivery::Instance().Deliver();
+    return root;
+}
+
 class CurveEditorFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -94,36 +131,12 @@ protected:
     Path WriteAnimation(const char* name, const std::vector<Key>& keys,
                         int32_t interpolation = CurveInterpolation::Bezier, float length = -1.0f,
                         const std::vector<Key>* scales = nullptr) {
-        AnimationRoot animation;
-        auto* layer = new AnimationLayer<Vector3>(AnimationLayerKind::Position);
-        for (const Key& key : keys)
-            layer->curve.keys.Add(key);
-        layer->curve.interpolation = interpolation;
-        animation.layers.Add(layer);
-        if (scales) {
-            auto* scale = new AnimationLayer<Vector3>(AnimationLayerKind::Scale);
-            for (const Key& key : *scales)
-                scale->curve.keys.Add(key);
-            animation.layers.Add(scale);
-        }
-        animation.RecomputeLength();
-        if (length >= 0.0f)
-            layer->length = length;
-        Path path;
-        path.SetText((std::string("$project/") + name).c_str());
-        EXPECT_TRUE(animation.SaveToPath(path)) << name;
-        return path;
+        return WriteCurveAnimation(name, keys, interpolation, length, scales);
     }
 
     // A root in a new child of the scene, loaded from its record; built on the next delivery.
     CurveEditorRoot* AddRoot(const Path& path, RootRecordFields fields = RootRecordFields()) {
-        Container* c = scene->Child();
-        CurveEditorRoot* root = new CurveEditorRoot;
-        c->AddComponent(root);
-        fields.path = path.ToAliasText().GetText();
-        EXPECT_TRUE(FbxTest::Load(*root, RootRecord(fields)));
-        Tovra::Component::MessageDelivery::Instance().Deliver();
-        return root;
+        return AddCurveRoot(*scene, path, fields);
     }
 
     AnimationLayer<Vector3>* Position() const {

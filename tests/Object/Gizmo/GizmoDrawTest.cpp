@@ -204,6 +204,63 @@ TEST_F(GizmoDrawTest, TheGizmoIsDrawnOverAnObjectInFrontOfIt) {
     EXPECT_GT(shaft[1], shaft[2] + 40);
 }
 
+// Pixels from the point to the nearest visible segment of the set.
+float DistanceToLines(const Scene::GizmoLineSet& lines, const Vector2& p) {
+    float nearest = 1e9f;
+    for (const TGizmoLine& line : lines) {
+        const Vector2 a = line.screenStart, b = line.screenEnd;
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        const float length2 = dx * dx + dy * dy;
+        float t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0.0f;
+        t = std::clamp(t, 0.0f, 1.0f);
+        const float ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+        nearest = std::min(nearest, std::sqrt(ex * ex + ey * ey));
+    }
+    return nearest;
+}
+
+// From each octant that sees +Z: the blue Z arrow is drawn along the +Z pick line, and the
+// pointer on its drawn pixels grabs +Z.
+TEST_F(GizmoDrawTest, TheZArrowIsDrawnWhereItIsPicked) {
+    const Vector3 eyes[] = {Vector3(6, 4, 8), Vector3(-6, 4, 8), Vector3(6, -4, 8), Vector3(-6, -4, 8)};
+    const int plusZ = 4;
+    Scene::Camera* view = AddCamera(eyes[0], Vector3());
+    view->property.backColor.value = Color(0, 0, 0, 1);
+    for (const Vector3& eye : eyes) {
+        WorldTest::GroupOf(view->owner)->LookAt(eye, Vector3(), Vector3(0, 1, 0));
+        view->SetupView(kWidth, kHeight);
+        Gizmo* g = Enable(view);
+        ASSERT_TRUE(g->axisLines[plusZ].visible) << eye.x << "," << eye.y << "," << eye.z;
+        // The camera's clear first: the window keeps the last frame's pixels.
+        ASSERT_TRUE(window->BeginFrame());
+        ASSERT_TRUE(window->RenderWorld(scene->root.get()));
+        ASSERT_TRUE(window->DrawGizmo(view->owner));
+        const std::vector<uint8_t> image = Frame();
+        std::vector<Vector2> blue;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const std::array<int, 3> c = At(image, Vector2(float(x), float(y)));
+                if (c[2] > 100 && c[2] > c[0] + 60 && c[2] > c[1] + 40)
+                    blue.push_back(Vector2(x + 0.5f, y + 0.5f));
+            }
+        }
+        ASSERT_GT(blue.size(), 30u) << "the Z arrow is drawn, from " << eye.x << "," << eye.y << "," << eye.z;
+        float farthest = 0;
+        for (const Vector2& p : blue)
+            farthest = std::max(farthest, DistanceToLines(g->moveAxisLines[plusZ], p));
+        EXPECT_LE(farthest, 6.0f) << "every blue pixel on the +Z pick line, from " << eye.x << "," << eye.y
+                                  << "," << eye.z;
+        // The blue pixel halfway out along the arrow.
+        std::sort(blue.begin(), blue.end(), [g](const Vector2& a, const Vector2& b) {
+            return std::hypot(a.x - g->screenCentre.x, a.y - g->screenCentre.y) <
+                   std::hypot(b.x - g->screenCentre.x, b.y - g->screenCentre.y);
+        });
+        Point(blue[blue.size() / 2]);
+        EXPECT_EQ(g->hoverHandle, plusZ) << "from " << eye.x << "," << eye.y << "," << eye.z;
+        Point(Vector2(0, 0));
+    }
+}
+
 TEST_F(GizmoDrawTest, ReleasingTheWindowDeletesItsGizmoBeforeItsHandler) {
     Scene::GizmoHandler* handler = window->gizmoHandler;
     auto& handlers = Scene::GizmoHandlerList::Instance().handlers;

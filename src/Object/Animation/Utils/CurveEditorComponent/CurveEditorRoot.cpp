@@ -110,6 +110,8 @@ uint32_t& CurveEditorRoot::SharedGeneration() {
 }
 
 CurveEditorRoot::CurveEditorRoot() : properties(this) {
+    // Drawn by the World like the editors it owns; the path and tangent lines need it.
+    shown = true;
     properties.owner = this;
     AddPropertyGroup(&properties);
     savedScale = Vector3(1.0f, 1.0f, 1.0f);

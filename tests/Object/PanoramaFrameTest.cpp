@@ -1,0 +1,184 @@
+// The panorama as a viewer inside it sees it: the sphere the model tool writes, the panorama's
+// image on it shown flat (the same with or without lights), seen in four directions; and the
+// selection overlay of a selected sphere in its flat yellow.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../Scene/CameraRenderFixture.h"
+#include "Object/Fbx/Fbx.h"
+#include "Object/Panorama/Panorama.h"
+#include "Resource/TexImage/TextureImagePNG.h"
+#include "app/RegisterEngine.h"
+#include "foundation/PathLookupTable.h"
+#include "foundation/String.h"
+#include "support/ProgramProcess.h"
+
+namespace PanoramaFrame {
+
+using namespace Tovra;
+using Math3D::Vector3;
+using WorldTest::Camera;
+using WorldTest::Container;
+
+constexpr int kImageWidth = 64;
+constexpr int kImageHeight = 32;
+
+// Four bands of a quarter turn each, centred on the four view directions of an equirectangular
+// image: behind at both edges, left at a quarter, ahead in the middle, right at three quarters.
+std::array<int, 3> ImageColour(int column) {
+    const std::array<int, 3> bands[4] = {
+        {40, 60, 200},   // behind: blue
+        {220, 200, 40},  // left: yellow
+        {200, 40, 40},   // ahead: red
+        {40, 180, 60},   // right: green
+    };
+    return bands[((column + kImageWidth / 8) / (kImageWidth / 4)) % 4];
+}
+
+class PanoramaFrameTest : public WorldTest::CameraRenderFixture {
+protected:
+    void SetUp() override {
+        CameraRenderFixture::SetUp();
+        Tool::RegisterEngine();
+        OpenWindow(64, 48);
+        const FileIO::Path* project = FileIO::PathLookupTable::Find("project");
+        ASSERT_NE(project, nullptr);
+        folder = std::string(project->GetWindowsPath().GetText()) + "/panorama-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override {
+        scene.reset();
+        Component::Container::FlushDeferredDeletes();
+        CameraRenderFixture::TearDown();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    bool WriteImage(const std::string& path) {
+        TexImage::TextureImagePNG png;
+        if (!png.Create(kImageWidth, kImageHeight, 32, 6))
+            return false;
+        for (int y = 0; y < kImageHeight; ++y) {
+            for (int x = 0; x < kImageWidth; ++x) {
+                const std::array<int, 3> c = ImageColour(x);
+                png.SetPixelRGBA(x, y, uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]), 255);
+            }
+        }
+        FileIO::Path file;
+        file.SetAbsolute(path.c_str());
+        return png.Save(file, BasicType::String("png"));
+    }
+
+    // The panorama's container with the sphere the tool wrote as its model, and the image applied.
+    Container* AddPanorama() {
+        const std::string tool = TestSupport::BuiltTool("vistaleaf-make-model");
+        const TestSupport::Outcome made = TestSupport::RunTool(tool, {"--panorama-sphere", "models"}, folder);
+        EXPECT_EQ(0, made.status) << made.log;
+        EXPECT_TRUE(WriteImage(folder + "/pano.png"));
+        Container* holder = scene->Child();
+        auto* model = new Fbx::Fbx;
+        holder->AddComponent(model);
+        FileIO::Path sphere;
+        sphere.SetAbsolute((folder + "/models/PanoramaSphere.ffbx").c_str());
+        model->fileProperty.fbxFile.value.Assign(sphere);
+        model->OnLoaded();
+        EXPECT_NE(model->GetModel(), nullptr) << "the tool's sphere loads";
+        auto* panorama = new Scene::Panorama;
+        holder->AddComponent(panorama);
+        panorama->panoramaProperty.panoramaTexturePath.value.AssignText((folder + "/pano.png").c_str());
+        panorama->panoramaProperty.panoramaTexturePath.changed.Invoke(
+            &panorama->panoramaProperty.panoramaTexturePath);
+        return holder;
+    }
+
+    // The camera at the sphere's centre looking along the direction; the frame's middle pixel.
+    std::array<int, 3> Middle(Camera* camera, const Vector3& direction) {
+        WorldTest::GroupOf(camera->owner)->LookAt(Vector3(0, 0, 0), direction, Vector3(0, 1, 0));
+        Frame();
+        const std::vector<uint8_t> image = BackBuffer();
+        return At(image, 32, 24);
+    }
+
+    std::string folder;
+};
+
+TEST_F(PanoramaFrameTest, WithoutAnyLightEveryDirectionShowsTheImagesColour) {
+    if (!std::filesystem::exists(TestSupport::BuiltTool("vistaleaf-make-model")))
+        GTEST_SKIP() << "the model tool is built with the tests";
+    Camera* camera = AddCamera();
+    camera->property.backgroundType.value = 0;
+    camera->property.backColor.value = Math3D::Color(0, 0, 0, 1);
+    AddPanorama();
+    struct View {
+        const char* what;
+        Vector3 direction;
+        int column;  // of the image at the view's middle
+    };
+    const View views[] = {{"ahead", Vector3(0, 0, 1), 32},
+                          {"right", Vector3(1, 0, 0), 48},
+                          {"behind", Vector3(0, 0, -1), 0},
+                          {"left", Vector3(-1, 0, 0), 16}};
+    for (const View& view : views) {
+        const std::array<int, 3> seen = Middle(camera, view.direction);
+        const std::array<int, 3> expected = ImageColour(view.column);
+        EXPECT_TRUE(Near(seen, expected, 8))
+            << view.what << ": " << seen[0] << "," << seen[1] << "," << seen[2] << " for " << expected[0]
+            << "," << expected[1] << "," << expected[2];
+    }
+}
+
+// A sun from behind the viewer changes nothing: the flat sphere takes no light.
+TEST_F(PanoramaFrameTest, ALightChangesNothing) {
+    if (!std::filesystem::exists(TestSupport::BuiltTool("vistaleaf-make-model")))
+        GTEST_SKIP() << "the model tool is built with the tests";
+    Camera* camera = AddCamera();
+    camera->property.backgroundType.value = 0;
+    AddPanorama();
+    AddSun(0, -1, 1);
+    EXPECT_TRUE(Near(Middle(camera, Vector3(0, 0, 1)), ImageColour(32), 8));
+    EXPECT_TRUE(Near(Middle(camera, Vector3(0, 0, -1)), ImageColour(0), 8));
+}
+
+// The first component of the kind in the container's tree.
+Component::ContainerComponent* FindInTree(Container* c, const char* kind) {
+    if (Component::ContainerComponent* found = c->FindComponentOfKind(BasicType::InternString(kind)))
+        return found;
+    for (int i = 0; i < c->GetChildCount(); ++i) {
+        if (Component::ContainerComponent* found = FindInTree(c->GetChild(i), kind))
+            return found;
+    }
+    return nullptr;
+}
+
+// Selected in the editor, the sphere's mesh shows its wire overlay in the flat highlight yellow
+// (0.8, 0.8, 0) although no light falls on it.
+TEST_F(PanoramaFrameTest, TheSelectionOverlayIsFlatYellowWithoutLight) {
+    if (!std::filesystem::exists(TestSupport::BuiltTool("vistaleaf-make-model")))
+        GTEST_SKIP() << "the model tool is built with the tests";
+    Camera* camera = AddCamera();
+    camera->property.backgroundType.value = 0;
+    Container* holder = AddPanorama();
+    scene->world->editMode = true;
+    Component::ContainerComponent* mesh = FindInTree(holder, "FbxNodeMesh");
+    ASSERT_NE(mesh, nullptr);
+    mesh->SetSelected(true);
+    WorldTest::GroupOf(camera->owner)->LookAt(Vector3(0, 0, 0), Vector3(0, 0, 1), Vector3(0, 1, 0));
+    Frame();
+    const std::vector<uint8_t> image = BackBuffer();
+    int yellow = 0;
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x)
+            yellow += Near(At(image, x, y), {204, 204, 0}, 8) ? 1 : 0;
+    }
+    EXPECT_GT(yellow, 20);
+}
+
+}  // namespace PanoramaFrame
