@@ -288,7 +288,7 @@ TEST_F(GuiBMFontRead, BinaryDescriptionIsRefusedWithOneLineAndChangesNothing) {
         const std::string before = table.fontPath;
         const std::string path = Write(c.bytes, c.name);
         SceneTest::LogCapture log;
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = TestSupport::ThreadCpuClock::now();
         EXPECT_EQ(table.Read(path.c_str()), !c.refused);
         EXPECT_LT(TestSupport::MillisecondsSince(start), TestSupport::TimeBoundMilliseconds(100));
         if (!c.refused) {

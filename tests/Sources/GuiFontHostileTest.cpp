@@ -17,7 +17,7 @@ using namespace GuiLabelTest;
 
 namespace {
 
-using HostileFontClock = std::chrono::steady_clock;
+using HostileFontClock = TestSupport::ThreadCpuClock;
 using TestSupport::MillisecondsSince;
 using TestSupport::TimeBoundMilliseconds;
 
