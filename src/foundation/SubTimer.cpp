@@ -41,9 +41,9 @@ void SubTimer::Stop() {
 }
 
 void SubTimer::Start() {
+    // The kept speed stays: a clock stopped later by a speed of 0 resumes at it too.
     if (speed == 0.0 && pausedSpeed != 0.0) {
         SetSpeed(pausedSpeed);
-        pausedSpeed = 0.0;
     }
 }
 

@@ -24,7 +24,7 @@ public:
     void SetSpeed(double value);
     // Keeps the running speed and stops the clock; does nothing when it is already stopped.
     void Stop();
-    // Resumes at the kept speed when the clock is stopped and a speed was kept.
+    // Resumes at the kept speed when the clock is stopped, however it was stopped.
     void Start();
 
     Timer* GetParent() const { return parent; }

@@ -20,8 +20,8 @@ using namespace PyRows;
 
 // The one function that looks its component up: the actor's Python object as a new reference. A
 // missing component or actor, and an actor that is not a Python one (a compiled-library actor's
-// instance is the library's handle), give null without an error, as the interpreter expects of a
-// call that failed without an exception.
+// instance is the library's handle), give None: a null without an error would make the interpreter
+// raise SystemError in the calling script.
 template <class>
 PyObject* PyGetActor(PyObject*, PyObject* args) {
     unsigned long long id = 0;
@@ -34,7 +34,7 @@ PyObject* PyGetActor(PyObject*, PyObject* args) {
                       : nullptr;
     auto* object = actor != nullptr ? static_cast<PyObject*>(actor->ScriptInstance()) : nullptr;
     if (object == nullptr) {
-        return nullptr;
+        Py_RETURN_NONE;
     }
     Py_INCREF(object);
     return object;

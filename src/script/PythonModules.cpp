@@ -7,11 +7,10 @@
 #include <string>
 
 #include "foundation/Debugger.h"
-#include "foundation/DefaultFolders.h"
-#include "foundation/Path.h"
 #include "foundation/ValueText.h"
 #include "foundation/Vector4.h"
 #include "script/CoreModules.h"
+#include "script/ProjectFolderText.h"
 #include "script/PythonGlue.h"
 
 namespace Tovra {
@@ -114,16 +113,8 @@ constexpr char kMatrix[] = VL_FAILURE("Matrix");
 constexpr char kBool[] = VL_FAILURE("bool");
 
 PyObject* GetProjectPath(PyObject*, PyObject*) {
-    FileIO::Path project;
-    project.SetAliased(BasicType::InternString("project"), "");
     // Linux paths keep "/" as their separator.
-    std::string text = project.GetFullPath().GetText();
-    for (char& c : text) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    return PyUnicode_FromString(text.c_str());
+    return PyUnicode_FromString(ProjectFolderText().c_str());
 }
 
 PyMethodDef debuggerMethods[] = {

@@ -148,41 +148,44 @@ void ScriptInterfaceActorQX::WriteFields() {
     });
 }
 
-void ScriptInterfaceActorQX::Update() {
+ScriptInterfaceLibrary& ScriptInterfaceActorQX::LibraryForCall() {
     ScriptInterfaceLibrary& library = ScriptInterfaceLibrary::Instance();
-    library.Load(false);
+    // A library may call the engine from its very first OnCreate or Update, so the engine's functions
+    // are bound before any method of a live object runs, however the actor was made.
+    library.Load(libraryObject != nullptr);
+    return library;
+}
+
+void ScriptInterfaceActorQX::Update() {
+    ScriptInterfaceLibrary& library = LibraryForCall();
     if (library.actorMethodUpdate != nullptr && libraryObject != nullptr) {
         library.actorMethodUpdate(libraryObject);
     }
 }
 
 void ScriptInterfaceActorQX::OnEnable() {
-    ScriptInterfaceLibrary& library = ScriptInterfaceLibrary::Instance();
-    library.Load(false);
+    ScriptInterfaceLibrary& library = LibraryForCall();
     if (library.actorMethodOnEnable != nullptr && libraryObject != nullptr) {
         library.actorMethodOnEnable(libraryObject);
     }
 }
 
 void ScriptInterfaceActorQX::OnDisable() {
-    ScriptInterfaceLibrary& library = ScriptInterfaceLibrary::Instance();
-    library.Load(false);
+    ScriptInterfaceLibrary& library = LibraryForCall();
     if (library.actorMethodOnDisable != nullptr && libraryObject != nullptr) {
         library.actorMethodOnDisable(libraryObject);
     }
 }
 
 void ScriptInterfaceActorQX::OnCreate(uint32_t idLow, uint32_t idHigh) {
-    ScriptInterfaceLibrary& library = ScriptInterfaceLibrary::Instance();
-    library.Load(false);
+    ScriptInterfaceLibrary& library = LibraryForCall();
     if (library.actorMethodOnCreate != nullptr && libraryObject != nullptr) {
         library.actorMethodOnCreate(libraryObject, idLow, idHigh);
     }
 }
 
 void ScriptInterfaceActorQX::OnDestroy() {
-    ScriptInterfaceLibrary& library = ScriptInterfaceLibrary::Instance();
-    library.Load(false);
+    ScriptInterfaceLibrary& library = LibraryForCall();
     if (library.actorMethodOnDestroy != nullptr && libraryObject != nullptr) {
         library.actorMethodOnDestroy(libraryObject);
     }

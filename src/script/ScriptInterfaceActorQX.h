@@ -12,6 +12,8 @@
 namespace Tovra {
 namespace Script {
 
+class ScriptInterfaceLibrary;
+
 class ScriptInterfaceActorQX : public ScriptInterfaceActor {
 public:
     ScriptInterfaceActorQX();
@@ -41,6 +43,8 @@ public:
     FileIO::Path path;
 
 private:
+    // The loader, with the engine's functions bound while there is an object to call.
+    ScriptInterfaceLibrary& LibraryForCall();
     // Calls visit with each pair of every field the library object reports that is not "private".
     template <class Visit>
     void WalkLibraryFields(Visit visit);

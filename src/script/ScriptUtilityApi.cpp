@@ -2,10 +2,9 @@
 // script library.
 #include <string>
 
-#include "foundation/DefaultFolders.h"
 #include "foundation/Debugger.h"
-#include "foundation/Path.h"
 #include "platform/win/MouseCursor.h"
+#include "script/ProjectFolderText.h"
 #include "script/QXApiBodies.h"
 #include "script/ScriptComponent.h"
 #include "script/ScriptInterfaceActor.h"
@@ -57,19 +56,7 @@ const char16_t* ActorName(ScriptComponent& component, BasicType::WideString& slo
 }
 
 const char16_t* ProjectPath(BasicType::WideString& slot) {
-    FileIO::Path& project = FileIO::DefaultFolders::Instance().GetPath(FileIO::DefaultFolders::Project);
-    if (project.IsEmpty()) {
-        return TextOut(slot, "");
-    }
-    const BasicType::String full = project.GetFullPath();
-    std::string text = full.GetText() != nullptr ? full.GetText() : "";
-    // Linux paths keep "/" already; a backslash from a stored text is turned too.
-    for (char& c : text) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    return TextOut(slot, text.c_str());
+    return TextOut(slot, ProjectFolderText().c_str());
 }
 
 }  // namespace Utilities

@@ -169,17 +169,17 @@ TEST_F(TimerTest, StopKeepsSpeedAndStartResumesIt) {
 
     frame.Start();
     EXPECT_EQ(3.0, frame.GetSpeed());
-    EXPECT_EQ(0.0, frame.GetPausedSpeed());
+    EXPECT_EQ(3.0, frame.GetPausedSpeed());
     fake.Advance(1.0);
     EXPECT_DOUBLE_EQ(6.0, frame.GetTime());
 
     frame.Start();  // a running clock is left alone
     EXPECT_EQ(3.0, frame.GetSpeed());
 
-    // Stopped by speed 0 with nothing kept: Start cannot resume.
+    // Stopped by speed 0 after that start: Start resumes at the speed the stop kept.
     frame.SetSpeed(0.0);
     frame.Start();
-    EXPECT_EQ(0.0, frame.GetSpeed());
+    EXPECT_EQ(3.0, frame.GetSpeed());
 }
 
 TEST_F(TimerTest, StartAfterSetSpeedZeroResumesAtConstructionSpeed) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Object/Sound/Listener.h"
@@ -107,6 +108,7 @@ struct HeardSides {
     double left = 0.0;
     double right = 0.0;
     bool heard = false;
+    Heard recording;
 };
 
 using PlaceScene = std::function<void(WorldTest::WorldScene&, Scene::Listener*, Scene::Sound*)>;
@@ -135,7 +137,7 @@ HeardSides HearTone(const char* wav, const PlaceScene& place) {
         }
     }
     Context::Context::DestroyAll();
-    Heard h;
+    Heard& h = out.recording;
     if (!Resource::SoundDeviceAL::IsOpen() && ReadHeard(heard, h) && h.channels == 2) {
         ChannelLevels(h, out.left, out.right);
         out.heard = out.left + out.right > 0.0;
@@ -203,6 +205,26 @@ TEST(SoundHearingTest, SavedPanMinusOnePlaysTheFirstPlayOnTheLeftOnly) {
         });
     ASSERT_TRUE(sides.heard);
     EXPECT_GT(sides.left, 1000.0 * sides.right) << sides.left << " / " << sides.right;
+}
+
+// A file a script loads is what the next Play plays: the 660 Hz tone it loaded is heard, not the
+// 330 Hz one of the component's path nor silence.
+TEST(SoundHearingTest, PlayAfterLoadSoundFilePlaysTheLoadedFile) {
+    SoundTest::ProjectFolder project;
+    for (const auto& tone : {std::make_pair("low.wav", 330), std::make_pair("high.wav", 660)})
+        SoundTest::WriteFile(
+            project.File(tone.first),
+            SoundTest::MakeWav(1, 22050, 16,
+                               SoundTest::Pcm16(SoundTest::Sine(tone.second, 22050, 22050 / 8))));
+    const HeardSides sides =
+        HearTone("low.wav", [](WorldTest::WorldScene&, Scene::Listener*, Scene::Sound* sound) {
+            ASSERT_TRUE(sound->LoadSoundFile(SoundTest::ProjectFolder::PathOf("high.wav"), false));
+        });
+    ASSERT_TRUE(sides.heard);
+    const double loaded = PowerAt(sides.recording, 660.0);
+    EXPECT_GT(loaded, 50.0 * PowerAt(sides.recording, 330.0));
+    for (double other : {220.0, 440.0, 880.0})
+        EXPECT_GT(loaded, 50.0 * PowerAt(sides.recording, other)) << other << " Hz";
 }
 
 // Its own program: OpenAL chooses its output once per process, and this one must be the

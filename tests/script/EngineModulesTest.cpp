@@ -394,8 +394,12 @@ TEST_F(EngineModulesTest, UnknownIdsAndOtherClassesGiveTheFailureValues) {
         EXPECT_EQ(out.result, c.expected) << c.expression;
         EXPECT_EQ(out.printed, "") << c.expression;
     }
-    // GetActor of no script component fails without an exception.
-    EXPECT_EQ(RaisedBy("EngineScriptComponent.GetActor(" + world + ")"), "<no exception>");
+    // GetActor of anything but a script component with a Python actor answers None, raising nothing.
+    const std::string camera = std::to_string(scene.AddCamera(scene.Child())->GetId());
+    for (const std::string& id : {world, camera, std::string("7"), std::string("0")}) {
+        EXPECT_EQ(RaisedBy("EngineScriptComponent.GetActor(" + id + ")"), "") << id;
+        EXPECT_EQ(ModuleCallOf("EngineScriptComponent.GetActor(" + id + ") is None").result, "True") << id;
+    }
 }
 
 TEST_F(EngineModulesTest, GetActorAnswersThePythonActorsObjectOnly) {
@@ -416,7 +420,7 @@ TEST_F(EngineModulesTest, GetActorAnswersThePythonActorsObjectOnly) {
     EXPECT_EQ(Py_REFCNT(static_cast<PyObject*>(actor->ScriptInstance())), before);
 }
 
-TEST_F(EngineModulesTest, GetActorOfACompiledLibraryActorTakesTheNullPath) {
+TEST_F(EngineModulesTest, GetActorOfACompiledLibraryActorAnswersNone) {
     ScriptLibraryTest::LibraryProject library("full");
     Script::QXInterface::RegisterCoreEntries();
     RuntimeClass::RuntimeContext::Instance()->RegisterConstructor(
@@ -429,9 +433,10 @@ TEST_F(EngineModulesTest, GetActorOfACompiledLibraryActorTakesTheNullPath) {
     auto* actor = dynamic_cast<Script::ScriptInterfaceActorQX*>(scripted->component->GetScriptActor());
     ASSERT_NE(actor, nullptr);
     ASSERT_NE(actor->ScriptInstance(), nullptr);
-    EXPECT_EQ(
-        RaisedBy("EngineScriptComponent.GetActor(" + std::to_string(scripted->component->GetId()) + ")"),
-        "<no exception>");
+    const std::string call =
+        "EngineScriptComponent.GetActor(" + std::to_string(scripted->component->GetId()) + ")";
+    EXPECT_EQ(RaisedBy(call), "");
+    EXPECT_EQ(ModuleCallOf(call + " is None").result, "True");
     scripted.reset();
 }
 

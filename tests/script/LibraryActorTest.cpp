@@ -2,6 +2,7 @@
 // load cycle in and after field-scan-only mode, the events, and libraries that are missing or refuse.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -202,17 +203,45 @@ TEST_F(LibraryActorTest, EventsReachTheLibraryWithTheirArguments) {
                                                            "OnDisable", "OnEnable"}));
 }
 
-TEST_F(LibraryActorTest, FirstEventBindsWhenTheFieldsWereNeverWritten) {
-    Tovra::Script::LibraryFieldScanOnly = false;
-    ScriptInterfaceActorQX actor;
-    actor.Load(LibraryScriptPath("Mover.cs"));
-    ASSERT_TRUE(actor.IsActive());
-    EXPECT_FALSE(ScriptInterfaceLibrary::Instance().IsBound());
-    actor.Update();
-    EXPECT_FALSE(ScriptInterfaceLibrary::Instance().IsBound());
+TEST_F(LibraryActorTest, FirstMethodCallBindsWhenTheFieldsWereNeverWritten) {
     const float none[4] = {0, 0, 0, 0};
-    actor.OnMessage("Ping", 0, none, none);
-    EXPECT_TRUE(ScriptInterfaceLibrary::Instance().IsBound());
+    const struct {
+        const char* name;
+        std::function<void(ScriptInterfaceActorQX&)> call;
+    } cases[] = {
+        {"Update", [](ScriptInterfaceActorQX& a) { a.Update(); }},
+        {"OnCreate", [](ScriptInterfaceActorQX& a) { a.OnCreate(1, 0); }},
+        {"OnEnable", [](ScriptInterfaceActorQX& a) { a.OnEnable(); }},
+        {"OnDisable", [](ScriptInterfaceActorQX& a) { a.OnDisable(); }},
+        {"OnDestroy", [](ScriptInterfaceActorQX& a) { a.OnDestroy(); }},
+        {"OnMessage", [&none](ScriptInterfaceActorQX& a) { a.OnMessage("Ping", 0, none, none); }},
+    };
+    for (const auto& c : cases) {
+        ScriptInterfaceLibrary::Instance().Unload();
+        Tovra::Script::LibraryFieldScanOnly = false;
+        ScriptInterfaceActorQX actor;
+        actor.Load(LibraryScriptPath("Mover.cs"));
+        ASSERT_TRUE(actor.IsActive()) << c.name;
+        EXPECT_FALSE(ScriptInterfaceLibrary::Instance().IsBound()) << c.name;
+        c.call(actor);
+        EXPECT_TRUE(ScriptInterfaceLibrary::Instance().IsBound()) << c.name;
+    }
+}
+
+// A running scene without library actors: a script component made later, whose Script is set to a
+// library class, reaches the engine's functions from its first OnCreate and Update.
+TEST_F(LibraryActorTest, ActorAttachedAtRunTimeCallsTheEngineFromItsFirstOnCreate) {
+    scene->component->OnLoaded();
+    ASSERT_FALSE(Tovra::Script::LibraryFieldScanOnly);
+    Tovra::Component::Container* made = scene->Child();
+    Tovra::Script::ScriptComponent* attached = scene->AddScript(made);
+    ScriptTest::ScriptScene::SetScript(attached, "Caller.cs");
+    ASSERT_TRUE(attached->GetScriptActor() != nullptr && attached->GetScriptActor()->IsActive());
+    library.ClearJournal();
+    scene->world->StepScripts();
+    // 1: the engine answers that the owner is a container; -1 would be a function never bound.
+    EXPECT_EQ(library.JournalOf("Caller"),
+              (std::vector<std::string>{"Caller OnCreate 1", "Caller Update 1"}));
 }
 
 TEST_F(LibraryActorTest, UnknownClassKeepsTheStoredFieldValues) {

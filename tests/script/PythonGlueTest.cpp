@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -180,7 +181,12 @@ TEST_F(PythonGlueTest, WrongArgumentsPrintTheFunctionsTextAndRaise) {
 TEST_F(PythonGlueTest, GetProjectPathGivesTheProjectFolderWithSlashes) {
     ScratchProject project;
     ASSERT_TRUE(Glue::RunCode("import EngineFileTool\nproject_path = EngineFileTool.GetProjectPath(1, 2)\n"));
-    EXPECT_EQ(PyText("project_path"), project.Folder());
+    EXPECT_EQ(
+        PyText("project_path"),
+        project.Folder());  // Typed relative on the command line: the full path from the working folder.
+    FileIO::Path& folder = FileIO::DefaultFolders::Instance().GetPath(FileIO::DefaultFolders::Project);
+    folder.SetAbsolute("proj/");
+    EXPECT_EQ(PyText("EngineFileTool.GetProjectPath()"), std::filesystem::current_path().string() + "/proj");
 }
 
 TEST_F(PythonGlueTest, ValueToPyByTypeId) {

@@ -1,6 +1,7 @@
 // The log, message box, mouse cursor, script-component and project-path functions of the compiled
 // script library.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -118,6 +119,30 @@ TEST(ScriptUtilityApiTest, ProjectPathIsEmptyWhileTheProjectFolderIs) {
         ScriptTest::ScratchProject scratch;
         EXPECT_EQ(UtilityText(ENG_CAPI_QXInterface_GetProjectPath()), scratch.Folder());
     }
+}
+
+// A project folder typed relative on the command line is told as its full path from the working folder.
+TEST(ScriptUtilityApiTest, ProjectPathIsTheFullPathOfARelativeProjectFolder) {
+    Tovra::FileIO::Path& project =
+        Tovra::FileIO::DefaultFolders::Instance().GetPath(Tovra::FileIO::DefaultFolders::Project);
+    Tovra::FileIO::Path saved(project);
+    char working[4096];
+    ASSERT_NE(getcwd(working, sizeof(working)), nullptr);
+    const std::string here = working;
+    const struct {
+        const char* typed;
+        std::string expected;
+    } cases[] = {
+        {"proj", here + "/proj"},
+        {"proj/", here + "/proj"},
+        {"./proj/assets/..", here + "/proj"},
+        {"/srv/projects/demo/", "/srv/projects/demo"},
+    };
+    for (const auto& c : cases) {
+        project.SetAbsolute(c.typed);
+        EXPECT_EQ(UtilityText(ENG_CAPI_QXInterface_GetProjectPath()), c.expected) << c.typed;
+    }
+    project.Assign(saved);
 }
 
 TEST(ScriptUtilityApiTest, GetActorAnswersTheLibrarysHandleOfTheActor) {

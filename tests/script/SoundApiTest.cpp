@@ -131,6 +131,39 @@ TEST_F(SoundApiTest, LoadSoundFileTakesTheLowByteOfThePositionalFlag) {
     ASSERT_EQ(ENG_CAPI_Sound_LoadSoundFile(lo, hi, u"$project/c.wav", 257), 1);
     EXPECT_TRUE(File().IsPositional());
     EXPECT_EQ(ENG_CAPI_Sound_Play(lo, hi), 1) << "the loaded file plays";
+    EXPECT_TRUE(File().IsPositional());
+    EXPECT_NE(File().GetPath().Find("c.wav", 0), -1);
+}
+
+// Play after a load plays the loaded file, whatever SoundFilePath holds; a later change of the
+// path is what Play follows next.
+TEST_F(SoundApiTest, PlayAfterLoadSoundFilePlaysTheLoadedFile) {
+    const struct {
+        const char* name;
+        bool setPath;
+    } cases[] = {{"the default path, no file", false}, {"another file", true}};
+    for (const auto& c : cases) {
+        auto* other = new Sound;
+        if (c.setPath) {
+            other->soundProperty.soundFilePath.value = SoundTest::ProjectFolder::PathOf("a.wav");
+        }
+        scene->Child()->AddComponent(other);
+        const uint32_t otherLo = static_cast<uint32_t>(other->GetId());
+        const uint32_t otherHi = static_cast<uint32_t>(other->GetId() >> 32);
+        ASSERT_EQ(ENG_CAPI_Sound_LoadSoundFile(otherLo, otherHi, u"$project/b.wav", 0), 1) << c.name;
+        EXPECT_EQ(ENG_CAPI_Sound_Play(otherLo, otherHi), 1) << c.name;
+        EXPECT_EQ(ENG_CAPI_Sound_IsPlaying(otherLo, otherHi), 1) << c.name;
+        ASSERT_NE(other->GetSoundFile(), nullptr) << c.name;
+        EXPECT_EQ(Tovra::FileIO::Path(other->GetSoundFile()->GetPath().GetText()).GetFileName(),
+                  Tovra::BasicType::String("b.wav"))
+            << c.name;
+    }
+    // A failed load after a good one leaves nothing loaded: Play goes back to the path.
+    ASSERT_EQ(ENG_CAPI_Sound_LoadSoundFile(lo, hi, u"$project/b.wav", 0), 1);
+    EXPECT_EQ(ENG_CAPI_Sound_LoadSoundFile(lo, hi, u"$project/missing.wav", 0), 0);
+    ASSERT_EQ(ENG_CAPI_Sound_Play(lo, hi), 1);
+    EXPECT_EQ(Tovra::FileIO::Path(File().GetPath().GetText()).GetFileName(),
+              Tovra::BasicType::String("a.wav"));
 }
 
 TEST_F(SoundApiTest, AccessorsReachTheSoundAndTheListener) {

@@ -96,7 +96,7 @@ TEST_F(WorldApiClockTest, StopHoldsTheTimeAndStartResumesAtTheRememberedSpeed) {
 
     ENG_CAPI_World_TimerStart(lo, hi);
     EXPECT_EQ(clock.GetSpeed(), 3.0);
-    EXPECT_EQ(clock.GetPausedSpeed(), 0.0);
+    EXPECT_EQ(clock.GetPausedSpeed(), 3.0);
     counter.Advance(1.0);
     made->world->Update();
     EXPECT_FLOAT_EQ(Time(), 8.0f);
@@ -104,10 +104,35 @@ TEST_F(WorldApiClockTest, StopHoldsTheTimeAndStartResumesAtTheRememberedSpeed) {
     ENG_CAPI_World_TimerStart(lo, hi);  // a running clock is left alone
     EXPECT_EQ(clock.GetSpeed(), 3.0);
 
-    // Stopped by speed 0 after a start forgot the speed: a start cannot resume it.
+    // Stopped by speed 0 after that start: a start resumes at the speed the stop remembered.
     ENG_CAPI_World_TimerSetSpeed(lo, hi, 0.0f);
     ENG_CAPI_World_TimerStart(lo, hi);
-    EXPECT_EQ(clock.GetSpeed(), 0.0);
+    EXPECT_EQ(clock.GetSpeed(), 3.0);
+}
+
+// Stop, start, a speed of 0 or below, start: the clock runs again, one parent second giving a
+// frame time of the speed it ran at before the stop.
+TEST_F(WorldApiClockTest, StartAfterStopStartAndAStoppingSpeedRestartsTheClock) {
+    const struct {
+        float before;
+        float stopping;
+    } cases[] = {{1.0f, 0.0f}, {1.0f, -2.0f}, {2.0f, 0.0f}, {2.0f, -2.0f}};
+    for (const auto& c : cases) {
+        made.reset(new WorldTest::WorldScene);
+        const uint32_t lo = Low(made->world);
+        const uint32_t hi = High(made->world);
+        ENG_CAPI_World_TimerSetSpeed(lo, hi, c.before);
+        ENG_CAPI_World_TimerStop(lo, hi);
+        ENG_CAPI_World_TimerStart(lo, hi);
+        ENG_CAPI_World_TimerSetSpeed(lo, hi, c.stopping);
+        counter.Advance(1.0);
+        made->world->Update();
+        EXPECT_EQ(ENG_CAPI_World_GetFrameElapseTime(lo, hi), 0.0f) << c.before << " " << c.stopping;
+        ENG_CAPI_World_TimerStart(lo, hi);
+        counter.Advance(1.0);
+        made->world->Update();
+        EXPECT_FLOAT_EQ(ENG_CAPI_World_GetFrameElapseTime(lo, hi), c.before) << c.before << " " << c.stopping;
+    }
 }
 
 TEST_F(WorldApiClockTest, ANegativeSpeedStopsAndAFreshWorldStartsAgainAtOne) {

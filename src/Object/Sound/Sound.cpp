@@ -96,7 +96,9 @@ bool Sound::OnAttached() {
 }
 
 bool Sound::LoadSoundFile(const FileIO::Path& path, bool positional) {
-    if (!resource.Load(path, positional))
+    // Play plays what was loaded last, so that a file a script loads is not replaced by the path's.
+    loaded = resource.Load(path, positional) ? 1 : 0;
+    if (!loaded)
         return false;
     const int cacheSize = soundProperty.soundCacheSize.value;
     if (cacheSize > 0) {
@@ -110,7 +112,7 @@ bool Sound::LoadSoundFile(const FileIO::Path& path, bool positional) {
 
 bool Sound::Play() {
     if (!loaded)
-        loaded = LoadSoundFile(soundProperty.soundFilePath.value, soundProperty.effect.value) ? 1 : 0;
+        LoadSoundFile(soundProperty.soundFilePath.value, soundProperty.effect.value);
     SoundFile* sound = GetSoundFile();
     if (!sound)
         return false;
