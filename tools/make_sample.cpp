@@ -323,8 +323,8 @@ ContainerComponent* FindComponent(Container* holder, const char* className) {
 }
 
 // The labels' text size, in the GUI's 1,080 units of window height: the creators' 16 leaves
-// capitals about 8 pixels high in the program's first window; at 36 they are about 16.
-constexpr int kLabelFontSize = 36;
+// capitals about 7 pixels high in the program's first window (675 pixels high); at 42 about 16.
+constexpr int kLabelFontSize = 42;
 
 // The label's text at the sample's font size, in a label at least width units wide.
 void SetLabelText(Container* holder, const char16_t* text, int width) {
