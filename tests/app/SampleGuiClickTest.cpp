@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,11 @@ struct SampleWindowCase {
     int clientWidth;  // 0: as the program opens it
     int clientHeight;
 };
+
+// Named in test listings by its name alone: the default print shows the name's address.
+void PrintTo(const SampleWindowCase& window, std::ostream* out) {
+    *out << window.name;
+}
 
 const SampleWindowCase kSampleWindowCases[] = {
     {"FirstWindow", 0, 0},
