@@ -16,9 +16,11 @@
 #include "Component/TypeColor.h"
 #include "SampleFrameChecks.h"
 #include "SampleGuiRun.h"
+#include "Scene/Camera.h"
 #include "Scene/ScriptStepMember.h"
 #include "Scene/World.h"
 #include "Sources/GuiBaseObject.h"
+#include "Sources/GuiGlobals.h"
 #include "app/FrameCapture.h"
 #include "foundation/EngineNames.h"
 
@@ -195,6 +197,11 @@ TEST_P(SampleGuiClickAtSize, AClickInTheSkyLeavesTheCubeAndAClickOnTheDrawnButto
     }
     const AppTest::PixelBox face = AppTest::FindSampleButtonFace(before);
     ASSERT_GT(face.pixels, 1000) << "the button is drawn";
+    // The GUI's screen is the frame the window shows, although the scene's own camera draws it.
+    const Scene::Camera* mainView = Gui::EGuiGlobals::GetMainView();
+    ASSERT_NE(mainView, nullptr);
+    EXPECT_EQ(mainView->viewportWidth, before.width);
+    EXPECT_EQ(mainView->viewportHeight, before.height);
 
     // A click in the sky, away from every widget.
     const int skyX = 7, skyY = 14;
