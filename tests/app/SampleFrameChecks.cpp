@@ -51,6 +51,18 @@ bool IsLightTile(const uint8_t* p) {
     return IsGround(p) && p[0] * 100 > 95 * p[1];
 }
 
+// The button image's fill, or the lighter one of its hover image, (90, 110, 140) and
+// (120, 145, 180): slate blue, blue above green above red.
+bool IsButtonSlate(const uint8_t* p) {
+    return p[0] > 60 && p[0] < 150 && p[1] >= p[0] + 10 && p[1] <= p[0] + 35 && p[2] >= p[1] + 15 &&
+           p[2] <= p[1] + 45;
+}
+
+// The caption's white text, anti-aliased into the slate.
+bool IsCaptionLight(const uint8_t* p) {
+    return p[0] > 150 && p[1] > 150 && p[2] > 150;
+}
+
 float Percentile(std::vector<float>& values, float at) {
     if (values.empty()) {
         return 0.0f;
@@ -145,6 +157,65 @@ std::string CheckSampleFrame(const CapturedFrame& frame) {
         problem("no sun shadow on the ground: " + std::to_string(shadowed) + " darkened ground pixels");
     }
     return problems;
+}
+
+PixelBox FindSampleButtonFace(const CapturedFrame& frame) {
+    const int w = frame.width, h = frame.height;
+    std::vector<uint8_t> seen(size_t(w) * size_t(h), 0);
+    std::vector<int> stack;
+    PixelBox best;
+    for (int start = 0; start < w * h; ++start) {
+        if (seen[start] || !IsButtonSlate(frame.Pixel(start % w, start / w))) {
+            continue;
+        }
+        PixelBox patch{start % w, start / w, start % w, start / w, 0};
+        seen[start] = 1;
+        stack.assign(1, start);
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int x = at % w, y = at / w;
+            ++patch.pixels;
+            patch.left = std::min(patch.left, x);
+            patch.right = std::max(patch.right, x);
+            patch.top = std::min(patch.top, y);
+            patch.bottom = std::max(patch.bottom, y);
+            const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto& n : next) {
+                const int i = n[1] * w + n[0];
+                if (n[0] >= 0 && n[0] < w && n[1] >= 0 && n[1] < h && !seen[i] &&
+                    IsButtonSlate(frame.Pixel(n[0], n[1]))) {
+                    seen[i] = 1;
+                    stack.push_back(i);
+                }
+            }
+        }
+        if (patch.pixels > best.pixels) {
+            best = patch;
+        }
+    }
+    return best;
+}
+
+int FirstGlyphHeight(const CapturedFrame& frame, const PixelBox& face) {
+    // Inside the face only: its bevel is light too.
+    int top = face.bottom, bottom = face.top;
+    bool inGlyph = false;
+    for (int x = face.left + 2; x <= face.right - 2; ++x) {
+        bool lit = false;
+        for (int y = face.top + 2; y <= face.bottom - 2; ++y) {
+            if (IsCaptionLight(frame.Pixel(x, y))) {
+                lit = true;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        if (inGlyph && !lit) {
+            break;
+        }
+        inGlyph = inGlyph || lit;
+    }
+    return inGlyph ? bottom - top + 1 : 0;
 }
 
 bool ReadFramePng(const std::string& path, CapturedFrame* frame) {

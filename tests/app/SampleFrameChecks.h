@@ -19,6 +19,26 @@ bool IsSampleCubeRed(const uint8_t* pixel);
 bool IsSampleSphereBlue(const uint8_t* pixel);
 bool IsSampleFlagGreen(const uint8_t* pixel);
 
+// A rectangle of a frame's pixels, edges included; empty when right < left.
+struct PixelBox {
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+    int pixels = 0;  // how many of its pixels matched
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
+    int CentreX() const { return (left + right) / 2; }
+    int CentreY() const { return (top + bottom) / 2; }
+};
+
+// The face of the sample's GUI button: the largest connected patch of its image's slate fill
+// (90, 110, 140), or of the hover image's lighter one; empty when the frame shows none.
+PixelBox FindSampleButtonFace(const Tovra::Tool::CapturedFrame& frame);
+// The height in pixels of the first glyph of the light text drawn on that face (the caption's
+// capital), 0 when the face shows no text.
+int FirstGlyphHeight(const Tovra::Tool::CapturedFrame& frame, const PixelBox& face);
+
 // Reads a PNG file written by the program's frame capture.
 bool ReadFramePng(const std::string& path, Tovra::Tool::CapturedFrame* frame);
 

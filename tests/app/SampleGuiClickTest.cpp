@@ -1,37 +1,31 @@
-// The sample's GUI answers clicks: a left click on its button reaches the sample's Python script
-// as "Button_OnClick" inside a World update, and the cube the script recolours shows yellow in the
-// next rendered frame.
+// The sample's GUI answers clicks where it is drawn: a left click sent through the window's events
+// at the middle of the button's pixels in the frame reaches the sample's Python script as
+// "Button_OnClick" inside a World update, and the cube the script recolours shows yellow in the
+// next rendered frame; a click in the sky does nothing. The same after the window is resized.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "AppTestSupport.h"
 #include "Component/Container.h"
 #include "Component/Property.h"
 #include "Component/PropertyGroup.h"
 #include "Component/TypeColor.h"
 #include "SampleFrameChecks.h"
+#include "SampleGuiRun.h"
 #include "Scene/Camera.h"
 #include "Scene/ScriptStepMember.h"
 #include "Scene/World.h"
 #include "Sources/GuiBaseObject.h"
 #include "Sources/GuiGlobals.h"
-#include "Sources/GuiWidget.h"
 #include "app/FrameCapture.h"
-#include "app/ToolCenter.h"
-#include "app/ToolRenderWindow.h"
-#include "app/ToolWorldRenderer.h"
 #include "foundation/EngineNames.h"
-#include "foundation/Matrix.h"
-#include "foundation/WideString.h"
-#include "platform/win/InputInjection.h"
 
 using namespace Tovra;
 using Component::Container;
-using Tool::ToolCenter;
 
 namespace {
 
@@ -85,64 +79,52 @@ bool IsCubeYellow(const uint8_t* p) {
     return p[0] > 8 && p[0] > 2 * p[2] && p[1] * 10 > p[0] * 6 && p[1] * 10 < p[0] * 12;
 }
 
+// Counts over two frames of the same size: the cube's red before, its red after, and the pixels
+// red before and yellow after.
+struct CubeRecolouring {
+    int redBefore = 0;
+    int redAfter = 0;
+    int nowYellow = 0;
+};
+
+CubeRecolouring CompareCube(const Tool::CapturedFrame& before, const Tool::CapturedFrame& after) {
+    CubeRecolouring c;
+    for (int py = 0; py < before.height; ++py) {
+        for (int px = 0; px < before.width; ++px) {
+            const bool wasRed = AppTest::IsSampleCubeRed(before.Pixel(px, py));
+            c.redBefore += wasRed;
+            c.redAfter += AppTest::IsSampleCubeRed(after.Pixel(px, py));
+            c.nowYellow += wasRed && IsCubeYellow(after.Pixel(px, py));
+        }
+    }
+    return c;
+}
+
 }  // namespace
 
 TEST(SampleGuiClickTest, ALeftClickOnTheButtonRecoloursTheCubeThroughTheScript) {
-    AppTest::ProgramRun run;
-    const BasicType::WideString project(VL_SOURCE_DIR "/samples/Demo");
-    ASSERT_TRUE(run.Start({project.GetText(), u"Scenes/demo.fsf"}));
-    auto* view = static_cast<Tool::ToolRenderWindow*>(ToolCenter::Instance().GetToolWindow(0));
-    ASSERT_NE(view, nullptr);
-    Container* world = view->GetWorld();
-    ASSERT_NE(world, nullptr);
+    AppTest::SampleGuiRun sample;
+    ASSERT_TRUE(sample.Start());
+    Container* world = sample.world;
     auto* sceneWorld = dynamic_cast<Scene::World*>(world->FindComponent(EngineNames::World, 0));
     ASSERT_NE(sceneWorld, nullptr);
-    view->SetFocus();
-    AppTest::PumpMessages();
-    for (int i = 0; i < 3; ++i) {
-        run.Tick();
-    }
     ASSERT_EQ(SampleCubeColour(world), "red");
     Tool::CapturedFrame before;
-    ASSERT_TRUE(Tool::CaptureWindow(view, &before));
+    ASSERT_TRUE(sample.Capture(&before));
 
-    // The button's middle on the screen, through the GUI's camera.
-    Container* uiRoot = world->FindDescendantByName("UI Root", true);
-    ASSERT_NE(uiRoot, nullptr);
-    Container* button = uiRoot->FindDescendantByName("Button", true);
-    Container* guiCamera = uiRoot->FindDescendantByName("Camera", true);
-    ASSERT_TRUE(button && guiCamera);
-    auto* image = dynamic_cast<Gui::EGuiWidget*>(button->FindComponent(EngineNames::EGuiTexture, 0));
-    auto* camera = dynamic_cast<Scene::Camera*>(guiCamera->FindComponent(EngineNames::Camera, 0));
-    ASSERT_TRUE(image && camera);
-    const std::vector<Math3D::Vector3> corners = image->GetWorldCorners();
-    ASSERT_EQ(corners.size(), 4u);
-    const Math3D::Vector3 middle((corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f,
-                                 (corners[0].z + corners[2].z) * 0.5f);
-    Math3D::Vector3 ndc;
-    Math3D::TransformCoord(ndc, middle, camera->mainTransform.viewProjection);
-    Scene::Camera* mainView = Gui::EGuiGlobals::GetMainView();
-    ASSERT_NE(mainView, nullptr);
-    const int x = static_cast<int>((ndc.x + 1.0f) * 0.5f * static_cast<float>(mainView->viewportWidth));
-    const int y = static_cast<int>((1.0f - ndc.y) * 0.5f * static_cast<float>(mainView->viewportHeight));
-    ASSERT_GT(x, 0);
-    ASSERT_GT(y, 0);
-    ASSERT_LT(x, mainView->viewportWidth / 3) << "the button sits in the top left corner";
-    ASSERT_LT(y, mainView->viewportHeight / 3);
+    // The button's middle where the frame shows it.
+    const AppTest::PixelBox face = AppTest::FindSampleButtonFace(before);
+    ASSERT_GT(face.pixels, 2000) << "the button is drawn";
+    const int x = face.CentreX(), y = face.CentreY();
+    ASSERT_LT(x, before.width / 3) << "the button sits in the top left corner";
+    ASSERT_LT(y, before.height / 3);
 
     std::vector<std::string> log;
     Container* holder = world->CreateChild(BasicType::InternString("Container"));
     holder->CreateComponent(EngineNames::TransformGroup);
     ASSERT_TRUE(holder->AddComponent(new CubeColourInUpdate(world, &log)));
     CubeColourInScriptStep script(sceneWorld, world, &log);
-    const Win::WindowHandle h = view->Win::Window::GetHandle();
-    ASSERT_TRUE(Win::InjectMouseButton(h, Win::MouseButton::Left, true, x, y, 1));
-    AppTest::PumpMessages();
-    run.Tick();
-    ASSERT_TRUE(Win::InjectMouseButton(h, Win::MouseButton::Left, false, x, y, 1));
-    AppTest::PumpMessages();
-    run.Tick();
-    run.Tick();
+    ASSERT_TRUE(sample.Click(x, y));
     EXPECT_EQ(SampleCubeColour(world), "yellow") << "Spin.py answered Button_OnClick";
     // The script changed the colour during a World update: the script step before saw red, the
     // script step of the same frame sees yellow already.
@@ -162,19 +144,87 @@ TEST(SampleGuiClickTest, ALeftClickOnTheButtonRecoloursTheCubeThroughTheScript) 
 
     // The frame drawn after that update shows the cube yellow where it was red.
     Tool::CapturedFrame after;
-    ASSERT_TRUE(Tool::CaptureWindow(view, &after));
+    ASSERT_TRUE(sample.Capture(&after));
     ASSERT_EQ(after.width, before.width);
     ASSERT_EQ(after.height, before.height);
-    int redBefore = 0, redAfter = 0, nowYellow = 0;
-    for (int py = 0; py < before.height; ++py) {
-        for (int px = 0; px < before.width; ++px) {
-            const bool wasRed = AppTest::IsSampleCubeRed(before.Pixel(px, py));
-            redBefore += wasRed;
-            redAfter += AppTest::IsSampleCubeRed(after.Pixel(px, py));
-            nowYellow += wasRed && IsCubeYellow(after.Pixel(px, py));
-        }
-    }
-    ASSERT_GT(redBefore, before.width * before.height / 500);
-    EXPECT_LT(redAfter, redBefore / 10);
-    EXPECT_GT(nowYellow, redBefore / 2);
+    const CubeRecolouring cube = CompareCube(before, after);
+    ASSERT_GT(cube.redBefore, before.width * before.height / 500);
+    EXPECT_LT(cube.redAfter, cube.redBefore / 10);
+    EXPECT_GT(cube.nowYellow, cube.redBefore / 2);
 }
+
+namespace {
+
+// The window the sample runs in: the program's first window, or the client size the user gives
+// the main window (which keeps its ratio: 800 wide comes out 800 x 417).
+struct SampleWindowCase {
+    const char* name;
+    int clientWidth;  // 0: as the program opens it
+    int clientHeight;
+};
+
+// Named in test listings by its name alone: the default print shows the name's address.
+void PrintTo(const SampleWindowCase& window, std::ostream* out) {
+    *out << window.name;
+}
+
+const SampleWindowCase kSampleWindowCases[] = {
+    {"FirstWindow", 0, 0},
+    {"Resized800x600", 800, 600},
+};
+
+// The pale blue of the sky at the top of the frame.
+bool IsSky(const uint8_t* p) {
+    return p[2] > 180 && p[2] > p[0] + 30 && p[1] > p[0];
+}
+
+class SampleGuiClickAtSize : public ::testing::TestWithParam<SampleWindowCase> {};
+
+}  // namespace
+
+TEST_P(SampleGuiClickAtSize, AClickInTheSkyLeavesTheCubeAndAClickOnTheDrawnButtonRecoloursIt) {
+    const SampleWindowCase& window = GetParam();
+    AppTest::SampleGuiRun sample;
+    ASSERT_TRUE(sample.Start());
+    if (window.clientWidth > 0) {
+        ASSERT_TRUE(sample.ResizeMainWindow(window.clientWidth, window.clientHeight));
+    }
+    Tool::CapturedFrame before;
+    ASSERT_TRUE(sample.Capture(&before));
+    if (window.clientWidth > 0) {
+        // The render window fills the main window's width but for its border.
+        ASSERT_NEAR(before.width, window.clientWidth, 4);
+    }
+    const AppTest::PixelBox face = AppTest::FindSampleButtonFace(before);
+    ASSERT_GT(face.pixels, 1000) << "the button is drawn";
+    // The GUI's screen is the frame the window shows, although the scene's own camera draws it.
+    const Scene::Camera* mainView = Gui::EGuiGlobals::GetMainView();
+    ASSERT_NE(mainView, nullptr);
+    EXPECT_EQ(mainView->viewportWidth, before.width);
+    EXPECT_EQ(mainView->viewportHeight, before.height);
+
+    // A click in the sky, away from every widget.
+    const int skyX = 7, skyY = 14;
+    ASSERT_TRUE(IsSky(before.Pixel(skyX, skyY)));
+    ASSERT_FALSE(skyX >= face.left && skyX <= face.right && skyY >= face.top && skyY <= face.bottom);
+    ASSERT_TRUE(sample.Click(skyX, skyY));
+    EXPECT_EQ(SampleCubeColour(sample.world), "red") << "no Button_OnClick from the sky";
+    Tool::CapturedFrame afterSky;
+    ASSERT_TRUE(sample.Capture(&afterSky));
+    const CubeRecolouring sky = CompareCube(before, afterSky);
+    ASSERT_GT(sky.redBefore, before.width * before.height / 500);
+    EXPECT_GT(sky.redAfter, sky.redBefore / 2) << "the cube stays red";
+
+    ASSERT_TRUE(sample.Click(face.CentreX(), face.CentreY()));
+    EXPECT_EQ(SampleCubeColour(sample.world), "yellow") << "Spin.py answered Button_OnClick";
+    Tool::CapturedFrame afterButton;
+    ASSERT_TRUE(sample.Capture(&afterButton));
+    const CubeRecolouring button = CompareCube(before, afterButton);
+    EXPECT_LT(button.redAfter, button.redBefore / 10);
+    EXPECT_GT(button.nowYellow, button.redBefore / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SampleGuiClickAtSize, ::testing::ValuesIn(kSampleWindowCases),
+                         [](const ::testing::TestParamInfo<SampleWindowCase>& info) {
+                             return std::string(info.param.name);
+                         });

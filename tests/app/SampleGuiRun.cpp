@@ -1,0 +1,64 @@
+#include "SampleGuiRun.h"
+
+#include "app/MainFrame.h"
+#include "app/ToolCenter.h"
+#include "app/ToolRenderWindow.h"
+#include "foundation/WideString.h"
+#include "platform/win/InputInjection.h"
+
+using namespace Tovra;
+
+namespace AppTest {
+
+bool SampleGuiRun::Start() {
+    const BasicType::WideString project(VL_SOURCE_DIR "/samples/Demo");
+    if (!run.Start({project.GetText(), u"Scenes/demo.fsf"})) {
+        return false;
+    }
+    view = static_cast<Tool::ToolRenderWindow*>(Tool::ToolCenter::Instance().GetToolWindow(0));
+    world = view ? view->GetWorld() : nullptr;
+    if (!world) {
+        return false;
+    }
+    view->SetFocus();
+    PumpMessages();
+    Ticks(3);
+    return true;
+}
+
+void SampleGuiRun::Ticks(int count) {
+    for (int i = 0; i < count; ++i) {
+        run.Tick();
+    }
+}
+
+bool SampleGuiRun::Click(int x, int y) {
+    const Win::WindowHandle h = view->Win::Window::GetHandle();
+    if (!Win::InjectMouseButton(h, Win::MouseButton::Left, true, x, y, 1)) {
+        return false;
+    }
+    PumpMessages();
+    run.Tick();
+    if (!Win::InjectMouseButton(h, Win::MouseButton::Left, false, x, y, 1)) {
+        return false;
+    }
+    PumpMessages();
+    Ticks(2);
+    return true;
+}
+
+bool SampleGuiRun::ResizeMainWindow(int clientWidth, int clientHeight) {
+    Tool::CMainFrame* frame = run.App().GetMainFrame();
+    if (!frame || !Win::InjectResize(frame->GetHandle(), clientWidth, clientHeight)) {
+        return false;
+    }
+    PumpMessages();
+    Ticks(2);
+    return true;
+}
+
+bool SampleGuiRun::Capture(Tool::CapturedFrame* frame) {
+    return Tool::CaptureWindow(view, frame);
+}
+
+}  // namespace AppTest

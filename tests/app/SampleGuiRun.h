@@ -1,0 +1,35 @@
+#pragma once
+// The sample project running in the whole program with its first frames drawn, driven as a user
+// drives it: clicks and resizes go through the display's events.
+#include "AppTestSupport.h"
+#include "app/FrameCapture.h"
+
+namespace Tovra {
+namespace Component {
+class Container;
+}
+namespace Tool {
+class ToolRenderWindow;
+}
+}  // namespace Tovra
+
+namespace AppTest {
+
+class SampleGuiRun {
+public:
+    // Starts the program on the sample's scene and draws three frames.
+    bool Start();
+    void Ticks(int count);
+    // A left click at (x, y) of the render window, pressed in one frame and released in the next,
+    // then one more frame.
+    bool Click(int x, int y);
+    // The user gives the main window this client size (it keeps its ratio); two frames follow.
+    bool ResizeMainWindow(int clientWidth, int clientHeight);
+    bool Capture(Tovra::Tool::CapturedFrame* frame);
+
+    ProgramRun run;
+    Tovra::Tool::ToolRenderWindow* view = nullptr;
+    Tovra::Component::Container* world = nullptr;
+};
+
+}  // namespace AppTest
