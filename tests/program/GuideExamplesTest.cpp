@@ -10,11 +10,9 @@
 
 #include "Component/Container.h"
 #include "Component/ContainerComponent.h"
-#include "Component/Property.h"
-#include "Component/PropertyGroup.h"
+#include "ProgramScene.h"
 #include "support/ProgramProcess.h"
 #include "Resource/TexImage/TextureImagePNG.h"
-#include "app/RegisterEngine.h"
 #include "foundation/InternString.h"
 #include "foundation/Path.h"
 #include "support/TestFolders.h"
@@ -25,59 +23,26 @@ namespace GuideExamples {
 
 const std::string kExamples = VL_SOURCE_DIR "/docs/examples";
 
-bool SetNamedValue(Component::ContainerComponent* component, const char* name, const char* text) {
-    for (int g = 0; component && g < component->GetPropertyGroupCount(); ++g) {
-        Component::PropertyGroup* group = component->GetPropertyGroup(g);
-        Component::Property* property = group ? group->FindProperty(name) : nullptr;
-        if (property && property->value) {
-            property->value->FromString(text);
-            group->Apply();
-            return true;
-        }
-    }
-    return false;
-}
-
-Component::Container* AddGuideObject(Component::Container* root, const char* name, const char* position) {
-    Component::Container* object = root->CreateChild(BasicType::InternString("Container"));
-    object->Rename(name);
-    SetNamedValue(object->CreateComponent(BasicType::InternString("TransformGroup")), "Position", position);
-    return object;
-}
-
-// A scene as the guide describes it: a World, a camera, a sun and one red ball
-// "Ball"; each script (when given) runs on the camera's or the ball's object.
+// A scene as the guide describes it: a World, a camera, a sun and one red ball "Ball"; each
+// script (when given) runs on the camera's or the ball's object.
 bool WriteGuideScene(const std::string& path, const char* cameraScript, const char* ballScript) {
-    Tool::RegisterEngine();
-    std::unique_ptr<Component::Container> root(new Component::Container());
-    root->SetRootContainer(root.get());
-    root->Rename("Guide");
-    root->CreateComponent(BasicType::InternString("TransformGroup"));
-    if (!root->CreateComponent(BasicType::InternString("World"))) {
-        return false;
-    }
-    Component::Container* camera = AddGuideObject(root.get(), "Camera", "0,0,-4");
-    camera->CreateComponent(BasicType::InternString("Camera"));
-    Component::Container* sun = AddGuideObject(root.get(), "Sun", "0,5,0");
-    Component::ContainerComponent* light = sun->CreateComponent(BasicType::InternString("Light"));
-    SetNamedValue(light, "LightType", "Directional");
-    SetNamedValue(light, "LightRange", "Global");
-    Component::Container* ball = AddGuideObject(root.get(), "Ball", "0,0,0");
-    SetNamedValue(ball->CreateComponent(BasicType::InternString("Sphere")), "DiffuseColor", "0.9,0.1,0.1,1");
-    const struct {
-        Component::Container* object;
-        const char* script;
-    } scripts[] = {{camera, cameraScript}, {ball, ballScript}};
-    for (const auto& s : scripts) {
-        if (s.script && !SetNamedValue(s.object->CreateComponent(BasicType::InternString("ScriptComponent")),
-                                       "Script", s.script)) {
-            return false;
+    return ProgramScene::Write(path, [&](Component::Container* root, Component::Container* camera) {
+        Component::Container* ball = ProgramScene::AddObject(root, "Ball", "0,0,0");
+        ProgramScene::SetNamedValue(ball->CreateComponent(BasicType::InternString("Sphere")), "DiffuseColor",
+                                    "0.9,0.1,0.1,1");
+        const struct {
+            Component::Container* object;
+            const char* script;
+        } scripts[] = {{camera, cameraScript}, {ball, ballScript}};
+        for (const auto& s : scripts) {
+            if (s.script && !ProgramScene::SetNamedValue(
+                                s.object->CreateComponent(BasicType::InternString("ScriptComponent")), "Script",
+                                s.script)) {
+                return false;
+            }
         }
-    }
-    FileIO::Path file;
-    file.SetAbsolute(path.c_str());
-    file.GetFolder().CreateFolders();
-    return root->SaveToPath(file);
+        return true;
+    });
 }
 
 class GuideExamplesTest : public ::testing::Test {

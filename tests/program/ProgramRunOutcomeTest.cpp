@@ -78,19 +78,24 @@ TEST_F(ProgramRunOutcomeTest, FilesThatAreNoSceneGetOneLineAndNoPartialLoad) {
                                project + "/Scenes/picture.png");
     std::ofstream(project + "/Scenes/empty.fsf").close();
     const struct {
-        const char* scene;
+        std::string scene;
         const char* reason;
     } cases[] = {
         {"Scenes/picture.png", "picture.png is not a scene file"},
         {"Scenes/folder.fsf", "folder.fsf is a folder, not a scene file"},
         {"Scenes/empty.fsf", "empty.fsf is empty, not a scene file"},
         {"Scenes/absent.fsf", "absent.fsf is missing"},
+        // An absolute name stands for itself, not for a place inside the project.
+        {project + "/Scenes/absent.fsf", "absent.fsf is missing"},
+        {project + "/Scenes/empty.fsf", "empty.fsf is empty, not a scene file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
         const Outcome outcome = Run(project, c.scene, kOneFrame);
         EXPECT_EQ(1, outcome.CountLines(c.reason)) << outcome.log;
-        EXPECT_EQ(1, outcome.CountLines(std::string("The scene ") + c.scene + " could not be loaded"));
+        const std::string file = c.scene[0] == '/' ? c.scene : project + "/" + c.scene;
+        EXPECT_EQ(1, outcome.CountLines("The scene " + c.scene + " could not be loaded: " + file + " "))
+            << outcome.log;
         EXPECT_EQ(0, outcome.CountLines("partial")) << outcome.log;
     }
 }

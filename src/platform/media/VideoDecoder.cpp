@@ -160,6 +160,40 @@ struct VideoDecoder::Impl {
             callback(tight.data(), tight.size(), width, height);
     }
 
+    // The frame decoded ahead of its time waits in `tight` until it is due.
+    bool DeliverDue(double elapsed) {
+        // Frame times are multiples of the stream's time base, the caller's of its step: a frame
+        // due at exactly the caller's time is not held back by a rounding difference.
+        constexpr double kSameTime = 1e-6;
+        bool delivered = false;
+        while (!ended) {
+            if (!pending) {
+                double seconds = 0.0;
+                if (!DecodeFrame(seconds)) {
+                    ended = true;
+                    break;
+                }
+                if (!haveFirst) {
+                    firstSeconds = seconds;
+                    haveFirst = true;
+                }
+                pendingSeconds = seconds - firstSeconds;
+                pending = true;
+            }
+            if (pendingSeconds > elapsed + kSameTime)
+                break;
+            Deliver();
+            pending = false;
+            delivered = true;
+        }
+        return delivered;
+    }
+
+    void ResetSteps() {
+        pending = haveFirst = ended = false;
+        pendingSeconds = firstSeconds = 0.0;
+    }
+
     void Run() {
         const auto start = std::chrono::steady_clock::now();
         bool first = true;
@@ -192,6 +226,12 @@ struct VideoDecoder::Impl {
     int width = 0;
     int height = 0;
     bool flushed = false;
+    // Stepped playback (DeliverDue).
+    bool pending = false;
+    bool haveFirst = false;
+    bool ended = false;
+    double pendingSeconds = 0.0;
+    double firstSeconds = 0.0;
     std::vector<uint8_t> tight;
     FrameCallback callback;
     AVCodecContext* audioCodec = nullptr;
@@ -281,6 +321,7 @@ bool VideoDecoder::Open(const char* path) {
         return false;
     }
     d.flushed = false;
+    d.ResetSteps();
     d.OpenAudio();
     return true;
 }
@@ -321,6 +362,19 @@ bool VideoDecoder::Start() {
     impl->stopping = false;
     impl->worker = std::thread([this] { impl->Run(); });
     return true;
+}
+
+bool VideoDecoder::StartStepped() {
+    if (!impl->codec || impl->worker.joinable())
+        return false;
+    impl->ResetSteps();
+    return true;
+}
+
+bool VideoDecoder::DeliverDue(double seconds) {
+    if (impl->worker.joinable() || !impl->codec)
+        return false;
+    return impl->DeliverDue(seconds);
 }
 
 bool VideoDecoder::DecodeNextFrame() {
