@@ -10,7 +10,7 @@
 
 #include "Component/Container.h"
 #include "Component/ContainerComponent.h"
-#include "ProgramScene.h"
+#include "support/ProgramScene.h"
 #include "support/ProgramProcess.h"
 #include "Resource/TexImage/TextureImagePNG.h"
 #include "foundation/InternString.h"
@@ -128,11 +128,13 @@ TEST_F(GuideExamplesTest, TheHeadsetScriptReadsTheSimulatedHeadsetAsSet) {
     const HeadsetRun runs[] = {
         {{"VISTALEAF_HMD_HEAD=0.5,0,-1", "VISTALEAF_HMD_PRESS=A,RightTrigger"},
          0,
-         {"Headset: head 0.5,0.0,1.0 buttons 1 right trigger 1.0"}},
+         {"Headset: head 0.5,0.0,1.0 buttons 1 right trigger 1.0 grip 0.0"}},
+        // The grip alone: the reading of kind 0, which the example asks for after the filter flag.
+        {{"VISTALEAF_HMD_PRESS=RightGrip"}, 0, {"Headset: head 0.0,0.0,0.0 buttons 0 right trigger 0.0 grip 1.0"}},
         {{"VISTALEAF_HMD_PRESS=A,Jump"},
          0,
          {"The simulated headset ignores VISTALEAF_HMD_PRESS=A,Jump: expected names from",
-          "Headset: head 0.0,0.0,0.0 buttons 0 right trigger 0.0"}},
+          "Headset: head 0.0,0.0,0.0 buttons 0 right trigger 0.0 grip 0.0"}},
         {{"VISTALEAF_HMD=missing"}, 255, {"Oculus Rift not detected."}},
     };
     for (const HeadsetRun& r : runs) {

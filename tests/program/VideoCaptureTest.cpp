@@ -10,7 +10,7 @@
 
 #include "Component/Container.h"
 #include "Component/ContainerComponent.h"
-#include "ProgramScene.h"
+#include "support/ProgramScene.h"
 #include "Resource/TexImage/TextureImagePNG.h"
 #include "foundation/InternString.h"
 #include "foundation/Path.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Scenes for the program runs of tests/program/, made as a user's scene is: a World, a camera
+// Scenes for runs of the program, made as a user's scene is: a World, a camera
 // at 0,0,-4 looking at the origin and a sun, plus what the test adds.
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ProgramScene.h"
+#include "support/ProgramScene.h"
 
 #include <memory>
 
