@@ -1,8 +1,8 @@
 # A set-up script: it builds objects when the scene starts, so it is the source of what they are.
 # The sample project (vistaleaf-make-sample) runs Scripts/Spin.py on its cube; copy this file over
 # that one (keep the name: a script's class is named like its file) and the sample's scene holds,
-# besides its own objects, a small stage in front of the camera: a green ball, a purple box, a lamp
-# and an object that runs Scripts/Hop.py (docs/examples/Hop.py) through a ScriptComponent.
+# besides its own objects, a small stage in front of the camera: a green ball, a turning violet box,
+# a lamp and an object that runs Scripts/Hop.py (docs/examples/Hop.py) through a ScriptComponent.
 class Spin:
     def FieldCheck(self):
         return {}
@@ -18,7 +18,14 @@ class Spin:
         cube = EngineContainer.AddNewComponent(box, 'Cube')
         for side in ('Width', 'Height', 'Depth'):
             ComponentBase(cube).SetProperty('Cube', -1, side, 0, 0.8)
-        ComponentBase(cube).SetProperty('Material', -1, 'DiffuseColor', 0, '0.6,0.2,0.8,1')
+        ComponentBase(cube).SetProperty('Material', -1, 'DiffuseColor', 0, '0.3,0.2,0.9,1')
+        # The box turns with the sample's keyframe animation, started from here: IsStartPlay only
+        # acts when a scene loads, AnimationPlay starts (and stops) it at any time.
+        self.animation = EngineContainer.AddNewComponent(box, 'Animation')
+        turn = ComponentBase(self.animation)
+        turn.SetProperty('Animation', -1, 'ActiveAnimation', 0, '$project/Assets/Animations/spinner.cani')
+        turn.SetProperty('Animation', -1, 'AnimationPlay', 0, True)
+        self.reported = False
         lamp = self.AddObject(stage, 'Lamp', '0,1,-1.5')
         light = EngineContainer.AddNewComponent(lamp, 'Light')
         ComponentBase(light).SetProperty('Light', -1, 'LightType', 0, 'Point')
@@ -40,7 +47,9 @@ class Spin:
         return child
 
     def Update(self):
-        pass
+        if not self.reported:
+            self.reported = True
+            EngineDebugger.Log('Spin: the box turns: %d\n' % Animation(self.animation).IsPlaying())
 
     def OnMessage(self, name, value, a, b):
         pass
