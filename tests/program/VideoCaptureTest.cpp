@@ -70,13 +70,12 @@ protected:
         std::filesystem::create_directories(scratch / "run/docs");
         std::filesystem::create_directories(project + "/Assets");
         std::filesystem::copy_file(VL_TEST_DATA_DIR "/video/colors.mp4", project + "/Assets/colors.mp4");
-        // A white box whose face towards the camera fills the frame's middle with the video.
+        // A box whose face towards the camera shows the video in the frame's middle.
         ASSERT_TRUE(ProgramScene::Write(project + "/Scenes/video.fsf", [](Component::Container* root,
                                                                              Component::Container*) {
             Component::ContainerComponent* box = ProgramScene::AddObject(root, "Screen", "0,0,0")
                                                      ->CreateComponent(BasicType::InternString("Cube"));
-            return ProgramScene::SetNamedValue(box, "DiffuseColor", "1,1,1,1") &&
-                   ProgramScene::SetNamedValue(box, "TextureDiffuse", "$project/Assets/colors.mp4");
+            return ProgramScene::SetNamedValue(box, "TextureDiffuse", "$project/Assets/colors.mp4");
         }));
     }
     // The middle colour of each of eight frames of one run; their bytes into `bytes`.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/RecordBytes.h"
 #include "Object/Fbx/Base/FbxAnimation.h"
@@ -260,11 +261,19 @@ TEST_F(FbxAcquireResourcesTest, TextNamedLikeAModelFileGetsOneLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         std::ofstream(root / ("docs/models/" + std::string(c.file))) << "these are notes, not a model\n";
-        TestSupport::LogRecorder log;
-        c.load(Aliased(("$project/models/" + std::string(c.file)).c_str()));
-        ASSERT_EQ(1u, log.lines.size()) << (log.lines.empty() ? "" : log.lines[0]);
+        std::vector<std::string> lines;
+        {
+            TestSupport::LogRecorder log;
+            c.load(Aliased(("$project/models/" + std::string(c.file)).c_str()));
+            // An animation's creation is traced whether or not its file is good.
+            for (const std::string& line : log.lines) {
+                if (line.rfind("ResourceFbxAnimation::Create ", 0) != 0) {
+                    lines.push_back(line);
+                }
+            }
+        }
+        ASSERT_EQ(1u, lines.size()) << (lines.empty() ? "" : lines[0] + "\n" + lines[1]);
         const std::string ending = std::string("/models/") + c.file + " is not a model file";
-        EXPECT_EQ(ending, log.lines[0].substr(log.lines[0].size() - std::min(ending.size(), log.lines[0].size())))
-            << log.lines[0];
+        EXPECT_EQ(ending, lines[0].substr(lines[0].size() - std::min(ending.size(), lines[0].size()))) << lines[0];
     }
 }
