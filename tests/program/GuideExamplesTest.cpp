@@ -112,6 +112,68 @@ TEST_F(GuideExamplesTest, ThePostEffectScriptTurnsTheCameraPictureGrey) {
     EXPECT_EQ(0, coloured[1]);
 }
 
+// Pixels of a frame that the test counts as one object's colour.
+using PixelTest = bool (*)(int r, int g, int b);
+bool IsStageGreen(int r, int g, int b) {
+    return g > 60 && g > 2 * r && g > 2 * b;
+}
+// The box's violet: blue well above red and green, red above green; the missing-texture checker's
+// magenta has as much red as blue.
+bool IsStageViolet(int r, int g, int b) {
+    return b > 80 && 2 * b > 3 * r && b > 2 * g && r > g;
+}
+
+// Pixels that pass the test in `after` and not at the same place in `before`; -1 when either
+// cannot be read or their sizes differ.
+int NewPixels(const std::string& before, const std::string& after, PixelTest test) {
+    TexImage::TextureImagePNG a, b;
+    if (!a.Load(FileIO::Path(before.c_str())) || !b.Load(FileIO::Path(after.c_str())) ||
+        a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) {
+        return -1;
+    }
+    int count = 0;
+    for (int y = 0; y < a.GetHeight(); ++y) {
+        for (int x = 0; x < a.GetWidth(); ++x) {
+            uint8_t r0 = 0, g0 = 0, b0 = 0, a0 = 0, r1 = 0, g1 = 0, b1 = 0, a1 = 0;
+            a.GetPixelRGBA(x, y, r0, g0, b0, a0);
+            b.GetPixelRGBA(x, y, r1, g1, b1, a1);
+            count += test(r1, g1, b1) && !test(r0, g0, b0) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The set-up script as the guide has a user run it: the sample made by its tool, the example
+// copied over its Scripts/Spin.py with Hop.py beside it. Its ball and box appear where the sample
+// alone shows something else, its own ScriptComponent runs Hop.py, and its animation plays.
+TEST_F(GuideExamplesTest, TheSetUpScriptBuildsItsObjectsInTheSampleScene) {
+    const std::string project = scratch / "myproj";
+    const TestSupport::Outcome made =
+        TestSupport::RunTool(TestSupport::BuiltTool("vistaleaf-make-sample"), {project}, scratch / "run");
+    ASSERT_EQ(0, made.status) << made.log;
+    const std::string frames[2] = {scratch / "sample", scratch / "setup"};
+    TestSupport::Outcome outcomes[2];
+    for (int i = 0; i < 2; ++i) {
+        if (i == 1) {
+            for (const char* name : {"Spin.py", "Hop.py"}) {
+                std::filesystem::copy_file(kExamples + "/" + name, project + "/Scripts/" + name,
+                                           std::filesystem::copy_options::overwrite_existing);
+            }
+        }
+        outcomes[i] = TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run", project,
+                                              "Scenes/demo.fsf", {"VISTALEAF_FRAMES=3", "VISTALEAF_CAPTURE=" + frames[i]});
+        ASSERT_EQ(0, outcomes[i].status) << outcomes[i].log;
+    }
+    const TestSupport::Outcome& setup = outcomes[1];
+    EXPECT_EQ(1, setup.CountLines("Spin: the stage is built")) << setup.log;
+    EXPECT_EQ(1, setup.CountLines("Hop: got Hello 7 1.0,2.0,3.0,4.0")) << setup.log;
+    EXPECT_EQ(1, setup.CountLines("Spin: the box turns: 1")) << setup.log;
+    EXPECT_EQ(0, setup.CountLines("Traceback")) << setup.log;
+    EXPECT_EQ(0, setup.CountLines("is not Found")) << setup.log;
+    EXPECT_GT(NewPixels(frames[0] + "/frame-003.png", frames[1] + "/frame-003.png", &IsStageGreen), 500);
+    EXPECT_GT(NewPixels(frames[0] + "/frame-003.png", frames[1] + "/frame-003.png", &IsStageViolet), 500);
+}
+
 // The guide's simulated-headset example: the settings it names reach the script, a setting that
 // cannot be used is logged and left out, and a missing headset ends the run.
 TEST_F(GuideExamplesTest, TheHeadsetScriptReadsTheSimulatedHeadsetAsSet) {
@@ -151,9 +213,11 @@ TEST_F(GuideExamplesTest, TheHeadsetScriptReadsTheSimulatedHeadsetAsSet) {
     }
 }
 
-// Each example file in docs/examples/ is named by the guide and run by a case above.
+// Each example file in docs/examples/ is named by the guide and run by a case.
 TEST(GuideExamplesListTest, EveryExampleIsInTheGuideAndHasItsCase) {
-    const std::vector<std::string> tested = {"GreyCamera.py", "HeadsetReport.py", "Hop.py"};
+    // InputReport.py runs in tests/app/GuideInputExampleTest.cpp: its input goes through the window.
+    const std::vector<std::string> tested = {"GreyCamera.py", "HeadsetReport.py", "Hop.py", "InputReport.py",
+                                             "Spin.py"};
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
         found.push_back(entry.path().filename().string());
