@@ -4,7 +4,8 @@
 #   "LButtonDown", "LButtonUp", "LButtonDblClk" (followed by "LButtonDown"), the same with R and M
 #   for the right and middle buttons, and "MouseMove": value 0, a = (x, y, 0, 0) in window pixels
 #   from the top left, b = (width, height, 0, 0) of the window's drawing area.
-#   "MouseWheel": value 120 per notch turned away from the user, -120 towards; a and b as above.
+#   "MouseWheel": value 120 per notch turned away from the user, -120 towards; a = (x, y, 0, 0)
+#   of the pointer on the screen (not in the window), b as above.
 #   "KeyDown", "KeyUp": value the key code ('A' is 65, the digits 48 to 57, Escape 27, Space 32,
 #   the arrows 37 to 40), a = (Shift held, Ctrl held, 0, 0) as 1 or 0; Shift and Ctrl alone send
 #   nothing.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ TEST(GuideInputExampleTest, TheScriptLogsTheButtonsWheelAndKeysWithTheirArgument
     const bool started = run.Start({BasicType::WideString(project.c_str()).GetText(), u"Scenes/input.fsf"});
     auto* view = static_cast<Tool::ToolRenderWindow*>(Tool::ToolCenter::Instance().GetToolWindow(0));
     std::string size;
+    std::string wheelAt;  // the wheel's place on the screen, as the message carries it
     if (started && view) {
         view->SetFocus();
         AppTest::PumpMessages();
@@ -50,20 +52,26 @@ TEST(GuideInputExampleTest, TheScriptLogsTheButtonsWheelAndKeysWithTheirArgument
         run.Tick();
         const Win::Rect client = view->GetClientRect();
         size = std::to_string(client.Width()) + "x" + std::to_string(client.Height());
+        const Win::Point screen = view->ClientToScreen(Win::Point{10, 20});
+        wheelAt = std::to_string(screen.x) + "," + std::to_string(screen.y);
     }
     const std::string out = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(started);
     ASSERT_NE(view, nullptr);
+    // The script's own lines; standard output also carries the script's code as it runs.
     std::vector<std::string> lines;
-    for (size_t at = out.find("Input: "); at != std::string::npos; at = out.find("Input: ", at + 1)) {
-        lines.push_back(out.substr(at, out.find('\n', at) - at));
+    std::istringstream text(out);
+    for (std::string line; std::getline(text, line);) {
+        if (line.rfind("Input: ", 0) == 0) {
+            lines.push_back(line);
+        }
     }
     const std::vector<std::string> expected = {
         "Input: LButtonDown at 100,50 of " + size,
         "Input: LButtonUp at 100,50 of " + size,
         "Input: RButtonDown at 7,8 of " + size,
         "Input: RButtonUp at 7,8 of " + size,
-        "Input: MouseWheel -120 at 10,20",
+        "Input: MouseWheel -120 at " + wheelAt,
         "Input: KeyDown 65 shift 1 ctrl 0",
         "Input: KeyUp 65 shift 1 ctrl 0",
     };
