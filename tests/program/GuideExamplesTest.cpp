@@ -174,6 +174,32 @@ TEST_F(GuideExamplesTest, TheSetUpScriptBuildsItsObjectsInTheSampleScene) {
     EXPECT_GT(NewPixels(frames[0] + "/frame-003.png", frames[1] + "/frame-003.png", &IsStageViolet), 500);
 }
 
+// The guide's sound check: a looping sound on the script's object, heard by the camera's Listener;
+// the script starts it and finds it playing, which the log alone would not tell.
+TEST_F(GuideExamplesTest, TheSoundScriptFindsItsSoundPlaying) {
+    const std::string project = scratch / "project";
+    std::filesystem::create_directories(project + "/Scripts");
+    std::filesystem::create_directories(project + "/Assets");
+    std::filesystem::copy_file(kExamples + "/SoundCheck.py", project + "/Scripts/SoundCheck.py");
+    std::filesystem::copy_file(VL_TEST_DATA_DIR "/sound/tone.ogg", project + "/Assets/tone.ogg");
+    ASSERT_TRUE(ProgramScene::Write(project + "/Scenes/sound.fsf", [](Component::Container* root,
+                                                                      Component::Container* camera) {
+        camera->CreateComponent(BasicType::InternString("Listener"));
+        Component::Container* speaker = ProgramScene::AddObject(root, "Speaker", "0,0,0");
+        Component::ContainerComponent* sound = speaker->CreateComponent(BasicType::InternString("Sound"));
+        return ProgramScene::SetNamedValue(sound, "SoundFilePath", "$project/Assets/tone.ogg") &&
+               ProgramScene::SetNamedValue(sound, "Repeat", "true") &&
+               ProgramScene::SetNamedValue(speaker->CreateComponent(BasicType::InternString("ScriptComponent")),
+                                           "Script", "$project/Scripts/SoundCheck.py");
+    }));
+    const TestSupport::Outcome outcome = TestSupport::RunProgram(
+        TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/sound.fsf", {"VISTALEAF_FRAMES=3"});
+    EXPECT_EQ(0, outcome.status) << outcome.log;
+    EXPECT_EQ(1, outcome.CountLines("SoundCheck: started 1")) << outcome.log;
+    EXPECT_EQ(2, outcome.CountLines("SoundCheck: playing 1, progress ")) << outcome.log;
+    EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
+}
+
 // The guide's simulated-headset example: the settings it names reach the script, a setting that
 // cannot be used is logged and left out, and a missing headset ends the run.
 TEST_F(GuideExamplesTest, TheHeadsetScriptReadsTheSimulatedHeadsetAsSet) {
@@ -217,7 +243,7 @@ TEST_F(GuideExamplesTest, TheHeadsetScriptReadsTheSimulatedHeadsetAsSet) {
 TEST(GuideExamplesListTest, EveryExampleIsInTheGuideAndHasItsCase) {
     // InputReport.py runs in tests/app/GuideInputExampleTest.cpp: its input goes through the window.
     const std::vector<std::string> tested = {"GreyCamera.py", "HeadsetReport.py", "Hop.py", "InputReport.py",
-                                             "Spin.py"};
+                                             "SoundCheck.py", "Spin.py"};
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
         found.push_back(entry.path().filename().string());
