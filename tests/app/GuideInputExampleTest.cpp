@@ -23,12 +23,14 @@ TEST(GuideInputExampleTest, TheScriptLogsTheButtonsWheelAndKeysWithTheirArgument
     AppTest::ProgramRun run;
     const std::string project = run.Folder() / "project";
     std::filesystem::create_directories(project + "/Scripts");
-    std::filesystem::copy_file(VL_SOURCE_DIR "/docs/examples/InputReport.py", project + "/Scripts/InputReport.py");
-    ASSERT_TRUE(ProgramScene::Write(project + "/Scenes/input.fsf", [](Component::Container*,
-                                                                      Component::Container* camera) {
-        return ProgramScene::SetNamedValue(camera->CreateComponent(BasicType::InternString("ScriptComponent")),
-                                           "Script", "$project/Scripts/InputReport.py");
-    }));
+    std::filesystem::copy_file(VL_SOURCE_DIR "/docs/examples/InputReport.py",
+                               project + "/Scripts/InputReport.py");
+    ASSERT_TRUE(ProgramScene::Write(
+        project + "/Scenes/input.fsf", [](Component::Container*, Component::Container* camera) {
+            return ProgramScene::SetNamedValue(
+                camera->CreateComponent(BasicType::InternString("ScriptComponent")), "Script",
+                "$project/Scripts/InputReport.py");
+        }));
     testing::internal::CaptureStdout();
     const bool started = run.Start({BasicType::WideString(project.c_str()).GetText(), u"Scenes/input.fsf"});
     auto* view = static_cast<Tool::ToolRenderWindow*>(Tool::ToolCenter::Instance().GetToolWindow(0));
@@ -67,12 +69,9 @@ TEST(GuideInputExampleTest, TheScriptLogsTheButtonsWheelAndKeysWithTheirArgument
         }
     }
     const std::vector<std::string> expected = {
-        "Input: LButtonDown at 100,50 of " + size,
-        "Input: LButtonUp at 100,50 of " + size,
-        "Input: RButtonDown at 7,8 of " + size,
-        "Input: RButtonUp at 7,8 of " + size,
-        "Input: MouseWheel -120 at " + wheelAt,
-        "Input: KeyDown 65 shift 1 ctrl 0",
+        "Input: LButtonDown at 100,50 of " + size, "Input: LButtonUp at 100,50 of " + size,
+        "Input: RButtonDown at 7,8 of " + size,    "Input: RButtonUp at 7,8 of " + size,
+        "Input: MouseWheel -120 at " + wheelAt,    "Input: KeyDown 65 shift 1 ctrl 0",
         "Input: KeyUp 65 shift 1 ctrl 0",
     };
     EXPECT_EQ(expected, lines) << out;

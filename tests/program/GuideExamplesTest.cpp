@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -36,8 +37,8 @@ bool WriteGuideScene(const std::string& path, const char* cameraScript, const ch
         } scripts[] = {{camera, cameraScript}, {ball, ballScript}};
         for (const auto& s : scripts) {
             if (s.script && !ProgramScene::SetNamedValue(
-                                s.object->CreateComponent(BasicType::InternString("ScriptComponent")), "Script",
-                                s.script)) {
+                                s.object->CreateComponent(BasicType::InternString("ScriptComponent")),
+                                "Script", s.script)) {
                 return false;
             }
         }
@@ -72,21 +73,31 @@ TEST_F(GuideExamplesTest, ThePythonScriptMovesItsObjectLogsAndGetsItsMessage) {
     EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
 }
 
-// Pixels of a PNG whose colour channels differ by more than a little; -1 when it cannot be read.
-int ColouredPixels(const std::string& png) {
+// The red, green, blue of each pixel of a PNG, row by row; empty when it cannot be read.
+std::vector<std::array<int, 3>> FramePixels(const std::string& png) {
     TexImage::TextureImagePNG image;
+    std::vector<std::array<int, 3>> pixels;
     if (!image.Load(FileIO::Path(png.c_str()))) {
-        return -1;
+        return pixels;
     }
-    int coloured = 0;
     for (int y = 0; y < image.GetHeight(); ++y) {
         for (int x = 0; x < image.GetWidth(); ++x) {
             uint8_t r = 0, g = 0, b = 0, a = 0;
             image.GetPixelRGBA(x, y, r, g, b, a);
-            coloured += std::max({r, g, b}) - std::min({r, g, b}) > 12 ? 1 : 0;
+            pixels.push_back({r, g, b});
         }
     }
-    return coloured;
+    return pixels;
+}
+
+// Pixels of a PNG whose colour channels differ by more than a little; -1 when it cannot be read.
+int ColouredPixels(const std::string& png) {
+    const std::vector<std::array<int, 3>> pixels = FramePixels(png);
+    int coloured = 0;
+    for (const auto& p : pixels) {
+        coloured += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 12 ? 1 : 0;
+    }
+    return pixels.empty() ? -1 : coloured;
 }
 
 TEST_F(GuideExamplesTest, ThePostEffectScriptTurnsTheCameraPictureGrey) {
@@ -126,19 +137,13 @@ bool IsStageViolet(int r, int g, int b) {
 // Pixels that pass the test in `after` and not at the same place in `before`; -1 when either
 // cannot be read or their sizes differ.
 int NewPixels(const std::string& before, const std::string& after, PixelTest test) {
-    TexImage::TextureImagePNG a, b;
-    if (!a.Load(FileIO::Path(before.c_str())) || !b.Load(FileIO::Path(after.c_str())) ||
-        a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) {
+    const std::vector<std::array<int, 3>> old = FramePixels(before), now = FramePixels(after);
+    if (old.empty() || old.size() != now.size()) {
         return -1;
     }
     int count = 0;
-    for (int y = 0; y < a.GetHeight(); ++y) {
-        for (int x = 0; x < a.GetWidth(); ++x) {
-            uint8_t r0 = 0, g0 = 0, b0 = 0, a0 = 0, r1 = 0, g1 = 0, b1 = 0, a1 = 0;
-            a.GetPixelRGBA(x, y, r0, g0, b0, a0);
-            b.GetPixelRGBA(x, y, r1, g1, b1, a1);
-            count += test(r1, g1, b1) && !test(r0, g0, b0) ? 1 : 0;
-        }
+    for (size_t i = 0; i < now.size(); ++i) {
+        count += test(now[i][0], now[i][1], now[i][2]) && !test(old[i][0], old[i][1], old[i][2]) ? 1 : 0;
     }
     return count;
 }
@@ -160,8 +165,9 @@ TEST_F(GuideExamplesTest, TheSetUpScriptBuildsItsObjectsInTheSampleScene) {
                                            std::filesystem::copy_options::overwrite_existing);
             }
         }
-        outcomes[i] = TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run", project,
-                                              "Scenes/demo.fsf", {"VISTALEAF_FRAMES=3", "VISTALEAF_CAPTURE=" + frames[i]});
+        outcomes[i] =
+            TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/demo.fsf",
+                                    {"VISTALEAF_FRAMES=3", "VISTALEAF_CAPTURE=" + frames[i]});
         ASSERT_EQ(0, outcomes[i].status) << outcomes[i].log;
     }
     const TestSupport::Outcome& setup = outcomes[1];
@@ -182,16 +188,17 @@ TEST_F(GuideExamplesTest, TheSoundScriptFindsItsSoundPlaying) {
     std::filesystem::create_directories(project + "/Assets");
     std::filesystem::copy_file(kExamples + "/SoundCheck.py", project + "/Scripts/SoundCheck.py");
     std::filesystem::copy_file(VL_TEST_DATA_DIR "/sound/tone.ogg", project + "/Assets/tone.ogg");
-    ASSERT_TRUE(ProgramScene::Write(project + "/Scenes/sound.fsf", [](Component::Container* root,
-                                                                      Component::Container* camera) {
-        camera->CreateComponent(BasicType::InternString("Listener"));
-        Component::Container* speaker = ProgramScene::AddObject(root, "Speaker", "0,0,0");
-        Component::ContainerComponent* sound = speaker->CreateComponent(BasicType::InternString("Sound"));
-        return ProgramScene::SetNamedValue(sound, "SoundFilePath", "$project/Assets/tone.ogg") &&
-               ProgramScene::SetNamedValue(sound, "Repeat", "true") &&
-               ProgramScene::SetNamedValue(speaker->CreateComponent(BasicType::InternString("ScriptComponent")),
-                                           "Script", "$project/Scripts/SoundCheck.py");
-    }));
+    ASSERT_TRUE(ProgramScene::Write(
+        project + "/Scenes/sound.fsf", [](Component::Container* root, Component::Container* camera) {
+            camera->CreateComponent(BasicType::InternString("Listener"));
+            Component::Container* speaker = ProgramScene::AddObject(root, "Speaker", "0,0,0");
+            Component::ContainerComponent* sound = speaker->CreateComponent(BasicType::InternString("Sound"));
+            return ProgramScene::SetNamedValue(sound, "SoundFilePath", "$project/Assets/tone.ogg") &&
+                   ProgramScene::SetNamedValue(sound, "Repeat", "true") &&
+                   ProgramScene::SetNamedValue(
+                       speaker->CreateComponent(BasicType::InternString("ScriptComponent")), "Script",
+                       "$project/Scripts/SoundCheck.py");
+        }));
     const TestSupport::Outcome outcome = TestSupport::RunProgram(
         TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/sound.fsf", {"VISTALEAF_FRAMES=3"});
     EXPECT_EQ(0, outcome.status) << outcome.log;
@@ -218,7 +225,9 @@ TEST_F(GuideExamplesTest, TheHeadsetScriptReadsTheSimulatedHeadsetAsSet) {
          0,
          {"Headset: head 0.5,0.0,1.0 buttons 1 right trigger 1.0 grip 0.0"}},
         // The grip alone: the reading of kind 0, which the example asks for after the filter flag.
-        {{"VISTALEAF_HMD_PRESS=RightGrip"}, 0, {"Headset: head 0.0,0.0,0.0 buttons 0 right trigger 0.0 grip 1.0"}},
+        {{"VISTALEAF_HMD_PRESS=RightGrip"},
+         0,
+         {"Headset: head 0.0,0.0,0.0 buttons 0 right trigger 0.0 grip 1.0"}},
         {{"VISTALEAF_HMD_PRESS=A,Jump"},
          0,
          {"The simulated headset ignores VISTALEAF_HMD_PRESS=A,Jump: expected names from",
@@ -242,8 +251,8 @@ TEST_F(GuideExamplesTest, TheHeadsetScriptReadsTheSimulatedHeadsetAsSet) {
 // Each example file in docs/examples/ is named by the guide and run by a case.
 TEST(GuideExamplesListTest, EveryExampleIsInTheGuideAndHasItsCase) {
     // InputReport.py runs in tests/app/GuideInputExampleTest.cpp: its input goes through the window.
-    const std::vector<std::string> tested = {"GreyCamera.py", "HeadsetReport.py", "Hop.py", "InputReport.py",
-                                             "SoundCheck.py", "Spin.py"};
+    const std::vector<std::string> tested = {"GreyCamera.py",  "HeadsetReport.py", "Hop.py",
+                                             "InputReport.py", "SoundCheck.py",    "Spin.py"};
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
         found.push_back(entry.path().filename().string());

@@ -200,15 +200,16 @@ TEST_F(ProgramRunOutcomeTest, TextGivenAsAModelGetsOneLine) {
     std::ofstream(project + "/Assets/Models/notes.ffbx") << "test notes, not a model\n";
     ASSERT_TRUE(ProgramScene::Write(project + "/Scenes/model.fsf", [](Component::Container* root,
                                                                       Component::Container*) {
-        return ProgramScene::SetNamedValue(ProgramScene::AddObject(root, "Model", "0,0,0")
-                                               ->CreateComponent(BasicType::InternString("Fbx")),
-                                           "FbxFile", "$project/Assets/Models/notes.ffbx");
+        return ProgramScene::SetNamedValue(
+            ProgramScene::AddObject(root, "Model", "0,0,0")->CreateComponent(BasicType::InternString("Fbx")),
+            "FbxFile", "$project/Assets/Models/notes.ffbx");
     }));
     // Named by its full path, the scene loads all the same.
     const Outcome outcome = Run(project, project + "/Scenes/model.fsf", kOneFrame);
     EXPECT_EQ(0, outcome.status) << outcome.log;
     EXPECT_EQ(0, outcome.CountLines("could not be loaded")) << outcome.log;
-    EXPECT_EQ(1, outcome.CountLines(project + "/Assets/Models/notes.ffbx is not a model file")) << outcome.log;
+    EXPECT_EQ(1, outcome.CountLines(project + "/Assets/Models/notes.ffbx is not a model file"))
+        << outcome.log;
     EXPECT_EQ(0, outcome.CountLines("Get Latest Engine")) << outcome.log;
     EXPECT_EQ(0, outcome.CountLines("cannot be read")) << outcome.log;
 }

@@ -71,12 +71,12 @@ protected:
         std::filesystem::create_directories(project + "/Assets");
         std::filesystem::copy_file(VL_TEST_DATA_DIR "/video/colors.mp4", project + "/Assets/colors.mp4");
         // A box whose face towards the camera shows the video in the frame's middle.
-        ASSERT_TRUE(ProgramScene::Write(project + "/Scenes/video.fsf", [](Component::Container* root,
-                                                                             Component::Container*) {
-            Component::ContainerComponent* box = ProgramScene::AddObject(root, "Screen", "0,0,0")
-                                                     ->CreateComponent(BasicType::InternString("Cube"));
-            return ProgramScene::SetNamedValue(box, "TextureDiffuse", "$project/Assets/colors.mp4");
-        }));
+        ASSERT_TRUE(ProgramScene::Write(
+            project + "/Scenes/video.fsf", [](Component::Container* root, Component::Container*) {
+                Component::ContainerComponent* box = ProgramScene::AddObject(root, "Screen", "0,0,0")
+                                                         ->CreateComponent(BasicType::InternString("Cube"));
+                return ProgramScene::SetNamedValue(box, "TextureDiffuse", "$project/Assets/colors.mp4");
+            }));
     }
     // The middle colour of each of eight frames of one run; their bytes into `bytes`.
     std::vector<std::string> Run(const std::string& name, const std::vector<std::string>& settings,
@@ -111,7 +111,8 @@ TEST_F(VideoCaptureTest, TwoRunsWriteTheSameFramesAndTheVideoMovesByTheFrameStep
     EXPECT_FALSE(first.empty());
     EXPECT_TRUE(first == second) << "the same command wrote different frames";
     // Steps of 0.1 s: each colour for two frames, in the video's order.
-    const std::vector<std::string> stepped = {"red", "red", "green", "green", "blue", "blue", "white", "white"};
+    const std::vector<std::string> stepped = {"red",  "red",  "green", "green",
+                                              "blue", "blue", "white", "white"};
     EXPECT_EQ(stepped, Run("stepped", {"VISTALEAF_FRAME_STEP=0.1"}, nullptr));
 }
 

@@ -20,8 +20,8 @@ Tovra::Component::Container* AddObject(Tovra::Component::Container* root, const 
                                        const char* position);
 // The scene with fill's objects (given the root and the camera's object), saved to path (an
 // absolute file name); false when fill or the save fails.
-bool Write(const std::string& path,
-           const std::function<bool(Tovra::Component::Container* root, Tovra::Component::Container* camera)>&
-               fill);
+bool Write(
+    const std::string& path,
+    const std::function<bool(Tovra::Component::Container* root, Tovra::Component::Container* camera)>& fill);
 
 }  // namespace ProgramScene

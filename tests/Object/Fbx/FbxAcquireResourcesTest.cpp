@@ -274,6 +274,7 @@ TEST_F(FbxAcquireResourcesTest, TextNamedLikeAModelFileGetsOneLine) {
         }
         ASSERT_EQ(1u, lines.size()) << (lines.empty() ? "" : lines[0] + "\n" + lines[1]);
         const std::string ending = std::string("/models/") + c.file + " is not a model file";
-        EXPECT_EQ(ending, lines[0].substr(lines[0].size() - std::min(ending.size(), lines[0].size()))) << lines[0];
+        EXPECT_EQ(ending, lines[0].substr(lines[0].size() - std::min(ending.size(), lines[0].size())))
+            << lines[0];
     }
 }
