@@ -11,6 +11,7 @@
 #include "Component/Container.h"
 #include "Component/ContainerComponent.h"
 #include "app/ToolCenter.h"
+#include "app/MainFrame.h"
 #include "app/ToolRenderWindow.h"
 #include "foundation/InternString.h"
 #include "foundation/WideString.h"
@@ -75,4 +76,27 @@ TEST(GuideInputExampleTest, TheScriptLogsTheButtonsWheelAndKeysWithTheirArgument
         "Input: KeyUp 65 shift 1 ctrl 0",
     };
     EXPECT_EQ(expected, lines) << out;
+}
+
+// Alt+Enter, as the guide tells: typed while the main window has the keyboard, it switches to full
+// screen and back; typed into the picture (the render window has the keyboard) it does nothing.
+TEST(GuideInputExampleTest, AltEnterSwitchesFullScreenFromTheMainWindowOnly) {
+    AppTest::ProgramRun run;
+    ASSERT_TRUE(run.Start({}));
+    auto* view = static_cast<Tool::ToolRenderWindow*>(Tool::ToolCenter::Instance().GetToolWindow(0));
+    Win::Window* frame = run.App().GetMainFrame();
+    ASSERT_TRUE(view && frame);
+    std::vector<bool> states;
+    for (Win::Window* focus : {static_cast<Win::Window*>(view), frame, frame}) {
+        focus->SetFocus();
+        AppTest::PumpMessages();
+        const Win::WindowHandle h = focus->GetHandle();
+        Win::InjectKey(h, "Left Alt", true);
+        Win::InjectKey(h, "Return", true);
+        Win::InjectKey(h, "Return", false);
+        Win::InjectKey(h, "Left Alt", false);
+        AppTest::PumpMessages();
+        states.push_back(Tool::ToolCenter::Instance().GetLaunchOptions().fullScreen);
+    }
+    EXPECT_EQ((std::vector<bool>{false, true, false}), states);
 }
