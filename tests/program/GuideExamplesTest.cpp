@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Component/Container.h"
@@ -54,6 +55,19 @@ protected:
         }
         std::filesystem::create_directories(scratch / "run/docs");
     }
+    // Runs the project's scene for some frames: a clean exit, no traceback, and each line (part of
+    // it) as often as given.
+    void ExpectRun(const std::string& project, const std::string& scene, int frames,
+                   const std::vector<std::pair<std::string, int>>& lines) {
+        const TestSupport::Outcome outcome =
+            TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run", project, scene,
+                                    {"VISTALEAF_FRAMES=" + std::to_string(frames)});
+        EXPECT_EQ(0, outcome.status) << outcome.log;
+        for (const auto& line : lines) {
+            EXPECT_EQ(line.second, outcome.CountLines(line.first)) << line.first << "\n" << outcome.log;
+        }
+        EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
+    }
     TestSupport::ScratchFolder scratch;
 };
 
@@ -62,15 +76,11 @@ TEST_F(GuideExamplesTest, ThePythonScriptMovesItsObjectLogsAndGetsItsMessage) {
     std::filesystem::create_directories(project + "/Scripts");
     std::filesystem::copy_file(kExamples + "/Hop.py", project + "/Scripts/Hop.py");
     ASSERT_TRUE(WriteGuideScene(project + "/Scenes/hop.fsf", nullptr, "$project/Scripts/Hop.py"));
-
-    const TestSupport::Outcome outcome = TestSupport::RunProgram(
-        TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/hop.fsf", {"VISTALEAF_FRAMES=3"});
-    EXPECT_EQ(0, outcome.status) << outcome.log;
-    EXPECT_EQ(1, outcome.CountLines("Hop: got Hello 7 1.0,2.0,3.0,4.0")) << outcome.log;
     // One step higher each frame: the object really moves.
-    EXPECT_EQ(1, outcome.CountLines("Hop: Position 0.0,0.25,0.0")) << outcome.log;
-    EXPECT_EQ(1, outcome.CountLines("Hop: Position 0.0,0.5,0.0")) << outcome.log;
-    EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
+    ExpectRun(project, "Scenes/hop.fsf", 3,
+              {{"Hop: got Hello 7 1.0,2.0,3.0,4.0", 1},
+               {"Hop: Position 0.0,0.25,0.0", 1},
+               {"Hop: Position 0.0,0.5,0.0", 1}});
 }
 
 // The red, green, blue of each pixel of a PNG, row by row; empty when it cannot be read.
@@ -199,12 +209,8 @@ TEST_F(GuideExamplesTest, TheSoundScriptFindsItsSoundPlaying) {
                        speaker->CreateComponent(BasicType::InternString("ScriptComponent")), "Script",
                        "$project/Scripts/SoundCheck.py");
         }));
-    const TestSupport::Outcome outcome = TestSupport::RunProgram(
-        TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/sound.fsf", {"VISTALEAF_FRAMES=3"});
-    EXPECT_EQ(0, outcome.status) << outcome.log;
-    EXPECT_EQ(1, outcome.CountLines("SoundCheck: started 1")) << outcome.log;
-    EXPECT_EQ(2, outcome.CountLines("SoundCheck: playing 1, progress ")) << outcome.log;
-    EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
+    ExpectRun(project, "Scenes/sound.fsf", 3,
+              {{"SoundCheck: started 1", 1}, {"SoundCheck: playing 1, progress ", 2}});
 }
 
 // The guide's simulated-headset example: the settings it names reach the script, a setting that
