@@ -19,9 +19,10 @@ class HeadsetReport:
             return
         self.reported = True
         d = EngineDeviceInput
-        EngineDebugger.Log('Headset: head %s buttons %d right trigger %.1f\n' %
+        # GetTrigger(device, hand, filtered, kind): kind 1 is the index trigger, 0 the grip.
+        EngineDebugger.Log('Headset: head %s buttons %d right trigger %.1f grip %.1f\n' %
                            (d.GetHMDPosition('Oculus', 0), d.GetInputInfo('Oculus', 0),
-                            d.GetTrigger('Oculus', 2, 1, 1)))
+                            d.GetTrigger('Oculus', 2, 1, 1), d.GetTrigger('Oculus', 2, 1, 0)))
 
     def OnEnable(self):
         pass

@@ -168,9 +168,7 @@ bool ToolCenter::LoadScene(const char* path) {
     if (!renderer) {
         return false;
     }
-    FileIO::Path scenePath;
-    scenePath.SetAliased(BasicType::InternString("project"), path);
-    const bool loaded = renderer->GetRoot()->LoadFromPath(scenePath);
+    const bool loaded = renderer->GetRoot()->LoadFromPath(ScenePath(path));
     // The load replaced the root's World: the GUI must not keep the old one.
     GuiHooks::SetWorld(renderer->GetWorld());
     const bool cameras = HasRenderCameras();
@@ -179,6 +177,16 @@ bool ToolCenter::LoadScene(const char* path) {
     }
     WorldAccess::ResetClock(renderer->GetWorld());
     return loaded;
+}
+
+FileIO::Path ToolCenter::ScenePath(const char* name) {
+    FileIO::Path path;
+    if (name && name[0] == '/') {
+        path.SetAbsolute(name);
+    } else {
+        path.SetAliased(BasicType::InternString("project"), name ? name : "");
+    }
+    return path;
 }
 
 void ToolCenter::Shutdown() {

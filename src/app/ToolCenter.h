@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/LaunchOptions.h"
+#include "foundation/Path.h"
 #include "foundation/Quaternion.h"
 #include "foundation/Vector3.h"
 #include "platform/win/WinTypes.h"
@@ -52,9 +53,12 @@ public:
     // windows are not rendered (steps before the window is shown: nobody sees
     // those pictures, and drawing keeps no state the next frame needs).
     void Update(bool draw = true);
-    // Loads a scene file (relative to the project) into the first world
-    // renderer's root; answers whether the file was loaded.
+    // Loads a scene file (relative to the project, or absolute) into the first
+    // world renderer's root; answers whether the file was loaded.
     bool LoadScene(const char* path);
+    // The file a scene name on the command line stands for: relative to the
+    // project folder unless it starts with "/".
+    static FileIO::Path ScenePath(const char* name);
     // Releases the window objects, clears the scene, releases the device
     // objects and shuts the device down.
     void Shutdown();

@@ -175,8 +175,7 @@ bool CVistaleafApp::InitInstance(int argc, const char16_t* const* argv) {
 
 void CVistaleafApp::LoadScene(const std::string& name) {
     ToolCenter& center = ToolCenter::Instance();
-    FileIO::Path scene;
-    scene.SetAliased(BasicType::InternString("project"), name.c_str());
+    const FileIO::Path scene = ToolCenter::ScenePath(name.c_str());
     // What is plainly no scene is refused before the loader reads it.
     const std::string problem = SceneFileProblem(scene);
     if (!problem.empty()) {

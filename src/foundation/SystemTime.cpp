@@ -48,6 +48,10 @@ void SystemTime::SetCounter(SystemCounter* replacement) {
     frequencyQueried = false;
 }
 
+bool SystemTime::ReadsMachineCounter() {
+    return counter == &machineCounter;
+}
+
 double SystemTime::GetSeconds() {
     if (!frequencyQueried) {
         hasHighResolutionCounter = counter->QueryFrequency(frequency) && frequency > 0;

@@ -33,6 +33,8 @@ public:
     // Replaces the counter behind every SystemTime (null restores the machine's); the frequency is
     // queried again on the next reading. The counter is borrowed and must outlive its use.
     static void SetCounter(SystemCounter* counter);
+    // False while a replacement counter stands in for the machine's (a fixed-step or test clock).
+    static bool ReadsMachineCounter();
 
 private:
     bool restartPending;

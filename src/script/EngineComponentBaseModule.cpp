@@ -99,12 +99,13 @@ struct Lookup {
     const char* property;
 };
 
+// Each text ends its line, as GetProperty's do: without the line end the next output runs on.
 const Lookup kSetLookup = {
-    "Script Lookup Errror in PythonExtend_ComponentBase_SetProperty",
-    "Python call PropertyGroup Property%s[%d] is not Found",
-    "Python call PropertyGroup Property%s is not Found",
-    "Python call PropertyGroup Property%s[%d].%s is not Found",
-    "Python call PropertyGroup Property%s.%s is not Found",
+    "Script Lookup Errror in PythonExtend_ComponentBase_SetProperty\n",
+    "Python call PropertyGroup Property%s[%d] is not Found\n",
+    "Python call PropertyGroup Property%s is not Found\n",
+    "Python call PropertyGroup Property%s[%d].%s is not Found\n",
+    "Python call PropertyGroup Property%s.%s is not Found\n",
 };
 
 const Lookup kGetLookup = {

@@ -20,6 +20,7 @@
 #include "TextureTestSupport.h"
 #include "platform/media/VideoDecoder.h"
 #include "render/ContextImpl.h"
+#include "support/ManualSystemCounter.h"
 
 using namespace Tovra;
 using Resource::Texture;
@@ -163,6 +164,37 @@ TEST_F(TextureVideoTest, GreenUntilTheFirstFrameThenEachFrameAndTheLastOneStays)
         EXPECT_FALSE(InUpdateList(texture));
         EXPECT_EQ(texture.GetImpl()->GetAnimatedSource(), nullptr);
     }
+}
+
+// colors.mp4 shows each colour for 0.2 s (two frames of 0.1 s): under a process clock that is
+// not the machine's, no thread decodes and the picture is the one due at the clock's time since
+// the video started, however long the machine takes.
+TEST_F(TextureVideoTest, UnderAFixedStepClockTheVideoFollowsThatClock) {
+    Media::VideoDecoder::SetSynchronous(false);
+    TestSupport::ManualSystemCounter counter(5000);
+    Texture texture;
+    ASSERT_TRUE(texture.Load(ProjectPath("colors.mp4")));
+    TexImage::VideoGraph* graph = GraphOf(texture);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_FALSE(graph->HasDecoderThread());
+    Gpu::Texture2D* gpu = texture.GetImpl()->GetTexture2D();
+    ASSERT_NE(gpu, nullptr);
+    const uint32_t red = Rgba(255, 0, 0), green = Rgba(0, 255, 0), blue = Rgba(0, 0, 255),
+                   white = Rgba(255, 255, 255);
+    const struct {
+        int64_t after;  // milliseconds since the load
+        uint32_t colour;
+    } steps[] = {{0, red},     {16, red},   {100, red},  {150, red},   {199, red},   {200, green},
+                 {350, green}, {400, blue}, {417, blue}, {600, white}, {650, white}, {5000, white}};
+    std::vector<std::string> wrong;
+    for (const auto& step : steps) {
+        counter.milliseconds = 5000 + step.after;
+        texture.Update();
+        const std::vector<uint32_t> texels = ReadTexels(gpu);
+        if (!Near(texels[0], step.colour) || !Near(texels[texels.size() / 2], step.colour))
+            wrong.push_back(std::to_string(step.after) + " ms");
+    }
+    EXPECT_EQ(wrong, std::vector<std::string>{}) << "times showing the wrong colour";
 }
 
 TEST_F(TextureVideoTest, DestroyingAPlayingVideoLeavesNoThread) {

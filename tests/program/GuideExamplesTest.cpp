@@ -3,18 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Component/Container.h"
 #include "Component/ContainerComponent.h"
-#include "Component/Property.h"
-#include "Component/PropertyGroup.h"
+#include "support/ProgramScene.h"
 #include "support/ProgramProcess.h"
 #include "Resource/TexImage/TextureImagePNG.h"
-#include "app/RegisterEngine.h"
 #include "foundation/InternString.h"
 #include "foundation/Path.h"
 #include "support/TestFolders.h"
@@ -25,59 +25,26 @@ namespace GuideExamples {
 
 const std::string kExamples = VL_SOURCE_DIR "/docs/examples";
 
-bool SetNamedValue(Component::ContainerComponent* component, const char* name, const char* text) {
-    for (int g = 0; component && g < component->GetPropertyGroupCount(); ++g) {
-        Component::PropertyGroup* group = component->GetPropertyGroup(g);
-        Component::Property* property = group ? group->FindProperty(name) : nullptr;
-        if (property && property->value) {
-            property->value->FromString(text);
-            group->Apply();
-            return true;
-        }
-    }
-    return false;
-}
-
-Component::Container* AddGuideObject(Component::Container* root, const char* name, const char* position) {
-    Component::Container* object = root->CreateChild(BasicType::InternString("Container"));
-    object->Rename(name);
-    SetNamedValue(object->CreateComponent(BasicType::InternString("TransformGroup")), "Position", position);
-    return object;
-}
-
-// A scene as the guide describes it: a World, a camera, a sun and one red ball
-// "Ball"; each script (when given) runs on the camera's or the ball's object.
+// A scene as the guide describes it: a World, a camera, a sun and one red ball "Ball"; each
+// script (when given) runs on the camera's or the ball's object.
 bool WriteGuideScene(const std::string& path, const char* cameraScript, const char* ballScript) {
-    Tool::RegisterEngine();
-    std::unique_ptr<Component::Container> root(new Component::Container());
-    root->SetRootContainer(root.get());
-    root->Rename("Guide");
-    root->CreateComponent(BasicType::InternString("TransformGroup"));
-    if (!root->CreateComponent(BasicType::InternString("World"))) {
-        return false;
-    }
-    Component::Container* camera = AddGuideObject(root.get(), "Camera", "0,0,-4");
-    camera->CreateComponent(BasicType::InternString("Camera"));
-    Component::Container* sun = AddGuideObject(root.get(), "Sun", "0,5,0");
-    Component::ContainerComponent* light = sun->CreateComponent(BasicType::InternString("Light"));
-    SetNamedValue(light, "LightType", "Directional");
-    SetNamedValue(light, "LightRange", "Global");
-    Component::Container* ball = AddGuideObject(root.get(), "Ball", "0,0,0");
-    SetNamedValue(ball->CreateComponent(BasicType::InternString("Sphere")), "DiffuseColor", "0.9,0.1,0.1,1");
-    const struct {
-        Component::Container* object;
-        const char* script;
-    } scripts[] = {{camera, cameraScript}, {ball, ballScript}};
-    for (const auto& s : scripts) {
-        if (s.script && !SetNamedValue(s.object->CreateComponent(BasicType::InternString("ScriptComponent")),
-                                       "Script", s.script)) {
-            return false;
+    return ProgramScene::Write(path, [&](Component::Container* root, Component::Container* camera) {
+        Component::Container* ball = ProgramScene::AddObject(root, "Ball", "0,0,0");
+        ProgramScene::SetNamedValue(ball->CreateComponent(BasicType::InternString("Sphere")), "DiffuseColor",
+                                    "0.9,0.1,0.1,1");
+        const struct {
+            Component::Container* object;
+            const char* script;
+        } scripts[] = {{camera, cameraScript}, {ball, ballScript}};
+        for (const auto& s : scripts) {
+            if (s.script && !ProgramScene::SetNamedValue(
+                                s.object->CreateComponent(BasicType::InternString("ScriptComponent")),
+                                "Script", s.script)) {
+                return false;
+            }
         }
-    }
-    FileIO::Path file;
-    file.SetAbsolute(path.c_str());
-    file.GetFolder().CreateFolders();
-    return root->SaveToPath(file);
+        return true;
+    });
 }
 
 class GuideExamplesTest : public ::testing::Test {
@@ -88,6 +55,19 @@ protected:
         }
         std::filesystem::create_directories(scratch / "run/docs");
     }
+    // Runs the project's scene for some frames: a clean exit, no traceback, and each line (part of
+    // it) as often as given.
+    void ExpectRun(const std::string& project, const std::string& scene, int frames,
+                   const std::vector<std::pair<std::string, int>>& lines) {
+        const TestSupport::Outcome outcome =
+            TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run", project, scene,
+                                    {"VISTALEAF_FRAMES=" + std::to_string(frames)});
+        EXPECT_EQ(0, outcome.status) << outcome.log;
+        for (const auto& line : lines) {
+            EXPECT_EQ(line.second, outcome.CountLines(line.first)) << line.first << "\n" << outcome.log;
+        }
+        EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
+    }
     TestSupport::ScratchFolder scratch;
 };
 
@@ -96,32 +76,38 @@ TEST_F(GuideExamplesTest, ThePythonScriptMovesItsObjectLogsAndGetsItsMessage) {
     std::filesystem::create_directories(project + "/Scripts");
     std::filesystem::copy_file(kExamples + "/Hop.py", project + "/Scripts/Hop.py");
     ASSERT_TRUE(WriteGuideScene(project + "/Scenes/hop.fsf", nullptr, "$project/Scripts/Hop.py"));
-
-    const TestSupport::Outcome outcome = TestSupport::RunProgram(
-        TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/hop.fsf", {"VISTALEAF_FRAMES=3"});
-    EXPECT_EQ(0, outcome.status) << outcome.log;
-    EXPECT_EQ(1, outcome.CountLines("Hop: got Hello 7 1.0,2.0,3.0,4.0")) << outcome.log;
     // One step higher each frame: the object really moves.
-    EXPECT_EQ(1, outcome.CountLines("Hop: Position 0.0,0.25,0.0")) << outcome.log;
-    EXPECT_EQ(1, outcome.CountLines("Hop: Position 0.0,0.5,0.0")) << outcome.log;
-    EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
+    ExpectRun(project, "Scenes/hop.fsf", 3,
+              {{"Hop: got Hello 7 1.0,2.0,3.0,4.0", 1},
+               {"Hop: Position 0.0,0.25,0.0", 1},
+               {"Hop: Position 0.0,0.5,0.0", 1}});
 }
 
-// Pixels of a PNG whose colour channels differ by more than a little; -1 when it cannot be read.
-int ColouredPixels(const std::string& png) {
+// The red, green, blue of each pixel of a PNG, row by row; empty when it cannot be read.
+std::vector<std::array<int, 3>> FramePixels(const std::string& png) {
     TexImage::TextureImagePNG image;
+    std::vector<std::array<int, 3>> pixels;
     if (!image.Load(FileIO::Path(png.c_str()))) {
-        return -1;
+        return pixels;
     }
-    int coloured = 0;
     for (int y = 0; y < image.GetHeight(); ++y) {
         for (int x = 0; x < image.GetWidth(); ++x) {
             uint8_t r = 0, g = 0, b = 0, a = 0;
             image.GetPixelRGBA(x, y, r, g, b, a);
-            coloured += std::max({r, g, b}) - std::min({r, g, b}) > 12 ? 1 : 0;
+            pixels.push_back({r, g, b});
         }
     }
-    return coloured;
+    return pixels;
+}
+
+// Pixels of a PNG whose colour channels differ by more than a little; -1 when it cannot be read.
+int ColouredPixels(const std::string& png) {
+    const std::vector<std::array<int, 3>> pixels = FramePixels(png);
+    int coloured = 0;
+    for (const auto& p : pixels) {
+        coloured += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 12 ? 1 : 0;
+    }
+    return pixels.empty() ? -1 : coloured;
 }
 
 TEST_F(GuideExamplesTest, ThePostEffectScriptTurnsTheCameraPictureGrey) {
@@ -147,6 +133,86 @@ TEST_F(GuideExamplesTest, ThePostEffectScriptTurnsTheCameraPictureGrey) {
     EXPECT_EQ(0, coloured[1]);
 }
 
+// Pixels of a frame that the test counts as one object's colour.
+using PixelTest = bool (*)(int r, int g, int b);
+bool IsStageGreen(int r, int g, int b) {
+    return g > 60 && g > 2 * r && g > 2 * b;
+}
+// The box's violet: blue well above red and green, red above green; the missing-texture checker's
+// magenta has as much red as blue.
+bool IsStageViolet(int r, int g, int b) {
+    return b > 80 && 2 * b > 3 * r && b > 2 * g && r > g;
+}
+
+// Pixels that pass the test in `after` and not at the same place in `before`; -1 when either
+// cannot be read or their sizes differ.
+int NewPixels(const std::string& before, const std::string& after, PixelTest test) {
+    const std::vector<std::array<int, 3>> old = FramePixels(before), now = FramePixels(after);
+    if (old.empty() || old.size() != now.size()) {
+        return -1;
+    }
+    int count = 0;
+    for (size_t i = 0; i < now.size(); ++i) {
+        count += test(now[i][0], now[i][1], now[i][2]) && !test(old[i][0], old[i][1], old[i][2]) ? 1 : 0;
+    }
+    return count;
+}
+
+// The set-up script as the guide has a user run it: the sample made by its tool, the example
+// copied over its Scripts/Spin.py with Hop.py beside it. Its ball and box appear where the sample
+// alone shows something else, its own ScriptComponent runs Hop.py, and its animation plays.
+TEST_F(GuideExamplesTest, TheSetUpScriptBuildsItsObjectsInTheSampleScene) {
+    const std::string project = scratch / "myproj";
+    const TestSupport::Outcome made =
+        TestSupport::RunTool(TestSupport::BuiltTool("vistaleaf-make-sample"), {project}, scratch / "run");
+    ASSERT_EQ(0, made.status) << made.log;
+    const std::string frames[2] = {scratch / "sample", scratch / "setup"};
+    TestSupport::Outcome outcomes[2];
+    for (int i = 0; i < 2; ++i) {
+        if (i == 1) {
+            for (const char* name : {"Spin.py", "Hop.py"}) {
+                std::filesystem::copy_file(kExamples + "/" + name, project + "/Scripts/" + name,
+                                           std::filesystem::copy_options::overwrite_existing);
+            }
+        }
+        outcomes[i] =
+            TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/demo.fsf",
+                                    {"VISTALEAF_FRAMES=3", "VISTALEAF_CAPTURE=" + frames[i]});
+        ASSERT_EQ(0, outcomes[i].status) << outcomes[i].log;
+    }
+    const TestSupport::Outcome& setup = outcomes[1];
+    EXPECT_EQ(1, setup.CountLines("Spin: the stage is built")) << setup.log;
+    EXPECT_EQ(1, setup.CountLines("Hop: got Hello 7 1.0,2.0,3.0,4.0")) << setup.log;
+    EXPECT_EQ(1, setup.CountLines("Spin: the box turns: 1")) << setup.log;
+    EXPECT_EQ(0, setup.CountLines("Traceback")) << setup.log;
+    EXPECT_EQ(0, setup.CountLines("is not Found")) << setup.log;
+    EXPECT_GT(NewPixels(frames[0] + "/frame-003.png", frames[1] + "/frame-003.png", &IsStageGreen), 500);
+    EXPECT_GT(NewPixels(frames[0] + "/frame-003.png", frames[1] + "/frame-003.png", &IsStageViolet), 500);
+}
+
+// The guide's sound check: a looping sound on the script's object, heard by the camera's Listener;
+// the script starts it and finds it playing, which the log alone would not tell.
+TEST_F(GuideExamplesTest, TheSoundScriptFindsItsSoundPlaying) {
+    const std::string project = scratch / "project";
+    std::filesystem::create_directories(project + "/Scripts");
+    std::filesystem::create_directories(project + "/Assets");
+    std::filesystem::copy_file(kExamples + "/SoundCheck.py", project + "/Scripts/SoundCheck.py");
+    std::filesystem::copy_file(VL_TEST_DATA_DIR "/sound/tone.ogg", project + "/Assets/tone.ogg");
+    ASSERT_TRUE(ProgramScene::Write(
+        project + "/Scenes/sound.fsf", [](Component::Container* root, Component::Container* camera) {
+            camera->CreateComponent(BasicType::InternString("Listener"));
+            Component::Container* speaker = ProgramScene::AddObject(root, "Speaker", "0,0,0");
+            Component::ContainerComponent* sound = speaker->CreateComponent(BasicType::InternString("Sound"));
+            return ProgramScene::SetNamedValue(sound, "SoundFilePath", "$project/Assets/tone.ogg") &&
+                   ProgramScene::SetNamedValue(sound, "Repeat", "true") &&
+                   ProgramScene::SetNamedValue(
+                       speaker->CreateComponent(BasicType::InternString("ScriptComponent")), "Script",
+                       "$project/Scripts/SoundCheck.py");
+        }));
+    ExpectRun(project, "Scenes/sound.fsf", 3,
+              {{"SoundCheck: started 1", 1}, {"SoundCheck: playing 1, progress ", 2}});
+}
+
 // The guide's simulated-headset example: the settings it names reach the script, a setting that
 // cannot be used is logged and left out, and a missing headset ends the run.
 TEST_F(GuideExamplesTest, TheHeadsetScriptReadsTheSimulatedHeadsetAsSet) {
@@ -163,11 +229,15 @@ TEST_F(GuideExamplesTest, TheHeadsetScriptReadsTheSimulatedHeadsetAsSet) {
     const HeadsetRun runs[] = {
         {{"VISTALEAF_HMD_HEAD=0.5,0,-1", "VISTALEAF_HMD_PRESS=A,RightTrigger"},
          0,
-         {"Headset: head 0.5,0.0,1.0 buttons 1 right trigger 1.0"}},
+         {"Headset: head 0.5,0.0,1.0 buttons 1 right trigger 1.0 grip 0.0"}},
+        // The grip alone: the reading of kind 0, which the example asks for after the filter flag.
+        {{"VISTALEAF_HMD_PRESS=RightGrip"},
+         0,
+         {"Headset: head 0.0,0.0,0.0 buttons 0 right trigger 0.0 grip 1.0"}},
         {{"VISTALEAF_HMD_PRESS=A,Jump"},
          0,
          {"The simulated headset ignores VISTALEAF_HMD_PRESS=A,Jump: expected names from",
-          "Headset: head 0.0,0.0,0.0 buttons 0 right trigger 0.0"}},
+          "Headset: head 0.0,0.0,0.0 buttons 0 right trigger 0.0 grip 0.0"}},
         {{"VISTALEAF_HMD=missing"}, 255, {"Oculus Rift not detected."}},
     };
     for (const HeadsetRun& r : runs) {
@@ -184,9 +254,11 @@ TEST_F(GuideExamplesTest, TheHeadsetScriptReadsTheSimulatedHeadsetAsSet) {
     }
 }
 
-// Each example file in docs/examples/ is named by the guide and run by a case above.
+// Each example file in docs/examples/ is named by the guide and run by a case.
 TEST(GuideExamplesListTest, EveryExampleIsInTheGuideAndHasItsCase) {
-    const std::vector<std::string> tested = {"GreyCamera.py", "HeadsetReport.py", "Hop.py"};
+    // InputReport.py runs in tests/app/GuideInputExampleTest.cpp: its input goes through the window.
+    const std::vector<std::string> tested = {"GreyCamera.py",  "HeadsetReport.py", "Hop.py",
+                                             "InputReport.py", "SoundCheck.py",    "Spin.py"};
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
         found.push_back(entry.path().filename().string());

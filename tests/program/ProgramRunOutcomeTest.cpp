@@ -15,6 +15,7 @@
 #include "foundation/Path.h"
 #include "script/ScriptComponent.h"
 #include "support/ProgramProcess.h"
+#include "support/ProgramScene.h"
 #include "support/TestFolders.h"
 
 using namespace Tovra;
@@ -78,19 +79,24 @@ TEST_F(ProgramRunOutcomeTest, FilesThatAreNoSceneGetOneLineAndNoPartialLoad) {
                                project + "/Scenes/picture.png");
     std::ofstream(project + "/Scenes/empty.fsf").close();
     const struct {
-        const char* scene;
+        std::string scene;
         const char* reason;
     } cases[] = {
         {"Scenes/picture.png", "picture.png is not a scene file"},
         {"Scenes/folder.fsf", "folder.fsf is a folder, not a scene file"},
         {"Scenes/empty.fsf", "empty.fsf is empty, not a scene file"},
         {"Scenes/absent.fsf", "absent.fsf is missing"},
+        // An absolute name stands for itself, not for a place inside the project.
+        {project + "/Scenes/absent.fsf", "absent.fsf is missing"},
+        {project + "/Scenes/empty.fsf", "empty.fsf is empty, not a scene file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
         const Outcome outcome = Run(project, c.scene, kOneFrame);
         EXPECT_EQ(1, outcome.CountLines(c.reason)) << outcome.log;
-        EXPECT_EQ(1, outcome.CountLines(std::string("The scene ") + c.scene + " could not be loaded"));
+        const std::string file = c.scene[0] == '/' ? c.scene : project + "/" + c.scene;
+        EXPECT_EQ(1, outcome.CountLines("The scene " + c.scene + " could not be loaded: " + file + " "))
+            << outcome.log;
         EXPECT_EQ(0, outcome.CountLines("partial")) << outcome.log;
     }
 }
@@ -185,6 +191,27 @@ TEST_F(ProgramRunOutcomeTest, TheInterpreterStartsWithTheFirstPythonScript) {
             EXPECT_LE(1, outcome.CountLines("Scripts/Broken.py\", line 2")) << outcome.log;
         }
     }
+}
+
+// A text file given as a model: one line names it, without the reader's version complaint.
+TEST_F(ProgramRunOutcomeTest, TextGivenAsAModelGetsOneLine) {
+    const std::string project = scratch / "project";
+    std::filesystem::create_directories(project + "/Assets/Models");
+    std::ofstream(project + "/Assets/Models/notes.ffbx") << "test notes, not a model\n";
+    ASSERT_TRUE(ProgramScene::Write(project + "/Scenes/model.fsf", [](Component::Container* root,
+                                                                      Component::Container*) {
+        return ProgramScene::SetNamedValue(
+            ProgramScene::AddObject(root, "Model", "0,0,0")->CreateComponent(BasicType::InternString("Fbx")),
+            "FbxFile", "$project/Assets/Models/notes.ffbx");
+    }));
+    // Named by its full path, the scene loads all the same.
+    const Outcome outcome = Run(project, project + "/Scenes/model.fsf", kOneFrame);
+    EXPECT_EQ(0, outcome.status) << outcome.log;
+    EXPECT_EQ(0, outcome.CountLines("could not be loaded")) << outcome.log;
+    EXPECT_EQ(1, outcome.CountLines(project + "/Assets/Models/notes.ffbx is not a model file"))
+        << outcome.log;
+    EXPECT_EQ(0, outcome.CountLines("Get Latest Engine")) << outcome.log;
+    EXPECT_EQ(0, outcome.CountLines("cannot be read")) << outcome.log;
 }
 
 TEST_F(ProgramRunOutcomeTest, WithoutEngineDataTheProgramStopsAfterOneLine) {

@@ -101,7 +101,7 @@ TEST_F(ComponentBaseModuleTest, GroupIndexMustEqualTheGroupKey) {
 
     Outcome missed = Eval(Set(shape.Id() + ", 'PropertyShape', 0, 'Size', 0, 4.0"));
     EXPECT_EQ(missed.result, "0");
-    EXPECT_EQ(missed.printed, "Python call PropertyGroup PropertyPropertyShape[0] is not Found");
+    EXPECT_EQ(missed.printed, "Python call PropertyGroup PropertyPropertyShape[0] is not Found\n");
     EXPECT_EQ(shape.size.value, 2.5f);
 }
 
@@ -196,11 +196,11 @@ TEST_F(ComponentBaseModuleTest, NotFoundTextsNameWhatWasAsked) {
         std::string printed;
     } cases[] = {
         {Set(shape.Id() + ", 'PropertyNone', -1, 'Size', 0, 1.0"), "0",
-         "Python call PropertyGroup PropertyPropertyNone is not Found"},
+         "Python call PropertyGroup PropertyPropertyNone is not Found\n"},
         {Set(shape.Id() + ", 'PropertyShape', -1, 'Nothing', 0, 1.0"), "0",
-         "Python call PropertyGroup PropertyPropertyShape.Nothing is not Found"},
+         "Python call PropertyGroup PropertyPropertyShape.Nothing is not Found\n"},
         {Set(shape.Id() + ", 'PropertyShape', 3, 'Nothing', 0, 1.0"), "0",
-         "Python call PropertyGroup PropertyPropertyShape[3] is not Found"},
+         "Python call PropertyGroup PropertyPropertyShape[3] is not Found\n"},
         {"EngineComponentBase.GetProperty(" + shape.Id() + ", 'PropertyNone', 2, 'Size', 0)", "b''",
          "Python call PropertyGroup PropertyPropertyNone[2] is not Found\n"},
         {"EngineComponentBase.GetProperty(" + shape.Id() + ", 'PropertyShape', -1, 'Nothing', 0)", "b''",
@@ -229,7 +229,7 @@ TEST_F(ComponentBaseModuleTest, UnknownIdIsALookupError) {
     const std::string missing = std::to_string(shape.GetId() + 100000);
     const Outcome set = Eval(Set(missing + ", 'PropertyShape', -1, 'Size', 0, 1.0"));
     EXPECT_EQ(set.result, "0");
-    EXPECT_EQ(set.printed, "Script Lookup Errror in PythonExtend_ComponentBase_SetProperty");
+    EXPECT_EQ(set.printed, "Script Lookup Errror in PythonExtend_ComponentBase_SetProperty\n");
     const Outcome get =
         Eval("EngineComponentBase.GetProperty(" + missing + ", 'PropertyShape', -1, 'Size', 0)");
     EXPECT_EQ(get.result, "b''");
@@ -392,7 +392,7 @@ TEST_F(ComponentBaseModuleTest, ALookUpKeptBetweenCallsFollowsWhatNowAnswersToTh
 
     // Removed, then made again under the same id, as a reloaded file makes it.
     first.reset();
-    EXPECT_EQ(setSize("3.0").printed, "Script Lookup Errror in PythonExtend_ComponentBase_SetProperty");
+    EXPECT_EQ(setSize("3.0").printed, "Script Lookup Errror in PythonExtend_ComponentBase_SetProperty\n");
     auto second = std::make_unique<Shape>();
     Manager::Instance().SetId(second.get(), id);
     EXPECT_EQ(setSize("4.0").result, "1");
@@ -449,7 +449,7 @@ TEST_F(ComponentBaseModuleTest, PropertyArgumentsOfEveryShapeAreTakenOrRefusedAs
         {Set(id + ", b'PropertyShape', -1, 'Size', 0, 6.0"), "<error>", invalidSet, 5.0f},
         {Set(id + ", 'PropertyShape', -1, 'Size', 0, value=6.0"), "<error>", "", 5.0f},
         {Set("-1, 'PropertyShape', -1, 'Size', 0, 6.0"), "0",
-         "Script Lookup Errror in PythonExtend_ComponentBase_SetProperty", 5.0f},
+         "Script Lookup Errror in PythonExtend_ComponentBase_SetProperty\n", 5.0f},
         {"EngineComponentBase.GetProperty(" + id + ", NameStr('PropertyShape'), True - 2, 'Size', True)",
          "5.0", "", 5.0f},
         {"EngineComponentBase.GetProperty(" + id + ", 'PropertyShape', -1, 'Size')", "<error>", invalidGet,

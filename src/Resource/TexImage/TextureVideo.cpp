@@ -15,7 +15,9 @@ TextureVideo::~TextureVideo() {
 }
 
 bool TextureVideo::IsFrameReady() const {
-    // The texture update asks once per frame on the UI thread: the sound goes on to the device here.
+    // The texture update asks once per frame on the UI thread: a stepped video takes its frame
+    // and the sound goes on to the device here.
+    video->Step();
     video->PumpSound();
     return video->HasFrame();
 }

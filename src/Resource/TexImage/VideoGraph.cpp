@@ -4,6 +4,7 @@
 
 #include "Resource/Sound/VideoSound.h"
 #include "Resource/TexImage/VideoColorTable.h"
+#include "foundation/SystemTime.h"
 #include "platform/media/VideoDecoder.h"
 
 namespace Tovra {
@@ -37,7 +38,18 @@ bool VideoGraph::Open(const char* fileName) {
 }
 
 bool VideoGraph::Run() {
-    return decoder->Start();
+    // A run on a fixed-step clock draws the same frames every time: the video's frames follow
+    // that clock rather than the wall clock a decoding thread would wait on.
+    stepped = !Time::SystemTime::ReadsMachineCounter() && !Media::VideoDecoder::IsSynchronous();
+    if (!stepped)
+        return decoder->Start();
+    startSeconds = Time::SystemTime::Instance()->GetSeconds();
+    return decoder->StartStepped();
+}
+
+void VideoGraph::Step() {
+    if (stepped)
+        decoder->DeliverDue(Time::SystemTime::Instance()->GetSeconds() - startSeconds);
 }
 
 void VideoGraph::BufferCB(const uint8_t* data, size_t length) {

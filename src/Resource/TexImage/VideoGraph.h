@@ -28,8 +28,11 @@ public:
     // Opens the file (operating-system path) and learns the video size; false when it cannot
     // be played.
     bool Open(const char* fileName);
-    // Starts the frames flowing.
+    // Starts the frames flowing: on a thread of their own at the machine's pace, or, while the
+    // process clock is not the machine's (fixed-step runs), at that clock's pace through Step.
     bool Run();
+    // UI thread, once per frame: under the process clock's pace, delivers the frame due now.
+    void Step();
     // Copies one decoded NV12 frame in; the buffer is only grown.
     void BufferCB(const uint8_t* data, size_t length);
     // Keeps decoded sound until the UI thread passes it on.
@@ -61,6 +64,8 @@ private:
     int width = 0;
     int height = 0;
     int bitCount = 0;
+    bool stepped = false;
+    double startSeconds = 0.0;
 };
 
 }  // namespace TexImage

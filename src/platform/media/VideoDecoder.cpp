@@ -69,8 +69,8 @@ struct VideoDecoder::Impl {
         }
         audioCodec->thread_count = 1;
         audioFrame = Ff().av_frame_alloc();
-        if (!audioFrame || Ff().avcodec_open2(audioCodec, decoder, nullptr) < 0 || audioCodec->sample_rate <= 0 ||
-            audioCodec->ch_layout.nb_channels <= 0) {
+        if (!audioFrame || Ff().avcodec_open2(audioCodec, decoder, nullptr) < 0 ||
+            audioCodec->sample_rate <= 0 || audioCodec->ch_layout.nb_channels <= 0) {
             ReleaseAudio();
             return;
         }
@@ -80,7 +80,7 @@ struct VideoDecoder::Impl {
         Ff().av_channel_layout_default(&out, audioChannels);
         const int made =
             Ff().swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, audioRate, &audioCodec->ch_layout,
-                                audioCodec->sample_fmt, audioRate, 0, nullptr);
+                                     audioCodec->sample_fmt, audioRate, 0, nullptr);
         Ff().av_channel_layout_uninit(&out);
         if (made < 0 || !resampler || Ff().swr_init(resampler) < 0)
             ReleaseAudio();
@@ -95,9 +95,9 @@ struct VideoDecoder::Impl {
             if (room > 0) {
                 samples.resize(size_t(room) * size_t(audioChannels));
                 uint8_t* out = reinterpret_cast<uint8_t*>(samples.data());
-                const int converted =
-                    Ff().swr_convert(resampler, &out, room, const_cast<const uint8_t**>(audioFrame->extended_data),
-                                audioFrame->nb_samples);
+                const int converted = Ff().swr_convert(resampler, &out, room,
+                                                       const_cast<const uint8_t**>(audioFrame->extended_data),
+                                                       audioFrame->nb_samples);
                 if (converted > 0 && audioCallback)
                     audioCallback(samples.data(), size_t(converted), audioChannels, audioRate);
             }
@@ -142,13 +142,13 @@ struct VideoDecoder::Impl {
 
     // Scales into NV12 of the opened size, then copies row by row at the scaler's stride.
     bool Convert() {
-        scaler =
-            Ff().sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format), width,
-                                 height, AV_PIX_FMT_NV12, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        scaler = Ff().sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format),
+                                           width, height, AV_PIX_FMT_NV12, SWS_BILINEAR, nullptr, nullptr,
+                                           nullptr);
         if (!scaler)
             return false;
         if (Ff().sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, converted->data,
-                      converted->linesize) <= 0)
+                           converted->linesize) <= 0)
             return false;
         PackFrame(converted->data[0], converted->linesize[0], converted->data[1], converted->linesize[1],
                   width, height, tight);
@@ -158,6 +158,40 @@ struct VideoDecoder::Impl {
     void Deliver() {
         if (callback)
             callback(tight.data(), tight.size(), width, height);
+    }
+
+    // The frame decoded ahead of its time waits in `tight` until it is due.
+    bool DeliverDue(double elapsed) {
+        // Frame times are multiples of the stream's time base, the caller's of its step: a frame
+        // due at exactly the caller's time is not held back by a rounding difference.
+        constexpr double kSameTime = 1e-6;
+        bool delivered = false;
+        while (!ended) {
+            if (!pending) {
+                double seconds = 0.0;
+                if (!DecodeFrame(seconds)) {
+                    ended = true;
+                    break;
+                }
+                if (!haveFirst) {
+                    firstSeconds = seconds;
+                    haveFirst = true;
+                }
+                pendingSeconds = seconds - firstSeconds;
+                pending = true;
+            }
+            if (pendingSeconds > elapsed + kSameTime)
+                break;
+            Deliver();
+            pending = false;
+            delivered = true;
+        }
+        return delivered;
+    }
+
+    void ResetSteps() {
+        pending = haveFirst = ended = false;
+        pendingSeconds = firstSeconds = 0.0;
     }
 
     void Run() {
@@ -192,6 +226,12 @@ struct VideoDecoder::Impl {
     int width = 0;
     int height = 0;
     bool flushed = false;
+    // Stepped playback (DeliverDue).
+    bool pending = false;
+    bool haveFirst = false;
+    bool ended = false;
+    double pendingSeconds = 0.0;
+    double firstSeconds = 0.0;
     std::vector<uint8_t> tight;
     FrameCallback callback;
     AVCodecContext* audioCodec = nullptr;
@@ -251,7 +291,8 @@ bool VideoDecoder::Open(const char* path) {
         return false;
     const AVCodec* decoder = nullptr;
     if (Ff().avformat_find_stream_info(d.format, nullptr) < 0 ||
-        (d.stream = Ff().av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0)) < 0 || !decoder) {
+        (d.stream = Ff().av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0)) < 0 ||
+        !decoder) {
         d.Release();
         return false;
     }
@@ -268,8 +309,8 @@ bool VideoDecoder::Open(const char* path) {
     d.frame = Ff().av_frame_alloc();
     d.converted = Ff().av_frame_alloc();
     d.packet = Ff().av_packet_alloc();
-    if (Ff().avcodec_open2(d.codec, decoder, nullptr) < 0 || d.width <= 0 || d.height <= 0 || d.width > 16384 ||
-        d.height > 16384 || !d.frame || !d.converted || !d.packet) {
+    if (Ff().avcodec_open2(d.codec, decoder, nullptr) < 0 || d.width <= 0 || d.height <= 0 ||
+        d.width > 16384 || d.height > 16384 || !d.frame || !d.converted || !d.packet) {
         d.Release();
         return false;
     }
@@ -281,6 +322,7 @@ bool VideoDecoder::Open(const char* path) {
         return false;
     }
     d.flushed = false;
+    d.ResetSteps();
     d.OpenAudio();
     return true;
 }
@@ -321,6 +363,19 @@ bool VideoDecoder::Start() {
     impl->stopping = false;
     impl->worker = std::thread([this] { impl->Run(); });
     return true;
+}
+
+bool VideoDecoder::StartStepped() {
+    if (!impl->codec || impl->worker.joinable())
+        return false;
+    impl->ResetSteps();
+    return true;
+}
+
+bool VideoDecoder::DeliverDue(double seconds) {
+    if (impl->worker.joinable() || !impl->codec)
+        return false;
+    return impl->DeliverDue(seconds);
 }
 
 bool VideoDecoder::DecodeNextFrame() {

@@ -40,6 +40,11 @@ public:
     void SetAudioCallback(AudioCallback callback);
     // Starts playback (the worker, unless synchronous mode is on).
     bool Start();
+    // Starts playback without a worker: the caller's clock paces it through DeliverDue.
+    bool StartStepped();
+    // After StartStepped: decodes the frames due within `seconds` of the first one and delivers
+    // the newest of them; false when none was due.
+    bool DeliverDue(double seconds);
     // Synchronous mode: decodes the next frame and delivers it; false at the end of the stream.
     bool DecodeNextFrame();
     // Stops and joins the worker and releases the decoder.

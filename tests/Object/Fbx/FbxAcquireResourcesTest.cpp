@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/RecordBytes.h"
 #include "Object/Fbx/Base/FbxAnimation.h"
@@ -18,6 +22,7 @@
 #include "foundation/Path.h"
 #include "render/Context.h"
 #include "render/ContextImpl.h"
+#include "support/LogRecorder.h"
 #include "support/ScratchFolderSource.h"
 #include "support/TestFolders.h"
 
@@ -240,4 +245,36 @@ TEST_F(FbxAcquireResourcesTest, LoadersHandOutObjectsWhoseFilesCannotBeRead) {
     EXPECT_EQ(0, mesh.GetMesh()->vertexBuffers.GetCount());
     ASSERT_NE(nullptr, animation.Create(Aliased("$project/models/cut.fani")));
     EXPECT_EQ(nullptr, animation.GetAnimation()->stacksByName);
+}
+
+// A text file named like a model file is not read as one: one line names it, and no version
+// complaint about its first bytes follows.
+TEST_F(FbxAcquireResourcesTest, TextNamedLikeAModelFileGetsOneLine) {
+    const struct {
+        const char* file;
+        std::function<void(const Path&)> load;
+    } cases[] = {
+        {"notes.ffbx", [](const Path& p) { EXPECT_NE(nullptr, Resource::ResourceFbx().Load(p)); }},
+        {"notes.fmesh", [](const Path& p) { EXPECT_NE(nullptr, Resource::ResourceFbxMesh().Load(p)); }},
+        {"notes.fani", [](const Path& p) { EXPECT_NE(nullptr, Resource::ResourceFbxAnimation().Create(p)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ofstream(root / ("docs/models/" + std::string(c.file))) << "these are notes, not a model\n";
+        std::vector<std::string> lines;
+        {
+            TestSupport::LogRecorder log;
+            c.load(Aliased(("$project/models/" + std::string(c.file)).c_str()));
+            // An animation's creation is traced whether or not its file is good.
+            for (const std::string& line : log.lines) {
+                if (line.rfind("ResourceFbxAnimation::Create ", 0) != 0) {
+                    lines.push_back(line);
+                }
+            }
+        }
+        ASSERT_EQ(1u, lines.size()) << (lines.empty() ? "" : lines[0] + "\n" + lines[1]);
+        const std::string ending = std::string("/models/") + c.file + " is not a model file";
+        EXPECT_EQ(ending, lines[0].substr(lines[0].size() - std::min(ending.size(), lines[0].size())))
+            << lines[0];
+    }
 }

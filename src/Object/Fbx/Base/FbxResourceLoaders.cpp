@@ -1,6 +1,7 @@
 #include "Object/Fbx/Base/FbxResourceLoaders.h"
 
 #include "Object/Fbx/Base/FbxAnimation.h"
+#include "Object/Fbx/Base/FbxFileKind.h"
 #include "Object/Fbx/Base/FbxMesh.h"
 #include "Object/Fbx/Base/FbxSceneRoot.h"
 #include "Object/Fbx/FbxVBOMesh.h"
@@ -20,23 +21,34 @@ void LogUnread(const char* kind, const FileIO::Path& path) {
                                                 kind, path.GetWindowsPath().GetText());
 }
 
+// A file of another kind (text named like a model file) is not read at all: one line says so
+// instead of the reader's version complaint.
+bool IsModelFile(const char* kind, const FileIO::Path& path) {
+    const std::string problem = ModelFileProblem(path);
+    if (problem.empty())
+        return true;
+    Debugger::Debugger::Instance()->LogFiltered(Debugger::LogResourceLoadError, "%s  %s", kind,
+                                                problem.c_str());
+    return false;
+}
+
 SceneRoot* LoadScene(const FileIO::Path& path) {
     SceneRoot* scene = new SceneRoot();
-    if (!scene->LoadFile(path))
+    if (IsModelFile("Fbx::SceneRoot", path) && !scene->LoadFile(path))
         LogUnread("Fbx::SceneRoot", path);
     return scene;
 }
 
 Mesh* LoadMesh(const FileIO::Path& path) {
     Mesh* mesh = new Mesh();
-    if (!mesh->LoadFromPath(path))
+    if (IsModelFile("Fbx::Mesh", path) && !mesh->LoadFromPath(path))
         LogUnread("Fbx::Mesh", path);
     return mesh;
 }
 
 FbxAnimation* LoadAnimation(const FileIO::Path& path) {
     FbxAnimation* animation = new FbxAnimation();
-    if (!animation->LoadFromPath(path))
+    if (IsModelFile("Fbx::FbxAnimation", path) && !animation->LoadFromPath(path))
         LogUnread("Fbx::FbxAnimation", path);
     return animation;
 }

@@ -1,0 +1,68 @@
+# A set-up script: it builds objects when the scene starts, so it is the source of what they are.
+# The sample project (vistaleaf-make-sample) runs Scripts/Spin.py on its cube; copy this file over
+# that one (keep the name: a script's class is named like its file) and the sample's scene holds,
+# besides its own objects, a small stage in front of the camera (a green ball, a lamp and an object
+# that runs Scripts/Hop.py, docs/examples/Hop.py, through a ScriptComponent) and a violet box that
+# an animation moves.
+class Spin:
+    def FieldCheck(self):
+        return {}
+
+    def OnCreate(self, id):
+        root = GetWorldContainer().UID
+        stage = self.AddObject(root, 'Stage', '0,2.2,-5')
+        ball = self.AddObject(stage, 'Ball', '1,0,0')
+        sphere = EngineContainer.AddNewComponent(ball, 'Sphere')
+        ComponentBase(sphere).SetProperty('Sphere', -1, 'Radius', 0, 0.5)
+        ComponentBase(sphere).SetProperty('Material', -1, 'DiffuseColor', 0, '0.1,0.8,0.2,1')
+        lamp = self.AddObject(stage, 'Lamp', '0,1,-1.5')
+        light = EngineContainer.AddNewComponent(lamp, 'Light')
+        ComponentBase(light).SetProperty('Light', -1, 'LightType', 0, 'Point')
+        ComponentBase(light).SetProperty('Light', -1, 'LightRange', 0, 'Global')
+        ComponentBase(light).SetProperty('Light', -1, 'EffectiveRange', 0, 6.0)
+        hopper = self.AddObject(stage, 'Hopper', '0,-3,0')
+        script = EngineContainer.AddNewComponent(hopper, 'ScriptComponent')
+        ComponentBase(script).SetProperty('Script', -1, 'Script', 0, '$project/Scripts/Hop.py')
+        # A violet box that a keyframe animation moves and turns: the sample's spinner.cani, which
+        # sets its object's position (relative to the parent) and turn, here on a track below the
+        # sample's orange spinner. IsStartPlay acts only when a scene loads; AnimationPlay starts
+        # (and stops) an animation at any time.
+        track = self.AddObject(root, 'Track', '0,-1.2,0')
+        box = self.AddObject(track, 'Box', '-2,2.4,1.5')
+        cube = EngineContainer.AddNewComponent(box, 'Cube')
+        for side in ('Width', 'Height', 'Depth'):
+            ComponentBase(cube).SetProperty('Cube', -1, side, 0, 0.8)
+        ComponentBase(cube).SetProperty('Material', -1, 'DiffuseColor', 0, '0.3,0.2,0.9,1')
+        self.animation = EngineContainer.AddNewComponent(box, 'Animation')
+        turn = ComponentBase(self.animation)
+        turn.SetProperty('Animation', -1, 'ActiveAnimation', 0, '$project/Assets/Animations/spinner.cani')
+        turn.SetProperty('Animation', -1, 'AnimationPlay', 0, True)
+        self.reported = False
+        EngineDebugger.Log('Spin: %s is built\n' % 'the stage')
+
+    # A new object below parent at a position ("x,y,z", relative to the parent). AddNewChild makes
+    # a container without a TransformGroup; the one made first becomes its main group (slot 0), by
+    # which everything the container holds is placed, drawn and moved.
+    def AddObject(self, parent, name, position):
+        child = EngineContainer.AddNewChild(parent)
+        ComponentBase(child).SetProperty('Instance', -1, 'Name', 0, name)
+        group = EngineContainer.AddNewComponent(child, 'TransformGroup')
+        ComponentBase(group).SetProperty('Transform', -1, 'Position', 0, position)
+        return child
+
+    def Update(self):
+        if not self.reported:
+            self.reported = True
+            EngineDebugger.Log('Spin: the box turns: %d\n' % Animation(self.animation).IsPlaying())
+
+    def OnMessage(self, name, value, a, b):
+        pass
+
+    def OnEnable(self):
+        pass
+
+    def OnDisable(self):
+        pass
+
+    def OnDestroy(self):
+        pass
