@@ -3,9 +3,12 @@ cmake_policy(SET CMP0007 NEW)
 # XDG_DOCUMENTS_DIR). Unknown keys and bad values print the usage, end with 2 and write nothing;
 # "RenderPBR 1" makes the folders and the file, and the program's next run starts with the
 # physically based shader set. A file it cannot read is left as it is.
-#   cmake -DTOOL=vistaleaf-config -DPROGRAM=vistaleaf -DPROJECT=samples/Demo -DWORK=folder -P check_config.cmake
+# The program runs a small scene (SCENE) of a project of its own.
+#   cmake -DTOOL=vistaleaf-config -DPROGRAM=vistaleaf -DSCENE=scene.fsf -DWORK=folder -P check_config.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/home)
+file(COPY ${SCENE} DESTINATION ${WORK}/project/Scenes)
+get_filename_component(scene_name ${SCENE} NAME)
 set(home_env ${CMAKE_COMMAND} -E env --unset=XDG_DOCUMENTS_DIR HOME=${WORK}/home)
 set(config_file ${WORK}/home/Documents/quillmere/Engine.Config)
 
@@ -31,7 +34,7 @@ if(NOT status EQUAL 0 OR NOT out MATCHES "\nRenderPBR true\n" OR NOT out MATCHES
   message(FATAL_ERROR "the printed settings do not show RenderPBR on and the other defaults:\n${out}\n${err}")
 endif()
 
-execute_process(COMMAND ${home_env} VISTALEAF_FRAMES=1 ${PROGRAM} ${PROJECT} Scenes/demo.fsf LOG:0 CONSOLE:0
+execute_process(COMMAND ${home_env} VISTALEAF_FRAMES=1 ${PROGRAM} ${WORK}/project Scenes/${scene_name} LOG:0 CONSOLE:0
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0 OR NOT err MATCHES "PBR Shader Loading\\.\\.\\." OR err MATCHES "Forward Shader Loading")
   message(FATAL_ERROR "the program's next run (status ${status}) did not start with the PBR shader set:\n${err}")

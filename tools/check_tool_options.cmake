@@ -1,4 +1,5 @@
 cmake_policy(SET CMP0007 NEW)
+cmake_policy(SET CMP0057 NEW)
 # Every helper program's command line, run in an empty folder of its own: --help and -h print
 # the usage and end with 0 writing nothing; an unknown option and a missing argument print the
 # usage to stderr and end with 2, writing nothing either.
