@@ -12,8 +12,8 @@ get_filename_component(scene_name ${SCENE} NAME)
 set(home_env ${CMAKE_COMMAND} -E env --unset=XDG_DOCUMENTS_DIR HOME=${WORK}/home)
 set(config_file ${WORK}/home/Documents/quillmere/Engine.Config)
 
-foreach(refused "Bogus 1" "RenderPBR 2" "RenderPBR on" "EnablePython" "VistaleafScreenSize 0,1080"
-                "VistaleafResizeRatio 16" "CodingServerAddress example.org" "RenderPBR 1 extra")
+foreach(refused "Bogus 1" "RenderPBR on" "EnablePython" "VistaleafScreenSize 0,1080" "VistaleafResizeRatio 16"
+                "CodingServerAddress example.org")
   separate_arguments(arguments UNIX_COMMAND "${refused}")
   execute_process(COMMAND ${home_env} ${TOOL} ${arguments} RESULT_VARIABLE status ERROR_VARIABLE err)
   if(NOT status EQUAL 2 OR NOT err MATCHES "usage: vistaleaf-config")

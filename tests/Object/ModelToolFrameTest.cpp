@@ -3,17 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "../Scene/CameraRenderFixture.h"
-#include "Object/Fbx/Fbx.h"
-#include "app/RegisterEngine.h"
-#include "foundation/PathLookupTable.h"
-#include "foundation/String.h"
-#include "support/ProgramProcess.h"
+#include "ModelToolFixture.h"
 
 namespace ModelToolFrame {
 
@@ -21,35 +14,11 @@ using namespace Tovra;
 using WorldTest::Camera;
 using WorldTest::Container;
 
-class ModelToolFrameTest : public WorldTest::CameraRenderFixture {
-protected:
-    void SetUp() override {
-        CameraRenderFixture::SetUp();
-        Tool::RegisterEngine();
-        OpenWindow(64, 48);
-        const FileIO::Path* project = FileIO::PathLookupTable::Find("project");
-        ASSERT_NE(project, nullptr);
-        folder = std::string(project->GetWindowsPath().GetText()) + "/model-tool";
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override {
-        scene.reset();
-        Component::Container::FlushDeferredDeletes();
-        CameraRenderFixture::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::string folder;
-};
+using ModelToolFrameTest = WorldTest::ModelToolFixture;
 
 TEST_F(ModelToolFrameTest, TheArmIsDrawnInItsBlueNotTheChecker) {
-    const std::string tool = TestSupport::BuiltTool("vistaleaf-make-model");
-    if (!std::filesystem::exists(tool))
+    if (!ToolBuilt())
         GTEST_SKIP() << "the model tool is built with the tests";
-    const TestSupport::Outcome made = TestSupport::RunTool(tool, {"models", "arm"}, folder);
-    ASSERT_EQ(0, made.status) << made.log;
-
     Camera* camera = AddCamera();
     camera->property.backgroundType.value = 0;
     camera->property.backColor.value = Math3D::Color(0, 0, 0, 1);
@@ -57,13 +26,7 @@ TEST_F(ModelToolFrameTest, TheArmIsDrawnInItsBlueNotTheChecker) {
     // The arm's box stands from y 0 to 1: lowered by half, its middle is in the camera's view axis.
     Container* holder = scene->Child();
     WorldTest::Place(holder, 0, -0.5f, 0);
-    auto* model = new Fbx::Fbx;
-    holder->AddComponent(model);
-    FileIO::Path file;
-    file.SetAbsolute((folder + "/models/arm.ffbx").c_str());
-    model->fileProperty.fbxFile.value.Assign(file);
-    model->OnLoaded();
-    ASSERT_NE(model->GetModel(), nullptr) << "the tool's model loads";
+    MakeAndLoad({"models", "arm"}, "models/arm.ffbx", holder);
 
     Frame();
     const std::vector<uint8_t> image = BackBuffer();
