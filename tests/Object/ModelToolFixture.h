@@ -21,6 +21,8 @@ protected:
     void SetUp() override {
         CameraRenderFixture::SetUp();
         Tovra::Tool::RegisterEngine();
+        if (!ToolBuilt())
+            GTEST_SKIP() << "the model tool is built with the tests";
         OpenWindow(64, 48);
         const Tovra::FileIO::Path* project = Tovra::FileIO::PathLookupTable::Find("project");
         ASSERT_NE(project, nullptr);
@@ -39,6 +41,14 @@ protected:
 
     static std::string Tool() { return TestSupport::BuiltTool("vistaleaf-make-model"); }
     static bool ToolBuilt() { return std::filesystem::exists(Tool()); }
+
+    // The camera of AddCamera in front of a plain black background.
+    Camera* AddPlainCamera() {
+        Camera* camera = AddCamera();
+        camera->property.backgroundType.value = 0;
+        camera->property.backColor.value = Tovra::Math3D::Color(0, 0, 0, 1);
+        return camera;
+    }
 
     // Runs the tool with the arguments in the folder, then loads FOLDER/model (a ".ffbx") into a
     // new Fbx component of holder.

@@ -11,17 +11,12 @@
 namespace ModelToolFrame {
 
 using namespace Tovra;
-using WorldTest::Camera;
 using WorldTest::Container;
 
 using ModelToolFrameTest = WorldTest::ModelToolFixture;
 
 TEST_F(ModelToolFrameTest, TheArmIsDrawnInItsBlueNotTheChecker) {
-    if (!ToolBuilt())
-        GTEST_SKIP() << "the model tool is built with the tests";
-    Camera* camera = AddCamera();
-    camera->property.backgroundType.value = 0;
-    camera->property.backColor.value = Math3D::Color(0, 0, 0, 1);
+    AddPlainCamera();
     AddSun(0, -1, 1);
     // The arm's box stands from y 0 to 1: lowered by half, its middle is in the camera's view axis.
     Container* holder = scene->Child();

@@ -76,11 +76,7 @@ protected:
 };
 
 TEST_F(PanoramaFrameTest, WithoutAnyLightEveryDirectionShowsTheImagesColour) {
-    if (!ToolBuilt())
-        GTEST_SKIP() << "the model tool is built with the tests";
-    Camera* camera = AddCamera();
-    camera->property.backgroundType.value = 0;
-    camera->property.backColor.value = Math3D::Color(0, 0, 0, 1);
+    Camera* camera = AddPlainCamera();
     AddPanorama();
     struct View {
         const char* what;
@@ -102,10 +98,7 @@ TEST_F(PanoramaFrameTest, WithoutAnyLightEveryDirectionShowsTheImagesColour) {
 
 // A sun from behind the viewer changes nothing: the flat sphere takes no light.
 TEST_F(PanoramaFrameTest, ALightChangesNothing) {
-    if (!ToolBuilt())
-        GTEST_SKIP() << "the model tool is built with the tests";
-    Camera* camera = AddCamera();
-    camera->property.backgroundType.value = 0;
+    Camera* camera = AddPlainCamera();
     AddPanorama();
     AddSun(0, -1, 1);
     EXPECT_TRUE(Near(Middle(camera, Vector3(0, 0, 1)), ImageColour(32), 8));
@@ -126,10 +119,7 @@ Component::ContainerComponent* FindInTree(Container* c, const char* kind) {
 // Selected in the editor, the sphere's mesh shows its wire overlay in the flat highlight yellow
 // (0.8, 0.8, 0) although no light falls on it.
 TEST_F(PanoramaFrameTest, TheSelectionOverlayIsFlatYellowWithoutLight) {
-    if (!ToolBuilt())
-        GTEST_SKIP() << "the model tool is built with the tests";
-    Camera* camera = AddCamera();
-    camera->property.backgroundType.value = 0;
+    Camera* camera = AddPlainCamera();
     Container* holder = AddPanorama();
     scene->world->editMode = true;
     Component::ContainerComponent* mesh = FindInTree(holder, "FbxNodeMesh");
