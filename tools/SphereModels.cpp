@@ -28,8 +28,7 @@ struct SphereLayout {
     int flip;
 };
 
-bool WriteSphere(const std::string& folder, const std::string& name, const SphereLayout& layout) {
-    Fbx::ModelBuilder model;
+void BuildSphere(Fbx::ModelBuilder& model, const std::string& name, const SphereLayout& layout) {
     model.GetScene().flip = layout.flip;
     Fbx::Node* body = model.AddNode(nullptr, name.c_str());
     model.AddMaterial((name + ".fmat").c_str());
@@ -73,22 +72,23 @@ bool WriteSphere(const std::string& folder, const std::string& name, const Spher
     mesh->vertexBuffers.Add(sphere);
     mesh->materialIndices.Add(0);
     mesh->box = Geometry::BoundingBox(-radius, -radius, -radius, radius, radius, radius);
-    return model.Write(folder, name);
 }
 
 }  // namespace
 
 // The file name keeps the spelling the panorama asks for.
 bool WriteHotspotMarker(const std::string& enginedata) {
-    return WriteSphere(enginedata + "/panorama", "hotspot_shpere001", {0.3f, 12, 16, 0.0, 1.0, false, 1});
+    Fbx::ModelBuilder model;
+    BuildSphere(model, "hotspot_shpere001", {0.3f, 12, 16, 0.0, 1.0, false, 1});
+    return model.Write(enginedata + "/panorama", "hotspot_shpere001");
 }
 
 // Radius 50, beyond the hotspot markers (10 from the centre), in the engine's own axes. Its
 // texture takes an equirectangular image as a viewer inside expects it: u 0 straight behind
 // (-z), a quarter to the left (-x), the middle ahead (+z), three quarters to the right (+x); the
 // image's top row straight up.
-bool WritePanoramaSphere(const std::string& folder, const std::string& name) {
-    return WriteSphere(folder, name, {50.0f, 32, 64, 1.5 * M_PI, -1.0, true, 0});
+void BuildPanoramaSphere(Fbx::ModelBuilder& model, const std::string& name) {
+    BuildSphere(model, name, {50.0f, 32, 64, 1.5 * M_PI, -1.0, true, 0});
 }
 
 }  // namespace SphereModels

@@ -3,11 +3,13 @@
 // panorama shows its image on, seen from inside.
 #include <string>
 
+#include "Object/Fbx/Base/FbxModelBuilder.h"
+
 namespace SphereModels {
 
 // ENGINEDATA/panorama/hotspot_shpere001.ffbx; true when every file was written.
 bool WriteHotspotMarker(const std::string& enginedata);
-// FOLDER/NAME.ffbx with its mesh and material; true when every file was written.
-bool WritePanoramaSphere(const std::string& folder, const std::string& name);
+// NAME with its mesh and material (NAME.fmesh, NAME.fmat), for the builder to write.
+void BuildPanoramaSphere(Tovra::Fbx::ModelBuilder& model, const std::string& name);
 
 }  // namespace SphereModels

@@ -1,8 +1,10 @@
 cmake_policy(SET CMP0007 NEW)
+cmake_policy(SET CMP0057 NEW)
 # Every helper program's command line, run in an empty folder of its own: --help and -h print
 # the usage and end with 0 writing nothing; an unknown option and a missing argument print the
 # usage to stderr and end with 2, writing nothing either.
-#   cmake -DTOOLS=a;b;c -DWORK=folder -P check_tool_options.cmake
+# A tool in PRINTERS prints what it shows without arguments (its bare run is checked by its own test).
+#   cmake -DTOOLS=a;b;c [-DPRINTERS=b] -DWORK=folder -P check_tool_options.cmake
 foreach(tool ${TOOLS})
   get_filename_component(name ${tool} NAME)
   set(folder ${WORK}/${name})
@@ -13,6 +15,9 @@ foreach(tool ${TOOLS})
     list(GET parts 0 argument)
     list(GET parts 1 expected)
     list(GET parts 2 stream)
+    if(argument STREQUAL "" AND name IN_LIST PRINTERS)
+      continue()
+    endif()
     if(argument STREQUAL "")
       execute_process(COMMAND ${tool} WORKING_DIRECTORY ${folder}
                       RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)

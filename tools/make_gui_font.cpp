@@ -5,8 +5,9 @@
 // The committed files come from NanumGothic (Debian's fonts-nanum, SIL Open Font License 1.1,
 // which allows shipping rendered glyphs); the font is needed only to regenerate them:
 //   apt-get install fonts-nanum
-//   build/plain/tools/vistaleaf-make-gui-font /usr/share/fonts/truetype/nanum/NanumGothic.ttf enginedata
-// Usage: vistaleaf-make-gui-font FONT_FILE ENGINEDATA_FOLDER
+//   build/plain/tools/vistaleaf-make-gui-font --force /usr/share/fonts/truetype/nanum/NanumGothic.ttf
+//   enginedata
+// Usage: vistaleaf-make-gui-font [--force] FONT_FILE ENGINEDATA_FOLDER
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -20,6 +21,7 @@
 #include "Resource/TexImage/TextureImagePNG.h"
 #include "foundation/Path.h"
 #include "foundation/String.h"
+#include "KeptFiles.h"
 #include "ToolCommandLine.h"
 
 using namespace Tovra;
@@ -60,11 +62,16 @@ int NextPowerOfTwo(int value) {
 int main(int argc, char** argv) {
     const ToolCommandLine::Parsed command = ToolCommandLine::Parse(
         argc, argv,
-        "vistaleaf-make-gui-font FONT_FILE ENGINEDATA_FOLDER\n"
-        "Renders FONT_FILE into ENGINEDATA_FOLDER/GUI/Font/F1_0.png and writes F1.fnt beside it.",
-        2, 2);
+        "vistaleaf-make-gui-font [--force] FONT_FILE ENGINEDATA_FOLDER\n"
+        "Renders FONT_FILE into ENGINEDATA_FOLDER/GUI/Font/F1_0.png and writes F1.fnt beside it.\n"
+        "Existing files are not replaced: the run writes nothing and ends with 1, unless --force is given.",
+        2, 2, {KeptFiles::kForce});
     if (command.exitCode >= 0)
         return command.exitCode;
+    const std::string folder = command.arguments[1] + "/GUI/Font";
+    if (!KeptFiles::MayWrite(argv[0], {folder + "/F1_0.png", folder + "/F1.fnt"},
+                             ToolCommandLine::Has(command, KeptFiles::kForce)))
+        return 1;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     if (FT_Init_FreeType(&library) != 0 ||
@@ -127,7 +134,6 @@ int main(int argc, char** argv) {
                 png.SetPixelRGBA(g.x + col, pageHeight - 1 - (g.y + row), 255, 255, 255,
                                  g.coverage[static_cast<size_t>(row * g.width + col)]);
 
-    const std::string folder = command.arguments[1] + "/GUI/Font";
     std::error_code made;
     std::filesystem::create_directories(folder, made);
     FileIO::Path pagePath;

@@ -5,6 +5,7 @@
 //
 // OUTPUT_FOLDER receives NAME.ffbx (default "arm") and the ".fmesh", ".fmat"
 // and ".fani" files it names, in the subfolders "mesh", "material" and "anim".
+// Existing files are kept (the run fails, writing nothing) unless --force is given.
 //
 //   vistaleaf-make-model --markers ENGINEDATA_FOLDER
 //
@@ -31,8 +32,11 @@
 #include "Object/Fbx/Base/FbxMesh.h"
 #include "Object/Fbx/Base/FbxMeshVertexBuffer.h"
 #include "Object/Fbx/Base/FbxModelBuilder.h"
+#include "Resource/Material/MaterialFile.h"
+#include "foundation/Color.h"
 #include "foundation/Quaternion.h"
 #include "foundation/Vector3.h"
+#include "KeptFiles.h"
 #include "ToolCommandLine.h"
 
 using namespace Tovra;
@@ -73,55 +77,17 @@ int WriteMarkers(const char* program, const std::string& enginedata) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const char* usage =
-        "vistaleaf-make-model OUTPUT_FOLDER [NAME]\n"
-        "       vistaleaf-make-model --markers ENGINEDATA_FOLDER\n"
-        "       vistaleaf-make-model --panorama-sphere OUTPUT_FOLDER [NAME]\n"
-        "Writes a small skinned arm model, NAME.ffbx (default arm) with its mesh, material and\n"
-        "animation, into OUTPUT_FOLDER; with --markers, the editor's marker models; with\n"
-        "--panorama-sphere, a sphere seen from inside for a panorama's image, NAME.ffbx\n"
-        "(default PanoramaSphere), which it does not overwrite.";
-    const ToolCommandLine::Parsed command =
-        ToolCommandLine::Parse(argc, argv, usage, 1, 2, {"--markers", "--panorama-sphere"});
-    if (command.exitCode >= 0) {
-        return command.exitCode;
-    }
-    if (ToolCommandLine::Has(command, "--panorama-sphere")) {
-        const std::string folder = command.arguments[0];
-        const std::string name = command.arguments.size() > 1 ? command.arguments[1] : "PanoramaSphere";
-        const std::string model = folder + "/" + name + ".ffbx";
-        std::error_code error;
-        if (std::filesystem::exists(model, error)) {
-            std::fprintf(stderr, "%s: %s exists; not overwritten\n", argv[0], model.c_str());
-            return 1;
-        }
-        if (!SphereModels::WritePanoramaSphere(folder, name)) {
-            std::fprintf(stderr, "%s: cannot write the panorama sphere into %s\n", argv[0], folder.c_str());
-            return 1;
-        }
-        std::printf("%s\n", model.c_str());
-        return 0;
-    }
-    if (ToolCommandLine::Has(command, "--markers")) {
-        if (command.arguments.size() != 1) {
-            std::fprintf(stderr, "%s: --markers takes one folder\nusage: %s\n", argv[0], usage);
-            return 2;
-        }
-        return WriteMarkers(argv[0], command.arguments[0]);
-    }
-    const std::string output = command.arguments[0];
-    const std::string name = command.arguments.size() > 1 ? command.arguments[1] : "arm";
-    Fbx::ModelBuilder model;
-    // Built in the engine's own axes like the sample's flag: drawn without the converted models'
-    // mirror in z, so that its box shows its outside.
+// The arm: a box skinned to two bones, and an animation bending the elbow by a quarter turn in a
+// second. Built in the engine's own axes like the sample's flag: drawn without the converted
+// models' mirror in z, so that its box shows its outside.
+void BuildArm(Fbx::ModelBuilder& model) {
     model.GetScene().flip = 0;
     Fbx::Node* shoulder = model.AddNode(nullptr, "Shoulder");
     Fbx::Node* elbow = model.AddNode(shoulder, "Elbow", Math3D::Vector3(0, 1, 0));
     Fbx::Node* skin = model.AddNode(nullptr, "ArmMesh");
-    model.AddMaterial("material/arm.fmat");
+    // A colour of its own: a material without one draws the missing-texture checker.
+    model.AddMaterial("material/arm.fmat")->material.diffuseColor.value =
+        Math3D::Color(0.2f, 0.35f, 0.9f, 1.0f);
     Fbx::Mesh* mesh = model.AddMesh("mesh/arm.fmesh", skin);
     Fbx::MeshVertexBuffer* box = model.AddBox(mesh, Math3D::Vector3(0, 0.5f, 0), 0.5f, 0);
     model.Skin(mesh, box, {shoulder, elbow});
@@ -131,7 +97,46 @@ int main(int argc, char** argv) {
     const float half = static_cast<float>(std::sin(M_PI / 4)), whole = static_cast<float>(std::cos(M_PI / 4));
     Fbx::ModelBuilder::AddRotationKey(stack, 0.0f, Math3D::Quaternion());
     Fbx::ModelBuilder::AddRotationKey(stack, 1.0f, Math3D::Quaternion(0, 0, half, whole));
+}
 
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* usage =
+        "vistaleaf-make-model [--force] OUTPUT_FOLDER [NAME]\n"
+        "       vistaleaf-make-model --markers ENGINEDATA_FOLDER\n"
+        "       vistaleaf-make-model [--force] --panorama-sphere OUTPUT_FOLDER [NAME]\n"
+        "Writes a small skinned arm model, NAME.ffbx (default arm) with its mesh, material (a blue\n"
+        "diffuse colour) and animation, into OUTPUT_FOLDER; with --markers, the editor's marker\n"
+        "models; with --panorama-sphere, a sphere seen from inside for a panorama's image, NAME.ffbx\n"
+        "(default PanoramaSphere). An existing file is not replaced: the run writes nothing and\n"
+        "ends with 1, unless --force is given.";
+    const ToolCommandLine::Parsed command = ToolCommandLine::Parse(
+        argc, argv, usage, 1, 2, {"--markers", "--panorama-sphere", KeptFiles::kForce});
+    if (command.exitCode >= 0) {
+        return command.exitCode;
+    }
+    const bool force = ToolCommandLine::Has(command, KeptFiles::kForce);
+    if (ToolCommandLine::Has(command, "--markers")) {
+        if (command.arguments.size() != 1) {
+            std::fprintf(stderr, "%s: --markers takes one folder\nusage: %s\n", argv[0], usage);
+            return 2;
+        }
+        return WriteMarkers(argv[0], command.arguments[0]);
+    }
+    const std::string output = command.arguments[0];
+    Fbx::ModelBuilder model;
+    std::string name;
+    if (ToolCommandLine::Has(command, "--panorama-sphere")) {
+        name = command.arguments.size() > 1 ? command.arguments[1] : "PanoramaSphere";
+        SphereModels::BuildPanoramaSphere(model, name);
+    } else {
+        name = command.arguments.size() > 1 ? command.arguments[1] : "arm";
+        BuildArm(model);
+    }
+    if (!KeptFiles::MayWrite(argv[0], model.FilePaths(output, name), force)) {
+        return 1;
+    }
     if (!model.Write(output, name)) {
         std::fprintf(stderr, "%s: cannot write the model into %s\n", argv[0], output.c_str());
         return 1;

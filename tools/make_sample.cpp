@@ -5,13 +5,17 @@
 // PROJECT/Scripts/Spin.py and PROJECT/Assets/Animations/spinner.cani, through the
 // engine's own scene, image and animation saving code.
 //
-//   vistaleaf-make-sample PROJECT_DIR
+//   vistaleaf-make-sample [--force] PROJECT_DIR
+//
+// A project that already holds any of these files is left as it is (the run
+// fails, writing nothing) unless --force is given.
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Component/Container.h"
 #include "Component/ContainerComponent.h"
@@ -44,6 +48,7 @@
 #include "foundation/Color.h"
 #include "foundation/String.h"
 #include "HeldLog.h"
+#include "KeptFiles.h"
 #include "ToolCommandLine.h"
 
 namespace {
@@ -51,6 +56,13 @@ namespace {
 using Tovra::BasicType::InternString;
 using Tovra::Component::Container;
 using Tovra::Component::ContainerComponent;
+
+// The sample's files, relative to the project folder; the flag model's come from its builder.
+const char kSceneFile[] = "Scenes/demo.fsf";
+const char kGroundFile[] = "Assets/Textures/ground.png";
+const char kScriptFile[] = "Scripts/Spin.py";
+const char kSpinnerFile[] = "Assets/Animations/spinner.cani";
+const char kModelFolder[] = "Assets/Models";
 
 // Every value that could not be set and every component that could not be
 // made; any of them fails the run, so a sample is never silently incomplete.
@@ -181,7 +193,7 @@ bool WriteSpinnerAnimation(const std::string& path) {
 // An orange cube above the shapes that the animation above moves and turns from
 // the start of the program.
 void AddSpinner(Container* root, const std::string& project) {
-    if (!WriteSpinnerAnimation(project + "/Assets/Animations/spinner.cani")) {
+    if (!WriteSpinnerAnimation(project + "/" + kSpinnerFile)) {
         Fail("the spinner's animation could not be written");
         return;
     }
@@ -192,10 +204,9 @@ void AddSpinner(Container* root, const std::string& project) {
     SetValue(animation, "IsStartPlay", "true");
 }
 
-// A flag written with the model builder: a pole and a cloth box skinned to
+// A flag made with the model builder: a pole and a cloth box skinned to
 // the pole and the cloth's bone, which swings about the pole's top.
-bool WriteFlagModel(const std::string& folder) {
-    Tovra::Fbx::ModelBuilder model;
+void BuildFlagModel(Tovra::Fbx::ModelBuilder& model) {
     // Built in the engine's own axes, its box wound for them: drawn without the mirror in z that
     // converted models carry, else the cloth shows its inside faces.
     model.GetScene().flip = 0;
@@ -212,12 +223,23 @@ bool WriteFlagModel(const std::string& folder) {
     Tovra::Fbx::ModelBuilder::AddRotationKey(swing, 0.0f, Tovra::Math3D::Quaternion(0, -s, 0, c));
     Tovra::Fbx::ModelBuilder::AddRotationKey(swing, 1.0f, Tovra::Math3D::Quaternion(0, s, 0, c));
     Tovra::Fbx::ModelBuilder::AddRotationKey(swing, 2.0f, Tovra::Math3D::Quaternion(0, -s, 0, c));
-    return model.Write(folder, "flag");
+}
+
+// Every file the run writes into the project, checked before any is written.
+std::vector<std::string> SampleFiles(const std::string& project) {
+    Tovra::Fbx::ModelBuilder flag;
+    BuildFlagModel(flag);
+    std::vector<std::string> files = flag.FilePaths(project + "/" + kModelFolder, "flag");
+    for (const char* file : {kSceneFile, kGroundFile, kScriptFile, kSpinnerFile})
+        files.push_back(project + "/" + file);
+    return files;
 }
 
 // The flag as a model component playing its swing endlessly from the start.
 void AddAnimatedModel(Container* root, const std::string& project) {
-    if (!WriteFlagModel(project + "/Assets/Models")) {
+    Tovra::Fbx::ModelBuilder model;
+    BuildFlagModel(model);
+    if (!model.Write(project + "/" + kModelFolder, "flag")) {
         Fail("the flag model could not be written");
         return;
     }
@@ -275,7 +297,7 @@ const char kSpinScript[] =
 
 // The script file and the ScriptComponent on the cube that runs it.
 bool AddTurningScript(const std::string& project, Container* cube) {
-    const std::string file = project + "/Scripts/Spin.py";
+    const std::string file = project + "/" + kScriptFile;
     Tovra::FileIO::Path folder;
     folder.SetAbsolute(file.c_str());
     folder.GetFolder().CreateFolders();
@@ -417,7 +439,7 @@ static int WriteSample(const std::string& project) {
         .SetAbsolute(project.c_str());
     Tovra::Context::Context::Create();
 
-    if (!WriteGroundTexture(project + "/Assets/Textures/ground.png")) {
+    if (!WriteGroundTexture(project + "/" + kGroundFile)) {
         std::fprintf(stderr, "make-sample: the ground texture could not be written\n");
         return 1;
     }
@@ -465,13 +487,13 @@ static int WriteSample(const std::string& project) {
     }
 
     Tovra::FileIO::Path scene;
-    scene.SetAbsolute((project + "/Scenes/demo.fsf").c_str());
+    scene.SetAbsolute((project + "/" + kSceneFile).c_str());
     scene.GetFolder().CreateFolders();
     if (!root->SaveToPath(scene)) {
         std::fprintf(stderr, "make-sample: the scene could not be written\n");
         return 1;
     }
-    std::printf("wrote %s/Scenes/demo.fsf\n", project.c_str());
+    std::printf("wrote %s/%s\n", project.c_str(), kSceneFile);
     root.reset();
     Tovra::Context::Context::DestroyAll();
     return 0;
@@ -480,13 +502,18 @@ static int WriteSample(const std::string& project) {
 int main(int argc, char** argv) {
     const ToolCommandLine::Parsed command = ToolCommandLine::Parse(
         argc, argv,
-        "vistaleaf-make-sample PROJECT_DIR\n"
+        "vistaleaf-make-sample [--force] PROJECT_DIR\n"
         "Writes the sample project (Scenes/demo.fsf with its textures, script, animation and model)\n"
-        "into PROJECT_DIR.",
-        1, 1);
+        "into PROJECT_DIR. An existing file is not replaced: the run writes nothing and ends with 1,\n"
+        "unless --force is given.",
+        1, 1, {KeptFiles::kForce});
     if (command.exitCode >= 0) {
         return command.exitCode;
     }
     const std::string project = std::filesystem::absolute(command.arguments[0]).lexically_normal().string();
+    if (!KeptFiles::MayWrite(argv[0], SampleFiles(project),
+                             ToolCommandLine::Has(command, KeptFiles::kForce))) {
+        return 1;
+    }
     return HeldLog::Run([&] { return WriteSample(project); });
 }

@@ -75,7 +75,22 @@ bool ConfigFile::LoadOrCreate() {
         return false;
     }
     config.SetDefaults();
-    return SaveToPath(path);
+    return Store();
+}
+
+bool ConfigFile::Store() {
+    const FileIO::Path path = FilePath();
+    const FileIO::Path folder = path.GetFolder();
+    // A first run often has no documents folder yet, let alone its "quillmere".
+    folder.CreateFolders();
+    if (SaveToPath(path))
+        return true;
+    const BasicType::String osPath = path.GetWindowsPath();
+    Debugger::Log(
+        "Engine configuration %s could not be written%s; the settings last only for this run.",
+        osPath.GetText(),
+        FileIO::Os::IsFolder(folder.GetWindowsPath().GetText()) ? "" : " (its folder cannot be made)");
+    return false;
 }
 
 }  // namespace Resource

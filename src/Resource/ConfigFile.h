@@ -1,6 +1,7 @@
 #pragma once
 // The engine configuration, "quillmere/Engine.Config" under the documents
-// folder: read once per run, or written with the defaults when it is missing.
+// folder: read once per run, or written with the defaults when it is missing
+// (its folder made first when needed).
 #include "Component/ComponentArchivable.h"
 #include "Resource/PropertyConfig.h"
 
@@ -26,6 +27,9 @@ public:
     // memory; an unreadable one (newer, corrupt) is left as it is and the
     // defaults are used.
     bool LoadOrCreate();
+    // Writes the values in memory to FilePath, making its folders when missing; a failure is
+    // logged with the file's name.
+    bool Store();
     static FileIO::Path FilePath();
 
     PropertyConfig& GetConfig() { return config; }

@@ -10,14 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "../Scene/CameraRenderFixture.h"
-#include "Object/Fbx/Fbx.h"
+#include "ModelToolFixture.h"
 #include "Object/Panorama/Panorama.h"
 #include "Resource/TexImage/TextureImagePNG.h"
-#include "app/RegisterEngine.h"
-#include "foundation/PathLookupTable.h"
-#include "foundation/String.h"
-#include "support/ProgramProcess.h"
 
 namespace PanoramaFrame {
 
@@ -41,27 +36,8 @@ std::array<int, 3> ImageColour(int column) {
     return bands[((column + kImageWidth / 8) / (kImageWidth / 4)) % 4];
 }
 
-class PanoramaFrameTest : public WorldTest::CameraRenderFixture {
+class PanoramaFrameTest : public WorldTest::ModelToolFixture {
 protected:
-    void SetUp() override {
-        CameraRenderFixture::SetUp();
-        Tool::RegisterEngine();
-        OpenWindow(64, 48);
-        const FileIO::Path* project = FileIO::PathLookupTable::Find("project");
-        ASSERT_NE(project, nullptr);
-        folder = std::string(project->GetWindowsPath().GetText()) + "/panorama-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override {
-        scene.reset();
-        Component::Container::FlushDeferredDeletes();
-        CameraRenderFixture::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-
     bool WriteImage(const std::string& path) {
         TexImage::TextureImagePNG png;
         if (!png.Create(kImageWidth, kImageHeight, 32, 6))
@@ -79,18 +55,9 @@ protected:
 
     // The panorama's container with the sphere the tool wrote as its model, and the image applied.
     Container* AddPanorama() {
-        const std::string tool = TestSupport::BuiltTool("vistaleaf-make-model");
-        const TestSupport::Outcome made = TestSupport::RunTool(tool, {"--panorama-sphere", "models"}, folder);
-        EXPECT_EQ(0, made.status) << made.log;
         EXPECT_TRUE(WriteImage(folder + "/pano.png"));
         Container* holder = scene->Child();
-        auto* model = new Fbx::Fbx;
-        holder->AddComponent(model);
-        FileIO::Path sphere;
-        sphere.SetAbsolute((folder + "/models/PanoramaSphere.ffbx").c_str());
-        model->fileProperty.fbxFile.value.Assign(sphere);
-        model->OnLoaded();
-        EXPECT_NE(model->GetModel(), nullptr) << "the tool's sphere loads";
+        MakeAndLoad({"--panorama-sphere", "models"}, "models/PanoramaSphere.ffbx", holder);
         auto* panorama = new Scene::Panorama;
         holder->AddComponent(panorama);
         panorama->panoramaProperty.panoramaTexturePath.value.AssignText((folder + "/pano.png").c_str());
@@ -106,16 +73,10 @@ protected:
         const std::vector<uint8_t> image = BackBuffer();
         return At(image, 32, 24);
     }
-
-    std::string folder;
 };
 
 TEST_F(PanoramaFrameTest, WithoutAnyLightEveryDirectionShowsTheImagesColour) {
-    if (!std::filesystem::exists(TestSupport::BuiltTool("vistaleaf-make-model")))
-        GTEST_SKIP() << "the model tool is built with the tests";
-    Camera* camera = AddCamera();
-    camera->property.backgroundType.value = 0;
-    camera->property.backColor.value = Math3D::Color(0, 0, 0, 1);
+    Camera* camera = AddPlainCamera();
     AddPanorama();
     struct View {
         const char* what;
@@ -137,10 +98,7 @@ TEST_F(PanoramaFrameTest, WithoutAnyLightEveryDirectionShowsTheImagesColour) {
 
 // A sun from behind the viewer changes nothing: the flat sphere takes no light.
 TEST_F(PanoramaFrameTest, ALightChangesNothing) {
-    if (!std::filesystem::exists(TestSupport::BuiltTool("vistaleaf-make-model")))
-        GTEST_SKIP() << "the model tool is built with the tests";
-    Camera* camera = AddCamera();
-    camera->property.backgroundType.value = 0;
+    Camera* camera = AddPlainCamera();
     AddPanorama();
     AddSun(0, -1, 1);
     EXPECT_TRUE(Near(Middle(camera, Vector3(0, 0, 1)), ImageColour(32), 8));
@@ -161,10 +119,7 @@ Component::ContainerComponent* FindInTree(Container* c, const char* kind) {
 // Selected in the editor, the sphere's mesh shows its wire overlay in the flat highlight yellow
 // (0.8, 0.8, 0) although no light falls on it.
 TEST_F(PanoramaFrameTest, TheSelectionOverlayIsFlatYellowWithoutLight) {
-    if (!std::filesystem::exists(TestSupport::BuiltTool("vistaleaf-make-model")))
-        GTEST_SKIP() << "the model tool is built with the tests";
-    Camera* camera = AddCamera();
-    camera->property.backgroundType.value = 0;
+    Camera* camera = AddPlainCamera();
     Container* holder = AddPanorama();
     scene->world->editMode = true;
     Component::ContainerComponent* mesh = FindInTree(holder, "FbxNodeMesh");

@@ -119,11 +119,39 @@ TEST_F(EngineConfigTest, AMissingFileIsWrittenWithTheDefaultsByteForByte) {
     EXPECT_FALSE(config.GetConfig().enablePython.value);
 }
 
-TEST_F(EngineConfigTest, NothingIsWrittenWhenTheFolderIsMissing) {
-    ConfigFile config;
-    EXPECT_FALSE(config.LoadOrCreate());
-    EXPECT_FALSE(fs::exists(folder)) << "the folder is not created";
-    EXPECT_FALSE(config.GetConfig().renderPBR.value);
+// A first run makes the folders it needs, the documents folder itself included; where they cannot
+// be made (a file stands in the way) the defaults are used and the failure is logged.
+TEST_F(EngineConfigTest, MissingFoldersAreMadeAndAFailedWriteIsLogged) {
+    enum class Before { kNoDocumentsFolder, kNoSubfolder, kFileInTheWay };
+    struct Case {
+        const char* what;
+        Before before;
+        bool written;
+    };
+    const Case cases[] = {{"no documents folder", Before::kNoDocumentsFolder, true},
+                          {"no quillmere folder", Before::kNoSubfolder, true},
+                          {"a file named quillmere", Before::kFileInTheWay, false}};
+    const fs::path documents = folder.parent_path();
+    for (const Case& c : cases) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        if (c.before == Before::kNoDocumentsFolder)
+            fs::remove_all(documents, ignored);
+        if (c.before == Before::kFileInTheWay)
+            WriteBytes(folder, {1, 2, 3});
+        LogCapture log;
+        ConfigFile config;
+        EXPECT_EQ(config.LoadOrCreate(), c.written) << c.what;
+        EXPECT_EQ(fs::is_regular_file(file), c.written) << c.what;
+        EXPECT_FALSE(config.GetConfig().renderPBR.value) << c.what;
+        const std::string expected = "Engine configuration " + file.string() + " could not be written";
+        int failures = 0;
+        for (const std::string& line : log.lines)
+            failures += line.rfind(expected, 0) == 0 ? 1 : 0;
+        EXPECT_EQ(failures, c.written ? 0 : 1) << c.what;
+        fs::remove_all(folder, ignored);
+        fs::create_directories(documents, ignored);
+    }
 }
 
 TEST_F(EngineConfigTest, StoredValuesAreReadBackWithoutReloadingShaders) {

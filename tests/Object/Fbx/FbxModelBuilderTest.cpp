@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "Object/Fbx/Base/FbxAnimation.h"
 #include "Object/Fbx/Base/FbxAnimationStack.h"
 #include "Object/Fbx/Base/FbxMesh.h"
@@ -15,6 +20,9 @@ using FileIO::Path;
 
 TEST(FbxModelBuilderTest, WrittenFilesLoadBackAsComposed) {
     TestSupport::ScratchFolder folder;
+    const std::string base = folder.Get();
+    const std::vector<std::string> expectedFiles = {"anims/nod.fani", "figure.ffbx", "materials/cloth.fmat",
+                                                    "materials/skin.fmat", "meshes/body.fmesh"};
     {
         Fbx::ModelBuilder model;
         Fbx::Node* spine = model.AddNode(nullptr, "Spine", Math3D::Vector3(0, 1, 0));
@@ -28,7 +36,20 @@ TEST(FbxModelBuilderTest, WrittenFilesLoadBackAsComposed) {
         // Added out of name order: the builder sorts the stacks.
         Fbx::ModelBuilder::AddScaleKey(model.AddStack(nod, spine), 4.0f, Math3D::Vector3(2, 2, 2));
         Fbx::ModelBuilder::AddRotationKey(model.AddStack(nod, head), 3.0f, Math3D::Quaternion(0, 1, 0, 0));
-        ASSERT_TRUE(model.Write(folder.Get(), "figure"));
+        // What a tool checks before writing: exactly the files the write then makes.
+        std::vector<std::string> listed = model.FilePaths(base, "figure");
+        ASSERT_TRUE(model.Write(base, "figure"));
+        std::vector<std::string> onDisk;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(base)) {
+            if (entry.is_regular_file())
+                onDisk.push_back(entry.path().lexically_relative(base).generic_string());
+        }
+        for (std::string& path : listed)
+            path = std::filesystem::path(path).lexically_relative(base).generic_string();
+        std::sort(listed.begin(), listed.end());
+        std::sort(onDisk.begin(), onDisk.end());
+        EXPECT_EQ(expectedFiles, listed);
+        EXPECT_EQ(expectedFiles, onDisk);
     }
 
     Fbx::SceneRootRecord scene;

@@ -271,5 +271,13 @@ bool ModelBuilder::Write(const std::string& folder, const std::string& modelName
     return written;
 }
 
+std::vector<std::string> ModelBuilder::FilePaths(const std::string& folder,
+                                                 const std::string& modelName) const {
+    std::vector<std::string> paths = {folder + "/" + modelName + ".ffbx"};
+    for (const auto& file : files)
+        paths.push_back(folder + "/" + file->fileName);
+    return paths;
+}
+
 }  // namespace Fbx
 }  // namespace Tovra

@@ -57,6 +57,8 @@ public:
     void Finish();
     // Writes "<folder>/<modelName>.ffbx" and every listed file; true when all were written.
     bool Write(const std::string& folder, const std::string& modelName);
+    // The files Write would write there, the ".ffbx" first.
+    std::vector<std::string> FilePaths(const std::string& folder, const std::string& modelName) const;
 
     SceneRootRecord& GetScene() { return scene; }
 

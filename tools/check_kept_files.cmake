@@ -1,0 +1,48 @@
+cmake_policy(SET CMP0007 NEW)
+# A tool that writes into a user's folder keeps the files there: run again over its own output, one
+# of which the user has edited, it ends with 1 naming that file and changes no file; with --force
+# it writes them all again, the edit gone.
+#   cmake -DTOOL=tool "-DOPTIONS=a;b" -DEDIT=file -DWORK=folder -P check_kept_files.cmake
+# OPTIONS come before the output folder; EDIT is relative to it.
+function(snapshot out)
+  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${WORK}/out ${WORK}/out/*)
+  list(SORT files)
+  set(text "")
+  foreach(f ${files})
+    file(SHA256 ${WORK}/out/${f} sum)
+    string(APPEND text "${f} ${sum}\n")
+  endforeach()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE ${WORK})
+execute_process(COMMAND ${TOOL} ${OPTIONS} ${WORK}/out RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR NOT EXISTS ${WORK}/out/${EDIT})
+  message(FATAL_ERROR "the first run exited with ${status} without ${EDIT}:\n${err}")
+endif()
+file(APPEND ${WORK}/out/${EDIT} "the user's edit\n")
+file(SHA256 ${WORK}/out/${EDIT} edited)
+snapshot(before)
+
+execute_process(COMMAND ${TOOL} ${OPTIONS} ${WORK}/out RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 1)
+  message(FATAL_ERROR "a run over existing files exited with ${status}, not 1:\n${out}\n${err}")
+endif()
+string(FIND "${err}" "${WORK}/out/${EDIT} exists" named)
+if(named EQUAL -1)
+  message(FATAL_ERROR "the refusal does not name ${EDIT}:\n${err}")
+endif()
+snapshot(after)
+if(NOT before STREQUAL after)
+  message(FATAL_ERROR "the refused run changed files:\nbefore:\n${before}after:\n${after}")
+endif()
+
+execute_process(COMMAND ${TOOL} --force ${OPTIONS} ${WORK}/out RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the run with --force exited with ${status}:\n${err}")
+endif()
+file(SHA256 ${WORK}/out/${EDIT} rewritten)
+if(rewritten STREQUAL edited)
+  message(FATAL_ERROR "--force did not write ${EDIT} again")
+endif()
+file(REMOVE_RECURSE ${WORK})
