@@ -94,6 +94,8 @@ public:
     void EmitParticles(EFxParticleEmitter* emitter, unsigned count, float step);
     // The working box from scratch; the bounding box only grows.
     void UpdateBounds();
+    // The working box from the extent the step gathered; the bounding box only grows.
+    void StoreBounds();
     // The first free particle, moved to the back of the active list; null when none is free.
     EFxParticle* CreateParticle();
 
@@ -131,6 +133,13 @@ public:
     EFxParticleSystemPropertyEmitter emitterGroup;
 
 private:
+    // The particles' extent with their half sides, gathered since ResetExtent.
+    void ResetExtent();
+    void TakeIntoExtent(const EFxParticle& particle);
+    Math3D::Vector3 extentLow;
+    Math3D::Vector3 extentHigh;
+    float extentDefaultHalf = 0.0f;
+
     static bool NoChange(void* system, Component::TypeBase* value);
     static bool OnParticleCountChanged(void* system, Component::TypeBase* value);
     static bool OnDefaultWidthChanged(void* system, Component::TypeBase* value);
