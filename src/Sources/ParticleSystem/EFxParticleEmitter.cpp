@@ -80,11 +80,17 @@ void EFxParticleEmitter::GenerateEmissionDirection(const Vector3& position, Vect
         direction = system->emitterGroup.direction.value;
         return;
     }
+    EFxParticleSystemPropertyEmitter& group = system->emitterGroup;
     const float spread = Random::Unit() * angle;
-    const Vector3 current = system->emitterGroup.direction.value;
-    direction = RandomDeviant(current, spread, system->emitterGroup.vectorUp.value);
+    const Vector3 current = group.direction.value;
+    direction = RandomDeviant(current, spread, group.vectorUp.value);
     // Puts VectorUp back to the direction's perpendicular: the next particle's plane turns about it.
+    if (settled.valid && current == settled.direction && group.vectorUp.value == settled.up &&
+        group.areaSize.value == settled.areaSize) {
+        return;
+    }
     SetDirection(current);
+    settled = SettledDirection{true, group.direction.value, group.vectorUp.value, group.areaSize.value};
 }
 
 void EFxParticleEmitter::GenerateEmissionVelocity(Vector3& vector) {

@@ -93,12 +93,13 @@ void EFxParticleSystem::TriggerAffectors(float step) {
 }
 
 void EFxParticleSystem::ApplyMotion(float step) {
-    ResetExtent();
+    Extent moved = EmptyExtent();
     for (EFxParticle* particle : activeParticles) {
         const Vector3& velocity = particle->direction;
         particle->position.AddAssign(Vector3(velocity.x * step, velocity.y * step, velocity.z * step));
-        TakeIntoExtent(*particle);
+        moved.Take(*particle);
     }
+    extent = moved;
     if (renderer != nullptr) {
         renderer->OnParticlesMoved(activeParticles);
     }
@@ -164,7 +165,7 @@ void EFxParticleSystem::EmitParticles(EFxParticleEmitter* emitter, unsigned coun
         if (renderer != nullptr) {
             renderer->OnParticleEmitted(*particle);
         }
-        TakeIntoExtent(*particle);
+        extent.Take(*particle);
     }
 }
 
@@ -178,26 +179,18 @@ EFxParticle* EFxParticleSystem::CreateParticle() {
     return particle;
 }
 
-void EFxParticleSystem::ResetExtent() {
-    extentLow = Vector3(kLargestFloat, kLargestFloat, kLargestFloat);
-    extentHigh = Vector3(-kLargestFloat, -kLargestFloat, -kLargestFloat);
-    extentDefaultHalf = std::max(defaultGroup.defaultHeight.value, defaultGroup.defaultWidth.value) * 0.5f;
-}
-
-void EFxParticleSystem::TakeIntoExtent(const EFxParticle& particle) {
-    const float half =
-        particle.ownDimensions ? std::max(particle.height, particle.width) * 0.5f : extentDefaultHalf;
-    const Vector3& p = particle.position;
-    extentLow = Vector3(std::min(extentLow.x, p.x - half), std::min(extentLow.y, p.y - half),
-                        std::min(extentLow.z, p.z - half));
-    extentHigh = Vector3(std::max(extentHigh.x, p.x + half), std::max(extentHigh.y, p.y + half),
-                         std::max(extentHigh.z, p.z + half));
+EFxParticleSystem::Extent EFxParticleSystem::EmptyExtent() const {
+    Extent empty;
+    empty.low = Vector3(kLargestFloat, kLargestFloat, kLargestFloat);
+    empty.high = Vector3(-kLargestFloat, -kLargestFloat, -kLargestFloat);
+    empty.defaultHalf = std::max(defaultGroup.defaultHeight.value, defaultGroup.defaultWidth.value) * 0.5f;
+    return empty;
 }
 
 void EFxParticleSystem::UpdateBounds() {
-    ResetExtent();
+    extent = EmptyExtent();
     for (const EFxParticle* particle : activeParticles) {
-        TakeIntoExtent(*particle);
+        extent.Take(*particle);
     }
     StoreBounds();
 }
@@ -209,8 +202,8 @@ void EFxParticleSystem::StoreBounds() {
     if (activeParticles.empty()) {
         workingBox.Reset();
     } else {
-        workingBox.min = extentLow;
-        workingBox.max = extentHigh;
+        workingBox.min = extent.low;
+        workingBox.max = extent.high;
     }
     // Neither box carries a matrix, so the bounding box takes the other box in as it stands. A
     // container without a transform group places the particles nowhere else: no mapping then.
