@@ -127,13 +127,19 @@ __attribute__((noinline)) void WriteTransformPosition(Tovra::Scene::TransformGro
     position.changed.Invoke(&position);
 }
 
-void BM_DirectFloatRead(benchmark::State& state) {
+// value: 0 the float, 1 the Vector3.
+void BM_DirectRead(benchmark::State& state) {
     BenchShape shape;
     shape.speed.value = 1.5f;
-    auto* read = Bound(&ReadSpeed);
-    MeasureFloor(state, kFloatRead, [&] { benchmark::DoNotOptimize(read(&shape)); });
+    if (state.range(0) == 0) {
+        auto* read = Bound(&ReadSpeed);
+        MeasureFloor(state, kFloatRead, [&] { benchmark::DoNotOptimize(read(&shape)); });
+    } else {
+        auto* read = Bound(&ReadPosition);
+        MeasureFloor(state, kVector3Read, [&] { benchmark::DoNotOptimize(read(&shape)); });
+    }
 }
-BENCHMARK(BM_DirectFloatRead);
+BENCHMARK(BM_DirectRead)->ArgName("value")->Arg(0)->Arg(1);
 
 void BM_DirectFloatWrite(benchmark::State& state) {
     BenchShape shape;
@@ -142,13 +148,6 @@ void BM_DirectFloatWrite(benchmark::State& state) {
     MeasureFloor(state, kFloatWrite, [&] { write(&shape, value += 1.0f); });
 }
 BENCHMARK(BM_DirectFloatWrite);
-
-void BM_DirectVector3Read(benchmark::State& state) {
-    BenchShape shape;
-    auto* read = Bound(&ReadPosition);
-    MeasureFloor(state, kVector3Read, [&] { benchmark::DoNotOptimize(read(&shape)); });
-}
-BENCHMARK(BM_DirectVector3Read);
 
 void BM_DirectVector3Write(benchmark::State& state) {
     BenchShape shape;
