@@ -639,9 +639,12 @@ void SceneFrame(benchmark::State& state) {
     if (checked) {
         gSceneFrameMs = (cpu + gl) / double(state.iterations());
         // A scene that draws other pixels than the floor is no measure against it.
-        const double difference = CoverageDifference(sceneImage, FloorImage(frame));
+        const std::vector<uint8_t> floorImage = FloorImage(frame);
+        const double difference = CoverageDifference(sceneImage, floorImage);
         state.counters["coverage_differs"] = benchmark::Counter(difference);
-        if (difference > kCoverageTolerance) {
+        if (sceneImage.empty() || floorImage.empty()) {
+            state.SkipWithError("the scene's or the floor's picture could not be read for the comparison");
+        } else if (difference > kCoverageTolerance) {
             std::fprintf(
                 stderr,
                 "render_frame_bench: the scene's cubes cover %.3f %% of the pixels otherwise than the "
