@@ -9,13 +9,13 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <jpeglib.h>
 
+#include "BenchScratch.h"
 #include "Resource/TexImage/ImageStream.h"
 #include "Resource/TexImage/RawImage.h"
 #include "Resource/TexImage/ResampleImage.h"
@@ -170,9 +170,7 @@ void BM_ResampleImageHalf(benchmark::State& state) {
 
 // The picture as a file in the scratch folder; written before the timing starts.
 std::string OnDisk(const char* name, const std::vector<uint8_t>& bytes) {
-    const std::string folder = std::filesystem::absolute("build/bench-scratch").string();
-    std::filesystem::create_directories(folder);
-    const std::string file = folder + "/" + name;
+    const std::string file = Tovra::Bench::Scratch() + "/" + name;
     FILE* out = std::fopen(file.c_str(), "wb");
     if (out) {
         std::fwrite(bytes.data(), 1, bytes.size(), out);

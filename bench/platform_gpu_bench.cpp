@@ -5,12 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchScratch.h"
 #include "Resource/ResourceShaderHandles.h"
 #include "foundation/Color.h"
 #include "foundation/InternString.h"
@@ -260,8 +260,7 @@ void EngineFramePathDraws(benchmark::State& state) {
     }
     Tovra::Renderer::GpuAccess::Install(scene.device, scene.context);
     Tovra::Context::Context::Create();
-    const std::string folder = "build/bench-scratch-frame-path";
-    std::filesystem::create_directories(folder);
+    const std::string folder = Tovra::Bench::Scratch("frame-path");
     std::ofstream(folder + "/FramePath.Vertex.hls")
         << kFramePathExtern
         << "struct VS_INPUT\n{\n    float3 Position : POSITION;\n};\n"
@@ -274,7 +273,8 @@ void EngineFramePathDraws(benchmark::State& state) {
         Tovra::Resource::ResourceShaderProgram handle;
         Tovra::Renderer::VertexBuffer triangle;
         Tovra::Renderer::ShaderProgram* program = nullptr;
-        if (handle.Load(Tovra::BasicType::InternString("FramePath"), Tovra::BasicType::InternString("FramePath")))
+        if (handle.Load(Tovra::BasicType::InternString("FramePath"),
+                        Tovra::BasicType::InternString("FramePath")))
             program = handle.GetProgram();
         if (!program || !program->GetImpl()->IsComplete()) {
             state.SkipWithError("the frame path's program did not build");

@@ -14,6 +14,7 @@
 // program of its own (the same maths, one view ray per corner), the sky pass's floor.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -76,6 +77,34 @@ int gCubes = 1000;
 // Milliseconds per frame of the engine benchmarks (by background case), for the floor's ratios.
 double gEngineFrameMs[6] = {};
 double gSceneFrameMs = 0;
+
+// The view of every case: the eye, the point it looks at, the tangent of half the vertical angle
+// (the scene camera gets it as its focal length) and the depth range, so that the floor, the
+// engine frame and the scene frame all draw the same picture.
+const Math3D::Vector3 kEye(0, 20, -40);
+const Math3D::Vector3 kTarget(0, 0, 0);
+constexpr float kTanHalfFovY = 0.4f;
+constexpr float kNear = 0.05f;
+constexpr float kFar = 2000.0f;
+// The share of pixels the scene and the floor may cover differently (edge pixels whose matrices
+// round otherwise).
+constexpr double kCoverageTolerance = 0.002;
+
+// Where cube i of count stands on the floor, and its size: a grid filling a 36 x 48 patch that
+// the view holds whole, cubes shrinking with their spacing beyond a few hundred, so that every
+// count draws every cube and covers about the same pixels.
+struct Placement {
+    float x, z, scale;
+};
+Placement CubePlacement(int i, int count) {
+    constexpr float kPatchWidth = 36, kPatchDepth = 48;
+    const int columns = std::max(1, int(std::lround(std::sqrt(double(count) * kPatchWidth / kPatchDepth))));
+    const int rows = (count + columns - 1) / columns;
+    const float spacing = std::min(kPatchWidth / float(columns), kPatchDepth / float(rows));
+    constexpr float kPatchLeft = -18, kPatchNear = -18;
+    return {kPatchLeft + spacing * (float(i % columns) + 0.5f),
+            kPatchNear + spacing * (float(i / columns) + 0.5f), std::min(1.0f, spacing / 2)};
+}
 
 // The timed frames' work apart from the warm-up's, for instruction counts of whole frames:
 // callgrind --collect-atstart=no --toggle-collect='*Timed<*' (with LP_NUM_THREADS=0 the
@@ -180,15 +209,20 @@ struct Frame {
         BuildCube();
         BuildQuad();
         Math3D::Matrix view, proj;
-        view.LookAtLH(Math3D::Vector3(0, 20, -40), Math3D::Vector3(0, 0, 0), Math3D::Vector3(0, 1, 0));
-        proj.PerspectiveLH(0.0716f, 0.04f, 0.05f, 2000.0f);
+        view.LookAtLH(kEye, kTarget, Math3D::Vector3(0, 1, 0));
+        proj.PerspectiveLH(2 * kTanHalfFovY * kNear * kWidth / kHeight, 2 * kTanHalfFovY * kNear, kNear,
+                           kFar);
         view.Multiply(frameLink.viewProj, proj);
         frameLink.viewProjInverse = frameLink.viewProj.Inverse();
         frameLink.lights[0] = Math3D::Vector4(0.3f, -1, 0.2f, 1);
         frameLink.colours[0] = Math3D::Vector4(1, 1, 1, 0);
         objects.resize(size_t(gCubes));
-        for (int i = 0; i < gCubes; ++i)
-            objects[size_t(i)].world.Translation(float(i % 40) * 2 - 40, 0, float(i / 40) * 2 - 20);
+        for (int i = 0; i < gCubes; ++i) {
+            const Placement at = CubePlacement(i, gCubes);
+            Math3D::Matrix& world = objects[size_t(i)].world;
+            world.Translation(at.x, 0, at.z);
+            world.m[0] = world.m[5] = world.m[10] = at.scale;
+        }
         Gpu::Texture2D* buffer = BackBuffer();
         if (!buffer)
             return false;
@@ -325,6 +359,35 @@ struct Frame {
         window->Present();
     }
 
+    // The window's picture as RGBA8 rows, top row first; empty when it cannot be read.
+    std::vector<uint8_t> ReadImage() {
+        std::vector<uint8_t> image;
+        Gpu::Texture2D* buffer = BackBuffer();
+        if (!buffer)
+            return image;
+        Gpu::DeviceContext* context = device->GetImmediateContext();
+        context->CopyResource(staging, buffer);
+        Gpu::MappedSubresource mapped;
+        if (Gpu::Succeeded(context->Map(staging, 0, Gpu::MapType::Read, 0, &mapped))) {
+            image.resize(size_t(kWidth) * kHeight * 4);
+            for (int y = 0; y < kHeight; ++y)
+                std::memcpy(&image[size_t(y) * kWidth * 4],
+                            static_cast<const uint8_t*>(mapped.data) + size_t(y) * mapped.rowPitch,
+                            size_t(kWidth) * 4);
+            context->Unmap(staging, 0);
+        }
+        buffer->Release();
+        return image;
+    }
+
+    // Every cube's world matrix, one after the other, as the floor takes them.
+    std::vector<float> Worlds() const {
+        std::vector<float> worlds(objects.size() * 16);
+        for (size_t i = 0; i < objects.size(); ++i)
+            std::memcpy(&worlds[i * 16], objects[i].world.m, 64);
+        return worlds;
+    }
+
     // Waits until the device has drawn everything submitted.
     __attribute__((noinline)) void Finish() {
         Gpu::Texture2D* buffer = BackBuffer();
@@ -459,6 +522,34 @@ public:
     VertexBuffer* cube;
 };
 
+// The share of pixels that one picture covers with cubes and the other not; a pixel is background
+// when it has the colour of the top left corner, which no cube reaches.
+double CoverageDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size() || a.size() < 4)
+        return 1;
+    const auto covered = [](const std::vector<uint8_t>& image, size_t p) {
+        for (size_t c = 0; c < 3; ++c)
+            if (std::abs(int(image[p + c]) - int(image[c])) > 3)
+                return true;
+        return false;
+    };
+    size_t differing = 0;
+    for (size_t p = 0; p < a.size(); p += 4)
+        differing += covered(a, p) != covered(b, p);
+    return double(differing) / double(a.size() / 4);
+}
+
+// The floor's picture of the frame's cubes, without a sky; empty when its program does not build.
+// It changes the GL state behind the engine's back: the frame draws no more after it.
+std::vector<uint8_t> FloorImage(Frame& frame) {
+    Gpu::GlReferenceCubes reference;
+    if (!reference.Prepare(kWidth, kHeight))
+        return {};
+    reference.Submit(frame.frameLink.viewProj.m, frame.Worlds().data(), uint32_t(gCubes));
+    reference.Finish();
+    return reference.Image();
+}
+
 void SceneFrame(benchmark::State& state) {
     Frame frame;
     if (!frame.Create()) {
@@ -479,16 +570,23 @@ void SceneFrame(benchmark::State& state) {
         group->SetLocalPosition(x, y, z);
         return c;
     };
-    Component::Container* eye = child(0, 20, -40);
+    Component::Container* eye = child(kEye.x, kEye.y, kEye.z);
     static_cast<Scene::TransformGroup*>(eye->GetComponentBySlot(0))
-        ->LookAt(Math3D::Vector3(0, 20, -40), Math3D::Vector3(0, 0, 0), Math3D::Vector3(0, 1, 0));
+        ->LookAt(kEye, kTarget, Math3D::Vector3(0, 1, 0));
     auto* camera = static_cast<Scene::Camera*>(eye->CreateComponent(EngineNames::Camera));
+    camera->property.focalLength.value = Scene::Camera::kHalfFrameDiagonal / kTanHalfFovY;
+    camera->property.nearViewPlane.value = kNear;
+    camera->property.farViewPlane.value = kFar;
     camera->OnLoaded();
     auto* light = static_cast<Scene::Light*>(child(0, 10, 0)->CreateComponent(EngineNames::Light));
     light->OnLoaded();
-    for (int i = 0; i < gCubes; ++i)
-        child(float(i % 40) * 2 - 40, 0, float(i / 40) * 2 - 20)
-            ->AddComponent(new SceneCube(frame.defaultProgram.get(), frame.cube.get()));
+    for (int i = 0; i < gCubes; ++i) {
+        const Placement at = CubePlacement(i, gCubes);
+        Component::Container* c = child(at.x, 0, at.z);
+        static_cast<Scene::TransformGroup*>(c->GetComponentBySlot(0))
+            ->SetLocalScale(at.scale, at.scale, at.scale);
+        c->AddComponent(new SceneCube(frame.defaultProgram.get(), frame.cube.get()));
+    }
     (void)world;
 
     // With moving:1 one cube steps back and forth each frame, so the draw list is built again
@@ -513,6 +611,17 @@ void SceneFrame(benchmark::State& state) {
         render();
         frame.Finish();
     }
+    // The still scene's picture on a plain background, for the check against the floor's.
+    const bool checked = state.range(0) == 0 && state.range(1) == 0 && state.range(2) == 0;
+    std::vector<uint8_t> sceneImage;
+    if (checked) {
+        camera->property.backgroundType.value = Scene::TypeBackgroundType::BackColor;
+        render();
+        sceneImage = frame.ReadImage();
+        camera->property.backgroundType.value = Scene::TypeBackgroundType::Sky;
+        render();
+        frame.Finish();
+    }
     double cpu = 0, gl = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -527,8 +636,23 @@ void SceneFrame(benchmark::State& state) {
     state.counters["gl_wait_ms"] = benchmark::Counter(gl / double(state.iterations()));
     state.counters["cubes"] = benchmark::Counter(gCubes);
     state.SetItemsProcessed(state.iterations() * gCubes);
-    if (state.range(0) == 0 && state.range(1) == 0 && state.range(2) == 0)
+    if (checked) {
         gSceneFrameMs = (cpu + gl) / double(state.iterations());
+        // A scene that draws other pixels than the floor is no measure against it.
+        const std::vector<uint8_t> floorImage = FloorImage(frame);
+        const double difference = CoverageDifference(sceneImage, floorImage);
+        state.counters["coverage_differs"] = benchmark::Counter(difference);
+        if (sceneImage.empty() || floorImage.empty()) {
+            state.SkipWithError("the scene's or the floor's picture could not be read for the comparison");
+        } else if (difference > kCoverageTolerance) {
+            std::fprintf(
+                stderr,
+                "render_frame_bench: the scene's cubes cover %.3f %% of the pixels otherwise than the "
+                "floor's; the comparison is void\n",
+                difference * 100);
+            std::exit(1);
+        }
+    }
     Scene::Camera::holdSkyBack = true;
     root->RemoveAllChildren();
     root.reset();
@@ -570,13 +694,11 @@ void RawCubeFloor(benchmark::State& state) {
                                  environment->GetImpl()->GetView()->GetTexture()->GlName(),
                                  environment->GetProperties().textureGamma.value,
                                  frame.frameLink.viewProjInverse.m);
-            std::vector<float> worlds(frame.objects.size() * 16);
-            for (size_t i = 0; i < frame.objects.size(); ++i)
-                std::memcpy(&worlds[i * 16], frame.objects[i].world.m, 64);
+            const std::vector<float> worlds = frame.Worlds();
             const float* viewProj = frame.frameLink.viewProj.m;
             reference.Submit(viewProj, worlds.data(), uint32_t(gCubes));
             reference.Finish();
-            // The first cube row stands at the centre's left: a cube's colour, not the clear colour.
+            // The grid lies around the point the view centres on: mostly a cube's colour there.
             uint8_t centre[4];
             reference.ReadPixel(kWidth / 2, kHeight / 2, centre);
             state.counters["centre_red"] = benchmark::Counter(centre[0]);

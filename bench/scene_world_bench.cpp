@@ -2,11 +2,11 @@
 // large tree, and the dynamic lighting of one draw with sixteen lights.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "BenchScratch.h"
 #include "Component/Container.h"
 #include "Geometry/BoundingBox.h"
 #include "Resource/ResourceShaderHandles.h"
@@ -116,8 +116,7 @@ void BM_DynamicLightingSixteenLights(benchmark::State& state) {
     Gpu::CreateDevice(nullptr, Gpu::DriverType::Hardware, 0, &level, 1, &device, nullptr, &context);
     Renderer::GpuAccess::Install(device, context);
     Context::Context::Create();
-    const std::string folder = "build/bench-scratch";
-    std::filesystem::create_directories(folder);
+    const std::string folder = Tovra::Bench::Scratch();
     std::ofstream(folder + "/WorldLights.Vertex.hls")
         << kLightBlock
         << "struct VS_INPUT\n{\n    float3 Position : POSITION;\n};\n"

@@ -3,11 +3,11 @@
 // cache hits and misses.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "BenchScratch.h"
 #include "Resource/ResourceShaderHandles.h"
 #include "foundation/Color.h"
 #include "foundation/Matrix.h"
@@ -45,8 +45,7 @@ struct Bench {
         Gpu::CreateDevice(nullptr, Gpu::DriverType::Hardware, 0, &level, 1, &device, nullptr, &context);
         GpuAccess::Install(device, context);
         Context::Context::Create();
-        const std::string folder = "build/bench-scratch";
-        std::filesystem::create_directories(folder);
+        const std::string folder = Tovra::Bench::Scratch();
         std::ofstream(folder + "/Bench.Vertex.hls")
             << kExtern
             << "struct VS_INPUT\n{\n    float3 Position : POSITION;\n};\n"

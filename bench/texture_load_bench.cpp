@@ -2,10 +2,10 @@
 // mip-map atlas of the same image.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "BenchScratch.h"
 #include "Resource/TexImage/TextureImagePNG.h"
 #include "Resource/Texture/Base/MipAtlas.h"
 #include "Resource/Texture/Base/Texture.h"
@@ -32,8 +32,7 @@ struct Bench {
         Gpu::CreateDevice(nullptr, Gpu::DriverType::Hardware, 0, &level, 1, &device, nullptr, &context);
         Renderer::GpuAccess::Install(device, context);
         Context::Context::Create();
-        const std::string folder = std::filesystem::absolute("build/bench-scratch").string();
-        std::filesystem::create_directories(folder);
+        const std::string folder = Tovra::Bench::Scratch();
         file = folder + "/large.png";
         TexImage::TextureImagePNG png;
         png.Create(kSide, kSide, 32, 6);

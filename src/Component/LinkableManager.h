@@ -166,6 +166,8 @@ public:
     int GetCount() const { return count; }
     // Counts the registrations and removals: Find answers every id as before while it stays.
     uint64_t GetChangeCount() const { return changes; }
+    // The same count without reaching the registry, for lookups that keep their answers.
+    static uint64_t ChangeCount() { return changes; }
     int GetWaitingIdCount() const { return static_cast<int>(waiting.size()); }
     int CountWaitingLinks(uint64_t waitedId) const {
         auto it = const_cast<LinkableManager*>(this)->FindWaiting(waitedId);
@@ -242,7 +244,8 @@ private:
     std::unordered_map<const Linkable<T>*, uint64_t> olderOrder;  // each older record's order
     int count = 0;
     uint64_t registered = 0;
-    uint64_t changes = 0;
+    // Shared with the registry made after this one at exit: it only ever grows.
+    static inline uint64_t changes = 0;
     std::vector<std::unique_ptr<NullRecord>> waiting;  // NullTable
 };
 

@@ -18,6 +18,7 @@
 #include "foundation/InternString.h"
 #include "foundation/String.h"
 #include "foundation/WideString.h"
+#include "script/CheckedComponentCache.h"
 #include "script/QXInterfaceApi.h"
 
 namespace Tovra {
@@ -192,12 +193,17 @@ struct KindText {
 template <class Kind, class Accessor>
 typename Kind::Value* ReachValue(uint32_t low, uint32_t high, int32_t index, int32_t element,
                                  const char* access) {
-    static const BasicType::InternString className(Accessor::ClassName());
+    static CheckedComponentCache checked;
     const uint64_t id = JoinId(low, high);
-    Component::ComponentBase* component = Component::FindComponentById(id);
-    if (component == nullptr || !component->IsKindOf(className)) {
-        LogLookupFailure(id, Accessor::GroupName(), access, Accessor::PropertyName());
-        return nullptr;
+    Component::ComponentBase* component = checked.Find(id);
+    if (component == nullptr) {
+        static const BasicType::InternString className(Accessor::ClassName());
+        component = Component::FindComponentById(id);
+        if (component == nullptr || !component->IsKindOf(className)) {
+            LogLookupFailure(id, Accessor::GroupName(), access, Accessor::PropertyName());
+            return nullptr;
+        }
+        checked.Keep(id, component);
     }
     const bool textForm = Kind::kText && access[0] == 'G';
     if (Accessor::IndexCount() > 0 && (index < 1 || index > Accessor::IndexCount())) {

@@ -3,6 +3,7 @@
 // direction and area axes, and where each shape places its particles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -507,4 +508,71 @@ TEST(ParticleEmitterTest, ASeedRepeatsTheEffectWhateverTheCLibraryGeneratorDoes)
     EXPECT_EQ(first.size(), 25u * 11u);
     EXPECT_EQ(run(77, true), first);
     EXPECT_NE(run(78, false), first);
+}
+
+namespace {
+
+// Turning in double with the axis-angle quaternion: q (v, 0) q*, q = (axis sin(a/2), cos(a/2)) of the
+// unit axis; a zero axis turns nothing, as the matrix of its quaternion does.
+struct Turn {
+    double x, y, z;
+};
+Turn Rotated(const Turn& v, const Turn& axis, double angle) {
+    const double length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+    if (length == 0.0) {
+        return v;
+    }
+    const double s = std::sin(angle / 2) / length;
+    const double qx = axis.x * s, qy = axis.y * s, qz = axis.z * s, qw = std::cos(angle / 2);
+    // t = q (v, 0), then t q*.
+    const double tw = -qx * v.x - qy * v.y - qz * v.z;
+    const double tx = qw * v.x + qy * v.z - qz * v.y;
+    const double ty = qw * v.y + qz * v.x - qx * v.z;
+    const double tz = qw * v.z + qx * v.y - qy * v.x;
+    return Turn{-tw * qx + tx * qw - ty * qz + tz * qy, -tw * qy + ty * qw - tz * qx + tx * qz,
+                -tw * qz + tz * qw - tx * qy + ty * qx};
+}
+
+}  // namespace
+
+// The deviant direction is the up vector spun about the direction by the one drawn angle, then the
+// direction tilted about that spun up by the given angle.
+TEST(ParticleEmitterTest, TheDeviantDirectionIsTheSpinOfUpThenTheTiltAboutIt) {
+    struct DeviantCase {
+        Vector3 v;
+        float angle;
+        Vector3 up;  // zero: the perpendicular of v
+    };
+    const DeviantCase cases[] = {
+        {{0.0f, 1.0f, 0.0f}, 0.5f, {}},
+        {{0.0f, 1.0f, 0.0f}, 0.5f, {1.0f, 0.0f, 0.0f}},
+        {{3.0f, 0.0f, 0.0f}, 1.2f, {}},
+        {{0.3f, -0.5f, 0.8f}, 2.5f, {0.0f, 0.0f, 1.0f}},
+        {{0.0f, 0.0f, 2.0f}, 0.0f, {0.0f, 1.0f, 0.0f}},
+        {{1.0f, 1.0f, 1.0f}, 3.1415926f, {}},
+        {{0.0f, 1.0f, 0.0f}, 0.4f, {0.0f, 2.0f, 0.0f}},
+        {{0.0f, 0.0f, 0.0f}, 0.7f, {0.0f, 1.0f, 0.0f}},
+    };
+    for (const uint32_t seed : {1u, 2u, 12345u}) {
+        for (const DeviantCase& c : cases) {
+            Random::Seed(seed);
+            const Vector3 got = EFxParticleEmitter::RandomDeviant(c.v, c.angle, c.up);
+            const int nextAfter = Random::Next();
+
+            Random::Seed(seed);
+            const double spin = static_cast<double>(Random::Unit() * 6.28318530717958647692f);
+            EXPECT_EQ(Random::Next(), nextAfter) << "one draw, seed " << seed;
+            const Vector3 up = c.up == Vector3() ? EFxParticleEmitter::Perpendicular(c.v) : c.up;
+            const Turn v{c.v.x, c.v.y, c.v.z};
+            const Turn spun = Rotated(Turn{up.x, up.y, up.z}, v, spin);
+            const Turn want = Rotated(v, spun, c.angle);
+            const double tolerance = 2e-6 * std::max(1.0, std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z));
+            EXPECT_NEAR(got.x, want.x, tolerance)
+                << "seed " << seed << " v.x " << c.v.x << " angle " << c.angle;
+            EXPECT_NEAR(got.y, want.y, tolerance)
+                << "seed " << seed << " v.x " << c.v.x << " angle " << c.angle;
+            EXPECT_NEAR(got.z, want.z, tolerance)
+                << "seed " << seed << " v.x " << c.v.x << " angle " << c.angle;
+        }
+    }
 }

@@ -3,6 +3,7 @@
 // the camera sort on emitted particles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -335,6 +336,44 @@ TEST(ParticleStepTest, TheCameraSortOrdersEmittedParticles) {
             EXPECT_NE(after, emitted) << c.what;
         } else {
             EXPECT_EQ(after, emitted) << c.what;
+        }
+    }
+}
+
+// The step gathers the working box as it moves and emits; after every step it is the extent of the
+// particles then active, with the half of each one's larger side.
+TEST(ParticleStepTest, AfterEveryStepTheWorkingBoxIsTheExtentOfTheActiveParticles) {
+    for (const int type : {0, 1}) {
+        ParticleScene made(type, 50);
+        WorldTest::Place(made.holder, 1.0f, 2.0f, 3.0f);
+        made.system->SetDefaultDimensions(0.2f, 0.6f);
+        made.emitter->SetDirection(Vector3(0.0f, 1.0f, 1.0f));
+        made.emitter->SetAngle(0.8f);
+        made.emitter->SetSpeedRange(1.0f, 3.0f);
+        made.emitter->SetTTLRange(0.1f, 0.4f);
+        made.emitter->SetRate(200.0f);
+        made.system->defaultGroup.localSpace.value = true;
+        Random::Seed(9);
+        for (int step = 0; step < 12; ++step) {
+            // From the sixth step on the scaler gives every particle a size of its own.
+            if (step == 6) {
+                made.system->ToggleAffector("Scaler", true);
+            }
+            made.system->Step(0.05f);
+            ASSERT_FALSE(made.system->activeParticles.empty());
+            Vector3 low(1e30f, 1e30f, 1e30f);
+            Vector3 high(-1e30f, -1e30f, -1e30f);
+            for (const EFxParticle* p : made.system->activeParticles) {
+                const float half = p->ownDimensions ? std::max(p->width, p->height) / 2 : 0.3f;
+                low = Vector3(std::min(low.x, p->position.x - half), std::min(low.y, p->position.y - half),
+                              std::min(low.z, p->position.z - half));
+                high = Vector3(std::max(high.x, p->position.x + half), std::max(high.y, p->position.y + half),
+                               std::max(high.z, p->position.z + half));
+            }
+            // The holder stands at (1, 2, 3): the working box is placed there.
+            const Geometry::BoundingBox working = made.system->GetParticleBounds();
+            ExpectNear(working.min, Vector3(low.x + 1.0f, low.y + 2.0f, low.z + 3.0f), "working min");
+            ExpectNear(working.max, Vector3(high.x + 1.0f, high.y + 2.0f, high.z + 3.0f), "working max");
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -401,4 +402,75 @@ TEST(CApiAccessorTest, APositionSetThroughTheAccessorRebuildsTheWorldMatrix) {
     EXPECT_EQ(ENG_CAPI_TransformGroupPropertyTransform_GetShow(lo, hi), 0);
     ENG_CAPI_TransformGroupPropertyTransform_SetFixedOrder(lo, hi, 12);
     EXPECT_EQ(group.transform.fixedOrder.value, 12);
+}
+
+// A getter keeps the component it found and checked for the next call with the same id; whatever
+// happens to the id in between, the answer is the one a fresh search gives.
+TEST(CApiAccessorTest, AKeptComponentNeverAnswersForAnIdThatChangedHands) {
+    using Tovra::Component::ComponentBase;
+    using Registry = Tovra::Component::LinkableManager<ComponentBase>;
+    struct Change {
+        const char* name;
+        // Changes what the first probe's id stands for; returns what must stay alive meanwhile.
+        std::function<std::unique_ptr<ComponentBase>(std::unique_ptr<ApiProbe>&, uint64_t)> apply;
+        std::string speed;  // what the getter answers for the id then
+        bool logs;          // with the lookup line
+    };
+    const auto probeWithSpeed = [](uint64_t id, float speed) {
+        auto probe = std::make_unique<ApiProbe>();
+        probe->group.speed.value = speed;
+        Registry::Instance().SetId(probe.get(), id);
+        return probe;
+    };
+    const Change changes[] = {
+        {"destroyed",
+         [](std::unique_ptr<ApiProbe>& probe, uint64_t) {
+             probe.reset();
+             return std::unique_ptr<ComponentBase>();
+         },
+         "0", true},
+        {"destroyed, its id taken by another class",
+         [](std::unique_ptr<ApiProbe>& probe, uint64_t id) {
+             probe.reset();
+             auto other = std::make_unique<Tovra::Component::ComponentArchivable>();
+             Registry::Instance().SetId(other.get(), id);
+             return std::unique_ptr<ComponentBase>(std::move(other));
+         },
+         "0", true},
+        {"destroyed, its id taken by another probe",
+         [&](std::unique_ptr<ApiProbe>& probe, uint64_t id) {
+             probe.reset();
+             return std::unique_ptr<ComponentBase>(probeWithSpeed(id, 7.0f));
+         },
+         "7", false},
+        {"given a new id",
+         [](std::unique_ptr<ApiProbe>& probe, uint64_t id) {
+             Registry::Instance().SetId(probe.get(), id + 5000);
+             return std::unique_ptr<ComponentBase>();
+         },
+         "0", true},
+        {"a newer probe under the same id",
+         [&](std::unique_ptr<ApiProbe>&, uint64_t id) {
+             return std::unique_ptr<ComponentBase>(probeWithSpeed(id, 9.0f));
+         },
+         "9", false},
+    };
+    for (const Change& change : changes) {
+        auto probe = std::make_unique<ApiProbe>();
+        probe->group.speed.value = 2.5f;
+        const uint64_t id = probe->GetId();
+        const uint32_t lo = probe->Low();
+        const uint32_t hi = probe->High();
+        // The second call answers from what the first one kept.
+        EXPECT_EQ(probe_api::ENG_CAPI_ApiProbePropertyProbe_GetSpeed(lo, hi), 2.5f) << change.name;
+        EXPECT_EQ(probe_api::ENG_CAPI_ApiProbePropertyProbe_GetSpeed(lo, hi), 2.5f) << change.name;
+        const std::unique_ptr<ComponentBase> kept = change.apply(probe, id);
+        LibraryLog log;
+        EXPECT_EQ(Show(probe_api::ENG_CAPI_ApiProbePropertyProbe_GetSpeed(lo, hi)), change.speed)
+            << change.name;
+        EXPECT_EQ(log.lines.size(), change.logs ? 1u : 0u) << change.name;
+        if (change.logs && !log.lines.empty()) {
+            EXPECT_EQ(log.lines[0], LookupLine(id, "Engine_PropertyProbe_GetSpeed")) << change.name;
+        }
+    }
 }

@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "Sources/ParticleSystem/EFxParticleSystem.h"
-#include "foundation/Matrix.h"
-#include "foundation/Quaternion.h"
 #include "foundation/Random.h"
 
 namespace Tovra {
@@ -32,12 +30,19 @@ Vector3 Normalised(Vector3 v) {
     return v;
 }
 
-Vector3 RotatedBy(const Math3D::Quaternion& rotation, const Vector3& v) {
-    Math3D::Matrix turn;
-    turn.RotationQuaternion(rotation);
-    Vector3 out;
-    Math3D::TransformNormal(out, v, turn);
-    return out;
+// v turned by angle about the unit axis, right-handed (Rodrigues' formula): what the matrix of the
+// axis-angle quaternion does to v, without building either. A zero axis turns nothing, as its
+// quaternion does.
+Vector3 TurnedAbout(const Vector3& v, const Vector3& axis, float angle) {
+    if (axis.x == 0.0f && axis.y == 0.0f && axis.z == 0.0f) {
+        return v;
+    }
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    const float along = (axis.x * v.x + axis.y * v.y + axis.z * v.z) * (1.0f - c);
+    return Vector3(v.x * c + (axis.y * v.z - axis.z * v.y) * s + axis.x * along,
+                   v.y * c + (axis.z * v.x - axis.x * v.z) * s + axis.y * along,
+                   v.z * c + (axis.x * v.y - axis.y * v.x) * s + axis.z * along);
 }
 
 }  // namespace
@@ -75,11 +80,17 @@ void EFxParticleEmitter::GenerateEmissionDirection(const Vector3& position, Vect
         direction = system->emitterGroup.direction.value;
         return;
     }
+    EFxParticleSystemPropertyEmitter& group = system->emitterGroup;
     const float spread = Random::Unit() * angle;
-    const Vector3 current = system->emitterGroup.direction.value;
-    direction = RandomDeviant(current, spread, system->emitterGroup.vectorUp.value);
+    const Vector3 current = group.direction.value;
+    direction = RandomDeviant(current, spread, group.vectorUp.value);
     // Puts VectorUp back to the direction's perpendicular: the next particle's plane turns about it.
+    if (settled.valid && current == settled.direction && group.vectorUp.value == settled.up &&
+        group.areaSize.value == settled.areaSize) {
+        return;
+    }
     SetDirection(current);
+    settled = SettledDirection{true, group.direction.value, group.vectorUp.value, group.areaSize.value};
 }
 
 void EFxParticleEmitter::GenerateEmissionVelocity(Vector3& vector) {
@@ -257,13 +268,9 @@ Vector3 EFxParticleEmitter::Perpendicular(const Vector3& v) {
 }
 
 Vector3 EFxParticleEmitter::RandomDeviant(const Vector3& v, float angle, const Vector3& up) {
-    Vector3 newUp = up == Vector3() ? Perpendicular(v) : up;
-    Math3D::Quaternion spin;
-    spin.FromAxisAngle(Normalised(v), Random::Unit() * kTwoPi);
-    newUp = RotatedBy(spin, newUp);
-    Math3D::Quaternion tilt;
-    tilt.FromAxisAngle(Normalised(newUp), angle);
-    return RotatedBy(tilt, v);
+    const Vector3 newUp = up == Vector3() ? Perpendicular(v) : up;
+    const Vector3 spunUp = TurnedAbout(newUp, Normalised(v), Random::Unit() * kTwoPi);
+    return TurnedAbout(v, Normalised(spunUp), angle);
 }
 
 }  // namespace Particle

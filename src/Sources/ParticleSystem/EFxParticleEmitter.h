@@ -108,6 +108,17 @@ protected:
     float remainingRepeatDelay = 0.0f;
     std::string name;
     std::string emittedEmitterName;
+
+private:
+    // What the last SetDirection of a deviated particle left: while direction, up and area size
+    // stand so, setting the direction again changes nothing and is skipped.
+    struct SettledDirection {
+        bool valid = false;
+        Math3D::Vector3 direction;
+        Math3D::Vector3 up;
+        Math3D::Vector3 areaSize;
+    };
+    SettledDirection settled;
 };
 
 class EFxPointEmitter : public EFxParticleEmitter {

@@ -94,6 +94,8 @@ public:
     void EmitParticles(EFxParticleEmitter* emitter, unsigned count, float step);
     // The working box from scratch; the bounding box only grows.
     void UpdateBounds();
+    // The working box from the extent the step gathered; the bounding box only grows.
+    void StoreBounds();
     // The first free particle, moved to the back of the active list; null when none is free.
     EFxParticle* CreateParticle();
 
@@ -131,6 +133,30 @@ public:
     EFxParticleSystemPropertyEmitter emitterGroup;
 
 private:
+    // The particles' extent with their half sides: each particle's larger side, or the default's.
+    struct Extent {
+        Math3D::Vector3 low;
+        Math3D::Vector3 high;
+        float defaultHalf = 0.0f;
+        void Take(const EFxParticle& particle) {
+            const float half =
+                particle.ownDimensions
+                    ? (particle.height > particle.width ? particle.height : particle.width) * 0.5f
+                    : defaultHalf;
+            const Math3D::Vector3& p = particle.position;
+            low = Math3D::Vector3(p.x - half < low.x ? p.x - half : low.x,
+                                  p.y - half < low.y ? p.y - half : low.y,
+                                  p.z - half < low.z ? p.z - half : low.z);
+            high = Math3D::Vector3(high.x < p.x + half ? p.x + half : high.x,
+                                   high.y < p.y + half ? p.y + half : high.y,
+                                   high.z < p.z + half ? p.z + half : high.z);
+        }
+    };
+    // An empty extent with the default half of the current sizes.
+    Extent EmptyExtent() const;
+    // Gathered by the step's motion pass and births.
+    Extent extent;
+
     static bool NoChange(void* system, Component::TypeBase* value);
     static bool OnParticleCountChanged(void* system, Component::TypeBase* value);
     static bool OnDefaultWidthChanged(void* system, Component::TypeBase* value);

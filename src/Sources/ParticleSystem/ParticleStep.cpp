@@ -1,6 +1,7 @@
 // The particle step: aging, affectors, motion, emission within the free list, and the boxes. It
 // draws no random number itself and, once the pool is full, allocates nothing: particles move
-// between the two lists by relinking their nodes.
+// between the two lists by relinking their nodes. The boxes take the particles' extent as the
+// motion pass and the births meet them, so the list is walked once.
 #include <algorithm>
 #include <iterator>
 #include <vector>
@@ -53,7 +54,7 @@ void EFxParticleSystem::Step(float step) {
     TriggerAffectors(step);
     ApplyMotion(step);
     TriggerEmitters(step);
-    UpdateBounds();
+    StoreBounds();
 }
 
 void EFxParticleSystem::InitialiseEmitters() {
@@ -92,10 +93,13 @@ void EFxParticleSystem::TriggerAffectors(float step) {
 }
 
 void EFxParticleSystem::ApplyMotion(float step) {
+    Extent moved = EmptyExtent();
     for (EFxParticle* particle : activeParticles) {
         const Vector3& velocity = particle->direction;
         particle->position.AddAssign(Vector3(velocity.x * step, velocity.y * step, velocity.z * step));
+        moved.Take(*particle);
     }
+    extent = moved;
     if (renderer != nullptr) {
         renderer->OnParticlesMoved(activeParticles);
     }
@@ -161,6 +165,7 @@ void EFxParticleSystem::EmitParticles(EFxParticleEmitter* emitter, unsigned coun
         if (renderer != nullptr) {
             renderer->OnParticleEmitted(*particle);
         }
+        extent.Take(*particle);
     }
 }
 
@@ -174,28 +179,31 @@ EFxParticle* EFxParticleSystem::CreateParticle() {
     return particle;
 }
 
+EFxParticleSystem::Extent EFxParticleSystem::EmptyExtent() const {
+    Extent empty;
+    empty.low = Vector3(kLargestFloat, kLargestFloat, kLargestFloat);
+    empty.high = Vector3(-kLargestFloat, -kLargestFloat, -kLargestFloat);
+    empty.defaultHalf = std::max(defaultGroup.defaultHeight.value, defaultGroup.defaultWidth.value) * 0.5f;
+    return empty;
+}
+
 void EFxParticleSystem::UpdateBounds() {
+    extent = EmptyExtent();
+    for (const EFxParticle* particle : activeParticles) {
+        extent.Take(*particle);
+    }
+    StoreBounds();
+}
+
+void EFxParticleSystem::StoreBounds() {
     if (owner == nullptr) {
         return;
     }
     if (activeParticles.empty()) {
         workingBox.Reset();
     } else {
-        Vector3 low(kLargestFloat, kLargestFloat, kLargestFloat);
-        Vector3 high(-kLargestFloat, -kLargestFloat, -kLargestFloat);
-        const float defaultHalf =
-            std::max(defaultGroup.defaultHeight.value, defaultGroup.defaultWidth.value) * 0.5f;
-        for (const EFxParticle* particle : activeParticles) {
-            const float half =
-                particle->ownDimensions ? std::max(particle->height, particle->width) * 0.5f : defaultHalf;
-            const Vector3& p = particle->position;
-            low = Vector3(std::min(low.x, p.x - half), std::min(low.y, p.y - half),
-                          std::min(low.z, p.z - half));
-            high = Vector3(std::max(high.x, p.x + half), std::max(high.y, p.y + half),
-                           std::max(high.z, p.z + half));
-        }
-        workingBox.min = low;
-        workingBox.max = high;
+        workingBox.min = extent.low;
+        workingBox.max = extent.high;
     }
     // Neither box carries a matrix, so the bounding box takes the other box in as it stands. A
     // container without a transform group places the particles nowhere else: no mapping then.

@@ -31,6 +31,8 @@ public:
     void Finish();
     // The RGBA8 colour of one pixel, row 0 at the top as in the layer's targets.
     void ReadPixel(uint32_t x, uint32_t y, uint8_t rgba[4]);
+    // The RGBA8 picture the last Finish read back, top row first.
+    const std::vector<uint8_t>& Image() const { return readBack_; }
 
 private:
     uint32_t skyPrograms_[2] = {};
