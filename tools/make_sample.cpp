@@ -322,12 +322,19 @@ ContainerComponent* FindComponent(Container* holder, const char* className) {
     return nullptr;
 }
 
-void SetLabelText(Container* holder, const char16_t* text) {
+// The labels' text size, in the GUI's 1,080 units of window height: the creators' 16 leaves
+// capitals about 7 pixels high in the program's first window (675 pixels high); at 42 about 16.
+constexpr int kLabelFontSize = 42;
+
+// The label's text at the sample's font size, in a label at least width units wide.
+void SetLabelText(Container* holder, const char16_t* text, int width) {
     auto* label = Tovra::Gui::GetComponent<Tovra::Gui::EGuiLabel>(holder);
     if (!label) {
         Fail("%s has no label", holder ? holder->GetName().GetText() : "a missing object");
         return;
     }
+    label->SetWidth(width);
+    label->SetFontSize(kLabelFontSize);
     label->SetText(true, text);
 }
 
@@ -376,7 +383,7 @@ void AddGui(Container* root, ContainerComponent* world) {
         Fail("the default GUI is not part of the scene");
     }
     Container* title = CreateGuiObject("EGuiLabel", panel->owner, "-850,480,0");
-    SetLabelText(title, u"Vistaleaf GUI");
+    SetLabelText(title, u"Vistaleaf GUI", 320);
     Container* button = CreateGuiObject("EGuiButton", panel->owner, "-850,380,0");
     if (button) {
         Container* caption = nullptr;
@@ -385,7 +392,7 @@ void AddGui(Container* root, ContainerComponent* world) {
                 caption = button->GetChild(i);
             }
         }
-        SetLabelText(caption, u"Colour");
+        SetLabelText(caption, u"Colour", 200);
     }
     // Its fill image is green: tinted orange, so that only the flag shows green.
     Container* slider = CreateGuiObject("EGuiSlider", panel->owner, "-740,290,0");

@@ -132,6 +132,7 @@ void ToolCenter::AttachWindows() {
             // The swap chain takes the window's client size, as the platform's would.
             const Win::Rect client = window->GetClientRect();
             device->AddWindowSized(window, client.Width(), client.Height());
+            window->FitToolCameraToScreen();
         }
     }
 }

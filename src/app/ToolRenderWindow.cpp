@@ -11,6 +11,7 @@
 #include "app/ToolCenter.h"
 #include "app/ToolWorldRenderer.h"
 #include "app/WorldAccess.h"
+#include "Scene/Camera.h"
 #include "platform/win/KeyCodes.h"
 #include "render/RenderDevice.h"
 
@@ -78,6 +79,7 @@ void ToolRenderWindow::RenderFrame(Component::Container* root, bool renderable) 
     SetUseWorldCameras(ToolCenter::Instance().HasRenderCameras());
     BeginFrame();
     if (GetUseWorldCameras()) {
+        FitToolCameraToScreen();
         RenderWorld(root);
     } else {
         RenderDrawable(root, toolCamera->GetContainer());
@@ -105,11 +107,20 @@ void ToolRenderWindow::CallGizmo(GizmoCall call, int x, int y) {
     }
 }
 
+void ToolRenderWindow::FitToolCameraToScreen() {
+    Scene::Camera* camera = toolCamera->GetCamera();
+    if (camera && screen.width > 0 && screen.height > 0) {
+        camera->SetupView(screen.width, screen.height);
+    }
+}
+
 void ToolRenderWindow::OnToolSize() {
     const Win::Rect client = GetClientRect();
     if (Renderer::RenderDevice* device = ToolCenter::Instance().GetRenderDevice()) {
         device->ResizeWindow(this, client.Width(), client.Height());
     }
+    // The GUI's next update already sees the new size.
+    FitToolCameraToScreen();
     ToolCenter::Instance().Update();
 }
 

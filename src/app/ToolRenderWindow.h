@@ -36,6 +36,9 @@ public:
     void ReleaseWindowObjects();
 
     void OnToolSize() override;
+    // Prepares the tool camera's view at the window's size. The GUI takes its screen size from
+    // that camera (its main view), which otherwise prepares a view only when it draws the scene.
+    void FitToolCameraToScreen();
     void OnToolKeyDown(int keyCode, int repeatCount, uint32_t flags) override;
     void OnToolKeyUp(int keyCode, int repeatCount, uint32_t flags) override;
 
