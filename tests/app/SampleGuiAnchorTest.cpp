@@ -25,9 +25,10 @@ using Math3D::Color;
 
 namespace {
 
+// Margins of the widget anchored to the root, and the two widgets' colours.
+constexpr float kMargin = 20.0f;
 const Color kScreenColour(0.9f, 0.8f, 0.1f, 1.0f);
 const Color kFrameColour(0.1f, 0.3f, 0.9f, 1.0f);
-constexpr float kMargin = 20.0f;
 // The clip panel's rectangle about its origin, and the anchored widget's offsets around it.
 constexpr float kPanelWidth = 300.0f, kPanelHeight = 200.0f, kOffset = 10.0f;
 

@@ -5,22 +5,12 @@
 #include <string>
 
 #include "AppTestSupport.h"
+#include "Component/Container.h"
+#include "Sources/GuiPanel.h"
+#include "Sources/GuiTexture.h"
 #include "app/FrameCapture.h"
+#include "app/ToolRenderWindow.h"
 #include "foundation/Color.h"
-
-namespace Tovra {
-namespace Component {
-class Container;
-class ContainerComponent;
-}  // namespace Component
-namespace Gui {
-class EGuiPanel;
-class EGuiTexture;
-}  // namespace Gui
-namespace Tool {
-class ToolRenderWindow;
-}
-}  // namespace Tovra
 
 namespace AppTest {
 
