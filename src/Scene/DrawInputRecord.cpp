@@ -48,9 +48,10 @@ uint64_t Pair(uint32_t low, uint32_t high) {
     return uint64_t(low) | uint64_t(high) << 32;
 }
 
-void RecordDrawable(DrawableComponent* drawable, bool isMainGroup, DrawInputRecord& record) {
+void RecordDrawable(DrawableComponent* drawable, bool isMainGroup, int groupOrder, DrawInputRecord& record) {
     record.PutPointer(drawable);
     record.Put(Pair(drawable->IsVisible() ? 1u : 0u, drawable->IsTransparent() ? 1u : 0u));
+    record.Put(static_cast<uint32_t>(drawable->GetDrawOrder(groupOrder)));
     // The group's own box is the union of the others', which are recorded.
     if (isMainGroup)
         return;
@@ -93,7 +94,8 @@ void RecordSubtreeInputs(Component::Container* container, DrawInputRecord& recor
         Component::ContainerComponent* component = container->GetComponent(i);
         if (component == nullptr || !component->IsKindOf(EngineNames::DrawableComponent))
             continue;
-        RecordDrawable(static_cast<DrawableComponent*>(component), component == group, record);
+        RecordDrawable(static_cast<DrawableComponent*>(component), component == group,
+                       group != nullptr ? group->transform.fixedOrder.value : 0, record);
     }
     for (int i = 0; i < childCount; ++i) {
         if (Component::Container* child = container->GetChild(i))

@@ -41,10 +41,9 @@ SortGroup GroupOf(int sortType) {
     }
 }
 
-double SortKey(const TransformGroup& group, bool transparent, float z) {
+double SortKey(const TransformGroup& group, int order, bool transparent, float z) {
     const SortGroup sort = GroupOf(group.transform.sortType.value);
-    const double base =
-        sort.group * 100000000.0 + static_cast<double>(group.transform.fixedOrder.value) * 10000.0;
+    const double base = sort.group * 100000000.0 + static_cast<double>(order) * 10000.0;
     double depth = 0.0;
     if (sort.byDepth) {
         const double zd = z;
@@ -177,8 +176,9 @@ int32_t DrawStructure::CollectNode(Container* container, Camera* cullCamera, Cam
                     targets.entries[e] = DrawTarget{nullptr, 0.0, nullptr};
             }
             const float z = projected.IsValid() ? projected.min.z : 0.0f;
+            const int order = drawable->GetDrawOrder(group->transform.fixedOrder.value);
             targets.entries[count - 1] =
-                DrawTarget{drawable, SortKey(*group, drawable->IsTransparent(), z), group};
+                DrawTarget{drawable, SortKey(*group, order, drawable->IsTransparent(), z), group};
             ++added;
         }
     }

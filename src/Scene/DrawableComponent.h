@@ -44,6 +44,9 @@ public:
     virtual bool IntersectRay(const Math3D::Vector3& start, const Math3D::Vector3& end, float& distance);
     // Makes what IntersectRay reads ready (a skinned copy, say); nothing by default.
     virtual void PrepareRayTest() {}
+    // Where the draw goes among the draws of its sort group: the placing group's FixedOrder by
+    // default. Components that share one group but draw in an order of their own give it here.
+    virtual int GetDrawOrder(int groupOrder) { return groupOrder; }
 
     // The slot-0 group of the owner container or of the nearest ancestor that has one.
     TransformGroup* GetTransformGroup() const;

@@ -22,6 +22,12 @@ void ViewPixelSize(Scene::Camera* camera, float& width, float& height) {
     height = static_cast<float>(view->viewportHeight);
 }
 
+// The orthographic projection is OrthographicViewSize high about the view's middle: the view's
+// edges, where rectangles anchored to the view end, lie half of it away.
+float HalfViewHeight(Scene::Camera* camera) {
+    return camera->property.orthographicViewSize.value * 0.5f;
+}
+
 // Offsets in the camera's frame, turned by its group's rotation and put at its world position.
 std::vector<Vector3> PlaceOffsets(Scene::Camera* camera, const Vector3 (&offsets)[4], const Vector3& shift) {
     Scene::TransformGroup* group = camera->GetTransformGroup();
@@ -65,7 +71,7 @@ std::vector<Vector3> GetCameraSides(Scene::Camera* camera, float depth, Scene::T
         return sides;
     }
     if (camera->property.IsOrthographic()) {
-        const float size = camera->property.orthographicViewSize.value;
+        const float size = HalfViewHeight(camera);
         float width = 0.0f;
         float height = 0.0f;
         ViewPixelSize(camera, width, height);
@@ -106,6 +112,8 @@ std::vector<Vector3> GetCameraCorners(Scene::Camera* camera, float depth) {
         return std::vector<Vector3>();
     }
     if (camera->property.IsOrthographic()) {
+        // The corners stay a whole OrthographicViewSize out: a panel without clip type traces them
+        // as its outline, which must stay out of the view.
         const float size = camera->property.orthographicViewSize.value;
         float width = 0.0f;
         float height = 0.0f;

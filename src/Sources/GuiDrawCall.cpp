@@ -45,19 +45,25 @@ void WriteColor(Component::TypeColor& target, const Color& value) {
 }
 
 // The shader measures the clip rectangle at the world position of each pixel: the panel's region
-// goes through the panel's world matrix (a panel at the world's frame keeps its values). The
-// sharpness is a ratio of sizes and does not change.
-Vector4 PanelRegionInWorld(EGuiPanel* panel, const Vector4& region) {
+// goes through the panel's world matrix (a panel at the world's frame keeps its values), and the
+// soft edge's width with it, so that it still spans the same panel units.
+struct ClipInWorld {
+    Vector4 region;
+    Vector2 softness;
+};
+
+ClipInWorld PanelClipInWorld(EGuiPanel* panel, const Vector4& region, const Vector2& softness) {
     Scene::TransformGroup* frame = panel->GetMainGroup();
     if (frame == nullptr) {
-        return region;
+        return {region, softness};
     }
     const float* m = frame->worldMatrix.m;
     Vector3 centre;
     Math3D::TransformCoord(centre, Vector3(region.x, region.y, 0.0f), frame->worldMatrix);
     const float scaleX = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
     const float scaleY = std::sqrt(m[4] * m[4] + m[5] * m[5] + m[6] * m[6]);
-    return Vector4(centre.x, centre.y, region.z * scaleX, region.w * scaleY);
+    return {Vector4(centre.x, centre.y, region.z * scaleX, region.w * scaleY),
+            Vector2(softness.x * scaleX, softness.y * scaleY)};
 }
 
 }  // namespace
@@ -138,8 +144,11 @@ EGuiDrawCall* EGuiDrawCall::Create(EGuiPanel* panel, Component::ComponentBase* m
         call->materialChanged = true;
     }
     Scene::TransformGroup* group = call->GetGroup();
-    if (group != nullptr && panel != nullptr) {
-        group->transform.fixedOrder.value = panel->renderOrder;
+    if (panel != nullptr) {
+        call->renderOrder = panel->renderOrder;
+        if (group != nullptr) {
+            group->transform.fixedOrder.value = panel->renderOrder;
+        }
     }
     call->panel = panel;
     if (group != nullptr) {
@@ -181,6 +190,7 @@ void EGuiDrawCall::SetupMaterial(const char* texturePath, const Color& color) {
 }
 
 void EGuiDrawCall::SetRenderOrder(int order) {
+    renderOrder = order;
     if (Scene::TransformGroup* own = GetGroup()) {
         own->transform.fixedOrder.value = order;
     }
@@ -304,7 +314,8 @@ void EGuiDrawCall::UpdateClipConstants() {
             region.x -= at.x;
             region.y -= at.y;
         }
-        SetClipConstants(PanelRegionInWorld(panel, region), panel->GetPanelGroup().clipSoftness.value, 0.0f);
+        const ClipInWorld clip = PanelClipInWorld(panel, region, panel->GetPanelGroup().clipSoftness.value);
+        SetClipConstants(clip.region, clip.softness, 0.0f);
         return;
     }
     WriteColor(target->diffuseColor, Color(-1000.0f, 0.0f, 0.0f, 1.0f));

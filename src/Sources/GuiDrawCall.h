@@ -68,7 +68,10 @@ public:
     // "GuiDefault" for both stages, no culling, alpha blending, depth always, the texture and
     // the colour, then the material's states and program.
     void SetupMaterial(const char* texturePath, const Math3D::Color& color);
+    // The widget's own place among GUI draws, also left in its group's FixedOrder; several
+    // widgets of one container keep theirs apart.
     void SetRenderOrder(int order);
+    int GetRenderOrder() const { return renderOrder; }
     // Builds the mesh from the collect lists, or empties it when they do not make whole quads.
     void UpdateMesh();
     void UpdateClipConstants();
@@ -104,6 +107,7 @@ private:
     std::unique_ptr<Resource::RawMesh> mesh;
     std::unique_ptr<Resource::VerticesFormatted> formatted;
     Scene::TransformGroup* group = nullptr;
+    int renderOrder = 0;
 };
 
 }  // namespace Gui

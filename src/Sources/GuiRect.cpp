@@ -14,6 +14,7 @@
 #include "Sources/GuiRoot.h"
 #include "Sources/GuiSpace.h"
 #include "foundation/Archive.h"
+#include "foundation/Debugger.h"
 #include "foundation/EngineNames.h"
 
 namespace Tovra {
@@ -111,7 +112,33 @@ void EGuiRect::Awake() {
     GetMainGroup();
 }
 
+bool EGuiRect::AfterLoad(uint64_t idOffset) {
+    loadIdOffset = idOffset;
+    loadedTargetPending = true;
+    return RigidMesh::AfterLoad(idOffset);
+}
+
+void EGuiRect::LinkLoadedTarget() {
+    if (!loadedTargetPending) {
+        return;
+    }
+    loadedTargetPending = false;
+    const uint64_t stored = group.anchorTargetObject.id;
+    if (stored == 0 || group.anchorLink.Get() != nullptr) {
+        return;
+    }
+    // A copy loaded with new ids anchors to the copy of its target when the target was copied too.
+    if (loadIdOffset != 0 && LinkTargetById(stored + loadIdOffset)) {
+        return;
+    }
+    if (!LinkTargetById(stored)) {
+        Debugger::Log("%s: its anchor target %llu is not in the scene; it stays unanchored",
+                      GetName().c_str(), static_cast<unsigned long long>(stored));
+    }
+}
+
 void EGuiRect::Start() {
+    LinkLoadedTarget();
     started = true;
     AttachToParent();
     AttachToPanel();
@@ -204,6 +231,7 @@ bool EGuiRect::HasVerticalAnchors() {
 }
 
 void EGuiRect::ResolveAnchors() {
+    LinkLoadedTarget();
     anchorsResolved = true;
     for (int i = 0; i < 4; ++i) {
         EguiAnchorPoint* anchor = Anchors(i);
@@ -328,9 +356,17 @@ void EGuiRect::SetAnchorTarget(Component::ComponentBase* target) {
 
 bool EGuiRect::OnAnchorTargetChanged(void* context, Component::TypeBase*) {
     EGuiRect* self = static_cast<EGuiRect*>(context);
-    Component::ComponentBase* found = Component::FindComponentById(self->group.anchorTargetObject.id);
-    if (found == nullptr) {
+    self->loadedTargetPending = false;
+    if (!self->LinkTargetById(self->group.anchorTargetObject.id)) {
         self->SetAnchorTarget(nullptr);
+        return false;
+    }
+    return true;
+}
+
+bool EGuiRect::LinkTargetById(uint64_t id) {
+    Component::ComponentBase* found = Component::FindComponentById(id);
+    if (found == nullptr) {
         return false;
     }
     // A stored value names a component (as SetAnchorTarget writes it): its container is meant.
@@ -341,7 +377,7 @@ bool EGuiRect::OnAnchorTargetChanged(void* context, Component::TypeBase*) {
     }
     Component::ContainerComponent* targetGroup =
         container ? container->FindComponent(EngineNames::TransformGroup, 0) : nullptr;
-    self->SetAnchorTarget(targetGroup);
+    SetAnchorTarget(targetGroup);
     return true;
 }
 

@@ -80,6 +80,9 @@ public:
     // Anchors to the nearest rectangle at or above the target's container, else to the target
     // itself; null clears the target. Writes the stored id without notifying anyone.
     void SetAnchorTarget(Component::ComponentBase* target);
+    // A load sets the stored target id without its change callback: the target is linked once the
+    // scene's ids resolve, at the first start or anchor resolve after the load.
+    bool AfterLoad(uint64_t idOffset) override;
 
     const std::vector<EGuiRect*>& GetChildRects() const { return childRects; }
     EGuiRect* GetParentRect() const { return parentRect; }
@@ -115,6 +118,12 @@ protected:
 
 private:
     static bool OnAnchorTargetChanged(void* context, Component::TypeBase* value);
+    // Anchors to the container of the component with the id; false when no component has it.
+    bool LinkTargetById(uint64_t id);
+    void LinkLoadedTarget();
+    // The id offset of the load whose stored target is not linked yet.
+    uint64_t loadIdOffset = 0;
+    bool loadedTargetPending = false;
     EguiAnchorPoint* Anchors(int index);
 };
 

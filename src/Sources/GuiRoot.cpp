@@ -191,11 +191,22 @@ void EGuiRoot::ApplyScale(bool updateAnchors) {
     const float scale = 2.0f / static_cast<float>(height);
     const Math3D::Vector3& current = scaledGroup->transform.scale.value;
     constexpr float kEpsilon = 1.1920929e-7f;
-    if (std::fabs(current.x - scale) <= kEpsilon && std::fabs(current.y - scale) <= kEpsilon &&
-        std::fabs(current.z - scale) <= kEpsilon) {
+    const bool sameScale = std::fabs(current.x - scale) <= kEpsilon &&
+                           std::fabs(current.y - scale) <= kEpsilon &&
+                           std::fabs(current.z - scale) <= kEpsilon;
+    // A resized view with the same height still moves whatever is anchored to the view's sides.
+    Scene::Camera* view = EGuiGlobals::GetMainView();
+    const int viewWidth = view ? view->viewportWidth : -1;
+    const int viewHeight = view ? view->viewportHeight : -1;
+    const bool sameView = viewWidth == lastViewWidth && viewHeight == lastViewHeight;
+    lastViewWidth = viewWidth;
+    lastViewHeight = viewHeight;
+    if (sameScale && sameView) {
         return;
     }
-    scaledGroup->SetLocalScale(scale, scale, scale);
+    if (!sameScale) {
+        scaledGroup->SetLocalScale(scale, scale, scale);
+    }
     if (!updateAnchors) {
         return;
     }

@@ -62,6 +62,7 @@ public:
     float GetPixelSizeAdjustment(int height) const;
     // Scales the group to 2 / active height unless it is already there (within float epsilon) or
     // the active height is not positive; then, when asked, re-applies every anchored rectangle.
+    // A new main view size re-applies them too, the scale staying.
     void ApplyScale(bool updateAnchors);
 
     EGuiRootPropertyUI& GetGroup() { return group; }
@@ -79,6 +80,9 @@ public:
 private:
     Scene::TransformGroup* scaledGroup = nullptr;
     EGuiRootPropertyUI group;
+    // The main view's size when the scale was last checked; -1 without a view.
+    int lastViewWidth = -1;
+    int lastViewHeight = -1;
 };
 
 }  // namespace Gui

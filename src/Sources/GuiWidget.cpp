@@ -386,6 +386,10 @@ bool EGuiWidget::Draw(Scene::Camera* camera, Renderer::ShaderComponentLinkSet* l
     return RigidMesh::Draw(camera, links);
 }
 
+int EGuiWidget::GetDrawOrder(int groupOrder) {
+    return drawCall ? drawCall->GetRenderOrder() : groupOrder;
+}
+
 void EGuiWidget::RefitCollider() {
     if (fitCollider && owner != nullptr && owner->GetInstance().enabled.value) {
         ResizeCollider(owner);

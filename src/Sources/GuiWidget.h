@@ -27,8 +27,6 @@ class EGuiPanel;
 class EGuiWidget : public EGuiRect {
 public:
     static constexpr int kRecordVersion = 1;
-    // Anchor sides arrive in GUI pixels of a 1080-high design; the widget works in those units.
-    static constexpr float kAnchorScale = 0.001851852f;
 
     EGuiWidget();
     // Leaves the panel and lets go of the draw call.
@@ -42,6 +40,9 @@ public:
     void OnDisable() override;
     bool Draw(Scene::Camera* camera, Renderer::ShaderComponentLinkSet* links) override;
     bool IsVisible() override;
+    // The draw call's order (the depth from the last fill): widgets sharing a container each keep
+    // their own.
+    int GetDrawOrder(int groupOrder) override;
 
     float GetAlpha() override { return widgetGroup.colors.value.a; }
     void SetAlpha(float alpha, bool force) override;

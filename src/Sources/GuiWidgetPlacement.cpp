@@ -151,13 +151,13 @@ void EGuiWidget::ApplyAnchors() {
     const EGuiRectPropertyUI& g = group;
     float left, right, bottom, top;
     if (sides.size() == 4) {
-        const float k = kAnchorScale;
+        // The sides are already in the parent's space, the units of the edges and offsets.
         const float rL = leftAnchor.relative, rR = rightAnchor.relative;
         const float rB = bottomAnchor.relative, rT = topAnchor.relative;
-        left = (1 - rL) * k * sides[0].x + rL * k * sides[2].x + g.leftAnchorAbsolute.value;
-        right = (1 - rR) * k * sides[0].x + rR * k * sides[2].x + g.rightAnchorAbsolute.value;
-        bottom = (1 - rB) * k * sides[3].y + rB * k * sides[1].y + g.downAnchorAbsolute.value;
-        top = (1 - rT) * k * sides[3].y + rT * k * sides[1].y + g.upAnchorAbsolute.value;
+        left = (1 - rL) * sides[0].x + rL * sides[2].x + g.leftAnchorAbsolute.value;
+        right = (1 - rR) * sides[0].x + rR * sides[2].x + g.rightAnchorAbsolute.value;
+        bottom = (1 - rB) * sides[3].y + rB * sides[1].y + g.downAnchorAbsolute.value;
+        top = (1 - rT) * sides[3].y + rT * sides[1].y + g.upAnchorAbsolute.value;
         anchorInFront = true;
     } else {
         const Vector3 p = GetAnchorPointPosition(&leftAnchor, reference);

@@ -54,31 +54,46 @@ void ExpectPoints(const std::vector<Vector3>& actual, const std::vector<Vector3>
 }  // namespace
 
 TEST_F(GuiCameraSidesTest, OrthographicSidesSpanTheViewAroundTheCamera) {
-    const float half = 1280.0f / 720.0f;  // 1.7777778
+    // The view is OrthographicViewSize (1) high: its edges lie 0.5 above and below the middle and
+    // 0.5 x 1280 / 720 = 0.8888889 to either side.
+    const float half = 0.5f * 1280.0f / 720.0f;
     ExpectPoints(Gui::GetCameraSides(camera, 2.0f, nullptr),
-                 {Vector3(3.0f - half, 4.0f, 7.0f), Vector3(3.0f, 5.0f, 7.0f),
-                  Vector3(3.0f + half, 4.0f, 7.0f), Vector3(3.0f, 3.0f, 7.0f)});
+                 {Vector3(3.0f - half, 4.0f, 7.0f), Vector3(3.0f, 4.5f, 7.0f),
+                  Vector3(3.0f + half, 4.0f, 7.0f), Vector3(3.0f, 3.5f, 7.0f)});
     // Relative to a reference group at the camera, the camera's own offsets remain.
     ExpectPoints(Gui::GetCameraSides(camera, 0.0f, WorldTest::GroupOf(holder)),
-                 {Vector3(-half, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), Vector3(half, 0.0f, 0.0f),
-                  Vector3(0.0f, -1.0f, 0.0f)});
+                 {Vector3(-half, 0.0f, 0.0f), Vector3(0.0f, 0.5f, 0.0f), Vector3(half, 0.0f, 0.0f),
+                  Vector3(0.0f, -0.5f, 0.0f)});
+    // Through the camera's own projection every side lands on the middle of an edge of the view
+    // (device x and y from -1 to 1).
+    camera->property.nearViewPlane.value = -10.0f;
+    camera->property.farViewPlane.value = 10.0f;
+    ASSERT_TRUE(camera->SetupView(1280, 720));
+    const std::vector<Vector3> sides = Gui::GetCameraSides(camera, 0.0f, nullptr);
+    const float device[4][2] = {{-1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, -1.0f}};
+    for (int i = 0; i < 4; ++i) {
+        const Vector3 back = Gui::WorldToNdc(camera, sides[i]);
+        EXPECT_NEAR(back.x, device[i][0], 1e-3) << i;
+        EXPECT_NEAR(back.y, device[i][1], 1e-3) << i;
+    }
 }
 
 TEST_F(GuiCameraSidesTest, AnOddPixelCountShiftsTheSidesButNotTheCorners) {
     SetViewSize(1281, 720);
-    const float half = 1281.0f / 720.0f;
+    const float half = 0.5f * 1281.0f / 720.0f;
     const float dx = -1.0f / 1281.0f;
     ExpectPoints(Gui::GetCameraSides(camera, 0.0f, nullptr),
-                 {Vector3(3.0f - half + dx, 4.0f, 5.0f), Vector3(3.0f + dx, 5.0f, 5.0f),
-                  Vector3(3.0f + half + dx, 4.0f, 5.0f), Vector3(3.0f + dx, 3.0f, 5.0f)});
+                 {Vector3(3.0f - half + dx, 4.0f, 5.0f), Vector3(3.0f + dx, 4.5f, 5.0f),
+                  Vector3(3.0f + half + dx, 4.0f, 5.0f), Vector3(3.0f + dx, 3.5f, 5.0f)});
+    // The corners lie a whole view size out.
     ExpectPoints(Gui::GetCameraCorners(camera, 0.0f),
-                 {Vector3(3.0f - half, 3.0f, 5.0f), Vector3(3.0f - half, 5.0f, 5.0f),
-                  Vector3(3.0f + half, 5.0f, 5.0f), Vector3(3.0f + half, 3.0f, 5.0f)});
+                 {Vector3(3.0f - 2 * half, 3.0f, 5.0f), Vector3(3.0f - 2 * half, 5.0f, 5.0f),
+                  Vector3(3.0f + 2 * half, 5.0f, 5.0f), Vector3(3.0f + 2 * half, 3.0f, 5.0f)});
     // An odd height moves every side point up by one pixel's worth.
     SetViewSize(1280, 721);
     const std::vector<Vector3> sides = Gui::GetCameraSides(camera, 0.0f, nullptr);
-    EXPECT_NEAR(sides[1].y, 5.0f + 1.0f / 721.0f, 1e-6);
-    EXPECT_NEAR(sides[0].x, 3.0f - 1280.0f / 721.0f, 1e-5);
+    EXPECT_NEAR(sides[1].y, 4.5f + 1.0f / 721.0f, 1e-6);
+    EXPECT_NEAR(sides[0].x, 3.0f - 0.5f * 1280.0f / 721.0f, 1e-5);
 }
 
 TEST_F(GuiCameraSidesTest, TheCameraTurnTurnsTheSides) {
@@ -87,9 +102,9 @@ TEST_F(GuiCameraSidesTest, TheCameraTurnTurnsTheSides) {
     WorldTest::GroupOf(holder)->SetLocalRotation(0.0f, 0.0f, s, s);
     const std::vector<Vector3> sides = Gui::GetCameraSides(camera, 0.0f, nullptr);
     ASSERT_EQ(sides.size(), 4u);
-    EXPECT_NEAR(std::fabs(sides[1].x - 3.0f), 1.0f, 1e-5);
+    EXPECT_NEAR(std::fabs(sides[1].x - 3.0f), 0.5f, 1e-5);
     EXPECT_NEAR(sides[1].y, 4.0f, 1e-5);
-    EXPECT_NEAR(std::fabs(sides[0].y - 4.0f), 1280.0f / 720.0f, 1e-5);
+    EXPECT_NEAR(std::fabs(sides[0].y - 4.0f), 0.5f * 1280.0f / 720.0f, 1e-5);
 }
 
 TEST_F(GuiCameraSidesTest, PerspectiveSidesComeFromDevicePointsFromZeroToOne) {

@@ -1,11 +1,14 @@
 // Draw calls: the quad index lists and their cache, meshes built only from whole quads, the clip
-// constants the GuiDefault program reads, the material a new draw call sets up, the draw order
-// across panels, and a widget's one live draw call however often it re-attaches.
+// constants the GuiDefault program reads (also under a scaled parent), the material a new draw call
+// sets up, the draw order across panels and among widgets sharing a container, and a widget's one
+// live draw call however often it re-attaches.
 #include <gtest/gtest.h>
 
 #include "Object/ObjectGpuFixture.h"
 #include "Resource/Material/MaterialFile.h"
 #include "Resource/RawMesh.h"
+#include "Scene/Camera.h"
+#include "Scene/DrawStructure.h"
 #include "Scene/TransformGroup.h"
 #include "Sources/GuiDragScrollView.h"
 #include "Sources/GuiDrawCall.h"
@@ -128,6 +131,79 @@ TEST_F(GuiDrawCallTest, ClipConstants) {
     panel->GetPanelGroup().clipType.value = Gui::ClipConstrainButDontClip;
     call->UpdateClipConstants();
     EXPECT_TRUE(SameColor(material.diffuseColor.value, Color(-1000, 0, 0, 1)));
+}
+
+TEST_F(GuiDrawCallTest, UnderAScaledParentTheSoftEdgeKeepsItsWidthInPanelUnits) {
+    // A GUI root scales its tree by 2 / 1080; the clip rectangle and the soft edge scale alike.
+    Component::Container* root = gui->scene.Child();
+    Gui::EGuiPanel* panel = gui->AddPanel(root, Gui::ClipSoft);
+    panel->GetPanelGroup().clipRange.value = Vector4(0, 0, 300, 200);
+    panel->GetPanelGroup().clipSoftness.value = Vector2(40, 20);
+    QuadWidget* widget = gui->AddWidget(panel->owner, 40, 20);
+    static_cast<Scene::TransformGroup*>(root->GetComponent(0))->SetLocalScale(2.0f / 1080, 2.0f / 1080, 1);
+    gui->Frame();
+    gui->Frame();
+    ASSERT_NE(widget->GetDrawCall(), nullptr);
+    widget->GetDrawCall()->UpdateClipConstants();
+    const Resource::PropertyMaterial& material = widget->GetOwnMaterial().material;
+    // Half sizes 150 and 100 over softness 40 and 20; the half sizes in world units 150 and 100
+    // of 540.
+    const Color sharpness = material.diffuseColor.value;
+    EXPECT_NEAR(sharpness.r, 3.75f, 1e-4f);
+    EXPECT_NEAR(sharpness.g, 5.0f, 1e-4f);
+    const Color scale = material.ambientColor.value;
+    EXPECT_NEAR(scale.b, 540.0f / 150, 1e-3f);
+    EXPECT_NEAR(scale.a, 540.0f / 100, 1e-3f);
+}
+
+TEST_F(GuiDrawCallTest, WidgetsSharingAContainerDrawInTheirOwnDepthOrder) {
+    Component::Container* cameraHolder = gui->scene.Child();
+    Scene::Camera* camera = gui->scene.AddCamera(cameraHolder);
+    camera->property.layerFilter.value = -1;
+    camera->SetupView(100, 100);
+    Gui::EGuiPanel* panel = gui->AddPanel();
+    // Five containers, each with a track of depth 2 and a fill of depth 3 added before it.
+    struct Pair {
+        QuadWidget* track;
+        QuadWidget* fill;
+    };
+    std::vector<Pair> pairs;
+    for (int i = 0; i < 5; ++i) {
+        Component::Container* holder = gui->scene.Child(panel->owner);
+        auto* fill = new QuadWidget;
+        auto* track = new QuadWidget;
+        fill->GetWidgetGroup().depth.value = 3;
+        track->GetWidgetGroup().depth.value = 2;
+        holder->AddComponent(fill);
+        holder->AddComponent(track);
+        pairs.push_back({track, fill});
+    }
+    gui->Frame();
+    gui->Frame();
+    Scene::DrawStructure list;
+    auto indexOf = [&](Scene::DrawableComponent* d) {
+        for (int e = 0; e < list.GetCount(); ++e) {
+            if (list.GetEntry(e).drawable == d) {
+                return e;
+            }
+        }
+        return -1;
+    };
+    auto build = [&] { list.Build(gui->scene.root.get(), camera, camera, Vector3(), Vector3(0, 0, 1)); };
+    build();
+    for (const Pair& pair : pairs) {
+        ASSERT_GE(indexOf(pair.track), 0);
+        EXPECT_LT(indexOf(pair.track), indexOf(pair.fill)) << "depth 2 draws before depth 3 on one container";
+    }
+    // A depth change through its value reorders the next list.
+    Gui::EGuiWidgetPropertyUI& fillGroup = pairs[2].fill->GetWidgetGroup();
+    fillGroup.depth.value = 1;
+    fillGroup.depth.changed.Invoke(&fillGroup.depth);
+    gui->Frame();
+    gui->Frame();
+    build();
+    EXPECT_LT(indexOf(pairs[2].fill), indexOf(pairs[2].track));
+    EXPECT_LT(indexOf(pairs[1].track), indexOf(pairs[1].fill));
 }
 
 TEST_F(GuiDrawCallTest, ADragScrollViewAboveTheWidgetMovesTheClipCentreByItsPosition) {

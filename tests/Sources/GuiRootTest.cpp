@@ -126,7 +126,7 @@ TEST_F(GuiRootTest, AdjustmentForAGivenHeight) {
     EXPECT_FLOAT_EQ(root->GetPixelSizeAdjustment(), 1.0f);
 }
 
-TEST_F(GuiRootTest, AScaleAlreadyInPlaceIsNotWrittenAndUpdatesNoAnchors) {
+TEST_F(GuiRootTest, AScaleAlreadyInPlaceIsNotWrittenAndUpdatesAnchorsOnlyForANewViewSize) {
     Container* top = scene.Child();
     EGuiRoot* root = AddRoot(top);
     Container* anchorTarget = scene.Child(top);
@@ -159,6 +159,14 @@ TEST_F(GuiRootTest, AScaleAlreadyInPlaceIsNotWrittenAndUpdatesNoAnchors) {
     root->ApplyScale(false);
     EXPECT_FLOAT_EQ(WorldTest::GroupOf(top)->transform.scale.value.x, 2.0f / 1100.0f);
     EXPECT_EQ(rect->applied, 2);
+
+    // A wider view of the same height keeps the scale and re-applies the anchors, once.
+    view->viewportWidth = 1600;
+    root->ApplyScale(true);
+    EXPECT_FLOAT_EQ(WorldTest::GroupOf(top)->transform.scale.value.x, 2.0f / 1100.0f);
+    EXPECT_EQ(rect->applied, 3);
+    root->ApplyScale(true);
+    EXPECT_EQ(rect->applied, 3);
 }
 
 TEST_F(GuiRootTest, AZeroActiveHeightLeavesTheScale) {

@@ -113,8 +113,8 @@ TEST_F(GuiWidgetPlacementTest, AnAnchoredWidthGrowsByAnEvenSplitAndTheOffsetsFol
     EXPECT_EQ(widget->GetWidth(), 102) << "a difference of 1 splits into nothing";
 }
 
-TEST_F(GuiWidgetPlacementTest, ApplyAnchorsScalesTheTargetSidesAndKeepsTheMinimum) {
-    // Target sides at x = -540, 540 and y = -270, 270: one and a half units after the scale.
+TEST_F(GuiWidgetPlacementTest, ApplyAnchorsBlendsTheTargetSidesInTheirOwnUnitsAndKeepsTheMinimum) {
+    // Target sides at x = -540, 540 and y = -270, 270, in the units of the widget's parent.
     QuadWidget* target = Widget(1080, 540);
     QuadWidget* widget = Widget();
     widget->SetAnchorTarget(target->GetMainGroup());
@@ -129,10 +129,10 @@ TEST_F(GuiWidgetPlacementTest, ApplyAnchorsScalesTheTargetSidesAndKeepsTheMinimu
     anchors.upAnchorAbsolute.value = 20;
     widget->dirty = false;
     widget->ApplyAnchors();
-    // left 10, right 30; bottom -0.25, top 20.25.
+    // left 0 + 10, right 0 + 30; bottom -270 x 0.75 + 270 x 0.25 = -135, top -67.5 + 202.5 + 20 = 155.
     EXPECT_EQ(Position(widget), Vector3(20, 10, 0));
     EXPECT_EQ(widget->GetWidth(), 20);
-    EXPECT_EQ(widget->GetHeight(), 21);
+    EXPECT_EQ(widget->GetHeight(), 290);
     EXPECT_TRUE(widget->dirty);
     EXPECT_TRUE(widget->anchorInFront);
 
