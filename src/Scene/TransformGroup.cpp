@@ -121,6 +121,13 @@ void TransformGroup::OnLoaded() {
     UpdateBillboardMembership();
 }
 
+bool TransformGroup::OnAttached() {
+    // Nothing else brings the matrices of a group made after its container up to date: without
+    // this, whatever it holds would be drawn at the place the identity gives until the group moves.
+    OnLoaded();
+    return DrawableComponent::OnAttached();
+}
+
 bool TransformGroup::Update() {
     if (subtreeUpdate) {
         UpdateSubtree(owner);

@@ -40,6 +40,8 @@ public:
     BasicType::InternString GetClassName() const override;
     // Local matrix, world matrix, billboard membership.
     void OnLoaded() override;
+    // As OnLoaded: a group added to a container at run time places it (and the groups below) at once.
+    bool OnAttached() override;
     // Walks the subtree when subtreeUpdate is set; true.
     bool Update() override;
     // The union of the world boxes of the container's other drawables.
