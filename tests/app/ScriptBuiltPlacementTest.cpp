@@ -2,6 +2,7 @@
 // particles of a system two levels below a moved container gather where the camera projects the
 // system's place, in every captured frame.
 #define PY_SSIZE_T_CLEAN
+#include <AL/al.h>
 #include <Python.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +14,10 @@
 
 #include "AppTestSupport.h"
 #include "Component/Container.h"
+#include "Component/Property.h"
+#include "Component/PropertyGroup.h"
+#include "Object/Sound/Sound.h"
+#include "Resource/Sound/SoundFile.h"
 #include "Scene/Camera.h"
 #include "Scene/TransformGroup.h"
 #include "app/FixedStepClock.h"
@@ -46,8 +51,9 @@ Component::Container* Root() {
     return ToolCenter::Instance().GetWorldRenderer(0)->GetRoot();
 }
 
-// A scene with the camera and one object running the script, saved as project/Scenes/Built.fsf.
-void SaveScene(const std::string& project) {
+// A scene with the camera and one object running Scripts/<script>.py, saved as
+// project/Scenes/Built.fsf; with a ball, also a white sphere of radius 1 at the origin.
+void SaveScene(const std::string& project, const char* script, bool withBall) {
     Component::Container* root = Root();
     Component::Container* eye = root->CreateChild(BasicType::InternString("Container"));
     eye->Rename("Eye");
@@ -58,9 +64,27 @@ void SaveScene(const std::string& project) {
     camera->property.focalLength.value = kFocalLength;
     camera->property.backgroundType.value = 0;
     Component::Container* builder = root->CreateChild(BasicType::InternString("Container"));
-    auto* script = new Script::ScriptComponent;
-    builder->AddComponent(script);
-    script->script.script.value.SetAliased(BasicType::InternString("project"), "Scripts/Builder.py");
+    auto* scriptComponent = new Script::ScriptComponent;
+    builder->AddComponent(scriptComponent);
+    scriptComponent->script.script.value.SetAliased(BasicType::InternString("project"),
+                                                    (std::string("Scripts/") + script + ".py").c_str());
+    if (withBall) {
+        Component::Container* ball = root->CreateChild(BasicType::InternString("Container"));
+        ball->CreateComponent(BasicType::InternString("TransformGroup"));
+        Component::ContainerComponent* sphere = ball->CreateComponent(BasicType::InternString("Sphere"));
+        ASSERT_NE(sphere, nullptr);
+        // A plain grey ball: its lit side is grey, never the missing texture's checker.
+        bool coloured = false;
+        for (int g = 0; g < sphere->GetPropertyGroupCount() && !coloured; ++g) {
+            Component::PropertyGroup* group = sphere->GetPropertyGroup(g);
+            if (Component::Property* colour = group->FindProperty("DiffuseColor")) {
+                colour->value->FromString("0.8,0.8,0.8,1");
+                group->Apply();
+                coloured = true;
+            }
+        }
+        ASSERT_TRUE(coloured);
+    }
     std::filesystem::create_directories(project + "/Scenes");
     FileIO::Path path;
     path.SetAbsolute((project + "/Scenes/Built.fsf").c_str());
@@ -70,7 +94,8 @@ void SaveScene(const std::string& project) {
 // The script builds, below the World's container, a container "Mover" with a transform group at
 // (startX, 1, 4), a child holding its own group (left at its default place, or moved to
 // kHolderOffset) and a particle system whose particles stay where they are born; every frame it
-// moves "Mover" by step along x and records the system's place in `placed`.
+// moves "Mover" by step along x and records the system's place in `placed`. The holder also plays
+// a looping positional sound.
 std::string BuilderScript(float startX, float step, bool localSpace, bool placeHolder) {
     char head[256];
     std::snprintf(head, sizeof(head),
@@ -102,6 +127,12 @@ std::string BuilderScript(float startX, float step, bool localSpace, bool placeH
            "        system.SetProperty('EFxEmitterSystem', -1, 'Rate', 0, 60.0)\n"
            "        system.SetProperty('EFxEmitterSystem', -1, 'MinSpeed', 0, 0.0)\n"
            "        system.SetProperty('EFxEmitterSystem', -1, 'MaxSpeed', 0, 0.0)\n"
+           "        sound = EngineContainer.AddNewComponent(holder, 'Sound')\n"
+           "        ComponentBase(sound).SetProperty('Sound', -1, 'SoundFilePath', 0, "
+           "'$project/Assets/tone.ogg')\n"
+           "        ComponentBase(sound).SetProperty('Sound', -1, 'Effect', 0, True)\n"
+           "        ComponentBase(sound).SetProperty('Sound', -1, 'Repeat', 0, True)\n"
+           "        EngineContainerComponent.OnWork(sound, 'Play')\n"
            "    def Update(self):\n"
            "        self.x += STEP_X\n"
            "        if STEP_X != 0:\n"
@@ -141,16 +172,43 @@ Spot ParticleCentroid(const Tool::CapturedFrame& frame) {
     return spot;
 }
 
-// The pixel where a perspective camera at kEye looking along +z (tangent of half the vertical
-// field of view 21.6333 mm / focal length) shows the world point p, on a frame of w x h whose
-// projection width is w x aspect.
-void Project(const float p[3], float aspect, int w, int h, double* px, double* py) {
+// The pixel where the scene's camera at kEye looking along +z (tangent of half the vertical field
+// of view 21.6333 mm / focal length) shows the world point p, on a frame of w x h whose projection
+// width is w x the camera's aspect ratio.
+void Project(const float p[3], int w, int h, double* px, double* py) {
+    Component::Container* eye = Root()->FindDescendantByName("Eye", false);
+    Component::ContainerComponent* camera =
+        eye != nullptr ? eye->FindComponentOfKind(BasicType::InternString("Camera")) : nullptr;
+    ASSERT_NE(camera, nullptr);
+    const float aspect = static_cast<Scene::Camera*>(camera)->property.aspectRatio.value;
     const double t = 21.6333 / kFocalLength;
     const double vx = p[0] - kEye[0], vy = p[1] - kEye[1], vz = p[2] - kEye[2];
     const double ndcX = vx / (vz * t * (w * double(aspect) / h));
     const double ndcY = vy / (vz * t);
     *px = (ndcX + 1.0) * 0.5 * w;
     *py = (1.0 - ndcY) * 0.5 * h;
+}
+
+// Writes the script and the scene into the run's project, then starts the program on that scene
+// with the clock behind it; the render window, or null.
+Tool::ToolRenderWindow* StartBuiltScene(AppTest::ProgramRun& run, Tool::FixedStepClock& clock,
+                                        const char* name, const std::string& script, bool withBall) {
+    const std::string project = run.Folder() / "project";
+    std::filesystem::create_directories(project + "/Assets");
+    std::filesystem::copy_file(VL_SOURCE_DIR "/tests/fixtures/sound/tone.ogg", project + "/Assets/tone.ogg");
+    WriteFile(project + "/Scripts/" + name + ".py", script);
+    {
+        AppTest::ProgramRun prepare;
+        if (!prepare.Start({})) {
+            return nullptr;
+        }
+        SaveScene(project, name, withBall);
+    }
+    clock.Install();
+    if (!run.Start({BasicType::WideString(project.c_str()).GetText(), u"Scenes/Built.fsf"})) {
+        return nullptr;
+    }
+    return static_cast<Tool::ToolRenderWindow*>(ToolCenter::Instance().GetToolWindow(0));
 }
 
 double LastPlaced() {
@@ -186,18 +244,9 @@ TEST(ScriptBuiltPlacementTest, ParticlesOfAScriptBuiltHolderAreDrawnAtTheirPlace
         SCOPED_TRACE(c.name);
         Tool::FixedStepClock clock(1.0 / 30.0);
         AppTest::ProgramRun run;
-        const std::string project = run.Folder() / "project";
-        WriteFile(
-            project + "/Scripts/Builder.py",
-            BuilderScript(c.startX, c.mover == Mover::Script ? c.step : 0.0f, c.localSpace, c.placeHolder));
-        {
-            AppTest::ProgramRun prepare;
-            ASSERT_TRUE(prepare.Start({}));
-            SaveScene(project);
-        }
-        clock.Install();
-        ASSERT_TRUE(run.Start({BasicType::WideString(project.c_str()).GetText(), u"Scenes/Built.fsf"}));
-        auto* view = static_cast<Tool::ToolRenderWindow*>(ToolCenter::Instance().GetToolWindow(0));
+        const std::string script =
+            BuilderScript(c.startX, c.mover == Mover::Script ? c.step : 0.0f, c.localSpace, c.placeHolder);
+        Tool::ToolRenderWindow* view = StartBuiltScene(run, clock, "Builder", script, false);
         ASSERT_NE(view, nullptr);
         Scene::TransformGroup* moverGroup = nullptr;
         float x = c.startX;
@@ -230,24 +279,108 @@ TEST(ScriptBuiltPlacementTest, ParticlesOfAScriptBuiltHolderAreDrawnAtTheirPlace
             Tool::CapturedFrame captured;
             ASSERT_TRUE(Tool::CaptureWindow(view, &captured));
             ASSERT_GT(captured.width, 64);
-            Component::Container* eye = Root()->FindDescendantByName("Eye", false);
-            ASSERT_NE(eye, nullptr);
-            auto* camera =
-                static_cast<Scene::Camera*>(eye->FindComponentOfKind(BasicType::InternString("Camera")));
-            ASSERT_NE(camera, nullptr);
             double px = 0.0, py = 0.0;
-            Project(place, camera->property.aspectRatio.value, captured.width, captured.height, &px, &py);
+            Project(place, captured.width, captured.height, &px, &py);
             const Spot spot = ParticleCentroid(captured);
             if (const char* out = std::getenv("VL_PLACEMENT_FRAME")) {
                 Tool::WriteFramePng(captured,
                                     (std::string(out) + "-" + std::to_string(frame) + ".png").c_str());
             }
             ASSERT_GT(spot.weight, 500.0) << "frame " << frame << ": particles are drawn";
+            // The sound is heard from the same place; OpenAL is right-handed, so z flips.
+            Component::ContainerComponent* sound =
+                moverGroup->owner->GetChild(0)->FindComponentOfKind(BasicType::InternString("Sound"));
+            ASSERT_NE(sound, nullptr);
+            Resource::SoundFile* file = static_cast<Scene::Sound*>(sound)->GetSoundFile();
+            ASSERT_NE(file, nullptr);
+            ASSERT_TRUE(file->IsPositional());
+            int slot = 0;
+            while (slot < Resource::SoundFile::kSlotCount && !file->IsPlaying(slot)) {
+                ++slot;
+            }
+            ASSERT_LT(slot, Resource::SoundFile::kSlotCount) << "frame " << frame << ": the sound plays";
+            float heard[3] = {0.0f, 0.0f, 0.0f};
+            alGetSource3f(file->GetSource(slot), AL_POSITION, &heard[0], &heard[1], &heard[2]);
+            EXPECT_NEAR(heard[0], place[0], 1e-4f) << "frame " << frame;
+            EXPECT_NEAR(heard[1], place[1], 1e-4f) << "frame " << frame;
+            EXPECT_NEAR(heard[2], -place[2], 1e-4f) << "frame " << frame;
             EXPECT_NEAR(spot.x, px, 3.0) << "frame " << frame;
             EXPECT_NEAR(spot.y, py, 3.0) << "frame " << frame;
             ++checked;
         }
         EXPECT_EQ(checked, 7);
+    }
+}
+
+// A script builds "Mover" at (-3, 0, -1), left of the ball and towards the camera, with a child
+// holding a Global point light; on its frame kJump it moves "Mover" to (3, 0, -1).
+constexpr int kJump = 5;
+const char kLampScript[] =
+    "class Lamp:\n"
+    "    def FieldCheck(self):\n"
+    "        return {}\n"
+    "    def OnCreate(self, id):\n"
+    "        self.mover = EngineContainer.AddNewChild(GetWorldContainer().UID)\n"
+    "        self.group = EngineContainer.AddNewComponent(self.mover, 'TransformGroup')\n"
+    "        TransformGroup(self.group).SetLocalPosition(Math3d.Vector3(-3, 0, -1))\n"
+    "        holder = EngineContainer.AddNewChild(self.mover)\n"
+    "        EngineContainer.AddNewComponent(holder, 'TransformGroup')\n"
+    "        light = ComponentBase(EngineContainer.AddNewComponent(holder, 'Light'))\n"
+    "        light.SetProperty('Light', -1, 'LightType', 0, 2)\n"
+    "        light.SetProperty('Light', -1, 'LightRange', 0, 2)\n"
+    "        light.SetProperty('Light', -1, 'EffectiveRange', 0, 20.0)\n"
+    "        self.frames = 0\n"
+    "    def Update(self):\n"
+    "        self.frames += 1\n"
+    "        if self.frames == 5:  # kJump\n"
+    "            TransformGroup(self.group).SetLocalPosition(Math3d.Vector3(3, 0, -1))\n"
+    "    def OnDestroy(self):\n"
+    "        pass\n";
+
+// The mean of red, green and blue over a 9 x 9 square around (x, y).
+double Brightness(const Tool::CapturedFrame& frame, int x, int y) {
+    double sum = 0.0;
+    for (int dy = -4; dy <= 4; ++dy) {
+        for (int dx = -4; dx <= 4; ++dx) {
+            const uint8_t* p = frame.Pixel(x + dx, y + dy);
+            sum += p[0] + p[1] + p[2];
+        }
+    }
+    return sum / (81.0 * 3.0);
+}
+
+TEST(ScriptBuiltPlacementTest, ALightOfAScriptBuiltHolderLightsTheBallFromWhereItIsThatFrame) {
+    Tool::FixedStepClock clock(1.0 / 30.0);
+    AppTest::ProgramRun run;
+    Tool::ToolRenderWindow* view = StartBuiltScene(run, clock, "Lamp", kLampScript, true);
+    ASSERT_NE(view, nullptr);
+    for (int frame = 1; frame <= kJump; ++frame) {
+        clock.Advance();
+        run.Tick();
+        if (frame < kJump - 1) {
+            continue;
+        }
+        Tool::CapturedFrame captured;
+        ASSERT_TRUE(Tool::CaptureWindow(view, &captured));
+        if (const char* out = std::getenv("VL_PLACEMENT_FRAME")) {
+            Tool::WriteFramePng(captured,
+                                (std::string(out) + "-lamp-" + std::to_string(frame) + ".png").c_str());
+        }
+        // Halfway between the ball's middle and its left and right edges, on its near side.
+        const float left[3] = {-0.5f, 0.0f, -0.87f}, right[3] = {0.5f, 0.0f, -0.87f};
+        double lx = 0.0, ly = 0.0, rx = 0.0, ry = 0.0;
+        Project(left, captured.width, captured.height, &lx, &ly);
+        Project(right, captured.width, captured.height, &rx, &ry);
+        const int litX = int(frame < kJump ? lx : rx), litY = int(ly);
+        const uint8_t* lit = captured.Pixel(litX, litY);
+        EXPECT_LT(std::abs(lit[0] - lit[1]) + std::abs(lit[1] - lit[2]), 20) << "grey, not the checker";
+        const double litLeft = Brightness(captured, int(lx), int(ly));
+        const double litRight = Brightness(captured, int(rx), int(ry));
+        // Before the jump the lamp is on the left; in the frame of the jump already on the right.
+        const bool lampLeft = frame < kJump;
+        SCOPED_TRACE(frame);
+        EXPECT_GT(lampLeft ? litLeft : litRight, (lampLeft ? litRight : litLeft) + 20.0)
+            << "left " << litLeft << ", right " << litRight;
     }
 }
 
