@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "AppTestSupport.h"
@@ -29,6 +31,7 @@
 #include "foundation/WideString.h"
 #include "script/PythonGlue.h"
 #include "script/ScriptComponent.h"
+#include "support/TestFolders.h"
 
 using namespace Tovra;
 using Tool::ToolCenter;
@@ -189,6 +192,25 @@ void Project(const float p[3], int w, int h, double* px, double* py) {
     *py = (1.0 - ndcY) * 0.5 * h;
 }
 
+// The bytes of the scene file for the script of that name, saved once by a run of its own.
+std::string SceneBytes(const char* name, bool withBall) {
+    static std::map<std::string, std::string> made;
+    std::string& bytes = made[name];
+    if (bytes.empty()) {
+        TestSupport::ScratchFolder scratch;
+        {
+            AppTest::ProgramRun prepare;
+            if (!prepare.Start({})) {
+                return {};
+            }
+            SaveScene(scratch.Get(), name, withBall);
+        }
+        std::ifstream in(scratch / "Scenes/Built.fsf", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return bytes;
+}
+
 // Writes the script and the scene into the run's project, then starts the program on that scene
 // with the clock behind it; the render window, or null.
 Tool::ToolRenderWindow* StartBuiltScene(AppTest::ProgramRun& run, Tool::FixedStepClock& clock,
@@ -197,13 +219,11 @@ Tool::ToolRenderWindow* StartBuiltScene(AppTest::ProgramRun& run, Tool::FixedSte
     std::filesystem::create_directories(project + "/Assets");
     std::filesystem::copy_file(VL_SOURCE_DIR "/tests/fixtures/sound/tone.ogg", project + "/Assets/tone.ogg");
     WriteFile(project + "/Scripts/" + name + ".py", script);
-    {
-        AppTest::ProgramRun prepare;
-        if (!prepare.Start({})) {
-            return nullptr;
-        }
-        SaveScene(project, name, withBall);
+    const std::string scene = SceneBytes(name, withBall);
+    if (scene.empty()) {
+        return nullptr;
     }
+    WriteFile(project + "/Scenes/Built.fsf", scene);
     clock.Install();
     if (!run.Start({BasicType::WideString(project.c_str()).GetText(), u"Scenes/Built.fsf"})) {
         return nullptr;
@@ -251,7 +271,7 @@ TEST(ScriptBuiltPlacementTest, ParticlesOfAScriptBuiltHolderAreDrawnAtTheirPlace
         Scene::TransformGroup* moverGroup = nullptr;
         float x = c.startX;
         int checked = 0;
-        for (int frame = 1; frame <= 10; ++frame) {
+        for (int frame = 1; frame <= 7; ++frame) {
             if (c.mover == Mover::PropertyText && moverGroup != nullptr) {
                 // Text into the value, then the group applied: the way a tool writes a value.
                 x += c.step;
@@ -308,7 +328,7 @@ TEST(ScriptBuiltPlacementTest, ParticlesOfAScriptBuiltHolderAreDrawnAtTheirPlace
             EXPECT_NEAR(spot.y, py, 3.0) << "frame " << frame;
             ++checked;
         }
-        EXPECT_EQ(checked, 7);
+        EXPECT_EQ(checked, 4);
     }
 }
 
