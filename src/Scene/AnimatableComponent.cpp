@@ -53,6 +53,10 @@ bool AnimatableComponent::Update() {
     return false;
 }
 
+bool AnimatableComponent::FollowPlacement() {
+    return false;
+}
+
 WorldMembershipHost* FindWorldMemberships(Component::ContainerComponent* component) {
     if (component == nullptr) {
         return nullptr;

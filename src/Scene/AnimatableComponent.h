@@ -20,6 +20,10 @@ public:
 
     // The per-frame step; nothing by default.
     virtual bool Update();
+    // After the frame's scripts: what follows its group outside drawing (a sound source, the ear)
+    // takes the place the scripts left, so it acts from there in the same frame. False when it did
+    // nothing, as by default.
+    virtual bool FollowPlacement();
 
     static bool IsKindOfClass(BasicType::InternString className);
     static BasicType::InternString ClassName();

@@ -87,6 +87,11 @@ PropertyTransform::~PropertyTransform() {
 
 bool PropertyTransform::Apply() {
     UpdateLocalMatrix();
+    // Values written without notice (as text, say) reach the world matrices only here: the group
+    // and every group below it follow at once.
+    if (owner != nullptr && owner->IsKindOf(EngineNames::TransformGroup)) {
+        static_cast<TransformGroup*>(owner)->UpdateWorldMatrix();
+    }
     return true;
 }
 

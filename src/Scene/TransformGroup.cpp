@@ -121,6 +121,18 @@ void TransformGroup::OnLoaded() {
     UpdateBillboardMembership();
 }
 
+bool TransformGroup::OnAttached() {
+    // Nothing else brings the matrices of a group made after its container up to date: without
+    // this, whatever it holds would be drawn at the place the identity gives until the group moves.
+    // A group already in place keeps its matrices as they are (and so the bytes it saves).
+    transform.UpdateLocalMatrix();
+    if (ComputeWorldMatrix() != worldMatrix) {
+        UpdateWorldMatrix();
+    }
+    UpdateBillboardMembership();
+    return DrawableComponent::OnAttached();
+}
+
 bool TransformGroup::Update() {
     if (subtreeUpdate) {
         UpdateSubtree(owner);
@@ -152,7 +164,7 @@ TransformGroup* TransformGroup::GetParentTransformGroup() const {
     return nullptr;
 }
 
-bool TransformGroup::UpdateWorldMatrix() {
+Matrix TransformGroup::ComputeWorldMatrix() const {
     TransformGroup* parent = GetParentTransformGroup();
     Matrix local(transform.localMatrix);
     if (extraEnabled) {
@@ -180,6 +192,11 @@ bool TransformGroup::UpdateWorldMatrix() {
     } else {
         world = local;
     }
+    return world;
+}
+
+bool TransformGroup::UpdateWorldMatrix() {
+    const Matrix world = ComputeWorldMatrix();
     worldMatrix = world;
     inverseWorldMatrix = world.Inverse();
     OnWorldMatrixUpdated();

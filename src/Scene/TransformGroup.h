@@ -40,6 +40,9 @@ public:
     BasicType::InternString GetClassName() const override;
     // Local matrix, world matrix, billboard membership.
     void OnLoaded() override;
+    // As OnLoaded, with the world update only when the place differs: a group added to a container
+    // at run time places it (and the groups below) at once.
+    bool OnAttached() override;
     // Walks the subtree when subtreeUpdate is set; true.
     bool Update() override;
     // The union of the world boxes of the container's other drawables.
@@ -105,6 +108,8 @@ public:
     // and the world matrix relative to that; computed when asked, from the matrices now in force.
     Math3D::Matrix GetParentMatrix() const;
     Math3D::Matrix GetEffectiveLocalMatrix() const;
+    // Local (with the extra matrix) times the parent's world matrix, billboard rule applied.
+    Math3D::Matrix ComputeWorldMatrix() const;
 
     // Summed boxes of the shown and enabled subtree; run on the root group before culling.
     void UpdateSumBox();

@@ -109,6 +109,12 @@ bool World::StepScripts() {
     return true;
 }
 
+bool World::FollowPlacements() {
+    for (int i = 0; i < updateMembers.members.GetCount(); ++i)
+        updateMembers.members[i]->FollowPlacement();
+    return true;
+}
+
 bool World::RenderCamera(Renderer::RenderWindow* window, int index, Camera* camera) {
     if (camera == nullptr)
         return false;

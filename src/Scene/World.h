@@ -56,6 +56,8 @@ public:
     virtual bool Update();
     // One script step of every script member; true.
     virtual bool StepScripts();
+    // FollowPlacement of every update member, once the scripts have moved things; true.
+    bool FollowPlacements();
 
     AnimatableMembership* GetUpdateMembers() override { return &updateMembers; }
     TransformGroupMembership* GetBillboardGroups() override { return &billboardGroups; }

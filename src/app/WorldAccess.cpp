@@ -54,6 +54,8 @@ void Step(Component::ContainerComponent* world) {
     if (Scene::World* w = AsWorld(world)) {
         w->Update();
         w->StepScripts();
+        // The scripts ran after the update: sounds and the ear catch up with what they moved.
+        w->FollowPlacements();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Component/ComponentModule.h"
+#include "Component/Property.h"
 #include "SceneCoreSupport.h"
 #include "foundation/RuntimeContext.h"
 
@@ -161,11 +162,13 @@ TEST(TransformGroupTest, SettingTheCurrentWorldPositionRunsNoWorldUpdate) {
     CountingGroup* g = new CountingGroup;
     child->AddComponent(g);
     g->SetLocalPosition(1, 0, 0);
-    ASSERT_EQ(g->worldUpdates, 1);
+    // Attaching under the moved parent placed the group once already.
+    const int placed = g->worldUpdates;
+    ASSERT_GE(placed, 1);
     g->SetPosition(Vector3(3, 0, 0));
-    EXPECT_EQ(g->worldUpdates, 1);
+    EXPECT_EQ(g->worldUpdates, placed);
     g->SetPosition(Vector3(4, 0, 0));
-    EXPECT_EQ(g->worldUpdates, 2);
+    EXPECT_EQ(g->worldUpdates, placed + 1);
     EXPECT_VEC3_NEAR(Vector3(2, 0, 0), g->transform.position.value, 1e-6f);
 }
 
@@ -262,6 +265,59 @@ TEST(TransformGroupTest, PropertyChangesMoveTheGroupAndTellObservers) {
     g->transform.position.changed.Invoke(&g->transform.position);
     EXPECT_EQ(told, 1);
     EXPECT_VEC3_NEAR(Vector3(0, 3, 0), child->GetWorldTranslation(), 0.0f);
+}
+
+TEST(TransformGroupTest, AGroupAddedAfterItsContainerTakesItsPlaceAtOnce) {
+    // Built the way a script builds at run time: the child container first, its group afterwards.
+    const struct {
+        const char* name;
+        bool childFirst;  // the grandchild's group exists before the new group is added
+        Vector3 expected;
+    } cases[] = {
+        {"a new leaf under a moved parent", false, Vector3(3, 1, -4)},
+        {"a group added between a moved parent and a placed child", true, Vector3(3, 3, -4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestScene scene;
+        Container* parent = scene.Child(scene.root.get());
+        GroupOf(parent)->SetLocalPosition(3, 1, -4);
+        Container* holder = scene.Child(parent, false);
+        TransformGroup* below = nullptr;
+        if (c.childFirst) {
+            below = GroupOf(scene.Child(holder));
+            below->SetLocalPosition(0, 2, 0);
+        }
+        auto* group = new TransformGroup;
+        ASSERT_TRUE(holder->AddComponent(group));
+        TransformGroup* placed = below != nullptr ? below : group;
+        EXPECT_VEC3_NEAR(c.expected, placed->GetWorldTranslation(), 1e-6f);
+        EXPECT_VEC3_NEAR(Vector3(3, 1, -4), group->GetWorldTranslation(), 1e-6f);
+    }
+}
+
+TEST(TransformGroupTest, ValuesWrittenAsTextMoveTheGroupsOnceApplied) {
+    const struct {
+        const char* value;
+        const char* text;
+        Vector3 expected;  // the child's world position, under a parent at (1, 0, 0)
+    } cases[] = {
+        {"Position", "3,1,-4", Vector3(4, 1, -4)},
+        {"Scale", "2,2,2", Vector3(2, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        TestScene scene;
+        Container* parent = scene.Child(scene.root.get());
+        TransformGroup* g = GroupOf(parent);
+        TransformGroup* child = GroupOf(scene.Child(parent));
+        child->SetLocalPosition(1, 0, 0);
+        Component::Property* property = g->transform.FindProperty(c.value);
+        ASSERT_NE(property, nullptr);
+        property->value->FromString(c.text);
+        ASSERT_TRUE(g->transform.Apply());
+        EXPECT_VEC3_NEAR(c.expected, child->GetWorldTranslation(), 1e-6f);
+    }
 }
 
 TEST(TransformGroupTest, ConstructionShowsOnlyTheTransformGroupInSlotZero) {

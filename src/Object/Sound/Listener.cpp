@@ -80,7 +80,11 @@ bool Listener::Update() {
             cachedGroup = static_cast<TransformGroup*>(owner->FindComponent(EngineNames::TransformGroup, 0));
         return false;
     }
-    if (!listenerProperty.enable.value)
+    return FollowPlacement();
+}
+
+bool Listener::FollowPlacement() {
+    if (!cachedGroup || !listenerProperty.enable.value)
         return false;
     if (!SoundDeviceAL::IsOpen())
         SoundDeviceAL::Instance().OpenDevice();

@@ -26,6 +26,8 @@ public:
     // Joins the World's update list whether or not the container is enabled.
     bool OnAttached() override;
     bool Update() override;
+    // The OpenAL listener at the group's world position and turned with it, while enabled.
+    bool FollowPlacement() override;
 
     bool IsListenerEnabled() const override { return listenerProperty.enable.value; }
     void DisableListener() override { listenerProperty.enable.value = false; }

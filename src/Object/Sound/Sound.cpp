@@ -157,9 +157,8 @@ bool Sound::Update() {
     if (!cachedGroup) {
         if (owner)
             cachedGroup = static_cast<TransformGroup*>(owner->FindComponent(EngineNames::TransformGroup, 0));
-    } else if (sound) {
-        const Math3D::Vector3 p = cachedGroup->GetPosition();
-        sound->SetPosition(p.x, p.y, p.z);
+    } else {
+        FollowPlacement();
     }
     if (!sound || sound->IsPaused())
         return false;
@@ -171,6 +170,14 @@ bool Sound::Update() {
         Component::MessageDelivery::Instance().Send(soundProperty.GetEventTarget(), "OnSoundEnd", &zeros);
     }
     return true;
+}
+
+bool Sound::FollowPlacement() {
+    SoundFile* sound = GetSoundFile();
+    if (!cachedGroup || !sound)
+        return false;
+    const Math3D::Vector3 p = cachedGroup->GetPosition();
+    return sound->SetPosition(p.x, p.y, p.z);
 }
 
 bool Sound::OnSourceChanged(void* context, Component::TypeBase*) {

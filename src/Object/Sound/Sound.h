@@ -33,6 +33,8 @@ public:
     // Joins the World's update list whether or not the container is enabled.
     bool OnAttached() override;
     bool Update() override;
+    // The sound file at the group's world position (positional sounds only).
+    bool FollowPlacement() override;
 
     bool Play();
     bool LoadSoundFile(const FileIO::Path& path, bool positional);
