@@ -232,6 +232,10 @@ void EGuiBMGlyph::SetKerning(int previous, int amount) {
 EGuiBMFont::~EGuiBMFont() = default;
 
 EGuiBMGlyph* EGuiBMFont::GetGlyph(int code, bool create) {
+    const bool flat = code >= 0 && code < kFlatGlyphCount;
+    if (flat && (flatGlyphs[code] != nullptr || !create)) {
+        return flatGlyphs[code];
+    }
     if (index.empty() && !glyphs.empty()) {
         for (const auto& glyph : glyphs) {
             index.emplace(glyph->id, glyph.get());
@@ -248,12 +252,16 @@ EGuiBMGlyph* EGuiBMFont::GetGlyph(int code, bool create) {
     EGuiBMGlyph* glyph = glyphs.back().get();
     glyph->id = code;
     index.emplace(code, glyph);
+    if (flat) {
+        flatGlyphs[code] = glyph;
+    }
     return glyph;
 }
 
 void EGuiBMFont::Clear() {
     index.clear();
     glyphs.clear();
+    flatGlyphs.fill(nullptr);
 }
 
 bool EGuiBMFont::ReadLine(const char* line, size_t length) {

@@ -2,6 +2,7 @@
 // The glyph table of a GUI bitmap font, read from the text form of a ".fnt" description: one
 // page, glyphs keyed by UTF-16 unit, kerning amounts kept on the second character's glyph.
 // Needs only the foundation, so the fuzz build takes it in alone.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -88,8 +89,13 @@ private:
     // The line height a file gave before it was clamped, for the one log line after the read.
     int32_t clampedLineHeight = 0;
 
+    // Codes below this are looked up in flatGlyphs, which GetGlyph and Clear keep in step with
+    // the index: most labels' text stays in this range and is looked up per character.
+    static constexpr int kFlatGlyphCount = 256;
+
     std::vector<std::unique_ptr<EGuiBMGlyph>> glyphs;
     std::unordered_map<int32_t, EGuiBMGlyph*> index;
+    std::array<EGuiBMGlyph*, kFlatGlyphCount> flatGlyphs{};
 };
 
 }  // namespace Gui

@@ -93,18 +93,33 @@ float EGuiText::GlyphAdvance(int ch, int previous) {
     return g != nullptr ? g->advance : 0.0f;
 }
 
-bool EGuiText::BreakLines(const std::u16string& source, std::u16string& fitted) {
+int EGuiText::LineCapacity() {
     const EGuiTextSettings& s = textSettings;
-    fitted.clear();
     if (s.regionWidth < 1 || s.regionHeight < 1 || s.finalLineHeight < 1.0f) {
-        return false;
+        return 0;
     }
     float h = static_cast<float>(s.regionHeight);
     if (s.lineLimit > 0) {
         h = std::min(static_cast<float>(s.lineLimit) * s.finalLineHeight, h);
     }
     const float cap = s.lineLimit > 0 ? static_cast<float>(s.lineLimit) : 1000000.0f;
-    const int lines = static_cast<int>(std::floor(std::min(h / s.finalLineHeight, cap) + 0.01f));
+    return std::max(0, static_cast<int>(std::floor(std::min(h / s.finalLineHeight, cap) + 0.01f)));
+}
+
+bool EGuiText::FitsLines(size_t newlineCount) {
+    const int lines = LineCapacity();
+    if (lines <= 0) {
+        return false;
+    }
+    // BreakLines stops at the newline that would open line lines + 1; the text then fits only
+    // when the line limit cuts it there anyway.
+    return newlineCount < static_cast<size_t>(lines) || textSettings.lineLimit >= lines;
+}
+
+bool EGuiText::BreakLines(const std::u16string& source, std::u16string& fitted) {
+    const EGuiTextSettings& s = textSettings;
+    fitted.clear();
+    const int lines = LineCapacity();
     if (lines <= 0) {
         return false;
     }

@@ -230,6 +230,17 @@ TEST_F(GuiLabelFit, NothingPrintsForAGlyphWiderThanTheRegionOrAnEmptyTextOrNoFon
     EXPECT_EQ(Fill(fontless).Count(), 0u);
 }
 
+TEST_F(GuiLabelFit, TextThatFitsAtNoSizeKeepsTheSmallestSizesLines) {
+    // 3 high: no size holds a line until size 2 (line height 2), where one line fits and the
+    // second is cut. The search ends there with that size's broken text; a text that did not
+    // fit is not measured.
+    EGuiLabel* label = s.AddLabel(font, 200, 3, u"AB\nA");
+    label->FitText(true);
+    EXPECT_FLOAT_EQ(label->GetFitScale(), 2.0f / 32.0f);
+    EXPECT_EQ(label->FittedText(), u"AB");
+    EXPECT_EQ(label->GetMeasuredSize(), Vector2(0, 0));
+}
+
 TEST_F(GuiLabelFit, RegionTooSmallFitsNothing) {
     EGuiLabel* label = s.AddLabel(font, 200, 100, u"AB");
     label->SetDrawingRegion(Tovra::Math3D::Vector4(0, 0, 0.001f, 1));
