@@ -187,7 +187,7 @@ void EGuiBMGlyph::RebuildKerningSlots(size_t slotCount) {
     }
 }
 
-int EGuiBMGlyph::GetKerning(int previous) const {
+int EGuiBMGlyph::FindKerning(int previous) const {
     if (previous == 0) {
         return 0;
     }
@@ -231,11 +231,8 @@ void EGuiBMGlyph::SetKerning(int previous, int amount) {
 
 EGuiBMFont::~EGuiBMFont() = default;
 
-EGuiBMGlyph* EGuiBMFont::GetGlyph(int code, bool create) {
-    const bool flat = code >= 0 && code < kFlatGlyphCount;
-    if (flat && (flatGlyphs[code] != nullptr || !create)) {
-        return flatGlyphs[code];
-    }
+EGuiBMGlyph* EGuiBMFont::GetIndexedGlyph(int code, bool create) {
+    const bool flat = IsFlatCode(code);
     if (index.empty() && !glyphs.empty()) {
         for (const auto& glyph : glyphs) {
             index.emplace(glyph->id, glyph.get());

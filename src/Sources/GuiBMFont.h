@@ -16,7 +16,7 @@ namespace Gui {
 class EGuiBMGlyph {
 public:
     // The amount for that previous character; 0 for previous 0 or an unknown pair.
-    int GetKerning(int previous) const;
+    int GetKerning(int previous) const { return kerning.empty() ? 0 : FindKerning(previous); }
     // Overwrites the pair of that previous character, else appends one. The only writer of
     // kerning: it keeps the pairs' index in step.
     void SetKerning(int previous, int amount);
@@ -34,6 +34,8 @@ public:
     std::vector<std::pair<int32_t, int32_t>> kerning;
 
 private:
+    int FindKerning(int previous) const;
+
     // Up to this many pairs a scan is quicker than hashing; past it the index below is kept.
     static constexpr size_t kKerningScanLimit = 16;
 
@@ -59,7 +61,12 @@ public:
     virtual ~EGuiBMFont();
 
     // The glyph of that code; with create, a zeroed glyph of that id when there is none.
-    EGuiBMGlyph* GetGlyph(int code, bool create);
+    EGuiBMGlyph* GetGlyph(int code, bool create) {
+        if (IsFlatCode(code) && (flatGlyphs[code] != nullptr || !create)) {
+            return flatGlyphs[code];
+        }
+        return GetIndexedGlyph(code, create);
+    }
     void Clear();
     // Reads a description file. A file that does not open, or a binary description (not read),
     // changes nothing; malformed lines end the reading early and keep what was read. False when
@@ -81,6 +88,9 @@ public:
     std::string fontPath;
 
 private:
+    static bool IsFlatCode(int code) { return code >= 0 && code < kFlatGlyphCount; }
+    // GetGlyph past the flat table, and every creation.
+    EGuiBMGlyph* GetIndexedGlyph(int code, bool create);
     // False when the line ends the reading.
     bool ReadLine(const char* line, size_t length);
     // The line height a "common" line gives, within kMaxLineHeight either way.

@@ -21,6 +21,31 @@ int TextRoundedInt(float value) {
     return static_cast<int>(std::roundf(value));
 }
 
+// TextRoundedInt(value) > limit without the library call, per glyph: rounding half away from
+// zero reaches limit + 1 from limit + 0.5 up, or for a result of 0 or less from above it.
+bool TextRoundsAbove(float value, int limit) {
+    const double reached = static_cast<double>(limit) + 1.0;
+    const double half = reached - 0.5;
+    return reached > 0.0 ? value >= half : value > half;
+}
+
+// The glyph of ch in the current font; null without a font or glyph.
+const EGuiBMGlyph* TextGlyph(int ch) {
+    const EGuiTextSettings& s = textSettings;
+    EGuiBMFont* table = s.font != nullptr ? s.font->GetGlyphTable() : nullptr;
+    return table != nullptr ? table->GetGlyph(ch, false) : nullptr;
+}
+
+// The glyph's advance after previous at the current scale, as LookupGlyph places it.
+float TextAdvance(const EGuiBMGlyph& glyph, int previous) {
+    const int kerning = previous != 0 ? glyph.GetKerning(previous) : 0;
+    float advance = static_cast<float>(glyph.xadvance + kerning);
+    if (textSettings.fontScale != 1.0f) {
+        advance *= textSettings.fontScale;
+    }
+    return advance;
+}
+
 bool TextIsOdd(int value) {
     return (value % 2) != 0;
 }
@@ -57,10 +82,7 @@ void EGuiText::ApplySettings() {
 
 const EGuiGlyphPlacement* EGuiText::LookupGlyph(int ch, int previous) {
     const EGuiTextSettings& s = textSettings;
-    if (s.font == nullptr || s.font->GetGlyphTable() == nullptr) {
-        return nullptr;
-    }
-    const EGuiBMGlyph* glyph = s.font->GetGlyphTable()->GetGlyph(ch, false);
+    const EGuiBMGlyph* glyph = TextGlyph(ch);
     if (glyph == nullptr) {
         return nullptr;
     }
@@ -89,8 +111,8 @@ const EGuiGlyphPlacement* EGuiText::LookupGlyph(int ch, int previous) {
 }
 
 float EGuiText::GlyphAdvance(int ch, int previous) {
-    const EGuiGlyphPlacement* g = LookupGlyph(ch, previous);
-    return g != nullptr ? g->advance : 0.0f;
+    const EGuiBMGlyph* glyph = TextGlyph(ch);
+    return glyph != nullptr ? TextAdvance(*glyph, previous) : 0.0f;
 }
 
 int EGuiText::LineCapacity() {
@@ -194,7 +216,7 @@ Vector2 EGuiText::MeasureText(const std::u16string& text) {
             continue;
         }
         w += s.finalSpacingX;
-        if (TextRoundedInt(x + w) > s.regionWidth) {
+        if (TextRoundsAbove(x + w, s.regionWidth)) {
             if (x > widest) {
                 widest = x - s.finalSpacingX;
             }
@@ -249,7 +271,7 @@ void EGuiText::Print(const std::u16string& text, std::vector<Vector3>& vertices,
         float left = x + g->left, right = x + g->right;
         float bottom = g->bottom - y, top = g->top - y;
         const float fitWidth = g->advance + (s.finalSpacingX < 0.0f ? s.finalSpacingX : 0.0f);
-        if (TextRoundedInt(x + fitWidth) > s.regionWidth) {
+        if (TextRoundsAbove(x + fitWidth, s.regionWidth)) {
             if (x == 0.0f) {
                 return;
             }
