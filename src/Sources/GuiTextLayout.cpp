@@ -290,19 +290,21 @@ void EGuiText::Print(const std::u16string& text, std::vector<Vector3>& vertices,
         if (IsBlank(ch)) {
             continue;
         }
+        // A quad's four corners go in with one insertion per array.
         if (uvs != nullptr) {
+            Vector2 corners[4];
             for (int c = 0; c < 4; ++c) {
-                uvs->emplace_back(static_cast<float>(g->cornerX[c]) * widthFactor,
-                                  static_cast<float>(g->cornerY[c]) * heightFactor);
+                corners[c] = Vector2(static_cast<float>(g->cornerX[c]) * widthFactor,
+                                     static_cast<float>(g->cornerY[c]) * heightFactor);
             }
+            uvs->insert(uvs->end(), corners, corners + 4);
         }
         if (colors != nullptr) {
             colors->insert(colors->end(), 4, TextChannelColor(s.tint, g->channel));
         }
-        vertices.emplace_back(left, bottom, 0.0f);
-        vertices.emplace_back(left, top, 0.0f);
-        vertices.emplace_back(right, top, 0.0f);
-        vertices.emplace_back(right, bottom, 0.0f);
+        const Vector3 quad[4] = {Vector3(left, bottom, 0.0f), Vector3(left, top, 0.0f),
+                                 Vector3(right, top, 0.0f), Vector3(right, bottom, 0.0f)};
+        vertices.insert(vertices.end(), quad, quad + 4);
     }
     if (vertices.size() > lineFirst) {
         AlignLine(vertices, lineFirst, x - s.finalSpacingX);
