@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "Sources/GuiFont.h"
 
@@ -66,6 +67,57 @@ Color TextChannelColor(const Color& tint, int channel) {
         c.a += 0.51f;
     }
     return c;
+}
+
+// A glyph as printing places it: its placement, texture corners and tint.
+struct PrintGlyph {
+    EGuiGlyphPlacement place;
+    Vector2 uv[4];
+    Color color;
+};
+
+// The glyph of ch after previous for printing; false without one.
+bool ResolvePrintGlyph(int ch, int previous, float widthFactor, float heightFactor, PrintGlyph& out) {
+    const EGuiGlyphPlacement* g = EGuiText::LookupGlyph(ch, previous);
+    if (g == nullptr) {
+        return false;
+    }
+    out.place = *g;
+    for (int c = 0; c < 4; ++c) {
+        out.uv[c] = Vector2(static_cast<float>(g->cornerX[c]) * widthFactor,
+                            static_cast<float>(g->cornerY[c]) * heightFactor);
+    }
+    out.color = TextChannelColor(textSettings.tint, g->channel);
+    return true;
+}
+
+// Glyphs below 256 without kerning pairs, resolved once per print: a text repeats few of them.
+constexpr int kPrintCacheSize = 256;
+enum PrintGlyphState : uint8_t { kPrintUnresolved, kPrintResolved, kPrintMissing, kPrintKerned };
+PrintGlyph printGlyphs[kPrintCacheSize];
+PrintGlyphState printGlyphStates[kPrintCacheSize];
+
+// The print glyph of ch after previous: from the cache when it may be, else in scratch; null
+// without a glyph.
+const PrintGlyph* FindPrintGlyph(int ch, int previous, float widthFactor, float heightFactor,
+                                 PrintGlyph& scratch) {
+    if (ch < kPrintCacheSize) {
+        PrintGlyphState& state = printGlyphStates[ch];
+        if (state == kPrintUnresolved) {
+            const EGuiBMGlyph* glyph = TextGlyph(ch);
+            state = glyph == nullptr                                                       ? kPrintMissing
+                    : !glyph->kerning.empty()                                              ? kPrintKerned
+                    : ResolvePrintGlyph(ch, 0, widthFactor, heightFactor, printGlyphs[ch]) ? kPrintResolved
+                                                                                           : kPrintMissing;
+        }
+        if (state == kPrintResolved) {
+            return &printGlyphs[ch];
+        }
+        if (state == kPrintMissing) {
+            return nullptr;
+        }
+    }
+    return ResolvePrintGlyph(ch, previous, widthFactor, heightFactor, scratch) ? &scratch : nullptr;
 }
 
 }  // namespace
@@ -249,6 +301,8 @@ void EGuiText::Print(const std::u16string& text, std::vector<Vector3>& vertices,
         widthFactor = 1.0f / static_cast<float>(tw != 0 ? tw : 1);
         heightFactor = 1.0f / static_cast<float>(th != 0 ? th : 1);
     }
+    std::fill(std::begin(printGlyphStates), std::end(printGlyphStates), kPrintUnresolved);
+    PrintGlyph scratch;
     for (const char16_t unit : text) {
         const int ch = unit;
         if (ch == '\n') {
@@ -263,10 +317,11 @@ void EGuiText::Print(const std::u16string& text, std::vector<Vector3>& vertices,
             previous = ch;
             continue;
         }
-        const EGuiGlyphPlacement* g = LookupGlyph(ch, previous);
-        if (g == nullptr) {
+        const PrintGlyph* printed = FindPrintGlyph(ch, previous, widthFactor, heightFactor, scratch);
+        if (printed == nullptr) {
             continue;
         }
+        const EGuiGlyphPlacement* g = &printed->place;
         previous = ch;
         float left = x + g->left, right = x + g->right;
         float bottom = g->bottom - y, top = g->top - y;
@@ -292,15 +347,10 @@ void EGuiText::Print(const std::u16string& text, std::vector<Vector3>& vertices,
         }
         // A quad's four corners go in with one insertion per array.
         if (uvs != nullptr) {
-            Vector2 corners[4];
-            for (int c = 0; c < 4; ++c) {
-                corners[c] = Vector2(static_cast<float>(g->cornerX[c]) * widthFactor,
-                                     static_cast<float>(g->cornerY[c]) * heightFactor);
-            }
-            uvs->insert(uvs->end(), corners, corners + 4);
+            uvs->insert(uvs->end(), printed->uv, printed->uv + 4);
         }
         if (colors != nullptr) {
-            colors->insert(colors->end(), 4, TextChannelColor(s.tint, g->channel));
+            colors->insert(colors->end(), 4, printed->color);
         }
         const Vector3 quad[4] = {Vector3(left, bottom, 0.0f), Vector3(left, top, 0.0f),
                                  Vector3(right, top, 0.0f), Vector3(right, bottom, 0.0f)};
