@@ -77,6 +77,48 @@ TEST(GuiTextLayout, PrintsGlyphQuadsWithKerningAndTextureCoordinates) {
     EXPECT_EQ(EGuiText::MeasureText(u"AV").x, 0.0f) << "no font loaded: nothing measured";
 }
 
+TEST(GuiTextLayout, RepeatedGlyphsKeepTheirKerningAndAChangedGlyphIsSeenByTheNextPrint) {
+    LabelScene s;
+    EGuiFont* font = s.AddFont();
+    // The left edge of each quad: the pen, the glyph's x offset and the pair's -2 for V after A.
+    struct Case {
+        std::u16string text;
+        std::vector<float> lefts;
+    };
+    const Case cases[] = {
+        {u"AVAV", {1, 20, 43, 62}},
+        {u"VAVBV", {0, 23, 42, 66, 84}},
+        {u"AZA", {1, 23}},  // no Z: skipped, and the second A follows the first
+        {u"BB", {2, 22}},
+    };
+    auto lefts = [&](const std::u16string& text) {
+        PlainSettings(font);
+        std::vector<Vector3> v;
+        std::vector<Vector2> uv;
+        EGuiText::Print(text, v, &uv, nullptr);
+        EGuiText::Settings().font = nullptr;
+        std::vector<float> out;
+        for (size_t i = 0; i < v.size(); i += 4) {
+            out.push_back(v[i].x);
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(lefts(c.text), c.lefts) << std::string(c.text.begin(), c.text.end());
+    }
+    Tovra::Gui::EGuiBMGlyph* b = font->GetGlyphTable()->GetGlyph('B', false);
+    b->xadvance = 30;
+    b->x = 128;
+    EXPECT_EQ(lefts(u"BB"), (std::vector<float>{2, 32}));
+    PlainSettings(font);
+    std::vector<Vector3> v;
+    std::vector<Vector2> uv;
+    EGuiText::Print(u"B", v, &uv, nullptr);
+    EGuiText::Settings().font = nullptr;
+    ASSERT_EQ(uv.size(), 4u);
+    EXPECT_EQ(uv[1], Vector2(128.0f / 256, 0.0f));
+}
+
 TEST(GuiTextLayout, ZeroTextureSizeGivesFiniteCoordinates) {
     LabelScene s;
     EGuiFont* font = s.AddFont();
