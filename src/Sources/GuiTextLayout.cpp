@@ -105,10 +105,14 @@ const PrintGlyph* FindPrintGlyph(int ch, int previous, float widthFactor, float 
         PrintGlyphState& state = printGlyphStates[ch];
         if (state == kPrintUnresolved) {
             const EGuiBMGlyph* glyph = TextGlyph(ch);
-            state = glyph == nullptr                                                       ? kPrintMissing
-                    : !glyph->kerning.empty()                                              ? kPrintKerned
-                    : ResolvePrintGlyph(ch, 0, widthFactor, heightFactor, printGlyphs[ch]) ? kPrintResolved
-                                                                                           : kPrintMissing;
+            if (glyph == nullptr) {
+                state = kPrintMissing;
+            } else if (!glyph->kerning.empty()) {
+                state = kPrintKerned;
+            } else {
+                state = ResolvePrintGlyph(ch, 0, widthFactor, heightFactor, printGlyphs[ch]) ? kPrintResolved
+                                                                                             : kPrintMissing;
+            }
         }
         if (state == kPrintResolved) {
             return &printGlyphs[ch];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Sources/GuiLabelTestSupport.h"
 
@@ -27,6 +28,20 @@ void PlainSettings(EGuiFont* font) {
     s.regionHeight = 100;
     s.tint = Color(1, 1, 1, 1);
     EGuiText::ApplySettings();
+}
+
+// The positions and texture corners of text printed with PlainSettings.
+struct PlainPrint {
+    std::vector<Vector3> v;
+    std::vector<Vector2> uv;
+};
+
+PlainPrint PrintPlain(EGuiFont* font, const std::u16string& text) {
+    PlainSettings(font);
+    PlainPrint p;
+    EGuiText::Print(text, p.v, &p.uv, nullptr);
+    EGuiText::Settings().font = nullptr;
+    return p;
 }
 
 TEST(GuiTextLayout, LabelSettingsScaleTheFontToTheLabelsSize) {
@@ -92,11 +107,7 @@ TEST(GuiTextLayout, RepeatedGlyphsKeepTheirKerningAndAChangedGlyphIsSeenByTheNex
         {u"BB", {2, 22}},
     };
     auto lefts = [&](const std::u16string& text) {
-        PlainSettings(font);
-        std::vector<Vector3> v;
-        std::vector<Vector2> uv;
-        EGuiText::Print(text, v, &uv, nullptr);
-        EGuiText::Settings().font = nullptr;
+        const std::vector<Vector3> v = PrintPlain(font, text).v;
         std::vector<float> out;
         for (size_t i = 0; i < v.size(); i += 4) {
             out.push_back(v[i].x);
@@ -110,11 +121,7 @@ TEST(GuiTextLayout, RepeatedGlyphsKeepTheirKerningAndAChangedGlyphIsSeenByTheNex
     b->xadvance = 30;
     b->x = 128;
     EXPECT_EQ(lefts(u"BB"), (std::vector<float>{2, 32}));
-    PlainSettings(font);
-    std::vector<Vector3> v;
-    std::vector<Vector2> uv;
-    EGuiText::Print(u"B", v, &uv, nullptr);
-    EGuiText::Settings().font = nullptr;
+    const std::vector<Vector2> uv = PrintPlain(font, u"B").uv;
     ASSERT_EQ(uv.size(), 4u);
     EXPECT_EQ(uv[1], Vector2(128.0f / 256, 0.0f));
 }
@@ -124,11 +131,7 @@ TEST(GuiTextLayout, ZeroTextureSizeGivesFiniteCoordinates) {
     EGuiFont* font = s.AddFont();
     font->GetGlyphTable()->textureWidth = 0;
     font->GetGlyphTable()->textureHeight = 0;
-    PlainSettings(font);
-    std::vector<Vector3> v;
-    std::vector<Vector2> uv;
-    EGuiText::Print(u"B", v, &uv, nullptr);
-    EGuiText::Settings().font = nullptr;
+    const std::vector<Vector2> uv = PrintPlain(font, u"B").uv;
     ASSERT_EQ(uv.size(), 4u);
     EXPECT_EQ(uv[3], Vector2(50, 24));
 }
