@@ -47,6 +47,12 @@ float TextAdvance(const EGuiBMGlyph& glyph, int previous) {
     return advance;
 }
 
+// EGuiText::GlyphAdvance, here so that the per-character loops below take it in.
+inline float TextGlyphAdvance(int ch, int previous) {
+    const EGuiBMGlyph* glyph = TextGlyph(ch);
+    return glyph != nullptr ? TextAdvance(*glyph, previous) : 0.0f;
+}
+
 bool TextIsOdd(int value) {
     return (value % 2) != 0;
 }
@@ -167,8 +173,7 @@ const EGuiGlyphPlacement* EGuiText::LookupGlyph(int ch, int previous) {
 }
 
 float EGuiText::GlyphAdvance(int ch, int previous) {
-    const EGuiBMGlyph* glyph = TextGlyph(ch);
-    return glyph != nullptr ? TextAdvance(*glyph, previous) : 0.0f;
+    return TextGlyphAdvance(ch, previous);
 }
 
 int EGuiText::LineCapacity() {
@@ -230,7 +235,7 @@ bool EGuiText::BreakLines(const std::u16string& source, std::u16string& fitted) 
             previous = 0;
             continue;
         }
-        const float w = GlyphAdvance(ch, previous);
+        const float w = TextGlyphAdvance(ch, previous);
         if (w == 0.0f && !IsBlank(ch)) {
             continue;
         }
@@ -267,7 +272,7 @@ Vector2 EGuiText::MeasureText(const std::u16string& text) {
         if (ch < 0x20) {
             continue;
         }
-        float w = GlyphAdvance(ch, previous);
+        float w = TextGlyphAdvance(ch, previous);
         if (w == 0.0f) {
             continue;
         }
