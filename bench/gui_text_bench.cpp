@@ -1,17 +1,23 @@
-// GUI text: fitting a label's text (the size loop repeats the line breaking) and printing its
-// glyph quads for 1,000 and 10,000 characters, next to the floor of writing one quad per
-// character, and the same on a font whose V has 200,000 kerning pairs (as fast as without them
-// once the pairs are indexed); and reading a ".fnt" of 20,000 "char" and "kerning" lines, and one
-// of 200,000 "kerning" lines on one glyph, next to reading the first one's bytes.
+// GUI text: fitting a label's text (the size loop shrinks the size a few times) and printing its
+// glyph quads for 1,000 and 10,000 characters, next to the floor of the same breaking and quads
+// from a flat glyph table ("over_floor" is the label's processor time over the floor's), and the
+// same on a font whose V has 200,000 kerning pairs (as fast as without them once the pairs are
+// indexed); and reading a ".fnt" of 20,000 "char" and "kerning" lines, and one of 200,000
+// "kerning" lines on one glyph, next to reading the first one's bytes. Files go to the program's
+// scratch folder.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "BenchScratch.h"
 #include "Sources/GuiBMFont.h"
+#include "ThreadCpuTime.h"
 #include "Sources/GuiFont.h"
 #include "Sources/GuiLabel.h"
 #include "Sources/GuiModule.h"
@@ -55,6 +61,86 @@ void AddManyKerningPairs(Gui::EGuiBMFont& table) {
     }
 }
 
+// Processor microseconds per fit and print of the floor, by the number of characters (the floor
+// runs first).
+std::map<int64_t, double>& FloorUs() {
+    static std::map<int64_t, double> us;
+    return us;
+}
+
+// The floor: the label's work in flat form at the size the fitting ends on (half the design
+// size: lines of 50 glyphs of 8 pixels, 16 high). A flat table of FillAscii's glyphs, then per
+// character the line break at newlines and at the width, one quad with texture corners and a
+// colour, each line centred in the label, and the block moved to the label's centre.
+void BM_LabelFloor(benchmark::State& state) {
+    struct FlatGlyph {
+        float left, bottom, right, top, advance;
+        Vector2 corners[4];
+        bool present;
+    };
+    constexpr float kScale = 0.5f;
+    FlatGlyph table[128] = {};
+    for (int c = 32; c < 127; ++c) {
+        const float x0 = static_cast<float>((c % 32) * 16) / 512.0f, x1 = x0 + 14.0f / 512.0f;
+        const float y0 = static_cast<float>((c / 32) * 32) / 256.0f, y1 = y0 + 24.0f / 256.0f;
+        table[c] = FlatGlyph{1 * kScale,
+                             -(4 + 24) * kScale,
+                             (1 + 14) * kScale,
+                             -4 * kScale,
+                             16 * kScale,
+                             {Vector2(x0, y1), Vector2(x0, y0), Vector2(x1, y0), Vector2(x1, y1)},
+                             true};
+    }
+    const int characters = static_cast<int>(state.range(0));
+    const std::u16string text = Text(characters);
+    const float width = 1200.0f, lineHeight = 32 * kScale;
+    const float blockTop = std::round(0.5f * static_cast<float>(characters / 50) * lineHeight);
+    const Color tint(1, 1, 1, 1);
+    std::vector<Vector3> positions;
+    std::vector<Vector2> uvs;
+    std::vector<Color> colors;
+    auto centre = [&](size_t first, float lineWidth) {
+        const float shift = std::round(-0.5f * width) + (width - lineWidth) * 0.5f;
+        for (size_t i = first; i < positions.size(); ++i) {
+            positions[i].x += shift;
+            positions[i].y += blockTop;
+        }
+    };
+    auto fitAndPrint = [&] {
+        positions.clear(), uvs.clear(), colors.clear();
+        float x = 0, y = 0;
+        size_t lineFirst = 0;
+        for (const char16_t c : text) {
+            if (c == u'\n' || c >= 128 || !table[c].present) {
+                if (c == u'\n') {
+                    centre(lineFirst, x);
+                    lineFirst = positions.size();
+                    x = 0, y += lineHeight;
+                }
+                continue;
+            }
+            const FlatGlyph& g = table[c];
+            if (x + g.advance > width) {
+                centre(lineFirst, x);
+                lineFirst = positions.size();
+                x = 0, y += lineHeight;
+            }
+            const float left = x + g.left, right = x + g.right, bottom = g.bottom - y, top = g.top - y;
+            positions.insert(positions.end(), {Vector3(left, bottom, 0), Vector3(left, top, 0),
+                                               Vector3(right, top, 0), Vector3(right, bottom, 0)});
+            uvs.insert(uvs.end(), g.corners, g.corners + 4);
+            colors.insert(colors.end(), 4, tint);
+            x += g.advance;
+        }
+        centre(lineFirst, x);
+        benchmark::DoNotOptimize(positions.data());
+    };
+    FloorUs()[state.range(0)] = Tovra::Bench::CpuNsPerIteration(state, fitAndPrint) / 1e3;
+    state.counters["quads"] = static_cast<double>(positions.size() / 4);
+    state.SetItemsProcessed(state.iterations() * characters);
+}
+BENCHMARK(BM_LabelFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 void LabelFitAndPrint(benchmark::State& state, bool manyKerningPairs) {
     Gui::EGuiModuleInit();
     Gui::EGuiFont font;
@@ -72,11 +158,17 @@ void LabelFitAndPrint(benchmark::State& state, bool manyKerningPairs) {
     std::vector<Vector3> positions;
     std::vector<Vector2> uvs;
     std::vector<Color> colors;
-    for (auto _ : state) {
-        positions.clear(), uvs.clear(), colors.clear();
-        label.FitText(true);
-        label.FillGeometry(positions, uvs, colors);
-        benchmark::DoNotOptimize(positions.data());
+    const double us = Tovra::Bench::CpuNsPerIteration(state,
+                                                      [&] {
+                                                          positions.clear(), uvs.clear(), colors.clear();
+                                                          label.FitText(true);
+                                                          label.FillGeometry(positions, uvs, colors);
+                                                          benchmark::DoNotOptimize(positions.data());
+                                                      }) /
+                      1e3;
+    const double floor = FloorUs()[state.range(0)];
+    if (floor > 0.0) {
+        state.counters["over_floor"] = us / floor;
     }
     state.counters["quads"] = static_cast<double>(positions.size() / 4);
     state.SetItemsProcessed(state.iterations() * characters);
@@ -93,33 +185,10 @@ void BM_LabelFitAndPrintManyKerningPairs(benchmark::State& state) {
 }
 BENCHMARK(BM_LabelFitAndPrintManyKerningPairs)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// The floor: one quad a character, with texture corners and a colour, no layout.
-void BM_QuadFloor(benchmark::State& state) {
-    const std::u16string text = Text(static_cast<int>(state.range(0)));
-    std::vector<Vector3> positions;
-    std::vector<Vector2> uvs;
-    std::vector<Color> colors;
-    for (auto _ : state) {
-        positions.clear(), uvs.clear(), colors.clear();
-        float x = 0;
-        for (char16_t c : text) {
-            const float u = static_cast<float>(c) / 128.0f;
-            positions.insert(positions.end(), {Vector3(x, 0, 0), Vector3(x, 1, 0), Vector3(x + 1, 1, 0),
-                                               Vector3(x + 1, 0, 0)});
-            uvs.insert(uvs.end(), {Vector2(u, 1), Vector2(u, 0), Vector2(u + 0.1f, 0), Vector2(u + 0.1f, 1)});
-            colors.insert(colors.end(), 4, Color(1, 1, 1, 1));
-            x += 1;
-        }
-        benchmark::DoNotOptimize(positions.data());
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.size()));
-}
-BENCHMARK(BM_QuadFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-
 // 10,000 "char" and 10,000 "kerning" lines as a font tool writes them.
 const std::string& LargeFontFile() {
     static const std::string path = [] {
-        const std::string file = (std::filesystem::temp_directory_path() / "vl-bench-large.fnt").string();
+        const std::string file = Tovra::Bench::Scratch() + "/vl-bench-large.fnt";
         std::ofstream out(file, std::ios::binary);
         out << "info face=\"bench\" size=32\ncommon lineHeight=32 base=26 scaleW=1024 scaleH=1024 pages=1 "
                "packed=0\n"
@@ -155,7 +224,7 @@ BENCHMARK(BM_ReadFnt)->Unit(benchmark::kMillisecond);
 // 200,000 "kerning" lines, all on one glyph.
 const std::string& ManyKerningPairsFontFile() {
     static const std::string path = [] {
-        const std::string file = (std::filesystem::temp_directory_path() / "vl-bench-kerned.fnt").string();
+        const std::string file = Tovra::Bench::Scratch() + "/vl-bench-kerned.fnt";
         std::ofstream out(file, std::ios::binary);
         out << "common lineHeight=32 base=26 scaleW=256 scaleH=128 pages=1 packed=0\n"
             << "char id=86 x=64 y=0 width=20 height=24 xoffset=0 yoffset=4 xadvance=22 page=0 chnl=15\n";

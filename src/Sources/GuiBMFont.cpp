@@ -187,7 +187,7 @@ void EGuiBMGlyph::RebuildKerningSlots(size_t slotCount) {
     }
 }
 
-int EGuiBMGlyph::GetKerning(int previous) const {
+int EGuiBMGlyph::FindKerning(int previous) const {
     if (previous == 0) {
         return 0;
     }
@@ -231,7 +231,8 @@ void EGuiBMGlyph::SetKerning(int previous, int amount) {
 
 EGuiBMFont::~EGuiBMFont() = default;
 
-EGuiBMGlyph* EGuiBMFont::GetGlyph(int code, bool create) {
+EGuiBMGlyph* EGuiBMFont::GetIndexedGlyph(int code, bool create) {
+    const bool flat = IsFlatCode(code);
     if (index.empty() && !glyphs.empty()) {
         for (const auto& glyph : glyphs) {
             index.emplace(glyph->id, glyph.get());
@@ -248,12 +249,16 @@ EGuiBMGlyph* EGuiBMFont::GetGlyph(int code, bool create) {
     EGuiBMGlyph* glyph = glyphs.back().get();
     glyph->id = code;
     index.emplace(code, glyph);
+    if (flat) {
+        flatGlyphs[code] = glyph;
+    }
     return glyph;
 }
 
 void EGuiBMFont::Clear() {
     index.clear();
     glyphs.clear();
+    flatGlyphs.fill(nullptr);
 }
 
 bool EGuiBMFont::ReadLine(const char* line, size_t length) {

@@ -2,6 +2,7 @@
 // The glyph table of a GUI bitmap font, read from the text form of a ".fnt" description: one
 // page, glyphs keyed by UTF-16 unit, kerning amounts kept on the second character's glyph.
 // Needs only the foundation, so the fuzz build takes it in alone.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,7 +16,7 @@ namespace Gui {
 class EGuiBMGlyph {
 public:
     // The amount for that previous character; 0 for previous 0 or an unknown pair.
-    int GetKerning(int previous) const;
+    int GetKerning(int previous) const { return kerning.empty() ? 0 : FindKerning(previous); }
     // Overwrites the pair of that previous character, else appends one. The only writer of
     // kerning: it keeps the pairs' index in step.
     void SetKerning(int previous, int amount);
@@ -33,6 +34,8 @@ public:
     std::vector<std::pair<int32_t, int32_t>> kerning;
 
 private:
+    int FindKerning(int previous) const;
+
     // Up to this many pairs a scan is quicker than hashing; past it the index below is kept.
     static constexpr size_t kKerningScanLimit = 16;
 
@@ -58,7 +61,12 @@ public:
     virtual ~EGuiBMFont();
 
     // The glyph of that code; with create, a zeroed glyph of that id when there is none.
-    EGuiBMGlyph* GetGlyph(int code, bool create);
+    EGuiBMGlyph* GetGlyph(int code, bool create) {
+        if (IsFlatCode(code) && (flatGlyphs[code] != nullptr || !create)) {
+            return flatGlyphs[code];
+        }
+        return GetIndexedGlyph(code, create);
+    }
     void Clear();
     // Reads a description file. A file that does not open, or a binary description (not read),
     // changes nothing; malformed lines end the reading early and keep what was read. False when
@@ -80,6 +88,9 @@ public:
     std::string fontPath;
 
 private:
+    static bool IsFlatCode(int code) { return code >= 0 && code < kFlatGlyphCount; }
+    // GetGlyph past the flat table, and every creation.
+    EGuiBMGlyph* GetIndexedGlyph(int code, bool create);
     // False when the line ends the reading.
     bool ReadLine(const char* line, size_t length);
     // The line height a "common" line gives, within kMaxLineHeight either way.
@@ -88,8 +99,13 @@ private:
     // The line height a file gave before it was clamped, for the one log line after the read.
     int32_t clampedLineHeight = 0;
 
+    // Codes below this are looked up in flatGlyphs, which GetGlyph and Clear keep in step with
+    // the index: most labels' text stays in this range and is looked up per character.
+    static constexpr int kFlatGlyphCount = 256;
+
     std::vector<std::unique_ptr<EGuiBMGlyph>> glyphs;
     std::unordered_map<int32_t, EGuiBMGlyph*> index;
+    std::array<EGuiBMGlyph*, kFlatGlyphCount> flatGlyphs{};
 };
 
 }  // namespace Gui

@@ -183,7 +183,18 @@ void EGuiLabel::SetTexturePath(const char* path) {
 }
 
 std::u16string EGuiLabel::GetText() {
-    return NarrowToWide(labelGroup.text.value.GetText());
+    return TextUnits();
+}
+
+const std::u16string& EGuiLabel::TextUnits() {
+    // Keyed on the property's bytes, so every writer of the text (the property UI, a load,
+    // SetText) is seen; comparing costs far less than converting again.
+    const char* current = labelGroup.text.value.GetText();
+    if (textUnitsSource != current) {
+        textUnitsSource = current;
+        textUnits = NarrowToWide(textUnitsSource);
+    }
+    return textUnits;
 }
 
 void EGuiLabel::SetText(bool force, const std::u16string& text) {

@@ -93,6 +93,8 @@ public:
 
 private:
     void FitIfNeeded();
+    // The text as UTF-16, converted again only when the property's bytes changed.
+    const std::u16string& TextUnits();
     static bool OnTextChanged(void* context, Component::TypeBase* value);
     static bool OnLayoutValueChanged(void* context, Component::TypeBase* value);
 
@@ -108,6 +110,8 @@ private:
     int rememberedWidth = 0;
     int rememberedHeight = 0;
     std::string texturePathText;
+    std::string textUnitsSource;
+    std::u16string textUnits;
 };
 
 }  // namespace Gui

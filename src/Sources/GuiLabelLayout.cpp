@@ -72,25 +72,27 @@ void EGuiLabel::FitText(bool full) {
         LoadTextSettings();
     }
     if (finalFontSize > 0) {
+        // Whether a size fits depends only on the newlines, so the sizes are tried on their count
+        // and the text is broken once, at the size the search ends on.
+        const std::u16string& text = TextUnits();
+        const size_t newlines = static_cast<size_t>(std::count(text.begin(), text.end(), u'\n'));
         int ps = finalFontSize;
         for (;;) {
             fitScale = static_cast<float>(ps) / static_cast<float>(finalFontSize);
             s.fontScale = LabelFontScale(labelGroup.fontSize.value, designSize, fitScale);
             EGuiText::ApplySettings();
-            if (EGuiText::BreakLines(GetText(), fittedText)) {
+            if (EGuiText::FitsLines(newlines)) {
+                EGuiText::BreakLines(text, fittedText);
                 const Vector2 measured = EGuiText::MeasureText(fittedText);
                 if (measured.x != measuredSize.x || measured.y != measuredSize.y) {
                     measuredSize = measured;
                 }
                 break;
             }
-            // Two sizes smaller per retry.
+            // Two sizes smaller per retry; out of sizes, the text stays broken at the last tried.
             ps -= 1;
-            if (ps <= 1) {
-                break;
-            }
-            ps -= 1;
-            if (ps <= 0) {
+            if (ps <= 1 || --ps <= 0) {
+                EGuiText::BreakLines(text, fittedText);
                 break;
             }
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "Sources/GuiFont.h"
 
@@ -19,6 +20,37 @@ EGuiGlyphPlacement glyphPlacement;
 
 int TextRoundedInt(float value) {
     return static_cast<int>(std::roundf(value));
+}
+
+// TextRoundedInt(value) > limit without the library call, per glyph: rounding half away from
+// zero reaches limit + 1 from limit + 0.5 up, or for a result of 0 or less from above it.
+bool TextRoundsAbove(float value, int limit) {
+    const double reached = static_cast<double>(limit) + 1.0;
+    const double half = reached - 0.5;
+    return reached > 0.0 ? value >= half : value > half;
+}
+
+// The glyph of ch in the current font; null without a font or glyph.
+const EGuiBMGlyph* TextGlyph(int ch) {
+    const EGuiTextSettings& s = textSettings;
+    EGuiBMFont* table = s.font != nullptr ? s.font->GetGlyphTable() : nullptr;
+    return table != nullptr ? table->GetGlyph(ch, false) : nullptr;
+}
+
+// The glyph's advance after previous at the current scale, as LookupGlyph places it.
+float TextAdvance(const EGuiBMGlyph& glyph, int previous) {
+    const int kerning = previous != 0 ? glyph.GetKerning(previous) : 0;
+    float advance = static_cast<float>(glyph.xadvance + kerning);
+    if (textSettings.fontScale != 1.0f) {
+        advance *= textSettings.fontScale;
+    }
+    return advance;
+}
+
+// EGuiText::GlyphAdvance, here so that the per-character loops below take it in.
+inline float TextGlyphAdvance(int ch, int previous) {
+    const EGuiBMGlyph* glyph = TextGlyph(ch);
+    return glyph != nullptr ? TextAdvance(*glyph, previous) : 0.0f;
 }
 
 bool TextIsOdd(int value) {
@@ -43,6 +75,61 @@ Color TextChannelColor(const Color& tint, int channel) {
     return c;
 }
 
+// A glyph as printing places it: its placement, texture corners and tint.
+struct PrintGlyph {
+    EGuiGlyphPlacement place;
+    Vector2 uv[4];
+    Color color;
+};
+
+// The glyph of ch after previous for printing; false without one.
+bool ResolvePrintGlyph(int ch, int previous, float widthFactor, float heightFactor, PrintGlyph& out) {
+    const EGuiGlyphPlacement* g = EGuiText::LookupGlyph(ch, previous);
+    if (g == nullptr) {
+        return false;
+    }
+    out.place = *g;
+    for (int c = 0; c < 4; ++c) {
+        out.uv[c] = Vector2(static_cast<float>(g->cornerX[c]) * widthFactor,
+                            static_cast<float>(g->cornerY[c]) * heightFactor);
+    }
+    out.color = TextChannelColor(textSettings.tint, g->channel);
+    return true;
+}
+
+// Glyphs below 256 without kerning pairs, resolved once per print: a text repeats few of them.
+constexpr int kPrintCacheSize = 256;
+enum PrintGlyphState : uint8_t { kPrintUnresolved, kPrintResolved, kPrintMissing, kPrintKerned };
+PrintGlyph printGlyphs[kPrintCacheSize];
+PrintGlyphState printGlyphStates[kPrintCacheSize];
+
+// The print glyph of ch after previous: from the cache when it may be, else in scratch; null
+// without a glyph.
+const PrintGlyph* FindPrintGlyph(int ch, int previous, float widthFactor, float heightFactor,
+                                 PrintGlyph& scratch) {
+    if (ch < kPrintCacheSize) {
+        PrintGlyphState& state = printGlyphStates[ch];
+        if (state == kPrintUnresolved) {
+            const EGuiBMGlyph* glyph = TextGlyph(ch);
+            if (glyph == nullptr) {
+                state = kPrintMissing;
+            } else if (!glyph->kerning.empty()) {
+                state = kPrintKerned;
+            } else {
+                state = ResolvePrintGlyph(ch, 0, widthFactor, heightFactor, printGlyphs[ch]) ? kPrintResolved
+                                                                                             : kPrintMissing;
+            }
+        }
+        if (state == kPrintResolved) {
+            return &printGlyphs[ch];
+        }
+        if (state == kPrintMissing) {
+            return nullptr;
+        }
+    }
+    return ResolvePrintGlyph(ch, previous, widthFactor, heightFactor, scratch) ? &scratch : nullptr;
+}
+
 }  // namespace
 
 EGuiTextSettings& EGuiText::Settings() {
@@ -57,10 +144,7 @@ void EGuiText::ApplySettings() {
 
 const EGuiGlyphPlacement* EGuiText::LookupGlyph(int ch, int previous) {
     const EGuiTextSettings& s = textSettings;
-    if (s.font == nullptr || s.font->GetGlyphTable() == nullptr) {
-        return nullptr;
-    }
-    const EGuiBMGlyph* glyph = s.font->GetGlyphTable()->GetGlyph(ch, false);
+    const EGuiBMGlyph* glyph = TextGlyph(ch);
     if (glyph == nullptr) {
         return nullptr;
     }
@@ -89,22 +173,36 @@ const EGuiGlyphPlacement* EGuiText::LookupGlyph(int ch, int previous) {
 }
 
 float EGuiText::GlyphAdvance(int ch, int previous) {
-    const EGuiGlyphPlacement* g = LookupGlyph(ch, previous);
-    return g != nullptr ? g->advance : 0.0f;
+    return TextGlyphAdvance(ch, previous);
 }
 
-bool EGuiText::BreakLines(const std::u16string& source, std::u16string& fitted) {
+int EGuiText::LineCapacity() {
     const EGuiTextSettings& s = textSettings;
-    fitted.clear();
     if (s.regionWidth < 1 || s.regionHeight < 1 || s.finalLineHeight < 1.0f) {
-        return false;
+        return 0;
     }
     float h = static_cast<float>(s.regionHeight);
     if (s.lineLimit > 0) {
         h = std::min(static_cast<float>(s.lineLimit) * s.finalLineHeight, h);
     }
     const float cap = s.lineLimit > 0 ? static_cast<float>(s.lineLimit) : 1000000.0f;
-    const int lines = static_cast<int>(std::floor(std::min(h / s.finalLineHeight, cap) + 0.01f));
+    return std::max(0, static_cast<int>(std::floor(std::min(h / s.finalLineHeight, cap) + 0.01f)));
+}
+
+bool EGuiText::FitsLines(size_t newlineCount) {
+    const int lines = LineCapacity();
+    if (lines <= 0) {
+        return false;
+    }
+    // BreakLines stops at the newline that would open line lines + 1; the text then fits only
+    // when the line limit cuts it there anyway.
+    return newlineCount < static_cast<size_t>(lines) || textSettings.lineLimit >= lines;
+}
+
+bool EGuiText::BreakLines(const std::u16string& source, std::u16string& fitted) {
+    const EGuiTextSettings& s = textSettings;
+    fitted.clear();
+    const int lines = LineCapacity();
     if (lines <= 0) {
         return false;
     }
@@ -137,7 +235,7 @@ bool EGuiText::BreakLines(const std::u16string& source, std::u16string& fitted) 
             previous = 0;
             continue;
         }
-        const float w = GlyphAdvance(ch, previous);
+        const float w = TextGlyphAdvance(ch, previous);
         if (w == 0.0f && !IsBlank(ch)) {
             continue;
         }
@@ -174,12 +272,12 @@ Vector2 EGuiText::MeasureText(const std::u16string& text) {
         if (ch < 0x20) {
             continue;
         }
-        float w = GlyphAdvance(ch, previous);
+        float w = TextGlyphAdvance(ch, previous);
         if (w == 0.0f) {
             continue;
         }
         w += s.finalSpacingX;
-        if (TextRoundedInt(x + w) > s.regionWidth) {
+        if (TextRoundsAbove(x + w, s.regionWidth)) {
             if (x > widest) {
                 widest = x - s.finalSpacingX;
             }
@@ -212,6 +310,8 @@ void EGuiText::Print(const std::u16string& text, std::vector<Vector3>& vertices,
         widthFactor = 1.0f / static_cast<float>(tw != 0 ? tw : 1);
         heightFactor = 1.0f / static_cast<float>(th != 0 ? th : 1);
     }
+    std::fill(std::begin(printGlyphStates), std::end(printGlyphStates), kPrintUnresolved);
+    PrintGlyph scratch;
     for (const char16_t unit : text) {
         const int ch = unit;
         if (ch == '\n') {
@@ -226,15 +326,16 @@ void EGuiText::Print(const std::u16string& text, std::vector<Vector3>& vertices,
             previous = ch;
             continue;
         }
-        const EGuiGlyphPlacement* g = LookupGlyph(ch, previous);
-        if (g == nullptr) {
+        const PrintGlyph* printed = FindPrintGlyph(ch, previous, widthFactor, heightFactor, scratch);
+        if (printed == nullptr) {
             continue;
         }
+        const EGuiGlyphPlacement* g = &printed->place;
         previous = ch;
         float left = x + g->left, right = x + g->right;
         float bottom = g->bottom - y, top = g->top - y;
         const float fitWidth = g->advance + (s.finalSpacingX < 0.0f ? s.finalSpacingX : 0.0f);
-        if (TextRoundedInt(x + fitWidth) > s.regionWidth) {
+        if (TextRoundsAbove(x + fitWidth, s.regionWidth)) {
             if (x == 0.0f) {
                 return;
             }
@@ -253,19 +354,16 @@ void EGuiText::Print(const std::u16string& text, std::vector<Vector3>& vertices,
         if (IsBlank(ch)) {
             continue;
         }
+        // A quad's four corners go in with one insertion per array.
         if (uvs != nullptr) {
-            for (int c = 0; c < 4; ++c) {
-                uvs->emplace_back(static_cast<float>(g->cornerX[c]) * widthFactor,
-                                  static_cast<float>(g->cornerY[c]) * heightFactor);
-            }
+            uvs->insert(uvs->end(), printed->uv, printed->uv + 4);
         }
         if (colors != nullptr) {
-            colors->insert(colors->end(), 4, TextChannelColor(s.tint, g->channel));
+            colors->insert(colors->end(), 4, printed->color);
         }
-        vertices.emplace_back(left, bottom, 0.0f);
-        vertices.emplace_back(left, top, 0.0f);
-        vertices.emplace_back(right, top, 0.0f);
-        vertices.emplace_back(right, bottom, 0.0f);
+        const Vector3 quad[4] = {Vector3(left, bottom, 0.0f), Vector3(left, top, 0.0f),
+                                 Vector3(right, top, 0.0f), Vector3(right, bottom, 0.0f)};
+        vertices.insert(vertices.end(), quad, quad + 4);
     }
     if (vertices.size() > lineFirst) {
         AlignLine(vertices, lineFirst, x - s.finalSpacingX);

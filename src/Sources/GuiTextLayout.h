@@ -58,6 +58,11 @@ public:
     static const EGuiGlyphPlacement* LookupGlyph(int ch, int previous);
     static float GlyphAdvance(int ch, int previous);
     static bool IsBlank(int ch) { return ch == 0x20 || ch == 0x200A || ch == 0x200B; }
+    // How many lines the region holds at the current settings; 0 when none.
+    static int LineCapacity();
+    // What BreakLines answers for a text with that many newlines, without breaking it: whether
+    // it fits depends only on its newlines, never on the glyphs' widths.
+    static bool FitsLines(size_t newlineCount);
     // The text cut to the lines that fit (newlines only); whether it fits.
     static bool BreakLines(const std::u16string& text, std::u16string& fitted);
     static Math3D::Vector2 MeasureText(const std::u16string& text);

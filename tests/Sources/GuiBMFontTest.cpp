@@ -379,6 +379,38 @@ TEST(GuiBMFontTable, GlyphsAreCreatedOnceAndClearedTogether) {
     EXPECT_EQ(table.GetGlyph(0xD55C, false), nullptr);
 }
 
+TEST_F(GuiBMFontRead, GlyphsOnEitherSideOfTheCommonRangeAreSeenUntilCleared) {
+    const int codes[] = {0, 'A', 255, 256, 0xD55C, -1};
+    EGuiBMFont table;
+    for (const int code : codes) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(table.GetGlyph(code, false), nullptr);
+        EGuiBMGlyph* made = table.GetGlyph(code, true);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->id, code);
+        made->xadvance = code + 1000;
+        EXPECT_EQ(table.GetGlyph(code, false), made);
+        EXPECT_EQ(table.GetGlyph(code, true), made);
+    }
+    EXPECT_EQ(table.GetGlyphCount(), 6);
+    table.Clear();
+    for (const int code : codes) {
+        EXPECT_EQ(table.GetGlyph(code, false), nullptr) << code;
+    }
+    // A read after a clear fills the table again; the glyphs gone stay gone.
+    ASSERT_TRUE(table.Read(
+        Write("char id=65 x=3 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=7 page=0 chnl=15\n"
+              "char id=256 x=5 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=9 page=0 chnl=15\n")
+            .c_str()));
+    ASSERT_NE(table.GetGlyph('A', false), nullptr);
+    EXPECT_EQ(table.GetGlyph('A', false)->xadvance, 7);
+    ASSERT_NE(table.GetGlyph(256, false), nullptr);
+    EXPECT_EQ(table.GetGlyph(256, false)->xadvance, 9);
+    EXPECT_EQ(table.GetGlyph(255, false), nullptr);
+    EXPECT_EQ(table.GetGlyph(0, false), nullptr);
+    EXPECT_EQ(table.GetGlyphCount(), 2);
+}
+
 class GuiFontApply : public GuiBMFontRead {};
 
 TEST_F(GuiFontApply, SameFontPathReadsOnceAndAFailedOpenTriesAgain) {

@@ -72,6 +72,31 @@ TEST_F(GuiLabelApi, SetTextOfTheCurrentTextActsOnlyWhenForced) {
     EXPECT_EQ(label->GetText(), u"AB");
 }
 
+TEST_F(GuiLabelApi, TextWrittenAfterItWasReadIsTheTextReadAndFitted) {
+    struct Case {
+        const char* name;
+        void (*write)(EGuiLabel*);
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"SetText", [](EGuiLabel* l) { l->SetText(false, u"B\nV"); }, u"B\nV"},
+        {"the property", [](EGuiLabel* l) { l->GetLabelGroup().text.value = u8"\uD55C\nB"; }, u"\uD55C\nB"},
+        {"the property, same length", [](EGuiLabel* l) { l->GetLabelGroup().text.value = "VB"; }, u"VB"},
+        {"the property, emptied", [](EGuiLabel* l) { l->GetLabelGroup().text.value = ""; }, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EGuiLabel* label = s.AddLabel(font, 200, 100, u"AB");
+        ASSERT_EQ(label->GetText(), u"AB");
+        label->FitText(true);
+        ASSERT_EQ(label->FittedText(), u"AB");
+        c.write(label);
+        EXPECT_EQ(label->GetText(), c.text);
+        label->FitText(true);
+        EXPECT_EQ(label->FittedText(), c.text.empty() ? u" " : c.text);
+    }
+}
+
 TEST_F(GuiLabelApi, EmptyTextOnAnEmptyLabelChangesNothing) {
     EGuiLabel* label = s.AddLabel(font, 200, 100, u"AB");
     label->SetText(false, u"");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Sources/GuiLabelTestSupport.h"
 
@@ -27,6 +28,20 @@ void PlainSettings(EGuiFont* font) {
     s.regionHeight = 100;
     s.tint = Color(1, 1, 1, 1);
     EGuiText::ApplySettings();
+}
+
+// The positions and texture corners of text printed with PlainSettings.
+struct PlainPrint {
+    std::vector<Vector3> v;
+    std::vector<Vector2> uv;
+};
+
+PlainPrint PrintPlain(EGuiFont* font, const std::u16string& text) {
+    PlainSettings(font);
+    PlainPrint p;
+    EGuiText::Print(text, p.v, &p.uv, nullptr);
+    EGuiText::Settings().font = nullptr;
+    return p;
 }
 
 TEST(GuiTextLayout, LabelSettingsScaleTheFontToTheLabelsSize) {
@@ -77,16 +92,46 @@ TEST(GuiTextLayout, PrintsGlyphQuadsWithKerningAndTextureCoordinates) {
     EXPECT_EQ(EGuiText::MeasureText(u"AV").x, 0.0f) << "no font loaded: nothing measured";
 }
 
+TEST(GuiTextLayout, RepeatedGlyphsKeepTheirKerningAndAChangedGlyphIsSeenByTheNextPrint) {
+    LabelScene s;
+    EGuiFont* font = s.AddFont();
+    // The left edge of each quad: the pen, the glyph's x offset and the pair's -2 for V after A.
+    struct Case {
+        std::u16string text;
+        std::vector<float> lefts;
+    };
+    const Case cases[] = {
+        {u"AVAV", {1, 20, 43, 62}},
+        {u"VAVBV", {0, 23, 42, 66, 84}},
+        {u"AZA", {1, 23}},  // no Z: skipped, and the second A follows the first
+        {u"BB", {2, 22}},
+    };
+    auto lefts = [&](const std::u16string& text) {
+        const std::vector<Vector3> v = PrintPlain(font, text).v;
+        std::vector<float> out;
+        for (size_t i = 0; i < v.size(); i += 4) {
+            out.push_back(v[i].x);
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(lefts(c.text), c.lefts) << std::string(c.text.begin(), c.text.end());
+    }
+    Tovra::Gui::EGuiBMGlyph* b = font->GetGlyphTable()->GetGlyph('B', false);
+    b->xadvance = 30;
+    b->x = 128;
+    EXPECT_EQ(lefts(u"BB"), (std::vector<float>{2, 32}));
+    const std::vector<Vector2> uv = PrintPlain(font, u"B").uv;
+    ASSERT_EQ(uv.size(), 4u);
+    EXPECT_EQ(uv[1], Vector2(128.0f / 256, 0.0f));
+}
+
 TEST(GuiTextLayout, ZeroTextureSizeGivesFiniteCoordinates) {
     LabelScene s;
     EGuiFont* font = s.AddFont();
     font->GetGlyphTable()->textureWidth = 0;
     font->GetGlyphTable()->textureHeight = 0;
-    PlainSettings(font);
-    std::vector<Vector3> v;
-    std::vector<Vector2> uv;
-    EGuiText::Print(u"B", v, &uv, nullptr);
-    EGuiText::Settings().font = nullptr;
+    const std::vector<Vector2> uv = PrintPlain(font, u"B").uv;
     ASSERT_EQ(uv.size(), 4u);
     EXPECT_EQ(uv[3], Vector2(50, 24));
 }
@@ -228,6 +273,17 @@ TEST_F(GuiLabelFit, NothingPrintsForAGlyphWiderThanTheRegionOrAnEmptyTextOrNoFon
     fontless->FitText(true);
     EXPECT_TRUE(fontless->FittedText().empty());
     EXPECT_EQ(Fill(fontless).Count(), 0u);
+}
+
+TEST_F(GuiLabelFit, TextThatFitsAtNoSizeKeepsTheSmallestSizesLines) {
+    // 3 high: no size holds a line until size 2 (line height 2), where one line fits and the
+    // second is cut. The search ends there with that size's broken text; a text that did not
+    // fit is not measured.
+    EGuiLabel* label = s.AddLabel(font, 200, 3, u"AB\nA");
+    label->FitText(true);
+    EXPECT_FLOAT_EQ(label->GetFitScale(), 2.0f / 32.0f);
+    EXPECT_EQ(label->FittedText(), u"AB");
+    EXPECT_EQ(label->GetMeasuredSize(), Vector2(0, 0));
 }
 
 TEST_F(GuiLabelFit, RegionTooSmallFitsNothing) {
