@@ -5,6 +5,7 @@
 #include "Component/ArchiveFields.h"
 #include "Component/Container.h"
 #include "Sources/GuiComponents.h"
+#include "Sources/GuiKindCast.h"
 #include "Sources/GuiRect.h"
 #include "foundation/Archive.h"
 #include "foundation/EngineNames.h"
@@ -59,7 +60,7 @@ bool EGuiCollider::Load(FileIO::Archive& ar) {
 void EGuiCollider::ComputeBox() {
     box.Reset();
     std::vector<EGuiRect*> rects;
-    GetComponentsInChildren<EGuiRect>(owner, rects);
+    FindKindInChildren<EGuiRect>(owner, rects);
     for (EGuiRect* rect : rects) {
         for (const Math3D::Vector3& corner : rect->GetWorldCorners()) {
             box.AddPoint(corner);

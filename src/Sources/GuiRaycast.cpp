@@ -12,6 +12,7 @@
 #include "Sources/GuiComponents.h"
 #include "Sources/GuiEventState.h"
 #include "Sources/GuiGlobals.h"
+#include "Sources/GuiKindCast.h"
 #include "Sources/GuiPanel.h"
 #include "Sources/GuiRect.h"
 #include "Sources/GuiWidget.h"
@@ -83,7 +84,7 @@ std::vector<EGuiCollider*> CollectColliders() {
     std::vector<EGuiCollider*> colliders;
     Scene::World* world = EGuiGlobals::GetWorld();
     if (world != nullptr && world->owner != nullptr) {
-        GetComponentsInChildren<EGuiCollider>(world->owner, colliders);
+        FindKindInChildren<EGuiCollider>(world->owner, colliders);
     }
     return colliders;
 }
