@@ -5,7 +5,6 @@
 #include "Component/ArchiveFields.h"
 #include "Component/Container.h"
 #include "Sources/GuiComponents.h"
-#include "Sources/GuiKindCast.h"
 #include "Sources/GuiRect.h"
 #include "foundation/Archive.h"
 #include "foundation/EngineNames.h"
@@ -60,7 +59,7 @@ bool EGuiCollider::Load(FileIO::Archive& ar) {
 void EGuiCollider::ComputeBox() {
     box.Reset();
     std::vector<EGuiRect*> rects;
-    FindKindInChildren<EGuiRect>(owner, rects);
+    GetComponentsInChildren<EGuiRect>(owner, rects);
     for (EGuiRect* rect : rects) {
         for (const Math3D::Vector3& corner : rect->GetWorldCorners()) {
             box.AddPoint(corner);

@@ -12,7 +12,6 @@
 #include "Sources/GuiComponents.h"
 #include "Sources/GuiEventState.h"
 #include "Sources/GuiGlobals.h"
-#include "Sources/GuiKindCast.h"
 #include "Sources/GuiPanel.h"
 #include "Sources/GuiRect.h"
 #include "Sources/GuiWidget.h"
@@ -84,7 +83,7 @@ std::vector<EGuiCollider*> CollectColliders() {
     std::vector<EGuiCollider*> colliders;
     Scene::World* world = EGuiGlobals::GetWorld();
     if (world != nullptr && world->owner != nullptr) {
-        FindKindInChildren<EGuiCollider>(world->owner, colliders);
+        GetComponentsInChildren<EGuiCollider>(world->owner, colliders);
     }
     return colliders;
 }
