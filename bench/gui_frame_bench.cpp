@@ -7,10 +7,12 @@
 // glyphs of text between them (two lines of 25 characters each), resting or with every text
 // changed each frame as a running display does; beside it the floor: the same work in flat form,
 // the pointer tested against 200 rectangles and every quad (the buttons' sprites and every
-// glyph, its lines broken at the label's width and centred) written into plain arrays.
+// glyph, its lines broken at the label's width and centred) written into plain arrays; the frame
+// reports its ratio to that floor.
 // Run from the repository root (the creators' default font and images are read from enginedata/).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -216,27 +218,6 @@ struct GuiTextFrameScene : Bench::RenderDevice, DefaultGuiWorld {
     std::vector<Gui::EGuiLabel*> labels;
 };
 
-void BM_TextGuiFrame(benchmark::State& state) {
-    GuiTextFrameScene scene;
-    if (scene.labels.empty() || scene.labels[0]->GetFont()->GetGlyphTable()->GetGlyphCount() == 0) {
-        state.SkipWithError("the default font is not found: run from the repository root");
-        return;
-    }
-    const bool changing = state.range(0) != 0;
-    int step = 0;
-    for (auto _ : state) {
-        Gui::EGuiGlobals::SetPointerPosition(600 + step % 40, 300 + step % 30);
-        if (changing) {
-            scene.ChangeTexts(step);
-        }
-        ++step;
-        scene.Frame();
-    }
-    state.counters["quads"] = static_cast<double>(scene.Quads());
-    state.SetItemsProcessed(state.iterations() * 2 * kTextFrameWidgets);
-}
-BENCHMARK(BM_TextGuiFrame)->ArgName("textsChange")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
 // The default font's glyphs over the first 128 codes, scaled to the labels' size 16, in arrays.
 struct FlatFont {
     explicit FlatFont(const Gui::EGuiBMFont& table) {
@@ -336,30 +317,26 @@ void FlatText(const FlatWidget& w, const FlatFont& font, FlatQuads& out) {
     out.CentreLine(lineStart, x, w.width);
 }
 
-// The floor: the pointer tested against every widget's rectangle (the topmost kept) and every
-// quad of the same texts written, each frame.
-void BM_TextGuiFrameFlatFloor(benchmark::State& state) {
-    Gui::EGuiBMFont table;
-    if (!table.Read("enginedata/GUI/Font/F1.fnt")) {
-        state.SkipWithError("the default font is not found: run from the repository root");
-        return;
-    }
-    const FlatFont font(table);
-    std::vector<FlatWidget> widgets;
-    for (int i = 0; i < kTextFrameWidgets; ++i) {
-        for (bool button : {false, true}) {
-            widgets.push_back(
-                {TextFramePlace(i, button), 200, 100, button ? 2 : 0, button, TextFrameText(2 * i + button)});
+// The floor's frame: the pointer tested against every widget's rectangle (the topmost kept) and
+// every quad of the same texts written.
+struct FlatTextFrame {
+    FlatTextFrame() {
+        ready = table.Read("enginedata/GUI/Font/F1.fnt");
+        if (!ready) {
+            return;
+        }
+        font = std::make_unique<FlatFont>(table);
+        for (int i = 0; i < kTextFrameWidgets; ++i) {
+            for (bool button : {false, true}) {
+                widgets.push_back({TextFramePlace(i, button), 200, 100, button ? 2 : 0, button,
+                                   TextFrameText(2 * i + button)});
+            }
         }
     }
-    FlatQuads quads;
-    int step = 0;
-    int64_t hits = 0;
-    for (auto _ : state) {
+    void Frame(int step) {
         // Window pixels to root units: 1,080 units over the 720-pixel height.
         const float px = (static_cast<float>(600 + step % 40) - 640.0f) * 1.5f;
         const float py = (360.0f - static_cast<float>(300 + step % 30)) * 1.5f;
-        ++step;
         int hit = -1;
         for (size_t i = 0; i < widgets.size(); ++i) {
             const FlatWidget& w = widgets[i];
@@ -374,12 +351,78 @@ void BM_TextGuiFrameFlatFloor(benchmark::State& state) {
             if (w.button) {
                 FlatSprite(w, quads);
             }
-            FlatText(w, font, quads);
+            FlatText(w, *font, quads);
         }
         benchmark::DoNotOptimize(quads.positions.data());
+        benchmark::DoNotOptimize(hits);
     }
-    benchmark::DoNotOptimize(hits);
-    state.counters["quads"] = static_cast<double>(quads.positions.size() / 4);
+
+    Gui::EGuiBMFont table;
+    bool ready = false;
+    std::unique_ptr<FlatFont> font;
+    std::vector<FlatWidget> widgets;
+    FlatQuads quads;
+    int64_t hits = 0;
+};
+
+void BM_TextGuiFrame(benchmark::State& state) {
+    GuiTextFrameScene scene;
+    if (scene.labels.empty() || scene.labels[0]->GetFont()->GetGlyphTable()->GetGlyphCount() == 0) {
+        state.SkipWithError("the default font is not found: run from the repository root");
+        return;
+    }
+    const bool changing = state.range(0) != 0;
+    int step = 0;
+    for (auto _ : state) {
+        Gui::EGuiGlobals::SetPointerPosition(600 + step % 40, 300 + step % 30);
+        if (changing) {
+            scene.ChangeTexts(step);
+        }
+        ++step;
+        scene.Frame();
+    }
+    state.counters["quads"] = static_cast<double>(scene.Quads());
+    state.SetItemsProcessed(state.iterations() * 2 * kTextFrameWidgets);
+    // Against the floor's frame, the two interleaved in rounds outside the timed loop.
+    FlatTextFrame flat;
+    if (!flat.ready) {
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration engine{}, floor{};
+    for (int round = 0; round < 20; ++round) {
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < 10; ++i, ++step) {
+            Gui::EGuiGlobals::SetPointerPosition(600 + step % 40, 300 + step % 30);
+            if (changing) {
+                scene.ChangeTexts(step);
+            }
+            scene.Frame();
+        }
+        const Clock::time_point middle = Clock::now();
+        for (int i = 0; i < 10; ++i) {
+            flat.Frame(step - 10 + i);
+        }
+        engine += middle - start;
+        floor += Clock::now() - middle;
+    }
+    state.counters["floor_us"] = std::chrono::duration<double, std::micro>(floor).count() / 200.0;
+    state.counters["ratio"] = std::chrono::duration<double>(engine) / std::chrono::duration<double>(floor);
+}
+BENCHMARK(BM_TextGuiFrame)->ArgName("textsChange")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The floor alone, each frame.
+void BM_TextGuiFrameFlatFloor(benchmark::State& state) {
+    FlatTextFrame flat;
+    if (!flat.ready) {
+        state.SkipWithError("the default font is not found: run from the repository root");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state) {
+        flat.Frame(step++);
+    }
+    state.counters["quads"] = static_cast<double>(flat.quads.positions.size() / 4);
     state.SetItemsProcessed(state.iterations() * 2 * kTextFrameWidgets);
 }
 BENCHMARK(BM_TextGuiFrameFlatFloor)->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Component/Container.h"
+#include "Sources/GuiKindCast.h"
 
 namespace Tovra {
 namespace Scene {
@@ -22,7 +23,7 @@ T* GetComponent(Component::Container* container) {
         return nullptr;
     }
     for (int i = 0; i < container->GetComponentCount(); ++i) {
-        if (T* found = dynamic_cast<T*>(container->GetComponent(i))) {
+        if (T* found = KindCast<T>(container->GetComponent(i))) {
             return found;
         }
     }
@@ -37,7 +38,7 @@ std::vector<T*> GetComponents(Component::Container* container) {
         return found;
     }
     for (int i = 0; i < container->GetComponentCount(); ++i) {
-        if (T* component = dynamic_cast<T*>(container->GetComponent(i))) {
+        if (T* component = KindCast<T>(container->GetComponent(i))) {
             found.push_back(component);
         }
     }

@@ -2,6 +2,8 @@
 // hidden and disabled colliders, the single-hit shortcut, event types and the edges of the view.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Scene/Camera.h"
 #include "Scene/TransformGroup.h"
 #include "Sources/GuiCamera.h"
@@ -176,4 +178,57 @@ TEST_F(GuiRaycastTest, CurrentTouchFallsThroughWhenNothingIsHit) {
     EXPECT_EQ(left.currentObject, Gui::EventState().fallThroughObject);
     EXPECT_EQ(Gui::EventState().rayHitObject, left.currentObject);
     EXPECT_EQ(Gui::EventState().pointerPosition.x, left.position.x);
+}
+
+// A collider hit once, then removed, disabled, hidden, moved or resized: the next ray cast answers
+// for the scene as it is now, never from what an earlier frame found.
+TEST_F(GuiRaycastTest, AChangedColliderIsSeenByTheNextRaycast) {
+    const auto removeCollider = [](QuadWidget* w) {
+        auto* collider = Gui::GetComponent<Gui::EGuiCollider>(w->owner);
+        for (int i = 0; i < w->owner->GetComponentCount(); ++i) {
+            if (w->owner->GetComponent(i) == collider) {
+                w->owner->RemoveComponentAt(i);
+                return;
+            }
+        }
+    };
+    const auto moveTo = [](QuadWidget* w, float x) {
+        static_cast<Scene::TransformGroup*>(w->owner->GetComponent(0))->SetLocalPosition(x, 0.0f, 0.0f);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(QuadWidget*)> change;
+        float probeX;
+        bool hit;
+    } cases[] = {
+        {"collider removed", removeCollider, 0, false},
+        {"container removed", [](QuadWidget* w) { w->owner->GetParentContainer()->RemoveChildAt(0); }, 0,
+         false},
+        {"collider disabled",
+         [](QuadWidget* w) { Gui::GetComponent<Gui::EGuiCollider>(w->owner)->SetEnabled(false); }, 0, false},
+        {"container disabled", [](QuadWidget* w) { w->owner->GetInstance().enabled.value = false; }, 0,
+         false},
+        {"parent disabled",
+         [](QuadWidget* w) { w->owner->GetParentContainer()->GetInstance().enabled.value = false; }, 0,
+         false},
+        {"hidden", [](QuadWidget* w) { w->SetAlpha(0.0f, true); }, 0, false},
+        {"moved away", [&](QuadWidget* w) { moveTo(w, 70); }, 0, false},
+        {"moved here", [&](QuadWidget* w) { moveTo(w, 70); }, 70, true},
+        {"shrunk", [](QuadWidget* w) { w->SetSize(10, 10); }, 15, false},
+        {"grown", [](QuadWidget* w) { w->SetSize(100, 100); }, 45, true},
+    };
+    for (const Case& c : cases) {
+        QuadWidget* widget = Widget(nullptr, 0, 0);
+        Container* panel = widget->owner->GetParentContainer();
+        ASSERT_EQ(HitAt(Vector3(0, 0, 0)), widget->owner) << c.name;
+        EXPECT_EQ(HitAt(Vector3(c.probeX, 0, 0)) != nullptr, c.probeX == 0 || c.probeX == 15) << c.name;
+        c.change(widget);
+        Container* found = HitAt(Vector3(c.probeX, 0, 0));
+        EXPECT_EQ(found != nullptr, c.hit) << c.name;
+        if (c.hit) {
+            EXPECT_EQ(found, widget->owner) << c.name;
+        }
+        // Out of the way of the next case.
+        panel->GetInstance().enabled.value = false;
+    }
 }

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <string>
 
 #include "foundation/Debugger.h"
@@ -11,6 +12,8 @@ namespace Tovra {
 namespace Platform {
 
 namespace {
+
+std::atomic<unsigned long> freedLibraries{0};
 
 bool IsFile(const std::string& path) {
     struct stat info;
@@ -68,7 +71,12 @@ void* FindSymbol(ModuleHandle module, const char* name) {
 void FreeLibraryModule(ModuleHandle module) {
     if (module != nullptr) {
         dlclose(module);
+        ++freedLibraries;
     }
+}
+
+unsigned long FreedLibraryCount() {
+    return freedLibraries.load();
 }
 
 }  // namespace Platform

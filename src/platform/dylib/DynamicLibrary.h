@@ -11,6 +11,9 @@ ModuleHandle LoadLibraryFile(const char* path);
 // The address of an exported function or variable, null when the module does not export it.
 void* FindSymbol(ModuleHandle module, const char* name);
 void FreeLibraryModule(ModuleHandle module);
+// How many libraries were freed so far: a cache keyed by addresses inside libraries (type
+// descriptions, say) is stale once it changes.
+unsigned long FreedLibraryCount();
 
 }  // namespace Platform
 }  // namespace Tovra
