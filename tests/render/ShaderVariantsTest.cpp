@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,7 @@ protected:
         MakeTarget();
     }
     void TearDown() override {
+        defaultHandle.reset();
         quad.reset();
         Gpu::SafeRelease(diffuseView);
         Gpu::SafeRelease(diffuseTexture);
@@ -248,6 +250,15 @@ protected:
             link.spotFactors[i] = Math3D::Vector4(0.5f, 0.8f, 0, 1.6f);
         }
     }
+    // The Default program with the quad and the textures the cases draw with; null when it does not load.
+    ShaderProgram* LoadDefaultToDraw() {
+        defaultHandle.reset(new Tovra::Resource::ResourceShaderProgram());
+        if (!defaultHandle->Load(InternString("Default"), InternString("Default")))
+            return nullptr;
+        MakeQuad(*defaultHandle->GetProgram());
+        MakeTextures();
+        return defaultHandle->GetProgram();
+    }
     void Fill(VariantCaseLink& link, const VariantCase& c) const {
         link.vectors = c.vectors;
         FillLights(link, c.lights, c.falloff);
@@ -279,6 +290,7 @@ protected:
     }
 
     const float black[4] = {0, 0, 0, 0};
+    std::unique_ptr<Tovra::Resource::ResourceShaderProgram> defaultHandle;
     std::unique_ptr<VertexBuffer> quad;
     Gpu::Texture2D* diffuseTexture = nullptr;
     Gpu::ShaderResourceView* diffuseView = nullptr;
@@ -287,11 +299,9 @@ protected:
 };
 
 TEST_P(ShaderVariantsTest, EachDecidingValueDrawsTheGeneralShadersPixels) {
-    Tovra::Resource::ResourceShaderProgram handle;
-    ASSERT_TRUE(handle.Load(InternString("Default"), InternString("Default")));
-    ShaderProgram& program = *handle.GetProgram();
-    MakeQuad(program);
-    MakeTextures();
+    ShaderProgram* loaded = LoadDefaultToDraw();
+    ASSERT_NE(nullptr, loaded);
+    ShaderProgram& program = *loaded;
     ShaderObjectPixel* ps = program.GetImpl()->GetPixelObject();
     ASSERT_TRUE(ps->variants.TakesDecisions());
     Tovra::Renderer::ShaderObjectVertex* vs = program.GetImpl()->GetVertexObject();
@@ -351,11 +361,9 @@ TEST_P(ShaderVariantsTest, AChangedDecidingValuePicksItsOwnCopyInEitherBindOrder
 // The copy stays chosen while the deciding values stay: each case's values after the directional
 // light's must draw as the general shader does, and the directional light's copy comes back after.
 TEST_P(ShaderVariantsTest, AKeptCopyIsChosenAgainWhenAnyDecidingValueChanges) {
-    Tovra::Resource::ResourceShaderProgram handle;
-    ASSERT_TRUE(handle.Load(InternString("Default"), InternString("Default")));
-    ShaderProgram& program = *handle.GetProgram();
-    MakeQuad(program);
-    MakeTextures();
+    ShaderProgram* loaded = LoadDefaultToDraw();
+    ASSERT_NE(nullptr, loaded);
+    ShaderProgram& program = *loaded;
     ShaderObjectPixel* ps = program.GetImpl()->GetPixelObject();
     Tovra::Renderer::ShaderObjectVertex* vs = program.GetImpl()->GetVertexObject();
     const std::vector<VariantCase> cases = VariantCases();
