@@ -58,6 +58,7 @@
 #include "render/DXUTState.h"
 #include "render/RenderDeviceDX.h"
 #include "render/RenderWindowDX.h"
+#include "render/ShaderConstantSlots.h"
 #include "render/Shader.h"
 #include "render/ShaderComponentLink.h"
 #include "render/ShaderProgram.h"
@@ -152,13 +153,17 @@ Resource::Texture* EnvironmentTexture() {
     return texture && texture->GetImpl() && texture->GetImpl()->GetView() ? texture : nullptr;
 }
 
-// Where one cube stands.
+// Where one cube stands, written as a transform group writes it: by places found once per program.
 struct ObjectLink : ShaderComponentLink {
     void ApplyShaderConstants(ShaderProgram& p) override {
-        p.SetMatrix(EngineNames::World, world);
-        p.SetMatrix(EngineNames::WorldInverse, world);
+        static const InternString names[] = {EngineNames::World, EngineNames::WorldInverse};
+        if (!slots.Resolve(p, names, 2))
+            return;
+        slots.WriteMatrix(0, world);
+        slots.WriteMatrix(1, world);
     }
     Math3D::Matrix world;
+    Renderer::ShaderConstantSlots slots;
 };
 
 struct Frame {

@@ -8,23 +8,11 @@
 namespace Tovra {
 namespace Scene {
 
-bool DeclaredConstants::Key::operator==(const Key& other) const {
-    return program == other.program && generation == other.generation && vertex == other.vertex &&
-           pixel == other.pixel && vertexLayout == other.vertexLayout && pixelLayout == other.pixelLayout;
-}
-
 uint32_t DeclaredConstants::Of(Renderer::ShaderProgram& program, const BasicType::InternString* names,
                                int count) {
-    Renderer::ShaderProgramImpl* impl = program.GetImpl();
-    if (!impl || !impl->IsComplete())
+    Renderer::ShaderLayoutKey key;
+    if (!key.Read(program))
         return 0;
-    Key key;
-    key.program = &program;
-    key.generation = impl->buildGeneration;
-    key.vertex = impl->GetVertexObject();
-    key.pixel = impl->GetPixelObject();
-    key.vertexLayout = key.vertex->GetLayoutStamp();
-    key.pixelLayout = key.pixel->GetLayoutStamp();
     for (int i = 0; i < used; ++i)
         if (entries[i].key == key)
             return entries[i].declared;

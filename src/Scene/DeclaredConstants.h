@@ -6,12 +6,9 @@
 #include <cstdint>
 
 #include "foundation/InternString.h"
+#include "render/ShaderConstantSlots.h"
 
 namespace Tovra {
-namespace Renderer {
-class ShaderImpl;
-class ShaderProgram;
-}  // namespace Renderer
 namespace Scene {
 
 class DeclaredConstants {
@@ -23,17 +20,8 @@ public:
     uint32_t Of(Renderer::ShaderProgram& program, const BasicType::InternString* names, int count);
 
 private:
-    struct Key {
-        const Renderer::ShaderProgram* program = nullptr;
-        uint64_t generation = 0;
-        const Renderer::ShaderImpl* vertex = nullptr;
-        const Renderer::ShaderImpl* pixel = nullptr;
-        uint64_t vertexLayout = 0;
-        uint64_t pixelLayout = 0;
-        bool operator==(const Key& other) const;
-    };
     struct Entry {
-        Key key;
+        Renderer::ShaderLayoutKey key;
         uint32_t declared = 0;
     };
     static constexpr int kEntries = 8;

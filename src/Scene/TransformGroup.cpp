@@ -293,12 +293,11 @@ bool TransformGroup::BillboardObserver(void* context, Component::TypeBase*) {
 }
 
 void TransformGroup::ApplyShaderConstants(Renderer::ShaderProgram& program) {
-    Renderer::ShaderProgramImpl* impl = program.GetImpl();
-    if (impl == nullptr || !impl->IsComplete()) {
+    static const BasicType::InternString names[] = {EngineNames::World, EngineNames::WorldInverse};
+    if (!worldSlots.Resolve(program, names, 2))
         return;
-    }
-    program.SetMatrix(EngineNames::World, worldMatrix);
-    program.SetMatrix(EngineNames::WorldInverse, inverseWorldMatrix);
+    worldSlots.WriteMatrix(0, worldMatrix);
+    worldSlots.WriteMatrix(1, inverseWorldMatrix);
 }
 
 }  // namespace Scene

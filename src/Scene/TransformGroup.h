@@ -14,6 +14,7 @@
 #include "foundation/CallbackList.h"
 #include "foundation/Matrix.h"
 #include "foundation/OnDemandMatrix.h"
+#include "render/ShaderConstantSlots.h"
 
 namespace Tovra {
 namespace Component {
@@ -130,6 +131,8 @@ public:
     Geometry::BoxExtent sumBox;
     Math3D::Matrix worldMatrix;
     Math3D::Matrix inverseWorldMatrix;
+    // World and WorldInverse's places in the program that last drew this group.
+    Renderer::ShaderConstantSlots worldSlots;
     bool extraEnabled;
     // Applied after the local matrix (the gizmo models follow their owner with it); made on first
     // write, the identity until then.

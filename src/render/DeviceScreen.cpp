@@ -24,13 +24,14 @@ void DeviceScreen::SetSize(int w, int h) {
 }
 
 void DeviceScreen::ApplyShaderConstants(ShaderProgram& program) {
-    ShaderProgramImpl* impl = program.GetImpl();
-    if (!impl || !impl->GetVertex() || !impl->GetPixel())
+    static const InternString names[] = {EngineNames::ScreenWidth, EngineNames::ScreenHeight,
+                                         EngineNames::ViewOrientation, EngineNames::Orientation};
+    if (!slots.Resolve(program, names, 4))
         return;
-    program.SetFloat(EngineNames::ScreenWidth, static_cast<float>(GetRenderWidth()));
-    program.SetFloat(EngineNames::ScreenHeight, static_cast<float>(GetRenderHeight()));
-    program.SetFloat(EngineNames::ViewOrientation, static_cast<float>(orientation));
-    program.SetMatrix(EngineNames::Orientation, orientationMatrix);
+    slots.WriteFloat(0, static_cast<float>(GetRenderWidth()));
+    slots.WriteFloat(1, static_cast<float>(GetRenderHeight()));
+    slots.WriteFloat(2, static_cast<float>(orientation));
+    slots.WriteMatrix(3, orientationMatrix);
 }
 
 }  // namespace Renderer

@@ -6,6 +6,7 @@
 #include "Component/ComponentArchivable.h"
 #include "foundation/Matrix.h"
 #include "render/ShaderComponentLink.h"
+#include "render/ShaderConstantSlots.h"
 
 namespace Tovra {
 namespace Renderer {
@@ -34,6 +35,9 @@ public:
     Math3D::Matrix orientationMatrix;
 
 private:
+    // Every draw writes the same four names: their places are found once per program.
+    ShaderConstantSlots slots;
+
     bool IsQuarterTurned() const {
         return orientation == 2 || orientation == 3 || orientation == 6 || orientation == 7;
     }

@@ -14,6 +14,7 @@
 #include "platform/gpu/Shaders.h"
 #include "render/GpuAccess.h"
 #include "render/Shader.h"
+#include "render/ShaderConstantSlots.h"
 
 namespace Tovra {
 namespace Renderer {
@@ -297,10 +298,7 @@ bool ShaderProgram::SetBytes(const InternString& name, const void* bytes, int by
     ShaderObjectPixel* ps = impl ? impl->GetPixelObject() : nullptr;
     if (!vs || !ps)
         return false;
-    const ShaderSlot slot = impl->slots.Find(name, vs, ps);
-    const bool inVertex = slot.vertex >= 0 && vs->WriteConstant(slot.vertex, bytes, byteCount);
-    const bool inPixel = slot.pixel >= 0 && ps->WriteConstant(slot.pixel, bytes, byteCount);
-    return inVertex || inPixel;
+    return WriteShaderSlot(vs, ps, impl->slots.Find(name, vs, ps), bytes, byteCount);
 }
 
 bool ShaderProgram::SetFloat(const InternString& name, float value) {

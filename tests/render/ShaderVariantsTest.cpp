@@ -3,8 +3,10 @@
 // picks another copy, and shaders that take no decision keep the general one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -184,6 +186,7 @@ protected:
         MakeTarget();
     }
     void TearDown() override {
+        defaultHandle.reset();
         quad.reset();
         Gpu::SafeRelease(diffuseView);
         Gpu::SafeRelease(diffuseTexture);
@@ -247,6 +250,21 @@ protected:
             link.spotFactors[i] = Math3D::Vector4(0.5f, 0.8f, 0, 1.6f);
         }
     }
+    // The Default program with the quad and the textures the cases draw with; null when it does not load.
+    ShaderProgram* LoadDefaultToDraw() {
+        defaultHandle.reset(new Tovra::Resource::ResourceShaderProgram());
+        if (!defaultHandle->Load(InternString("Default"), InternString("Default")))
+            return nullptr;
+        MakeQuad(*defaultHandle->GetProgram());
+        MakeTextures();
+        return defaultHandle->GetProgram();
+    }
+    void Fill(VariantCaseLink& link, const VariantCase& c) const {
+        link.vectors = c.vectors;
+        FillLights(link, c.lights, c.falloff);
+        link.diffuse = diffuseView;
+        link.shadow = shadowView;
+    }
     void MakeTextures() {
         Gpu::Texture2DDesc desc;
         desc.width = 1;
@@ -272,6 +290,7 @@ protected:
     }
 
     const float black[4] = {0, 0, 0, 0};
+    std::unique_ptr<Tovra::Resource::ResourceShaderProgram> defaultHandle;
     std::unique_ptr<VertexBuffer> quad;
     Gpu::Texture2D* diffuseTexture = nullptr;
     Gpu::ShaderResourceView* diffuseView = nullptr;
@@ -280,11 +299,9 @@ protected:
 };
 
 TEST_P(ShaderVariantsTest, EachDecidingValueDrawsTheGeneralShadersPixels) {
-    Tovra::Resource::ResourceShaderProgram handle;
-    ASSERT_TRUE(handle.Load(InternString("Default"), InternString("Default")));
-    ShaderProgram& program = *handle.GetProgram();
-    MakeQuad(program);
-    MakeTextures();
+    ShaderProgram* loaded = LoadDefaultToDraw();
+    ASSERT_NE(nullptr, loaded);
+    ShaderProgram& program = *loaded;
     ShaderObjectPixel* ps = program.GetImpl()->GetPixelObject();
     ASSERT_TRUE(ps->variants.TakesDecisions());
     Tovra::Renderer::ShaderObjectVertex* vs = program.GetImpl()->GetVertexObject();
@@ -294,10 +311,7 @@ TEST_P(ShaderVariantsTest, EachDecidingValueDrawsTheGeneralShadersPixels) {
             continue;
         SCOPED_TRACE(c.name);
         VariantCaseLink link;
-        link.vectors = c.vectors;
-        FillLights(link, c.lights, c.falloff);
-        link.diffuse = diffuseView;
-        link.shadow = shadowView;
+        Fill(link, c);
         const std::vector<uint8_t> specialised = Draw(program, link, false);
         ASSERT_NE(ps->pixelShader, ps->SelectedShader()) << "a copy for these values draws";
         ASSERT_NE(vs->vertexShader, vs->SelectedShader()) << "a copy for these values draws";
@@ -341,6 +355,37 @@ TEST_P(ShaderVariantsTest, AChangedDecidingValuePicksItsOwnCopyInEitherBindOrder
         EXPECT_EQ(clearCopy, ps->SelectedShader());
         EXPECT_EQ(2, ps->variants.GetCount());
         EXPECT_GT(Pixel(clear, 16, 16)[0], 100);
+    }
+}
+
+// The copy stays chosen while the deciding values stay: each case's values after the directional
+// light's must draw as the general shader does, and the directional light's copy comes back after.
+TEST_P(ShaderVariantsTest, AKeptCopyIsChosenAgainWhenAnyDecidingValueChanges) {
+    ShaderProgram* loaded = LoadDefaultToDraw();
+    ASSERT_NE(nullptr, loaded);
+    ShaderProgram& program = *loaded;
+    ShaderObjectPixel* ps = program.GetImpl()->GetPixelObject();
+    Tovra::Renderer::ShaderObjectVertex* vs = program.GetImpl()->GetVertexObject();
+    const std::vector<VariantCase> cases = VariantCases();
+    const auto base = std::find_if(cases.begin(), cases.end(),
+                                   [](const VariantCase& c) { return std::string(c.name) == "Directional"; });
+    ASSERT_NE(cases.end(), base);
+    VariantCaseLink baseLink;
+    Fill(baseLink, *base);
+    const std::vector<uint8_t> basePicture = Draw(program, baseLink, false);
+    const Gpu::PixelShader* basePixelCopy = ps->SelectedShader();
+    const Gpu::VertexShader* baseVertexCopy = vs->SelectedShader();
+    for (const VariantCase& c : cases) {
+        if ((c.pbrOnly && !IsPbrSet()) || &c == &*base)
+            continue;
+        SCOPED_TRACE(c.name);
+        VariantCaseLink link;
+        Fill(link, c);
+        const std::vector<uint8_t> changed = Draw(program, link, false);
+        EXPECT_LE(LargestDifference(changed, Draw(program, link, true)), 1);
+        EXPECT_LE(LargestDifference(basePicture, Draw(program, baseLink, false)), 1);
+        EXPECT_EQ(basePixelCopy, ps->SelectedShader());
+        EXPECT_EQ(baseVertexCopy, vs->SelectedShader());
     }
 }
 
