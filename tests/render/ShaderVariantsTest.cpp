@@ -290,6 +290,14 @@ protected:
         return largest;
     }
 
+    // The directional light's case: the values the kept-copy tests change from.
+    static VariantCase DirectionalCase() {
+        for (const VariantCase& c : VariantCases())
+            if (std::string(c.name) == "Directional")
+                return c;
+        return {"missing", {}, {}, 0, false, false};
+    }
+
     const float black[4] = {0, 0, 0, 0};
     std::unique_ptr<Tovra::Resource::ResourceShaderProgram> defaultHandle;
     std::unique_ptr<VertexBuffer> quad;
@@ -367,17 +375,15 @@ TEST_P(ShaderVariantsTest, AKeptCopyIsChosenAgainWhenAnyDecidingValueChanges) {
     ShaderProgram& program = *loaded;
     ShaderObjectPixel* ps = program.GetImpl()->GetPixelObject();
     Tovra::Renderer::ShaderObjectVertex* vs = program.GetImpl()->GetVertexObject();
-    const std::vector<VariantCase> cases = VariantCases();
-    const auto base = std::find_if(cases.begin(), cases.end(),
-                                   [](const VariantCase& c) { return std::string(c.name) == "Directional"; });
-    ASSERT_NE(cases.end(), base);
+    const VariantCase base = DirectionalCase();
+    ASSERT_STREQ("Directional", base.name);
     VariantCaseLink baseLink;
-    Fill(baseLink, *base);
+    Fill(baseLink, base);
     const std::vector<uint8_t> basePicture = Draw(program, baseLink, false);
     const Gpu::PixelShader* basePixelCopy = ps->SelectedShader();
     const Gpu::VertexShader* baseVertexCopy = vs->SelectedShader();
-    for (const VariantCase& c : cases) {
-        if ((c.pbrOnly && !IsPbrSet()) || &c == &*base)
+    for (const VariantCase& c : VariantCases()) {
+        if ((c.pbrOnly && !IsPbrSet()) || std::string(c.name) == base.name)
             continue;
         SCOPED_TRACE(c.name);
         VariantCaseLink link;
@@ -395,15 +401,12 @@ TEST_P(ShaderVariantsTest, AKeptCopyIsChosenAgainWhenAnyDecidingValueChanges) {
 // and draws what the general shader draws; a value no decision reads works out no key and keeps
 // both copies.
 TEST_P(ShaderVariantsTest, AfterACachedDrawADecidingValuePicksItsCopyAndAnotherValueKeepsTheKey) {
-    ShaderProgram* loaded = LoadDefaultToDraw();
-    ASSERT_NE(nullptr, loaded);
-    ShaderProgram& program = *loaded;
-    ShaderObjectPixel* ps = program.GetImpl()->GetPixelObject();
-    Tovra::Renderer::ShaderObjectVertex* vs = program.GetImpl()->GetVertexObject();
-    const std::vector<VariantCase> cases = VariantCases();
-    const auto base = std::find_if(cases.begin(), cases.end(),
-                                   [](const VariantCase& c) { return std::string(c.name) == "Directional"; });
-    ASSERT_NE(cases.end(), base);
+    const VariantCase base = DirectionalCase();
+    ASSERT_STREQ("Directional", base.name);
+    ShaderProgram* program = LoadDefaultToDraw();
+    ASSERT_NE(nullptr, program);
+    ShaderObjectPixel* ps = program->GetImpl()->GetPixelObject();
+    Tovra::Renderer::ShaderObjectVertex* vs = program->GetImpl()->GetVertexObject();
     const auto setVector = [](const char* name, Math3D::Vector4 value) {
         return [name, value](VariantCaseLink& link) { link.vectors.push_back({name, value}); };
     };
@@ -449,8 +452,8 @@ TEST_P(ShaderVariantsTest, AfterACachedDrawADecidingValuePicksItsCopyAndAnotherV
         {vs->variants, vs->uniforms, [vs] { return (const void*)vs->SelectedShader(); }, {}, nullptr},
         {ps->variants, ps->uniforms, [ps] { return (const void*)ps->SelectedShader(); }, {}, nullptr}};
     VariantCaseLink baseLink;
-    Fill(baseLink, *base);
-    const std::vector<uint8_t> basePicture = Draw(program, baseLink, false);
+    Fill(baseLink, base);
+    const std::vector<uint8_t> basePicture = Draw(*program, baseLink, false);
     for (Stage& stage : stages) {
         stage.key = stage.Fresh();
         stage.copy = stage.selected();
@@ -460,11 +463,11 @@ TEST_P(ShaderVariantsTest, AfterACachedDrawADecidingValuePicksItsCopyAndAnotherV
             continue;
         SCOPED_TRACE(c.name);
         VariantCaseLink link;
-        Fill(link, *base);
+        Fill(link, base);
         c.change(link);
         const uint64_t keysBefore[2] = {stages[0].variants.KeysWorkedOut(),
                                         stages[1].variants.KeysWorkedOut()};
-        const std::vector<uint8_t> changed = Draw(program, link, false);
+        const std::vector<uint8_t> changed = Draw(*program, link, false);
         bool anotherKey = false;
         for (int s = 0; s < 2; ++s) {
             const Stage& stage = stages[s];
@@ -478,9 +481,9 @@ TEST_P(ShaderVariantsTest, AfterACachedDrawADecidingValuePicksItsCopyAndAnotherV
             EXPECT_EQ(keyChanged, stage.selected() != stage.copy) << "stage " << s;
         }
         EXPECT_EQ(c.decides, anotherKey) << "a deciding value that decides nothing tests nothing";
-        EXPECT_LE(LargestDifference(changed, Draw(program, link, true)), 1);
+        EXPECT_LE(LargestDifference(changed, Draw(*program, link, true)), 1);
         // The base values again: their copies, their picture.
-        EXPECT_LE(LargestDifference(basePicture, Draw(program, baseLink, false)), 1);
+        EXPECT_LE(LargestDifference(basePicture, Draw(*program, baseLink, false)), 1);
         for (const Stage& stage : stages)
             EXPECT_EQ(stage.copy, stage.selected());
     }
