@@ -168,12 +168,14 @@ void Context::AddUpdateObject(ContextObject* object) {
     ContextObjectArray& list = object->GetContext()->impl->updateObjects;
     if (list.IndexOf(object) < 0)
         list.Add(object);
+    object->listedForUpdate = true;
 }
 
 void Context::RemoveUpdateObject(ContextObject* object) {
     if (!object || !object->GetContext() || !object->GetContext()->impl)
         return;
     object->GetContext()->impl->updateObjects.Remove(object);
+    object->listedForUpdate = false;
 }
 
 }  // namespace Context

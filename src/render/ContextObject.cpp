@@ -11,7 +11,7 @@ ContextObject::ContextObject() : context(Context::GetCurrent()) {}
 ContextObject::~ContextObject() {
     // An animated object may still be listed for per-frame updates.
     // An object kept in static storage may outlive its context.
-    if (Context::IsLive(context) && context->GetImpl())
+    if (listedForUpdate && Context::IsLive(context) && context->GetImpl())
         context->GetImpl()->updateObjects.Remove(this);
 }
 

@@ -23,8 +23,14 @@ public:
     Context* GetContext() const { return context; }
 
 protected:
+    friend class Context;
     friend class ContextImpl;
     Context* context;
+
+private:
+    // In the context's update list: objects made and dropped per draw (link sets) never are, and
+    // skip the list's search when they go.
+    bool listedForUpdate = false;
 };
 
 // Device-object kinds, restored in ascending order after a device loss; the

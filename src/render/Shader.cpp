@@ -83,6 +83,19 @@ constexpr int32_t kShaderLoadReport = 0x8;
 
 std::atomic<uint64_t> gShaderLayoutStamps{0};
 
+// Whether a constant's image already holds the bytes: the widths every draw writes (a vector, a
+// matrix) compare inline instead of through the library call.
+bool SameConstantBytes(const uint8_t* image, const void* bytes, size_t count) {
+    switch (count) {
+        case 16:
+            return std::memcmp(image, bytes, 16) == 0;
+        case 64:
+            return std::memcmp(image, bytes, 64) == 0;
+        default:
+            return std::memcmp(image, bytes, count) == 0;
+    }
+}
+
 }  // namespace
 
 void ShaderMatrixBytes(const Math3D::Matrix& in, float out[16]) {
@@ -225,7 +238,7 @@ bool ShaderImpl::WriteConstant(int index, const void* bytes, int byteCount) {
     record.assignedPass = uniforms.pass;
     if (count > 0 && record.offset >= 0) {
         uint8_t* at = uniforms.cpuCopy.data() + record.offset;
-        if (std::memcmp(at, bytes, static_cast<size_t>(count)) != 0) {
+        if (!SameConstantBytes(at, bytes, static_cast<size_t>(count))) {
             std::memcpy(at, bytes, static_cast<size_t>(count));
             // Equal bytes leave the image as it was, and with it where its values end.
             record.valueEnd = std::max(record.valueEnd, record.offset + count);

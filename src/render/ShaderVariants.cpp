@@ -185,6 +185,7 @@ bool ShaderVariants::Decides(int index) const {
 }
 
 void ShaderVariants::KeyOf(const ShaderUniformArray& uniforms, ShaderVariantKey& out) const {
+    ++keysWorkedOut;
     for (int d = 0; d < ShaderVariantDecisionCount; ++d) {
         const int at = constantIndex[d];
         out.values[d] = (taken & (1u << d)) && at >= 0 && at < uniforms.GetCount()

@@ -54,6 +54,9 @@ public:
     bool Decides(int index) const;
     // The key of the values in the stage's image.
     void KeyOf(const ShaderUniformArray& uniforms, ShaderVariantKey& out) const;
+    // Keys worked out since creation (for tests and benchmarks: a draw whose deciding values
+    // stay needs none).
+    uint64_t KeysWorkedOut() const { return keysWorkedOut; }
     // "#define" lines that fix the key's decisions, to go before the source.
     static void DefineText(const ShaderVariantKey& key, String& out);
 
@@ -81,6 +84,7 @@ private:
     uint32_t taken = 0;
     int constantIndex[ShaderVariantDecisionCount] = {};
     size_t lastHit = 0;
+    mutable uint64_t keysWorkedOut = 0;
     bool limitReported = false;
 };
 

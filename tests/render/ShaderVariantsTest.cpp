@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -289,6 +290,14 @@ protected:
         return largest;
     }
 
+    // The directional light's case: the values the kept-copy tests change from.
+    static VariantCase DirectionalCase() {
+        for (const VariantCase& c : VariantCases())
+            if (std::string(c.name) == "Directional")
+                return c;
+        return {"missing", {}, {}, 0, false, false};
+    }
+
     const float black[4] = {0, 0, 0, 0};
     std::unique_ptr<Tovra::Resource::ResourceShaderProgram> defaultHandle;
     std::unique_ptr<VertexBuffer> quad;
@@ -366,17 +375,15 @@ TEST_P(ShaderVariantsTest, AKeptCopyIsChosenAgainWhenAnyDecidingValueChanges) {
     ShaderProgram& program = *loaded;
     ShaderObjectPixel* ps = program.GetImpl()->GetPixelObject();
     Tovra::Renderer::ShaderObjectVertex* vs = program.GetImpl()->GetVertexObject();
-    const std::vector<VariantCase> cases = VariantCases();
-    const auto base = std::find_if(cases.begin(), cases.end(),
-                                   [](const VariantCase& c) { return std::string(c.name) == "Directional"; });
-    ASSERT_NE(cases.end(), base);
+    const VariantCase base = DirectionalCase();
+    ASSERT_STREQ("Directional", base.name);
     VariantCaseLink baseLink;
-    Fill(baseLink, *base);
+    Fill(baseLink, base);
     const std::vector<uint8_t> basePicture = Draw(program, baseLink, false);
     const Gpu::PixelShader* basePixelCopy = ps->SelectedShader();
     const Gpu::VertexShader* baseVertexCopy = vs->SelectedShader();
-    for (const VariantCase& c : cases) {
-        if ((c.pbrOnly && !IsPbrSet()) || &c == &*base)
+    for (const VariantCase& c : VariantCases()) {
+        if ((c.pbrOnly && !IsPbrSet()) || std::string(c.name) == base.name)
             continue;
         SCOPED_TRACE(c.name);
         VariantCaseLink link;
@@ -386,6 +393,99 @@ TEST_P(ShaderVariantsTest, AKeptCopyIsChosenAgainWhenAnyDecidingValueChanges) {
         EXPECT_LE(LargestDifference(basePicture, Draw(program, baseLink, false)), 1);
         EXPECT_EQ(basePixelCopy, ps->SelectedShader());
         EXPECT_EQ(baseVertexCopy, vs->SelectedShader());
+    }
+}
+
+// After a draw has chosen its copies, one value changed at a time: a deciding value picks the copy
+// of the key worked out afresh in the stage it decides (the cached key must not keep the old one)
+// and draws what the general shader draws; a value no decision reads works out no key and keeps
+// both copies.
+TEST_P(ShaderVariantsTest, AfterACachedDrawADecidingValuePicksItsCopyAndAnotherValueKeepsTheKey) {
+    const VariantCase base = DirectionalCase();
+    ASSERT_STREQ("Directional", base.name);
+    ShaderProgram* program = LoadDefaultToDraw();
+    ASSERT_NE(nullptr, program);
+    ShaderObjectPixel* ps = program->GetImpl()->GetPixelObject();
+    Tovra::Renderer::ShaderObjectVertex* vs = program->GetImpl()->GetVertexObject();
+    const auto setVector = [](const char* name, Math3D::Vector4 value) {
+        return [name, value](VariantCaseLink& link) { link.vectors.push_back({name, value}); };
+    };
+    struct OneChange {
+        const char* name;
+        std::function<void(VariantCaseLink&)> change;
+        bool decides;
+        bool pbrOnly;
+    };
+    const OneChange changes[] = {
+        {"DrawPhase", setVector("DrawPhase", Math3D::Vector4(4, 0, 0, 0)), true, false},
+        {"ShadowMapInfo", setVector("ShadowMapInfo", Math3D::Vector4(1, 50, 10, 0)), true, false},
+        {"DOFEnable", setVector("DOFEnable", Math3D::Vector4(1, 0, 0, 0)), true, false},
+        {"FogFactor", setVector("FogFactor", Math3D::Vector4(2, 2.4f, 3.2f, 0.6f)), true, false},
+        {"IsPBRMaterial", setVector("IsPBRMaterial", Math3D::Vector4(1, 0, 0, 0)), true, true},
+        {"DiffuseColorAlpha", setVector("DiffuseColor", Math3D::Vector4(0.9f, 0.5f, 0.2f, 0)), true, false},
+        {"MaterialSpecular", setVector("MaterialSpecular", Math3D::Vector4(0.7f, 0, 0, 0)), true, false},
+        {"UseMatrixPalette", setVector("UseMatrixPalette", Math3D::Vector4(1, 0, 0, 0)), true, false},
+        {"LightKind", [](VariantCaseLink& link) { link.lights[0].w = 2; }, true, false},
+        {"LightCount",
+         [](VariantCaseLink& link) {
+             FillLights(link, {kDirectional, kPoint}, 0);
+         },
+         true, false},
+        {"CameraPos", setVector("CameraPos", Math3D::Vector4(-0.4f, 0.3f, -1.5f, 1)), false, false},
+        {"AmbientColor", setVector("AmbientColor", Math3D::Vector4(0.5f, 0.1f, 0.1f, 1)), false, false},
+        {"Glossiness", setVector("Glossiness", Math3D::Vector4(0, 0, 30, 0)), false, false},
+        {"FogColor", setVector("FogColor", Math3D::Vector4(0.2f, 0.9f, 0.3f, 1)), false, false},
+    };
+    struct Stage {
+        const ShaderVariants& variants;
+        const Tovra::Renderer::ShaderUniformArray& uniforms;
+        std::function<const void*()> selected;
+        ShaderVariantKey key;
+        const void* copy;
+        ShaderVariantKey Fresh() const {
+            ShaderVariantKey fresh;
+            variants.KeyOf(uniforms, fresh);
+            return fresh;
+        }
+    };
+    Stage stages[2] = {
+        {vs->variants, vs->uniforms, [vs] { return (const void*)vs->SelectedShader(); }, {}, nullptr},
+        {ps->variants, ps->uniforms, [ps] { return (const void*)ps->SelectedShader(); }, {}, nullptr}};
+    VariantCaseLink baseLink;
+    Fill(baseLink, base);
+    const std::vector<uint8_t> basePicture = Draw(*program, baseLink, false);
+    for (Stage& stage : stages) {
+        stage.key = stage.Fresh();
+        stage.copy = stage.selected();
+    }
+    for (const OneChange& c : changes) {
+        if (c.pbrOnly && !IsPbrSet())
+            continue;
+        SCOPED_TRACE(c.name);
+        VariantCaseLink link;
+        Fill(link, base);
+        c.change(link);
+        const uint64_t keysBefore[2] = {stages[0].variants.KeysWorkedOut(),
+                                        stages[1].variants.KeysWorkedOut()};
+        const std::vector<uint8_t> changed = Draw(*program, link, false);
+        bool anotherKey = false;
+        for (int s = 0; s < 2; ++s) {
+            const Stage& stage = stages[s];
+            if (!c.decides) {
+                EXPECT_EQ(keysBefore[s], stage.variants.KeysWorkedOut()) << "stage " << s;
+                EXPECT_EQ(stage.copy, stage.selected()) << "stage " << s;
+                continue;
+            }
+            const bool keyChanged = !(stage.Fresh() == stage.key);
+            anotherKey = anotherKey || keyChanged;
+            EXPECT_EQ(keyChanged, stage.selected() != stage.copy) << "stage " << s;
+        }
+        EXPECT_EQ(c.decides, anotherKey) << "a deciding value that decides nothing tests nothing";
+        EXPECT_LE(LargestDifference(changed, Draw(*program, link, true)), 1);
+        // The base values again: their copies, their picture.
+        EXPECT_LE(LargestDifference(basePicture, Draw(*program, baseLink, false)), 1);
+        for (const Stage& stage : stages)
+            EXPECT_EQ(stage.copy, stage.selected());
     }
 }
 

@@ -208,9 +208,18 @@ void DeviceContext::PSSetConstantBuffers(uint32_t startSlot, uint32_t count, Buf
 
 void DeviceContext::PSSetShaderResources(uint32_t startSlot, uint32_t count,
                                          ShaderResourceView* const* views) {
+    // Views bound already are never targets (binding a target unbinds its views): a draw that
+    // binds the same views again, as most do, changes nothing.
+    if (views && startSlot < kShaderResourceSlots && count <= kShaderResourceSlots - startSlot &&
+        std::memcmp(&gl_->psViews[startSlot], views, count * sizeof *views) == 0) {
+        return;
+    }
     bool changed = false;
     for (uint32_t i = 0; i < count && startSlot + i < kShaderResourceSlots; ++i) {
         ShaderResourceView* view = views ? views[i] : nullptr;
+        if (gl_->psViews[startSlot + i] == view) {
+            continue;
+        }
         if (view) {
             // A texture that is being rendered to cannot be read at the same time.
             const Texture* texture = view->GetTexture();
