@@ -34,6 +34,42 @@ struct RaycastDepthEntry {
     Component::Container* container = nullptr;
 };
 
+// The first collider of every container of the GUI World's tree, enabled or not, in tree order;
+// listed again only when the World or the structure of the tree changed. Enabled is read per
+// ray cast, as it changes without notice.
+struct ColliderList {
+    Component::Container* top = nullptr;
+    uint64_t revision = 0;
+    std::vector<EGuiCollider*> colliders;
+};
+
+void ListColliders(Component::Container* container, std::vector<EGuiCollider*>& out) {
+    if (EGuiCollider* found = GetComponent<EGuiCollider>(container)) {
+        out.push_back(found);
+    }
+    for (int i = 0; i < container->GetChildCount(); ++i) {
+        if (Component::Container* child = container->GetChild(i)) {
+            ListColliders(child, out);
+        }
+    }
+}
+
+const std::vector<EGuiCollider*>& TreeColliders() {
+    static ColliderList list;
+    Scene::World* world = EGuiGlobals::GetWorld();
+    Component::Container* top = world != nullptr ? world->owner : nullptr;
+    const uint64_t revision = Component::Container::StructureRevision();
+    if (list.top != top || list.revision != revision) {
+        list.colliders.clear();
+        if (top != nullptr) {
+            ListColliders(top, list.colliders);
+        }
+        list.top = top;
+        list.revision = revision;
+    }
+    return list.colliders;
+}
+
 bool ActiveWithAncestors(Component::Container* container) {
     for (Component::Container* c = container; c != nullptr; c = c->GetParentContainer()) {
         if (!c->GetInstance().enabled.value) {
@@ -92,7 +128,9 @@ std::vector<std::shared_ptr<EGuiRaycastHit>> RaycastAll(const EGuiRay& ray, floa
     std::vector<std::shared_ptr<EGuiRaycastHit>> hits;
     const Vector3 end(ray.origin.x + ray.direction.x * length, ray.origin.y + ray.direction.y * length,
                       ray.origin.z + ray.direction.z * length);
-    for (EGuiCollider* collider : CollectColliders()) {
+    // A copy: a box computed below may change the tree and so the list.
+    const std::vector<EGuiCollider*> colliders = TreeColliders();
+    for (EGuiCollider* collider : colliders) {
         if (!collider->IsEnabled() || !ActiveWithAncestors(collider->owner)) {
             continue;
         }
