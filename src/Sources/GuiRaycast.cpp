@@ -34,40 +34,11 @@ struct RaycastDepthEntry {
     Component::Container* container = nullptr;
 };
 
-// The first collider of every container of the GUI World's tree, enabled or not, in tree order;
-// listed again only when the World or the structure of the tree changed. Enabled is read per
-// ray cast, as it changes without notice.
-struct ColliderList {
-    Component::Container* top = nullptr;
-    uint64_t revision = 0;
-    std::vector<EGuiCollider*> colliders;
-};
-
-void ListColliders(Component::Container* container, std::vector<EGuiCollider*>& out) {
-    if (EGuiCollider* found = GetComponent<EGuiCollider>(container)) {
-        out.push_back(found);
-    }
-    for (int i = 0; i < container->GetChildCount(); ++i) {
-        if (Component::Container* child = container->GetChild(i)) {
-            ListColliders(child, out);
-        }
-    }
-}
-
+// The colliders of the GUI World's tree; enabled is read per ray cast.
 const std::vector<EGuiCollider*>& TreeColliders() {
-    static ColliderList list;
+    static TreeComponents<EGuiCollider> list;
     Scene::World* world = EGuiGlobals::GetWorld();
-    Component::Container* top = world != nullptr ? world->owner : nullptr;
-    const uint64_t revision = Component::Container::StructureRevision();
-    if (list.top != top || list.revision != revision) {
-        list.colliders.clear();
-        if (top != nullptr) {
-            ListColliders(top, list.colliders);
-        }
-        list.top = top;
-        list.revision = revision;
-    }
-    return list.colliders;
+    return list.Of(world != nullptr ? world->owner : nullptr);
 }
 
 bool ActiveWithAncestors(Component::Container* container) {

@@ -16,8 +16,8 @@ using GuiWidgetTest::QuadWidget;
 
 namespace {
 
-constexpr int kGuiLayer = 8;
-constexpr int kOtherLayer = 2;
+// The GUI's layer, and the one the camera is on while it is not the GUI's.
+enum Layer { kOtherLayer = 2, kGuiLayer = 8 };
 
 struct LayerScene {
     explicit LayerScene(GuiWidgetScene& gui) {
@@ -43,6 +43,12 @@ struct LayerScene {
 
 TEST(GuiCameraLookupTest, AnElementTakesUpACameraChangeTheNextFrame) {
     enum Expected { kMainView, kCamera, kAdded };
+    const auto moveCameraTo = [](int layer) {
+        return [layer](GuiWidgetScene&, LayerScene& s) -> Scene::Camera* {
+            s.cameraHolder->GetInstance().layer.value = layer;
+            return nullptr;
+        };
+    };
     struct Case {
         const char* name;
         std::function<Scene::Camera*(GuiWidgetScene&, LayerScene&)> change;
@@ -50,18 +56,8 @@ TEST(GuiCameraLookupTest, AnElementTakesUpACameraChangeTheNextFrame) {
         int cameraLayer;
         Expected expected;
     } cases[] = {
-        {"camera moved to the layer",
-         [](GuiWidgetScene&, LayerScene& s) {
-             s.cameraHolder->GetInstance().layer.value = kGuiLayer;
-             return nullptr;
-         },
-         kOtherLayer, kCamera},
-        {"camera moved off the layer",
-         [](GuiWidgetScene&, LayerScene& s) {
-             s.cameraHolder->GetInstance().layer.value = kOtherLayer;
-             return nullptr;
-         },
-         kGuiLayer, kMainView},
+        {"camera moved to the layer", moveCameraTo(kGuiLayer), kOtherLayer, kCamera},
+        {"camera moved off the layer", moveCameraTo(kOtherLayer), kGuiLayer, kMainView},
         {"camera switched off",
          [](GuiWidgetScene&, LayerScene& s) {
              s.cameraHolder->GetInstance().enabled.value = false;
