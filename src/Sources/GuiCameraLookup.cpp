@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "Scene/Camera.h"
@@ -13,28 +15,58 @@ using Component::Container;
 
 namespace {
 
-// The cameras of one tree; enabled and layer are read per lookup.
+// The cameras of one tree and what the stamp last saw of them.
 struct TreeCameras {
+    Container* top = nullptr;
     TreeComponents<Scene::Camera> list;
     // What the lookups answered from at the last stamp: each camera with its layer and whether it
     // took part, so that a change of any is seen.
     Scene::DrawInputRecord state;
-    uint64_t stamp = 1;
+    uint64_t stamp = 0;
     // The state is compared once per GUI frame and tree.
     int checkedFrame = -1;
     uint64_t checkedRevision = 0;
-    Container* checkedTop = nullptr;
 };
 
-TreeCameras& CamerasOf(Container* top) {
-    static thread_local TreeCameras tree;
-    tree.list.Of(top);
-    return tree;
-}
-
+// Where the lookup walks from: the container's root, else the container itself.
 Container* LookupTop(Container* container) {
     Container* root = container ? container->GetRootContainer() : nullptr;
     return root ? root : container;
+}
+
+// Where the stamp watches from: the root, else the topmost ancestor, whose tree holds every
+// lookup made below it. Elements without a root then share one stamp instead of each its own.
+Container* StampTop(Container* container) {
+    if (Container* root = container ? container->GetRootContainer() : nullptr) {
+        return root;
+    }
+    Container* top = container;
+    while (top != nullptr && top->GetParentContainer() != nullptr) {
+        top = top->GetParentContainer();
+    }
+    return top;
+}
+
+// The stamp's record for the tree; a few trees (one per root) are kept, so that elements of
+// different trees do not take turns changing it. Stamps are unique across trees: an element
+// moved to another tree sees a change.
+TreeCameras& StampTree(Container* top, uint64_t& lastStamp) {
+    constexpr size_t kKeptTrees = 4;
+    static thread_local std::vector<std::unique_ptr<TreeCameras>> trees;
+    for (auto it = trees.begin(); it != trees.end(); ++it) {
+        if ((*it)->top == top) {
+            // The last used last: the one left longest unused goes first.
+            std::rotate(it, it + 1, trees.end());
+            return *trees.back();
+        }
+    }
+    if (trees.size() == kKeptTrees) {
+        trees.erase(trees.begin());
+    }
+    trees.push_back(std::make_unique<TreeCameras>());
+    trees.back()->top = top;
+    trees.back()->stamp = ++lastStamp;
+    return *trees.back();
 }
 
 // Enabled with every ancestor up to and including the top, as the walk from the top sees it.
@@ -53,8 +85,9 @@ bool ActiveBelow(Container* top, Container* container) {
 }  // namespace
 
 Scene::Camera* EGuiCamera::FindSceneCameraForLayer(Container* container, int layerMask) {
+    static thread_local TreeComponents<Scene::Camera> cameras;
     Container* top = LookupTop(container);
-    for (Scene::Camera* camera : CamerasOf(top).list.found) {
+    for (Scene::Camera* camera : cameras.Of(top)) {
         Container* owner = camera->owner;
         if (owner != nullptr && owner->GetInstance().layer.value == layerMask && ActiveBelow(top, owner)) {
             return camera;
@@ -64,15 +97,15 @@ Scene::Camera* EGuiCamera::FindSceneCameraForLayer(Container* container, int lay
 }
 
 uint64_t EGuiCamera::LayerCameraStamp(Container* container) {
-    TreeCameras& tree = CamerasOf(LookupTop(container));
+    static thread_local uint64_t lastStamp = 0;
+    TreeCameras& tree = StampTree(StampTop(container), lastStamp);
+    tree.list.Of(tree.top);
     const int frame = EGuiGlobals::GetFrame();
-    if (tree.checkedFrame == frame && tree.checkedRevision == tree.list.revision &&
-        tree.checkedTop == tree.list.top) {
+    if (tree.checkedFrame == frame && tree.checkedRevision == tree.list.revision) {
         return tree.stamp;
     }
     tree.checkedFrame = frame;
     tree.checkedRevision = tree.list.revision;
-    tree.checkedTop = tree.list.top;
     Scene::DrawInputRecord& record = tree.state;
     record.Begin();
     record.PutPointer(tree.list.top);
@@ -86,7 +119,7 @@ uint64_t EGuiCamera::LayerCameraStamp(Container* container) {
                        : uint64_t{1} << 32);
     }
     if (record.End()) {
-        ++tree.stamp;
+        tree.stamp = ++lastStamp;
     }
     return tree.stamp;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "Scene/Camera.h"
 #include "Sources/GuiCamera.h"
@@ -109,9 +110,15 @@ TEST(GuiCameraLookupTest, AnUnchangedSceneKeepsTheStamp) {
     LayerScene s(gui);
     gui.Frame();
     const uint64_t stamp = Gui::EGuiCamera::LayerCameraStamp(s.widget->owner);
+    // Elements of another tree asked in between keep a stamp of their own.
+    std::unique_ptr<Container> otherRoot(new Container);
+    otherRoot->SetRootContainer(otherRoot.get());
+    const uint64_t otherStamp = Gui::EGuiCamera::LayerCameraStamp(otherRoot.get());
+    EXPECT_NE(otherStamp, stamp);
     for (int frame = 0; frame < 3; ++frame) {
         gui.Frame();
         EXPECT_EQ(Gui::EGuiCamera::LayerCameraStamp(s.widget->owner), stamp);
+        EXPECT_EQ(Gui::EGuiCamera::LayerCameraStamp(otherRoot.get()), otherStamp);
     }
     // A container that holds no camera changes nothing the lookup answers from.
     gui.scene.Child()->GetInstance().layer.value = kGuiLayer;
