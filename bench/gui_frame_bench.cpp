@@ -1,18 +1,19 @@
 // A whole GUI frame over a scene of 1,000 widgets, as the program runs it: the frame counter, the
 // World's update (the GUI camera's input tick, every widget, the all-panel pass, 100 running
-// tweens, one scroll view and a grid) and the button roll-over. Beside it the floor: the
-// all-panel pass alone over the same widgets.
+// tweens, one scroll view and a grid) and the button roll-over. Beside it the floor: the same
+// work in flat form, the pointer's ray against the same colliders' boxes, every widget's move
+// test and the tweened widgets' quads written again; the frame reports its ratio to that floor.
+// The all-panel pass alone is measured too.
 //
 // And a frame of 100 labels and 100 buttons as the editor's creators build them, with 10,000
 // glyphs of text between them (two lines of 25 characters each), resting or with every text
-// changed each frame as a running display does; beside it the floor: the same work in flat form,
-// the pointer tested against 200 rectangles and every quad (the buttons' sprites and every
-// glyph, its lines broken at the label's width and centred) written into plain arrays; the frame
-// reports its ratio to that floor.
+// changed each frame as a running display does. Beside it the floor of the same case in flat
+// form: the pointer's ray against the 200 colliders' boxes, nearest by raycast depth, and every
+// widget's move test; the quads kept while the texts rest, every label laid out again (lines
+// broken at the label's width and centred) and written into its draw buffer when they change.
 // Run from the repository root (the creators' default font and images are read from enginedata/).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,7 @@
 
 #include "BenchRenderDevice.h"
 #include "BenchSceneTree.h"
+#include "GuiFlatFloor.h"
 #include "Component/Container.h"
 #include "Scene/Camera.h"
 #include "Scene/TransformGroup.h"
@@ -132,20 +134,90 @@ struct GuiFrameScene : DefaultGuiWorld {
     }
 };
 
+// The pointer moves a little every frame, as under a user's hand.
+int PointerX(int step) {
+    return 600 + step % 40;
+}
+int PointerY(int step) {
+    return 300 + step % 30;
+}
+
+// The whole frame's work in flat form: the pointer's hit, every widget's move test, and the
+// tweened widgets' colours and quads written again.
+struct FlatWholeFrame {
+    explicit FlatWholeFrame(GuiFrameScene& scene) : boxes(scene.root.get()), moves(Widgets(scene.uiRoot)) {
+        for (Gui::EGuiWidget* widget : Widgets(scene.uiRoot)) {
+            if (Gui::GetComponent<Gui::EGuiTweenColor>(widget->owner) != nullptr) {
+                tweened.push_back({widget->GetColor(), {}, {}, {}, {}});
+            }
+        }
+    }
+    static std::vector<Gui::EGuiWidget*> Widgets(Container* top) {
+        std::vector<Gui::EGuiWidget*> widgets;
+        Gui::GetComponentsInChildren(top, widgets);
+        return widgets;
+    }
+    Container* Frame(int step) {
+        Container* hit = boxes.Hit(static_cast<float>(PointerX(step)), static_cast<float>(PointerY(step)));
+        changed += moves.Check();
+        const float t = std::fmod(static_cast<float>(step) / 60.0f, 2.0f) / 2.0f;
+        for (Quad& q : tweened) {
+            const Color color(q.from.r + (1.0f - q.from.r) * t, q.from.g + (1.0f - q.from.g) * t,
+                              q.from.b + (1.0f - q.from.b) * t, 1.0f);
+            q.positions.assign({Vector3(0, 0, 0), Vector3(0, 8, 0), Vector3(8, 8, 0), Vector3(8, 0, 0)});
+            q.uvs.assign({Vector2(0, 1), Vector2(0, 0), Vector2(1, 0), Vector2(1, 1)});
+            q.colors.assign(4, color);
+            Bench::WriteDrawBuffer(q.positions, q.uvs, q.colors, q.buffer);
+            benchmark::DoNotOptimize(q.buffer.data());
+        }
+        benchmark::DoNotOptimize(changed);
+        return hit;
+    }
+
+    struct Quad {
+        Color from;
+        std::vector<Vector3> positions;
+        std::vector<Vector2> uvs;
+        std::vector<Color> colors;
+        std::vector<Bench::FlatVertex> buffer;
+    };
+    Bench::FlatBoxes boxes;
+    Bench::FlatMoveCheck moves;
+    std::vector<Quad> tweened;
+    int64_t changed = 0;
+};
+
 void BM_WholeGuiFrame(benchmark::State& state) {
     GuiFrameScene scene;
     int step = 0;
-    for (auto _ : state) {
-        // The pointer moves a little every frame, as under a user's hand.
-        Gui::EGuiGlobals::SetPointerPosition(600 + step % 40, 300 + step % 30);
-        ++step;
+    const auto engineFrame = [&scene](int at) {
+        Gui::EGuiGlobals::SetPointerPosition(PointerX(at), PointerY(at));
         scene.Frame();
+        return Bench::EngineHit();
+    };
+    for (auto _ : state) {
+        engineFrame(step++);
     }
     state.SetItemsProcessed(state.iterations() * kFrameBenchWidgets);
+    FlatWholeFrame flat(scene);
+    state.counters["colliders"] = static_cast<double>(flat.boxes.owners.size());
+    Bench::ReportFloorRatio(state, step, engineFrame, [&flat](int at) { return flat.Frame(at); });
 }
 BENCHMARK(BM_WholeGuiFrame)->Unit(benchmark::kMicrosecond);
 
-// The floor: only the all-panel pass over the same scene.
+// The floor alone, each frame.
+void BM_WholeGuiFrameFlatFloor(benchmark::State& state) {
+    GuiFrameScene scene;
+    FlatWholeFrame flat(scene);
+    int step = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(flat.Frame(step++));
+    }
+    state.SetItemsProcessed(state.iterations() * kFrameBenchWidgets);
+}
+BENCHMARK(BM_WholeGuiFrameFlatFloor)->Unit(benchmark::kMicrosecond);
+
+// The all-panel pass alone over the same scene.
 void BM_PanelPassOfTheSameScene(benchmark::State& state) {
     GuiFrameScene scene;
     for (auto _ : state) {
@@ -170,6 +242,12 @@ std::u16string TextFrameText(int seed) {
         text += static_cast<char16_t>(kCharacters[(seed * 31 + i * 7) % 62]);
     }
     return text;
+}
+
+// Label i's text at a frame while the texts change: seeds one apart differ in every character
+// (seeds 1,000 apart, 31 x 1,000 being a multiple of 62, would give the same text).
+std::u16string ChangedText(size_t i, int frame) {
+    return TextFrameText(static_cast<int>(i) + frame % 2);
 }
 
 // Where widget i goes under the root: labels on a 10 x 10 grid over the 1,920 x 1,080 units of the
@@ -202,7 +280,7 @@ struct GuiTextFrameScene : Bench::RenderDevice, DefaultGuiWorld {
     // Every label shows another text of the same length.
     void ChangeTexts(int frame) {
         for (size_t i = 0; i < labels.size(); ++i) {
-            labels[i]->SetText(false, TextFrameText(static_cast<int>(i) + frame % 2 * 1000));
+            labels[i]->SetText(false, ChangedText(i, frame));
         }
     }
     int64_t Quads() {
@@ -256,30 +334,37 @@ struct FlatFont {
 struct FlatWidget {
     Vector3 at;
     float width, height;
-    int depth;
-    bool button;
     std::u16string text;
 };
 
-// The floor's frame output: every quad's four corners in root units, texture corners, colours.
+// The floor's quads, written straight into a draw buffer: four corners in root units, texture
+// corners and colours each.
 struct FlatQuads {
-    void Clear() { positions.clear(), uvs.clear(), colors.clear(); }
+    void Clear() { vertices.clear(); }
     void Add(float l, float b, float r, float t, float u0, float v0, float u1, float v1, const Vector3& at) {
-        positions.insert(positions.end(), {Vector3(at.x + l, at.y + b, 0), Vector3(at.x + l, at.y + t, 0),
-                                           Vector3(at.x + r, at.y + t, 0), Vector3(at.x + r, at.y + b, 0)});
-        uvs.insert(uvs.end(), {Vector2(u0, v1), Vector2(u0, v0), Vector2(u1, v0), Vector2(u1, v1)});
-        colors.insert(colors.end(), 4, Color(1, 1, 1, 1));
+        const size_t first = vertices.size();
+        vertices.resize(first + 4);
+        // Member by member: a vertex built aside and copied in stalls on the copy.
+        Bench::FlatVertex* v = &vertices[first];
+        Set(v[0], at.x + l, at.y + b, u0, v1);
+        Set(v[1], at.x + l, at.y + t, u0, v0);
+        Set(v[2], at.x + r, at.y + t, u1, v0);
+        Set(v[3], at.x + r, at.y + b, u1, v1);
+    }
+    static void Set(Bench::FlatVertex& v, float x, float y, float u, float w) {
+        v.position.x = x, v.position.y = y, v.position.z = 0.0f;
+        v.uv.x = u, v.uv.y = w;
+        v.color.r = v.color.g = v.color.b = v.color.a = 1.0f;
     }
     // Centres the quads from first on in a rect of that width.
     void CentreLine(size_t first, float lineWidth, float width) {
         const float shift = (width - lineWidth) * 0.5f;
-        for (size_t i = first; shift > 0 && i < positions.size(); ++i) {
-            positions[i].x += shift;
+        for (size_t i = first; shift > 0 && i < vertices.size(); ++i) {
+            vertices[i].position.x += shift;
         }
     }
-    std::vector<Vector3> positions;
-    std::vector<Vector2> uvs;
-    std::vector<Color> colors;
+    int64_t Quads() const { return static_cast<int64_t>(vertices.size() / 4); }
+    std::vector<Bench::FlatVertex> vertices;
 };
 
 // The button's image over its whole rectangle (the creator's sprite is a simple one).
@@ -292,12 +377,12 @@ void FlatText(const FlatWidget& w, const FlatFont& font, FlatQuads& out) {
     const Vector3 origin(w.at.x - w.width / 2, w.at.y + font.lineHeight, 0);
     float x = 0, y = 0;
     int previous = 0;
-    size_t lineStart = out.positions.size();
+    size_t lineStart = out.vertices.size();
     for (char16_t ch : w.text) {
         if (ch == u'\n' || ch >= 128 || !font.present[ch]) {
             if (ch == u'\n') {
                 out.CentreLine(lineStart, x, w.width);
-                lineStart = out.positions.size();
+                lineStart = out.vertices.size();
                 x = 0, y += font.lineHeight, previous = 0;
             }
             continue;
@@ -306,7 +391,7 @@ void FlatText(const FlatWidget& w, const FlatFont& font, FlatQuads& out) {
         const float advance = font.advance[ch] + kern;
         if (x > 0 && x + advance > w.width) {
             out.CentreLine(lineStart, x, w.width);
-            lineStart = out.positions.size();
+            lineStart = out.vertices.size();
             x = 0, y += font.lineHeight;
         }
         out.Add(x + font.left[ch] + kern, font.bottom[ch] - y, x + font.right[ch] + kern, font.top[ch] - y,
@@ -317,10 +402,11 @@ void FlatText(const FlatWidget& w, const FlatFont& font, FlatQuads& out) {
     out.CentreLine(lineStart, x, w.width);
 }
 
-// The floor's frame: the pointer tested against every widget's rectangle (the topmost kept) and
-// every quad of the same texts written.
+// The floor's frame of one case: the pointer's hit and every widget's move test; while the texts
+// change, each label takes its new text and is laid out again into its draw buffer. The buttons'
+// sprites and resting texts keep their quads.
 struct FlatTextFrame {
-    FlatTextFrame() {
+    explicit FlatTextFrame(GuiTextFrameScene& scene) : boxes(scene.root.get()), moves(SceneWidgets(scene)) {
         ready = table.Read("enginedata/GUI/Font/F1.fnt");
         if (!ready) {
             return;
@@ -328,41 +414,57 @@ struct FlatTextFrame {
         font = std::make_unique<FlatFont>(table);
         for (int i = 0; i < kTextFrameWidgets; ++i) {
             for (bool button : {false, true}) {
-                widgets.push_back({TextFramePlace(i, button), 200, 100, button ? 2 : 0, button,
-                                   TextFrameText(2 * i + button)});
+                labels.push_back({TextFramePlace(i, button), 200, 100, TextFrameText(2 * i + button)});
+                if (button) {
+                    FlatSprite(labels.back(), sprites);
+                }
             }
+        }
+        texts.resize(labels.size());
+        for (size_t i = 0; i < labels.size(); ++i) {
+            LayOut(i);
         }
     }
-    void Frame(int step) {
-        // Window pixels to root units: 1,080 units over the 720-pixel height.
-        const float px = (static_cast<float>(600 + step % 40) - 640.0f) * 1.5f;
-        const float py = (360.0f - static_cast<float>(300 + step % 30)) * 1.5f;
-        int hit = -1;
-        for (size_t i = 0; i < widgets.size(); ++i) {
-            const FlatWidget& w = widgets[i];
-            if (std::abs(px - w.at.x) <= w.width / 2 && std::abs(py - w.at.y) <= w.height / 2 &&
-                (hit < 0 || w.depth >= widgets[static_cast<size_t>(hit)].depth)) {
-                hit = static_cast<int>(i);
+    static std::vector<Gui::EGuiWidget*> SceneWidgets(GuiTextFrameScene& scene) {
+        std::vector<Gui::EGuiWidget*> widgets;
+        Gui::GetComponentsInChildren(scene.uiRoot, widgets);
+        return widgets;
+    }
+    void LayOut(size_t i) {
+        texts[i].Clear();
+        FlatText(labels[i], *font, texts[i]);
+    }
+    Container* Frame(int step, bool changing) {
+        Container* hit = boxes.Hit(static_cast<float>(PointerX(step)), static_cast<float>(PointerY(step)));
+        changed += moves.Check();
+        if (changing) {
+            // The texts ChangeTexts gives the labels at this step.
+            for (size_t i = 0; i < labels.size(); ++i) {
+                labels[i].text = ChangedText(i, step);
+                LayOut(i);
             }
         }
-        hits += hit >= 0 ? 1 : 0;
-        quads.Clear();
-        for (const FlatWidget& w : widgets) {
-            if (w.button) {
-                FlatSprite(w, quads);
-            }
-            FlatText(w, *font, quads);
+        benchmark::DoNotOptimize(texts.data());
+        benchmark::DoNotOptimize(changed);
+        return hit;
+    }
+    int64_t Quads() const {
+        int64_t quads = sprites.Quads();
+        for (const FlatQuads& text : texts) {
+            quads += text.Quads();
         }
-        benchmark::DoNotOptimize(quads.positions.data());
-        benchmark::DoNotOptimize(hits);
+        return quads;
     }
 
     Gui::EGuiBMFont table;
     bool ready = false;
     std::unique_ptr<FlatFont> font;
-    std::vector<FlatWidget> widgets;
-    FlatQuads quads;
-    int64_t hits = 0;
+    Bench::FlatBoxes boxes;
+    Bench::FlatMoveCheck moves;
+    std::vector<FlatWidget> labels;
+    FlatQuads sprites;
+    std::vector<FlatQuads> texts;
+    int64_t changed = 0;
 };
 
 void BM_TextGuiFrame(benchmark::State& state) {
@@ -373,58 +475,44 @@ void BM_TextGuiFrame(benchmark::State& state) {
     }
     const bool changing = state.range(0) != 0;
     int step = 0;
-    for (auto _ : state) {
-        Gui::EGuiGlobals::SetPointerPosition(600 + step % 40, 300 + step % 30);
+    const auto engineFrame = [&scene, changing](int at) {
+        Gui::EGuiGlobals::SetPointerPosition(PointerX(at), PointerY(at));
         if (changing) {
-            scene.ChangeTexts(step);
+            scene.ChangeTexts(at);
         }
-        ++step;
         scene.Frame();
+        return Bench::EngineHit();
+    };
+    for (auto _ : state) {
+        engineFrame(step++);
     }
     state.counters["quads"] = static_cast<double>(scene.Quads());
     state.SetItemsProcessed(state.iterations() * 2 * kTextFrameWidgets);
-    // Against the floor's frame, the two interleaved in rounds outside the timed loop.
-    FlatTextFrame flat;
+    FlatTextFrame flat(scene);
     if (!flat.ready) {
         return;
     }
-    using Clock = std::chrono::steady_clock;
-    Clock::duration engine{}, floor{};
-    for (int round = 0; round < 20; ++round) {
-        const Clock::time_point start = Clock::now();
-        for (int i = 0; i < 10; ++i, ++step) {
-            Gui::EGuiGlobals::SetPointerPosition(600 + step % 40, 300 + step % 30);
-            if (changing) {
-                scene.ChangeTexts(step);
-            }
-            scene.Frame();
-        }
-        const Clock::time_point middle = Clock::now();
-        for (int i = 0; i < 10; ++i) {
-            flat.Frame(step - 10 + i);
-        }
-        engine += middle - start;
-        floor += Clock::now() - middle;
-    }
-    state.counters["floor_us"] = std::chrono::duration<double, std::micro>(floor).count() / 200.0;
-    state.counters["ratio"] = std::chrono::duration<double>(engine) / std::chrono::duration<double>(floor);
+    Bench::ReportFloorRatio(state, step, engineFrame,
+                            [&flat, changing](int at) { return flat.Frame(at, changing); });
 }
 BENCHMARK(BM_TextGuiFrame)->ArgName("textsChange")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The floor alone, each frame.
 void BM_TextGuiFrameFlatFloor(benchmark::State& state) {
-    FlatTextFrame flat;
+    GuiTextFrameScene scene;
+    FlatTextFrame flat(scene);
     if (!flat.ready) {
         state.SkipWithError("the default font is not found: run from the repository root");
         return;
     }
+    const bool changing = state.range(0) != 0;
     int step = 0;
     for (auto _ : state) {
-        flat.Frame(step++);
+        benchmark::DoNotOptimize(flat.Frame(step++, changing));
     }
-    state.counters["quads"] = static_cast<double>(flat.quads.positions.size() / 4);
+    state.counters["quads"] = static_cast<double>(flat.Quads());
     state.SetItemsProcessed(state.iterations() * 2 * kTextFrameWidgets);
 }
-BENCHMARK(BM_TextGuiFrameFlatFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextGuiFrameFlatFloor)->ArgName("textsChange")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

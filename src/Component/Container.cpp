@@ -1,6 +1,7 @@
 #include "Component/Container.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "Component/ComponentGlobals.h"
@@ -35,6 +36,8 @@ const char* ContainerSortedArray::KeyOf(Container* const& child) const {
 
 namespace {
 
+std::atomic<uint64_t> structureRevision{1};
+
 // Removes this very pointer (equal Names may stand side by side).
 void RemoveFromIndex(ContainerSortedArray& index, Container* child) {
     for (int i = 0; i < index.GetCount(); ++i) {
@@ -47,6 +50,14 @@ void RemoveFromIndex(ContainerSortedArray& index, Container* child) {
 
 }  // namespace
 
+uint64_t Container::StructureRevision() {
+    return structureRevision.load(std::memory_order_relaxed);
+}
+
+void Container::NoteStructureChange() {
+    structureRevision.fetch_add(1, std::memory_order_relaxed);
+}
+
 Container::Container() : removed(false), root(nullptr), parent(nullptr) {
     ++LiveContainerCount;
     instance.nameValue.value.AssignText("container");
@@ -57,6 +68,7 @@ Container::Container() : removed(false), root(nullptr), parent(nullptr) {
 }
 
 Container::~Container() {
+    NoteStructureChange();
     destroyedCallbacks.Invoke(this);
     for (Container* child : children) {
         if (child != nullptr && !child->removed) {
@@ -210,6 +222,7 @@ Container* Container::GetChild(int index) {
 
 Container* Container::DetachChildAt(int index) {
     Container* child = children[index];
+    NoteStructureChange();
     RemoveFromIndex(nameIndex, child);
     children.DataCollection::Array<Container*, Container*>::RemoveAt(index);
     child->parent = nullptr;
@@ -228,6 +241,7 @@ void Container::RemoveChildAt(int index) {
         return;
     }
     Container* child = children[index];
+    NoteStructureChange();
     RemoveFromIndex(nameIndex, child);
     DropChild(child);
     // The array deletes the child now, or queues it while a script runs.
@@ -235,6 +249,7 @@ void Container::RemoveChildAt(int index) {
 }
 
 void Container::RemoveAllChildren() {
+    NoteStructureChange();
     for (int i = 0; i < children.GetCount(); ++i) {
         children[i]->NotifyRemoval();
         children[i]->RemoveAllChildren();
@@ -247,6 +262,7 @@ void Container::RemoveAllChildren() {
 }
 
 void Container::InsertChildSorted(Container* child) {
+    NoteStructureChange();
     children.Add(child);
 }
 
@@ -264,6 +280,7 @@ int Container::AppendChild(Container* child) {
     if (child == nullptr || !child->IsKindOf(Names::Container)) {
         return -1;
     }
+    NoteStructureChange();
     const int index = children.DataCollection::Array<Container*, Container*>::Add(child);
     nameIndex.Add(child);
     child->parent = this;
@@ -275,6 +292,7 @@ void Container::InsertChildAt(int index, Container* child) {
     if (child == nullptr || !child->IsKindOf(Names::Container)) {
         return;
     }
+    NoteStructureChange();
     children.DataCollection::Array<Container*, Container*>::InsertAt(index, child);
     nameIndex.Add(child);
     child->parent = this;
@@ -285,6 +303,7 @@ void Container::SetChildAt(int index, Container* child) {
     if (child == nullptr || !child->IsKindOf(Names::Container)) {
         return;
     }
+    NoteStructureChange();
     children[index] = child;
     child->parent = this;
     child->root = root;
@@ -372,6 +391,7 @@ Container* Container::CreateLoadedChild(InternString className) {
     if (child == nullptr) {
         return nullptr;
     }
+    NoteStructureChange();
     children.DataCollection::Array<Container*, Container*>::Add(child);
     AnnounceChild(child);
     return child;
@@ -416,6 +436,7 @@ bool Container::AddComponent(ContainerComponent* component) {
         return false;
     }
     component->owner = this;
+    NoteStructureChange();
     components.Add(component);
     const int slot = component->slotIndex;
     if (slot >= 0) {
@@ -437,6 +458,7 @@ bool Container::RemoveComponentAt(int index) {
     if (component->slotIndex >= 0 && component->slotIndex < componentSlots.GetCount()) {
         componentSlots[component->slotIndex] = nullptr;
     }
+    NoteStructureChange();
     FireComponentRemoved(component);
     component->OnRemoved();
     components.RemoveAt(index);

@@ -93,6 +93,10 @@ public:
     static ComponentBase* Create();
     // The outcome of the last outermost Load (a file read whole has nothing dropped, not stopped).
     static ContainerLoadOutcome GetLastLoadOutcome();
+    // Changes whenever any container's children or components are added, removed, replaced or
+    // destroyed: a walk over the tree keeps its answer while this stays. Enabled, layer and
+    // transforms are not counted.
+    static uint64_t StructureRevision();
     // Registers the creator of a plain container ("Container" in "NoGroup").
     static void RegisterCreator();
 
@@ -166,6 +170,7 @@ private:
     // Marks a dropped child removed and deletes it now or queues it for the end of the frame.
     static void DropChild(Container* child);
     void FireChildAdded();
+    static void NoteStructureChange();
     void FireRenamed(Container* renamed);
     void FireComponentRemoved(ContainerComponent* component);
     void PushActive(bool active);

@@ -216,6 +216,7 @@ bool Container::LoadBody(FileIO::Archive& ar, uint16_t) {
             component->OnRemoved();
         }
     }
+    NoteStructureChange();
     componentSlots.Clear();
     components.Clear();
     int32_t count = 0;

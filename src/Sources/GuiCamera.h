@@ -101,6 +101,10 @@ public:
     // before its children, the first camera of each), the first whose container's layer mask is
     // exactly the mask; else the GUI's main view.
     static Scene::Camera* FindSceneCameraForLayer(Component::Container* container, int layerMask);
+    // Changes when what FindSceneCameraForLayer answers from may have changed for the tree of the
+    // container: a camera added or removed, its container's layer or enabled state, the main view.
+    // Compared at most once per GUI frame, so a change is seen from the next frame on.
+    static uint64_t LayerCameraStamp(Component::Container* container);
 
     // The enabled GUI cameras in the order they were enabled.
     static const std::vector<EGuiCamera*>& ActiveCameras();

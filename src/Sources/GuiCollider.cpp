@@ -56,13 +56,47 @@ bool EGuiCollider::Load(FileIO::Archive& ar) {
            ar.CheckVersion(version, kRecordVersion, 98, "Sources\\EGuiCollider");
 }
 
+namespace {
+
+// Appends the container and its subtree, parents first; the enabled state is read per request.
+template <class Entry>
+void ListSubtree(Component::Container* container, int parent, std::vector<Entry>& out) {
+    const int index = static_cast<int>(out.size());
+    out.push_back({container, GetComponent<EGuiRect>(container), parent});
+    for (int i = 0; i < container->GetChildCount(); ++i) {
+        if (Component::Container* child = container->GetChild(i)) {
+            ListSubtree(child, index, out);
+        }
+    }
+}
+
+}  // namespace
+
+void EGuiCollider::RefreshSubtree() {
+    const uint64_t revision = Component::Container::StructureRevision();
+    if (subtreeOwner == owner && subtreeRevision == revision) {
+        return;
+    }
+    subtree.clear();
+    if (owner != nullptr) {
+        ListSubtree(owner, -1, subtree);
+    }
+    subtreeOwner = owner;
+    subtreeRevision = revision;
+}
+
 void EGuiCollider::ComputeBox() {
     box.Reset();
-    std::vector<EGuiRect*> rects;
-    GetComponentsInChildren<EGuiRect>(owner, rects);
-    for (EGuiRect* rect : rects) {
-        for (const Math3D::Vector3& corner : rect->GetWorldCorners()) {
-            box.AddPoint(corner);
+    RefreshSubtree();
+    // A disabled container hides its subtree, as the walk over the enabled tree does.
+    activeScratch.resize(subtree.size());
+    for (size_t i = 0; i < subtree.size(); ++i) {
+        const SubtreeEntry& entry = subtree[i];
+        const bool active = entry.container->GetInstance().enabled.value &&
+                            (entry.parent < 0 || activeScratch[static_cast<size_t>(entry.parent)]);
+        activeScratch[i] = active;
+        if (active && entry.rect != nullptr) {
+            entry.rect->AddWorldCorners(box);
         }
     }
     // A flat GUI still gets a depth, so that a ray meets it from either side.

@@ -1,7 +1,11 @@
 #pragma once
 // What makes a GUI container hittable by the pointer: a drawable without drawing or per-frame
 // work whose world box is the union of the world corners of the GUI rectangles at and below its
-// container. The box is computed afresh on every request, so it follows moved widgets.
+// container. The box is computed afresh on every request, so it follows moved widgets; only the
+// list of containers below is kept while the tree's structure stays.
+#include <cstdint>
+#include <vector>
+
 #include "Geometry/BoundingBox.h"
 #include "Scene/DrawableComponent.h"
 
@@ -10,6 +14,8 @@ namespace Component {
 class Container;
 }
 namespace Gui {
+
+class EGuiRect;
 
 class EGuiCollider : public Scene::DrawableComponent {
 public:
@@ -33,9 +39,22 @@ public:
     static BasicType::InternString ClassName();
 
 private:
+    struct SubtreeEntry {
+        Component::Container* container;
+        EGuiRect* rect;  // the container's first; null without one
+        int parent;      // the entry of the parent container; -1 for the owner's
+    };
+
     void ComputeBox();
+    // The containers at and below the owner, parents first, listed again when the owner or the
+    // structure of the tree changed.
+    void RefreshSubtree();
 
     Geometry::BoundingBox box;
+    std::vector<SubtreeEntry> subtree;
+    std::vector<char> activeScratch;
+    Component::Container* subtreeOwner = nullptr;
+    uint64_t subtreeRevision = 0;
 };
 
 // Recomputes the box of the container's first collider; nothing without one.

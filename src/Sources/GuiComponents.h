@@ -1,6 +1,7 @@
 #pragma once
 // Component lookups over containers and container trees, and the few container operations the
 // GUI shares. Whether a component is a T is its run-time type: derived classes count.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,42 @@ void GetComponentsInChildren(Component::Container* container, std::vector<T*>& o
         GetComponentsInChildren<T>(container->GetChild(i), out);
     }
 }
+
+// Depth first, a container before its children, disabled containers too: the first T of each.
+template <class T>
+void GetComponentsInTree(Component::Container* container, std::vector<T*>& out) {
+    if (T* found = GetComponent<T>(container)) {
+        out.push_back(found);
+    }
+    for (int i = 0; i < container->GetChildCount(); ++i) {
+        if (Component::Container* child = container->GetChild(i)) {
+            GetComponentsInTree<T>(child, out);
+        }
+    }
+}
+
+// The first T of every container of a tree, disabled ones too, in tree order; walked again only
+// when the top or the structure of the tree changed. Enabled and the like change without notice:
+// the reader checks them.
+template <class T>
+struct TreeComponents {
+    const std::vector<T*>& Of(Component::Container* newTop) {
+        const uint64_t now = Component::Container::StructureRevision();
+        if (top != newTop || revision != now) {
+            found.clear();
+            if (newTop != nullptr) {
+                GetComponentsInTree<T>(newTop, found);
+            }
+            top = newTop;
+            revision = now;
+        }
+        return found;
+    }
+
+    Component::Container* top = nullptr;
+    uint64_t revision = 0;
+    std::vector<T*> found;
+};
 
 // The GUI root on the container or the nearest ancestor; null when none. Root and Rect are
 // parameters so that the lookups instantiate where those classes are complete.

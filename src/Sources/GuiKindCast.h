@@ -1,8 +1,8 @@
 #pragma once
 // dynamic_cast answered from a per-thread table keyed by the component's run-time type. A failed
-// dynamic_cast compares type names as strings across libraries, and the GUI's lookups (the
-// pointer ray cast walks the whole scene every frame) ask it of every component they pass; the
-// answer, and where the T lies inside the object, depend only on the run-time type.
+// dynamic_cast compares type names as strings across libraries, and the GUI's lookups ask it of
+// every component they pass; the answer, and where the T lies inside the object, depend only on the run-time
+// type.
 #include <cstddef>
 #include <typeinfo>
 #include <vector>

@@ -133,6 +133,11 @@ std::vector<Vector3> EGuiLabel::GetWorldCorners() {
     return EGuiWidget::GetWorldCorners();
 }
 
+void EGuiLabel::AddWorldCorners(Geometry::BoundingBox& box) {
+    FitIfNeeded();
+    EGuiWidget::AddWorldCorners(box);
+}
+
 std::vector<Vector3> EGuiLabel::GetSides(Scene::TransformGroup* reference) {
     FitIfNeeded();
     return EGuiWidget::GetSides(reference);

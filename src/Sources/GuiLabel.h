@@ -40,6 +40,7 @@ public:
     void AttachToPanel() override;
     std::vector<Math3D::Vector3> GetLocalCorners() override;
     std::vector<Math3D::Vector3> GetWorldCorners() override;
+    void AddWorldCorners(Geometry::BoundingBox& box) override;
     std::vector<Math3D::Vector3> GetSides(Scene::TransformGroup* reference) override;
     void OnShapeChanged() override;
     Math3D::Vector4 GetDrawingRect() override;

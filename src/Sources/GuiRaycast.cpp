@@ -34,6 +34,13 @@ struct RaycastDepthEntry {
     Component::Container* container = nullptr;
 };
 
+// The colliders of the GUI World's tree; enabled is read per ray cast.
+const std::vector<EGuiCollider*>& TreeColliders() {
+    static TreeComponents<EGuiCollider> list;
+    Scene::World* world = EGuiGlobals::GetWorld();
+    return list.Of(world != nullptr ? world->owner : nullptr);
+}
+
 bool ActiveWithAncestors(Component::Container* container) {
     for (Component::Container* c = container; c != nullptr; c = c->GetParentContainer()) {
         if (!c->GetInstance().enabled.value) {
@@ -92,7 +99,9 @@ std::vector<std::shared_ptr<EGuiRaycastHit>> RaycastAll(const EGuiRay& ray, floa
     std::vector<std::shared_ptr<EGuiRaycastHit>> hits;
     const Vector3 end(ray.origin.x + ray.direction.x * length, ray.origin.y + ray.direction.y * length,
                       ray.origin.z + ray.direction.z * length);
-    for (EGuiCollider* collider : CollectColliders()) {
+    // A copy: a box computed below may change the tree and so the list.
+    const std::vector<EGuiCollider*> colliders = TreeColliders();
+    for (EGuiCollider* collider : colliders) {
         if (!collider->IsEnabled() || !ActiveWithAncestors(collider->owner)) {
             continue;
         }

@@ -6,6 +6,7 @@
 #include "Component/ArchiveFields.h"
 #include "Component/Container.h"
 #include "Component/LinkableManager.h"
+#include "Geometry/BoundingBox.h"
 #include "Scene/Camera.h"
 #include "Scene/TransformGroup.h"
 #include "Sources/GuiCamera.h"
@@ -162,7 +163,8 @@ void EGuiRect::OnDisable() {
 }
 
 void EGuiRect::GuiUpdate() {
-    if (!anchorsResolved) {
+    if (!anchorsResolved || cameraLayer != LayerOf(owner) ||
+        cameraStamp != EGuiCamera::LayerCameraStamp(owner)) {
         ResolveAnchors();
     }
     const int frame = EGuiGlobals::GetFrame();
@@ -222,6 +224,12 @@ void EGuiRect::RefreshParent() {
     rootResolved = false;
 }
 
+void EGuiRect::AddWorldCorners(Geometry::BoundingBox& box) {
+    for (const Vector3& corner : GetWorldCorners()) {
+        box.AddPoint(corner);
+    }
+}
+
 bool EGuiRect::HasHorizontalAnchors() {
     return leftAnchor.IsValid() || rightAnchor.IsValid();
 }
@@ -238,7 +246,9 @@ void EGuiRect::ResolveAnchors() {
         anchor->SetTargetRect(anchor->IsValid() ? GetComponent<EGuiRect>(anchor->GetTargetContainer())
                                                 : nullptr);
     }
-    rectCamera = EGuiCamera::FindSceneCameraForLayer(owner, LayerOf(owner));
+    cameraStamp = EGuiCamera::LayerCameraStamp(owner);
+    cameraLayer = LayerOf(owner);
+    rectCamera = EGuiCamera::FindSceneCameraForLayer(owner, cameraLayer);
     for (int i = 0; i < 4; ++i) {
         EguiAnchorPoint* anchor = Anchors(i);
         Container* target = anchor->GetTargetContainer();

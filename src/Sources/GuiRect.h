@@ -13,6 +13,9 @@
 #include "foundation/Vector3.h"
 
 namespace Tovra {
+namespace Geometry {
+class BoundingBox;
+}
 namespace Scene {
 class Camera;
 class TransformGroup;
@@ -59,12 +62,17 @@ public:
     // Bottom-left, top-left, top-right, bottom-right.
     virtual std::vector<Math3D::Vector3> GetLocalCorners() = 0;
     virtual std::vector<Math3D::Vector3> GetWorldCorners() = 0;
+    // Adds the world corners to the box without making a list (the pointer's ray cast asks it
+    // of every hittable rectangle each frame). A class that overrides GetWorldCorners overrides
+    // this too, unless it derives straight from this one.
+    virtual void AddWorldCorners(Geometry::BoundingBox& box);
     // Left, top, right, bottom: the middle view of the element's camera, else four copies of its
     // own world position; relative to the reference group when one is given.
     virtual std::vector<Math3D::Vector3> GetSides(Scene::TransformGroup* reference);
     virtual void SetRect(float x, float y, float width, float height) = 0;
 
-    // Anchor targets as rectangles, the cameras of the element's and the target's layers.
+    // Anchor targets as rectangles, the cameras of the element's and the target's layers. The
+    // update resolves again when those cameras or the element's layer changed.
     void ResolveAnchors();
     // Applies the anchors for the frame; a target rectangle not yet updated in it is updated first.
     void RefreshAnchors(int frame);
@@ -124,6 +132,9 @@ private:
     // The id offset of the load whose stored target is not linked yet.
     uint64_t loadIdOffset = 0;
     bool loadedTargetPending = false;
+    // The camera stamp and layer the cameras were last resolved with.
+    uint64_t cameraStamp = 0;
+    int cameraLayer = 0;
     EguiAnchorPoint* Anchors(int index);
 };
 

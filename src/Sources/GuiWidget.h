@@ -55,6 +55,7 @@ public:
     void ApplyAnchors() override;
     std::vector<Math3D::Vector3> GetLocalCorners() override;
     std::vector<Math3D::Vector3> GetWorldCorners() override;
+    void AddWorldCorners(Geometry::BoundingBox& box) override;
     std::vector<Math3D::Vector3> GetSides(Scene::TransformGroup* reference) override;
     void SetRect(float x, float y, float width, float height) override;
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Component/Container.h"
+#include "Geometry/BoundingBox.h"
 #include "Scene/TransformGroup.h"
 #include "Sources/GuiCameraSides.h"
 #include "Sources/GuiGeometry.h"
@@ -76,6 +77,20 @@ std::vector<Vector3> EGuiWidget::GetWorldCorners() {
         }
     }
     return corners;
+}
+
+void EGuiWidget::AddWorldCorners(Geometry::BoundingBox& box) {
+    float x0, y0, x1, y1;
+    LocalRect(x0, y0, x1, y1);
+    Vector3 corners[4] = {Vector3(x0, y0, 0.0f), Vector3(x0, y1, 0.0f), Vector3(x1, y1, 0.0f),
+                          Vector3(x1, y0, 0.0f)};
+    Scene::TransformGroup* own = GetMainGroup();
+    for (Vector3& corner : corners) {
+        if (own != nullptr) {
+            corner.TransformCoord(own->worldMatrix);
+        }
+        box.AddPoint(corner);
+    }
 }
 
 std::vector<Vector3> EGuiWidget::GetSides(Scene::TransformGroup* reference) {

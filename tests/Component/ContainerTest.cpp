@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "Component/ComponentGlobals.h"
 #include "Component/ComponentNames.h"
@@ -362,4 +364,45 @@ TEST(ContainerTest, DuplicateIdsLeaveOnlyTheirOwnRecords) {
     registry.SetId(second.get(), NewComponentId());
     EXPECT_EQ(FindComponentById(source.id), &source);
     EXPECT_EQ(FindComponentById(second->id), second.get());
+}
+
+// Every change of a tree's children or components moves the structure revision, so that a walk
+// kept by it is made again; a name or a switch does not (those are read as they are).
+TEST(ContainerTest, TheStructureRevisionMovesOnEveryChangeOfChildrenOrComponents) {
+    struct Tree {
+        std::unique_ptr<Container> root;
+        Container* first;
+        Container* second;
+        // Taken out of the tree by a change; deleted after the revision was read.
+        std::vector<std::unique_ptr<Container>> kept;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Tree&)> change;
+        bool moves;
+    } cases[] = {
+        {"child created", [](Tree& t) { AddNamedChild(t.root.get(), "c"); }, true},
+        {"child appended", [](Tree& t) { t.root->AppendChild(new Container); }, true},
+        {"child inserted", [](Tree& t) { t.root->InsertChildAt(0, new Container); }, true},
+        {"child detached", [](Tree& t) { t.kept.emplace_back(t.root->DetachChildAt(0)); }, true},
+        {"child removed", [](Tree& t) { t.root->RemoveChildAt(1); }, true},
+        {"children removed", [](Tree& t) { t.root->RemoveAllChildren(); }, true},
+        {"child moved below its sibling",
+         [](Tree& t) { t.second->AppendChild(t.root->DetachChildAt(t.root->IndexOfChild(t.first))); }, true},
+        {"component added", [](Tree& t) { t.first->CreateComponent(ValueComponent::ClassName()); }, true},
+        {"component removed", [](Tree& t) { t.first->RemoveComponentAt(0); }, true},
+        {"renamed", [](Tree& t) { t.first->Rename("other"); }, false},
+        {"disabled", [](Tree& t) { t.first->SetEnabledValue(false); }, false},
+    };
+    RegisterTestClasses();
+    for (const Case& c : cases) {
+        Tree tree;
+        tree.root.reset(NewRoot());
+        tree.first = AddNamedChild(tree.root.get(), "first");
+        tree.first->CreateComponent(ValueComponent::ClassName());
+        tree.second = AddNamedChild(tree.root.get(), "second");
+        const uint64_t before = Container::StructureRevision();
+        c.change(tree);
+        EXPECT_EQ(Container::StructureRevision() != before, c.moves) << c.name;
+    }
 }

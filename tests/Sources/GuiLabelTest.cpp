@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Component/Container.h"
+#include "Geometry/BoundingBox.h"
 #include "Scene/TransformGroup.h"
 #include "Sources/GuiLabelTestSupport.h"
 #include "foundation/Archive.h"
@@ -306,3 +307,26 @@ TEST(GuiLabelScene, KoreanTextAndTheFontLinkSurviveASavedScene) {
 }
 
 }  // namespace
+
+// The pointer's ray cast adds a label's corners to its collider's box: a text still to fit is
+// fitted first, as for the listed corners, and both give the same box.
+TEST_F(GuiLabelApi, CornersAddedToABoxFitTheTextFirst) {
+    EGuiLabel* label = s.AddLabel(font, 120, 40, u"AB");
+    label->GetMainGroup()->SetLocalPosition(30.0f, 10.0f, 0.0f);
+    // A new material or size leaves the text to fit at the next use.
+    label->SetWidth(160);
+    ASSERT_TRUE(label->MustFitText());
+    Tovra::Geometry::BoundingBox added;
+    added.Reset();
+    label->AddWorldCorners(added);
+    EXPECT_FALSE(label->MustFitText());
+    Tovra::Geometry::BoundingBox listed;
+    listed.Reset();
+    for (const Tovra::Math3D::Vector3& corner : label->GetWorldCorners()) {
+        listed.AddPoint(corner);
+    }
+    EXPECT_EQ(added.min, listed.min);
+    EXPECT_EQ(added.max, listed.max);
+    EXPECT_EQ(added.min, Tovra::Math3D::Vector3(-50, -10, 0));
+    EXPECT_EQ(added.max, Tovra::Math3D::Vector3(110, 30, 0));
+}

@@ -8,6 +8,7 @@
 #include "Scene/TransformGroup.h"
 #include "Sources/GuiCamera.h"
 #include "Sources/GuiCollider.h"
+#include "Sources/GuiComponents.h"
 #include "Sources/GuiEventState.h"
 #include "Sources/GuiRaycast.h"
 #include "Sources/GuiSpace.h"
@@ -230,5 +231,150 @@ TEST_F(GuiRaycastTest, AChangedColliderIsSeenByTheNextRaycast) {
         }
         // Out of the way of the next case.
         panel->GetInstance().enabled.value = false;
+    }
+}
+
+// Two widgets of one depth over each other, a before b below one panel: the first in tree order
+// is hit. A tree change between frames reorders, re-parents, adds or hides them; the next ray cast
+// answers for the tree as it is now, never from a list or box kept from an earlier frame.
+TEST_F(GuiRaycastTest, TreeChangesReachTheNextRaycast) {
+    struct Pair {
+        Container* panel;
+        QuadWidget* a;
+        QuadWidget* b;
+        Container* added;
+    };
+    const auto group = [](Container* c) { return static_cast<Scene::TransformGroup*>(c->GetComponent(0)); };
+    const auto removeCollider = [](Container* c) {
+        for (int i = 0; i < c->GetComponentCount(); ++i) {
+            if (Gui::KindCast<Gui::EGuiCollider>(c->GetComponent(i)) != nullptr) {
+                c->RemoveComponentAt(i);
+                return;
+            }
+        }
+    };
+    enum Expected { kNone, kA, kB, kAdded };
+    struct Case {
+        const char* name;
+        std::function<void(Pair&)> change;
+        float probeX;
+        Expected expected;
+    } cases[] = {
+        {"a moved after b", [](Pair& p) { Gui::Reparent(p.a->owner, p.panel); }, 0, kB},
+        {"b moved before a",
+         [](Pair& p) {
+             Gui::Reparent(p.b->owner, nullptr);
+             p.panel->InsertChildAt(0, p.b->owner);
+         },
+         0, kB},
+        {"a below a disabled container",
+         [&](Pair& p) {
+             Container* off = gui.scene.Child(p.panel);
+             off->GetInstance().enabled.value = false;
+             Gui::Reparent(p.a->owner, off);
+         },
+         0, kB},
+        {"a below a moved container",
+         [&](Pair& p) {
+             Container* away = gui.scene.Child(p.panel);
+             group(away)->SetLocalPosition(70.0f, 0.0f, 0.0f);
+             Gui::Reparent(p.a->owner, away);
+             group(p.a->owner)->UpdateWorldMatrix();
+         },
+         70, kA},
+        {"panel moved", [&](Pair& p) { group(p.panel)->SetLocalPosition(70.0f, 0.0f, 0.0f); }, 70, kA},
+        {"panel moved away", [&](Pair& p) { group(p.panel)->SetLocalPosition(70.0f, 0.0f, 0.0f); }, 0, kNone},
+        {"a disabled and enabled again",
+         [](Pair& p) {
+             p.a->owner->GetInstance().enabled.value = false;
+             p.a->owner->GetInstance().enabled.value = true;
+         },
+         0, kA},
+        {"a's collider removed", [&](Pair& p) { removeCollider(p.a->owner); }, 0, kB},
+        {"a's collider removed and made again",
+         [&](Pair& p) {
+             removeCollider(p.a->owner);
+             p.a->owner->CreateComponent(EngineNames::EGuiCollider);
+         },
+         0, kA},
+        {"a hittable widget put first",
+         [&](Pair& p) {
+             QuadWidget* first = Widget(p.panel, 0, 0);
+             Gui::Reparent(first->owner, nullptr);
+             p.panel->InsertChildAt(0, first->owner);
+             p.added = first->owner;
+         },
+         0, kAdded},
+        {"a anchored to a rectangle elsewhere",
+         [&](Pair& p) {
+             QuadWidget* target = gui.AddWidget(p.panel, 40, 40);
+             group(target->owner)->SetLocalPosition(70.0f, 0.0f, 0.0f);
+             p.a->SetAnchorTarget(target->GetMainGroup());
+         },
+         70, kA},
+    };
+    for (const Case& c : cases) {
+        Pair pair{gui.AddPanel()->owner, nullptr, nullptr, nullptr};
+        pair.a = Widget(pair.panel, 0, 0);
+        pair.b = Widget(pair.panel, 0, 0);
+        ASSERT_EQ(HitAt(Vector3(0, 0, 0)), pair.a->owner) << c.name;
+        c.change(pair);
+        Container* const expected[] = {nullptr, pair.a->owner, pair.b->owner, pair.added};
+        EXPECT_EQ(HitAt(Vector3(c.probeX, 0, 0)), expected[c.expected]) << c.name;
+        // Out of the way of the next case.
+        pair.panel->GetInstance().enabled.value = false;
+    }
+}
+
+// A collider on a container without a rectangle of its own: its box covers the enabled
+// rectangles below it, two widgets at x -50 and 50 (40 wide), so x 30 lies inside. Each change
+// to those rectangles reaches the next ray cast.
+TEST_F(GuiRaycastTest, ABoxFollowsTheRectanglesBelowItsCollider) {
+    struct Holder {
+        Container* panel;
+        Container* holder;
+        QuadWidget* right;
+    };
+    const auto group = [](Container* c) { return static_cast<Scene::TransformGroup*>(c->GetComponent(0)); };
+    struct Case {
+        const char* name;
+        std::function<void(Holder&)> change;
+        float probeX;
+        bool hit;
+    } cases[] = {
+        {"unchanged", [](Holder&) {}, 30, true},
+        {"right disabled", [](Holder& h) { h.right->owner->GetInstance().enabled.value = false; }, 30, false},
+        {"right disabled and enabled again",
+         [](Holder& h) {
+             h.right->owner->GetInstance().enabled.value = false;
+             h.right->owner->GetInstance().enabled.value = true;
+         },
+         30, true},
+        {"right taken out", [](Holder& h) { Gui::Reparent(h.right->owner, h.panel); }, 30, false},
+        {"right removed", [](Holder& h) { h.holder->RemoveChildAt(h.holder->IndexOfChild(h.right->owner)); },
+         30, false},
+        {"right moved", [&](Holder& h) { group(h.right->owner)->SetLocalPosition(150.0f, 0.0f, 0.0f); }, 160,
+         true},
+        {"right grown", [](Holder& h) { h.right->SetSize(100, 100); }, 95, true},
+        {"right shrunk", [](Holder& h) { h.right->SetSize(10, 10); }, 60, false},
+        {"a third added",
+         [&](Holder& h) {
+             QuadWidget* third = gui.AddWidget(h.holder, 40, 40);
+             group(third->owner)->SetLocalPosition(150.0f, 0.0f, 0.0f);
+         },
+         160, true},
+    };
+    for (const Case& c : cases) {
+        Holder h{gui.AddPanel()->owner, nullptr, nullptr};
+        h.holder = gui.scene.Child(h.panel);
+        h.holder->CreateComponent(EngineNames::EGuiCollider);
+        QuadWidget* left = gui.AddWidget(h.holder, 40, 40);
+        group(left->owner)->SetLocalPosition(-50.0f, 0.0f, 0.0f);
+        h.right = gui.AddWidget(h.holder, 40, 40);
+        group(h.right->owner)->SetLocalPosition(50.0f, 0.0f, 0.0f);
+        ASSERT_EQ(HitAt(Vector3(30, 0, 0)), h.holder) << c.name;
+        c.change(h);
+        EXPECT_EQ(HitAt(Vector3(c.probeX, 0, 0)), c.hit ? h.holder : nullptr) << c.name;
+        h.panel->GetInstance().enabled.value = false;
     }
 }

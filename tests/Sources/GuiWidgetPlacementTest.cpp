@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
+#include "Geometry/BoundingBox.h"
 #include "Scene/Camera.h"
+#include "Scene/TransformGroup.h"
 #include "Sources/GuiWidgetTestSupport.h"
 
 using namespace Tovra;
@@ -234,3 +237,47 @@ TEST_F(GuiWidgetPlacementTest, SnapToPixelsRoundsThePositionAndKeepsTheScaleSign
 }
 
 }  // namespace
+
+// The box the pointer's ray cast tests: a 40 x 20 widget's four world corners added to a box
+// without a list, through its pivot and its group's place, turn and scale; the same box as the
+// listed world corners give.
+TEST_F(GuiWidgetPlacementTest, WorldCornersAddedToABoxFollowPivotAndGroup) {
+    const float half = std::sqrt(0.5f);
+    struct Case {
+        const char* name;
+        int16_t pivot;
+        Vector3 position;
+        float turnZ, turnW;  // a quaternion about z
+        float scale;
+        Vector3 min, max;
+    } cases[] = {
+        {"centre pivot, moved", 4, Vector3(10, 5, 0), 0, 1, 1, Vector3(-10, -5, 0), Vector3(30, 15, 0)},
+        {"bottom-left pivot", 6, Vector3(10, 5, 0), 0, 1, 1, Vector3(10, 5, 0), Vector3(50, 25, 0)},
+        {"top-right pivot", 2, Vector3(0, 0, 0), 0, 1, 1, Vector3(-40, -20, 0), Vector3(0, 0, 0)},
+        {"scaled twice", 4, Vector3(0, 0, 0), 0, 1, 2, Vector3(-40, -20, 0), Vector3(40, 20, 0)},
+        {"turned a quarter", 4, Vector3(0, 0, 0), half, half, 1, Vector3(-10, -20, 0), Vector3(10, 20, 0)},
+    };
+    for (const Case& c : cases) {
+        QuadWidget* widget = Widget(40, 20);
+        widget->GetWidgetGroup().pivot = c.pivot;
+        Scene::TransformGroup* group = widget->GetMainGroup();
+        group->SetLocalPosition(c.position.x, c.position.y, c.position.z);
+        group->SetLocalRotation(0, 0, c.turnZ, c.turnW);
+        group->SetLocalScale(c.scale, c.scale, c.scale);
+        Geometry::BoundingBox added;
+        added.Reset();
+        widget->AddWorldCorners(added);
+        for (const auto& [got, want] : {std::make_pair(added.min, c.min), std::make_pair(added.max, c.max)}) {
+            EXPECT_NEAR(got.x, want.x, 0.001f) << c.name;
+            EXPECT_NEAR(got.y, want.y, 0.001f) << c.name;
+            EXPECT_NEAR(got.z, want.z, 0.001f) << c.name;
+        }
+        Geometry::BoundingBox listed;
+        listed.Reset();
+        for (const Vector3& corner : widget->GetWorldCorners()) {
+            listed.AddPoint(corner);
+        }
+        EXPECT_EQ(added.min, listed.min) << c.name;
+        EXPECT_EQ(added.max, listed.max) << c.name;
+    }
+}
