@@ -160,6 +160,69 @@ TEST_F(DrawListChangesFrameTest, EachChangeBetweenFramesShowsInTheNextFrame) {
              return [cube] { Place(cube, kSpot.x, kSpot.y, kSpot.z); };
          },
          false, true},
+        {"disabled",
+         [](DrawListChangesFrameTest& t) {
+             Container* cube = t.YellowCube(kSpot);
+             return [cube] { cube->SetEnabledValue(false); };
+         },
+         true, false},
+        {"enabled",
+         [](DrawListChangesFrameTest& t) {
+             Container* cube = t.YellowCube(kSpot);
+             cube->SetEnabledValue(false);
+             return [cube] { cube->SetEnabledValue(true); };
+         },
+         false, true},
+        {"its parent moved it into view",
+         [](DrawListChangesFrameTest& t) {
+             Container* parent = t.scene->Child();
+             Place(parent, kAway.x, kAway.y, kAway.z);
+             Container* cube = t.YellowCube(Vector3(), parent);
+             GroupOf(cube)->UpdateWorldMatrix();
+             return [parent] { Place(parent, kSpot.x, kSpot.y, kSpot.z); };
+         },
+         false, true},
+        {"moved by its Position text and the group's Apply",
+         [](DrawListChangesFrameTest& t) {
+             Container* cube = t.YellowCube(kAway);
+             return [cube] {
+                 Scene::PropertyTransform& transform = GroupOf(cube)->transform;
+                 transform.position.FromString("0.8,0.4,0");
+                 transform.Apply();
+             };
+         },
+         false, true},
+        {"moved by an animation of its Position",
+         [](DrawListChangesFrameTest& t) {
+             Container* cube = t.YellowCube(kAway);
+             return [cube] {
+                 const float channels[4] = {kSpot.x, kSpot.y, kSpot.z, 0};
+                 GroupOf(cube)->transform.position.SetFromAnimation(channels, 7);
+             };
+         },
+         false, true},
+        {"its drawable removed",
+         [](DrawListChangesFrameTest& t) {
+             Container* cube = t.YellowCube(kSpot);
+             return [cube] { cube->RemoveComponentAt(cube->GetComponentCount() - 1); };
+         },
+         true, false},
+        {"its drawable hidden",
+         [](DrawListChangesFrameTest& t) {
+             Container* cube = t.YellowCube(kSpot);
+             return [cube] {
+                 static_cast<DrawableComponent*>(cube->GetComponent(cube->GetComponentCount() - 1))->shown =
+                     false;
+             };
+         },
+         true, false},
+        {"layer filtered out by the camera",
+         [](DrawListChangesFrameTest& t) {
+             Container* cube = t.YellowCube(kSpot);
+             cube->GetInstance().layer.value = 2;
+             return [&t] { t.camera->property.layerFilter.value = 1; };
+         },
+         true, false},
         {"camera turned to it",
          [](DrawListChangesFrameTest& t) {
              t.YellowCube(kSpot);
