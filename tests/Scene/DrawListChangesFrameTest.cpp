@@ -37,6 +37,23 @@ public:
     int draws = 0;
 };
 
+// Keeps the group its draws were placed by, as a mesh asks for it.
+class GroupRecordingDrawable : public Scene::DrawableComponent {
+public:
+    GroupRecordingDrawable() { shown = true; }
+    BoundingBox& GetLocalBox(BoundingBox& out) override {
+        out = BoundingBox(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f);
+        return out;
+    }
+    bool Draw(Camera* camera, Renderer::ShaderComponentLinkSet*) override {
+        placedBy = GetDrawGroup(camera);
+        ++draws;
+        return true;
+    }
+    TransformGroup* placedBy = nullptr;
+    int draws = 0;
+};
+
 // In view of the camera at (0, 0, -3) looking along +z, right of and above the centre.
 const Vector3 kSpot(0.8f, 0.4f, 0.0f);
 // Far left of the view: culled.
@@ -377,3 +394,35 @@ TEST_F(DrawListChangesFrameTest, EachLightChangeBetweenFramesReachesTheNextDraw)
 }
 
 }  // namespace
+
+// A draw from the list is placed by its own entry's group, also in a kept frame and after its
+// container moved under another; outside a list's draw the group is found by the tree.
+TEST_F(DrawListChangesFrameTest, EachListedDrawIsPlacedByItsOwnGroup) {
+    NewScene();
+    Container* first = scene->Child();
+    Place(first, -0.5f, 0, 0);
+    Container* second = scene->Child();
+    Place(second, 0.5f, 0, 0);
+    auto* a = new GroupRecordingDrawable;
+    auto* b = new GroupRecordingDrawable;
+    first->AddComponent(a);
+    second->AddComponent(b);
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        Frame();
+        EXPECT_EQ(frame + 1, a->draws);
+        EXPECT_EQ(GroupOf(first), a->placedBy);
+        EXPECT_EQ(GroupOf(second), b->placedBy);
+    }
+    first->AppendChild(scene->root->DetachChildAt(scene->root->FindChildIndex(second)));
+    Frame();
+    EXPECT_EQ(GroupOf(second), b->placedBy);
+    EXPECT_EQ(nullptr, camera->listDrawable);
+    EXPECT_EQ(GroupOf(second), b->GetDrawGroup(camera));
+    // A drawable of a container without a group of its own is placed by its parent's.
+    auto* loose = new Container;
+    second->AppendChild(loose);
+    auto* c = new GroupRecordingDrawable;
+    loose->AddComponent(c);
+    EXPECT_EQ(GroupOf(second), c->GetDrawGroup(camera));
+}
