@@ -513,10 +513,10 @@ public:
     // Opaque and depth-tested as a mesh whose material writes depth with the less test: the camera
     // holds the sky back behind the cubes.
     bool DrawsBeforeBackground(Scene::Camera*) override { return true; }
-    bool Draw(Scene::Camera*, ShaderComponentLinkSet* links) override {
+    bool Draw(Scene::Camera* camera, ShaderComponentLinkSet* links) override {
         ShaderProgram& p = *program->GetProgram();
         ShaderComponentLinkSet own(links);
-        own.Add(GetTransformGroup());
+        own.Add(GetDrawGroup(camera));
         own.Add(this);
         p.GetImpl()->Bind();
         own.Apply(p, 0);

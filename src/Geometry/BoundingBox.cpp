@@ -35,6 +35,27 @@ float SquaredDistance(const Vector3& a, const Vector3& b) {
     return dx * dx + dy * dy + dz * dz;
 }
 
+// Grows [lo, hi] to hold p; an empty range (lo.x above hi.x) becomes p alone.
+inline void Grow(Vector3& lo, Vector3& hi, const Vector3& p) {
+    if (lo.x > hi.x) {
+        lo = p;
+        hi = p;
+        return;
+    }
+    if (p.x < lo.x)
+        lo.x = p.x;
+    if (p.y < lo.y)
+        lo.y = p.y;
+    if (p.z < lo.z)
+        lo.z = p.z;
+    if (p.x > hi.x)
+        hi.x = p.x;
+    if (p.y > hi.y)
+        hi.y = p.y;
+    if (p.z > hi.z)
+        hi.z = p.z;
+}
+
 }  // namespace
 
 // The matrices are identity already: an empty box without a matrix in force, as Reset leaves it.
@@ -92,23 +113,7 @@ void BoundingBox::SetMatrix(const Matrix& boxToWorld) {
 }
 
 void BoundingBox::AddPoint(const Vector3& p) {
-    if (min.x > max.x) {
-        min = p;
-        max = p;
-        return;
-    }
-    if (p.x < min.x)
-        min.x = p.x;
-    if (p.y < min.y)
-        min.y = p.y;
-    if (p.z < min.z)
-        min.z = p.z;
-    if (p.x > max.x)
-        max.x = p.x;
-    if (p.y > max.y)
-        max.y = p.y;
-    if (p.z > max.z)
-        max.z = p.z;
+    Grow(min, max, p);
 }
 
 Vector3 BoundingBox::TransformPoint(const Vector3& world) const {
@@ -142,12 +147,14 @@ void BoundingBox::TransformBy(const Matrix& m) {
     if (!IsValid()) {
         return;
     }
-    BoundingBox bounds;
+    // Grown from empty without a temporary box: it would set up two matrices for every drawable
+    // of every frame.
+    Vector3 lo(kLargest, kLargest, kLargest), hi(-kLargest, -kLargest, -kLargest);
     for (const Vector3& c : corners) {
-        bounds.AddPoint(Through(c, m));
+        Grow(lo, hi, Through(c, m));
     }
-    min = bounds.min;
-    max = bounds.max;
+    min = lo;
+    max = hi;
 }
 
 void BoundingBox::TransformInto(const Matrix& m, BoundingBox* out) const {

@@ -114,7 +114,7 @@ bool RigidMesh::IsHighlighted(Camera* camera) {
 }
 
 bool RigidMesh::Draw(Camera* camera, Renderer::ShaderComponentLinkSet* links) {
-    TransformGroup* group = GetTransformGroup();
+    TransformGroup* group = GetDrawGroup(camera);
     if (!group)
         return false;
     Renderer::ShaderComponentLinkSet child(links);

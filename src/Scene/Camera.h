@@ -205,6 +205,9 @@ public:
     bool skyPending = false;
     // The entries the last frame drew before its held-back sky.
     int drawsBeforeSky = 0;
+    // The draw-list entry being drawn (null outside its Draw): DrawableComponent::GetDrawGroup.
+    const DrawableComponent* listDrawable = nullptr;
+    TransformGroup* listGroup = nullptr;
     // Off: renderers draw the sky first, always (to compare frames).
     static bool holdSkyBack;
     Math3D::Vector3 sunDirection;

@@ -197,7 +197,11 @@ bool Camera::DrawScene(World* world, Renderer::ShaderComponentLink* screen, void
         links.Add(this);
         world->CollectDrawLights(entryGroup);
         links.Add(world->dynamicLighting.get());
+        listDrawable = drawable;
+        listGroup = entryGroup;
         drawable->Draw(this, &links);
+        listDrawable = nullptr;
+        listGroup = nullptr;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "Component/Container.h"
 #include "Geometry/BoundingBox.h"
+#include "Scene/Camera.h"
 #include "Scene/TransformGroup.h"
 #include "foundation/EngineNames.h"
 
@@ -73,6 +74,12 @@ Geometry::BoundingBox& DrawableComponent::GetWorldBox(Geometry::BoundingBox& out
 
 bool DrawableComponent::IntersectRay(const Math3D::Vector3&, const Math3D::Vector3&, float&) {
     return false;
+}
+
+TransformGroup* DrawableComponent::GetDrawGroup(const Camera* camera) const {
+    if (camera != nullptr && camera->listDrawable == this && camera->listGroup != nullptr)
+        return camera->listGroup;
+    return GetTransformGroup();
 }
 
 TransformGroup* DrawableComponent::GetTransformGroup() const {

@@ -50,6 +50,9 @@ public:
 
     // The slot-0 group of the owner container or of the nearest ancestor that has one.
     TransformGroup* GetTransformGroup() const;
+    // The same group while camera draws this drawable from its draw list, whose entry names it:
+    // a draw need not walk to it through the container's slots. Else GetTransformGroup().
+    TransformGroup* GetDrawGroup(const Camera* camera) const;
 
     Context::ContextObject& GetContextObject() { return contextObject; }
 

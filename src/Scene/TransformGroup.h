@@ -118,8 +118,15 @@ public:
     // ran); answers a number, unique in the process, that changes whenever it recomputed.
     uint64_t RefreshSumBox();
     static Geometry::BoundingBox SumSubtree(Component::Container* container);
-    // Light references of the subtree; run on the root group with null.
-    void CollectLightReferences(TransformGroup* parent);
+    // Light references of the subtree; run on the root group with null. A revision other than 0
+    // (what RefreshLightReferences collects for) also sets every group's draw lights.
+    void CollectLightReferences(TransformGroup* parent, uint64_t revision = 0);
+    // The local lights of a draw of this group when its draw lights were set by the collection for
+    // revision (not 0): a list shared with the groups above that add none, so that most draws read
+    // one list. Else null: the group's own list holds them.
+    const LightList* GetDrawLocalLights(uint64_t revision) const {
+        return revision != 0 && drawLightsRevision == revision ? drawLocalLights : nullptr;
+    }
     // CollectLightReferences(nullptr) on the root group unless treeRevision, what RefreshSumBox
     // answered this frame, is the one of the last collection (the walk behind it records every
     // container's switches, children and light slot with the light's range); 0 always collects.
@@ -129,6 +136,9 @@ public:
     PropertyTransform transform;
     // Corners only: the summed box is never placed by a matrix.
     Geometry::BoxExtent sumBox;
+    // Beside the world matrix, which every draw reads: GetDrawLocalLights.
+    uint64_t drawLightsRevision = 0;
+    const LightList* drawLocalLights = nullptr;
     Math3D::Matrix worldMatrix;
     Math3D::Matrix inverseWorldMatrix;
     // World and WorldInverse's places in the program that last drew this group.

@@ -106,12 +106,12 @@ uint64_t TransformGroup::RefreshSumBox() {
 void TransformGroup::RefreshLightReferences(uint64_t treeRevision) {
     if (treeRevision != 0 && sumInputs && treeRevision == sumInputs->lightsRevision)
         return;
-    CollectLightReferences(nullptr);
+    CollectLightReferences(nullptr, treeRevision);
     if (sumInputs)
         sumInputs->lightsRevision = treeRevision;
 }
 
-void TransformGroup::CollectLightReferences(TransformGroup* parent) {
+void TransformGroup::CollectLightReferences(TransformGroup* parent, uint64_t revision) {
     LightReferences& own = *lightReferences;
     own.globalLights.SetCount(0);
     own.localLights.SetCount(0);
@@ -121,6 +121,8 @@ void TransformGroup::CollectLightReferences(TransformGroup* parent) {
             own.localLights.Add(light);
         }
     }
+    drawLightsRevision = revision;
+    drawLocalLights = &own.localLights;
     if (owner == nullptr) {
         return;
     }
@@ -141,6 +143,12 @@ void TransformGroup::CollectLightReferences(TransformGroup* parent) {
             own.localLights.Add(source->GetLight());
         }
     }
+    // The list starts as the parent's: with no light added here it holds the same lights, and the
+    // draws share the parent's draw list (set earlier in this collection).
+    if (above != nullptr && own.localLights.GetCount() == above->localLights.GetCount() &&
+        parent->drawLightsRevision == revision && parent->drawLocalLights != nullptr) {
+        drawLocalLights = parent->drawLocalLights;
+    }
     for (int i = 0; i < count; ++i) {
         Container* child = owner->GetChild(i);
         if (child == nullptr || !TreeContainerShownAndEnabled(child)) {
@@ -148,7 +156,7 @@ void TransformGroup::CollectLightReferences(TransformGroup* parent) {
         }
         TransformGroup* group = MainGroup(child);
         if (group != nullptr && group->lightReferences) {
-            group->CollectLightReferences(this);
+            group->CollectLightReferences(this, revision);
         }
     }
     if (above != nullptr) {

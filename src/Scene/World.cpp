@@ -190,10 +190,15 @@ bool World::CollectDrawLights(TransformGroup* target) {
                 list.Add(light);
         }
     }
-    if (target->lightReferences != nullptr) {
-        const LightList& locals = target->lightReferences->localLights;
-        for (int i = 0; i < locals.GetCount(); ++i) {
-            Light* light = locals[i];
+    // The target's local lights, as a list shared with the groups above it where it is one.
+    const LightList* locals = nullptr;
+    if (root != nullptr && root->sumInputs)
+        locals = target->GetDrawLocalLights(root->sumInputs->lightsRevision);
+    if (locals == nullptr && target->lightReferences != nullptr)
+        locals = &target->lightReferences->localLights;
+    if (locals != nullptr) {
+        for (int i = 0; i < locals->GetCount(); ++i) {
+            Light* light = (*locals)[i];
             if (light != nullptr && light->Affects(target))
                 list.Add(light);
         }

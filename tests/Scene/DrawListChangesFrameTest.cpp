@@ -37,6 +37,23 @@ public:
     int draws = 0;
 };
 
+// Keeps the group its draws were placed by, as a mesh asks for it.
+class GroupRecordingDrawable : public Scene::DrawableComponent {
+public:
+    GroupRecordingDrawable() { shown = true; }
+    BoundingBox& GetLocalBox(BoundingBox& out) override {
+        out = BoundingBox(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f);
+        return out;
+    }
+    bool Draw(Camera* camera, Renderer::ShaderComponentLinkSet*) override {
+        placedBy = GetDrawGroup(camera);
+        ++draws;
+        return true;
+    }
+    TransformGroup* placedBy = nullptr;
+    int draws = 0;
+};
+
 // In view of the camera at (0, 0, -3) looking along +z, right of and above the centre.
 const Vector3 kSpot(0.8f, 0.4f, 0.0f);
 // Far left of the view: culled.
@@ -160,6 +177,69 @@ TEST_F(DrawListChangesFrameTest, EachChangeBetweenFramesShowsInTheNextFrame) {
              return [cube] { Place(cube, kSpot.x, kSpot.y, kSpot.z); };
          },
          false, true},
+        {"disabled",
+         [](DrawListChangesFrameTest& t) {
+             Container* cube = t.YellowCube(kSpot);
+             return [cube] { cube->SetEnabledValue(false); };
+         },
+         true, false},
+        {"enabled",
+         [](DrawListChangesFrameTest& t) {
+             Container* cube = t.YellowCube(kSpot);
+             cube->SetEnabledValue(false);
+             return [cube] { cube->SetEnabledValue(true); };
+         },
+         false, true},
+        {"its parent moved it into view",
+         [](DrawListChangesFrameTest& t) {
+             Container* parent = t.scene->Child();
+             Place(parent, kAway.x, kAway.y, kAway.z);
+             Container* cube = t.YellowCube(Vector3(), parent);
+             GroupOf(cube)->UpdateWorldMatrix();
+             return [parent] { Place(parent, kSpot.x, kSpot.y, kSpot.z); };
+         },
+         false, true},
+        {"moved by its Position text and the group's Apply",
+         [](DrawListChangesFrameTest& t) {
+             Container* cube = t.YellowCube(kAway);
+             return [cube] {
+                 Scene::PropertyTransform& transform = GroupOf(cube)->transform;
+                 transform.position.FromString("0.8,0.4,0");
+                 transform.Apply();
+             };
+         },
+         false, true},
+        {"moved by an animation of its Position",
+         [](DrawListChangesFrameTest& t) {
+             Container* cube = t.YellowCube(kAway);
+             return [cube] {
+                 const float channels[4] = {kSpot.x, kSpot.y, kSpot.z, 0};
+                 GroupOf(cube)->transform.position.SetFromAnimation(channels, 7);
+             };
+         },
+         false, true},
+        {"its drawable removed",
+         [](DrawListChangesFrameTest& t) {
+             Container* cube = t.YellowCube(kSpot);
+             return [cube] { cube->RemoveComponentAt(cube->GetComponentCount() - 1); };
+         },
+         true, false},
+        {"its drawable hidden",
+         [](DrawListChangesFrameTest& t) {
+             Container* cube = t.YellowCube(kSpot);
+             return [cube] {
+                 static_cast<DrawableComponent*>(cube->GetComponent(cube->GetComponentCount() - 1))->shown =
+                     false;
+             };
+         },
+         true, false},
+        {"layer filtered out by the camera",
+         [](DrawListChangesFrameTest& t) {
+             Container* cube = t.YellowCube(kSpot);
+             cube->GetInstance().layer.value = 2;
+             return [&t] { t.camera->property.layerFilter.value = 1; };
+         },
+         true, false},
         {"camera turned to it",
          [](DrawListChangesFrameTest& t) {
              t.YellowCube(kSpot);
@@ -314,3 +394,35 @@ TEST_F(DrawListChangesFrameTest, EachLightChangeBetweenFramesReachesTheNextDraw)
 }
 
 }  // namespace
+
+// A draw from the list is placed by its own entry's group, also in a kept frame and after its
+// container moved under another; outside a list's draw the group is found by the tree.
+TEST_F(DrawListChangesFrameTest, EachListedDrawIsPlacedByItsOwnGroup) {
+    NewScene();
+    Container* first = scene->Child();
+    Place(first, -0.5f, 0, 0);
+    Container* second = scene->Child();
+    Place(second, 0.5f, 0, 0);
+    auto* a = new GroupRecordingDrawable;
+    auto* b = new GroupRecordingDrawable;
+    first->AddComponent(a);
+    second->AddComponent(b);
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        Frame();
+        EXPECT_EQ(frame + 1, a->draws);
+        EXPECT_EQ(GroupOf(first), a->placedBy);
+        EXPECT_EQ(GroupOf(second), b->placedBy);
+    }
+    first->AppendChild(scene->root->DetachChildAt(scene->root->FindChildIndex(second)));
+    Frame();
+    EXPECT_EQ(GroupOf(second), b->placedBy);
+    EXPECT_EQ(nullptr, camera->listDrawable);
+    EXPECT_EQ(GroupOf(second), b->GetDrawGroup(camera));
+    // A drawable of a container without a group of its own is placed by its parent's.
+    auto* loose = new Container;
+    second->AppendChild(loose);
+    auto* c = new GroupRecordingDrawable;
+    loose->AddComponent(c);
+    EXPECT_EQ(GroupOf(second), c->GetDrawGroup(camera));
+}

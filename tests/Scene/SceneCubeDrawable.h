@@ -36,12 +36,12 @@ public:
     void ApplyShaderConstants(Tovra::Renderer::ShaderProgram& program) override {
         program.SetColor(Tovra::BasicType::InternString("DiffuseColor"), colour);
     }
-    bool Draw(Tovra::Scene::Camera*, Tovra::Renderer::ShaderComponentLinkSet* links) override {
+    bool Draw(Tovra::Scene::Camera* camera, Tovra::Renderer::ShaderComponentLinkSet* links) override {
         if (!program.GetProgram() && !Build())
             return false;
         Tovra::Renderer::ShaderProgram& p = *program.GetProgram();
         Tovra::Renderer::ShaderComponentLinkSet own(links);
-        own.Add(GetTransformGroup());
+        own.Add(GetDrawGroup(camera));
         own.Add(this);
         p.GetImpl()->Bind();
         own.Apply(p, 0);

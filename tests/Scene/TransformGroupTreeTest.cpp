@@ -131,6 +131,55 @@ TEST(TransformGroupLightTest, LocalLightReachesItsParentGroupAndEverythingBelowB
     EXPECT_EQ(scene.rootGroup->lightReferences->globalLights.GetCount(), 0);
 }
 
+// A draw reads its group's local lights from one list shared with the groups above that add none:
+// every group's draw list holds exactly its own lights, a group that adds a light has a list of its
+// own, and a list set for another collection (or none numbered) is not answered.
+TEST(TransformGroupLightTest, DrawListsHoldEachGroupsOwnLightsAndAreSharedWhereNoneIsAdded) {
+    TestScene scene;
+    Container* c = scene.Child(scene.root.get());
+    scene.Child(c)->AddComponent(new StubLight(Scene::LightRangeLocal));
+    Container* plain = scene.Child(c);
+    Container* deep = scene.Child(plain);
+    Container* lit = scene.Child(plain);
+    scene.Child(lit)->AddComponent(new StubLight(Scene::LightRangeLocal));
+    Container* underLit = scene.Child(lit);
+    Container* other = scene.Child(scene.root.get());
+
+    constexpr uint64_t kRevision = 77;
+    scene.rootGroup->CollectLightReferences(nullptr, kRevision);
+    struct Case {
+        const char* name;
+        Container* container;
+        // Whose own list the draws read.
+        Container* listOwner;
+        int lights;
+    };
+    const Case cases[] = {
+        {"the root", scene.root.get(), scene.root.get(), 0},
+        {"a branch without lights", other, scene.root.get(), 0},
+        {"C, whose child holds a light", c, c, 1},
+        {"below C", plain, c, 1},
+        {"deep below C", deep, c, 1},
+        {"a group adding a second light", lit, lit, 2},
+        {"below it", underLit, lit, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const Scene::LightList* draws = GroupOf(k.container)->GetDrawLocalLights(kRevision);
+        ASSERT_NE(draws, nullptr);
+        EXPECT_EQ(draws, &GroupOf(k.listOwner)->lightReferences->localLights);
+        const Scene::LightList& own = GroupOf(k.container)->lightReferences->localLights;
+        ASSERT_EQ(draws->GetCount(), k.lights);
+        ASSERT_EQ(own.GetCount(), k.lights);
+        for (int i = 0; i < k.lights; ++i)
+            EXPECT_EQ((*draws)[i], own[i]);
+        EXPECT_EQ(GroupOf(k.container)->GetDrawLocalLights(kRevision + 1), nullptr);
+    }
+    scene.rootGroup->CollectLightReferences(nullptr);
+    EXPECT_EQ(GroupOf(deep)->GetDrawLocalLights(0), nullptr);
+    EXPECT_EQ(GroupOf(deep)->GetDrawLocalLights(kRevision), nullptr);
+}
+
 TEST(TransformGroupCollisionTest, NearestCollisionAnswersTheNearestOfThreeBoxesAlongARay) {
     TestScene scene;
     Container* far = BoxAt(scene, scene.root.get(), Vector3(0, 0, 8));

@@ -81,7 +81,7 @@ bool FbxNodeMesh::InEditorHighlight(Scene::Camera* camera) {
 }
 
 bool FbxNodeMesh::Draw(Scene::Camera* camera, Renderer::ShaderComponentLinkSet* links) {
-    Scene::TransformGroup* group = GetTransformGroup();
+    Scene::TransformGroup* group = GetDrawGroup(camera);
     if (!group)
         return false;
     inDraw = true;
