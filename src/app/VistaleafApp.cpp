@@ -91,8 +91,11 @@ bool CVistaleafApp::InitInstance(int argc, const char16_t* const* argv) {
     Trace("context");
 
     // With a display the windows show what the device draws; without one the
-    // device renders offscreen.
-    if (Win::InitializeDisplay() && !Win::IsHeadless()) {
+    // device renders offscreen, and its windows (the log's text) need no GL of
+    // their own: a GL window would start a second instance of the driver.
+    const bool shown = Win::InitializeDisplay() && !Win::IsHeadless();
+    Win::SetGraphicsWindows(shown);
+    if (shown) {
         graphicsHost.reset(new Win::WindowGraphicsHost());
         Gpu::SetGraphicsHost(graphicsHost.get());
     }

@@ -1,5 +1,6 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "app/MainFrame.h"
 #include "app/RegisterEngine.h"
 #include "app/ToolCenter.h"
+#include "app/ToolLogWindow.h"
 #include "app/ToolRenderWindow.h"
 #include "app/ToolWorldRenderer.h"
 #include "foundation/DefaultFolders.h"
@@ -21,6 +23,7 @@
 #include "foundation/VirtualDirectory.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/WinMsgDelegate.h"
+#include "platform/win/WindowSystem.h"
 #include "render/Context.h"
 #include "render/HMDEyeProjection.h"
 #include "render/HMDModeFlag.h"
@@ -184,6 +187,21 @@ TEST(ApplicationTest, OnlyTheFrameTimerAsksForAWorldStep) {
     run.Tick();
     EXPECT_FALSE(renderer->IsUpdateRequested());  // cleared by the pass it ran
     EXPECT_TRUE(renderer->IsRenderable());
+}
+
+// Without a display the device draws offscreen, and the windows (the log's text) are made without
+// GL: a GL window would start a second instance of the driver beside the device's own.
+TEST(ApplicationTest, AHeadlessStartMakesItsWindowsWithoutGl) {
+    AppTest::ProgramRun run(AppTest::ToolWindows::AsOptionsSay);
+    ASSERT_TRUE(run.Start({}));
+    ASSERT_TRUE(Win::IsHeadless());
+    Tool::ToolLogWindow* log = Tool::ToolCenter::Instance().GetLogWindow();
+    ASSERT_NE(nullptr, log);
+    auto* native = static_cast<SDL_Window*>(Win::GetNativeWindow(log->GetHandle()));
+    ASSERT_NE(nullptr, native);
+    EXPECT_EQ(0u, SDL_GetWindowFlags(native) & SDL_WINDOW_OPENGL);
+    EXPECT_FALSE(Win::GetGraphicsWindows());
+    run.End();
 }
 
 TEST(ApplicationTest, FailedRenderWindowCreationStopsTheViews) {
