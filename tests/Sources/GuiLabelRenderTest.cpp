@@ -140,4 +140,62 @@ TEST_F(GuiLabelRenderTest, CreatorLabelShowsItsGlyphsInsideItsRectangle) {
     EXPECT_EQ(outside, 0);
 }
 
+TEST_F(GuiLabelRenderTest, ALabelEmptiedAndFilledAgainDrawsOnlyItsTextOfTheFrame) {
+    OpenWindow(kWidth, kHeight);
+    Scene::Camera* view = AddCamera();
+    view->property.backgroundType.value = Scene::TypeBackgroundType::BackColor;
+    view->property.backColor.value = Color(0.1f, 0.1f, 0.4f, 1.0f);
+    view->viewportWidth = kWidth;
+    view->viewportHeight = kHeight;
+    Gui::EGuiGlobals::SetWorld(scene->world);
+    Gui::EGuiGlobals::SetMainView(view);
+    Gui::EGuiPanel* panel = Gui::CreateDefaultGui(nullptr);
+    ASSERT_NE(panel, nullptr);
+    auto* root = Gui::GetComponent<Gui::EGuiRoot>(panel->owner);
+    ASSERT_NE(root, nullptr);
+    root->GetGroup().scalingStyle.value = Gui::ScalingFixedSize;
+    root->GetGroup().height.value = kHeight;
+    auto* label = Gui::GetComponent<Gui::EGuiLabel>(Gui::EGuiLabel::CreateLabelContainer(panel->owner));
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(label->GetFont(), nullptr);
+
+    // Glyph pixels of the frame: white cores of glyphs, and anything off the background.
+    const std::array<int, 3> background = Bytes(Color(0.1f, 0.1f, 0.4f, 1.0f));
+    struct Step {
+        const char* what;
+        std::u16string text;
+        bool drawn;
+    };
+    const Step steps[] = {
+        {"a text", u"Test 123", true}, {"emptied", u"", false},   {"filled again", u"MMMM", true},
+        {"only a blank", u" ", false}, {"one glyph", u"W", true},
+    };
+    int lastLit = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        label->SetText(false, step.text);
+        for (int i = 0; i < 2; ++i) {
+            Gui::EGuiGlobals::AdvanceFrame();
+            scene->world->Update();
+        }
+        Frame();
+        const std::vector<uint8_t> image = BackBuffer();
+        int lit = 0, bright = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const std::array<int, 3> p = At(image, x, y);
+                lit += !Near(p, background, 6);
+                bright += p[0] > 200 && p[1] > 200 && p[2] > 200;
+            }
+        }
+        if (step.drawn) {
+            EXPECT_GT(bright, 5);
+            EXPECT_NE(lit, lastLit) << "another text, other pixels";
+        } else {
+            EXPECT_EQ(lit, 0) << "nothing of the earlier text is left";
+        }
+        lastLit = lit;
+    }
+}
+
 }  // namespace
