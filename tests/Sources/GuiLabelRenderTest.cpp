@@ -41,6 +41,27 @@ protected:
         Gui::EGuiGlobals::Reset();
     }
 
+    // The window, a camera on the background colour and the default GUI at one unit a pixel, so
+    // that a 200 x 100 label fills most of the frame; the GUI's root container, null without one.
+    Component::Container* OpenFrameWithGui() {
+        OpenWindow(kWidth, kHeight);
+        Scene::Camera* view = AddCamera();
+        view->property.backgroundType.value = Scene::TypeBackgroundType::BackColor;
+        view->property.backColor.value = Color(0.1f, 0.1f, 0.4f, 1.0f);
+        view->viewportWidth = kWidth;
+        view->viewportHeight = kHeight;
+        Gui::EGuiGlobals::SetWorld(scene->world);
+        Gui::EGuiGlobals::SetMainView(view);
+        Gui::EGuiPanel* panel = Gui::CreateDefaultGui(nullptr);
+        auto* root = panel != nullptr ? Gui::GetComponent<Gui::EGuiRoot>(panel->owner) : nullptr;
+        if (root == nullptr) {
+            return nullptr;
+        }
+        root->GetGroup().scalingStyle.value = Gui::ScalingFixedSize;
+        root->GetGroup().height.value = kHeight;
+        return panel->owner;
+    }
+
     // The creator puts the label's lower-left corner on the root's origin, the frame's centre.
     static constexpr int kWidth = 512;
     static constexpr int kHeight = 256;
@@ -48,23 +69,8 @@ protected:
 };
 
 TEST_F(GuiLabelRenderTest, CreatorLabelShowsItsGlyphsInsideItsRectangle) {
-    OpenWindow(kWidth, kHeight);
-    Scene::Camera* view = AddCamera();
-    view->property.backgroundType.value = Scene::TypeBackgroundType::BackColor;
-    view->property.backColor.value = Color(0.1f, 0.1f, 0.4f, 1.0f);
-    view->viewportWidth = kWidth;
-    view->viewportHeight = kHeight;
-    Gui::EGuiGlobals::SetWorld(scene->world);
-    Gui::EGuiGlobals::SetMainView(view);
-
-    Gui::EGuiPanel* panel = Gui::CreateDefaultGui(nullptr);
-    ASSERT_NE(panel, nullptr);
-    Component::Container* uiRoot = panel->owner;
-    // One GUI unit a pixel, so the 200 x 100 label fills most of the frame.
-    auto* root = Gui::GetComponent<Gui::EGuiRoot>(uiRoot);
-    ASSERT_NE(root, nullptr);
-    root->GetGroup().scalingStyle.value = Gui::ScalingFixedSize;
-    root->GetGroup().height.value = kHeight;
+    Component::Container* uiRoot = OpenFrameWithGui();
+    ASSERT_NE(uiRoot, nullptr);
     // The creator the editor lists as "EGuiLabel" in group "etc", run on the UI root.
     Component::ContainerCreator creator = nullptr;
     Component::ContainerSetGroupTable* groups = Component::ContainerSetList::Instance().GetGroups();
@@ -141,21 +147,9 @@ TEST_F(GuiLabelRenderTest, CreatorLabelShowsItsGlyphsInsideItsRectangle) {
 }
 
 TEST_F(GuiLabelRenderTest, ALabelEmptiedAndFilledAgainDrawsOnlyItsTextOfTheFrame) {
-    OpenWindow(kWidth, kHeight);
-    Scene::Camera* view = AddCamera();
-    view->property.backgroundType.value = Scene::TypeBackgroundType::BackColor;
-    view->property.backColor.value = Color(0.1f, 0.1f, 0.4f, 1.0f);
-    view->viewportWidth = kWidth;
-    view->viewportHeight = kHeight;
-    Gui::EGuiGlobals::SetWorld(scene->world);
-    Gui::EGuiGlobals::SetMainView(view);
-    Gui::EGuiPanel* panel = Gui::CreateDefaultGui(nullptr);
-    ASSERT_NE(panel, nullptr);
-    auto* root = Gui::GetComponent<Gui::EGuiRoot>(panel->owner);
-    ASSERT_NE(root, nullptr);
-    root->GetGroup().scalingStyle.value = Gui::ScalingFixedSize;
-    root->GetGroup().height.value = kHeight;
-    auto* label = Gui::GetComponent<Gui::EGuiLabel>(Gui::EGuiLabel::CreateLabelContainer(panel->owner));
+    Component::Container* uiRoot = OpenFrameWithGui();
+    ASSERT_NE(uiRoot, nullptr);
+    auto* label = Gui::GetComponent<Gui::EGuiLabel>(Gui::EGuiLabel::CreateLabelContainer(uiRoot));
     ASSERT_NE(label, nullptr);
     ASSERT_NE(label->GetFont(), nullptr);
 

@@ -68,6 +68,12 @@ protected:
             std::memcpy(impl.AttributeAddress(v, InternString("Color")), colour, sizeof colour);
         }
     }
+    // A new target, and the buffer laid out for the program with the quad in it.
+    void TargetAndQuad(VertexBuffer& buffer) {
+        MakeTarget();
+        buffer.SetProgram(program);
+        FillQuad(*buffer.GetImpl());
+    }
     int CountBlue() {
         const std::vector<uint8_t> image = ReadBack();
         int n = 0;
@@ -297,11 +303,9 @@ TEST_F(VertexBufferTest, IndexListOfTheSameCountIsSentOnlyWhenItChanges) {
     };
     for (int width : {16, 32}) {
         SCOPED_TRACE(width);
-        MakeTarget();
         VertexBuffer buffer;
-        buffer.SetProgram(program);
+        TargetAndQuad(buffer);
         VertexBufferImpl& impl = *buffer.GetImpl();
-        FillQuad(impl);
         ASSERT_TRUE(program->GetImpl()->Bind());
         ShaderComponentLinkSet links;
         links.Apply(*program, 0);
