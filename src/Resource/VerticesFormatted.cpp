@@ -18,22 +18,28 @@ using Renderer::VertexBufferImpl;
 
 namespace {
 
-// Writes count values of every vertex into one attribute, each only when it
+// Writes Count values of every vertex into one attribute, each only when it
 // differs; values stays null for zeros. Never more floats than the program
 // declares for the attribute.
-template <class Values>
-void WriteAttribute(VertexBufferImpl& impl, int access, int vertices, int count, Values values) {
+template <int Count, class Values>
+void WriteAttribute(VertexBufferImpl& impl, int access, int vertices, Values values) {
     const Renderer::ShaderAttributeAccess& a = impl.accesses[size_t(access)];
-    const int floats = std::min(count, static_cast<int>(a.size));
-    float* data = impl.vertices.data();
-    float v[4] = {};
-    for (int i = 0; i < vertices; ++i) {
-        float* at = data + size_t(i) * size_t(impl.floatsPerVertex) + size_t(a.offset);
+    const int floats = std::min(Count, static_cast<int>(a.size));
+    const size_t stride = size_t(impl.floatsPerVertex);
+    float* at = impl.vertices.data() + size_t(a.offset);
+    // A select rather than a branch: which floats change is no pattern to predict.
+    const auto write = [](float* to, const float* v, int n) {
+        for (int k = 0; k < n; ++k)
+            to[k] = to[k] != v[k] ? v[k] : to[k];
+    };
+    for (int i = 0; i < vertices; ++i, at += stride) {
+        float v[Count] = {};
         values(i, v);
-        for (int k = 0; k < floats; ++k) {
-            if (at[k] != v[k])
-                at[k] = v[k];
-        }
+        // The whole count, the usual case, as a constant: the values stay in registers.
+        if (floats == Count)
+            write(at, v, Count);
+        else
+            write(at, v, floats);
     }
 }
 
@@ -130,7 +136,7 @@ bool VerticesFormatted::RebuildInto(const RawMesh& mesh, VertexBufferImpl& impl)
     const int uv = impl.IndexOf(kUV);
     const int diffuse = impl.IndexOf(kDiffuse);
     if (position >= 0) {
-        WriteAttribute(impl, position, count, 3, [&](int i, float* v) {
+        WriteAttribute<3>(impl, position, count, [&](int i, float* v) {
             const Vector3& p = raw->positions[i];
             v[0] = p.x, v[1] = p.y, v[2] = p.z;
         });
@@ -139,7 +145,7 @@ bool VerticesFormatted::RebuildInto(const RawMesh& mesh, VertexBufferImpl& impl)
         if (access < 0)
             return;
         const bool whole = stream.GetCount() == n;
-        WriteAttribute(impl, access, count, 4, [&](int i, float* v) {
+        WriteAttribute<4>(impl, access, count, [&](int i, float* v) {
             if (!whole) {
                 v[0] = v[1] = v[2] = v[3] = 0.0f;
                 return;
@@ -152,7 +158,7 @@ bool VerticesFormatted::RebuildInto(const RawMesh& mesh, VertexBufferImpl& impl)
     directions(tangent, raw->tangents);
     if (uv >= 0) {
         const bool whole = raw->uvs.GetCount() == n;
-        WriteAttribute(impl, uv, count, 4, [&](int i, float* v) {
+        WriteAttribute<4>(impl, uv, count, [&](int i, float* v) {
             if (!whole) {
                 v[0] = v[1] = v[2] = v[3] = 0.0f;
                 return;
@@ -162,7 +168,7 @@ bool VerticesFormatted::RebuildInto(const RawMesh& mesh, VertexBufferImpl& impl)
     }
     if (diffuse >= 0) {
         const bool whole = raw->colours.GetCount() == n;
-        WriteAttribute(impl, diffuse, count, 4, [&](int i, float* v) {
+        WriteAttribute<4>(impl, diffuse, count, [&](int i, float* v) {
             if (!whole) {
                 v[0] = v[1] = v[2] = v[3] = 0.0f;
                 return;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "Component/Container.h"
 #include "Resource/Material/MaterialFile.h"
@@ -34,6 +36,28 @@ std::vector<EGuiDrawCall*>& LiveDrawCalls() {
 std::vector<std::vector<uint32_t>>& QuadIndexCache() {
     static std::vector<std::vector<uint32_t>> cache(EGuiDrawCall::kInitialCacheEntries);
     return cache;
+}
+
+// to[i] = from[i] for n elements of float members only, as their own assignment does it (an
+// element equal to the held one, a zero of the other sign say, leaves that one), with a select
+// instead of its branch: which elements change is no pattern to predict.
+template <class T>
+void AssignChanged(T* to, const T* from, size_t n) {
+    constexpr size_t kFloats = sizeof(T) / sizeof(float);
+    static_assert(sizeof(T) == kFloats * sizeof(float), "float members only");
+    for (size_t i = 0; i < n; ++i) {
+        float held[kFloats], given[kFloats];
+        std::memcpy(held, &to[i], sizeof(T));
+        std::memcpy(given, &from[i], sizeof(T));
+        bool same = true;
+        for (size_t k = 0; k < kFloats; ++k) {
+            same &= held[k] == given[k];
+        }
+        for (size_t k = 0; k < kFloats; ++k) {
+            held[k] = same ? held[k] : given[k];
+        }
+        std::memcpy(static_cast<void*>(&to[i]), held, sizeof(T));
+    }
 }
 
 // Writes the colour only when a component differs by more than nothing.
@@ -87,12 +111,10 @@ void EGuiGeometry::ApplyTransform(const Math3D::Matrix& m) {
 
 void EGuiGeometry::WriteToBuffers(std::vector<Vector3>& positions, std::vector<Vector2>& outUvs,
                                   std::vector<Color>& outColors) const {
-    const size_t n = std::min({transformed.size(), uvs.size(), colors.size()});
-    for (size_t i = 0; i < n; ++i) {
-        positions.push_back(transformed[i]);
-        outUvs.push_back(uvs[i]);
-        outColors.push_back(colors[i]);
-    }
+    const auto n = static_cast<std::ptrdiff_t>(std::min({transformed.size(), uvs.size(), colors.size()}));
+    positions.insert(positions.end(), transformed.begin(), transformed.begin() + n);
+    outUvs.insert(outUvs.end(), uvs.begin(), uvs.begin() + n);
+    outColors.insert(outColors.end(), colors.begin(), colors.begin() + n);
 }
 
 EGuiDrawCall::EGuiDrawCall() {
@@ -227,9 +249,28 @@ const std::vector<std::vector<uint32_t>>& EGuiDrawCall::GetQuadIndexCache() {
 }
 
 void EGuiDrawCall::UpdateMesh() {
+    BuildMesh(collectPositions.data(), collectPositions.size(), collectUvs.data(), collectUvs.size(),
+              collectColors.data(), collectColors.size());
+    collectPositions.clear();
+    collectUvs.clear();
+    collectColors.clear();
+}
+
+void EGuiDrawCall::UpdateMesh(const EGuiGeometry& geometry) {
+    if (!collectPositions.empty() || !collectUvs.empty() || !collectColors.empty()) {
+        geometry.WriteToBuffers(collectPositions, collectUvs, collectColors);
+        UpdateMesh();
+        return;
+    }
+    // Straight from the geometry: the collect lists would only copy it once more.
+    const size_t n = std::min({geometry.transformed.size(), geometry.uvs.size(), geometry.colors.size()});
+    BuildMesh(geometry.transformed.data(), n, geometry.uvs.data(), n, geometry.colors.data(), n);
+}
+
+void EGuiDrawCall::BuildMesh(const Vector3* positions, size_t n, const Vector2* uvs, size_t uvCount,
+                             const Color* colors, size_t colorCount) {
     built = 1;
-    const size_t n = collectPositions.size();
-    const bool whole = n > 0 && collectUvs.size() == n && collectColors.size() == n && n % 4 == 0;
+    const bool whole = n > 0 && uvCount == n && colorCount == n && n % 4 == 0;
     if (!whole) {
         if (mesh) {
             mesh->positions.Clear();
@@ -263,11 +304,9 @@ void EGuiDrawCall::UpdateMesh() {
         mesh->positions.SetCount(count);
         mesh->uvs.SetCount(count);
         mesh->colours.SetCount(count);
-        for (int i = 0; i < count; ++i) {
-            mesh->positions[i] = collectPositions[i];
-            mesh->uvs[i] = collectUvs[i];
-            mesh->colours[i] = collectColors[i];
-        }
+        AssignChanged(mesh->positions.begin(), positions, n);
+        AssignChanged(mesh->uvs.begin(), uvs, n);
+        AssignChanged(mesh->colours.begin(), colors, n);
         if (newIndices) {
             indices = GetQuadIndices(count, indexCount);
             mesh->indices32.SetCount(indexCount);
@@ -284,9 +323,6 @@ void EGuiDrawCall::UpdateMesh() {
         }
         formatted->Rebuild();
     }
-    collectPositions.clear();
-    collectUvs.clear();
-    collectColors.clear();
 }
 
 void EGuiDrawCall::UpdateClipConstants() {

@@ -2,6 +2,7 @@
 // A widget's quads (EGuiGeometry) and the draw call that turns them into one mesh with one index
 // list, drawn by the widget with its own material; each draw writes the panel's clip rectangle
 // into the material's "AmbientColor" and "DiffuseColor", which the "GuiDefault" program reads.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -74,6 +75,8 @@ public:
     int GetRenderOrder() const { return renderOrder; }
     // Builds the mesh from the collect lists, or empties it when they do not make whole quads.
     void UpdateMesh();
+    // The same from the geometry's transformed quads, as if written to the collect lists first.
+    void UpdateMesh(const EGuiGeometry& geometry);
     void UpdateClipConstants();
     void SetClipConstants(const Math3D::Vector4& region, const Math3D::Vector2& softness, float angle);
 
@@ -104,6 +107,10 @@ public:
     int32_t triangleCount = 0;
 
 private:
+    // Builds the mesh from n positions and the given uvs and colours (whole quads only).
+    void BuildMesh(const Math3D::Vector3* positions, size_t n, const Math3D::Vector2* uvs, size_t uvCount,
+                   const Math3D::Color* colors, size_t colorCount);
+
     std::unique_ptr<Resource::RawMesh> mesh;
     std::unique_ptr<Resource::VerticesFormatted> formatted;
     Scene::TransformGroup* group = nullptr;

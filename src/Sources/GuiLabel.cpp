@@ -203,7 +203,8 @@ const std::u16string& EGuiLabel::TextUnits() {
 }
 
 void EGuiLabel::SetText(bool force, const std::u16string& text) {
-    const std::u16string current = GetText();
+    // Read before the text property is written below, which moves TextUnits on.
+    const std::u16string& current = TextUnits();
     if (!force && current == text) {
         return;
     }

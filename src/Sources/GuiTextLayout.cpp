@@ -97,11 +97,13 @@ bool ResolvePrintGlyph(int ch, int previous, float widthFactor, float heightFact
     return true;
 }
 
-// Glyphs below 256 without kerning pairs, resolved once per print: a text repeats few of them.
+// Glyphs below 256, resolved once per print without kerning: a text repeats few of them, and most
+// pairs, even of glyphs with kerning pairs, have none (placed as after no glyph at all).
 constexpr int kPrintCacheSize = 256;
 enum PrintGlyphState : uint8_t { kPrintUnresolved, kPrintResolved, kPrintMissing, kPrintKerned };
 PrintGlyph printGlyphs[kPrintCacheSize];
 PrintGlyphState printGlyphStates[kPrintCacheSize];
+const EGuiBMGlyph* printGlyphSources[kPrintCacheSize];
 
 // The print glyph of ch after previous: from the cache when it may be, else in scratch; null
 // without a glyph.
@@ -111,13 +113,11 @@ const PrintGlyph* FindPrintGlyph(int ch, int previous, float widthFactor, float 
         PrintGlyphState& state = printGlyphStates[ch];
         if (state == kPrintUnresolved) {
             const EGuiBMGlyph* glyph = TextGlyph(ch);
-            if (glyph == nullptr) {
+            printGlyphSources[ch] = glyph;
+            if (glyph == nullptr || !ResolvePrintGlyph(ch, 0, widthFactor, heightFactor, printGlyphs[ch])) {
                 state = kPrintMissing;
-            } else if (!glyph->kerning.empty()) {
-                state = kPrintKerned;
             } else {
-                state = ResolvePrintGlyph(ch, 0, widthFactor, heightFactor, printGlyphs[ch]) ? kPrintResolved
-                                                                                             : kPrintMissing;
+                state = glyph->kerning.empty() ? kPrintResolved : kPrintKerned;
             }
         }
         if (state == kPrintResolved) {
@@ -125,6 +125,9 @@ const PrintGlyph* FindPrintGlyph(int ch, int previous, float widthFactor, float 
         }
         if (state == kPrintMissing) {
             return nullptr;
+        }
+        if (previous == 0 || printGlyphSources[ch]->GetKerning(previous) == 0) {
+            return &printGlyphs[ch];
         }
     }
     return ResolvePrintGlyph(ch, previous, widthFactor, heightFactor, scratch) ? &scratch : nullptr;

@@ -354,8 +354,10 @@ void EGuiWidget::FillDrawCall() {
     }
     if (drawCall && IsVisible() && geometry.HasPositions()) {
         UpdateGeometry(1);
-        geometry.WriteToBuffers(drawCall->collectPositions, drawCall->collectUvs, drawCall->collectColors);
         drawCall->SetRenderOrder(widgetGroup.depth.value);
+        drawCall->UpdateMesh(geometry);
+    } else if (drawCall && IsVisible() && drawCall->triangleCount != 0) {
+        // The quads are gone (a label emptied, say): the last ones must not be drawn on.
         drawCall->UpdateMesh();
     }
 }
@@ -370,6 +372,10 @@ void EGuiWidget::RequestRefill() {
 
 bool EGuiWidget::Draw(Scene::Camera* camera, Renderer::ShaderComponentLinkSet* links) {
     if (!IsVisible() || !drawCall) {
+        return false;
+    }
+    // An emptied mesh keeps its vertex buffer until quads come again: nothing to draw.
+    if (!drawCall->IsSpecial() && drawCall->triangleCount == 0) {
         return false;
     }
     if (!drawCall->IsSpecial()) {

@@ -1,5 +1,6 @@
 #include "render/VertexBuffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gpu/Device.h"
@@ -91,6 +92,14 @@ void Fill(Gpu::Buffer* buffer, const void* data, size_t bytes) {
         return;
     std::memcpy(mapped.data, data, bytes);
     context->Unmap(buffer, 0);
+}
+
+// The index buffer holds exactly these indices: made, of this width and count, from held.
+template <class Index>
+bool SameIndices(const Gpu::Buffer* buffer, int heldWidth, int heldCount, int width,
+                 const std::vector<Index>& held, int count, const Index* indices) {
+    return buffer != nullptr && heldWidth == width && heldCount == count && held.size() == size_t(count) &&
+           std::equal(held.begin(), held.end(), indices);
 }
 
 }  // namespace
@@ -235,7 +244,7 @@ bool VertexBufferImpl::Upload(int count) {
     return true;
 }
 
-bool VertexBufferImpl::UploadIndexData(int count, const void* data, int width) {
+bool VertexBufferImpl::UploadIndexData(int count, const void* data, int width, bool unchanged) {
     if (count != indexCount || indexWidth != width)
         Gpu::SafeRelease(indexBuffer);
     if (!UploadImage())
@@ -245,8 +254,11 @@ bool VertexBufferImpl::UploadIndexData(int count, const void* data, int width) {
         if (!indexBuffer)
             return false;
         indexWidth = width;
+        unchanged = false;
     }
-    Fill(indexBuffer, data, size_t(count) * size_t(width / 8));
+    // Geometry that changes every frame mostly keeps its index list: the GPU copy already is it.
+    if (!unchanged)
+        Fill(indexBuffer, data, size_t(count) * size_t(width / 8));
     indexCount = count;
     uploaded = true;
     return true;
@@ -255,21 +267,25 @@ bool VertexBufferImpl::UploadIndexData(int count, const void* data, int width) {
 bool VertexBufferImpl::UploadIndices16(int count, const uint16_t* indices) {
     if (vertices.empty() || count < 0 || (!indices && count > 0))
         return false;
+    bool unchanged = false;
     if (indices != indices16.data()) {
+        unchanged = SameIndices(indexBuffer, indexWidth, indexCount, 16, indices16, count, indices);
         indices32.clear();
         indices16.assign(indices, indices + count);
     }
-    return UploadIndexData(count, indices16.data(), 16);
+    return UploadIndexData(count, indices16.data(), 16, unchanged);
 }
 
 bool VertexBufferImpl::UploadIndices32(int count, const uint32_t* indices) {
     if (vertices.empty() || count < 0 || (!indices && count > 0))
         return false;
+    bool unchanged = false;
     if (indices != indices32.data()) {
+        unchanged = SameIndices(indexBuffer, indexWidth, indexCount, 32, indices32, count, indices);
         indices16.clear();
         indices32.assign(indices, indices + count);
     }
-    return UploadIndexData(count, indices32.data(), 32);
+    return UploadIndexData(count, indices32.data(), 32, unchanged);
 }
 
 void VertexBufferImpl::UploadForDraw() {

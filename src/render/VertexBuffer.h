@@ -78,7 +78,8 @@ private:
     void ReleaseBuffers();
     bool EnsureVertexBuffer();
     bool UploadImage();
-    bool UploadIndexData(int count, const void* data, int width);
+    // unchanged: the index buffer already holds data (it is not sent again).
+    bool UploadIndexData(int count, const void* data, int width, bool unchanged);
     void BindVertices();
     void UploadForDraw();
 

@@ -41,6 +41,27 @@ protected:
         Gui::EGuiGlobals::Reset();
     }
 
+    // The window, a camera on the background colour and the default GUI at one unit a pixel, so
+    // that a 200 x 100 label fills most of the frame; the GUI's root container, null without one.
+    Component::Container* OpenFrameWithGui() {
+        OpenWindow(kWidth, kHeight);
+        Scene::Camera* view = AddCamera();
+        view->property.backgroundType.value = Scene::TypeBackgroundType::BackColor;
+        view->property.backColor.value = Color(0.1f, 0.1f, 0.4f, 1.0f);
+        view->viewportWidth = kWidth;
+        view->viewportHeight = kHeight;
+        Gui::EGuiGlobals::SetWorld(scene->world);
+        Gui::EGuiGlobals::SetMainView(view);
+        Gui::EGuiPanel* panel = Gui::CreateDefaultGui(nullptr);
+        auto* root = panel != nullptr ? Gui::GetComponent<Gui::EGuiRoot>(panel->owner) : nullptr;
+        if (root == nullptr) {
+            return nullptr;
+        }
+        root->GetGroup().scalingStyle.value = Gui::ScalingFixedSize;
+        root->GetGroup().height.value = kHeight;
+        return panel->owner;
+    }
+
     // The creator puts the label's lower-left corner on the root's origin, the frame's centre.
     static constexpr int kWidth = 512;
     static constexpr int kHeight = 256;
@@ -48,23 +69,8 @@ protected:
 };
 
 TEST_F(GuiLabelRenderTest, CreatorLabelShowsItsGlyphsInsideItsRectangle) {
-    OpenWindow(kWidth, kHeight);
-    Scene::Camera* view = AddCamera();
-    view->property.backgroundType.value = Scene::TypeBackgroundType::BackColor;
-    view->property.backColor.value = Color(0.1f, 0.1f, 0.4f, 1.0f);
-    view->viewportWidth = kWidth;
-    view->viewportHeight = kHeight;
-    Gui::EGuiGlobals::SetWorld(scene->world);
-    Gui::EGuiGlobals::SetMainView(view);
-
-    Gui::EGuiPanel* panel = Gui::CreateDefaultGui(nullptr);
-    ASSERT_NE(panel, nullptr);
-    Component::Container* uiRoot = panel->owner;
-    // One GUI unit a pixel, so the 200 x 100 label fills most of the frame.
-    auto* root = Gui::GetComponent<Gui::EGuiRoot>(uiRoot);
-    ASSERT_NE(root, nullptr);
-    root->GetGroup().scalingStyle.value = Gui::ScalingFixedSize;
-    root->GetGroup().height.value = kHeight;
+    Component::Container* uiRoot = OpenFrameWithGui();
+    ASSERT_NE(uiRoot, nullptr);
     // The creator the editor lists as "EGuiLabel" in group "etc", run on the UI root.
     Component::ContainerCreator creator = nullptr;
     Component::ContainerSetGroupTable* groups = Component::ContainerSetList::Instance().GetGroups();
@@ -138,6 +144,52 @@ TEST_F(GuiLabelRenderTest, CreatorLabelShowsItsGlyphsInsideItsRectangle) {
     // Glyphs cover a part of the rectangle only; a filled stand-in quad per glyph would cover more.
     EXPECT_LT(inside, area / 3) << inside << " of " << area;
     EXPECT_EQ(outside, 0);
+}
+
+TEST_F(GuiLabelRenderTest, ALabelEmptiedAndFilledAgainDrawsOnlyItsTextOfTheFrame) {
+    Component::Container* uiRoot = OpenFrameWithGui();
+    ASSERT_NE(uiRoot, nullptr);
+    auto* label = Gui::GetComponent<Gui::EGuiLabel>(Gui::EGuiLabel::CreateLabelContainer(uiRoot));
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(label->GetFont(), nullptr);
+
+    // Glyph pixels of the frame: white cores of glyphs, and anything off the background.
+    const std::array<int, 3> background = Bytes(Color(0.1f, 0.1f, 0.4f, 1.0f));
+    struct Step {
+        const char* what;
+        std::u16string text;
+        bool drawn;
+    };
+    const Step steps[] = {
+        {"a text", u"Test 123", true}, {"emptied", u"", false},   {"filled again", u"MMMM", true},
+        {"only a blank", u" ", false}, {"one glyph", u"W", true},
+    };
+    int lastLit = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        label->SetText(false, step.text);
+        for (int i = 0; i < 2; ++i) {
+            Gui::EGuiGlobals::AdvanceFrame();
+            scene->world->Update();
+        }
+        Frame();
+        const std::vector<uint8_t> image = BackBuffer();
+        int lit = 0, bright = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const std::array<int, 3> p = At(image, x, y);
+                lit += !Near(p, background, 6);
+                bright += p[0] > 200 && p[1] > 200 && p[2] > 200;
+            }
+        }
+        if (step.drawn) {
+            EXPECT_GT(bright, 5);
+            EXPECT_NE(lit, lastLit) << "another text, other pixels";
+        } else {
+            EXPECT_EQ(lit, 0) << "nothing of the earlier text is left";
+        }
+        lastLit = lit;
+    }
 }
 
 }  // namespace

@@ -68,6 +68,12 @@ protected:
             std::memcpy(impl.AttributeAddress(v, InternString("Color")), colour, sizeof colour);
         }
     }
+    // A new target, and the buffer laid out for the program with the quad in it.
+    void TargetAndQuad(VertexBuffer& buffer) {
+        MakeTarget();
+        buffer.SetProgram(program);
+        FillQuad(*buffer.GetImpl());
+    }
     int CountBlue() {
         const std::vector<uint8_t> image = ReadBack();
         int n = 0;
@@ -217,8 +223,28 @@ TEST_F(VertexBufferTest, ImageWrittenInPlaceBetweenDrawsDrawsTheNewData) {
         {"colour of every vertex", ByAttributeAddress, -1, "Color", {1, 0, 0, 1}, 4, 255, 0, 0, 472, 552},
         {"position of a corner", ByAttributeAddress, 2, "Position", {0, 1, 0, 0}, 3, 255, 0, 0, 226, 286},
         {"colour to green", ByAttributeAddress, -1, "Color", {0, 1, 0, 1}, 4, 0, 255, 0, 226, 286},
-        {"colour to blue by the data pointer", ByDataPointer, -1, "Color", {0, 0, 1, 1}, 4, 0, 0, 255, 226, 286},
-        {"corner back by the data pointer", ByDataPointer, 2, "Position", {1, 1, 0, 0}, 3, 0, 0, 255, 472, 552},
+        {"colour to blue by the data pointer",
+         ByDataPointer,
+         -1,
+         "Color",
+         {0, 0, 1, 1},
+         4,
+         0,
+         0,
+         255,
+         226,
+         286},
+        {"corner back by the data pointer",
+         ByDataPointer,
+         2,
+         "Position",
+         {1, 1, 0, 0},
+         3,
+         0,
+         0,
+         255,
+         472,
+         552},
         {"colour to red by element", ByElement, -1, "Color", {1, 0, 0, 1}, 4, 255, 0, 0, 472, 552},
         {"corner again by element", ByElement, 2, "Position", {0, 1, 0, 0}, 3, 255, 0, 0, 226, 286},
     };
@@ -259,3 +285,53 @@ TEST_F(VertexBufferTest, ImageWrittenInPlaceBetweenDrawsDrawsTheNewData) {
 }
 
 }  // namespace
+
+TEST_F(VertexBufferTest, IndexListOfTheSameCountIsSentOnlyWhenItChanges) {
+    // A whole quad, the same list again, then one triangle twice over (the same count): each draw
+    // covers what its list names, and only a list that differs from the last reaches the GPU.
+    struct Step {
+        const char* what;
+        uint32_t indices[6];
+        bool sent;
+        int coveredMin, coveredMax;
+    };
+    const Step steps[] = {
+        {"first list", {0, 1, 2, 0, 2, 3}, true, 1024, 1024},
+        {"the same list", {0, 1, 2, 0, 2, 3}, false, 1024, 1024},
+        {"one triangle twice", {0, 1, 2, 0, 1, 2}, true, 472, 552},
+        {"the whole quad again", {0, 1, 2, 0, 2, 3}, true, 1024, 1024},
+    };
+    for (int width : {16, 32}) {
+        SCOPED_TRACE(width);
+        VertexBuffer buffer;
+        TargetAndQuad(buffer);
+        VertexBufferImpl& impl = *buffer.GetImpl();
+        ASSERT_TRUE(program->GetImpl()->Bind());
+        ShaderComponentLinkSet links;
+        links.Apply(*program, 0);
+        uint64_t lastVersion = 0;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            if (width == 16) {
+                uint16_t narrow[6];
+                std::copy(step.indices, step.indices + 6, narrow);
+                ASSERT_TRUE(impl.UploadIndices16(6, narrow));
+            } else {
+                ASSERT_TRUE(impl.UploadIndices32(6, step.indices));
+            }
+            ASSERT_NE(nullptr, impl.indexBuffer);
+            const uint64_t version = impl.indexBuffer->Version();
+            EXPECT_EQ(step.sent, version != lastVersion);
+            lastVersion = version;
+            const float black[4] = {0, 0, 0, 1};
+            context->ClearRenderTargetView(targetView, black);
+            ASSERT_TRUE(impl.DrawIndexed());
+            const int covered = CountBlue();
+            EXPECT_GE(covered, step.coveredMin);
+            EXPECT_LE(covered, step.coveredMax);
+        }
+        context->ClearState();
+        Gpu::SafeRelease(targetView);
+        Gpu::SafeRelease(target);
+    }
+}
