@@ -166,6 +166,21 @@ void EGuiButton::SetState(int16_t newState, bool instant) {
     EGuiButtonColor::SetState(newState, instant);
     if (spriteTarget.Get() == nullptr && textureTarget.Get() != nullptr) {
         ShowImage(StateImage(newState));
+        HoldShownImage(newState);
+    }
+}
+
+void EGuiButton::HoldShownImage(int16_t ofState) {
+    EGuiTexture* texture = textureTarget.Get();
+    if (texture == nullptr || ofState < 0 || ofState >= 4) {
+        return;
+    }
+    const FileIO::Path* shown = texture->GetTextureGroup().handle.GetKey();
+    Resource::ResourceTexture& held = shownImages[ofState];
+    if (shown == nullptr) {
+        held.Release();
+    } else if (held.GetKey() == nullptr || !held.GetKey()->Compare(*shown)) {
+        held.Load(*shown);
     }
 }
 

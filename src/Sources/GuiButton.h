@@ -80,10 +80,15 @@ private:
     static bool OnNormalChanged(void* context, Component::TypeBase* value);
     // The image property of a state.
     const Resource::TypeTexture& StateImage(int16_t ofState) const;
+    // Holds the texture the target now shows as the state's, so that it stays loaded while other
+    // states show theirs: going back and forth finds it in the pool instead of reading its file.
+    void HoldShownImage(int16_t ofState);
 
     GuiCachedTarget<EGuiSprite> spriteTarget;
     GuiCachedTarget<EGuiTexture> textureTarget;
     EGuiButtonPropertyUI buttonGroup;
+    // Each state's image as the target took it (its file as the texture names it).
+    Resource::ResourceTexture shownImages[4];
 };
 
 }  // namespace Gui
