@@ -1,5 +1,6 @@
 #include "Sources/GuiBaseObject.h"
-#include "Sources/GuiWatchedPtr.h"
+
+#include <vector>
 
 #include "Component/Container.h"
 #include "Scene/TransformGroup.h"
@@ -14,11 +15,39 @@ namespace Gui {
 
 using BasicType::InternString;
 
+namespace {
+
+// The objects whose GuiUpdate is running, the innermost last. An object destroyed meanwhile is
+// nulled out here, so that its Animate does not go on to LateUpdate: cheaper than a destruction
+// watch set up and taken down around every object's update each frame.
+std::vector<EGuiBaseObject*>& Animating() {
+    static std::vector<EGuiBaseObject*> running;
+    return running;
+}
+
+// Keeps the object on the list for the scope, whatever GuiUpdate does.
+class AnimatingScope {
+public:
+    explicit AnimatingScope(EGuiBaseObject* object) { Animating().push_back(object); }
+    ~AnimatingScope() { Animating().pop_back(); }
+    AnimatingScope(const AnimatingScope&) = delete;
+    AnimatingScope& operator=(const AnimatingScope&) = delete;
+    // False once the object was destroyed inside the scope.
+    bool Alive() const { return Animating().back() != nullptr; }
+};
+
+}  // namespace
+
 EGuiBaseObject::EGuiBaseObject() {
     shown = true;
 }
 
 EGuiBaseObject::~EGuiBaseObject() {
+    for (EGuiBaseObject*& running : Animating()) {
+        if (running == this) {
+            running = nullptr;
+        }
+    }
     updateMember.Leave();
 }
 
@@ -103,9 +132,13 @@ bool EGuiBaseObject::Animate() {
         startPending = false;
     }
     // GuiUpdate may destroy the object (a GUI camera's events can remove its container).
-    const WatchedPtr<EGuiBaseObject> self(this);
-    GuiUpdate();
-    if (self != nullptr) {
+    bool alive = false;
+    {
+        const AnimatingScope scope(this);
+        GuiUpdate();
+        alive = scope.Alive();
+    }
+    if (alive) {
         LateUpdate();
     }
     return true;

@@ -111,21 +111,33 @@ bool EGuiButton::IsEnabled() {
     if (!containerGroup.enabled.value) {
         return false;
     }
-    if (EGuiCollider* collider = GetComponent<EGuiCollider>(owner)) {
+    if (EGuiCollider* collider = OwnCollider()) {
         return collider->IsEnabled();
     }
     return true;
+}
+
+EGuiCollider* EGuiButton::OwnCollider() {
+    // Asked every frame: looked up again only when the object or the tree's structure changed.
+    const uint64_t now = Component::Container::StructureRevision();
+    if (!colliderKnown || colliderOwner != owner || colliderRevision != now) {
+        collider = GetComponent<EGuiCollider>(owner);
+        colliderOwner = owner;
+        colliderRevision = now;
+        colliderKnown = true;
+    }
+    return collider;
 }
 
 void EGuiButton::SetEnabled(bool enabled) {
     if (enabled == IsEnabled()) {
         return;
     }
-    EGuiCollider* collider = GetComponent<EGuiCollider>(owner);
-    if (collider == nullptr) {
+    EGuiCollider* own = OwnCollider();
+    if (own == nullptr) {
         return;
     }
-    collider->SetEnabled(enabled);
+    own->SetEnabled(enabled);
     for (EGuiButton* button : CollectButtons()) {
         button->SetState(enabled ? Normal : Disabled, false);
     }
@@ -166,6 +178,21 @@ void EGuiButton::SetState(int16_t newState, bool instant) {
     EGuiButtonColor::SetState(newState, instant);
     if (spriteTarget.Get() == nullptr && textureTarget.Get() != nullptr) {
         ShowImage(StateImage(newState));
+        HoldShownImage(newState);
+    }
+}
+
+void EGuiButton::HoldShownImage(int16_t ofState) {
+    EGuiTexture* texture = textureTarget.Get();
+    if (texture == nullptr || ofState < 0 || ofState >= 4) {
+        return;
+    }
+    const FileIO::Path* shown = texture->GetTextureGroup().handle.GetKey();
+    Resource::ResourceTexture& held = shownImages[ofState];
+    if (shown == nullptr) {
+        held.Release();
+    } else if (held.GetKey() == nullptr || !held.GetKey()->Compare(*shown)) {
+        held.Load(*shown);
     }
 }
 

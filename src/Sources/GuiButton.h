@@ -2,6 +2,7 @@
 // The clickable button: the state colours of the button colour, one image per state for a texture
 // target, enabling through the object's collider (the buttons below follow), and a left click
 // that runs the click delegates and sends "<object>_OnClick" to the scripts.
+#include <cstdint>
 #include <vector>
 
 #include "Component/PropertyGroup.h"
@@ -14,6 +15,7 @@
 namespace Tovra {
 namespace Gui {
 
+class EGuiCollider;
 class EGuiSprite;
 class EGuiTexture;
 
@@ -80,10 +82,21 @@ private:
     static bool OnNormalChanged(void* context, Component::TypeBase* value);
     // The image property of a state.
     const Resource::TypeTexture& StateImage(int16_t ofState) const;
+    // Holds the texture the target now shows as the state's, so that it stays loaded while other
+    // states show theirs: going back and forth finds it in the pool instead of reading its file.
+    void HoldShownImage(int16_t ofState);
+    // The collider of the button's own object; null when none.
+    EGuiCollider* OwnCollider();
 
     GuiCachedTarget<EGuiSprite> spriteTarget;
     GuiCachedTarget<EGuiTexture> textureTarget;
     EGuiButtonPropertyUI buttonGroup;
+    // Each state's image as the target took it (its file as the texture names it).
+    Resource::ResourceTexture shownImages[4];
+    EGuiCollider* collider = nullptr;
+    Component::Container* colliderOwner = nullptr;
+    uint64_t colliderRevision = 0;
+    bool colliderKnown = false;
 };
 
 }  // namespace Gui

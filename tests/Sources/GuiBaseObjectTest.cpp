@@ -2,6 +2,7 @@
 // LateUpdate per object in membership order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,7 +26,12 @@ public:
         : label(objectName), log(sharedLog) {}
     void Awake() override { Record("Awake"); }
     void Start() override { Record("Start"); }
-    void GuiUpdate() override { Record("Update"); }
+    void GuiUpdate() override {
+        Record("Update");
+        if (onUpdate) {
+            onUpdate();
+        }
+    }
     void LateUpdate() override { Record("LateUpdate"); }
     void OnEnable() override { Record("OnEnable"); }
     void OnDisable() override { Record("OnDisable"); }
@@ -34,6 +40,8 @@ public:
 
     std::string label;
     std::vector<std::string>* log;
+    // Run inside GuiUpdate: it may destroy this object or another one.
+    std::function<void()> onUpdate;
 };
 
 class GuiBaseObjectTest : public ::testing::Test {
@@ -191,4 +199,81 @@ TEST_F(GuiBaseObjectTest, KindChainNameAndClass) {
     }
     EXPECT_FALSE(a->IsKindOf(BasicType::InternString("Camera")));
     EXPECT_TRUE(a->shown);
+}
+
+void RemoveFromParent(Container* c) {
+    Container* parent = c->GetParentContainer();
+    for (int i = 0; i < parent->GetChildCount(); ++i) {
+        if (parent->GetChild(i) == c) {
+            parent->RemoveChildAt(i);
+            return;
+        }
+    }
+}
+
+// GuiUpdate may destroy its own object, or one whose update is running around it: a destroyed
+// object gets no LateUpdate, the one around or inside it still does.
+TEST_F(GuiBaseObjectTest, AnObjectDestroyedInsideAnUpdateGetsNoLateUpdate) {
+    // Each removal is logged as "<name>.Destroyed".
+    const auto removeObject = [this](Container* c, const char* name) {
+        log.push_back(std::string(name) + ".Destroyed");
+        c->RemoveComponentAt(c->GetComponentCount() - 1);
+    };
+    const struct {
+        const char* name;
+        // What A's first update does, given A's and B's containers and B.
+        std::function<void(Container* a, Container* b, RecordingGuiObject* bObject)> aUpdate;
+        // What B's update does when A runs it.
+        std::function<void(Container* a, Container* b)> bUpdate;
+        const char* destroyed;
+        const char* survivor;  // whose LateUpdate still follows its update; null for none
+    } cases[] = {
+        {"A removes itself", [&](Container* a, Container*, RecordingGuiObject*) { removeObject(a, "A"); },
+         nullptr, "A", nullptr},
+        {"A removes its container",
+         [this](Container* a, Container*, RecordingGuiObject*) {
+             log.push_back("A.Destroyed");
+             RemoveFromParent(a);
+         },
+         nullptr, "A", nullptr},
+        {"A runs B, which removes A", [](Container*, Container*, RecordingGuiObject* b) { b->Animate(); },
+         [&](Container* a, Container*) { removeObject(a, "A"); }, "A", "B"},
+        {"A runs B, which removes itself",
+         [](Container*, Container*, RecordingGuiObject* b) { b->Animate(); },
+         [&](Container*, Container* b) { removeObject(b, "B"); }, "B", "A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Container* a = scene.Child();
+        Container* b = scene.Child();
+        RecordingGuiObject* aObject = Attach(a, "A");
+        RecordingGuiObject* bObject = Attach(b, "B");
+        scene.world->Update();
+        log.clear();
+        // Nothing of a closure is read once it ran its case: it may be destroyed with its object.
+        bool aRan = false, insideA = false;
+        aObject->onUpdate = [&c, &aRan, &insideA, a, b, bObject] {
+            if (!aRan) {
+                aRan = insideA = true;
+                c.aUpdate(a, b, bObject);
+            }
+        };
+        if (c.bUpdate) {
+            bObject->onUpdate = [&c, &insideA, a, b] {
+                if (insideA) {
+                    insideA = false;
+                    c.bUpdate(a, b);
+                }
+            };
+        }
+        scene.world->Update();
+        // After the removal: no LateUpdate of the removed object, the other one's still comes.
+        const auto removal = std::find(log.begin(), log.end(), std::string(c.destroyed) + ".Destroyed");
+        ASSERT_NE(removal, log.end());
+        EXPECT_EQ(std::find(removal, log.end(), std::string(c.destroyed) + ".LateUpdate"), log.end());
+        if (c.survivor != nullptr) {
+            EXPECT_NE(std::find(removal, log.end(), std::string(c.survivor) + ".LateUpdate"), log.end());
+        }
+        scene.root->RemoveAllChildren();
+    }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,6 +178,40 @@ TEST_F(GuiButtonTest, OwnFlagOnButColliderOffIgnoresThePointerAndShowsDisabledWh
     button->OnEnable();
     EXPECT_EQ(button->GetState(), EGuiButton::Disabled);
     EXPECT_TRUE(SameColour(Shown(), ButtonScene::kDisabled)) << "at once, despite the tween length";
+}
+
+// Asked every frame, the answer follows the object's collider as it is switched, removed, added
+// again and replaced, each step after the button was asked once.
+TEST_F(GuiButtonTest, IsEnabledFollowsTheColliderOfItsObject) {
+    const auto removeCollider = [this] {
+        for (int i = object->GetComponentCount() - 1; i >= 0; --i) {
+            if (dynamic_cast<Gui::EGuiCollider*>(object->GetComponent(i)) != nullptr) {
+                object->RemoveComponentAt(i);
+            }
+        }
+    };
+    const auto addCollider = [this](bool enabled) {
+        auto* added = static_cast<Gui::EGuiCollider*>(object->CreateComponent(EngineNames::EGuiCollider));
+        ASSERT_NE(added, nullptr);
+        added->SetEnabled(enabled);
+    };
+    const struct {
+        const char* step;
+        std::function<void()> run;
+        bool enabled;
+    } steps[] = {
+        {"as made", [] {}, true},
+        {"collider switched off", [this] { collider->SetEnabled(false); }, false},
+        {"collider removed", removeCollider, true},
+        {"a switched-off collider added", [&] { addCollider(false); }, false},
+        {"replaced by a switched-on one", [&] { removeCollider(), addCollider(true); }, true},
+        {"that one switched off", [this] { Gui::GetComponent<Gui::EGuiCollider>(object)->SetEnabled(false); },
+         false},
+    };
+    for (const auto& s : steps) {
+        s.run();
+        EXPECT_EQ(button->IsEnabled(), s.enabled) << s.step;
+    }
 }
 
 TEST_F(GuiButtonTest, WithoutAColliderSetEnabledChangesNothing) {

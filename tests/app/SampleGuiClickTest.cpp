@@ -155,6 +155,44 @@ TEST(SampleGuiClickTest, ALeftClickOnTheButtonRecoloursTheCubeThroughTheScript) 
 
 namespace {
 
+// How many pixels of the box differ between two frames of the same size.
+int ChangedPixels(const Tool::CapturedFrame& a, const Tool::CapturedFrame& b, const AppTest::PixelBox& box) {
+    int changed = 0;
+    for (int py = box.top; py <= box.bottom; ++py) {
+        for (int px = box.left; px <= box.right; ++px) {
+            changed += !std::equal(a.Pixel(px, py), a.Pixel(px, py) + 3, b.Pixel(px, py));
+        }
+    }
+    return changed;
+}
+
+}  // namespace
+
+// The pointer moved onto the button through the window's events shows the button's hover image;
+// moved off, the button shows its own image again, and so on each time.
+TEST(SampleGuiClickTest, ThePointerOverTheButtonShowsItsHoverImageAndOffItTheNormalOneAgain) {
+    AppTest::SampleGuiRun sample;
+    ASSERT_TRUE(sample.Start());
+    ASSERT_TRUE(sample.MoveMouse(7, 14));
+    Tool::CapturedFrame normal;
+    ASSERT_TRUE(sample.Capture(&normal));
+    const AppTest::PixelBox face = AppTest::FindSampleButtonFace(normal);
+    ASSERT_GT(face.pixels, 2000) << "the button is drawn";
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_TRUE(sample.MoveMouse(face.CentreX(), face.CentreY()));
+        Tool::CapturedFrame over;
+        ASSERT_TRUE(sample.Capture(&over));
+        EXPECT_GT(ChangedPixels(normal, over, face), face.pixels / 2) << "the hover image is shown";
+        ASSERT_TRUE(sample.MoveMouse(7, 14));
+        Tool::CapturedFrame off;
+        ASSERT_TRUE(sample.Capture(&off));
+        EXPECT_EQ(ChangedPixels(normal, off, face), 0) << "the normal image is back";
+    }
+}
+
+namespace {
+
 // The window the sample runs in: the program's first window, or the client size the user gives
 // the main window (which keeps its ratio: 800 wide comes out 800 x 417).
 struct SampleWindowCase {

@@ -47,6 +47,15 @@ bool SampleGuiRun::Click(int x, int y) {
     return true;
 }
 
+bool SampleGuiRun::MoveMouse(int x, int y) {
+    if (!Win::InjectMouseMove(view->Win::Window::GetHandle(), x, y)) {
+        return false;
+    }
+    PumpMessages();
+    Ticks(2);
+    return true;
+}
+
 bool SampleGuiRun::ResizeMainWindow(int clientWidth, int clientHeight) {
     Tool::CMainFrame* frame = run.App().GetMainFrame();
     if (!frame || !Win::InjectResize(frame->GetHandle(), clientWidth, clientHeight)) {

@@ -23,6 +23,8 @@ public:
     // A left click at (x, y) of the render window, pressed in one frame and released in the next,
     // then one more frame.
     bool Click(int x, int y);
+    // The pointer moves to (x, y) of the render window; two frames follow.
+    bool MoveMouse(int x, int y);
     // The user gives the main window this client size (it keeps its ratio); two frames follow.
     bool ResizeMainWindow(int clientWidth, int clientHeight);
     bool Capture(Tovra::Tool::CapturedFrame* frame);

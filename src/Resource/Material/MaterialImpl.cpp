@@ -140,11 +140,22 @@ void MaterialImpl::UpdateRasterizerState() {
     wireFrame.Create(device);
 }
 
+namespace {
+
+bool SameSampler(const Gpu::SamplerDesc& a, const Gpu::SamplerDesc& b) {
+    return a.filter == b.filter && a.addressU == b.addressU && a.addressV == b.addressV &&
+           a.addressW == b.addressW && a.mipLodBias == b.mipLodBias && a.maxAnisotropy == b.maxAnisotropy &&
+           a.comparisonFunc == b.comparisonFunc && a.borderColor[0] == b.borderColor[0] &&
+           a.borderColor[1] == b.borderColor[1] && a.borderColor[2] == b.borderColor[2] &&
+           a.borderColor[3] == b.borderColor[3] && a.minLod == b.minLod && a.maxLod == b.maxLod;
+}
+
+}  // namespace
+
 void MaterialImpl::UpdateSamplerState() {
-    // Construct empties the slots: give the old objects back first.
-    samplers.Release();
-    samplers.Construct();
-    Gpu::SamplerDesc& desc = samplers.desc;
+    Renderer::CSamplerState wanted;
+    wanted.Construct();
+    Gpu::SamplerDesc& desc = wanted.desc;
     if (material) {
         const Gpu::TextureAddress address = AddressOf(material->addressing.value);
         desc.addressU = desc.addressV = desc.addressW = address;
@@ -157,7 +168,28 @@ void MaterialImpl::UpdateSamplerState() {
             desc.filter = mag >= 0 && mag <= 5 ? kFilterTable[mag][min] : Gpu::Filter::MinMagMipLinear;
         }
     }
-    samplers.Create(Renderer::GpuAccess::GetDevice());
+    // A material is loaded again on every image change of a GUI widget: samplers of the same
+    // description, all made on the same device, are kept.
+    Gpu::Device* device = Renderer::GpuAccess::GetDevice();
+    if (device != nullptr && device == samplerDevice && SameSampler(desc, samplers.desc) &&
+        AllSamplersMade()) {
+        return;
+    }
+    // Construct empties the slots: give the old objects back first.
+    samplers.Release();
+    samplers.Construct();
+    samplers.desc = desc;
+    samplers.Create(device);
+    samplerDevice = device;
+}
+
+bool MaterialImpl::AllSamplersMade() const {
+    for (const Gpu::SamplerState* sampler : samplers.samplers) {
+        if (sampler == nullptr) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void MaterialImpl::UpdateBlendState() {

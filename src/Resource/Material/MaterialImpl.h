@@ -43,6 +43,12 @@ public:
     Renderer::CRasterizerState wireFrame;
     Renderer::CBlendState blend;
     Renderer::CDepthStencilState depthStencil;
+
+private:
+    bool AllSamplersMade() const;
+
+    // The device the samplers were made on.
+    Gpu::Device* samplerDevice = nullptr;
 };
 
 }  // namespace Resource

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cstring>
+#include <functional>
 
 #include "MaterialGpuFixture.h"
 #include "Resource/ConfigFile.h"
@@ -312,6 +313,44 @@ TEST_F(MaterialImplTest, WireFrameTakesEffectAtTheNextApply) {
     EXPECT_EQ(255, Draw(material, Math3D::Color(1, 1, 1, 1), kBlue)[0]);
     material.wireFrame.value = true;  // no rebuild
     EXPECT_EQ(0, Draw(material, Math3D::Color(1, 1, 1, 1), kBlue)[0]) << "only the edges are drawn";
+}
+
+// Asked again with nothing changed, the samplers are kept; every change of what they are made
+// from is seen in the made samplers, one shared object all along.
+TEST_F(MaterialImplTest, SamplersAskedAgainFollowEveryChangeOfTheirValues) {
+    PropertyMaterial material;
+    MaterialImpl& impl = *material.GetImpl();
+    const size_t before = device->LiveObjectCount();
+    impl.UpdateSamplerState();
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        Gpu::TextureAddress address;
+        Gpu::Filter filter;
+    } steps[] = {
+        {"nothing changed", [] {}, Gpu::TextureAddress::Wrap, Gpu::Filter::MinMagMipLinear},
+        {"clamped", [&] { material.addressing.value = 2; }, Gpu::TextureAddress::Clamp,
+         Gpu::Filter::MinMagMipLinear},
+        {"asked again", [] {}, Gpu::TextureAddress::Clamp, Gpu::Filter::MinMagMipLinear},
+        {"anisotropic", [&] { material.minFilter.value = 2; }, Gpu::TextureAddress::Clamp,
+         Gpu::Filter::Anisotropic},
+        {"released", [&] { impl.ReleaseDeviceObjects(); }, Gpu::TextureAddress::Clamp,
+         Gpu::Filter::Anisotropic},
+        {"mirrored", [&] { material.addressing.value = 1; }, Gpu::TextureAddress::Mirror,
+         Gpu::Filter::Anisotropic},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        impl.UpdateSamplerState();
+        for (Gpu::SamplerState* sampler : impl.samplers.samplers) {
+            ASSERT_NE(nullptr, sampler) << step.step;
+            Gpu::SamplerDesc made;
+            sampler->GetDesc(&made);
+            EXPECT_EQ(step.address, made.addressU) << step.step;
+            EXPECT_EQ(step.filter, made.filter) << step.step;
+        }
+        EXPECT_EQ(before + 1, device->LiveObjectCount()) << step.step;
+    }
 }
 
 TEST_F(MaterialImplTest, ReleaseAndRestoreRebuildFromTheCurrentValues) {
