@@ -234,6 +234,8 @@ public:
         kCameraDrawPhase,
         kCameraBackgroundType,
         kCameraEnvMapProjection,
+        kCameraShadowMapInfo,
+        kCameraShadowMapMatrix,
         kCameraConstantCount
     };
     DeclaredConstants declaredConstants;

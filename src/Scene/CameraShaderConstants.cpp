@@ -91,6 +91,8 @@ const BasicType::InternString* CameraConstantNames() {
         EngineNames::DrawPhase,
         EngineNames::BackgroundType,
         EngineNames::EnvMapProjection,
+        EngineNames::ShadowMapInfo,
+        EngineNames::ShadowMapMatrix,
     };
     static_assert(sizeof names / sizeof names[0] == Camera::kCameraConstantCount, "one name per constant");
     return names;
@@ -127,58 +129,59 @@ void Camera::ApplyShaderConstants(ShaderProgram& program) {
     TransformGroup* group = GetTransformGroup();
     if (!group)
         return;
+    // Only the names the program declares are written, by their places found once per program
+    // build; the inverses are worked out only for a program that reads them.
+    const DeclaredConstants::Places& at =
+        declaredConstants.For(program, CameraConstantNames(), kCameraConstantCount);
+    const auto has = [&at](CameraConstant c) { return (at.declared >> c) & 1u; };
+    const auto vector3 = [&at](CameraConstant c, const Math3D::Vector3& v) {
+        const float bytes[3] = {v.x, v.y, v.z};
+        at.Write(c, bytes, 12);
+    };
+    const auto vector4 = [&at](CameraConstant c, const Math3D::Vector4& v) {
+        const float bytes[4] = {v.x, v.y, v.z, v.w};
+        at.Write(c, bytes, 16);
+    };
+    const auto scalar = [&at](CameraConstant c, float v) { at.Write(c, &v, 4); };
     if (!drawingOwnGizmo) {
-        // Only the names the program declares are written (the others would be looked up and
-        // dropped on every draw); the inverses are worked out only for a program that reads them.
-        const BasicType::InternString* names = CameraConstantNames();
-        const uint32_t declared = declaredConstants.Of(program, names, kCameraConstantCount);
-        const auto has = [declared](CameraConstant c) { return (declared >> c) & 1u; };
         const Math3D::Matrix projection = GetProjectionMatrix();
         if (has(kCameraProj))
-            program.SetMatrix(EngineNames::Proj, projection);
+            at.WriteMatrix(kCameraProj, projection);
         if (has(kCameraProjInverse))
-            program.SetMatrix(EngineNames::ProjInverse, projection.Inverse());
+            at.WriteMatrix(kCameraProjInverse, projection.Inverse());
         if (has(kCameraView))
-            program.SetMatrix(EngineNames::View, mainTransform.view.view);
+            at.WriteMatrix(kCameraView, mainTransform.view.view);
         if (has(kCameraViewInverse))
-            program.SetMatrix(EngineNames::ViewInverse, mainTransform.view.inverseView);
+            at.WriteMatrix(kCameraViewInverse, mainTransform.view.inverseView);
         if (has(kCameraViewProj))
-            program.SetMatrix(EngineNames::ViewProj, mainTransform.viewProjection);
+            at.WriteMatrix(kCameraViewProj, mainTransform.viewProjection);
         if (has(kCameraViewProjInverse))
-            program.SetMatrix(EngineNames::ViewProjInverse, mainTransform.viewProjection.Inverse());
+            at.WriteMatrix(kCameraViewProjInverse, mainTransform.viewProjection.Inverse());
         if (has(kCameraLightViewInDeferred))
-            program.SetMatrix(EngineNames::LightViewInDeferred, deferredLightTransform.view.view);
+            at.WriteMatrix(kCameraLightViewInDeferred, deferredLightTransform.view.view);
         if (has(kCameraLightProjInDeferred))
-            program.SetMatrix(EngineNames::LightProjInDeferred, deferredLightTransform.projection.projection);
+            at.WriteMatrix(kCameraLightProjInDeferred, deferredLightTransform.projection.projection);
         if (has(kCameraPos))
-            program.SetVector3(EngineNames::CameraPos, group->GetWorldTranslation());
+            vector3(kCameraPos, group->GetWorldTranslation());
         if (has(kCameraDir))
-            program.SetVector3(EngineNames::CameraDir, group->GetDirection());
-        if (has(kCameraFarPlane))
-            program.SetFloat(EngineNames::FarPlane, property.farViewPlane.value);
-        if (has(kCameraNearPlane))
-            program.SetFloat(EngineNames::NearPlane, property.nearViewPlane.value);
-        if (has(kCameraFocusingDistance))
-            program.SetFloat(EngineNames::FocusingDistance, property.focusingDistance.value);
-        if (has(kCameraClipPlane))
-            program.SetClipPlane(Math3D::Vector4(0, 0, 0, 3.4028235e38f));
-        if (has(kCameraDrawPhase))
-            program.SetVector4(EngineNames::DrawPhase,
-                               Math3D::Vector4(static_cast<float>(drawPhase), 0, 0, 0));
-        if (has(kCameraBackgroundType))
-            program.SetVector4(EngineNames::BackgroundType,
-                               Math3D::Vector4(static_cast<float>(property.backgroundType.value), 0, 0, 0));
+            vector3(kCameraDir, group->GetDirection());
+        scalar(kCameraFarPlane, property.farViewPlane.value);
+        scalar(kCameraNearPlane, property.nearViewPlane.value);
+        scalar(kCameraFocusingDistance, property.focusingDistance.value);
+        vector4(kCameraClipPlane, Math3D::Vector4(0, 0, 0, 3.4028235e38f));
+        vector4(kCameraDrawPhase, Math3D::Vector4(static_cast<float>(drawPhase), 0, 0, 0));
+        vector4(kCameraBackgroundType,
+                Math3D::Vector4(static_cast<float>(property.backgroundType.value), 0, 0, 0));
         if (has(kCameraEnvMapProjection))
-            program.SetVector4(EngineNames::EnvMapProjection, GetEnvironmentProjection());
+            vector4(kCameraEnvMapProjection, GetEnvironmentProjection());
     }
 
     const float depthMax = shadowMap.shadowMapDepthMax.value;
     if (drawPhase == 0) {
-        program.SetVector4(EngineNames::ShadowMapInfo,
-                           Math3D::Vector4(shadowMapReady ? 1.0f : 0.0f, depthMax, shadowExtent.z,
-                                           shadowMap.shadowFlag ? 1.0f : 0.0f));
+        vector4(kCameraShadowMapInfo, Math3D::Vector4(shadowMapReady ? 1.0f : 0.0f, depthMax, shadowExtent.z,
+                                                      shadowMap.shadowFlag ? 1.0f : 0.0f));
         if (shadowMapReady) {
-            program.SetMatrix(EngineNames::ShadowMapMatrix, shadowMapMatrix);
+            at.WriteMatrix(kCameraShadowMapMatrix, shadowMapMatrix);
             Renderer::ShaderProgramImpl* impl = program.GetImpl();
             if (impl && impl->GetPixel()) {
                 // The map, or the checker fallback while the map has no view.
@@ -189,8 +192,8 @@ void Camera::ApplyShaderConstants(ShaderProgram& program) {
             }
         }
     } else {
-        program.SetVector4(EngineNames::ShadowMapInfo, Math3D::Vector4(0, depthMax, shadowExtent.z, 0));
-        program.SetMatrix(EngineNames::ShadowMapMatrix, shadowMapMatrix);
+        vector4(kCameraShadowMapInfo, Math3D::Vector4(0, depthMax, shadowExtent.z, 0));
+        at.WriteMatrix(kCameraShadowMapMatrix, shadowMapMatrix);
     }
 
     if (backgroundMode > 0)

@@ -19,6 +19,26 @@ namespace {
 
 constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
 
+// The constants in the order of their places in the slots.
+enum LightConstant { kSunLight, kLightFactor, kSpotDirection, kSpotFactor, kLightColor, kLightConstantCount };
+
+const BasicType::InternString* LightConstantNames() {
+    static const BasicType::InternString names[] = {
+        EngineNames::SunLight,
+        EngineNames::LightFactor,
+        EngineNames::LightFactorSpotDirection,
+        EngineNames::LightFactorSpotFactor,
+        EngineNames::LightColor,
+    };
+    static_assert(sizeof names / sizeof names[0] == kLightConstantCount, "one name per constant");
+    return names;
+}
+
+void WriteVector3(Renderer::ShaderConstantSlots& slots, int i, const Vector3& v) {
+    const float bytes[3] = {v.x, v.y, v.z};
+    slots.Write(i, bytes, 12);
+}
+
 struct LightArrays {
     Vector4 factor[DynamicLighting::kMaxLights + 1];
     Vector4 spotDirection[DynamicLighting::kMaxLights];
@@ -40,6 +60,9 @@ void WriteDirectional(LightArrays& arrays, int i, const Light& light, const Vect
 }  // namespace
 
 void DynamicLighting::ApplyShaderConstants(Renderer::ShaderProgram& program) {
+    // Written by the places found once per program build; a program without both stages takes none.
+    if (!slots.Resolve(program, LightConstantNames(), kLightConstantCount))
+        return;
     LightArrays arrays;
     int i = 0;
     bool foundDirectional = false;
@@ -54,7 +77,7 @@ void DynamicLighting::ApplyShaderConstants(Renderer::ShaderProgram& program) {
         const Vector3 direction = group->GetDirection();
         WriteDirectional(arrays, i, *light, direction);
         if (i == 0)
-            program.SetVector3(EngineNames::SunLight, direction);
+            WriteVector3(slots, kSunLight, direction);
         foundDirectional = true;
         ++i;
     }
@@ -92,7 +115,7 @@ void DynamicLighting::ApplyShaderConstants(Renderer::ShaderProgram& program) {
         TransformGroup* group = defaultLight->GetTransformGroup();
         if (group != nullptr) {
             const Vector3 direction = group->GetDirection();
-            program.SetVector3(EngineNames::SunLight, direction);
+            WriteVector3(slots, kSunLight, direction);
             if (defaultLight->GetLightType() == TypeLightType::Directional) {
                 WriteDirectional(arrays, i, *defaultLight, direction);
                 ++i;
@@ -100,10 +123,11 @@ void DynamicLighting::ApplyShaderConstants(Renderer::ShaderProgram& program) {
         }
     }
 
-    program.SetVector4Array(EngineNames::LightFactor, arrays.factor, i + 1);
-    program.SetVector4Array(EngineNames::LightFactorSpotDirection, arrays.spotDirection, i);
-    program.SetVector4Array(EngineNames::LightFactorSpotFactor, arrays.spotFactor, i);
-    program.SetVector4Array(EngineNames::LightColor, arrays.color, i);
+    // The vectors are the constants' bytes already.
+    slots.Write(kLightFactor, arrays.factor, (i + 1) * 16);
+    slots.Write(kSpotDirection, arrays.spotDirection, i * 16);
+    slots.Write(kSpotFactor, arrays.spotFactor, i * 16);
+    slots.Write(kLightColor, arrays.color, i * 16);
 }
 
 }  // namespace Scene

@@ -4,6 +4,7 @@
 // draw has no directional light. It is the last provider of every scene draw's link set.
 #include "Scene/LightRangeSource.h"
 #include "render/ShaderComponentLink.h"
+#include "render/ShaderConstantSlots.h"
 
 namespace Tovra {
 namespace Scene {
@@ -20,6 +21,9 @@ public:
 
     Light* defaultLight;
     LightList lights;
+
+private:
+    Renderer::ShaderConstantSlots slots;
 };
 
 }  // namespace Scene

@@ -38,7 +38,7 @@ bool WriteShaderSlot(ShaderImpl* vertex, ShaderImpl* pixel, const ShaderSlot& sl
 
 class ShaderConstantSlots {
 public:
-    static constexpr int kMaxNames = 4;
+    static constexpr int kMaxNames = 5;  // the lights' list is the longest
 
     // The names' places in the program (at most kMaxNames; one object serves one list of names);
     // false for a program that is not complete, which the writes then leave alone.

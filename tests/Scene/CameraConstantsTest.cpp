@@ -39,6 +39,8 @@ const ConstantSet kSets[] = {
     {"float4x4 Proj; float4 CameraPos; float4 Other;", "Proj[1] + CameraPos + Other"},
     {"float4 FarPlane; float4 Other;", "FarPlane + Other"},
     {"float4x4 ViewInverse; float4 DrawPhase;", "ViewInverse[3] + DrawPhase"},
+    {"float4 ShadowMapInfo; float4x4 ShadowMapMatrix; float4 CameraPos;",
+     "ShadowMapInfo + ShadowMapMatrix[1] + CameraPos"},
 };
 constexpr int kSetCount = sizeof kSets / sizeof kSets[0];
 
@@ -119,6 +121,9 @@ protected:
             {"EnvMapProjection",
              {camera.GetEnvironmentProjection().x, camera.GetEnvironmentProjection().y,
               camera.GetEnvironmentProjection().z, camera.GetEnvironmentProjection().w}},
+            // Outside the shadow pass: no map, its depth range and the extent's depth.
+            {"ShadowMapInfo", {0, camera.shadowMap.shadowMapDepthMax.value, camera.shadowExtent.z, 0}},
+            {"ShadowMapMatrix", matrix(camera.shadowMapMatrix)},
         };
         int found = 0;
         for (const auto& e : expected) {
@@ -162,6 +167,32 @@ TEST_F(CameraConstantsTest, EachProgramGetsEveryCameraConstantItDeclaresDrawnInT
         }
     for (int i : {0, 1, 0, 1, 9, 0})
         ExpectCameraWrites(*camera, *loaded[size_t(i)], "back and forth, set " + std::to_string(i));
+
+    // The camera moved and its values changed between two draws of the same program: the second
+    // draw writes the new values.
+    const struct {
+        const char* label;
+        void (*change)(Camera&, Container*);
+    } changes[] = {
+        {"moved", [](Camera&, Container* at) { Place(at, -2, 6, 9); }},
+        {"turned",
+         [](Camera&, Container* at) {
+             GroupOf(at)->LookAt(GroupOf(at)->GetPosition(), Math3D::Vector3(5, 0, 1),
+                                 Math3D::Vector3(0, 1, 0));
+         }},
+        {"far plane", [](Camera& c, Container*) { c.property.farViewPlane.value = 77.0f; }},
+        {"focus", [](Camera& c, Container*) { c.property.focusingDistance.value = 2.25f; }},
+        {"phase", [](Camera& c, Container*) { c.drawPhase = 3; }},
+        {"shadow matrix", [](Camera& c, Container*) { c.shadowMapMatrix.m[5] = 9.5f; }},
+        {"shadow extent", [](Camera& c, Container*) { c.shadowExtent.z = 41.0f; }},
+    };
+    for (const auto& change : changes)
+        for (int i : {1, 2, 3, 7, 9, 10}) {
+            ExpectCameraWrites(*camera, *loaded[size_t(i)], std::string("before ") + change.label);
+            change.change(*camera, eye);
+            ASSERT_TRUE(camera->SetupView(64, 48));
+            ExpectCameraWrites(*camera, *loaded[size_t(i)], std::string("after ") + change.label);
+        }
 
     // The same program rebuilt from a source that declares another set.
     WriteProbe("Probe0", kSets[2]);

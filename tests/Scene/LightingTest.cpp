@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <functional>
+#include <string>
 
 #include "WorldGpuFixture.h"
 #include "WorldTestSupport.h"
@@ -226,6 +229,100 @@ TEST_F(LightArraysTest, SystemLightShinesWhiteDownTheDiagonal) {
     EXPECT_EQ(0.0f, Read("LightFactor", 1).w);
     EXPECT_EQ(1.0f, Read("LightColor", 0).y);
     EXPECT_FLOAT_EQ(s, Read("SunLight").z);
+}
+
+// Each draw writes the light as it is now into the program that draws: values changed between two
+// draws of one program, a second program with the constants in another order, and the first
+// program's pixel stage rebuilt with another set of them.
+TEST_F(LightArraysTest, EachDrawWritesTheCurrentLightIntoTheProgramThatDraws) {
+    Light* light = Add(TypeLightType::Point, 3.0f);
+    drawLights.push_back(light);
+    light->light.effectiveRange.value = 12.0f;
+    const std::string other = folder + "/Other";
+    std::ofstream(other + ".Vertex.hls", std::ios::binary)
+        << "struct VS_INPUT { float3 Position : POSITION; };\n"
+           "cbuffer SHADER_EXTERN { float4 Unused; };\n"
+           "float4 VS(VS_INPUT input) : SV_POSITION { return float4(input.Position, 1.0) + Unused * 0; }\n";
+    std::ofstream(other + ".Pixel.hls", std::ios::binary)
+        << "cbuffer SHADER_EXTERN { float4 LightColor[16]; float4 LightFactorSpotFactor[16]; "
+           "float4 LightFactor[17]; float4 LightFactorSpotDirection[16]; float3 SunLight; float4 FogFactor; "
+           "float4 FogColor; };\n"
+           "float4 PS(float4 pos : SV_POSITION) : SV_Target { return "
+        << kLightUse << "; }\n";
+    Resource::ResourceShaderProgram second;
+    second.Load(BasicType::InternString("Other"), BasicType::InternString("Other"));
+    ASSERT_TRUE(second.GetProgram() && second.GetProgram()->GetImpl()->IsComplete());
+    Renderer::ShaderProgram* first = program;
+
+    const auto rebuildFirst = [this, first] {
+        std::ofstream(folder + "/Probe.Pixel.hls", std::ios::binary)
+            << "cbuffer SHADER_EXTERN { float4 Aside; float4 LightFactorSpotFactor[16]; float4 "
+               "LightColor[16]; "
+               "float4 LightFactor[17]; };\n"
+               "float4 PS(float4 pos : SV_POSITION) : SV_Target { return Aside + LightFactor[pos.x > 0 ? 16 "
+               ": 0] + "
+               "LightFactorSpotFactor[pos.x > 1 ? 15 : 0] + LightColor[pos.y > 1 ? 15 : 0]; }\n";
+        first->GetImpl()->GetPixel()->ReleaseDeviceObjects();
+        first->GetImpl()->GetPixel()->RestoreDeviceObjects();
+        first->RestoreDeviceObjects();
+        EXPECT_TRUE(first->HasUniform(BasicType::InternString("Aside"))) << "the stage was not rebuilt";
+    };
+    const struct {
+        const char* label;
+        Renderer::ShaderProgram* draws;
+        std::function<void()> change;
+    } steps[] = {
+        {"first draw", first, [] {}},
+        {"colour changed", first,
+         [light] { light->light.lightColor.value = Math3D::Color(0.5f, 0.25f, 1, 1); }},
+        {"moved", first, [light] { Place(light->owner, -4, 2, 7); }},
+        {"other program", second.GetProgram(), [] {}},
+        {"intensity changed", second.GetProgram(), [light] { light->light.lightIntensity.value = 3.0f; }},
+        {"back to the first", first, [] {}},
+        {"range changed", first, [light] { light->light.effectiveRange.value = 30.0f; }},
+        {"first rebuilt", first, rebuildFirst},
+        {"fall-off changed", first, [light] { light->light.lightFallOff.value = 2; }},
+        {"other again", second.GetProgram(), [light] { Place(light->owner, 1, 1, 1); }},
+    };
+    Light* fallback = scene->world->GetDefaultLight();
+    for (const auto& step : steps) {
+        step.change();
+        for (Renderer::ShaderProgram* p : {first, second.GetProgram()}) {
+            Renderer::ShaderUniformArray& u = p->GetImpl()->GetPixelObject()->uniforms;
+            std::fill(u.cpuCopy.begin(), u.cpuCopy.end(), uint8_t(0));
+        }
+        program = step.draws;
+        Apply();
+        const Vector3 at = GroupOf(light->owner)->GetPosition();
+        const Math3D::Color& c = light->light.lightColor.value;
+        const float intensity = light->light.lightIntensity.value;
+        const Vector3 sun = GroupOf(fallback->owner)->GetDirection();
+        const struct {
+            const char* name;
+            int index;
+            Math3D::Vector4 value;
+        } expected[] = {
+            {"LightFactor", 0, Math3D::Vector4(at.x, at.y, at.z, 2.0f)},
+            {"LightColor", 0,
+             Math3D::Vector4(c.r * intensity, c.g * intensity, c.b * intensity,
+                             float(light->light.lightFallOff.value))},
+            {"LightFactorSpotFactor", 0, Math3D::Vector4(0, 0, 0, light->light.effectiveRange.value)},
+            {"LightFactor", 1, Math3D::Vector4(sun.x, sun.y, sun.z, 1.0f)},
+            {"SunLight", 0, Math3D::Vector4(sun.x, sun.y, sun.z, 0.0f)},
+        };
+        for (const auto& e : expected) {
+            if (!step.draws->HasUniform(BasicType::InternString(e.name)))
+                continue;  // the rebuilt stage lacks it
+            const Math3D::Vector4 got = ReadFrom(*step.draws, e.name, e.index);
+            const int floats = std::string(e.name) == "SunLight" ? 3 : 4;
+            const float want[4] = {e.value.x, e.value.y, e.value.z, e.value.w};
+            const float have[4] = {got.x, got.y, got.z, got.w};
+            for (int k = 0; k < floats; ++k)
+                EXPECT_FLOAT_EQ(want[k], have[k])
+                    << step.label << ": " << e.name << "[" << e.index << "]." << k;
+        }
+    }
+    program = first;
 }
 
 TEST(DrawLightsTest, LocalLightsReachOnlyTheirBranchGlobalLightsEverything) {

@@ -73,8 +73,11 @@ protected:
 
     // Entry index of the named four-float array in the pixel stage's constant image.
     Tovra::Math3D::Vector4 Read(const char* name, int index = 0) const {
-        const Tovra::Renderer::ShaderUniformArray& u =
-            handle->GetProgram()->GetImpl()->GetPixelObject()->uniforms;
+        return ReadFrom(*handle->GetProgram(), name, index);
+    }
+    static Tovra::Math3D::Vector4 ReadFrom(Tovra::Renderer::ShaderProgram& program, const char* name,
+                                           int index = 0) {
+        const Tovra::Renderer::ShaderUniformArray& u = program.GetImpl()->GetPixelObject()->uniforms;
         const int at = u.IndexOf(Tovra::BasicType::InternString(name));
         float f[4] = {-7, -7, -7, -7};
         if (at >= 0)
