@@ -32,6 +32,25 @@ protected:
         }
         return n;
     }
+    // Red into the first target, green into the second, blue into the third.
+    Program MakeThreeTargetProgram() {
+        return MakeProgram(R"(
+struct VS_INPUT { float3 Position : POSITION; };
+struct VS_OUTPUT { float4 Pos : SV_POSITION; };
+VS_OUTPUT VS(VS_INPUT input) { VS_OUTPUT o; o.Pos = float4(input.Position, 1.0); return o; }
+)",
+                           R"(
+struct PS_OUTPUT { float4 Colour : SV_Target0; float4 Normal : SV_Target1; float4 Position : SV_Target2; };
+PS_OUTPUT PS(float4 pos : SV_POSITION) {
+    PS_OUTPUT o;
+    o.Colour = float4(1, 0, 0, 1);
+    o.Normal = float4(0, 1, 0, 1);
+    o.Position = float4(0, 0, 1, 1);
+    return o;
+}
+)",
+                           {{"POSITION", 0, Format::R32G32B32Float, 0, 0}});
+    }
     Target target;
 };
 
@@ -327,6 +346,62 @@ float4 PS(PS_INPUT input) : SV_Target { return TextureFrameColor.Sample(Sampler,
     sample.Release();
 }
 
+// Bound targets are cleared where they are bound: a clear of one target leaves the others and
+// the depth bound beside it alone, ignores its write mask, and the next draw still lands in all.
+TEST_F(DrawConventionTest, ClearOfOneBoundTargetLeavesTheOthersAndTheNextDrawLandsInAll) {
+    Program mrt = MakeThreeTargetProgram();
+    Target second = MakeTarget(64, 64);
+    Target loose = MakeTarget(64, 64);
+    DepthTarget depth = MakeDepthTarget(64, 64);
+    RenderTargetView* views[2] = {target.view, second.view};
+    context->OMSetRenderTargets(2, views, depth.view);
+    context->ClearDepthStencilView(depth.view, ClearFlag::Depth, 1.0f, 0);
+    BlendDesc blendDesc;
+    blendDesc.independentBlendEnable = true;
+    blendDesc.renderTarget[1].renderTargetWriteMask = 0;
+    BlendState* blend = nullptr;
+    ASSERT_EQ(Results::Ok, device->CreateBlendState(&blendDesc, &blend));
+    context->OMSetBlendState(blend, nullptr, 0xFFFFFFFFu);
+    Bind(mrt);
+    std::vector<float> near = kFullQuad;
+    for (size_t i = 2; i < near.size(); i += 3) {
+        near[i] = 0.25f;
+    }
+    DrawTriangles(near);  // red into the first; the second's mask is shut
+    const float white[4] = {1, 1, 1, 1};
+    context->ClearRenderTargetView(second.view, white);
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
+    context->ClearRenderTargetView(loose.view, grey);
+    std::vector<uint8_t> first = ReadBack(target.texture);
+    EXPECT_EQ(255, Texel(first, 64, 20, 20)[0]);
+    EXPECT_EQ(0, Texel(first, 64, 20, 20)[1]);
+    EXPECT_EQ(255, Texel(ReadBack(second.texture), 64, 20, 20)[1]);
+    EXPECT_EQ(255, Texel(ReadBack(second.texture), 64, 20, 20)[0]);
+    EXPECT_EQ(128, Texel(ReadBack(loose.texture), 64, 20, 20)[0]);
+    // The depth the first draw wrote stays: a farther quad fails; after a depth clear it passes.
+    context->OMSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+    const float black[4] = {0, 0, 0, 1};
+    context->ClearRenderTargetView(target.view, black);
+    std::vector<float> far = kFullQuad;
+    for (size_t i = 2; i < far.size(); i += 3) {
+        far[i] = 0.75f;
+    }
+    DrawTriangles(far);
+    EXPECT_EQ(0, Texel(ReadBack(target.texture), 64, 20, 20)[0]);
+    context->ClearDepthStencilView(depth.view, ClearFlag::Depth, 1.0f, 0);
+    DrawTriangles(far);
+    EXPECT_EQ(255, Texel(ReadBack(target.texture), 64, 20, 20)[0]);
+    std::vector<uint8_t> secondImage = ReadBack(second.texture);
+    EXPECT_EQ(0, Texel(secondImage, 64, 20, 20)[0]);
+    EXPECT_EQ(255, Texel(secondImage, 64, 20, 20)[1]);
+    context->OMSetRenderTargets(1, &target.view, nullptr);
+    blend->Release();
+    depth.Release();
+    loose.Release();
+    second.Release();
+    mrt.Release();
+}
+
 }  // namespace Testing
 }  // namespace Gpu
 }  // namespace Tovra
@@ -336,22 +411,7 @@ namespace Gpu {
 namespace Testing {
 
 TEST_F(DrawConventionTest, PixelShaderWritesEachTargetOfSeveral) {
-    Program mrt = MakeProgram(R"(
-struct VS_INPUT { float3 Position : POSITION; };
-struct VS_OUTPUT { float4 Pos : SV_POSITION; };
-VS_OUTPUT VS(VS_INPUT input) { VS_OUTPUT o; o.Pos = float4(input.Position, 1.0); return o; }
-)",
-                              R"(
-struct PS_OUTPUT { float4 Colour : SV_Target0; float4 Normal : SV_Target1; float4 Position : SV_Target2; };
-PS_OUTPUT PS(float4 pos : SV_POSITION) {
-    PS_OUTPUT o;
-    o.Colour = float4(1, 0, 0, 1);
-    o.Normal = float4(0, 1, 0, 1);
-    o.Position = float4(0, 0, 1, 1);
-    return o;
-}
-)",
-                              {{"POSITION", 0, Format::R32G32B32Float, 0, 0}});
+    Program mrt = MakeThreeTargetProgram();
     Target second = MakeTarget(64, 64);
     Target third = MakeTarget(64, 64, Format::R32G32B32A32Float);
     RenderTargetView* views[3] = {target.view, second.view, third.view};

@@ -398,26 +398,57 @@ void DeviceContext::OMSetDepthStencilState(DepthStencilState* state, uint32_t st
 
 // ---- clears ----
 
+bool DeviceContext::BindDrawFramebufferFor(bool boundView) {
+    if (!boundView) {
+        return false;
+    }
+    if (gl_->dirty & kFramebuffer) {
+        ApplyFramebuffer();
+        gl_->dirty &= ~kFramebuffer;
+    }
+    return true;
+}
+
+int32_t DeviceContext::BoundTargetSlot(const RenderTargetView* view) {
+    for (uint32_t i = 0; i < kRenderTargetSlots; ++i) {
+        if (gl_->targets[i] == view) {
+            return BindDrawFramebufferFor(true) ? GLint(i) : -1;
+        }
+    }
+    return -1;
+}
+
 void DeviceContext::ClearRenderTargetView(RenderTargetView* view, const float color[4]) {
     if (!view || !color) {
         return;
     }
     TakeStateOwnership();
-    const Texture* texture = view->GetTexture();
-    glNamedFramebufferTexture(gl_->colourClearFramebuffer, GL_COLOR_ATTACHMENT0, texture->GlName(),
-                              view->Desc().mipSlice);
+    // A bound target is cleared in the draw framebuffer: the driver binds any other framebuffer for
+    // the clear and back, which ends its batch of draws and clears the whole target on its own
+    // instead of with the next draws.
+    const GLint bound = BoundTargetSlot(view);
+    GLuint framebuffer = gl_->drawFramebuffer;
+    GLint drawBuffer = bound;
+    if (bound < 0) {
+        framebuffer = gl_->colourClearFramebuffer;
+        drawBuffer = 0;
+        glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0, view->GetTexture()->GlName(),
+                                  view->Desc().mipSlice);
+    }
     // Clears ignore write masks and the scissor: force both open, re-apply state at the next draw.
     GlShadow& sh = gl_->shadow;
-    if (!sh.valid || sh.targets[0].mask != 15) {
-        glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        sh.targets[0].mask = 15;
+    if (!sh.valid || sh.targets[drawBuffer].mask != 15) {
+        glColorMaski(GLuint(drawBuffer), GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        sh.targets[drawBuffer].mask = 15;
     }
     if (!sh.valid || sh.scissor) {
         glDisable(GL_SCISSOR_TEST);
         sh.scissor = false;
     }
-    glClearNamedFramebufferfv(gl_->colourClearFramebuffer, GL_COLOR, 0, color);
-    glNamedFramebufferTexture(gl_->colourClearFramebuffer, GL_COLOR_ATTACHMENT0, 0, 0);
+    glClearNamedFramebufferfv(framebuffer, GL_COLOR, drawBuffer, color);
+    if (bound < 0) {
+        glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0, 0, 0);
+    }
     gl_->dirty |= kBlend | kRasterizer;
 }
 
@@ -427,8 +458,13 @@ void DeviceContext::ClearDepthStencilView(DepthStencilView* view, uint32_t clear
         return;
     }
     TakeStateOwnership();
-    glNamedFramebufferTexture(gl_->depthClearFramebuffer, GL_DEPTH_STENCIL_ATTACHMENT,
-                              view->GetTexture()->GlName(), view->Desc().mipSlice);
+    // The bound depth target is cleared in the draw framebuffer (see ClearRenderTargetView).
+    const bool bound = BindDrawFramebufferFor(gl_->depthTarget == view);
+    const GLuint framebuffer = bound ? gl_->drawFramebuffer : gl_->depthClearFramebuffer;
+    if (!bound) {
+        glNamedFramebufferTexture(framebuffer, GL_DEPTH_STENCIL_ATTACHMENT, view->GetTexture()->GlName(),
+                                  view->Desc().mipSlice);
+    }
     GlShadow& sh = gl_->shadow;
     if (!sh.valid || !sh.depthMask) {
         glDepthMask(GL_TRUE);
@@ -444,14 +480,16 @@ void DeviceContext::ClearDepthStencilView(DepthStencilView* view, uint32_t clear
     }
     const bool both = (clearFlags & ClearFlag::Depth) && (clearFlags & ClearFlag::Stencil);
     if (both) {
-        glClearNamedFramebufferfi(gl_->depthClearFramebuffer, GL_DEPTH_STENCIL, 0, depth, stencil);
+        glClearNamedFramebufferfi(framebuffer, GL_DEPTH_STENCIL, 0, depth, stencil);
     } else if (clearFlags & ClearFlag::Depth) {
-        glClearNamedFramebufferfv(gl_->depthClearFramebuffer, GL_DEPTH, 0, &depth);
+        glClearNamedFramebufferfv(framebuffer, GL_DEPTH, 0, &depth);
     } else {
         GLint value = stencil;
-        glClearNamedFramebufferiv(gl_->depthClearFramebuffer, GL_STENCIL, 0, &value);
+        glClearNamedFramebufferiv(framebuffer, GL_STENCIL, 0, &value);
     }
-    glNamedFramebufferTexture(gl_->depthClearFramebuffer, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
+    if (!bound) {
+        glNamedFramebufferTexture(framebuffer, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
+    }
     gl_->dirty |= kDepthStencil | kRasterizer;
 }
 

@@ -97,6 +97,10 @@ private:
     void ApplyTextures();
     void ApplyConstants(Shader* shader, Buffer* const* buffers);
     void UnbindShaderResourcesOf(const class Texture* texture);
+    // Makes the draw framebuffer current with the bound targets when boundView; false otherwise.
+    bool BindDrawFramebufferFor(bool boundView);
+    // The draw-buffer slot of a bound target, its framebuffer made current; -1 when not bound.
+    int32_t BoundTargetSlot(const RenderTargetView* view);
     void TakeStateOwnership();
 
     ContextGl* gl_;
