@@ -402,6 +402,39 @@ TEST_F(DrawConventionTest, ClearOfOneBoundTargetLeavesTheOthersAndTheNextDrawLan
     mrt.Release();
 }
 
+// Targets of other sizes bound together share a smaller area; a clear still fills its whole view.
+TEST_F(DrawConventionTest, ClearOfABoundTargetFillsItBesideASmallerOne) {
+    Target small = MakeTarget(32, 32);
+    DepthTarget smallDepth = MakeDepthTarget(32, 32);
+    const float white[4] = {1, 1, 1, 1};
+    for (int withDepth = 0; withDepth < 2; ++withDepth) {
+        const float black[4] = {0, 0, 0, 0};
+        context->ClearRenderTargetView(target.view, black);
+        RenderTargetView* views[2] = {target.view, withDepth ? nullptr : small.view};
+        context->OMSetRenderTargets(withDepth ? 1 : 2, views, withDepth ? smallDepth.view : nullptr);
+        DrawTriangles(kFullQuad);  // the framebuffer is in use when the clear comes
+        context->ClearRenderTargetView(target.view, white);
+        std::vector<uint8_t> image = ReadBack(target.texture);
+        EXPECT_EQ(255, Texel(image, 64, 60, 60)[0]) << withDepth;
+        EXPECT_EQ(255, Texel(image, 64, 10, 10)[0]) << withDepth;
+    }
+    // A depth target beside a smaller colour target, as a shadow map's may be.
+    DepthTarget depth = MakeDepthTarget(64, 64);
+    context->OMSetRenderTargets(1, &small.view, depth.view);
+    SetViewport(0, 0, 32, 32);
+    DrawTriangles(kFullQuad);
+    context->ClearDepthStencilView(depth.view, ClearFlag::Depth | ClearFlag::Stencil, 0.25f, 0);
+    const std::vector<uint8_t> bytes = ReadBack(depth.texture);
+    ASSERT_EQ(64u * 64u * 4u, bytes.size());
+    uint32_t texel;
+    std::memcpy(&texel, &bytes[(60 * 64 + 60) * 4], 4);
+    EXPECT_NEAR(0.25 * 0xFFFFFF, double(texel & 0xFFFFFF), 2.0);
+    context->OMSetRenderTargets(1, &target.view, nullptr);
+    depth.Release();
+    smallDepth.Release();
+    small.Release();
+}
+
 }  // namespace Testing
 }  // namespace Gpu
 }  // namespace Tovra

@@ -153,6 +153,7 @@ struct ContextGl {
     uint64_t pixelProgram = 0;
     Unit units[kTextureUnits];
     bool drawable = false;
+    bool targetsAlike = false;  // every bound target and the depth target of one size and sample count
     uint32_t blendTargets = 1;  // render-target slots whose blend state matters
     GlShadow shadow;
 };

@@ -406,7 +406,8 @@ bool DeviceContext::BindDrawFramebufferFor(bool boundView) {
         ApplyFramebuffer();
         gl_->dirty &= ~kFramebuffer;
     }
-    return true;
+    // Targets of other sizes would limit the clear to the area they share.
+    return gl_->targetsAlike;
 }
 
 int32_t DeviceContext::BoundTargetSlot(const RenderTargetView* view) {

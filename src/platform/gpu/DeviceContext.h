@@ -97,7 +97,8 @@ private:
     void ApplyTextures();
     void ApplyConstants(Shader* shader, Buffer* const* buffers);
     void UnbindShaderResourcesOf(const class Texture* texture);
-    // Makes the draw framebuffer current with the bound targets when boundView; false otherwise.
+    // Makes the draw framebuffer current with the bound targets when boundView; false when not
+    // bound or when the bound targets differ in size or samples (it cannot clear a whole view).
     bool BindDrawFramebufferFor(bool boundView);
     // The draw-buffer slot of a bound target, its framebuffer made current; -1 when not bound.
     int32_t BoundTargetSlot(const RenderTargetView* view);

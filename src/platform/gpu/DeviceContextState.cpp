@@ -88,6 +88,20 @@ GLenum GlStencilOp(StencilOp op) {
     }
 }
 
+// Width, height and samples of a view's attachment.
+struct AttachmentSize {
+    uint32_t width, height, samples;
+    bool operator==(const AttachmentSize& o) const {
+        return width == o.width && height == o.height && samples == o.samples;
+    }
+};
+
+AttachmentSize SizeOf(const View& view) {
+    const Texture* t = view.GetTexture();
+    const uint32_t mip = view.Desc().mipSlice;
+    return {t->MipWidth(mip), t->MipHeight(mip), t->SampleCount()};
+}
+
 }  // namespace
 
 // ---- state application ----
@@ -95,9 +109,13 @@ GLenum GlStencilOp(StencilOp op) {
 void DeviceContext::ApplyFramebuffer() {
     GLenum buffers[kRenderTargetSlots];
     bool any = false;
+    gl_->targetsAlike = true;
+    const View* first = gl_->depthTarget;
     for (uint32_t i = 0; i < kRenderTargetSlots; ++i) {
         RenderTargetView* view = gl_->targets[i];
         if (view) {
+            first = first ? first : view;
+            gl_->targetsAlike = gl_->targetsAlike && SizeOf(*view) == SizeOf(*first);
             glNamedFramebufferTexture(gl_->drawFramebuffer, GL_COLOR_ATTACHMENT0 + i,
                                       view->GetTexture()->GlName(), view->Desc().mipSlice);
             buffers[i] = GL_COLOR_ATTACHMENT0 + i;
