@@ -281,11 +281,18 @@ void EGuiDrawCall::BuildMesh(const Vector3* positions, size_t n, const Vector2* 
             mesh->indices16.Clear();
             mesh->primitiveCount = 0;
         }
+        meshBehind = false;
         triangleCount = 0;
     } else {
         const int triangles = static_cast<int>(n / 2);
         const int indexCount = triangles * 3;
         bool newIndices = indices.empty() || static_cast<int>(indices.size()) != indexCount;
+        if (!newIndices && mesh && formatted && mesh->positions.GetCount() == static_cast<int>(n) &&
+            WriteImage(positions, uvs, colors, n)) {
+            triangleCount = triangles;
+            mesh->primitiveCount = triangles;
+            return;
+        }
         if (!mesh) {
             mesh = std::make_unique<Resource::RawMesh>();
             mesh->topology = 2;
@@ -307,6 +314,7 @@ void EGuiDrawCall::BuildMesh(const Vector3* positions, size_t n, const Vector2* 
         AssignChanged(mesh->positions.begin(), positions, n);
         AssignChanged(mesh->uvs.begin(), uvs, n);
         AssignChanged(mesh->colours.begin(), colors, n);
+        meshBehind = false;
         if (newIndices) {
             indices = GetQuadIndices(count, indexCount);
             mesh->indices32.SetCount(indexCount);

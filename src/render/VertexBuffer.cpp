@@ -288,6 +288,15 @@ bool VertexBufferImpl::UploadIndices32(int count, const uint32_t* indices) {
     return UploadIndexData(count, indices32.data(), 32, unchanged);
 }
 
+bool VertexBufferImpl::UploadVertices() {
+    if (vertices.empty() || indexBuffer == nullptr || indexCount == 0)
+        return false;
+    if (!UploadImage())
+        return false;
+    uploaded = true;
+    return true;
+}
+
 void VertexBufferImpl::UploadForDraw() {
     // Unwritten since the last draw sent it: the GPU copy is the image.
     if (vertexBuffer && drawnChanges == vertices.Changes())

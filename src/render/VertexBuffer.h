@@ -49,6 +49,9 @@ public:
     bool Upload(int count);
     bool UploadIndices16(int count, const uint16_t* indices);
     bool UploadIndices32(int count, const uint32_t* indices);
+    // Sends the image again, the index buffer kept as it is (the same quads rewritten in place);
+    // false when no indexed upload came before.
+    bool UploadVertices();
     bool Draw(int count, int primitiveCode);
     bool DrawIndexed();
     void Clear();

@@ -1,7 +1,7 @@
 // Draw calls: the quad index lists and their cache, meshes built only from whole quads, the clip
 // constants the GuiDefault program reads (also under a scaled parent), the material a new draw call
 // sets up, the draw order across panels and among widgets sharing a container, and a widget's one
-// live draw call however often it re-attaches.
+// live draw call however often it re-attaches; quads of an unchanged count rewritten in place.
 #include <gtest/gtest.h>
 
 #include "Object/ObjectGpuFixture.h"
@@ -13,6 +13,8 @@
 #include "Sources/GuiDragScrollView.h"
 #include "Sources/GuiDrawCall.h"
 #include "Sources/GuiWidgetTestSupport.h"
+#include "render/VertexBuffer.h"
+#include "Resource/VerticesFormatted.h"
 
 using namespace Tovra;
 using Gui::EGuiDrawCall;
@@ -109,6 +111,34 @@ TEST_F(GuiDrawCallTest, MeshesComeOnlyFromWholeQuads) {
     widget->Invalidate(false);
     gui->Frame();
     EXPECT_EQ(widget->GetDrawCall()->GetMesh()->GetIndexCount(), 12);
+}
+
+// Quads of the same count written again go straight into the vertex buffer the draw sends; the
+// mesh, read afterwards, shows them too.
+TEST_F(GuiDrawCallTest, SameCountQuadsReachTheBufferAndTheMesh) {
+    QuadWidget* widget = StartedWidget(Gui::ClipNone);
+    const Color red(1, 0, 0, 1);
+    widget->SetColor(red, false);
+    widget->GetWidgetGroup().width.value = 60;
+    widget->Invalidate(false);
+    gui->Frame();
+    EGuiDrawCall* call = widget->GetDrawCall();
+    ASSERT_NE(call, nullptr);
+    ASSERT_NE(call->GetFormatted(), nullptr);
+    const Renderer::VertexBufferImpl& impl = *call->GetFormatted()->buffer.GetImpl();
+    ASSERT_EQ(impl.indexCount, 6);
+    const float* topRight = impl.AttributeAddress(2, BasicType::InternString("Position"));
+    const float* colour = impl.AttributeAddress(3, BasicType::InternString("Diffuse"));
+    ASSERT_NE(topRight, nullptr);
+    ASSERT_NE(colour, nullptr);
+    EXPECT_EQ(Vector3(topRight[0], topRight[1], topRight[2]), Vector3(30, 10, 0));
+    EXPECT_TRUE(SameColor(Color(colour[0], colour[1], colour[2], colour[3]), red));
+    Resource::RawMesh* mesh = call->GetMesh();
+    ASSERT_EQ(mesh->positions.GetCount(), 4);
+    EXPECT_EQ(mesh->positions[0], Vector3(-30, -10, 0));
+    EXPECT_EQ(mesh->positions[2], Vector3(30, 10, 0));
+    EXPECT_EQ(mesh->uvs[2], Vector2(1, 0));
+    EXPECT_TRUE(SameColor(mesh->colours[3], red));
 }
 
 TEST_F(GuiDrawCallTest, ClipConstants) {
