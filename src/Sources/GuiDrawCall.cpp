@@ -102,6 +102,27 @@ void EGuiGeometry::Clear() {
 void EGuiGeometry::ApplyTransform(const Math3D::Matrix& m) {
     transformed.clear();
     transformed.reserve(vertices.size());
+    if (m.IsIdentity()) {
+        // What the product gives for finite coordinates, without it: each one plus the zero of
+        // the translation (a negative zero comes out positive). A vertex with an infinite or
+        // undefined coordinate goes through the product after all.
+        static_assert(sizeof(Vector3) == 3 * sizeof(float), "three floats, nothing between");
+        const size_t n = vertices.size();
+        transformed.resize(n);
+        const float* in = n != 0 ? &vertices[0].x : nullptr;
+        float* out = n != 0 ? &transformed[0].x : nullptr;
+        // Stays 0 unless a coordinate is infinite or undefined (times 0 that gives NaN).
+        float probe = 0.0f;
+        for (size_t k = 0; k < 3 * n; ++k) {
+            out[k] = in[k] + 0.0f;
+            probe += in[k] * 0.0f;
+        }
+        const bool finite = probe == 0.0f;
+        for (size_t i = 0; !finite && i < n; ++i) {
+            Math3D::TransformCoord(transformed[i], vertices[i], m);
+        }
+        return;
+    }
     for (const Vector3& v : vertices) {
         Vector3 out;
         Math3D::TransformCoord(out, v, m);

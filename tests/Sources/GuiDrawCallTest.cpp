@@ -4,6 +4,10 @@
 // live draw call however often it re-attaches; quads of an unchanged count rewritten in place.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+
 #include "Object/ObjectGpuFixture.h"
 #include "Resource/Material/MaterialFile.h"
 #include "Resource/RawMesh.h"
@@ -329,6 +333,25 @@ TEST_F(GuiDrawCallTest, GeometryTransformsAndWritesOnlyWholeEntries) {
     geometry.vertices.clear();
     geometry.ApplyTransform(shift);
     EXPECT_TRUE(geometry.transformed.empty());
+}
+
+// Through the identity the geometry takes a shorter way than the product; it must give the
+// product's very bits, the sign of a zero and what an infinite coordinate makes of it included.
+TEST_F(GuiDrawCallTest, IdentityTransformGivesTheProductsBits) {
+    const float inf = std::numeric_limits<float>::infinity();
+    Gui::EGuiGeometry geometry;
+    geometry.vertices = {Vector3(-0.0f, 2.5f, -0.0f), Vector3(-3.25f, 0.0f, 1e-30f), Vector3(inf, 1, 2),
+                         Vector3(1, 2, std::numeric_limits<float>::quiet_NaN())};
+    const Math3D::Matrix identity;
+    geometry.ApplyTransform(identity);
+    ASSERT_EQ(geometry.transformed.size(), geometry.vertices.size());
+    for (size_t i = 0; i < geometry.vertices.size(); ++i) {
+        SCOPED_TRACE(i);
+        Vector3 product;
+        Math3D::TransformCoord(product, geometry.vertices[i], identity);
+        EXPECT_EQ(std::memcmp(&product, &geometry.transformed[i], sizeof product), 0);
+    }
+    EXPECT_FALSE(std::signbit(geometry.transformed[0].x)) << "a negative zero comes out positive";
 }
 
 }  // namespace
