@@ -112,7 +112,8 @@ private:
     void BuildMesh(const Math3D::Vector3* positions, size_t n, const Math3D::Vector2* uvs, size_t uvCount,
                    const Math3D::Color* colors, size_t colorCount);
     // n vertices, as many as the buffer was laid out for, written straight into its image in its
-    // final format and sent; false when the buffer must be laid out from the mesh instead.
+    // final format, sent by the next draw; false when the buffer must be laid out from the mesh
+    // instead.
     bool WriteImage(const Math3D::Vector3* positions, const Math3D::Vector2* uvs, const Math3D::Color* colors,
                     size_t n);
     // The mesh's streams read back from the image after WriteImage.

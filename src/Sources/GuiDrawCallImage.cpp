@@ -58,7 +58,7 @@ bool EGuiDrawCall::WriteImage(const Vector3* positions, const Vector2* uvs, cons
         c[0] = colors[i].r, c[1] = colors[i].g, c[2] = colors[i].b, c[3] = colors[i].a;
     }
     meshBehind = true;
-    return impl->UploadVertices();
+    return impl->UploadVerticesAtDraw();
 }
 
 void EGuiDrawCall::CatchUpMesh() const {
