@@ -359,6 +359,15 @@ void EGuiText::Print(const std::u16string& text, std::vector<Vector3>& vertices,
         heightFactor = 1.0f / static_cast<float>(th != 0 ? th : 1);
     }
     KeepPrintGlyphs({s.fontScale, widthFactor, heightFactor});
+    // Room for a quad per unit at most, so that no quad grows the arrays on its own.
+    const size_t most = vertices.size() + 4 * text.size();
+    vertices.reserve(most);
+    if (uvs != nullptr) {
+        uvs->reserve(most);
+    }
+    if (colors != nullptr) {
+        colors->reserve(most);
+    }
     PrintGlyph scratch;
     for (const char16_t unit : text) {
         const int ch = unit;
@@ -407,7 +416,9 @@ void EGuiText::Print(const std::u16string& text, std::vector<Vector3>& vertices,
             uvs->insert(uvs->end(), printed->uv, printed->uv + 4);
         }
         if (colors != nullptr) {
-            colors->insert(colors->end(), 4, TextChannelColor(s.tint, g->channel));
+            const Color c = TextChannelColor(s.tint, g->channel);
+            const Color corners[4] = {c, c, c, c};
+            colors->insert(colors->end(), corners, corners + 4);
         }
         const Vector3 quad[4] = {Vector3(left, bottom, 0.0f), Vector3(left, top, 0.0f),
                                  Vector3(right, top, 0.0f), Vector3(right, bottom, 0.0f)};
