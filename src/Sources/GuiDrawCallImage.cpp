@@ -11,10 +11,6 @@
 namespace Tovra {
 namespace Gui {
 
-using Math3D::Color;
-using Math3D::Vector2;
-using Math3D::Vector3;
-
 namespace {
 
 // Where a GUI vertex's three attributes sit in the buffer's layout; whole only for the layout the
@@ -37,7 +33,8 @@ struct GuiVertexLayout {
 
 }  // namespace
 
-bool EGuiDrawCall::WriteImage(const Vector3* positions, const Vector2* uvs, const Color* colors, size_t n) {
+bool EGuiDrawCall::WriteImage(const Math3D::Vector3* positions, const Math3D::Vector2* uvs,
+                              const Math3D::Color* colors, size_t n) {
     Renderer::VertexBufferImpl* impl = formatted->buffer.GetImpl();
     if (impl == nullptr || !impl->laidOut || static_cast<size_t>(impl->vertexCount) != n ||
         impl->indexCount != mesh->indices32.GetCount()) {
@@ -80,9 +77,9 @@ void EGuiDrawCall::CatchUpMesh() const {
         const float* p = in + layout.position;
         const float* t = in + layout.uv;
         const float* c = in + layout.color;
-        mesh->positions[i] = Vector3(p[0], p[1], p[2]);
-        mesh->uvs[i] = Vector2(t[0], t[1]);
-        mesh->colours[i] = Color(c[0], c[1], c[2], c[3]);
+        mesh->positions[i] = Math3D::Vector3(p[0], p[1], p[2]);
+        mesh->uvs[i] = Math3D::Vector2(t[0], t[1]);
+        mesh->colours[i] = Math3D::Color(c[0], c[1], c[2], c[3]);
     }
 }
 

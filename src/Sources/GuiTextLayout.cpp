@@ -139,10 +139,20 @@ struct PrintGlyphSource {
 PrintGlyph printGlyphs[kPrintCacheSize];
 PrintGlyphState printGlyphStates[kPrintCacheSize];
 PrintGlyphSource printGlyphSources[kPrintCacheSize];
+// The print that last checked each entry, and the glyph it met.
+uint32_t printGlyphChecks[kPrintCacheSize];
+const EGuiBMGlyph* printGlyphsMet[kPrintCacheSize];
+uint32_t printNumber = 0;
 PrintGlyphKey printGlyphKey;
 
-// Forgets every entry when the key differs from the held one (compared bit for bit).
+// Starts a print: forgets every entry when the key differs from the held one (compared bit for
+// bit).
 void KeepPrintGlyphs(const PrintGlyphKey& key) {
+    if (++printNumber == 0) {
+        // Wrapped: no entry may look checked by this print.
+        std::fill(std::begin(printGlyphChecks), std::end(printGlyphChecks), 0u);
+        printNumber = 1;
+    }
     if (std::memcmp(&key, &printGlyphKey, sizeof key) != 0) {
         std::memcpy(static_cast<void*>(&printGlyphKey), &key, sizeof key);
         std::fill(std::begin(printGlyphStates), std::end(printGlyphStates), kPrintUnresolved);
@@ -154,16 +164,22 @@ void KeepPrintGlyphs(const PrintGlyphKey& key) {
 const PrintGlyph* FindPrintGlyph(int ch, int previous, float widthFactor, float heightFactor,
                                  PrintGlyph& scratch) {
     if (ch < kPrintCacheSize) {
-        const EGuiBMGlyph* glyph = TextGlyph(ch);
         PrintGlyphState& state = printGlyphStates[ch];
-        PrintGlyphSource& source = printGlyphSources[ch];
-        if (state == kPrintUnresolved || !source.Holds(glyph)) {
-            source.Take(glyph);
-            if (glyph == nullptr || !ResolvePrintGlyph(ch, 0, widthFactor, heightFactor, printGlyphs[ch])) {
-                state = kPrintMissing;
-            } else {
-                state = source.kerned ? kPrintKerned : kPrintResolved;
+        // Checked once per print: the glyphs do not change while one prints.
+        if (printGlyphChecks[ch] != printNumber) {
+            const EGuiBMGlyph* glyph = TextGlyph(ch);
+            PrintGlyphSource& source = printGlyphSources[ch];
+            if (state == kPrintUnresolved || !source.Holds(glyph)) {
+                source.Take(glyph);
+                if (glyph == nullptr ||
+                    !ResolvePrintGlyph(ch, 0, widthFactor, heightFactor, printGlyphs[ch])) {
+                    state = kPrintMissing;
+                } else {
+                    state = source.kerned ? kPrintKerned : kPrintResolved;
+                }
             }
+            printGlyphChecks[ch] = printNumber;
+            printGlyphsMet[ch] = glyph;
         }
         if (state == kPrintResolved) {
             return &printGlyphs[ch];
@@ -171,7 +187,7 @@ const PrintGlyph* FindPrintGlyph(int ch, int previous, float widthFactor, float 
         if (state == kPrintMissing) {
             return nullptr;
         }
-        if (previous == 0 || glyph->GetKerning(previous) == 0) {
+        if (previous == 0 || printGlyphsMet[ch]->GetKerning(previous) == 0) {
             return &printGlyphs[ch];
         }
     }
