@@ -11,6 +11,7 @@
 // form: the pointer's ray against the 200 colliders' boxes, nearest by raycast depth, and every
 // widget's move test; the quads kept while the texts rest, every label laid out again (lines
 // broken at the label's width and centred) and written into its draw buffer when they change.
+// The text frame also reports the engine frame's heap allocations.
 // Run from the repository root (the creators' default font and images are read from enginedata/).
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,7 @@
 #include "BenchRenderDevice.h"
 #include "BenchSceneTree.h"
 #include "GuiFlatFloor.h"
+#include "HeapAllocationCounter.h"
 #include "Component/Container.h"
 #include "Scene/Camera.h"
 #include "Scene/TransformGroup.h"
@@ -488,6 +490,14 @@ void BM_TextGuiFrame(benchmark::State& state) {
     }
     state.counters["quads"] = static_cast<double>(scene.Quads());
     state.SetItemsProcessed(state.iterations() * 2 * kTextFrameWidgets);
+    // Heap allocations of the engine's frame, over a few frames outside the timed loop.
+    constexpr int kCountedFrames = 10;
+    const long allocationsBefore = heapAllocations.load();
+    for (int i = 0; i < kCountedFrames; ++i) {
+        engineFrame(step++);
+    }
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(heapAllocations.load() - allocationsBefore) / kCountedFrames;
     FlatTextFrame flat(scene);
     if (!flat.ready) {
         return;

@@ -102,6 +102,27 @@ void EGuiGeometry::Clear() {
 void EGuiGeometry::ApplyTransform(const Math3D::Matrix& m) {
     transformed.clear();
     transformed.reserve(vertices.size());
+    if (m.IsIdentity()) {
+        // What the product gives for finite coordinates, without it: each one plus the zero of
+        // the translation (a negative zero comes out positive). A vertex with an infinite or
+        // undefined coordinate goes through the product after all.
+        static_assert(sizeof(Vector3) == 3 * sizeof(float), "three floats, nothing between");
+        const size_t n = vertices.size();
+        transformed.resize(n);
+        const float* in = n != 0 ? &vertices[0].x : nullptr;
+        float* out = n != 0 ? &transformed[0].x : nullptr;
+        // Stays 0 unless a coordinate is infinite or undefined (times 0 that gives NaN).
+        float probe = 0.0f;
+        for (size_t k = 0; k < 3 * n; ++k) {
+            out[k] = in[k] + 0.0f;
+            probe += in[k] * 0.0f;
+        }
+        const bool finite = probe == 0.0f;
+        for (size_t i = 0; !finite && i < n; ++i) {
+            Math3D::TransformCoord(transformed[i], vertices[i], m);
+        }
+        return;
+    }
     for (const Vector3& v : vertices) {
         Vector3 out;
         Math3D::TransformCoord(out, v, m);
@@ -281,11 +302,18 @@ void EGuiDrawCall::BuildMesh(const Vector3* positions, size_t n, const Vector2* 
             mesh->indices16.Clear();
             mesh->primitiveCount = 0;
         }
+        meshBehind = false;
         triangleCount = 0;
     } else {
         const int triangles = static_cast<int>(n / 2);
         const int indexCount = triangles * 3;
         bool newIndices = indices.empty() || static_cast<int>(indices.size()) != indexCount;
+        if (!newIndices && mesh && formatted && mesh->positions.GetCount() == static_cast<int>(n) &&
+            WriteImage(positions, uvs, colors, n)) {
+            triangleCount = triangles;
+            mesh->primitiveCount = triangles;
+            return;
+        }
         if (!mesh) {
             mesh = std::make_unique<Resource::RawMesh>();
             mesh->topology = 2;
@@ -307,6 +335,7 @@ void EGuiDrawCall::BuildMesh(const Vector3* positions, size_t n, const Vector2* 
         AssignChanged(mesh->positions.begin(), positions, n);
         AssignChanged(mesh->uvs.begin(), uvs, n);
         AssignChanged(mesh->colours.begin(), colors, n);
+        meshBehind = false;
         if (newIndices) {
             indices = GetQuadIndices(count, indexCount);
             mesh->indices32.SetCount(indexCount);

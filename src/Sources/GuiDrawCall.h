@@ -88,7 +88,8 @@ public:
     // Every live draw call, in order of creation.
     static const std::vector<EGuiDrawCall*>& GetDrawCallList();
 
-    Resource::RawMesh* GetMesh() const { return mesh.get(); }
+    // Its streams brought up to date first when quads went straight into the buffer since.
+    Resource::RawMesh* GetMesh() const;
     Resource::VerticesFormatted* GetFormatted() const { return formatted.get(); }
     Resource::PropertyMaterial* GetMaterialGroup();
     Scene::TransformGroup* GetGroup();
@@ -110,11 +111,20 @@ private:
     // Builds the mesh from n positions and the given uvs and colours (whole quads only).
     void BuildMesh(const Math3D::Vector3* positions, size_t n, const Math3D::Vector2* uvs, size_t uvCount,
                    const Math3D::Color* colors, size_t colorCount);
+    // n vertices, as many as the buffer was laid out for, written straight into its image in its
+    // final format, sent by the next draw; false when the buffer must be laid out from the mesh
+    // instead.
+    bool WriteImage(const Math3D::Vector3* positions, const Math3D::Vector2* uvs, const Math3D::Color* colors,
+                    size_t n);
+    // The mesh's streams read back from the image after WriteImage.
+    void CatchUpMesh() const;
 
     std::unique_ptr<Resource::RawMesh> mesh;
     std::unique_ptr<Resource::VerticesFormatted> formatted;
     Scene::TransformGroup* group = nullptr;
     int renderOrder = 0;
+    // The image holds newer quads than the mesh's streams.
+    mutable bool meshBehind = false;
 };
 
 }  // namespace Gui

@@ -6,9 +6,9 @@
 #include "Component/Container.h"
 #include "Sources/GuiDrawCall.h"
 #include "Sources/GuiFont.h"
-#include "Sources/GuiText.h"
 #include "foundation/Archive.h"
 #include "foundation/EngineNames.h"
+#include "foundation/TextConversion.h"
 
 namespace Tovra {
 namespace Gui {
@@ -197,7 +197,9 @@ const std::u16string& EGuiLabel::TextUnits() {
     const char* current = labelGroup.text.value.GetText();
     if (textUnitsSource != current) {
         textUnitsSource = current;
-        textUnits = NarrowToWide(textUnitsSource);
+        // Into the units' own buffer: a label whose text changes every frame keeps it.
+        const char16_t* wide = BasicType::ToWideText(textUnitsSource.c_str());
+        textUnits.assign(wide != nullptr ? wide : u"");
     }
     return textUnits;
 }
@@ -209,7 +211,10 @@ void EGuiLabel::SetText(bool force, const std::u16string& text) {
         return;
     }
     if (!text.empty() || !current.empty()) {
-        labelGroup.text.value = BasicType::String(text.empty() ? "" : WideToNarrow(text).c_str());
+        // Straight from the conversion's own buffer into the property.
+        const char* narrow =
+            text.empty() ? "" : BasicType::ToNarrowText(text.c_str(), BasicType::CodePageAnsi);
+        labelGroup.text.value = narrow != nullptr ? narrow : "";
         OnShapeChanged();
         if (GetFont() != nullptr) {
             FitText(true);

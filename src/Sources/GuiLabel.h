@@ -94,6 +94,8 @@ public:
 
 private:
     void FitIfNeeded();
+    // GetFittedText without the copy; valid until the label fits its text again.
+    const std::u16string& FittedTextNow();
     // The text as UTF-16, converted again only when the property's bytes changed.
     const std::u16string& TextUnits();
     static bool OnTextChanged(void* context, Component::TypeBase* value);

@@ -109,6 +109,10 @@ void EGuiLabel::FitText(bool full) {
 }
 
 std::u16string EGuiLabel::GetFittedText() {
+    return FittedTextNow();
+}
+
+const std::u16string& EGuiLabel::FittedTextNow() {
     if (GetWidth() != rememberedWidth || GetHeight() != rememberedHeight) {
         rememberedWidth = GetWidth();
         rememberedHeight = GetHeight();
@@ -140,7 +144,7 @@ void EGuiLabel::FillGeometry(std::vector<Vector3>& positions, std::vector<Vector
     const size_t first = positions.size();
     Math3D::Color colour = GetColor();
     colour.a = finalAlpha;
-    const std::u16string text = GetFittedText();
+    const std::u16string& text = FittedTextNow();
     LoadTextSettings();
     EGuiText::Settings().tint = colour;
     EGuiText::Print(text, positions, &uvs, &colors);

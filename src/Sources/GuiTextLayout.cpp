@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "Sources/GuiFont.h"
@@ -75,11 +76,10 @@ Color TextChannelColor(const Color& tint, int channel) {
     return c;
 }
 
-// A glyph as printing places it: its placement, texture corners and tint.
+// A glyph as printing places it: its placement and texture corners (the tint is the print's).
 struct PrintGlyph {
     EGuiGlyphPlacement place;
     Vector2 uv[4];
-    Color color;
 };
 
 // The glyph of ch after previous for printing; false without one.
@@ -93,17 +93,71 @@ bool ResolvePrintGlyph(int ch, int previous, float widthFactor, float heightFact
         out.uv[c] = Vector2(static_cast<float>(g->cornerX[c]) * widthFactor,
                             static_cast<float>(g->cornerY[c]) * heightFactor);
     }
-    out.color = TextChannelColor(textSettings.tint, g->channel);
     return true;
 }
 
-// Glyphs below 256, resolved once per print without kerning: a text repeats few of them, and most
-// pairs, even of glyphs with kerning pairs, have none (placed as after no glyph at all).
+// Glyphs below 256 as printing places them without kerning (most pairs, even of glyphs with
+// kerning pairs, have none: placed as after no glyph at all). An entry lasts from print to print
+// while the scale and the texture size stay, and only as long as the glyph it was made
+// from, or the one met now, holds the same numbers: a glyph edited in place, or a table read
+// again, is resolved again at its next use.
 constexpr int kPrintCacheSize = 256;
 enum PrintGlyphState : uint8_t { kPrintUnresolved, kPrintResolved, kPrintMissing, kPrintKerned };
+
+// What a print glyph is made from, besides the glyph's numbers.
+struct PrintGlyphKey {
+    float fontScale, widthFactor, heightFactor;
+};
+
+// A glyph's numbers that its print glyph depends on. Only the numbers count, never which glyph
+// object held them: every label of the default creators has a font of its own, each with the
+// same glyphs.
+struct PrintGlyphSource {
+    bool present = false;
+    int32_t x = 0, y = 0, width = 0, height = 0, xoffset = 0, yoffset = 0, xadvance = 0, channel = 0;
+    bool kerned = false;
+
+    void Take(const EGuiBMGlyph* g) {
+        present = g != nullptr;
+        if (g != nullptr) {
+            x = g->x, y = g->y, width = g->width, height = g->height;
+            xoffset = g->xoffset, yoffset = g->yoffset, xadvance = g->xadvance, channel = g->channel;
+            kerned = !g->kerning.empty();
+        }
+    }
+    bool Holds(const EGuiBMGlyph* g) const {
+        if (g == nullptr || !present) {
+            return g == nullptr && !present;
+        }
+        // One test of all: which entries changed is no pattern to predict.
+        return (x == g->x) & (y == g->y) & (width == g->width) & (height == g->height) &
+               (xoffset == g->xoffset) & (yoffset == g->yoffset) & (xadvance == g->xadvance) &
+               (channel == g->channel) & (kerned == !g->kerning.empty());
+    }
+};
+
 PrintGlyph printGlyphs[kPrintCacheSize];
 PrintGlyphState printGlyphStates[kPrintCacheSize];
-const EGuiBMGlyph* printGlyphSources[kPrintCacheSize];
+PrintGlyphSource printGlyphSources[kPrintCacheSize];
+// The print that last checked each entry, and the glyph it met.
+uint32_t printGlyphChecks[kPrintCacheSize];
+const EGuiBMGlyph* printGlyphsMet[kPrintCacheSize];
+uint32_t printNumber = 0;
+PrintGlyphKey printGlyphKey;
+
+// Starts a print: forgets every entry when the key differs from the held one (compared bit for
+// bit).
+void KeepPrintGlyphs(const PrintGlyphKey& key) {
+    if (++printNumber == 0) {
+        // Wrapped: no entry may look checked by this print.
+        std::fill(std::begin(printGlyphChecks), std::end(printGlyphChecks), 0u);
+        printNumber = 1;
+    }
+    if (std::memcmp(&key, &printGlyphKey, sizeof key) != 0) {
+        std::memcpy(static_cast<void*>(&printGlyphKey), &key, sizeof key);
+        std::fill(std::begin(printGlyphStates), std::end(printGlyphStates), kPrintUnresolved);
+    }
+}
 
 // The print glyph of ch after previous: from the cache when it may be, else in scratch; null
 // without a glyph.
@@ -111,14 +165,21 @@ const PrintGlyph* FindPrintGlyph(int ch, int previous, float widthFactor, float 
                                  PrintGlyph& scratch) {
     if (ch < kPrintCacheSize) {
         PrintGlyphState& state = printGlyphStates[ch];
-        if (state == kPrintUnresolved) {
+        // Checked once per print: the glyphs do not change while one prints.
+        if (printGlyphChecks[ch] != printNumber) {
             const EGuiBMGlyph* glyph = TextGlyph(ch);
-            printGlyphSources[ch] = glyph;
-            if (glyph == nullptr || !ResolvePrintGlyph(ch, 0, widthFactor, heightFactor, printGlyphs[ch])) {
-                state = kPrintMissing;
-            } else {
-                state = glyph->kerning.empty() ? kPrintResolved : kPrintKerned;
+            PrintGlyphSource& source = printGlyphSources[ch];
+            if (state == kPrintUnresolved || !source.Holds(glyph)) {
+                source.Take(glyph);
+                if (glyph == nullptr ||
+                    !ResolvePrintGlyph(ch, 0, widthFactor, heightFactor, printGlyphs[ch])) {
+                    state = kPrintMissing;
+                } else {
+                    state = source.kerned ? kPrintKerned : kPrintResolved;
+                }
             }
+            printGlyphChecks[ch] = printNumber;
+            printGlyphsMet[ch] = glyph;
         }
         if (state == kPrintResolved) {
             return &printGlyphs[ch];
@@ -126,7 +187,7 @@ const PrintGlyph* FindPrintGlyph(int ch, int previous, float widthFactor, float 
         if (state == kPrintMissing) {
             return nullptr;
         }
-        if (previous == 0 || printGlyphSources[ch]->GetKerning(previous) == 0) {
+        if (previous == 0 || printGlyphsMet[ch]->GetKerning(previous) == 0) {
             return &printGlyphs[ch];
         }
     }
@@ -313,7 +374,16 @@ void EGuiText::Print(const std::u16string& text, std::vector<Vector3>& vertices,
         widthFactor = 1.0f / static_cast<float>(tw != 0 ? tw : 1);
         heightFactor = 1.0f / static_cast<float>(th != 0 ? th : 1);
     }
-    std::fill(std::begin(printGlyphStates), std::end(printGlyphStates), kPrintUnresolved);
+    KeepPrintGlyphs({s.fontScale, widthFactor, heightFactor});
+    // Room for a quad per unit at most, so that no quad grows the arrays on its own.
+    const size_t most = vertices.size() + 4 * text.size();
+    vertices.reserve(most);
+    if (uvs != nullptr) {
+        uvs->reserve(most);
+    }
+    if (colors != nullptr) {
+        colors->reserve(most);
+    }
     PrintGlyph scratch;
     for (const char16_t unit : text) {
         const int ch = unit;
@@ -362,7 +432,9 @@ void EGuiText::Print(const std::u16string& text, std::vector<Vector3>& vertices,
             uvs->insert(uvs->end(), printed->uv, printed->uv + 4);
         }
         if (colors != nullptr) {
-            colors->insert(colors->end(), 4, printed->color);
+            const Color c = TextChannelColor(s.tint, g->channel);
+            const Color corners[4] = {c, c, c, c};
+            colors->insert(colors->end(), corners, corners + 4);
         }
         const Vector3 quad[4] = {Vector3(left, bottom, 0.0f), Vector3(left, top, 0.0f),
                                  Vector3(right, top, 0.0f), Vector3(right, bottom, 0.0f)};

@@ -144,7 +144,7 @@ void VertexBufferImpl::Clear() {
     indices32.clear();
     ReleaseBuffers();
     accesses.clear();
-    laidOut = uploaded = false;
+    laidOut = uploaded = verticesAtDraw = false;
     vertexCount = floatCount = indexCount = floatsPerVertex = 0;
 }
 
@@ -222,6 +222,7 @@ bool VertexBufferImpl::UploadImage() {
         return false;
     const VertexImage& image = vertices;
     Fill(vertexBuffer, image.data(), size_t(vertexCount) * size_t(floatsPerVertex) * 4);
+    verticesAtDraw = false;
     return true;
 }
 
@@ -288,6 +289,19 @@ bool VertexBufferImpl::UploadIndices32(int count, const uint32_t* indices) {
     return UploadIndexData(count, indices32.data(), 32, unchanged);
 }
 
+bool VertexBufferImpl::UploadVerticesAtDraw() {
+    if (vertices.empty() || indexBuffer == nullptr || indexCount == 0)
+        return false;
+    verticesAtDraw = true;
+    uploaded = true;
+    return true;
+}
+
+void VertexBufferImpl::SendVerticesLeftForDraw() {
+    if (verticesAtDraw)
+        UploadImage();
+}
+
 void VertexBufferImpl::UploadForDraw() {
     // Unwritten since the last draw sent it: the GPU copy is the image.
     if (vertexBuffer && drawnChanges == vertices.Changes())
@@ -313,6 +327,7 @@ bool VertexBufferImpl::Draw(int count, int primitiveCode) {
         count = vertexCount;
     if (!uploaded)
         UploadForDraw();
+    SendVerticesLeftForDraw();
     BindVertices();
     context->IASetIndexBuffer(nullptr, Gpu::Format::R16Uint, 0);
     context->IASetPrimitiveTopology(TopologyOf(primitiveCode));
@@ -326,6 +341,7 @@ bool VertexBufferImpl::DrawIndexed() {
         return false;
     if (!uploaded)
         UploadForDraw();
+    SendVerticesLeftForDraw();
     BindVertices();
     context->IASetIndexBuffer(indexBuffer, indexWidth == 16 ? Gpu::Format::R16Uint : Gpu::Format::R32Uint, 0);
     context->IASetPrimitiveTopology(Gpu::PrimitiveTopology::TriangleList);

@@ -49,6 +49,10 @@ public:
     bool Upload(int count);
     bool UploadIndices16(int count, const uint16_t* indices);
     bool UploadIndices32(int count, const uint32_t* indices);
+    // The image was rewritten in place, the index buffer staying as it is: the next draw sends it
+    // (written again and again before a draw, it goes once). False when no indexed upload came
+    // before.
+    bool UploadVerticesAtDraw();
     bool Draw(int count, int primitiveCode);
     bool DrawIndexed();
     void Clear();
@@ -82,10 +86,14 @@ private:
     bool UploadIndexData(int count, const void* data, int width, bool unchanged);
     void BindVertices();
     void UploadForDraw();
+    // Sends the image UploadVerticesAtDraw left for the draw.
+    void SendVerticesLeftForDraw();
 
     // The image's change count when a draw last sent it (nothing uploaded
     // explicitly): callers write the image in place, through its writable accessors.
     uint64_t drawnChanges = 0;
+    // UploadVerticesAtDraw was called since the image was last sent.
+    bool verticesAtDraw = false;
 };
 
 class VertexBuffer : public Context::ContextObject {

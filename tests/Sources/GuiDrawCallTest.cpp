@@ -1,8 +1,12 @@
 // Draw calls: the quad index lists and their cache, meshes built only from whole quads, the clip
 // constants the GuiDefault program reads (also under a scaled parent), the material a new draw call
 // sets up, the draw order across panels and among widgets sharing a container, and a widget's one
-// live draw call however often it re-attaches.
+// live draw call however often it re-attaches; quads of an unchanged count rewritten in place.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "Object/ObjectGpuFixture.h"
 #include "Resource/Material/MaterialFile.h"
@@ -13,6 +17,8 @@
 #include "Sources/GuiDragScrollView.h"
 #include "Sources/GuiDrawCall.h"
 #include "Sources/GuiWidgetTestSupport.h"
+#include "render/VertexBuffer.h"
+#include "Resource/VerticesFormatted.h"
 
 using namespace Tovra;
 using Gui::EGuiDrawCall;
@@ -109,6 +115,34 @@ TEST_F(GuiDrawCallTest, MeshesComeOnlyFromWholeQuads) {
     widget->Invalidate(false);
     gui->Frame();
     EXPECT_EQ(widget->GetDrawCall()->GetMesh()->GetIndexCount(), 12);
+}
+
+// Quads of the same count written again go straight into the vertex buffer the draw sends; the
+// mesh, read afterwards, shows them too.
+TEST_F(GuiDrawCallTest, SameCountQuadsReachTheBufferAndTheMesh) {
+    QuadWidget* widget = StartedWidget(Gui::ClipNone);
+    const Color red(1, 0, 0, 1);
+    widget->SetColor(red, false);
+    widget->GetWidgetGroup().width.value = 60;
+    widget->Invalidate(false);
+    gui->Frame();
+    EGuiDrawCall* call = widget->GetDrawCall();
+    ASSERT_NE(call, nullptr);
+    ASSERT_NE(call->GetFormatted(), nullptr);
+    const Renderer::VertexBufferImpl& impl = *call->GetFormatted()->buffer.GetImpl();
+    ASSERT_EQ(impl.indexCount, 6);
+    const float* topRight = impl.AttributeAddress(2, BasicType::InternString("Position"));
+    const float* colour = impl.AttributeAddress(3, BasicType::InternString("Diffuse"));
+    ASSERT_NE(topRight, nullptr);
+    ASSERT_NE(colour, nullptr);
+    EXPECT_EQ(Vector3(topRight[0], topRight[1], topRight[2]), Vector3(30, 10, 0));
+    EXPECT_TRUE(SameColor(Color(colour[0], colour[1], colour[2], colour[3]), red));
+    Resource::RawMesh* mesh = call->GetMesh();
+    ASSERT_EQ(mesh->positions.GetCount(), 4);
+    EXPECT_EQ(mesh->positions[0], Vector3(-30, -10, 0));
+    EXPECT_EQ(mesh->positions[2], Vector3(30, 10, 0));
+    EXPECT_EQ(mesh->uvs[2], Vector2(1, 0));
+    EXPECT_TRUE(SameColor(mesh->colours[3], red));
 }
 
 TEST_F(GuiDrawCallTest, ClipConstants) {
@@ -299,6 +333,25 @@ TEST_F(GuiDrawCallTest, GeometryTransformsAndWritesOnlyWholeEntries) {
     geometry.vertices.clear();
     geometry.ApplyTransform(shift);
     EXPECT_TRUE(geometry.transformed.empty());
+}
+
+// Through the identity the geometry takes a shorter way than the product; it must give the
+// product's very bits, the sign of a zero and what an infinite coordinate makes of it included.
+TEST_F(GuiDrawCallTest, IdentityTransformGivesTheProductsBits) {
+    const float inf = std::numeric_limits<float>::infinity();
+    Gui::EGuiGeometry geometry;
+    geometry.vertices = {Vector3(-0.0f, 2.5f, -0.0f), Vector3(-3.25f, 0.0f, 1e-30f), Vector3(inf, 1, 2),
+                         Vector3(1, 2, std::numeric_limits<float>::quiet_NaN())};
+    const Math3D::Matrix identity;
+    geometry.ApplyTransform(identity);
+    ASSERT_EQ(geometry.transformed.size(), geometry.vertices.size());
+    for (size_t i = 0; i < geometry.vertices.size(); ++i) {
+        SCOPED_TRACE(i);
+        Vector3 product;
+        Math3D::TransformCoord(product, geometry.vertices[i], identity);
+        EXPECT_EQ(std::memcmp(&product, &geometry.transformed[i], sizeof product), 0);
+    }
+    EXPECT_FALSE(std::signbit(geometry.transformed[0].x)) << "a negative zero comes out positive";
 }
 
 }  // namespace

@@ -192,4 +192,36 @@ TEST_F(GuiLabelRenderTest, ALabelEmptiedAndFilledAgainDrawsOnlyItsTextOfTheFrame
     }
 }
 
+// A text of as many glyphs as the last goes into the buffer the label already has: the frame
+// must show the new glyphs (thin ones after wide ones light far fewer pixels), not the old.
+TEST_F(GuiLabelRenderTest, ATextOfTheSameLengthShowsInTheNextFrame) {
+    Component::Container* uiRoot = OpenFrameWithGui();
+    ASSERT_NE(uiRoot, nullptr);
+    auto* label = Gui::GetComponent<Gui::EGuiLabel>(Gui::EGuiLabel::CreateLabelContainer(uiRoot));
+    ASSERT_NE(label, nullptr);
+    const std::array<int, 3> background = Bytes(Color(0.1f, 0.1f, 0.4f, 1.0f));
+    auto litFor = [&](const std::u16string& text) {
+        label->SetText(false, text);
+        for (int i = 0; i < 2; ++i) {
+            Gui::EGuiGlobals::AdvanceFrame();
+            scene->world->Update();
+        }
+        Frame();
+        const std::vector<uint8_t> image = BackBuffer();
+        int lit = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                lit += !Near(At(image, x, y), background, 6);
+            }
+        }
+        return lit;
+    };
+    const int wide = litFor(u"WMWM");
+    const int thin = litFor(u"i.i.");
+    const int wideAgain = litFor(u"MWMW");
+    EXPECT_GT(wide, 0);
+    EXPECT_LT(thin * 2, wide) << "the thin glyphs, not the wide ones of the frame before";
+    EXPECT_GT(wideAgain, thin * 2);
+}
+
 }  // namespace
