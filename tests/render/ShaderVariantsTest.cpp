@@ -614,7 +614,9 @@ TEST(ShaderVariantKeyTest, LightListsGiveTheirCountAndKindsAndValuesTheirDefines
     key.values[7] = 2;
     Tovra::BasicType::String text;
     ShaderVariants::DefineText(key, text);
-    EXPECT_STREQ("#define SCENE_DRAW_PHASE 4.0\n#define SCENE_LIGHT_COUNT 2\n", text.GetText());
+    EXPECT_STREQ(
+        "#define SCENE_DRAW_PHASE 4.0\n#define SCENE_DRAW_PHASE_INT 4\n#define SCENE_LIGHT_COUNT 2\n",
+        text.GetText());
 }
 
 }  // namespace
