@@ -369,7 +369,7 @@ void ShaderObjectVertex::ReleaseDeviceObjects() {
     ShaderImpl::ReleaseDeviceObjects();
     selected = nullptr;
     copy = nullptr;
-    pairedWith = nullptr;
+    pairedWith = 0;
     decisionsChanged = true;
     variants.Release();
     Gpu::SafeRelease(inputLayout);
@@ -379,7 +379,7 @@ void ShaderObjectVertex::ReleaseDeviceObjects() {
 bool ShaderObjectVertex::Compile(const String& source, String& errors) {
     selected = nullptr;
     copy = nullptr;
-    pairedWith = nullptr;
+    pairedWith = 0;
     decisionsChanged = true;
     variants.Release();
     Gpu::SafeRelease(inputLayout);
@@ -427,7 +427,7 @@ Gpu::VertexShader* ShaderObjectVertex::SelectShader(const ShaderObjectPixel& pix
     // Unchanged deciding values keep the copy they chose, and beside the same pixel copy it draws or not
     // as before.
     const ShaderVariantKey* pixelKey = pixel.SelectedKey();
-    const Gpu::PixelShader* pixelCopy = pixelKey ? pixel.SelectedShader() : nullptr;
+    const uint64_t pixelCopy = pixelKey ? pixel.SelectedShader()->Uid() : 0;
     if (!decisionsChanged && pixelCopy == pairedWith)
         return SelectedShader();
     if (decisionsChanged) {

@@ -144,8 +144,8 @@ private:
     // The copy for the values now in the image, and their key.
     Gpu::VertexShader* copy = nullptr;
     ShaderVariantKey key = {};
-    // The pixel copy the choice was made beside (null: the general pixel shader).
-    const Gpu::PixelShader* pairedWith = nullptr;
+    // The pixel copy the choice was made beside (its Uid; 0: the general pixel shader).
+    uint64_t pairedWith = 0;
 };
 
 class ShaderObjectPixel : public ShaderImpl {
