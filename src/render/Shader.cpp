@@ -368,6 +368,8 @@ ShaderObjectVertex::~ShaderObjectVertex() {
 void ShaderObjectVertex::ReleaseDeviceObjects() {
     ShaderImpl::ReleaseDeviceObjects();
     selected = nullptr;
+    copy = nullptr;
+    pairedWith = 0;
     decisionsChanged = true;
     variants.Release();
     Gpu::SafeRelease(inputLayout);
@@ -376,6 +378,8 @@ void ShaderObjectVertex::ReleaseDeviceObjects() {
 
 bool ShaderObjectVertex::Compile(const String& source, String& errors) {
     selected = nullptr;
+    copy = nullptr;
+    pairedWith = 0;
     decisionsChanged = true;
     variants.Release();
     Gpu::SafeRelease(inputLayout);
@@ -415,18 +419,27 @@ bool ShaderObjectVertex::Compile(const String& source, String& errors) {
     return true;
 }
 
-Gpu::VertexShader* ShaderObjectVertex::SelectShader() {
+Gpu::VertexShader* ShaderObjectVertex::SelectShader(const ShaderObjectPixel& pixel) {
     if (!vertexShader || !variants.TakesDecisions()) {
         selected = nullptr;
         return vertexShader;
     }
-    // Unchanged deciding values keep the copy they chose.
-    if (!decisionsChanged)
+    // Unchanged deciding values keep the copy they chose, and beside the same pixel copy it draws or not
+    // as before.
+    const ShaderVariantKey* pixelKey = pixel.SelectedKey();
+    const uint64_t pixelCopy = pixelKey ? pixel.SelectedShader()->Uid() : 0;
+    if (!decisionsChanged && pixelCopy == pairedWith)
         return SelectedShader();
-    decisionsChanged = false;
-    ShaderVariantKey key;
-    variants.KeyOf(uniforms, key);
-    selected = variants.VertexShaderFor(key, shaderName.GetText(), vertexShader);
+    if (decisionsChanged) {
+        decisionsChanged = false;
+        variants.KeyOf(uniforms, key);
+        copy = variants.VertexShaderFor(key, shaderName.GetText(), vertexShader);
+    }
+    pairedWith = pixelCopy;
+    selected = copy && pixel.TakesFlatValues() && pixelKey &&
+                       ShaderVariants::Agree(variants, key, pixel.variants, *pixelKey)
+                   ? copy
+                   : nullptr;
     return SelectedShader();
 }
 
@@ -471,6 +484,7 @@ bool ShaderObjectPixel::Compile(const String& source, String& errors) {
         String message;
         ShaderSourceScanner::ScanSamplers(source, samplers, message);
         NewLayoutStamp();
+        takesFlatValues = ShaderWordCount(source.GetText(), size_t(source.GetLength()), "SCENE_FLAT_IN") > 0;
         variants.Prepare(source, uniforms);
         MarkDecidingRecords(variants);
     }
@@ -485,7 +499,6 @@ Gpu::PixelShader* ShaderObjectPixel::SelectShader() {
     if (!decisionsChanged)
         return SelectedShader();
     decisionsChanged = false;
-    ShaderVariantKey key;
     variants.KeyOf(uniforms, key);
     selected = variants.PixelShaderFor(key, shaderName.GetText());
     return SelectedShader();

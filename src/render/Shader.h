@@ -116,14 +116,19 @@ private:
     int assignedHolding = 0;
 };
 
+class ShaderObjectPixel;
+
 class ShaderObjectVertex : public ShaderImpl {
 public:
     ~ShaderObjectVertex() override;
     void ReleaseDeviceObjects() override;
     bool Compile(const String& source, String& errors) override;
 
-    // As ShaderObjectPixel::SelectShader, for the vertex stage.
-    Gpu::VertexShader* SelectShader();
+    // As ShaderObjectPixel::SelectShader, for the vertex stage (select the pixel stage first). A
+    // copy hands on only what a pixel copy of the same values reads (SceneExtern.hls), so it
+    // draws only beside such a copy of a pixel stage that takes the flat values; else the
+    // general shader draws.
+    Gpu::VertexShader* SelectShader(const ShaderObjectPixel& pixel);
     Gpu::VertexShader* SelectedShader() const { return selected ? selected : vertexShader; }
 
     Gpu::VertexShader* vertexShader = nullptr;
@@ -136,6 +141,11 @@ public:
 private:
     // Owned by variants; null means the general shader.
     Gpu::VertexShader* selected = nullptr;
+    // The copy for the values now in the image, and their key.
+    Gpu::VertexShader* copy = nullptr;
+    ShaderVariantKey key = {};
+    // The pixel copy the choice was made beside (its Uid; 0: the general pixel shader).
+    uint64_t pairedWith = 0;
 };
 
 class ShaderObjectPixel : public ShaderImpl {
@@ -158,6 +168,10 @@ public:
     // the shader to bind.
     Gpu::PixelShader* SelectShader();
     Gpu::PixelShader* SelectedShader() const { return selected ? selected : pixelShader; }
+    // The key of the copy that draws, or null when the general shader draws.
+    const ShaderVariantKey* SelectedKey() const { return selected ? &key : nullptr; }
+    // The source takes the vertex stage's flat values (it defines SCENE_FLAT_IN).
+    bool TakesFlatValues() const { return takesFlatValues; }
 
     ShaderSamplerArray samplers;
     Gpu::PixelShader* pixelShader = nullptr;
@@ -170,6 +184,8 @@ public:
 private:
     // Owned by variants; null means the general shader.
     Gpu::PixelShader* selected = nullptr;
+    ShaderVariantKey key = {};
+    bool takesFlatValues = false;
 };
 
 class Shader : public Context::ContextDeviceObject {

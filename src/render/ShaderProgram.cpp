@@ -195,12 +195,13 @@ void ShaderProgramImpl::CommitConstants() {
         context->PSSetConstantBuffers(0, 1, &ps->constantBuffer);
     // The constants decide which copies of the stages draw; rebound here when
     // the program is bound already, else by Bind.
-    Gpu::VertexShader* vertexBefore = vs->SelectedShader();
-    RebindStageCopy(*context, vertexBefore, vs->SelectShader(), &Gpu::DeviceContext::VSGetShader,
-                    &Gpu::DeviceContext::VSSetShader);
+    // The pixel stage first: the vertex stage's copy follows it.
     Gpu::PixelShader* pixelBefore = ps->SelectedShader();
     RebindStageCopy(*context, pixelBefore, ps->SelectShader(), &Gpu::DeviceContext::PSGetShader,
                     &Gpu::DeviceContext::PSSetShader);
+    Gpu::VertexShader* vertexBefore = vs->SelectedShader();
+    RebindStageCopy(*context, vertexBefore, vs->SelectShader(*ps), &Gpu::DeviceContext::VSGetShader,
+                    &Gpu::DeviceContext::VSSetShader);
 }
 
 void ShaderProgramImpl::ReportUniforms(int reportLevel) {

@@ -194,17 +194,31 @@ void ShaderVariants::KeyOf(const ShaderUniformArray& uniforms, ShaderVariantKey&
     }
 }
 
+bool ShaderVariants::Agree(const ShaderVariants& a, const ShaderVariantKey& aKey, const ShaderVariants& b,
+                           const ShaderVariantKey& bKey) {
+    const uint32_t both = a.taken & b.taken;
+    for (int d = 0; d < ShaderVariantDecisionCount; ++d)
+        if ((both & (1u << d)) && aKey.values[d] != bKey.values[d])
+            return false;
+    return true;
+}
+
 void ShaderVariants::DefineText(const ShaderVariantKey& key, String& out) {
     out = "";
     String line;
     for (int d = 0; d < ShaderVariantDecisionCount; ++d) {
         if (key.values[d] < 0)
             continue;
-        // Values stand where floats stood; counts and bits are whole numbers in the preprocessor too.
+        // Values stand where floats stood, with a whole-number twin (NAME_INT) that the preprocessor
+        // can test; counts and bits are whole numbers in the preprocessor too.
         const bool number = kVariantDecisions[d].rule == VariantRule::Value;
         line.Format(number ? "#define %s %d.0\n" : "#define %s %d\n", kVariantDecisions[d].macro,
                     int(key.values[d]));
         out.Append(line);
+        if (number) {
+            line.Format("#define %s_INT %d\n", kVariantDecisions[d].macro, int(key.values[d]));
+            out.Append(line);
+        }
     }
 }
 

@@ -57,6 +57,9 @@ public:
     // Keys worked out since creation (for tests and benchmarks: a draw whose deciding values
     // stay needs none).
     uint64_t KeysWorkedOut() const { return keysWorkedOut; }
+    // Whether two stages' keys hold the same values for every decision both take.
+    static bool Agree(const ShaderVariants& a, const ShaderVariantKey& aKey, const ShaderVariants& b,
+                      const ShaderVariantKey& bKey);
     // "#define" lines that fix the key's decisions, to go before the source.
     static void DefineText(const ShaderVariantKey& key, String& out);
 

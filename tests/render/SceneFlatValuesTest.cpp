@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -259,6 +260,48 @@ TEST_P(SceneFlatValuesTest, AReadyShadowMapBetweenDrawsWithoutOneStillShadows) {
     }
     EXPECT_GT(darker, int(kFlatTargetSize * kFlatTargetSize) / 8);
     EXPECT_EQ(0, brighter);
+}
+
+// A pixel stage of one's own beside the engine's vertex stage, taking the engine's decisions but not
+// its flat values, still gets the world position, texture coordinate and distance although the
+// engine's pixel copy of these values (a diffuse colour, no light, fog, shadow or focus pass) reads
+// none of them: the vertex stage's copy that leaves them out draws only beside that copy.
+TEST_P(SceneFlatValuesTest, AnOwnPixelStageBesideTheVertexStageGetsWhatItsCopyWouldLeaveOut) {
+    WriteShader(
+        "OwnVaryings", ReadShaderText(folder + "/Default.Vertex.hls"),
+        "#include \"SceneExtern.hls\"\n"
+        "float4 PS(float4 pos : SV_POSITION, float3 worldPos : TEXCOORD0, float3 worldNormal : TEXCOORD1,\n"
+        "          float2 uv : TEXCOORD2, float distance : TEXCOORD3) : SV_Target\n"
+        "{\n"
+        "    return float4(worldPos.x, uv.x, uv.y, distance);\n"
+        "}\n");
+    ResourceShaderProgram handle;
+    ASSERT_TRUE(handle.Load(InternString("Default"), InternString("OwnVaryings")));
+    ShaderProgram& program = *handle.GetProgram();
+    const float clear[4] = {0, 0, 0, 0};
+    context->ClearRenderTargetView(targetView, clear);
+    FlatDrawValues values;
+    values.vectors.push_back({"DiffuseColor", Math3D::Vector4(0.5f, 0.5f, 0.5f, 1)});
+    values.vectors.push_back({"UVInfo", Math3D::Vector4(0.25f, 0.75f, 0, 0)});
+    values.vectors.push_back({"CameraPos", Math3D::Vector4(0, 0, -1.5f, 1)});
+    const float corners[4][3] = {
+        {-0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}};
+    const float normal[3] = {0, 0, -1};
+    ShaderTest::DrawQuadStrip(program, corners, values, normal);
+    ASSERT_TRUE(program.GetImpl()->GetPixelObject()->SelectedKey()) << "the pixel stage draws a copy";
+    const std::vector<float> pixels = ReadBackFloats();
+    ASSERT_EQ(size_t(kFlatTargetSize) * kFlatTargetSize * 4, pixels.size());
+    // Pixel centres at x 8.5 and 23.5 of 32 columns lie at -15/32 and 15/32 of the view, as the world
+    // does with identity matrices; the vertices have no texture coordinate, so UVInfo's offset shows;
+    // every corner lies sqrt(0.5 * 0.5 + 0.5 * 0.5 + 2 * 2) from the eye.
+    for (const int column : {8, 23}) {
+        const float x = (float(column) + 0.5f) / 16.0f - 1.0f;
+        const float* p = &pixels[(size_t(16) * kFlatTargetSize + size_t(column)) * 4];
+        EXPECT_NEAR(x, p[0], 1e-4f) << column;
+        EXPECT_FLOAT_EQ(0.25f, p[1]) << column;
+        EXPECT_FLOAT_EQ(0.75f, p[2]) << column;
+        EXPECT_NEAR(std::sqrt(4.5f), p[3], 1e-4f) << column;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothShaderSets, SceneFlatValuesTest,

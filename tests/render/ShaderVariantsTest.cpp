@@ -614,7 +614,35 @@ TEST(ShaderVariantKeyTest, LightListsGiveTheirCountAndKindsAndValuesTheirDefines
     key.values[7] = 2;
     Tovra::BasicType::String text;
     ShaderVariants::DefineText(key, text);
-    EXPECT_STREQ("#define SCENE_DRAW_PHASE 4.0\n#define SCENE_LIGHT_COUNT 2\n", text.GetText());
+    EXPECT_STREQ(
+        "#define SCENE_DRAW_PHASE 4.0\n#define SCENE_DRAW_PHASE_INT 4\n#define SCENE_LIGHT_COUNT 2\n",
+        text.GetText());
+}
+
+// A vertex copy draws beside a pixel copy only when they agree: the same value for every decision
+// both stages take; a decision only one of them takes does not count.
+TEST(ShaderVariantKeyTest, StagesAgreeOnTheDecisionsBothTake) {
+    Tovra::Renderer::ShaderUniformArray uniforms;
+    Tovra::BasicType::String message;
+    ASSERT_TRUE(Tovra::Renderer::ShaderSourceScanner::ScanConstantBuffer(
+        Tovra::BasicType::String("cbuffer SHADER_EXTERN { float4 FogFactor; float4 UseMatrixPalette; "
+                                 "float4 DrawPhase; };"),
+        uniforms, message));
+    ShaderVariants vertex, pixel;
+    vertex.Prepare(Tovra::BasicType::String("SCENE_FOG_MODE SCENE_MATRIX_PALETTE"), uniforms);
+    pixel.Prepare(Tovra::BasicType::String("SCENE_FOG_MODE SCENE_DRAW_PHASE"), uniforms);
+    ShaderVariantKey vertexKey, pixelKey;
+    std::fill(std::begin(vertexKey.values), std::end(vertexKey.values), int16_t(-1));
+    std::fill(std::begin(pixelKey.values), std::end(pixelKey.values), int16_t(-1));
+    vertexKey.values[3] = pixelKey.values[3] = 2;  // the fog mode, which both take
+    vertexKey.values[9] = 1;                       // the palette: the vertex stage's own
+    pixelKey.values[0] = 4;                        // the draw phase: the pixel stage's own
+    EXPECT_TRUE(ShaderVariants::Agree(vertex, vertexKey, pixel, pixelKey));
+    pixelKey.values[3] = 0;
+    EXPECT_FALSE(ShaderVariants::Agree(vertex, vertexKey, pixel, pixelKey));
+    // A value left to the shader (-1) on one side only is a different value too.
+    pixelKey.values[3] = -1;
+    EXPECT_FALSE(ShaderVariants::Agree(vertex, vertexKey, pixel, pixelKey));
 }
 
 }  // namespace
