@@ -80,7 +80,9 @@ TEST_F(GuiFontHostile, GlyphWithManyKerningPairsLoadsAndFillsQuickly) {
     const std::string path = Write(HostileFontText("32", pairs), "kerned.fnt");
     auto start = HostileFontClock::now();
     EGuiFont* font = LoadFont(path);
-    EXPECT_LT(MillisecondsSince(start), TimeBoundMilliseconds(100));
+    // Reading the 9 MB file takes about 60 ms; a glyph whose pairs were scanned for each new pair
+    // would take seconds: the bound leaves room for a busy machine.
+    EXPECT_LT(MillisecondsSince(start), TimeBoundMilliseconds(300));
     ASSERT_EQ(font->GetGlyphTable()->GetGlyph('V', false)->kerning.size(), 200001u);
 
     // 2,000 characters: 19 lines "AVAV...A" of 99 and a last "AVAV...V" of 100, each one line
