@@ -44,14 +44,15 @@ bool Near(const Vector2& a, const Vector2& b) {
     return dx * dx + dy * dy <= kSameSquared;
 }
 
-// Vertices that may match one another share a cell of a grid over position
-// and normal, so that smoothing compares each vertex with its few neighbours
-// instead of with every other vertex. A cell is twice as wide as the matching
-// distance: a match lies in the vertex's own cell or in the neighbour on the
-// side of the cell's centre it is nearer, along each of the six axes.
+// Vertices that may match one another share a cell of a grid over position,
+// so that smoothing compares each vertex with its few neighbours instead of
+// with every other vertex; normals and texture coordinates are compared
+// exactly. A cell is twice as wide as the matching distance: a match lies in
+// the vertex's own cell or in the neighbour on the side of the cell's centre
+// it is nearer, along each of the three axes (eight cells to look in).
 class SmoothingGrid {
 public:
-    static constexpr int kAxes = 6;
+    static constexpr int kAxes = 3;
     static constexpr double kCell = 4e-3;
 
     struct Cell {
@@ -67,9 +68,11 @@ public:
         }
     };
 
+    explicit SmoothingGrid(int vertices) { cells.reserve(static_cast<size_t>(vertices)); }
+
     // The cell of one vertex and, per axis, the side of its nearer neighbour.
-    static void Locate(const Vector3& p, const Vector3& n, Cell& cell, int sides[kAxes]) {
-        const float values[kAxes] = {p.x, p.y, p.z, n.x, n.y, n.z};
+    static void Locate(const Vector3& p, Cell& cell, int sides[kAxes]) {
+        const float values[kAxes] = {p.x, p.y, p.z};
         for (int axis = 0; axis < kAxes; ++axis) {
             // Far or non-finite values share the outermost cells; the exact
             // comparison still decides.
@@ -86,7 +89,7 @@ public:
 
     void Add(const Cell& cell, int vertex) { cells[cell].push_back(vertex); }
 
-    // Every vertex in the 64 cells around the given one (vertices appear once).
+    // Every vertex in the eight cells around the given one (vertices appear once).
     template <class Visit>
     void VisitAround(const Cell& cell, const int sides[kAxes], Visit visit) const {
         for (int mask = 0; mask < (1 << kAxes); ++mask) {
@@ -162,12 +165,11 @@ bool RawMesh::RebuildTangentSpace() {
 
     // Smoothing across duplicated vertices (seams split by texture or normal
     // keep their own tangents).
-    SmoothingGrid grid;
+    SmoothingGrid grid(n);
     std::vector<SmoothingGrid::Cell> cells(static_cast<size_t>(n));
     std::vector<int> sides(size_t(n) * SmoothingGrid::kAxes);
     for (int i = 0; i < n; ++i) {
-        SmoothingGrid::Locate(positions[i], normals[i], cells[size_t(i)],
-                              &sides[size_t(i) * SmoothingGrid::kAxes]);
+        SmoothingGrid::Locate(positions[i], cells[size_t(i)], &sides[size_t(i) * SmoothingGrid::kAxes]);
         grid.Add(cells[size_t(i)], i);
     }
     std::vector<char> done(size_t(n), 0);

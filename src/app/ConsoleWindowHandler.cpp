@@ -12,6 +12,10 @@ namespace Window {
 namespace {
 // Text held back while no line end comes (a program printing without one).
 constexpr size_t kMaxPending = 1 << 20;
+// Room the pending text starts with: taken here on the UI thread, so that the reader thread does not
+// grow it in an allocator arena of its own while start-up prints its lines (each new page of which
+// is a fault of its own), and a burst of text is not copied again on every doubling.
+constexpr size_t kPendingRoom = size_t(256) << 10;
 }  // namespace
 
 BaseWindowHandler::~BaseWindowHandler() {}
@@ -25,6 +29,7 @@ ConsoleWindowHandler::~ConsoleWindowHandler() {
 
 void ConsoleWindowHandler::Construct(Win::WindowHandle hostWindow) {
     host = hostWindow;
+    pending.reserve(kPendingRoom);
     streams.Open([this](const char* data, size_t size) {
         bool wake = false;
         {

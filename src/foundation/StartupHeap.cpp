@@ -31,6 +31,28 @@ constexpr size_t kTrimmingBlock = size_t(96) << 10;
 
 [[maybe_unused]] bool begun = false;  // the limits are changed (nothing is under AddressSanitizer)
 bool active = false;                  // and the grown heap is marked
+// The heap's free top from where it began up to the marked range, held until End.
+[[maybe_unused]] void* unmarkedTop = nullptr;
+
+// Takes the part of the heap's free top below the marked range, so that blocks come from huge
+// pages from the first on instead of filling that part in 4 KiB faults first. Its pages are never
+// touched: the block is only held.
+[[maybe_unused]] void* HoldUnmarkedTop(uintptr_t markedStart) {
+    const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
+    const uintptr_t top = end - mallinfo2().keepcost;
+    // A chunk of this request size spans exactly [top, markedStart): its size word comes first.
+    constexpr size_t kSizeWord = sizeof(size_t);
+    if (markedStart <= top + 4 * kSizeWord) {
+        return nullptr;
+    }
+    void* held = std::malloc(markedStart - top - kSizeWord);
+    if (held && end - mallinfo2().keepcost != markedStart) {
+        // Not taken from the top (a free block of that size was found): it would not help.
+        std::free(held);
+        return nullptr;
+    }
+    return held;
+}
 }  // namespace
 
 bool Begin() {
@@ -65,6 +87,9 @@ bool Begin() {
     // mappings made and unmapped for each large block.
     active = end > start + kHugePage &&
              madvise(reinterpret_cast<void*>(start), static_cast<size_t>(end - start), MADV_HUGEPAGE) == 0;
+    if (active) {
+        unmarkedTop = HoldUnmarkedTop(start);
+    }
     return active;
 #endif
 }
@@ -76,6 +101,8 @@ void End() {
     }
     begun = false;
     active = false;
+    std::free(unmarkedTop);
+    unmarkedTop = nullptr;
     mallopt(M_TOP_PAD, kDefaultTopPad);
     mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
     mallopt(M_MMAP_THRESHOLD, kDefaultMmapThreshold);

@@ -16,6 +16,7 @@
 #include "foundation/ValueText.h"
 #include "foundation/Vector4.h"
 #include "script/EngineCodeCache.h"
+#include "script/PythonArenas.h"
 #include "script/PythonModules.h"
 #include "script/ScriptFlags.h"
 
@@ -131,6 +132,7 @@ void SetFinalizeAllowed(bool allowed) {
 void StartInterpreter() {
     if (PythonEnabled && !Py_IsInitialized()) {
         PythonModules::AppendCoreModules();
+        PythonArenas::UseHeap();
         // Without the interpreter's signal handlers: SIGINT and SIGTERM keep ending the program
         // instead of turning into a KeyboardInterrupt inside whichever script runs next.
         Py_InitializeEx(0);

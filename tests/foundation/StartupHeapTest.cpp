@@ -72,11 +72,15 @@ TEST(StartupHeapTest, LargeBlocksComeFromTheMarkedHeapUntilItEnds) {
     void* during = std::malloc(kBlock);
     ASSERT_NE(during, nullptr);
     const bool duringInHeap = InHeap(during);
-    // The block may start below the marked range (the heap's free top began there); it ends in it.
     const char* last = static_cast<const char*>(during) + kBlock - 1;
+    // Freed first, so that it goes back to the heap's top (the look-ups below allocate).
     std::free(during);
     EXPECT_TRUE(duringInHeap);
     if (marked) {
+        // The heap's free top below the marked range is held: the block lay in huge pages from its
+        // first byte on.
+        EXPECT_NE(FlagsOfMappingHolding(during).find(" hg"), std::string::npos)
+            << FlagsOfMappingHolding(during);
         // Still the heap's: its top is kept until the end.
         EXPECT_NE(FlagsOfMappingHolding(last).find(" hg"), std::string::npos) << FlagsOfMappingHolding(last);
     }
