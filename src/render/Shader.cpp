@@ -420,6 +420,12 @@ Gpu::VertexShader* ShaderObjectVertex::SelectShader() {
         selected = nullptr;
         return vertexShader;
     }
+    if (VertexCopiesHeld()) {
+        // Chosen again at the first draw after the hold.
+        selected = nullptr;
+        decisionsChanged = true;
+        return vertexShader;
+    }
     // Unchanged deciding values keep the copy they chose.
     if (!decisionsChanged)
         return SelectedShader();
