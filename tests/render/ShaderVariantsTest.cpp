@@ -493,15 +493,14 @@ TEST_P(ShaderVariantsTest, AfterACachedDrawADecidingValuePicksItsCopyAndAnotherV
 // the first draw after a hold picks the copy, also when no deciding value changed since the
 // stage last chose one.
 TEST_P(ShaderVariantsTest, HeldVertexCopiesDrawTheGeneralShaderAndTheCopyComesAfterTheHold) {
-    ShaderProgram* loaded = LoadDefaultToDraw();
-    ASSERT_NE(nullptr, loaded);
-    ShaderProgram& program = *loaded;
-    ShaderObjectPixel* ps = program.GetImpl()->GetPixelObject();
-    Tovra::Renderer::ShaderObjectVertex* vs = program.GetImpl()->GetVertexObject();
     struct HoldForTheTest {
         HoldForTheTest() { Tovra::Renderer::HoldVertexCopies(true); }
         ~HoldForTheTest() { Tovra::Renderer::HoldVertexCopies(false); }
     };
+    ShaderProgram* program = LoadDefaultToDraw();
+    ASSERT_NE(nullptr, program);
+    Tovra::Renderer::ShaderObjectVertex* vs = program->GetImpl()->GetVertexObject();
+    ShaderObjectPixel* ps = program->GetImpl()->GetPixelObject();
     const std::vector<VariantCase> cases = VariantCases();
     // Rigid and skinned: the skinned quad lands elsewhere, so a wrong vertex path shows.
     for (const char* name : {"Directional", "SkinnedByThePalette"}) {
@@ -519,12 +518,12 @@ TEST_P(ShaderVariantsTest, HeldVertexCopiesDrawTheGeneralShaderAndTheCopyComesAf
             std::vector<uint8_t> held;
             {
                 HoldForTheTest holding;
-                held = Draw(program, link, false);
+                held = Draw(*program, link, false);
                 EXPECT_EQ(vs->vertexShader, vs->SelectedShader());
                 EXPECT_EQ(copiesBefore + hold, vs->variants.GetCount()) << "no vertex copy while held";
                 EXPECT_NE(ps->pixelShader, ps->SelectedShader()) << "pixel copies are not held";
             }
-            const std::vector<uint8_t> after = Draw(program, link, false);
+            const std::vector<uint8_t> after = Draw(*program, link, false);
             EXPECT_NE(vs->vertexShader, vs->SelectedShader()) << "the copy draws after the hold";
             EXPECT_EQ(copiesBefore + 1, vs->variants.GetCount());
             if (hold == 0) {
@@ -536,7 +535,7 @@ TEST_P(ShaderVariantsTest, HeldVertexCopiesDrawTheGeneralShaderAndTheCopyComesAf
             EXPECT_LE(LargestDifference(first, after), 1);
         }
         // Drawn as the general shader draws these values, and more than a black frame.
-        EXPECT_LE(LargestDifference(first, Draw(program, link, true)), 1);
+        EXPECT_LE(LargestDifference(first, Draw(*program, link, true)), 1);
         int brightest = 0;
         for (size_t i = 0; i < first.size(); i += 4)
             brightest = std::max({brightest, int(first[i]), int(first[i + 1]), int(first[i + 2])});
