@@ -30,6 +30,14 @@ std::vector<EGuiPanel*>& PanelList() {
 }
 
 int32_t lastAllPanelFrame = -1;
+// The GUI frame in which a widget or panel joined after that frame's update of all panels.
+int32_t lateJoinFrame = -1;
+
+void NoteJoin() {
+    if (lastAllPanelFrame == EGuiGlobals::GetFrame()) {
+        lateJoinFrame = lastAllPanelFrame;
+    }
+}
 
 // An order label longer than this is not a label: the record is damaged.
 constexpr int32_t kMaxOrderLabel = 1 << 20;
@@ -225,6 +233,7 @@ void EGuiPanel::AttachToParent() {
     std::vector<EGuiPanel*>& list = PanelList();
     list.push_back(this);
     std::sort(list.begin(), list.end(), &CompareDepthThenId);
+    NoteJoin();
 }
 
 void EGuiPanel::AttachToPanel() {
@@ -267,6 +276,7 @@ void EGuiPanel::AddWidget(EGuiWidget* widget) {
         return;
     }
     widgetsAdded = true;
+    NoteJoin();
     const bool sortNeeded = !widgets.empty();
     widgets.push_back(widget);
     if (std::find(members.begin(), members.end(), widget) == members.end()) {
@@ -306,6 +316,16 @@ void EGuiPanel::UpdateAllPanels() {
     for (EGuiPanel* panel : panels) {
         panel->UpdateDrawCallRegion();
     }
+}
+
+void EGuiPanel::UpdateLateJoiners() {
+    const int32_t frame = EGuiGlobals::GetFrame();
+    if (lateJoinFrame != frame || lastAllPanelFrame != frame) {
+        return;
+    }
+    lateJoinFrame = -1;
+    lastAllPanelFrame = -1;
+    UpdateAllPanels();
 }
 
 void EGuiPanel::UpdateClipBounds() {

@@ -61,6 +61,10 @@ public:
     void RemoveWidget(EGuiWidget* widget);
     // Once per GUI frame: every panel's clip bounds, layer and widgets, then their regions.
     static void UpdateAllPanels();
+    // After the World's update: when widgets or panels joined after this frame's update of all
+    // panels (started by objects animated after the first panel, as a loaded scene's GUI is), that
+    // update runs once more, so that the frame draws them; else nothing.
+    static void UpdateLateJoiners();
     void UpdateClipBounds();
     void UpdateLayer();
     void UpdateWidgets();

@@ -3,6 +3,7 @@
 #include "Scene/Camera.h"
 #include "Scene/World.h"
 #include "Sources/GuiGlobals.h"
+#include "Sources/GuiPanel.h"
 #include "Sources/GuiModule.h"
 #include "script/ScriptModule.h"
 
@@ -21,6 +22,10 @@ void AdvanceFrame() {
 
 void AdvanceMouseButtonStates() {
     Gui::EGuiGlobals::AdvanceMouseButtonStates();
+}
+
+void UpdateLateJoiners() {
+    Gui::EGuiPanel::UpdateLateJoiners();
 }
 
 void SetPointerPosition(int x, int y) {

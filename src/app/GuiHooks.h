@@ -12,6 +12,8 @@ namespace GuiHooks {
 void ModuleInit();
 void AdvanceFrame();
 void AdvanceMouseButtonStates();
+// After the World's update, before drawing: see Gui::EGuiPanel::UpdateLateJoiners.
+void UpdateLateJoiners();
 void SetPointerPosition(int x, int y);
 // button: 0 left, 1 right, 2 middle.
 void MouseButtonDown(int button);

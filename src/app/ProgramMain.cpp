@@ -20,6 +20,7 @@
 #include "platform/hmd/HmdSimulation.h"
 #include "platform/hmd/HmdSimulationSettings.h"
 #include "platform/win/MessageLoop.h"
+#include "render/ShaderVariants.h"
 
 namespace Tovra {
 namespace Tool {
@@ -80,6 +81,8 @@ int ProgramMain(int argc, char** argv) {
         for (const std::string& problem : headsetProblems) {
             Debugger::Log("%s.", problem.c_str());
         }
+        // The first frame compiles only the general vertex shaders.
+        Renderer::HoldVertexCopies(true);
         CVistaleafApp app;
         app.SetFrameLimit(frameLimit);
         const char* captureFolder = std::getenv("VISTALEAF_CAPTURE");
@@ -94,9 +97,11 @@ int ProgramMain(int argc, char** argv) {
             }
         }
         app.SetFrameObserver([&](int frame) {
-            // Start-up is over: the heap returns freed memory again.
+            // Start-up is over: the heap returns freed memory again, and vertex stages draw
+            // with their copies from the next frame on.
             if (frame == 1) {
                 Memory::StartupHeap::End();
+                Renderer::HoldVertexCopies(false);
             }
             // A frame that was asked for and not written ends the run, which then fails.
             if (captureFolder && *captureFolder && !captureFailed && !CaptureFrame(captureFolder, frame)) {

@@ -146,6 +146,8 @@ void ToolCenter::Update(bool draw) {
         if (renderer->IsUpdateRequested() && Component::LoadBatchDepth == 0) {
             GuiHooks::AdvanceFrame();
             WorldAccess::Step(renderer->GetWorld());
+            // A GUI started in this update (a loaded scene's) is drawn in this frame already.
+            GuiHooks::UpdateLateJoiners();
             GuiHooks::AdvanceMouseButtonStates();
             if (root->ProcessPendingLoad()) {
                 // The load replaced the root's World: the GUI must not keep the old one.

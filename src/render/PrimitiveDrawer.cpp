@@ -67,6 +67,10 @@ void PrimitiveDrawer::AddLine(const Math3D::Vector3& start, const Math3D::Vector
         second[offset] = end.x * scale.x;
         second[offset + 1] = end.y * scale.y;
         second[offset + 2] = end.z * scale.z;
+        lengthQueued = lengthQueued || first[offset] != second[offset] ||
+                       first[offset + 1] != second[offset + 1] || first[offset + 2] != second[offset + 2];
+    } else {
+        lengthQueued = true;
     }
     if (colorIndex >= 0) {
         const int offset = impl->accesses[size_t(colorIndex)].offset;
@@ -109,6 +113,7 @@ void PrimitiveDrawer::Flush(int reportLevel) {
     VertexBufferImpl* impl = buffer.GetImpl();
     if (!shaderProgram || !gpu || !impl->laidOut) {
         queued = 0;
+        lengthQueued = false;
         return;
     }
     impl->Upload(impl->vertexCount);
@@ -127,9 +132,16 @@ void PrimitiveDrawer::Flush(int reportLevel) {
     links.Apply(*shaderProgram, reportLevel);
     buffer.Bind();
     const bool lines = type == DrawerLines3D || type == DrawerLines2D;
-    if (queued >= (lines ? 2 : 3))
+    if (lines && queued >= 2 && !lengthQueued) {
+        // Lines of no length draw no pixel: the batch leaves the bindings a draw would, without the
+        // draw (for which the software rasteriser would compile the line shaders' code).
+        gpu->IASetIndexBuffer(nullptr, Gpu::Format::R16Uint, 0);
+        gpu->IASetPrimitiveTopology(Gpu::PrimitiveTopology::LineList);
+    } else if (queued >= (lines ? 2 : 3)) {
         impl->Draw(queued, lines ? PrimitiveLineList : PrimitiveTriangleList);
+    }
     queued = 0;
+    lengthQueued = false;
 }
 
 }  // namespace Renderer

@@ -52,6 +52,8 @@ public:
     Math3D::Vector3 scale{1.0f, 1.0f, 1.0f};
     bool batching = true;
     int32_t queued = 0;
+    // Whether a queued line has length: lines of none cover no pixel.
+    bool lengthQueued = false;
     int32_t positionIndex = -1;
     int32_t colorIndex = -1;
     CBlendState blend;

@@ -424,6 +424,12 @@ Gpu::VertexShader* ShaderObjectVertex::SelectShader(const ShaderObjectPixel& pix
         selected = nullptr;
         return vertexShader;
     }
+    if (VertexCopiesHeld()) {
+        // Chosen again at the first draw after the hold.
+        selected = nullptr;
+        decisionsChanged = true;
+        return vertexShader;
+    }
     // Unchanged deciding values keep the copy they chose, and beside the same pixel copy it draws or not
     // as before.
     const ShaderVariantKey* pixelKey = pixel.SelectedKey();

@@ -1,5 +1,6 @@
 #include "render/ShaderVariants.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -18,6 +19,8 @@ namespace Renderer {
 namespace {
 
 constexpr int32_t kVariantReport = 0x8;
+
+std::atomic<bool> vertexCopiesHeld{false};
 
 enum class VariantRule {
     // The component itself, when it is a whole number from 0 to 1000.
@@ -119,6 +122,14 @@ bool SameInputs(const Gpu::VertexShader* copy, const Gpu::VertexShader* general)
 }
 
 }  // namespace
+
+void HoldVertexCopies(bool held) {
+    vertexCopiesHeld = held;
+}
+
+bool VertexCopiesHeld() {
+    return vertexCopiesHeld;
+}
 
 int ShaderWordCount(const char* text, size_t length, const char* name) {
     const size_t n = std::strlen(name);

@@ -28,6 +28,14 @@ constexpr int ShaderVariantDecisionCount = 11;
 // Copies of one shader at most; other value sets draw with the general shader.
 constexpr int ShaderVariantLimit = 32;
 
+// The program's first frame draws every vertex stage with its general shader: on the software
+// rasteriser each vertex copy is a compile of its own in that frame, and the general shader
+// draws the same picture. While held no vertex copy is made; a stage picks its copy at its
+// first draw after the hold. Pixel copies are not held (their general shaders compile no
+// faster than the copies).
+void HoldVertexCopies(bool held);
+bool VertexCopiesHeld();
+
 // How often name stands as a whole word in text.
 int ShaderWordCount(const char* text, size_t length, const char* name);
 

@@ -12,6 +12,9 @@
 #include "foundation/Vector4.h"
 #include "render/LineDrawer.h"
 #include "render/LineShapes.h"
+#include "platform/gpu/DeviceContext.h"
+#include "platform/gpu/Shaders.h"
+#include "render/Shader.h"
 #include "render/ShaderComponentLink.h"
 #include "render/ShaderProgram.h"
 #include "render/ShaderSource.h"
@@ -147,6 +150,38 @@ TEST_F(LineDrawerTest, TwoDrawersInterleavingLoseNoLines) {
             EXPECT_TRUE(p[0] == 255 && p[1] == 0) << "row " << row;
         else
             EXPECT_TRUE(p[0] == 0 && p[1] == 255) << "row " << row;
+    }
+}
+
+// A batch whose lines all have no length draws nothing (it would cover no pixel) but leaves the line
+// program bound as a draw does; one line of length among them draws the batch (the cases in turn
+// on one target).
+TEST_F(LineDrawerTest, ABatchOfLinesWithoutLengthIsNotDrawnButOneLineWithLengthDrawsIt) {
+    struct Case {
+        const char* name;
+        bool withLength;
+    };
+    for (const Case c : {Case{"no length", false}, Case{"one line with length", true}}) {
+        SCOPED_TRACE(c.name);
+        const uint64_t before = context->DrawCount();
+        const void* lineVertexShader = nullptr;
+        {
+            LineDrawer3D drawer(&cameraSet);
+            drawer.SetColor(0, 1, 0, 1);
+            for (int row = 0; row < 3; ++row) {
+                drawer.MoveTo(Vector3(0.25f, RowY(row), 0.0f));
+                drawer.LineTo(0.25f, RowY(row), 0.0f);
+            }
+            if (c.withLength)
+                AddRow(drawer, 5);
+            lineVertexShader = drawer.GetProgram()->GetImpl()->GetVertexObject()->SelectedShader();
+        }
+        EXPECT_EQ(context->DrawCount(), before + (c.withLength ? 1 : 0));
+        Gpu::VertexShader* bound = nullptr;
+        context->VSGetShader(&bound);
+        EXPECT_EQ(bound, lineVertexShader);
+        Gpu::SafeRelease(bound);
+        EXPECT_EQ(LitRows(ReadBack(), 8), c.withLength ? 1 : 0);
     }
 }
 

@@ -489,6 +489,60 @@ TEST_P(ShaderVariantsTest, AfterACachedDrawADecidingValuePicksItsCopyAndAnotherV
     }
 }
 
+// The program's first frame: held vertex stages draw with the general shader and make no copy;
+// the first draw after a hold picks the copy, also when no deciding value changed since the
+// stage last chose one.
+TEST_P(ShaderVariantsTest, HeldVertexCopiesDrawTheGeneralShaderAndTheCopyComesAfterTheHold) {
+    struct HoldForTheTest {
+        HoldForTheTest() { Tovra::Renderer::HoldVertexCopies(true); }
+        ~HoldForTheTest() { Tovra::Renderer::HoldVertexCopies(false); }
+    };
+    ShaderProgram* program = LoadDefaultToDraw();
+    ASSERT_NE(nullptr, program);
+    Tovra::Renderer::ShaderObjectVertex* vs = program->GetImpl()->GetVertexObject();
+    ShaderObjectPixel* ps = program->GetImpl()->GetPixelObject();
+    const std::vector<VariantCase> cases = VariantCases();
+    // Rigid and skinned: the skinned quad lands elsewhere, so a wrong vertex path shows.
+    for (const char* name : {"Directional", "SkinnedByThePalette"}) {
+        SCOPED_TRACE(name);
+        const auto c = std::find_if(cases.begin(), cases.end(),
+                                    [&](const VariantCase& v) { return std::string(v.name) == name; });
+        ASSERT_NE(cases.end(), c);
+        VariantCaseLink link;
+        Fill(link, *c);
+        const int copiesBefore = vs->variants.GetCount();
+        const Gpu::VertexShader* copy = nullptr;
+        std::vector<uint8_t> first;
+        for (int hold = 0; hold < 2; ++hold) {
+            SCOPED_TRACE(hold == 0 ? "first hold" : "held again after the copy was made");
+            std::vector<uint8_t> held;
+            {
+                HoldForTheTest holding;
+                held = Draw(*program, link, false);
+                EXPECT_EQ(vs->vertexShader, vs->SelectedShader());
+                EXPECT_EQ(copiesBefore + hold, vs->variants.GetCount()) << "no vertex copy while held";
+                EXPECT_NE(ps->pixelShader, ps->SelectedShader()) << "pixel copies are not held";
+            }
+            const std::vector<uint8_t> after = Draw(*program, link, false);
+            EXPECT_NE(vs->vertexShader, vs->SelectedShader()) << "the copy draws after the hold";
+            EXPECT_EQ(copiesBefore + 1, vs->variants.GetCount());
+            if (hold == 0) {
+                copy = vs->SelectedShader();
+                first = after;
+            }
+            EXPECT_EQ(copy, vs->SelectedShader());
+            EXPECT_LE(LargestDifference(held, after), 1);
+            EXPECT_LE(LargestDifference(first, after), 1);
+        }
+        // Drawn as the general shader draws these values, and more than a black frame.
+        EXPECT_LE(LargestDifference(first, Draw(*program, link, true)), 1);
+        int brightest = 0;
+        for (size_t i = 0; i < first.size(); i += 4)
+            brightest = std::max({brightest, int(first[i]), int(first[i + 1]), int(first[i + 2])});
+        EXPECT_GT(brightest, 10);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothShaderSets, ShaderVariantsTest,
                          ::testing::Values("enginedata/hls11", "enginedata/hls11pbr"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
