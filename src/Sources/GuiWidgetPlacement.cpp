@@ -318,6 +318,8 @@ void EGuiWidget::SetSize(int width, int height) {
         }
     }
     moved = true;
+    // The quads are made from the size: filled again, not only moved.
+    dirty = true;
     NoteShapeChange();
     RefitCollider();
     OnShapeChanged();
@@ -329,6 +331,7 @@ void EGuiWidget::SetPivot(int16_t pivot) {
     }
     widgetGroup.pivot = pivot;
     moved = true;
+    dirty = true;
     NoteShapeChange();
     RefitCollider();
     OnShapeChanged();
