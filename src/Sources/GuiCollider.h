@@ -34,6 +34,11 @@ public:
     Geometry::BoundingBox& GetWorldBox(Geometry::BoundingBox& out) override;
 
     const Geometry::BoundingBox& GetBox() const { return box; }
+    // The box as GetWorldBox answers it, without a copy.
+    const Geometry::BoundingBox& RefreshBox() {
+        ComputeBox();
+        return box;
+    }
 
     static bool IsKindOfClass(BasicType::InternString className);
     static Component::ComponentBase* Create();

@@ -276,22 +276,18 @@ void EGuiRect::ResolveAnchors() {
 void EGuiRect::RefreshAnchors(int frame) {
     lastAnchorFrame = frame;
     anchorsPending = false;
-    bool anchored = false;
+    // The four anchors share the group's one target: all valid or none.
+    if (!leftAnchor.IsValid()) {
+        return;
+    }
     for (int i = 0; i < 4; ++i) {
-        EguiAnchorPoint* anchor = Anchors(i);
-        if (!anchor->IsValid()) {
-            continue;
-        }
-        anchored = true;
         // The target is placed before anything anchored to it in the same frame.
-        EGuiRect* target = anchor->GetTargetRect();
+        EGuiRect* target = Anchors(i)->GetTargetRect();
         if (target != nullptr && target->lastAnchorFrame != frame) {
             target->GuiUpdate();
         }
     }
-    if (anchored) {
-        ApplyAnchors();
-    }
+    ApplyAnchors();
 }
 
 bool EGuiRect::IsAnchored() {
