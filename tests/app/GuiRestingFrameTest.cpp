@@ -40,7 +40,8 @@ using Math3D::Vector3;
 using Math3D::Vector4;
 using Tool::ToolCenter;
 
-namespace {
+// Named for this file: the folder's files compile together in batches.
+namespace GuiRestingFrameParts {
 
 // One quad over the widget's drawing rectangle (so it follows size and pivot).
 class RestingQuad : public Gui::EGuiWidget {
@@ -211,7 +212,9 @@ public:
     Container* root = nullptr;
 };
 
-}  // namespace
+}  // namespace GuiRestingFrameParts
+
+using namespace GuiRestingFrameParts;
 
 TEST(GuiRestingFrameTest, TheFrameAfterEachChangeHitsAndDrawsWhatChanged) {
     GuiRestingFrame gui;
