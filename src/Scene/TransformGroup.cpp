@@ -1,5 +1,7 @@
 #include "Scene/TransformGroup.h"
 
+#include <atomic>
+
 #include "Component/ArchiveFields.h"
 #include "Component/Container.h"
 #include "foundation/Archive.h"
@@ -10,6 +12,20 @@
 
 namespace Tovra {
 namespace Scene {
+
+namespace {
+
+std::atomic<uint64_t> worldRevision{1};
+
+void NoteWorldChange() {
+    worldRevision.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+uint64_t TransformGroup::WorldRevision() {
+    return worldRevision.load(std::memory_order_relaxed);
+}
 
 using BasicType::InternString;
 using Component::Container;
@@ -106,6 +122,9 @@ bool TransformGroup::Load(FileIO::Archive& ar) {
         !ar.ReadFloats(extra.m, 16) || !ReadU8(ar, subtreeSwitch)) {
         return false;
     }
+    if (worldMatrix != world) {
+        NoteWorldChange();
+    }
     worldMatrix = world;
     inverseWorldMatrix = inverse;
     extraEnabled = extraSwitch != 0;
@@ -197,6 +216,9 @@ Matrix TransformGroup::ComputeWorldMatrix() const {
 
 bool TransformGroup::UpdateWorldMatrix() {
     const Matrix world = ComputeWorldMatrix();
+    if (worldMatrix != world) {
+        NoteWorldChange();
+    }
     worldMatrix = world;
     inverseWorldMatrix = world.Inverse();
     OnWorldMatrixUpdated();

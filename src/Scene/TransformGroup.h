@@ -56,6 +56,9 @@ public:
     virtual bool UpdateWorldMatrix();
     // Called at the end of every world-matrix update.
     virtual bool OnWorldMatrixUpdated();
+    // Changes whenever any group's world matrix changes: what is worked out from world matrices
+    // (a GUI hit box, a widget's place in its panel) keeps while this stays.
+    static uint64_t WorldRevision();
 
     static bool IsKindOfClass(BasicType::InternString className);
     static Component::ComponentBase* Create();

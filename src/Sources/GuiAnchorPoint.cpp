@@ -37,9 +37,25 @@ Component::Container* EguiAnchorPoint::GetTargetContainer() const {
     return component->owner;
 }
 
-Scene::TransformGroup* EguiAnchorPoint::GetTargetGroup() const {
+Scene::TransformGroup* EguiAnchorPoint::FindTargetGroup() const {
     Component::Container* container = GetTargetContainer();
     return container ? dynamic_cast<Scene::TransformGroup*>(container->GetComponent(0)) : nullptr;
+}
+
+Scene::TransformGroup* EguiAnchorPoint::GetTargetGroup() const {
+    const Component::Link<Component::ComponentBase>& link = group->anchorLink;
+    // A link still waiting for its target binds on lookup: looked up every time.
+    if (link.target == nullptr && link.id != 0) {
+        return FindTargetGroup();
+    }
+    const uint64_t revision = Component::Container::StructureRevision();
+    if (foundRevision != revision || foundForTarget != link.target || foundForId != link.id) {
+        foundGroup = FindTargetGroup();
+        foundForTarget = link.target;
+        foundForId = link.id;
+        foundRevision = revision;
+    }
+    return foundGroup;
 }
 
 EGuiRect* EguiAnchorPoint::GetTargetRect() {

@@ -36,7 +36,8 @@ public:
     virtual bool Save(FileIO::Archive& ar);
 
     // The first component of the linked component's container when the link resolves to a
-    // component with a container whose first component is a transform group; else null.
+    // component with a container whose first component is a transform group; else null. Kept
+    // while the link and the tree's structure stay (every rectangle asks it each frame).
     Scene::TransformGroup* GetTargetGroup() const;
     Component::Container* GetTargetContainer() const;
     bool IsValid() const { return GetTargetGroup() != nullptr; }
@@ -61,8 +62,15 @@ private:
     // The blend of the target's lower and upper side on one axis (0 x, 1 y).
     bool EdgeBase(int axis, Scene::TransformGroup* reference, float& base);
 
+    Scene::TransformGroup* FindTargetGroup() const;
+
     EGuiRect* targetRect = nullptr;
     uint64_t targetRectStamp = 0;
+    // What GetTargetGroup last found, for the link's target and id under a structure revision.
+    mutable Scene::TransformGroup* foundGroup = nullptr;
+    mutable const void* foundForTarget = nullptr;
+    mutable uint64_t foundForId = 0;
+    mutable uint64_t foundRevision = 0;
 };
 
 }  // namespace Gui

@@ -98,9 +98,24 @@ Scene::Camera* EGuiCamera::FindSceneCameraForLayer(Container* container, int lay
 
 uint64_t EGuiCamera::LayerCameraStamp(Container* container) {
     static thread_local uint64_t lastStamp = 0;
-    TreeCameras& tree = StampTree(StampTop(container), lastStamp);
-    tree.list.Of(tree.top);
+    // Every rectangle asks once a frame, nearly all of one tree: the last answer is given again
+    // for the same top in the same frame while the structure stays, as the tree's check would.
+    struct Recent {
+        Container* top = nullptr;
+        int frame = -1;
+        uint64_t revision = 0;
+        uint64_t stamp = 0;
+    };
+    static thread_local Recent recent;
+    Container* top = StampTop(container);
     const int frame = EGuiGlobals::GetFrame();
+    const uint64_t revision = Container::StructureRevision();
+    if (recent.top == top && recent.frame == frame && recent.revision == revision) {
+        return recent.stamp;
+    }
+    TreeCameras& tree = StampTree(top, lastStamp);
+    tree.list.Of(tree.top);
+    recent = {top, frame, revision, tree.stamp};
     if (tree.checkedFrame == frame && tree.checkedRevision == tree.list.revision) {
         return tree.stamp;
     }
@@ -121,6 +136,7 @@ uint64_t EGuiCamera::LayerCameraStamp(Container* container) {
     if (record.End()) {
         tree.stamp = ++lastStamp;
     }
+    recent.stamp = tree.stamp;
     return tree.stamp;
 }
 

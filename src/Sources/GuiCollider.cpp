@@ -86,16 +86,28 @@ void EGuiCollider::RefreshSubtree() {
 }
 
 void EGuiCollider::ComputeBox() {
-    box.Reset();
     RefreshSubtree();
     // A disabled container hides its subtree, as the walk over the enabled tree does.
     activeScratch.resize(subtree.size());
+    bool plain = true;
     for (size_t i = 0; i < subtree.size(); ++i) {
         const SubtreeEntry& entry = subtree[i];
         const bool active = entry.container->GetInstance().enabled.value &&
                             (entry.parent < 0 || activeScratch[static_cast<size_t>(entry.parent)]);
         activeScratch[i] = active;
-        if (active && entry.rect != nullptr) {
+        if (active && entry.rect != nullptr && !entry.rect->HasPlainCorners()) {
+            plain = false;
+        }
+    }
+    // The structure is part of the stamp: a relisted subtree never keeps the box.
+    const uint64_t stamp = EGuiRect::CornersStamp();
+    if (plain && boxStamp == stamp && boxActive == activeScratch) {
+        return;
+    }
+    box.Reset();
+    for (size_t i = 0; i < subtree.size(); ++i) {
+        const SubtreeEntry& entry = subtree[i];
+        if (activeScratch[i] && entry.rect != nullptr) {
             entry.rect->AddWorldCorners(box);
         }
     }
@@ -103,6 +115,10 @@ void EGuiCollider::ComputeBox() {
     if (box.min.z == box.max.z) {
         box.max.z = box.min.z + 1.0f;
     }
+    // Working the corners out may have changed them (a label fitting its text): the stamp taken
+    // now keeps the box only from the next request on with nothing changed since.
+    boxStamp = plain ? EGuiRect::CornersStamp() : 0;
+    boxActive = activeScratch;
 }
 
 Geometry::BoundingBox& EGuiCollider::GetWorldBox(Geometry::BoundingBox& out) {

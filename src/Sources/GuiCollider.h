@@ -1,8 +1,9 @@
 #pragma once
 // What makes a GUI container hittable by the pointer: a drawable without drawing or per-frame
 // work whose world box is the union of the world corners of the GUI rectangles at and below its
-// container. The box is computed afresh on every request, so it follows moved widgets; only the
-// list of containers below is kept while the tree's structure stays.
+// container. The list of containers below is kept while the tree's structure stays; the box is
+// kept while the same of them are active and nothing their corners are made of changed (see
+// EGuiRect::CornersStamp), else worked out again on request.
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,11 @@ public:
     Geometry::BoundingBox& GetWorldBox(Geometry::BoundingBox& out) override;
 
     const Geometry::BoundingBox& GetBox() const { return box; }
+    // The box as GetWorldBox answers it, without a copy.
+    const Geometry::BoundingBox& RefreshBox() {
+        ComputeBox();
+        return box;
+    }
 
     static bool IsKindOfClass(BasicType::InternString className);
     static Component::ComponentBase* Create();
@@ -53,6 +59,9 @@ private:
     Geometry::BoundingBox box;
     std::vector<SubtreeEntry> subtree;
     std::vector<char> activeScratch;
+    // The active entries and corners stamp the box was made under; 0 when it is not kept.
+    std::vector<char> boxActive;
+    uint64_t boxStamp = 0;
     Component::Container* subtreeOwner = nullptr;
     uint64_t subtreeRevision = 0;
 };

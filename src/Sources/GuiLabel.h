@@ -41,6 +41,8 @@ public:
     std::vector<Math3D::Vector3> GetLocalCorners() override;
     std::vector<Math3D::Vector3> GetWorldCorners() override;
     void AddWorldCorners(Geometry::BoundingBox& box) override;
+    // A text still to be fitted may change the size when the corners are asked.
+    bool HasPlainCorners() override { return !mustFitText; }
     std::vector<Math3D::Vector3> GetSides(Scene::TransformGroup* reference) override;
     void OnShapeChanged() override;
     Math3D::Vector4 GetDrawingRect() override;

@@ -172,6 +172,7 @@ void EGuiLabel::SnapToPixels() {
     h += h % 2;
     widgetGroup.width.value = std::max(oldWidth, w);
     widgetGroup.height.value = std::max(oldHeight, h);
+    NoteShapeChange();
     OnShapeChanged();
 }
 

@@ -335,7 +335,10 @@ void EGuiPanel::UpdateClipBounds() {
     }
     clipFrame = frame;
     if (Scene::TransformGroup* own = GetMainGroup()) {
-        worldToLocal = own->inverseWorldMatrix;
+        if (worldToLocal != own->inverseWorldMatrix) {
+            worldToLocal = own->inverseWorldMatrix;
+            ++worldToLocalRevision;
+        }
     }
     const Vector4& range = panelGroup.clipRange.value;
     float w = range.z;

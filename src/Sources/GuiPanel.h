@@ -107,6 +107,8 @@ public:
     const Math3D::Vector4& GetDrawCallRegion() const { return drawCallRegion; }
     const Math3D::Vector4& GetClipBounds() const { return clipBounds; }
     const Math3D::Matrix& GetWorldToLocal() const { return worldToLocal; }
+    // Changes whenever GetWorldToLocal does.
+    uint64_t GetWorldToLocalRevision() const { return worldToLocalRevision; }
     bool IsRegistered() const;
 
     Math3D::Vector2 clipOffset{0.0f, 0.0f};
@@ -123,6 +125,7 @@ private:
     static bool OnShapeChanged(void* context, Component::TypeBase* value);
 
     Math3D::Matrix worldToLocal;
+    uint64_t worldToLocalRevision = 0;
     Math3D::Vector4 clipBounds{0.0f, 0.0f, 0.0f, 0.0f};
     Math3D::Vector4 drawCallRegion{0.0f, 0.0f, 1.0f, 1.0f};
     std::vector<EGuiWidget*> widgets;

@@ -105,8 +105,7 @@ std::vector<std::shared_ptr<EGuiRaycastHit>> RaycastAll(const EGuiRay& ray, floa
         if (!collider->IsEnabled() || !ActiveWithAncestors(collider->owner)) {
             continue;
         }
-        Geometry::BoundingBox box;
-        collider->GetWorldBox(box);
+        const Geometry::BoundingBox& box = collider->RefreshBox();
         Vector3 point;
         float squaredDistance = 0.0f;
         if (box.IntersectSegment(ray.origin, end, point, squaredDistance)) {

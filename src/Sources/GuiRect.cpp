@@ -27,6 +27,7 @@ using Math3D::Vector3;
 namespace {
 
 uint64_t destroyedRects = 0;
+uint64_t shapeRevision = 1;
 
 // A parent chain longer than this is a loop left by a tree change nobody refreshed.
 constexpr int kMaxParentChain = 100000;
@@ -48,6 +49,19 @@ EGuiRect* FindRectUpwards(Container* container) {
 
 uint64_t EGuiRect::GetDestroyedCount() {
     return destroyedRects;
+}
+
+uint64_t EGuiRect::ShapeRevision() {
+    return shapeRevision;
+}
+
+void EGuiRect::NoteShapeChange() {
+    ++shapeRevision;
+}
+
+uint64_t EGuiRect::CornersStamp() {
+    // Each only grows, so their sum changes whenever any does.
+    return shapeRevision + Scene::TransformGroup::WorldRevision() + Container::StructureRevision();
 }
 
 EGuiRect::EGuiRect()
@@ -262,22 +276,18 @@ void EGuiRect::ResolveAnchors() {
 void EGuiRect::RefreshAnchors(int frame) {
     lastAnchorFrame = frame;
     anchorsPending = false;
-    bool anchored = false;
+    // The four anchors share the group's one target: all valid or none.
+    if (!leftAnchor.IsValid()) {
+        return;
+    }
     for (int i = 0; i < 4; ++i) {
-        EguiAnchorPoint* anchor = Anchors(i);
-        if (!anchor->IsValid()) {
-            continue;
-        }
-        anchored = true;
         // The target is placed before anything anchored to it in the same frame.
-        EGuiRect* target = anchor->GetTargetRect();
+        EGuiRect* target = Anchors(i)->GetTargetRect();
         if (target != nullptr && target->lastAnchorFrame != frame) {
             target->GuiUpdate();
         }
     }
-    if (anchored) {
-        ApplyAnchors();
-    }
+    ApplyAnchors();
 }
 
 bool EGuiRect::IsAnchored() {

@@ -66,6 +66,9 @@ public:
     // of every hittable rectangle each frame). A class that overrides GetWorldCorners overrides
     // this too, unless it derives straight from this one.
     virtual void AddWorldCorners(Geometry::BoundingBox& box);
+    // True when the world corners come from the main group's world matrix and what ShapeRevision
+    // counts alone, so that a box made of them keeps while those stay.
+    virtual bool HasPlainCorners() { return false; }
     // Left, top, right, bottom: the middle view of the element's camera, else four copies of its
     // own world position; relative to the reference group when one is given.
     virtual std::vector<Math3D::Vector3> GetSides(Scene::TransformGroup* reference);
@@ -97,6 +100,12 @@ public:
     EGuiRectPropertyUI& GetGroup() { return group; }
     // Counts destroyed rectangles: cached pointers taken before a change are looked up again.
     static uint64_t GetDestroyedCount();
+    // Changes whenever any widget's width, height or pivot changes.
+    static uint64_t ShapeRevision();
+    static void NoteShapeChange();
+    // Changes whenever anything plain corners are made of may have: a widget's shape, a world
+    // matrix or the tree's structure (which holds each rectangle's main group).
+    static uint64_t CornersStamp();
 
     float finalAlpha = 1.0f;
     EguiAnchorPoint leftAnchor;

@@ -276,6 +276,15 @@ void EGuiWidget::OnDisable() {
 
 bool EGuiWidget::DetectMoved() {
     lastMatrixFrame = -1;
+    const uint64_t stamp = CornersStamp();
+    const uint64_t panelRevision = panel != nullptr ? panel->GetWorldToLocalRevision() : 0;
+    if (!moved && stamp == panelCornersStamp && panel == panelCornersPanel &&
+        panelRevision == panelCornersPanelRevision) {
+        return dirty;
+    }
+    panelCornersStamp = stamp;
+    panelCornersPanel = panel;
+    panelCornersPanelRevision = panelRevision;
     float x0, y0, x1, y1;
     LocalRect(x0, y0, x1, y1);
     Vector3 bottomLeft(x0, y0, 0.0f);

@@ -56,6 +56,7 @@ public:
     std::vector<Math3D::Vector3> GetLocalCorners() override;
     std::vector<Math3D::Vector3> GetWorldCorners() override;
     void AddWorldCorners(Geometry::BoundingBox& box) override;
+    bool HasPlainCorners() override { return true; }
     std::vector<Math3D::Vector3> GetSides(Scene::TransformGroup* reference) override;
     void SetRect(float x, float y, float width, float height) override;
 
@@ -90,6 +91,8 @@ public:
     void SetWidth(int width);
     void SetHeight(int height);
     void SetSize(int width, int height);
+    // One of the pivot values of GuiEnumTypes (the centre by default).
+    void SetPivot(int16_t pivot);
     void SetDrawingRegion(const Math3D::Vector4& region);
     // Moves the edges by whole-unit deltas in the widget's own axes; sizes stay in
     // [max(2, minimum), 100000].
@@ -137,6 +140,10 @@ public:
     int32_t lastMatrixFrame = -1;
     int32_t lastAlphaFrame = -1;
     Math3D::Vector3 panelCorners[2];
+    // What panelCorners were last worked out under: unchanged, they would come out the same.
+    uint64_t panelCornersStamp = 0;
+    const EGuiPanel* panelCornersPanel = nullptr;
+    uint64_t panelCornersPanelRevision = 0;
 
 protected:
     // Local rectangle x0, y0, x1, y1 from size and pivot.

@@ -210,6 +210,7 @@ void EGuiWidget::ApplyAnchors() {
     if (w != widgetGroup.width.value || h != widgetGroup.height.value) {
         widgetGroup.width.value = w;
         widgetGroup.height.value = h;
+        NoteShapeChange();
         if (anchorInFront) {
             dirty = true;
         }
@@ -317,6 +318,21 @@ void EGuiWidget::SetSize(int width, int height) {
         }
     }
     moved = true;
+    // The quads are made from the size: filled again, not only moved.
+    dirty = true;
+    NoteShapeChange();
+    RefitCollider();
+    OnShapeChanged();
+}
+
+void EGuiWidget::SetPivot(int16_t pivot) {
+    if (pivot == widgetGroup.pivot) {
+        return;
+    }
+    widgetGroup.pivot = pivot;
+    moved = true;
+    dirty = true;
+    NoteShapeChange();
     RefitCollider();
     OnShapeChanged();
 }

@@ -24,6 +24,7 @@ public:
     Component::TypeInt depth;
     Component::TypeColor colors;
     PropEnumAspectRatioSource aspectSource;
+    // Set through EGuiWidget::SetPivot, which tells whatever keeps the widget's corners.
     int16_t pivot = 4;
 
 protected:

@@ -259,7 +259,7 @@ TEST_F(GuiWidgetPlacementTest, WorldCornersAddedToABoxFollowPivotAndGroup) {
     };
     for (const Case& c : cases) {
         QuadWidget* widget = Widget(40, 20);
-        widget->GetWidgetGroup().pivot = c.pivot;
+        widget->SetPivot(static_cast<int16_t>(c.pivot));
         Scene::TransformGroup* group = widget->GetMainGroup();
         group->SetLocalPosition(c.position.x, c.position.y, c.position.z);
         group->SetLocalRotation(0, 0, c.turnZ, c.turnW);
