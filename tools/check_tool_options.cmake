@@ -4,7 +4,9 @@ cmake_policy(SET CMP0057 NEW)
 # the usage and end with 0 writing nothing; an unknown option and a missing argument print the
 # usage to stderr and end with 2, writing nothing either.
 # A tool in PRINTERS prints what it shows without arguments (its bare run is checked by its own test).
-#   cmake -DTOOLS=a;b;c [-DPRINTERS=b] -DWORK=folder -P check_tool_options.cmake
+# A tool in HELP_ONLY hands its other arguments on (a script running ctest or the program): only
+# --help and -h are checked, and must answer before anything is installed or built.
+#   cmake -DTOOLS=a;b;c [-DPRINTERS=b] [-DHELP_ONLY=c] -DWORK=folder -P check_tool_options.cmake
 foreach(tool ${TOOLS})
   get_filename_component(name ${tool} NAME)
   set(folder ${WORK}/${name})
@@ -16,6 +18,9 @@ foreach(tool ${TOOLS})
     list(GET parts 1 expected)
     list(GET parts 2 stream)
     if(argument STREQUAL "" AND name IN_LIST PRINTERS)
+      continue()
+    endif()
+    if(NOT expected STREQUAL "0" AND name IN_LIST HELP_ONLY)
       continue()
     endif()
     if(argument STREQUAL "")
