@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "foundation/FileLog.h"
 #include "foundation/OsFileSystem.h"
@@ -15,6 +16,11 @@ namespace {
 // Folder links can form loops; no project is this deep.
 const int kMaxScanDepth = 64;
 const int kMaxNestedArchives = 64;
+// What one archive may add to the tree in all, nested archives and their folders included. Each
+// entry takes a local header of 30 bytes and its name in the file, and entries never share
+// bytes, so an honest archive stays well below one folder or file for every 8 of its bytes.
+const int64_t kArchiveEntriesBase = 1024;
+const int64_t kArchiveBytesPerEntry = 8;
 
 std::unique_ptr<VirtualDirectory>& RootSlot() {
     static std::unique_ptr<VirtualDirectory> root;
@@ -80,6 +86,29 @@ bool CleanEntryName(const std::string& raw, std::string& out) {
     return !out.empty();
 }
 
+// Entries whose bytes overlap those of an entry before them (by start; an empty entry counts as
+// one byte at its start): an honest archive never has them, and a nested archive reached
+// twice would be indexed twice, and its own twice-reached ones four times.
+std::vector<bool> OverlappingEntries(const std::vector<ZipEntry>& entries) {
+    std::vector<size_t> order(entries.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return entries[a].dataStart < entries[b].dataStart; });
+    std::vector<bool> out(entries.size(), false);
+    int64_t reached = std::numeric_limits<int64_t>::min();
+    for (size_t i : order) {
+        const ZipEntry& e = entries[i];
+        if (e.dataStart < reached) {
+            out[i] = true;
+            continue;
+        }
+        reached = e.dataStart + std::max<int64_t>(e.storedSize, 1);
+    }
+    return out;
+}
+
 }  // namespace
 
 VirtualDirectory::VirtualDirectory(const Path& folder) : path(folder) {
@@ -117,23 +146,46 @@ bool VirtualDirectory::Contains(const char* osPath) const {
     return osPath && strncmp(osPath, pathText.c_str(), n) == 0 && (osPath[n] == 0 || osPath[n] == '/');
 }
 
-int VirtualDirectory::IndexOfChild(const Path& p) const {
-    for (size_t i = 0; i < children.size(); ++i) {
-        if (children[i]->path.Compare(p)) {
-            return static_cast<int>(i);
-        }
+int VirtualDirectory::FindKeyed(const std::unordered_map<std::string, size_t>& keys, const Path& p) {
+    // Every path in the tree is a plain one: an aliased or based path never equals it.
+    if (p.GetBase() || !p.GetAlias().IsEmpty()) {
+        return -1;
     }
-    return -1;
+    auto found = keys.find(p.GetRelative().GetText());
+    return found == keys.end() ? -1 : static_cast<int>(found->second);
+}
+
+int VirtualDirectory::IndexOfChild(const Path& p) const {
+    return FindKeyed(childKeys, p);
 }
 
 int VirtualDirectory::IndexOfFile(const Path& p) const {
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (files[i]->path.Compare(p)) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    return FindKeyed(fileKeys, p);
 }
+
+namespace {
+
+// Takes the entry at out of a keyed list; the last entry moves into its place.
+template <class T, class KeyOf>
+void RemoveKeyed(std::vector<std::unique_ptr<T>>& list, std::unordered_map<std::string, size_t>& keys,
+                 size_t at, KeyOf keyOf) {
+    keys.erase(keyOf(*list[at]));
+    if (at + 1 < list.size()) {
+        list[at] = std::move(list.back());
+        keys[keyOf(*list[at])] = at;
+    }
+    list.pop_back();
+}
+
+std::string FileKey(const VirtualDirectory::FileInfo& info) {
+    return info.path.GetRelative().GetText();
+}
+
+std::string FolderKey(const VirtualDirectory& folder) {
+    return folder.GetPath().GetRelative().GetText();
+}
+
+}  // namespace
 
 VirtualDirectory* VirtualDirectory::AddChild(std::unique_ptr<VirtualDirectory> child) {
     int folder = IndexOfChild(child->path);
@@ -141,13 +193,15 @@ VirtualDirectory* VirtualDirectory::AddChild(std::unique_ptr<VirtualDirectory> c
     if (isArchive && (folder >= 0 || file >= 0)) {
         return nullptr;
     }
-    if (folder >= 0) {
-        children.erase(children.begin() + folder);
-    }
     if (file >= 0) {
-        files.erase(files.begin() + file);
+        RemoveKeyed(files, fileKeys, size_t(file), FileKey);
     }
     child->parent = this;
+    if (folder >= 0) {
+        children[size_t(folder)] = std::move(child);  // replaces the folder of the same path
+        return children[size_t(folder)].get();
+    }
+    childKeys[FolderKey(*child)] = children.size();
     children.push_back(std::move(child));
     return children.back().get();
 }
@@ -159,12 +213,14 @@ VirtualDirectory::FileInfo* VirtualDirectory::AddFile(std::unique_ptr<FileInfo> 
         return nullptr;
     }
     if (folder >= 0) {
-        children.erase(children.begin() + folder);
-    }
-    if (file >= 0) {
-        files.erase(files.begin() + file);
+        RemoveKeyed(children, childKeys, size_t(folder), FolderKey);
     }
     info->directory = this;
+    if (file >= 0) {
+        files[size_t(file)] = std::move(info);
+        return files[size_t(file)].get();
+    }
+    fileKeys[FileKey(*info)] = files.size();
     files.push_back(std::move(info));
     return files.back().get();
 }
@@ -189,15 +245,30 @@ VirtualDirectory* VirtualDirectory::FindDirectory(const Path& p, VirtualDirector
         return d;
     }
     String text = p.GetWindowsPath();
-    if (!d->Contains(text.GetText())) {
+    const char* t = text.GetText();
+    if (!d->Contains(t)) {
         return nullptr;
     }
-    for (auto& child : d->children) {
-        if (VirtualDirectory* found = FindDirectory(p, child.get())) {
-            return found;
+    // Each folder's path is its parent's and one name: only the child named by the next part of
+    // the text can hold it, found by its key rather than by trying every child.
+    for (;;) {
+        const size_t n = d->pathText.size();
+        if (t[n] == 0) {
+            return d;
         }
+        const char* part = t + n + 1;
+        const char* slash = strchr(part, '/');
+        std::string key = d->pathText + "/" + std::string(part, slash ? size_t(slash - part) : strlen(part));
+        auto found = d->childKeys.find(key);
+        if (found == d->childKeys.end()) {
+            return d;
+        }
+        VirtualDirectory* child = d->children[found->second].get();
+        if (p.Compare(child->path)) {
+            return child;
+        }
+        d = child;
     }
-    return d;
 }
 
 VirtualDirectory::FileInfo* VirtualDirectory::FindFile(const Path& p) {
@@ -256,14 +327,30 @@ void VirtualDirectory::ScanArchive() {
     if (!f) {
         return;
     }
+    VirtualDirectory& top = *FindTopArchive();
+    const bool outermost = &top == this;
     ZipIndex index;
-    ReadZipIndex(f, archiveStart < 0 ? 0 : archiveStart, archiveEnd, index);
+    // The outermost archive's own entries are bounded by its bytes; its nested ones by what the
+    // whole archive may still add.
+    ReadZipIndex(f, archiveStart < 0 ? 0 : archiveStart, archiveEnd, index,
+                 outermost ? -1 : std::max<int64_t>(top.entriesLeft, 0));
     fclose(f);
+    if (outermost) {
+        entriesLeft = kArchiveEntriesBase + index.bytes / kArchiveBytesPerEntry;
+        entriesRefused = false;
+        overlapsLeftOut = 0;
+    }
     for (const std::string& problem : index.problems) {
         LogFileProblem("Archive %s: %s", windowsPath.c_str(), problem.c_str());
     }
+    const std::vector<bool> overlapping = OverlappingEntries(index.entries);
     std::string name;
-    for (const ZipEntry& entry : index.entries) {
+    for (size_t i = 0; i < index.entries.size(); ++i) {
+        const ZipEntry& entry = index.entries[i];
+        if (overlapping[i]) {
+            ++top.overlapsLeftOut;
+            continue;
+        }
         if (!CleanEntryName(entry.name, name)) {
             LogFileProblem("Archive %s: entry name %s refused", windowsPath.c_str(), entry.name.c_str());
             continue;
@@ -273,11 +360,35 @@ void VirtualDirectory::ScanArchive() {
                            name.c_str());
             continue;
         }
-        AddArchiveEntry(pathText + "/" + name, entry);
+        AddArchiveEntry(pathText + "/" + name, entry, top);
+    }
+    if (index.truncated) {
+        top.entriesLeft = 0;
+        top.ChargeArchiveEntry();  // says once that the rest is left out
+    }
+    if (outermost && overlapsLeftOut > 0) {
+        LogFileProblem("Archive %s: %lld entries whose bytes overlap another entry's, left out",
+                       windowsPath.c_str(), static_cast<long long>(overlapsLeftOut));
     }
 }
 
-void VirtualDirectory::AddArchiveEntry(const std::string& fullName, const ZipEntry& entry) {
+bool VirtualDirectory::ChargeArchiveEntry() {
+    if (entriesLeft > 0) {
+        --entriesLeft;
+        return true;
+    }
+    if (!entriesRefused) {
+        entriesRefused = true;
+        LogFileProblem(
+            "Archive %s holds more entries, nested ones included, than its size allows; the rest "
+            "left out",
+            windowsPath.c_str());
+    }
+    return false;
+}
+
+void VirtualDirectory::AddArchiveEntry(const std::string& fullName, const ZipEntry& entry,
+                                       VirtualDirectory& top) {
     size_t n = pathText.size();
     if (!Contains(fullName.c_str()) || fullName.size() <= n + 1) {
         return;
@@ -290,6 +401,9 @@ void VirtualDirectory::AddArchiveEntry(const std::string& fullName, const ZipEnt
         int index = IndexOfChild(folderPath);
         VirtualDirectory* folder = index >= 0 ? children[index].get() : nullptr;
         if (!folder) {
+            if (!top.ChargeArchiveEntry()) {
+                return;
+            }
             std::unique_ptr<VirtualDirectory> child(new VirtualDirectory(folderPath));
             child->isArchive = true;
             child->archiveStart = entry.dataStart;
@@ -298,7 +412,7 @@ void VirtualDirectory::AddArchiveEntry(const std::string& fullName, const ZipEnt
             folder = AddChild(std::move(child));
         }
         if (folder) {
-            folder->AddArchiveEntry(fullName, entry);
+            folder->AddArchiveEntry(fullName, entry, top);
         }
         return;
     }
@@ -326,6 +440,9 @@ void VirtualDirectory::AddArchiveEntry(const std::string& fullName, const ZipEnt
                            fullName.c_str());
             return;
         }
+        if (!top.ChargeArchiveEntry()) {
+            return;
+        }
         std::unique_ptr<VirtualDirectory> nested(
             new VirtualDirectory(Path(WithoutExtension(fullName).c_str())));
         nested->isArchive = true;
@@ -335,6 +452,9 @@ void VirtualDirectory::AddArchiveEntry(const std::string& fullName, const ZipEnt
         if (VirtualDirectory* added = AddChild(std::move(nested))) {
             added->ScanArchive();
         }
+        return;
+    }
+    if (!top.ChargeArchiveEntry()) {
         return;
     }
     std::unique_ptr<FileInfo> info(new FileInfo);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/Path.h"
@@ -94,7 +95,11 @@ public:
 private:
     void SetFolderPath(const std::string& text);
     void ScanArchive();
-    void AddArchiveEntry(const std::string& fullName, const ZipEntry& entry);
+    void AddArchiveEntry(const std::string& fullName, const ZipEntry& entry, VirtualDirectory& top);
+    // One more folder or file of the archive whose outermost folder this is; false, logged
+    // once, when the archive has added as many as its size allows.
+    bool ChargeArchiveEntry();
+    static int FindKeyed(const std::unordered_map<std::string, size_t>& keys, const Path& p);
 
     bool isArchive = false;
     int64_t archiveStart = -1;
@@ -102,6 +107,14 @@ private:
     VirtualDirectory* parent = nullptr;
     std::vector<std::unique_ptr<VirtualDirectory>> children;
     std::vector<std::unique_ptr<FileInfo>> files;
+    // Index in children and files by path text, so that adding stays flat in a large folder.
+    std::unordered_map<std::string, size_t> childKeys;
+    std::unordered_map<std::string, size_t> fileKeys;
+    // Of an outermost archive: what its nested archives and folders may still add in all,
+    // and how many entries were left out for sharing their bytes with another.
+    int64_t entriesLeft = -1;
+    bool entriesRefused = false;
+    int64_t overlapsLeftOut = 0;
     Path path;
     std::string pathText;     // the OS form of path
     std::string windowsPath;  // the folder, or the physical file holding an archive's bytes

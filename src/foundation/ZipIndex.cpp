@@ -51,7 +51,7 @@ int64_t LocalDataStart(FILE* f, int64_t offset, int64_t end) {
     return data <= end ? data : -1;
 }
 
-bool ReadCentralDirectory(FILE* f, int64_t start, int64_t end, ZipIndex& out) {
+bool ReadCentralDirectory(FILE* f, int64_t start, int64_t end, int64_t maxEntries, ZipIndex& out) {
     int64_t length = end - start;
     if (length < kEndRecordSize) {
         return false;
@@ -90,6 +90,10 @@ bool ReadCentralDirectory(FILE* f, int64_t start, int64_t end, ZipIndex& out) {
         }
         int64_t pos = 0;
         for (uint16_t k = 0; k < count; ++k) {
+            if (maxEntries >= 0 && static_cast<int64_t>(out.entries.size()) >= maxEntries) {
+                out.truncated = true;
+                break;
+            }
             if (pos + kCentralHeaderSize > dirSize || U32(dir.data() + pos) != kCentralSignature) {
                 out.problems.push_back("central directory ends early");
                 break;
@@ -128,10 +132,14 @@ bool ReadCentralDirectory(FILE* f, int64_t start, int64_t end, ZipIndex& out) {
     return false;
 }
 
-void ScanLocalHeaders(FILE* f, int64_t start, int64_t end, ZipIndex& out) {
+void ScanLocalHeaders(FILE* f, int64_t start, int64_t end, int64_t maxEntries, ZipIndex& out) {
     int64_t pos = start;
     unsigned char h[kLocalHeaderSize];
     while (pos + kLocalHeaderSize <= end && ReadAt(f, pos, h, sizeof h) && U32(h) == kLocalSignature) {
+        if (maxEntries >= 0 && static_cast<int64_t>(out.entries.size()) >= maxEntries) {
+            out.truncated = true;
+            break;
+        }
         ZipEntry entry;
         entry.flags = U16(h + 6);
         entry.method = U16(h + 8);
@@ -164,7 +172,7 @@ void ScanLocalHeaders(FILE* f, int64_t start, int64_t end, ZipIndex& out) {
 
 }  // namespace
 
-void ReadZipIndex(FILE* file, int64_t start, int64_t end, ZipIndex& out) {
+void ReadZipIndex(FILE* file, int64_t start, int64_t end, ZipIndex& out, int64_t maxEntries) {
     out = ZipIndex();
     if (!file || start < 0) {
         return;
@@ -176,8 +184,9 @@ void ReadZipIndex(FILE* file, int64_t start, int64_t end, ZipIndex& out) {
     if (end < 0 || end > fileEnd) {
         end = fileEnd;
     }
-    if (!ReadCentralDirectory(file, start, end, out)) {
-        ScanLocalHeaders(file, start, end, out);
+    out.bytes = end > start ? end - start : 0;
+    if (!ReadCentralDirectory(file, start, end, maxEntries, out)) {
+        ScanLocalHeaders(file, start, end, maxEntries, out);
     }
 }
 

@@ -24,13 +24,16 @@ struct ZipIndex {
     std::vector<ZipEntry> entries;
     std::vector<std::string> problems;  // one line for each entry or record left out
     bool fromCentralDirectory = false;
+    bool truncated = false;  // stopped at the caller's count of entries
+    int64_t bytes = 0;       // the length of the archive's range
 };
 
 // Reads the archive held in [start, end) of the file; end < 0 means up to the
 // end of the file. The central directory is used when the archive has a valid
 // one; otherwise the local headers are read one after the other from start
-// until a signature does not match.
-void ReadZipIndex(FILE* file, int64_t start, int64_t end, ZipIndex& out);
+// until a signature does not match. At most maxEntries entries are taken (none
+// when it is 0, all when it is negative); truncated tells that more were there.
+void ReadZipIndex(FILE* file, int64_t start, int64_t end, ZipIndex& out, int64_t maxEntries = -1);
 
 // Reads and inflates one deflated entry; false on a read, inflate, size or
 // CRC error.

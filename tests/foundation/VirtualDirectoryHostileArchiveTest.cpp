@@ -1,0 +1,239 @@
+// Archives built to make the index grow out of proportion to their bytes: entries that share one
+// nested archive (each level doubling the tree), names that open many folders, and many entries
+// in one folder. Each is indexed soon, small, with one line for what is left out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "foundation/VirtualDirectory.h"
+#include "support/FuzzSeedOut.h"
+#include "support/LogRecorder.h"
+#include "support/ResidentPeak.h"
+#include "support/TestFolders.h"
+#include "support/TimeBound.h"
+#include "support/ZipWriter.h"
+
+using TestSupport::ZipWriter;
+using Tovra::FileIO::Path;
+using Tovra::FileIO::VirtualDirectory;
+
+namespace VirtualDirectoryHostileArchive {
+
+void PutU16(std::string& out, uint32_t v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+
+void PutU32(std::string& out, uint32_t v) {
+    PutU16(out, v & 0xFFFF);
+    PutU16(out, v >> 16);
+}
+
+void PutLocalHeader(std::string& out, const std::string& name, uint32_t size) {
+    PutU32(out, 0x04034b50);
+    PutU16(out, 20);
+    PutU16(out, 0);  // flags
+    PutU16(out, 0);  // stored
+    PutU32(out, 0);
+    PutU32(out, 0);  // crc, not checked for stored entries
+    PutU32(out, size);
+    PutU32(out, size);
+    PutU16(out, uint32_t(name.size()));
+    PutU16(out, 0);
+    out += name;
+}
+
+// One level: a single local header holding the level below as its data, and a central directory
+// of two stored entries a.zip and b.zip that both point at that header.
+std::string SharedLevel(const std::string& below) {
+    std::string out;
+    PutLocalHeader(out, "n.zip", uint32_t(below.size()));
+    out += below;
+    const uint32_t dirStart = uint32_t(out.size());
+    for (const char* name : {"a.zip", "b.zip"}) {
+        PutU32(out, 0x02014b50);
+        PutU16(out, 20);
+        PutU16(out, 20);
+        PutU16(out, 0);
+        PutU16(out, 0);
+        PutU32(out, 0);
+        PutU32(out, 0);
+        PutU32(out, uint32_t(below.size()));
+        PutU32(out, uint32_t(below.size()));
+        PutU16(out, 5);
+        PutU16(out, 0);
+        PutU16(out, 0);
+        PutU16(out, 0);
+        PutU16(out, 0);
+        PutU32(out, 0);
+        PutU32(out, 0);  // the one local header
+        out += name;
+    }
+    const uint32_t dirSize = uint32_t(out.size()) - dirStart;
+    PutU32(out, 0x06054b50);
+    PutU16(out, 0);
+    PutU16(out, 0);
+    PutU16(out, 2);
+    PutU16(out, 2);
+    PutU32(out, dirSize);
+    PutU32(out, dirStart);
+    PutU16(out, 0);
+    return out;
+}
+
+// levels of SharedLevel around an ordinary archive holding leaf.txt: read as written, a tree of
+// 2^levels archives.
+std::string SharedLevels(int levels) {
+    ZipWriter leaf;
+    leaf.Add("leaf.txt", "at the bottom");
+    std::string out = leaf.Finish();
+    for (int i = 0; i < levels; ++i) {
+        out = SharedLevel(out);
+    }
+    return out;
+}
+
+// Folders and files under folder, itself included.
+int64_t CountTree(const VirtualDirectory& folder) {
+    int64_t n = 1 + folder.GetFileCount();
+    for (int i = 0; i < folder.GetChildCount(); ++i) {
+        n += CountTree(*folder.GetChild(i));
+    }
+    return n;
+}
+
+VirtualDirectory* Folder(const std::string& path) {
+    return VirtualDirectory::FindDirectory(Path(path.c_str()));
+}
+
+}  // namespace VirtualDirectoryHostileArchive
+
+using namespace VirtualDirectoryHostileArchive;
+
+TEST(VirtualDirectoryHostileArchiveTest, SharedNestedArchivesAreIndexedOnceSoonAndSmall) {
+    for (int levels : {18, 30}) {
+        SCOPED_TRACE(levels);
+        TestSupport::ScratchFolder root;
+        const std::string bytes = SharedLevels(levels);
+        ZipWriter::WriteFile(root / "pack.zip", bytes);
+        if (levels == 18) {
+            EXPECT_LT(bytes.size(), 3200u);
+            TestSupport::WriteFuzzSeed("zip", "shared-nested-18.zip", bytes);
+        }
+        TestSupport::LogRecorder log;
+        const auto start = std::chrono::steady_clock::now();
+        size_t grown;
+        {
+            TestSupport::ResidentPeak peak;
+            VirtualDirectory::Rebuild(Path(root.Get().c_str()));
+            grown = peak.Growth();
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, TestSupport::kTimeBoundScale * 1.0);
+        EXPECT_LT(grown, size_t(50) << 20);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find(root / "pack.zip"), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find("overlap"), std::string::npos) << log.lines[0];
+        // One path down is kept, the twin at each level left out: the leaf is there once.
+        std::string path = root / "pack";
+        for (int i = 0; i < levels; ++i) {
+            path += "/a";
+        }
+        EXPECT_NE(VirtualDirectory::FindFile(Path((path + "/leaf.txt").c_str())), nullptr);
+        EXPECT_EQ(Folder(root / "pack/b"), Folder(root / "pack"));
+        EXPECT_EQ(CountTree(*Folder(root / "pack")), levels + 2);  // pack, its a folders and the leaf
+        VirtualDirectory::ReleaseGlobal();
+    }
+}
+
+TEST(VirtualDirectoryHostileArchiveTest, OrdinaryNestedArchivesStillShowTheirFiles) {
+    TestSupport::ScratchFolder root;
+    ZipWriter deepest;
+    deepest.Add("bottom.txt", "three down");
+    ZipWriter inner;
+    inner.Add("one.txt", "1");
+    inner.Add("two/three.txt", "3");
+    inner.Add("deepest.zip", deepest.Finish());
+    ZipWriter outer;
+    outer.Add("top.txt", "top");
+    outer.Add("inner.zip", inner.Finish());
+    outer.Add("also/inner.zip", inner.Finish());  // the same bytes again, in an entry of its own
+    ZipWriter::WriteFile(root / "outer.zip", outer.Finish());
+    TestSupport::LogRecorder log;
+    VirtualDirectory::Rebuild(Path(root.Get().c_str()));
+    for (const char* name : {"outer/top.txt", "outer/inner/one.txt", "outer/inner/two/three.txt",
+                             "outer/inner/deepest/bottom.txt", "outer/also/inner/deepest/bottom.txt"}) {
+        EXPECT_NE(VirtualDirectory::FindFile(Path((root / name).c_str())), nullptr) << name;
+    }
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+    VirtualDirectory::ReleaseGlobal();
+}
+
+// Names of many parts open a folder for each part: what the archive adds in all stays in
+// proportion to its bytes, with one line.
+TEST(VirtualDirectoryHostileArchiveTest, ManyFolderNamesAreCappedInProportionToTheBytes) {
+    TestSupport::ScratchFolder root;
+    ZipWriter z;
+    for (int i = 0; i < 200; ++i) {
+        std::string name = std::to_string(i);
+        for (int part = 0; part < 60; ++part) {
+            name += "/x";
+        }
+        z.Add(name + "/f.txt", "");
+    }
+    const std::string bytes = z.Finish(false);
+    ZipWriter::WriteFile(root / "folders.zip", bytes);
+    TestSupport::LogRecorder log;
+    VirtualDirectory::Rebuild(Path(root.Get().c_str()));
+    const int64_t added = CountTree(*Folder(root / "folders")) - 1;
+    // Read as written: 200 x 61 folders and 200 files, one for every 3 bytes.
+    EXPECT_LT(int64_t(bytes.size()) / 3, 200 * 62);
+    EXPECT_LE(added, 2048 + int64_t(bytes.size()) / 4);
+    EXPECT_GT(added, 1000);  // what fits is there
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find(root / "folders.zip"), std::string::npos) << log.lines[0];
+    std::string first = root / "folders/0";
+    for (int part = 0; part < 60; ++part) {
+        first += "/x";
+    }
+    EXPECT_NE(VirtualDirectory::FindFile(Path((first + "/f.txt").c_str())), nullptr);
+    VirtualDirectory::ReleaseGlobal();
+}
+
+// Adding an entry costs the same however many the folder holds: twice the entries take about
+// twice the time. The thread's own processor time, the least of a few runs, keeps a busy
+// machine out of the ratio.
+TEST(VirtualDirectoryHostileArchiveTest, IndexingTwiceTheEntriesTakesAboutTwiceTheTime) {
+    TestSupport::ScratchFolder root;
+    auto indexMilliseconds = [&](int count) {
+        const std::string folder = root / ("n" + std::to_string(count));
+        std::filesystem::create_directories(folder);
+        ZipWriter z;
+        char name[16];
+        for (int i = 0; i < count; ++i) {
+            snprintf(name, sizeof name, "f%05d", i);
+            z.Add(name, "");
+        }
+        ZipWriter::WriteFile(folder + "/many.zip", z.Finish(false));  // local headers only
+        double best = 1e30;
+        for (int run = 0; run < 3; ++run) {
+            const auto start = TestSupport::ThreadCpuClock::now();
+            VirtualDirectory::Rebuild(Path(folder.c_str()));
+            best = std::min(best, TestSupport::MillisecondsSince(start));
+            VirtualDirectory* many = Folder(folder + "/many");
+            EXPECT_TRUE(many && many->GetFileCount() == count);
+            EXPECT_NE(VirtualDirectory::FindFile(Path((folder + "/many/f00007").c_str())), nullptr);
+            VirtualDirectory::ReleaseGlobal();
+        }
+        return best;
+    };
+    const double half = indexMilliseconds(32000);
+    const double full = indexMilliseconds(64000);
+    EXPECT_LT(full, 3.0 * half + 20.0) << half << " ms for 32,000, " << full << " ms for 64,000";
+}
