@@ -6,6 +6,7 @@
 #include "foundation/VirtualFile.h"
 
 #include "Resource/TexImage/ImageLimits.h"
+#include "foundation/Debugger.h"
 
 namespace Tovra {
 namespace psdlite {
@@ -13,6 +14,11 @@ namespace psdlite {
 namespace {
 
 constexpr int kMaxSide = 300000;  // the format's own limit for large documents
+// Without a merged picture the canvas is made from the layers: it may hold at most this many
+// samples for each sample the layers decode (PackBits' largest expansion, 128 bytes from 2),
+// and a small canvas whatever they decode.
+constexpr int64_t kCanvasPerLayerSample = 64;
+constexpr int64_t kSmallCanvasSamples = int64_t(1) << 16;
 
 struct EndOfData {};
 struct Malformed {};
@@ -200,7 +206,7 @@ bool Holds(const Reader& in, size_t held, int64_t pixels, int64_t channels) {
     return TexImage::AcceptImageData(held >= 2 ? int64_t(held) - 2 : 0, needed);
 }
 
-int Parse(document& doc, Reader& in) {
+int Parse(document& doc, Reader& in, const char* name) {
     in.Skip(4 + 2 + 6);
     const int channels = in.U16();
     uint32_t height = in.U32();
@@ -217,9 +223,12 @@ int Parse(document& doc, Reader& in) {
 
     // The merged picture after the layers is not read, but the document's picture is made at
     // its size: the file must hold its data. A file without one is measured by the layers'.
+    const int64_t canvasSamples = int64_t(width) * height * (channels > 0 ? channels : 1);
+    bool merged = false;
     {
         Reader probe = in;
         probe.SetPosition(probe.SectionEnd());
+        merged = probe.Left() > 0;
         const int64_t pixels = int64_t(width) * height;
         const int64_t bytes = pixels * (channels > 0 ? channels : 1);
         if (probe.Left() > 0 ? !Holds(probe, probe.Left(), pixels, channels)
@@ -241,9 +250,22 @@ int Parse(document& doc, Reader& in) {
         }
     }
 
+    // Without a merged picture the canvas is composed of the layers: it is measured by what they
+    // decode, before it is made.
+    int64_t layerSamples = 0;
+    auto canvasFits = [&]() {
+        if (merged || canvasSamples <= kSmallCanvasSamples + layerSamples * kCanvasPerLayerSample) {
+            return true;
+        }
+        Debugger::LogFiltered(Debugger::LogResourceLoadError,
+                              "Photoshop file %s has no merged picture and its layers decode to %lld "
+                              "samples, too few for a canvas of %d x %d; refused",
+                              name, static_cast<long long>(layerSamples), doc.width, doc.height);
+        return false;
+    };
     size_t layerAndMaskEnd = in.SectionEnd();
     if (in.Position() == layerAndMaskEnd) {
-        return 0;
+        return canvasFits() ? 0 : 1;
     }
     size_t layerInfoEnd = in.SectionEnd();
     if (in.Position() < layerInfoEnd) {
@@ -288,16 +310,20 @@ int Parse(document& doc, Reader& in) {
             if (!Holds(in, layerInfoEnd - in.Position(), int64_t(l.width) * l.height, l.channels)) {
                 return 1;
             }
-            if (!TexImage::AcceptDecodedPart(DecodableSamples(in, l),
-                                             int64_t(l.width) * l.height * l.channels, "samples")) {
+            const int64_t samples = DecodableSamples(in, l);
+            if (!TexImage::AcceptDecodedPart(samples, int64_t(l.width) * l.height * l.channels, "samples")) {
                 return 1;
             }
+            layerSamples += samples;
             // Sized only now, once every record has been read from the file and its data counted.
             l.pixels.assign(size_t(l.width) * size_t(l.height), pixel());
             for (int j = 0; j < l.channels; ++j) {
                 ReadChannel(in, l, j);
             }
         }
+    }
+    if (!canvasFits()) {
+        return 1;
     }
     in.SetPosition(layerInfoEnd);
     if (layerAndMaskEnd - in.Position() >= 4) {
@@ -309,14 +335,14 @@ int Parse(document& doc, Reader& in) {
 
 }  // namespace
 
-int LoadMemory(document& doc, const uint8_t* data, size_t size) {
+int LoadMemory(document& doc, const uint8_t* data, size_t size, const char* name) {
     doc = document();
     if (!data) {
         return 2;
     }
     Reader in(data, size);
     try {
-        return Parse(doc, in);
+        return Parse(doc, in, name ? name : "in memory");
     } catch (const EndOfData&) {
         return 2;
     } catch (const Malformed&) {
@@ -342,7 +368,7 @@ int Load(document& doc, const char* fileName) {
         bytes.insert(bytes.end(), block, block + n);
     }
     FileIO::VirtualFile::Close(file);
-    return tooLarge ? 1 : LoadMemory(doc, bytes.data(), bytes.size());
+    return tooLarge ? 1 : LoadMemory(doc, bytes.data(), bytes.size(), fileName);
 }
 
 }  // namespace psdlite

@@ -33,7 +33,8 @@ struct document {
 };
 
 // 0 on success, 1 for an unsupported or malformed file, 2 when the data ends early.
-int LoadMemory(document& doc, const uint8_t* data, size_t size);
+// name: the file's, for the log.
+int LoadMemory(document& doc, const uint8_t* data, size_t size, const char* name = nullptr);
 int Load(document& doc, const char* fileName);
 
 }  // namespace psdlite

@@ -1,0 +1,125 @@
+// A Photoshop file without its merged picture is composed of its layers: its canvas is measured
+// by what they decode, not by the bytes the file holds.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "PsdTestSupport.h"
+#include "Resource/TexImage/PSDImage.h"
+#include "Resource/Texture/Base/TextureTexels.h"
+#include "TexImageTestSupport.h"
+#include "foundation/Path.h"
+#include "support/AllocationWatch.h"
+#include "support/FuzzSeedOut.h"
+#include "support/LogRecorder.h"
+#include "support/ResidentPeak.h"
+#include "support/TestFolders.h"
+
+using namespace Tovra;
+using namespace TexImageTest;
+
+namespace PsdCanvasTest {
+
+// layers over a width x height canvas, written without the merged picture that follows them.
+Bytes WithoutMergedPicture(int width, int height, const std::vector<LayerSpec>& layers) {
+    Bytes out = MakePsd(width, height, layers);
+    const size_t merged = int64_t(width) * height <= (int64_t(1) << 20) ? size_t(width) * height * 3 : 0;
+    out.resize(out.size() - 2 - merged);
+    return out;
+}
+
+// A canvas of side x side with one 1 x 1 layer whose last channel is padded with zeros up to
+// fileBytes.
+Bytes OnePixelLayerPsd(int side, size_t fileBytes) {
+    LayerSpec layer;
+    layer.right = 1;
+    layer.channels = {Raw({10}), Raw({20}), Raw({30})};
+    const size_t held = WithoutMergedPicture(side, side, {layer}).size();
+    if (held < fileBytes) {
+        layer.channels[2].resize(layer.channels[2].size() + fileBytes - held, 0);
+    }
+    return WithoutMergedPicture(side, side, {layer});
+}
+
+std::string WriteFile(const TestSupport::ScratchFolder& folder, const char* name, const Bytes& bytes) {
+    const std::string file = folder / name;
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return file;
+}
+
+}  // namespace PsdCanvasTest
+
+using namespace PsdCanvasTest;
+
+TEST(TexImagePsdCanvasTest, OnePixelLayerOnAHugeCanvasIsRefusedSoonAndSmall) {
+    TestSupport::ScratchFolder folder;
+    const Bytes bytes = OnePixelLayerPsd(8192, 3300 << 10);
+    ASSERT_GE(bytes.size(), size_t(3300) << 10);
+    const std::string file = WriteFile(folder, "one-pixel-layer-8192.psd", bytes);
+    TestSupport::LogRecorder log;
+    bool loaded;
+    size_t grown;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        TestSupport::ResidentPeak peak;
+        TexImage::PSDImage image;
+        loaded = image.Load(FileIO::Path(file.c_str()));
+        grown = peak.Growth();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_FALSE(loaded);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find(file), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("no merged picture"), std::string::npos) << log.lines[0];
+    EXPECT_LT(grown, size_t(100) << 20);  // the file read whole, and no canvas
+    EXPECT_TRUE(TestSupport::AllocationWatch::Available() || seconds < 1.0) << seconds << " s";
+
+    // The same at a size for a fuzz input.
+    const Bytes small = OnePixelLayerPsd(1024, 50000);
+    EXPECT_FALSE(TexImage::PSDImage().LoadFromMemory(small.data(), small.size()));
+    TestSupport::WriteFuzzSeed("psd", "one-pixel-layer.psd", small);
+}
+
+TEST(TexImagePsdCanvasTest, LayersWithoutAMergedPictureStillCompose) {
+    // A 4 x 2 canvas: a red layer on the left half, a green one, half transparent, on the right.
+    LayerSpec left;
+    left.right = 2;
+    left.bottom = 2;
+    left.channels = {Raw({255, 255, 255, 255}), Raw({200, 200, 200, 200}), Raw({0, 0, 0, 0}),
+                     Raw({0, 0, 0, 0})};
+    LayerSpec right;
+    right.left = 2;
+    right.right = 4;
+    right.bottom = 2;
+    right.channels = {Raw({128, 128, 128, 128}), Raw({0, 0, 0, 0}), Raw({250, 250, 250, 250}),
+                      Raw({0, 0, 0, 0})};
+    TestSupport::ScratchFolder folder;
+    const std::string file = WriteFile(folder, "layers.psd", WithoutMergedPicture(4, 2, {left, right}));
+    TestSupport::LogRecorder log;
+    TexImage::PSDImage image;
+    ASSERT_TRUE(image.Load(FileIO::Path(file.c_str())));
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+    ASSERT_EQ(image.GetWidth(), 4);
+    ASSERT_EQ(image.GetHeight(), 2);
+    Resource::CompositePsdLayers(*image.GetDocument(), 4, 2, image.GetComposite());
+    const auto& c = image.GetComposite();
+    ASSERT_EQ(c.size(), 8u);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            const TexImage::PSDImage::RGBA& p = c[size_t(y) * 4 + size_t(x)];
+            if (x < 2) {
+                EXPECT_EQ(p.a, 255);
+                EXPECT_EQ(p.r, 200);
+                EXPECT_EQ(p.g, 0);
+            } else {
+                EXPECT_EQ(p.a, 128);
+                EXPECT_EQ(p.r, 0);
+                EXPECT_EQ(p.g, 250);
+            }
+        }
+    }
+}
