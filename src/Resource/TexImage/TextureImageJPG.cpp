@@ -7,6 +7,7 @@
 #include "Resource/TexImage/ImageLimits.h"
 #include "Resource/TexImage/JpegStreamGlue.h"
 #include "Resource/TexImage/RgbaRowsTarget.h"
+#include "foundation/Debugger.h"
 
 namespace Tovra {
 namespace TexImage {
@@ -102,6 +103,12 @@ bool TextureImageJPG::LoadFromStream(ImageStream& stream) {
     JpegErrorManager errors;
     cinfo.err = InstallJpegErrorManager(errors);
     if (setjmp(errors.returnPoint)) {
+        // A fatal decoder error leaves its message; the corrupt-data watch has logged its own line.
+        if (errors.message[0] != 0) {
+            const BasicType::String name = path.GetFullPath();
+            Debugger::LogFiltered(Debugger::LogResourceLoadError, "JPEG file %s refused: %s",
+                                  name.GetLength() > 0 ? name.GetText() : "(in memory)", errors.message);
+        }
         jpeg_destroy_decompress(&cinfo);
         ReleasePixels();  // no half-made picture stays behind
         return false;
