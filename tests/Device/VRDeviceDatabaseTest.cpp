@@ -209,3 +209,32 @@ TEST(VRDeviceDatabaseFolderTest, CategoryFindIsDepthFirstPreOrder) {
 }
 
 }  // namespace
+
+TEST(VRDeviceDatabaseFolderTest, AFolderBeyondTheDepthLimitIsSkippedWithOneLine) {
+    TestSupport::ScratchFolder scratch;
+    const std::string db = scratch / "devicedb";
+    // Folders 1 to 32 below the database are scanned, the 33rd is not.
+    std::string folder = db;
+    for (int depth = 1; depth <= 33; ++depth) {
+        folder += "/" + std::to_string(depth);
+        if (depth == 32)
+            WriteTextFile(folder + "/Last.xml", DeviceFile("LAST", "Last.dll"));
+    }
+    WriteTextFile(folder + "/Beyond.xml", DeviceFile("BEYOND", "Beyond.dll"));
+    WriteTextFile(folder + "/34/Further.xml", DeviceFile("FURTHER", "Further.dll"));
+
+    DeviceLogCapture log;
+    VRDeviceLookupImpl lookup;
+    lookup.LoadDatabase(db);
+    EXPECT_NE(lookup.FindDevice("LAST"), nullptr);
+    EXPECT_EQ(lookup.FindDevice("BEYOND"), nullptr);
+    EXPECT_EQ(lookup.FindDevice("FURTHER"), nullptr);
+    int lines = 0;
+    for (const std::string& line : log.lines)
+        lines += line.find("skipped") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+    int naming = 0;
+    for (const std::string& line : log.lines)
+        naming += line.find(folder + " ") != std::string::npos && line.find("skipped") != std::string::npos;
+    EXPECT_EQ(naming, 1);
+}

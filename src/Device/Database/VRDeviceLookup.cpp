@@ -104,8 +104,13 @@ void VRDeviceLookupImpl::LoadDatabase(const std::string& folder) {
 
 void VRDeviceLookupImpl::ScanFolder(const std::string& folder, int depth) {
     // A folder reached again through a link is scanned once: links back up the tree never end.
+    if (depth > kMaxDeviceFolderDepth) {
+        Debugger::Log("Device folder %s is nested deeper than %d folders; skipped", folder.c_str(),
+                      kMaxDeviceFolderDepth);
+        return;
+    }
     struct stat info;
-    if (depth > kMaxDeviceFolderDepth || ::stat(folder.c_str(), &info) != 0)
+    if (::stat(folder.c_str(), &info) != 0)
         return;
     if (!visitedFolders.insert({static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)})
              .second) {
