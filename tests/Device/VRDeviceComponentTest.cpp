@@ -193,3 +193,19 @@ TEST_F(VRDeviceComponentTest, KindAndGroup) {
 }
 
 }  // namespace
+
+// A scene's device is opened when the scene is loaded and again when it starts: a device that
+// fails to open is told once, and each such device once.
+TEST_F(VRDeviceComponentTest, AFailedOpenIsToldOnceForEachDevice) {
+    DeviceLogCapture log;
+    VRDeviceComponent* first = AddDevice("ONCE-MISSING-A");
+    VRDeviceComponent* second = AddDevice("ONCE-MISSING-B");
+    for (VRDeviceComponent* device : {first, second}) {
+        device->OnLoaded();
+        device->SetActive(true);
+        device->RunCommand("Open Device");
+    }
+    EXPECT_EQ(log.CountContaining("Device ONCE-MISSING-A cannot be opened"), 1);
+    EXPECT_EQ(log.CountContaining("Device ONCE-MISSING-B cannot be opened"), 1);
+    EXPECT_EQ(log.CountContaining("cannot be opened"), 2);
+}

@@ -74,13 +74,18 @@ bool VRDIClient::LoadPlugin(const String& folder) {
     return binding->module != nullptr;
 }
 
-bool VRDIClient::OpenDevice(const String& deviceId) {
+bool VRDIClient::OpenDevice(const String& deviceId, bool logFailure) {
     if (Open(deviceId))
         return true;
+    if (logFailure)
+        LogOpenFailure();
+    return false;
+}
+
+void VRDIClient::LogOpenFailure() const {
     // Otherwise the device's values would just never change, with nothing to say why.
     Debugger::LogFiltered(Debugger::LogResourceLoadError, "Device %s cannot be opened: %s",
                           binding->effectiveId.GetText(), errorText);
-    return false;
 }
 
 bool VRDIClient::Open(const String& deviceId) {

@@ -19,8 +19,10 @@ public:
     virtual ~VRDIClient();
     virtual bool IsClient() const;
 
-    // A failure also logs errorText once, as a resource load error.
-    bool OpenDevice(const String& deviceId);
+    // A failure also logs errorText once (LogOpenFailure), as a resource load error, unless
+    // logFailure is false.
+    bool OpenDevice(const String& deviceId, bool logFailure = true);
+    void LogOpenFailure() const;
     // Forgets the library whatever the result, so that later calls report "not loaded".
     bool CloseDevice();
     bool SendMessage(Message::VRMessage* message);
