@@ -40,6 +40,9 @@ std::string SceneFileProblem(const FileIO::Path& scene) {
     if (onDisk && S_ISDIR(info.st_mode)) {
         return name + " is a folder, not a scene file";
     }
+    if (onDisk && !S_ISREG(info.st_mode)) {
+        return name + " is not a regular file, not a scene file";  // a FIFO, a device: never opened
+    }
     if (onDisk && S_ISREG(info.st_mode) && info.st_size == 0) {
         return name + " is empty, not a scene file";
     }

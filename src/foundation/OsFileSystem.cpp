@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "foundation/FileLog.h"
+
 namespace Tovra {
 namespace FileIO {
 namespace Os {
@@ -140,11 +142,45 @@ std::string ResolveCaseInsensitive(const char* path) {
     return result;
 }
 
+FILE* OpenRegular(const char* path, const char* mode) {
+    if (!path || !mode) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    if (mode[0] != 'r' || strchr(mode, '+')) {
+        return fopen(path, mode);
+    }
+    // Not blocking, and the kind asked of the open file itself, so no other file can take its
+    // name in between.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const bool folder = S_ISDIR(info.st_mode);
+        ::close(fd);
+        if (!folder) {
+            LogFileProblem("File %s is not a regular file, not opened", path);
+        }
+        errno = folder ? EISDIR : EINVAL;
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    FILE* f = flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : fdopen(fd, mode);
+    if (!f) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return f;
+}
+
 FILE* OpenFile(const char* path, const char* mode) {
     if (!path || !*path) {
         return nullptr;
     }
-    FILE* f = fopen(path, mode);
+    FILE* f = OpenRegular(path, mode);
     if (f || (errno != ENOENT && errno != ENOTDIR)) {
         return f;
     }
@@ -152,7 +188,7 @@ FILE* OpenFile(const char* path, const char* mode) {
     if (resolved == path) {
         return nullptr;
     }
-    return fopen(resolved.c_str(), mode);
+    return OpenRegular(resolved.c_str(), mode);
 }
 
 bool MakeFolder(const char* path) {

@@ -24,8 +24,13 @@ bool ListFolder(const char* folder, std::vector<FolderEntry>& out);
 std::string ResolveCaseInsensitive(const char* path);
 
 // fopen; when the path does not exist exactly, it is looked up again
-// case-insensitively, folder by folder.
+// case-insensitively, folder by folder. Read as OpenRegular does.
 FILE* OpenFile(const char* path, const char* mode);
+
+// fopen, except that for reading only a regular file is opened: a FIFO would block the open
+// for good and a device read without end. Such a file is refused with one line (errno EINVAL);
+// a folder is refused without one (EISDIR), as reading it would fail.
+FILE* OpenRegular(const char* path, const char* mode);
 
 // Creates one folder; false when it could not be created (also when it exists).
 bool MakeFolder(const char* path);

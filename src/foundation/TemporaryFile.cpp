@@ -127,7 +127,7 @@ bool Path::MakeTemporaryCopy() {
     }
 
     std::vector<unsigned char> bytes;
-    FILE* archive = fopen(folder->GetWindowsPath().c_str(), "rb");
+    FILE* archive = Os::OpenRegular(folder->GetWindowsPath().c_str(), "rb");
     if (!archive) {
         return false;
     }

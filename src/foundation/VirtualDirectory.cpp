@@ -323,7 +323,7 @@ void VirtualDirectory::Scan(int depth) {
 
 void VirtualDirectory::ScanArchive() {
     isArchive = true;
-    FILE* f = fopen(windowsPath.c_str(), "rb");
+    FILE* f = Os::OpenRegular(windowsPath.c_str(), "rb");
     if (!f) {
         return;
     }

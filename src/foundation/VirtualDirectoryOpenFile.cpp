@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/FileLog.h"
+#include "foundation/OsFileSystem.h"
 #include "foundation/VirtualDirectory.h"
 #include "foundation/ZipIndex.h"
 
@@ -45,7 +46,7 @@ FILE* VirtualDirectory::OpenEntry(const char* osPath, const char* mode) {
         return p.Compare(folder->path) ? folder->OpenSelf(mode) : nullptr;
     }
     FileInfo* info = folder->files[index].get();
-    FILE* file = fopen(folder->windowsPath.c_str(), mode);
+    FILE* file = Os::OpenRegular(folder->windowsPath.c_str(), mode);
     if (!file) {
         return nullptr;
     }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "Resource/Sound/SoundTemporaryCopy.h"
+#include "foundation/OsFileSystem.h"
 
 namespace Tovra {
 namespace Resource {
@@ -15,7 +16,7 @@ void OGGSoundFile::Decode() {
     if (!MayRead())
         return;
     SoundTemporaryCopy copy(GetPath().GetText());
-    FILE* file = std::fopen(copy.GetFileName(), "rb");
+    FILE* file = FileIO::Os::OpenRegular(copy.GetFileName(), "rb");
     if (!file)
         return;
     // The library is told not to close the file, so that it is closed exactly once, here.

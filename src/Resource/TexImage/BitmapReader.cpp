@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Resource/TexImage/ImageLimits.h"
+#include "foundation/OsFileSystem.h"
 
 namespace Tovra {
 namespace TexImage {
@@ -92,7 +93,7 @@ void WalkRle8(const uint8_t* data, size_t size, size_t pos, int64_t height, Run 
 }  // namespace
 
 bool BitmapReader::Read(const char* fullPath) {
-    FILE* file = fullPath ? std::fopen(fullPath, "rb") : nullptr;
+    FILE* file = fullPath ? FileIO::Os::OpenRegular(fullPath, "rb") : nullptr;
     if (!file) {
         return false;
     }

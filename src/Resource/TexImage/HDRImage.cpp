@@ -5,6 +5,7 @@
 
 #include "Resource/TexImage/ImageLimits.h"
 #include "foundation/Debugger.h"
+#include "foundation/OsFileSystem.h"
 #include "foundation/Path.h"
 
 namespace Tovra {
@@ -230,7 +231,7 @@ bool ReadRadianceFile(const char* fullPath, int& width, int& height, std::vector
     if (exponents) {
         exponents->clear();
     }
-    FILE* file = fullPath ? std::fopen(fullPath, "rb") : nullptr;
+    FILE* file = fullPath ? FileIO::Os::OpenRegular(fullPath, "rb") : nullptr;
     if (!file) {
         return false;
     }

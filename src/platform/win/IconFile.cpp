@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/Debugger.h"
+#include "foundation/OsFileSystem.h"
 #include "platform/win/IconImage.h"
 
 namespace Tovra {
@@ -170,7 +171,7 @@ bool ReadIconData(const uint8_t* data, size_t size, int preferredSize, IconImage
 }
 
 bool LoadIconFile(const char* path, int preferredSize, IconImage* icon) {
-    FILE* file = path ? std::fopen(path, "rb") : nullptr;
+    FILE* file = path ? FileIO::Os::OpenRegular(path, "rb") : nullptr;
     if (!file) {
         return false;
     }

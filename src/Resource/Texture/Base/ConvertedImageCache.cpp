@@ -33,7 +33,7 @@ void WriteBigEndian(uint8_t* p, uint32_t v) {
 
 bool ReadWholeFile(const FileIO::Path& path, std::vector<uint8_t>& bytes) {
     bytes.clear();
-    std::FILE* file = std::fopen(path.GetWindowsPath().GetText(), "rb");
+    std::FILE* file = FileIO::Os::OpenRegular(path.GetWindowsPath().GetText(), "rb");
     if (!file)
         return false;
     uint8_t block[65536];
