@@ -1,5 +1,5 @@
 // Scanning a project of 10,000 files and one ZIP of 1,000 entries into the
-// virtual directory tree, and opening files out of it.
+// virtual directory tree, and opening files out of it; indexing one large archive.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -66,5 +66,28 @@ void BM_OpenArchiveEntry(benchmark::State& state) {
     VirtualDirectory::ReleaseGlobal();
 }
 BENCHMARK(BM_OpenArchiveEntry)->Unit(benchmark::kMicrosecond);
+
+// One archive of N entries in one folder, local headers only: the cost per entry stays flat.
+void BM_IndexArchiveEntries(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::string folder = TheProject().root + "/many" + std::to_string(count);
+    std::filesystem::create_directories(folder);
+    TestSupport::ZipWriter zip;
+    for (int entry = 0; entry < count; ++entry) {
+        zip.Add("f" + std::to_string(entry), "");
+    }
+    TestSupport::ZipWriter::WriteFile(folder + "/many.zip", zip.Finish(false));
+    for (auto _ : state) {
+        VirtualDirectory::Rebuild(Path(folder.c_str()));
+        benchmark::DoNotOptimize(VirtualDirectory::GetRoot());
+    }
+    VirtualDirectory::ReleaseGlobal();
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_IndexArchiveEntries)
+    ->RangeMultiplier(2)
+    ->Range(16000, 64000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace
