@@ -193,25 +193,42 @@ TEST_F(ProgramRunOutcomeTest, TheInterpreterStartsWithTheFirstPythonScript) {
     }
 }
 
-// A text file given as a model: one line names it, without the reader's version complaint.
-TEST_F(ProgramRunOutcomeTest, TextGivenAsAModelGetsOneLine) {
+// A text file given as a model, or a model file that is not there: one line says which, without the
+// reader's version complaint or the "cannot be read whole" of a cut file.
+TEST_F(ProgramRunOutcomeTest, TextOrNothingGivenAsAModelGetsOneLine) {
+    struct Case {
+        const char* file;
+        const char* text;  // null: the file is not written
+        const char* line;
+    };
+    const Case cases[] = {
+        {"notes.ffbx", "test notes, not a model\n", "notes.ffbx is not a model file"},
+        {"absent.ffbx", nullptr, "absent.ffbx is missing"},
+    };
     const std::string project = scratch / "project";
     std::filesystem::create_directories(project + "/Assets/Models");
-    std::ofstream(project + "/Assets/Models/notes.ffbx") << "test notes, not a model\n";
-    ASSERT_TRUE(ProgramScene::Write(project + "/Scenes/model.fsf", [](Component::Container* root,
-                                                                      Component::Container*) {
-        return ProgramScene::SetNamedValue(
-            ProgramScene::AddObject(root, "Model", "0,0,0")->CreateComponent(BasicType::InternString("Fbx")),
-            "FbxFile", "$project/Assets/Models/notes.ffbx");
-    }));
-    // Named by its full path, the scene loads all the same.
-    const Outcome outcome = Run(project, project + "/Scenes/model.fsf", kOneFrame);
-    EXPECT_EQ(0, outcome.status) << outcome.log;
-    EXPECT_EQ(0, outcome.CountLines("could not be loaded")) << outcome.log;
-    EXPECT_EQ(1, outcome.CountLines(project + "/Assets/Models/notes.ffbx is not a model file"))
-        << outcome.log;
-    EXPECT_EQ(0, outcome.CountLines("Get Latest Engine")) << outcome.log;
-    EXPECT_EQ(0, outcome.CountLines("cannot be read")) << outcome.log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string model = project + "/Assets/Models/" + c.file;
+        if (c.text) {
+            std::ofstream(model) << c.text;
+        }
+        ASSERT_TRUE(ProgramScene::Write(
+            project + "/Scenes/model.fsf", [&c](Component::Container* root, Component::Container*) {
+                return ProgramScene::SetNamedValue(ProgramScene::AddObject(root, "Model", "0,0,0")
+                                                       ->CreateComponent(BasicType::InternString("Fbx")),
+                                                   "FbxFile",
+                                                   (std::string("$project/Assets/Models/") + c.file).c_str());
+            }));
+        // Named by its full path, the scene loads all the same.
+        const Outcome outcome = Run(project, project + "/Scenes/model.fsf", kOneFrame);
+        EXPECT_EQ(0, outcome.status) << outcome.log;
+        EXPECT_EQ(0, outcome.CountLines("could not be loaded")) << outcome.log;
+        EXPECT_EQ(1, outcome.CountLines(project + "/Assets/Models/" + c.line)) << outcome.log;
+        EXPECT_EQ(1, outcome.CountLines(c.file)) << "no other line names the file:\n" << outcome.log;
+        EXPECT_EQ(0, outcome.CountLines("Get Latest Engine")) << outcome.log;
+        EXPECT_EQ(0, outcome.CountLines("cannot be read")) << outcome.log;
+    }
 }
 
 TEST_F(ProgramRunOutcomeTest, WithoutEngineDataTheProgramStopsAfterOneLine) {
