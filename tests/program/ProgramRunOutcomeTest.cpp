@@ -231,6 +231,53 @@ TEST_F(ProgramRunOutcomeTest, TextOrNothingGivenAsAModelGetsOneLine) {
     }
 }
 
+// Without a scene (nothing, or only "--help", which is read as a project folder) the program prints
+// its usage on standard error, before anything else there, then runs the empty world as before.
+TEST_F(ProgramRunOutcomeTest, WithoutASceneTheUsageComesFirstThenTheEmptyWorldRuns) {
+    for (const std::string& given : {std::string(), std::string("--help")}) {
+        SCOPED_TRACE("vistaleaf " + given);
+        const std::string run = scratch / ("usage" + given);
+        std::filesystem::create_directories(run + "/docs");
+        // The shell keeps the two streams apart; the test's environment has no display.
+        const Outcome outcome = TestSupport::RunTool("/bin/sh",
+                                                     {"-c",
+                                                      "XDG_DOCUMENTS_DIR=\"$PWD/docs\" VISTALEAF_FRAMES=2 "
+                                                      "VISTALEAF_CAPTURE=frames exec \"$0\" $1 2>err 1>out",
+                                                      BuiltProgram(), given},
+                                                     run);
+        EXPECT_EQ(0, outcome.status) << ReadAll(run + "/err");
+        const std::string err = ReadAll(run + "/err");
+        EXPECT_EQ(0u, err.rfind("usage: vistaleaf PROJECT_DIR SCENE.fsf [KEY:VALUE ...]\n", 0)) << err;
+        EXPECT_EQ(std::string::npos, ReadAll(run + "/out").find("usage")) << "the usage is on standard error";
+        for (const char* part : {"PROJECT_DIR ",
+                                 "SCENE.fsf ",
+                                 "  X:",
+                                 " Y:",
+                                 "  RATIO:",
+                                 "  HMD:",
+                                 "  LOG:",
+                                 "  CONSOLE:",
+                                 "  MAX:",
+                                 "  NAME:",
+                                 "VISTALEAF_FRAMES=",
+                                 "VISTALEAF_FRAME_STEP=",
+                                 "VISTALEAF_CAPTURE=",
+                                 "VISTALEAF_HMD_HEAD=",
+                                 "VISTALEAF_HMD_TURN=",
+                                 "VISTALEAF_HMD_PRESS=",
+                                 "VISTALEAF_HMD=",
+                                 "XDG_DOCUMENTS_DIR",
+                                 "SDL_VIDEODRIVER=offscreen",
+                                 "an empty world runs now"}) {
+            EXPECT_NE(std::string::npos, err.find(part)) << part << " in\n" << err;
+        }
+        // The empty world's two frames, and no more.
+        EXPECT_TRUE(std::filesystem::is_regular_file(run + "/frames/frame-001.png"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(run + "/frames/frame-002.png"));
+        EXPECT_FALSE(std::filesystem::exists(run + "/frames/frame-003.png"));
+    }
+}
+
 TEST_F(ProgramRunOutcomeTest, WithoutEngineDataTheProgramStopsAfterOneLine) {
     // A copy of the program laid out as installed (bin/ and lib/) in a folder with no enginedata above it.
     const std::string bin = scratch / "lonely/bin";
