@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -254,11 +255,29 @@ TEST_F(GuideExamplesTest, TheHeadsetScriptReadsTheSimulatedHeadsetAsSet) {
     }
 }
 
+// The guide's look-up example: an object found by its name and reached through its .UID, a
+// rotation written in degrees read back as a quaternion and written back unchanged, the light's
+// colour, the default camera (the scene's one camera) and the World's clock at the fixed step.
+TEST_F(GuideExamplesTest, TheLookupScriptReadsTheSceneBack) {
+    const std::string project = scratch / "project";
+    std::filesystem::create_directories(project + "/Scripts");
+    std::filesystem::copy_file(kExamples + "/Lookup.py", project + "/Scripts/Lookup.py");
+    ASSERT_TRUE(WriteGuideScene(project + "/Scenes/lookup.fsf", "$project/Scripts/Lookup.py", nullptr));
+    // A quarter turn about y: sin and cos of 45 degrees in y and w. The sun's default colour is white.
+    ExpectRun(project, "Scenes/lookup.fsf", 3,
+              {{"Lookup: Ball turn 0.000,0.707,0.000,0.707", 1},
+               {"Lookup: written back 0.000,0.707,0.000,0.707", 1},
+               {"Lookup: Sun colour 1.00,1.00,1.00", 1},
+               {"Lookup: the default camera is the Camera's: True", 1},
+               {"Lookup: time 0.0000, this frame 0.0000", 1},
+               {"Lookup: time 0.0167, this frame 0.0167", 1}});
+}
+
 // Each example file in docs/examples/ is named by the guide and run by a case.
 TEST(GuideExamplesListTest, EveryExampleIsInTheGuideAndHasItsCase) {
     // InputReport.py runs in tests/app/GuideInputExampleTest.cpp: its input goes through the window.
-    const std::vector<std::string> tested = {"GreyCamera.py",  "HeadsetReport.py", "Hop.py",
-                                             "InputReport.py", "SoundCheck.py",    "Spin.py"};
+    const std::vector<std::string> tested = {"GreyCamera.py", "HeadsetReport.py", "Hop.py", "InputReport.py",
+                                             "Lookup.py",     "SoundCheck.py",    "Spin.py"};
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
         found.push_back(entry.path().filename().string());
