@@ -255,6 +255,30 @@ TEST_F(GuideExamplesTest, TheHeadsetScriptReadsTheSimulatedHeadsetAsSet) {
     }
 }
 
+// The guide's headset command on the project it makes: the sample, the set-up example over its
+// Spin.py with the Hopper's script changed to HeadsetReport.py as the guide says.
+TEST_F(GuideExamplesTest, TheHeadsetScriptRunsInTheSampleProjectAsTheGuideCommandSays) {
+    const std::string project = scratch / "myproj";
+    const TestSupport::Outcome made =
+        TestSupport::RunTool(TestSupport::BuiltTool("vistaleaf-make-sample"), {project}, scratch / "run");
+    ASSERT_EQ(0, made.status) << made.log;
+    std::string setUp = TestSupport::ReadAll(kExamples + "/Spin.py");
+    const std::string hop = "'$project/Scripts/Hop.py'";
+    ASSERT_NE(std::string::npos, setUp.find(hop));
+    ASSERT_EQ(setUp.find(hop), setUp.rfind(hop)) << "one Script line to change";
+    setUp.replace(setUp.find(hop), hop.size(), "'$project/Scripts/HeadsetReport.py'");
+    std::ofstream(project + "/Scripts/Spin.py", std::ios::binary | std::ios::trunc) << setUp;
+    std::filesystem::copy_file(kExamples + "/HeadsetReport.py", project + "/Scripts/HeadsetReport.py");
+    const TestSupport::Outcome outcome = TestSupport::RunProgram(
+        TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/demo.fsf",
+        {"VISTALEAF_HMD_HEAD=0.5,0,-1", "VISTALEAF_HMD_PRESS=A,RightTrigger", "VISTALEAF_FRAMES=2"},
+        {"HMD:1"});
+    EXPECT_EQ(0, outcome.status) << outcome.log;
+    EXPECT_EQ(1, outcome.CountLines("Headset: head 0.5,0.0,1.0 buttons 1 right trigger 1.0 grip 0.0"))
+        << outcome.log;
+    EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
+}
+
 // The guide's look-up example: an object found by its name and reached through its .UID, a
 // rotation written in degrees read back as a quaternion and written back unchanged, the light's
 // colour, the default camera (the scene's one camera) and the World's clock at the fixed step.
