@@ -2,7 +2,8 @@ cmake_policy(SET CMP0007 NEW)
 # vistaleaf-config as a new user meets it: HOME without a Documents folder (and no
 # XDG_DOCUMENTS_DIR). Unknown keys and bad values print the usage, end with 2 and write nothing;
 # "RenderPBR 1" makes the folders and the file, and the program's next run starts with the
-# physically based shader set. A file it cannot read is left as it is.
+# physically based shader set. A file it cannot read is left as it is, and the refusal says how to
+# get back to the defaults; a folder it cannot make gets the tool's own line only.
 # The program runs a small scene (SCENE) of a project of its own.
 #   cmake -DTOOL=vistaleaf-config -DPROGRAM=vistaleaf -DSCENE=scene.fsf -DWORK=folder -P check_config.cmake
 file(REMOVE_RECURSE ${WORK})
@@ -44,7 +45,19 @@ endif()
 file(WRITE ${config_file} "damaged")
 execute_process(COMMAND ${home_env} ${TOOL} EnablePython 1 RESULT_VARIABLE status ERROR_VARIABLE err)
 file(READ ${config_file} kept)
-if(NOT status EQUAL 1 OR NOT kept STREQUAL "damaged" OR NOT err MATCHES "cannot be read")
-  message(FATAL_ERROR "over a damaged file: status ${status}, file now '${kept}':\n${err}")
+if(NOT status EQUAL 1 OR NOT kept STREQUAL "damaged" OR NOT err MATCHES "cannot be read"
+   OR NOT err MATCHES "Delete it \\(or move it away\\) to go back to the defaults")
+  message(FATAL_ERROR "over a damaged file: status ${status}, file now '${kept}', without the way back:\n${err}")
+endif()
+
+# A documents folder that cannot be made (a plain file in its place): the tool's own line says why,
+# without the engine's "the settings last only for this run", which is not so for the tool.
+file(MAKE_DIRECTORY ${WORK}/blocked)
+file(WRITE ${WORK}/blocked/Documents "a file, not a folder")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=XDG_DOCUMENTS_DIR HOME=${WORK}/blocked ${TOOL} RenderPBR 1
+                RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status EQUAL 1 OR NOT err MATCHES "cannot write [^\n]*Engine.Config \\(its folder cannot be made\\)"
+   OR err MATCHES "last only for this run")
+  message(FATAL_ERROR "where the folder cannot be made: status ${status}:\n${err}")
 endif()
 file(REMOVE_RECURSE ${WORK})

@@ -5,7 +5,8 @@
 //   vistaleaf-config KEY VALUE    sets KEY and writes the file, its folders made when missing
 //
 // An unknown key or a bad value prints the usage and ends with 2. A file that
-// cannot be read (a newer engine's, a damaged one) is left as it is: status 1.
+// cannot be read (a newer engine's, a damaged one) is left as it is: status 1, with
+// the way back to the defaults (deleting the file).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
@@ -136,7 +137,8 @@ int Run(const char* program, const Key* key, const char* text) {
     const bool present = std::filesystem::exists(file, error);
     if (present && !config.LoadFromPath(path)) {
         std::fprintf(stderr,
-                     "%s: %s cannot be read (a newer engine's or a damaged file); it is left as it is\n",
+                     "%s: %s cannot be read (a newer engine's or a damaged file); it is left as it is. "
+                     "Delete it (or move it away) to go back to the defaults.\n",
                      program, file.c_str());
         return 1;
     }
@@ -146,8 +148,11 @@ int Run(const char* program, const Key* key, const char* text) {
         return 0;
     }
     key->set(config.GetConfig().FindProperty(key->name)->value, text);
-    if (!config.Store()) {
-        std::fprintf(stderr, "%s: cannot write %s\n", program, file.c_str());
+    if (!config.WriteFile()) {
+        const bool folderMade =
+            std::filesystem::is_directory(path.GetFolder().GetWindowsPath().GetText(), error);
+        std::fprintf(stderr, "%s: cannot write %s%s\n", program, file.c_str(),
+                     folderMade ? "" : " (its folder cannot be made)");
         return 1;
     }
     std::printf("set %s %s in %s\n", key->name, text, file.c_str());

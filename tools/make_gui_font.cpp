@@ -1,12 +1,14 @@
 // Renders the GUI's default bitmap font: the page image F1_0.png and its description F1.fnt
 // (text form: "common", "page", "char" and "kerning" lines, fields by position), for ASCII and the
 // Hangul syllables of the engine's default texts. The glyphs are white; their coverage is alpha.
+// Characters the font lacks are left out and named in one line; texts show nothing for them.
 //
 // The committed files come from NanumGothic (Debian's fonts-nanum, SIL Open Font License 1.1,
-// which allows shipping rendered glyphs); the font is needed only to regenerate them:
+// which allows shipping rendered glyphs), which has every character:
 //   apt-get install fonts-nanum
 //   build/plain/tools/vistaleaf-make-gui-font --force /usr/share/fonts/truetype/nanum/NanumGothic.ttf
 //   enginedata
+// DejaVu Sans (fonts-dejavu-core, installed by scripts/install-deps) has ASCII but no Hangul.
 // Usage: vistaleaf-make-gui-font [--force] FONT_FILE ENGINEDATA_FOLDER
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -63,7 +65,12 @@ int main(int argc, char** argv) {
     const ToolCommandLine::Parsed command = ToolCommandLine::Parse(
         argc, argv,
         "vistaleaf-make-gui-font [--force] FONT_FILE ENGINEDATA_FOLDER\n"
-        "Renders FONT_FILE into ENGINEDATA_FOLDER/GUI/Font/F1_0.png and writes F1.fnt beside it.\n"
+        "Renders FONT_FILE, a TrueType or OpenType font file, into ENGINEDATA_FOLDER/GUI/Font/F1_0.png\n"
+        "and writes F1.fnt beside it: ASCII and the Hangul syllables of the engine's default texts.\n"
+        "Characters the font lacks are left out (texts show nothing for them) and named in one line.\n"
+        "DejaVu Sans, which scripts/install-deps installs, has ASCII but no Hangul:\n"
+        "  /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\n"
+        "NanumGothic (apt-get install fonts-nanum) has them all; the committed font comes from it.\n"
         "Existing files are not replaced: the run writes nothing and ends with 1, unless --force is given.",
         2, 2, {KeptFiles::kForce});
     if (command.exitCode >= 0)
@@ -85,11 +92,15 @@ int main(int argc, char** argv) {
     const int lineHeight = static_cast<int>(face->size->metrics.height >> 6);
 
     std::vector<RenderedGlyph> glyphs;
-    for (uint32_t id : Characters()) {
+    const std::vector<uint32_t> characters = Characters();
+    std::string missing;
+    for (uint32_t id : characters) {
         const FT_UInt index = FT_Get_Char_Index(face, id);
         if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0) {
-            std::fprintf(stderr, "vistaleaf-make-gui-font: the font has no glyph U+%04X\n", id);
-            return 1;
+            char code[16];
+            std::snprintf(code, sizeof code, " U+%04X", id);
+            missing += code;
+            continue;
         }
         const FT_GlyphSlot slot = face->glyph;
         RenderedGlyph g;
@@ -104,6 +115,19 @@ int main(int argc, char** argv) {
             g.coverage.insert(g.coverage.end(), line, line + g.width);
         }
         glyphs.push_back(std::move(g));
+    }
+    if (glyphs.empty()) {
+        std::fprintf(stderr, "vistaleaf-make-gui-font: the font %s has none of the characters\n",
+                     command.arguments[0].c_str());
+        FT_Done_Face(face);
+        FT_Done_FreeType(library);
+        return 1;
+    }
+    if (!missing.empty()) {
+        std::fprintf(stderr,
+                     "vistaleaf-make-gui-font: the font has no glyph for %zu of the %zu characters, "
+                     "left out (texts show nothing for them):%s\n",
+                     characters.size() - glyphs.size(), characters.size(), missing.c_str());
     }
     // Rows of glyphs, left to right, a pixel apart.
     int penX = kPadding, penY = kPadding, rowHeight = 0;

@@ -3,9 +3,10 @@
 //
 //   vistaleaf-make-model OUTPUT_FOLDER [NAME]
 //
-// OUTPUT_FOLDER receives NAME.ffbx (default "arm") and the ".fmesh", ".fmat"
-// and ".fani" files it names, in the subfolders "mesh", "material" and "anim".
-// Existing files are kept (the run fails, writing nothing) unless --force is given.
+// OUTPUT_FOLDER receives NAME.ffbx (default "arm") and the files it names, each named after NAME
+// so that models of other names share the folder: mesh/NAME.fmesh, material/NAME.fmat and
+// anim/NAME_bend.fani. Every file written is printed, one a line. Existing files are kept (the run
+// fails, writing nothing) unless --force is given.
 //
 //   vistaleaf-make-model --markers ENGINEDATA_FOLDER
 //
@@ -17,11 +18,13 @@
 //
 //   vistaleaf-make-model --panorama-sphere OUTPUT_FOLDER [NAME]
 //
-// writes a sphere for a panorama's image, NAME.ffbx (default PanoramaSphere), seen from inside.
+// writes a sphere for a panorama's image, NAME.ffbx (default PanoramaSphere) with NAME.fmesh and
+// NAME.fmat, seen from inside; printed like the arm's files.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "CurveMarkerModels.h"
 #include "GizmoModels.h"
@@ -80,19 +83,19 @@ int WriteMarkers(const char* program, const std::string& enginedata) {
 // The arm: a box skinned to two bones, and an animation bending the elbow by a quarter turn in a
 // second. Built in the engine's own axes like the sample's flag: drawn without the converted
 // models' mirror in z, so that its box shows its outside.
-void BuildArm(Fbx::ModelBuilder& model) {
+void BuildArm(Fbx::ModelBuilder& model, const std::string& name) {
     model.GetScene().flip = 0;
     Fbx::Node* shoulder = model.AddNode(nullptr, "Shoulder");
     Fbx::Node* elbow = model.AddNode(shoulder, "Elbow", Math3D::Vector3(0, 1, 0));
     Fbx::Node* skin = model.AddNode(nullptr, "ArmMesh");
     // A colour of its own: a material without one draws the missing-texture checker.
-    model.AddMaterial("material/arm.fmat")->material.diffuseColor.value =
+    model.AddMaterial(("material/" + name + ".fmat").c_str())->material.diffuseColor.value =
         Math3D::Color(0.2f, 0.35f, 0.9f, 1.0f);
-    Fbx::Mesh* mesh = model.AddMesh("mesh/arm.fmesh", skin);
+    Fbx::Mesh* mesh = model.AddMesh(("mesh/" + name + ".fmesh").c_str(), skin);
     Fbx::MeshVertexBuffer* box = model.AddBox(mesh, Math3D::Vector3(0, 0.5f, 0), 0.5f, 0);
     model.Skin(mesh, box, {shoulder, elbow});
 
-    Fbx::FbxAnimation* bend = model.AddAnimation("anim/bend.fani");
+    Fbx::FbxAnimation* bend = model.AddAnimation(("anim/" + name + "_bend.fani").c_str());
     Fbx::NodeAnimationStack* stack = model.AddStack(bend, elbow);
     const float half = static_cast<float>(std::sin(M_PI / 4)), whole = static_cast<float>(std::cos(M_PI / 4));
     Fbx::ModelBuilder::AddRotationKey(stack, 0.0f, Math3D::Quaternion());
@@ -106,10 +109,11 @@ int main(int argc, char** argv) {
         "vistaleaf-make-model [--force] OUTPUT_FOLDER [NAME]\n"
         "       vistaleaf-make-model --markers ENGINEDATA_FOLDER\n"
         "       vistaleaf-make-model [--force] --panorama-sphere OUTPUT_FOLDER [NAME]\n"
-        "Writes a small skinned arm model, NAME.ffbx (default arm) with its mesh, material (a blue\n"
-        "diffuse colour) and animation, into OUTPUT_FOLDER; with --markers, the editor's marker\n"
-        "models; with --panorama-sphere, a sphere seen from inside for a panorama's image, NAME.ffbx\n"
-        "(default PanoramaSphere). An existing file is not replaced: the run writes nothing and\n"
+        "Writes a small skinned arm model into OUTPUT_FOLDER: NAME.ffbx (default arm) with\n"
+        "mesh/NAME.fmesh, material/NAME.fmat (a blue diffuse colour) and anim/NAME_bend.fani; with\n"
+        "--markers, the editor's marker models; with --panorama-sphere, a sphere seen from inside for\n"
+        "a panorama's image, NAME.ffbx (default PanoramaSphere) with NAME.fmesh and NAME.fmat. It\n"
+        "prints every file it writes. An existing file is not replaced: the run writes nothing and\n"
         "ends with 1, unless --force is given.";
     const ToolCommandLine::Parsed command = ToolCommandLine::Parse(
         argc, argv, usage, 1, 2, {"--markers", "--panorama-sphere", KeptFiles::kForce});
@@ -132,15 +136,18 @@ int main(int argc, char** argv) {
         SphereModels::BuildPanoramaSphere(model, name);
     } else {
         name = command.arguments.size() > 1 ? command.arguments[1] : "arm";
-        BuildArm(model);
+        BuildArm(model, name);
     }
-    if (!KeptFiles::MayWrite(argv[0], model.FilePaths(output, name), force)) {
+    const std::vector<std::string> files = model.FilePaths(output, name);
+    if (!KeptFiles::MayWrite(argv[0], files, force)) {
         return 1;
     }
     if (!model.Write(output, name)) {
         std::fprintf(stderr, "%s: cannot write the model into %s\n", argv[0], output.c_str());
         return 1;
     }
-    std::printf("%s/%s.ffbx\n", output.c_str(), name.c_str());
+    for (const std::string& file : files) {
+        std::printf("%s\n", file.c_str());
+    }
     return 0;
 }

@@ -24,6 +24,9 @@ class HeadsetReport:
                            (d.GetHMDPosition('Oculus', 0), d.GetInputInfo('Oculus', 0),
                             d.GetTrigger('Oculus', 2, 1, 1), d.GetTrigger('Oculus', 2, 1, 0)))
 
+    def OnMessage(self, name, value, a, b):
+        pass
+
     def OnEnable(self):
         pass
 

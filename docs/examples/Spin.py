@@ -3,7 +3,9 @@
 # that one (keep the name: a script's class is named like its file) and the sample's scene holds,
 # besides its own objects, a small stage in front of the camera (a green ball, a lamp and an object
 # that runs Scripts/Hop.py, docs/examples/Hop.py, through a ScriptComponent) and a violet box that
-# an animation moves.
+# an animation moves. The sample's own Spin.py goes: its cube stays still and its button's click
+# ("Button_OnClick") reaches no script of the sample any more; this one renames the button "Jump",
+# so that its clicks come as "Jump_OnClick", and answers them.
 class Spin:
     def FieldCheck(self):
         return {}
@@ -38,6 +40,9 @@ class Spin:
         turn.SetProperty('Animation', -1, 'ActiveAnimation', 0, '$project/Assets/Animations/spinner.cani')
         turn.SetProperty('Animation', -1, 'AnimationPlay', 0, True)
         self.reported = False
+        # A GUI control sends "<its object's name>_<event>" to every script: renamed, the sample's
+        # button sends "Jump_OnClick".
+        ComponentBase(GetWorldContainer().FindByName('Button').UID).SetProperty('Instance', -1, 'Name', 0, 'Jump')
         EngineDebugger.Log('Spin: %s is built\n' % 'the stage')
 
     # A new object below parent at a position ("x,y,z", relative to the parent). AddNewChild makes
@@ -56,7 +61,8 @@ class Spin:
             EngineDebugger.Log('Spin: the box turns: %d\n' % Animation(self.animation).IsPlaying())
 
     def OnMessage(self, name, value, a, b):
-        pass
+        if name == 'Jump_OnClick':
+            EngineDebugger.Log('Spin: the button was clicked\n')
 
     def OnEnable(self):
         pass

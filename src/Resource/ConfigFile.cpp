@@ -78,13 +78,18 @@ bool ConfigFile::LoadOrCreate() {
     return Store();
 }
 
+bool ConfigFile::WriteFile() {
+    const FileIO::Path path = FilePath();
+    // A first run often has no documents folder yet, let alone its "quillmere".
+    path.GetFolder().CreateFolders();
+    return SaveToPath(path);
+}
+
 bool ConfigFile::Store() {
+    if (WriteFile())
+        return true;
     const FileIO::Path path = FilePath();
     const FileIO::Path folder = path.GetFolder();
-    // A first run often has no documents folder yet, let alone its "quillmere".
-    folder.CreateFolders();
-    if (SaveToPath(path))
-        return true;
     const BasicType::String osPath = path.GetWindowsPath();
     Debugger::Log(
         "Engine configuration %s could not be written%s; the settings last only for this run.",

@@ -30,6 +30,8 @@ public:
     // Writes the values in memory to FilePath, making its folders when missing; a failure is
     // logged with the file's name.
     bool Store();
+    // The same write without the log line, for callers that tell the failure in their own words.
+    bool WriteFile();
     static FileIO::Path FilePath();
 
     PropertyConfig& GetConfig() { return config; }

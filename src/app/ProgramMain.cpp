@@ -10,6 +10,7 @@
 
 #include "app/FixedStepClock.h"
 #include "app/FrameCapture.h"
+#include "app/ProgramUsage.h"
 #include "app/ToolCenter.h"
 #include "app/ToolRenderWindow.h"
 #include "foundation/Debugger.h"
@@ -54,6 +55,10 @@ bool CaptureFrame(const std::string& folder, int frame) {
 }  // namespace
 
 int ProgramMain(int argc, char** argv) {
+    // Without a scene the empty world runs; the usage says what a run with one takes.
+    if (argc < 3) {
+        PrintProgramUsage(stderr);
+    }
     std::vector<std::u16string> wide;
     wide.reserve(argc);
     for (int i = 0; i < argc; ++i) {

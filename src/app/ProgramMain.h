@@ -1,7 +1,8 @@
 #pragma once
 // The program's whole run: start-up from argv (UTF-8 from the system, handed
 // on as UTF-16), the message loop, the exit order, then the process-exit
-// teardown of the tool centre's objects and the render context.
+// teardown of the tool centre's objects and the render context. With fewer than two arguments
+// (no scene) the usage goes to standard error first, then the empty world runs.
 //
 // Environment switches for runs without a user (tests, CI, the sample run
 // without a display):

@@ -56,6 +56,11 @@ protected:
                                  Container* holder) {
         const TestSupport::Outcome made = TestSupport::RunTool(Tool(), arguments, folder);
         EXPECT_EQ(0, made.status) << made.log;
+        return Load(model, holder);
+    }
+
+    // Loads FOLDER/model (a ".ffbx") into a new Fbx component of holder.
+    Tovra::Fbx::Fbx* Load(const std::string& model, Container* holder) {
         auto* fbx = new Tovra::Fbx::Fbx;
         holder->AddComponent(fbx);
         Tovra::FileIO::Path file;

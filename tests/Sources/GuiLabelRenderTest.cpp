@@ -18,6 +18,8 @@
 #include "Sources/GuiRoot.h"
 #include "Sources/GuiSpace.h"
 #include "app/FrameCapture.h"
+#include "support/ProgramProcess.h"
+#include "support/TestFolders.h"
 
 using namespace Tovra;
 
@@ -222,6 +224,72 @@ TEST_F(GuiLabelRenderTest, ATextOfTheSameLengthShowsInTheNextFrame) {
     EXPECT_GT(wide, 0);
     EXPECT_LT(thin * 2, wide) << "the thin glyphs, not the wide ones of the frame before";
     EXPECT_GT(wideAgain, thin * 2);
+}
+
+// The font tool run on DejaVu Sans, the font scripts/install-deps installs: it has ASCII but none of
+// the Hangul of the engine's default texts. The tool writes the font all the same and names each
+// missing character in one line; the engine reads the font and a label draws its text with it.
+TEST_F(GuiLabelRenderTest, AFontMadeFromTheInstalledDejaVuSansDrawsALabel) {
+    const std::string tool = TestSupport::BuiltTool("vistaleaf-make-gui-font");
+    if (!std::filesystem::exists(tool)) {
+        GTEST_SKIP() << "the font tool is built where FreeType is found";
+    }
+    const char* const dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    ASSERT_TRUE(std::filesystem::exists(dejaVu)) << "scripts/install-deps installs fonts-dejavu-core";
+    TestSupport::ScratchFolder scratch;
+    const TestSupport::Outcome made =
+        TestSupport::RunTool(tool, {dejaVu, scratch / "enginedata"}, scratch.Get());
+    ASSERT_EQ(0, made.status) << made.log;
+    EXPECT_EQ(1, made.CountLines("")) << "one line names what is missing:\n" << made.log;
+    EXPECT_EQ(1, made.CountLines("no glyph for 21 of the 116 characters")) << made.log;
+    // The Hangul of the default texts, and not one ASCII character.
+    for (const char* code :
+         {"U+D14D", "U+C2A4", "U+D2B8", "U+D55C", "U+AE00", "U+BC84", "U+D2BC", "U+AC00", "U+D558"})
+        EXPECT_EQ(1, made.CountLines(code)) << code << " in\n" << made.log;
+    EXPECT_EQ(0, made.CountLines("U+00")) << made.log;
+
+    Component::Container* uiRoot = OpenFrameWithGui();
+    ASSERT_NE(uiRoot, nullptr);
+    auto* label = Gui::GetComponent<Gui::EGuiLabel>(Gui::EGuiLabel::CreateLabelContainer(uiRoot));
+    ASSERT_NE(label, nullptr);
+    Gui::EGuiFont* font = label->GetFont();
+    ASSERT_NE(font, nullptr);
+    const std::string page = scratch / "enginedata/GUI/Font/F1_0.png";
+    font->GetFontGroup().textureFile.FromString(page.c_str());
+    font->GetFontGroup().fontPath.FromString((scratch / "enginedata/GUI/Font/F1.fnt").c_str());
+    font->OnLoaded();
+    label->SetTexturePath(page.c_str());
+    // The tool's font, not the committed one (which has Hangul).
+    ASSERT_NE(font->GetGlyphTable()->GetGlyph('T', false), nullptr);
+    EXPECT_EQ(font->GetGlyphTable()->GetGlyph(0xD55C, false), nullptr);
+    ASSERT_NE(font->GetTexture(), nullptr);
+
+    const std::array<int, 3> background = Bytes(Color(0.1f, 0.1f, 0.4f, 1.0f));
+    auto drawn = [&](const std::u16string& text, int* lit) {
+        label->SetText(false, text);
+        for (int i = 0; i < 2; ++i) {
+            Gui::EGuiGlobals::AdvanceFrame();
+            scene->world->Update();
+        }
+        Frame();
+        const std::vector<uint8_t> image = BackBuffer();
+        int bright = 0;
+        *lit = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const std::array<int, 3> p = At(image, x, y);
+                *lit += !Near(p, background, 6);
+                bright += p[0] > 200 && p[1] > 200 && p[2] > 200;
+            }
+        }
+        return bright;
+    };
+    int lit = 0;
+    EXPECT_GT(drawn(u"Test 123", &lit), 20) << "white glyph cores";
+    EXPECT_LT(lit, kWidth * kHeight / 10) << "glyphs, not filled quads";
+    // Characters the font lacks draw nothing.
+    EXPECT_EQ(drawn(u"\uD55C\uAE00", &lit), 0);
+    EXPECT_EQ(lit, 0);
 }
 
 }  // namespace

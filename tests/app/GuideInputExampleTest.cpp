@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "SampleFrameChecks.h"
+#include "SampleGuiRun.h"
 #include "Component/Container.h"
 #include "Component/ContainerComponent.h"
 #include "app/ToolCenter.h"
@@ -99,4 +101,45 @@ TEST(GuideInputExampleTest, AltEnterSwitchesFullScreenFromTheMainWindowOnly) {
         states.push_back(Tool::ToolCenter::Instance().GetLaunchOptions().fullScreen);
     }
     EXPECT_EQ((std::vector<bool>{false, true, false}), states);
+}
+
+// The guide's set-up script (docs/examples/Spin.py, with Hop.py) over the sample's Spin.py renames
+// the sample's button "Jump": a left click on the drawn button, sent through the window's events,
+// reaches the scripts as "Jump_OnClick", and the set-up script answers it.
+TEST(GuideInputExampleTest, TheSetUpScriptsRenamedButtonSendsItsClickUnderTheNewName) {
+    AppTest::SampleGuiRun sample;
+    const std::string project = sample.run.Folder() / "myproj";
+    std::filesystem::copy(VL_SOURCE_DIR "/samples/Demo", project, std::filesystem::copy_options::recursive);
+    for (const char* name : {"Spin.py", "Hop.py"}) {
+        std::filesystem::copy_file(std::string(VL_SOURCE_DIR "/docs/examples/") + name,
+                                   project + "/Scripts/" + name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    testing::internal::CaptureStdout();
+    bool clicked = false;
+    int facePixels = 0;
+    if (sample.Start(project)) {
+        Tool::CapturedFrame before;
+        if (sample.Capture(&before)) {
+            const AppTest::PixelBox face = AppTest::FindSampleButtonFace(before);
+            facePixels = face.pixels;
+            clicked = face.pixels > 2000 && sample.Click(face.CentreX(), face.CentreY());
+        }
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_GT(facePixels, 2000) << "the button is drawn";
+    ASSERT_TRUE(clicked);
+    auto lines = [&out](const std::string& start) {
+        int count = 0;
+        std::istringstream text(out);
+        for (std::string line; std::getline(text, line);) {
+            count += line.rfind(start, 0) == 0 ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(1, lines("Spin: the stage is built")) << out;
+    EXPECT_EQ(1, lines("Spin: the button was clicked")) << out;
+    // Every script gets it, under the new name only.
+    EXPECT_EQ(1, lines("Hop: got Jump_OnClick")) << out;
+    EXPECT_EQ(0, lines("Hop: got Button_OnClick")) << out;
 }

@@ -10,8 +10,8 @@ using namespace Tovra;
 
 namespace AppTest {
 
-bool SampleGuiRun::Start() {
-    const BasicType::WideString project(VL_SOURCE_DIR "/samples/Demo");
+bool SampleGuiRun::Start(const std::string& projectFolder) {
+    const BasicType::WideString project(projectFolder.c_str());
     if (!run.Start({project.GetText(), u"Scenes/demo.fsf"})) {
         return false;
     }

@@ -1,6 +1,8 @@
 #pragma once
 // The sample project running in the whole program with its first frames drawn, driven as a user
 // drives it: clicks and resizes go through the display's events.
+#include <string>
+
 #include "AppTestSupport.h"
 #include "app/FrameCapture.h"
 
@@ -17,8 +19,9 @@ namespace AppTest {
 
 class SampleGuiRun {
 public:
-    // Starts the program on the sample's scene and draws three frames.
-    bool Start();
+    // Starts the program on the sample's scene (of the project folder given, the sample's own
+    // folder when none is) and draws three frames.
+    bool Start(const std::string& project = VL_SOURCE_DIR "/samples/Demo");
     void Ticks(int count);
     // A left click at (x, y) of the render window, pressed in one frame and released in the next,
     // then one more frame.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -254,11 +255,53 @@ TEST_F(GuideExamplesTest, TheHeadsetScriptReadsTheSimulatedHeadsetAsSet) {
     }
 }
 
+// The guide's headset command on the project it makes: the sample, the set-up example over its
+// Spin.py with the Hopper's script changed to HeadsetReport.py as the guide says.
+TEST_F(GuideExamplesTest, TheHeadsetScriptRunsInTheSampleProjectAsTheGuideCommandSays) {
+    const std::string project = scratch / "myproj";
+    const TestSupport::Outcome made =
+        TestSupport::RunTool(TestSupport::BuiltTool("vistaleaf-make-sample"), {project}, scratch / "run");
+    ASSERT_EQ(0, made.status) << made.log;
+    std::string setUp = TestSupport::ReadAll(kExamples + "/Spin.py");
+    const std::string hop = "'$project/Scripts/Hop.py'";
+    ASSERT_NE(std::string::npos, setUp.find(hop));
+    ASSERT_EQ(setUp.find(hop), setUp.rfind(hop)) << "one Script line to change";
+    setUp.replace(setUp.find(hop), hop.size(), "'$project/Scripts/HeadsetReport.py'");
+    std::ofstream(project + "/Scripts/Spin.py", std::ios::binary | std::ios::trunc) << setUp;
+    std::filesystem::copy_file(kExamples + "/HeadsetReport.py", project + "/Scripts/HeadsetReport.py");
+    const TestSupport::Outcome outcome = TestSupport::RunProgram(
+        TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/demo.fsf",
+        {"VISTALEAF_HMD_HEAD=0.5,0,-1", "VISTALEAF_HMD_PRESS=A,RightTrigger", "VISTALEAF_FRAMES=2"},
+        {"HMD:1"});
+    EXPECT_EQ(0, outcome.status) << outcome.log;
+    EXPECT_EQ(1, outcome.CountLines("Headset: head 0.5,0.0,1.0 buttons 1 right trigger 1.0 grip 0.0"))
+        << outcome.log;
+    EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
+}
+
+// The guide's look-up example: an object found by its name and reached through its .UID, a
+// rotation written in degrees read back as a quaternion and written back unchanged, the light's
+// colour, the default camera (the scene's one camera) and the World's clock at the fixed step.
+TEST_F(GuideExamplesTest, TheLookupScriptReadsTheSceneBack) {
+    const std::string project = scratch / "project";
+    std::filesystem::create_directories(project + "/Scripts");
+    std::filesystem::copy_file(kExamples + "/Lookup.py", project + "/Scripts/Lookup.py");
+    ASSERT_TRUE(WriteGuideScene(project + "/Scenes/lookup.fsf", "$project/Scripts/Lookup.py", nullptr));
+    // A quarter turn about y: sin and cos of 45 degrees in y and w. The sun's default colour is white.
+    ExpectRun(project, "Scenes/lookup.fsf", 3,
+              {{"Lookup: Ball turn 0.000,0.707,0.000,0.707", 1},
+               {"Lookup: written back 0.000,0.707,0.000,0.707", 1},
+               {"Lookup: Sun colour 1.00,1.00,1.00", 1},
+               {"Lookup: the default camera is the Camera's: True", 1},
+               {"Lookup: time 0.0000, this frame 0.0000", 1},
+               {"Lookup: time 0.0167, this frame 0.0167", 1}});
+}
+
 // Each example file in docs/examples/ is named by the guide and run by a case.
 TEST(GuideExamplesListTest, EveryExampleIsInTheGuideAndHasItsCase) {
     // InputReport.py runs in tests/app/GuideInputExampleTest.cpp: its input goes through the window.
-    const std::vector<std::string> tested = {"GreyCamera.py",  "HeadsetReport.py", "Hop.py",
-                                             "InputReport.py", "SoundCheck.py",    "Spin.py"};
+    const std::vector<std::string> tested = {"GreyCamera.py", "HeadsetReport.py", "Hop.py", "InputReport.py",
+                                             "Lookup.py",     "SoundCheck.py",    "Spin.py"};
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
         found.push_back(entry.path().filename().string());

@@ -193,25 +193,89 @@ TEST_F(ProgramRunOutcomeTest, TheInterpreterStartsWithTheFirstPythonScript) {
     }
 }
 
-// A text file given as a model: one line names it, without the reader's version complaint.
-TEST_F(ProgramRunOutcomeTest, TextGivenAsAModelGetsOneLine) {
+// A text file given as a model, or a model file that is not there: one line says which, without the
+// reader's version complaint or the "cannot be read whole" of a cut file.
+TEST_F(ProgramRunOutcomeTest, TextOrNothingGivenAsAModelGetsOneLine) {
+    struct Case {
+        const char* file;
+        const char* text;  // null: the file is not written
+        const char* line;
+    };
+    const Case cases[] = {
+        {"notes.ffbx", "test notes, not a model\n", "notes.ffbx is not a model file"},
+        {"absent.ffbx", nullptr, "absent.ffbx is missing"},
+    };
     const std::string project = scratch / "project";
     std::filesystem::create_directories(project + "/Assets/Models");
-    std::ofstream(project + "/Assets/Models/notes.ffbx") << "test notes, not a model\n";
-    ASSERT_TRUE(ProgramScene::Write(project + "/Scenes/model.fsf", [](Component::Container* root,
-                                                                      Component::Container*) {
-        return ProgramScene::SetNamedValue(
-            ProgramScene::AddObject(root, "Model", "0,0,0")->CreateComponent(BasicType::InternString("Fbx")),
-            "FbxFile", "$project/Assets/Models/notes.ffbx");
-    }));
-    // Named by its full path, the scene loads all the same.
-    const Outcome outcome = Run(project, project + "/Scenes/model.fsf", kOneFrame);
-    EXPECT_EQ(0, outcome.status) << outcome.log;
-    EXPECT_EQ(0, outcome.CountLines("could not be loaded")) << outcome.log;
-    EXPECT_EQ(1, outcome.CountLines(project + "/Assets/Models/notes.ffbx is not a model file"))
-        << outcome.log;
-    EXPECT_EQ(0, outcome.CountLines("Get Latest Engine")) << outcome.log;
-    EXPECT_EQ(0, outcome.CountLines("cannot be read")) << outcome.log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string model = project + "/Assets/Models/" + c.file;
+        if (c.text) {
+            std::ofstream(model) << c.text;
+        }
+        ASSERT_TRUE(ProgramScene::Write(
+            project + "/Scenes/model.fsf", [&c](Component::Container* root, Component::Container*) {
+                return ProgramScene::SetNamedValue(ProgramScene::AddObject(root, "Model", "0,0,0")
+                                                       ->CreateComponent(BasicType::InternString("Fbx")),
+                                                   "FbxFile",
+                                                   (std::string("$project/Assets/Models/") + c.file).c_str());
+            }));
+        // Named by its full path, the scene loads all the same.
+        const Outcome outcome = Run(project, project + "/Scenes/model.fsf", kOneFrame);
+        EXPECT_EQ(0, outcome.status) << outcome.log;
+        EXPECT_EQ(0, outcome.CountLines("could not be loaded")) << outcome.log;
+        EXPECT_EQ(1, outcome.CountLines(project + "/Assets/Models/" + c.line)) << outcome.log;
+        EXPECT_EQ(1, outcome.CountLines(c.file)) << "no other line names the file:\n" << outcome.log;
+        EXPECT_EQ(0, outcome.CountLines("Get Latest Engine")) << outcome.log;
+        EXPECT_EQ(0, outcome.CountLines("cannot be read")) << outcome.log;
+    }
+}
+
+// Without a scene (nothing, or only "--help", which is read as a project folder) the program prints
+// its usage on standard error, before anything else there, then runs the empty world as before.
+TEST_F(ProgramRunOutcomeTest, WithoutASceneTheUsageComesFirstThenTheEmptyWorldRuns) {
+    for (const std::string& given : {std::string(), std::string("--help")}) {
+        SCOPED_TRACE("vistaleaf " + given);
+        const std::string run = scratch / ("usage" + given);
+        std::filesystem::create_directories(run + "/docs");
+        // The shell keeps the two streams apart; the test's environment has no display.
+        const Outcome outcome = TestSupport::RunTool("/bin/sh",
+                                                     {"-c",
+                                                      "XDG_DOCUMENTS_DIR=\"$PWD/docs\" VISTALEAF_FRAMES=2 "
+                                                      "VISTALEAF_CAPTURE=frames exec \"$0\" $1 2>err 1>out",
+                                                      BuiltProgram(), given},
+                                                     run);
+        EXPECT_EQ(0, outcome.status) << ReadAll(run + "/err");
+        const std::string err = ReadAll(run + "/err");
+        EXPECT_EQ(0u, err.rfind("usage: vistaleaf PROJECT_DIR SCENE.fsf [KEY:VALUE ...]\n", 0)) << err;
+        EXPECT_EQ(std::string::npos, ReadAll(run + "/out").find("usage")) << "the usage is on standard error";
+        for (const char* part : {"PROJECT_DIR ",
+                                 "SCENE.fsf ",
+                                 "  X:",
+                                 " Y:",
+                                 "  RATIO:",
+                                 "  HMD:",
+                                 "  LOG:",
+                                 "  CONSOLE:",
+                                 "  MAX:",
+                                 "  NAME:",
+                                 "VISTALEAF_FRAMES=",
+                                 "VISTALEAF_FRAME_STEP=",
+                                 "VISTALEAF_CAPTURE=",
+                                 "VISTALEAF_HMD_HEAD=",
+                                 "VISTALEAF_HMD_TURN=",
+                                 "VISTALEAF_HMD_PRESS=",
+                                 "VISTALEAF_HMD=",
+                                 "XDG_DOCUMENTS_DIR",
+                                 "SDL_VIDEODRIVER=offscreen",
+                                 "an empty world runs now"}) {
+            EXPECT_NE(std::string::npos, err.find(part)) << part << " in\n" << err;
+        }
+        // The empty world's two frames, and no more.
+        EXPECT_TRUE(std::filesystem::is_regular_file(run + "/frames/frame-001.png"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(run + "/frames/frame-002.png"));
+        EXPECT_FALSE(std::filesystem::exists(run + "/frames/frame-003.png"));
+    }
 }
 
 TEST_F(ProgramRunOutcomeTest, WithoutEngineDataTheProgramStopsAfterOneLine) {

@@ -1,9 +1,12 @@
 #include "Object/Fbx/Base/FbxFileKind.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 #include "foundation/Archive.h"
 #include "foundation/File.h"
+#include "foundation/OsFileSystem.h"
 #include "foundation/Path.h"
 
 namespace Tovra {
@@ -17,6 +20,13 @@ constexpr int32_t kFirstForeignVersion = 0x100;
 std::string ModelFileProblem(const FileIO::Path& path) {
     FileIO::File file;
     if (!file.Open(path, FileIO::File::kBinary)) {
+        // Missing when nothing of that name is there (in any letter case); a file that is there
+        // but cannot be opened is left to its reader.
+        const std::string name = path.GetWindowsPath().GetText();
+        std::error_code error;
+        if (!std::filesystem::exists(FileIO::Os::ResolveCaseInsensitive(name.c_str()), error)) {
+            return name + " is missing";
+        }
         return std::string();
     }
     FileIO::Archive archive(&file);

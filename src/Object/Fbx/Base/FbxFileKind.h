@@ -10,8 +10,8 @@ class Path;
 }
 namespace Fbx {
 
-// Empty when the file may be read (also when it cannot be opened: its reader says so); else
-// "<file> is not a model file".
+// Empty when the file may be read (also when it is there but cannot be opened: its reader says
+// so); else "<file> is missing" or "<file> is not a model file".
 std::string ModelFileProblem(const FileIO::Path& path);
 
 }  // namespace Fbx
