@@ -62,6 +62,7 @@
 #include "script/PropertyScript.h"
 #include "script/QXApiDeviceBodies.h"
 #include "script/QXApiModelBodies.h"
+#include "script/QXInterface.h"
 #include "script/QXInterfaceApi.h"
 #include "script/ScriptInterfaceLibrary.h"
 #include "script/ScriptModule.h"
@@ -251,6 +252,12 @@ protected:
         Tovra::Script::AppendGuiInterfaceEntries();
         project.reset(new ScriptLibraryTest::LibraryProject("table"));
         ASSERT_TRUE(Tovra::Script::ScriptInterfaceLibrary::Instance().Load(true));
+        // The GUI's maps join the set once per process, when the GUI module first starts, and a
+        // test of this program takes them out again: they run here as binding runs them.
+        namespace QX = Tovra::Script::QXInterface;
+        for (void (*map)() : {&QX::MapEGuiProgressBar, &QX::MapEGuiTexture, &QX::MapEGuiLabel,
+                              &QX::MapEGuiWidget, &QX::MapEFxParticleSystem, &QX::MapEGuiButton})
+            map();
         handle = dlopen(project->LibraryFile().c_str(), RTLD_NOW | RTLD_NOLOAD);
         ASSERT_NE(handle, nullptr);
         rowsOf = reinterpret_cast<RowsFunction>(dlsym(handle, "QxTable_Rows"));
