@@ -276,7 +276,9 @@ bool EGuiPanel::Draw(Scene::Camera* camera, Renderer::ShaderComponentLinkSet* li
         if (root != nullptr && root->GetGroup().scalingStyle.value != 0) {
             const float w = static_cast<float>(root->GetGroup().width.value) * 0.5f;
             const float h = static_cast<float>(root->GetGroup().height.value) * 0.5f;
-            DrawCentredOutline(camera, Vector2(0.0f, 0.0f), Vector2(w, h), Color(0.0f, 0.75f, 1.0f, 1.0f));
+            // The root's frame by its corners; the panel's own rectangles below by their centres.
+            DrawRectOutline(this, camera, Vector3(-w, -h, 0.0f), Vector2(w, h),
+                            Color(0.0f, 0.75f, 1.0f, 1.0f));
         }
     }
     const Color bright(1.0f, 0.0f, 0.5f, 1.0f);

@@ -6,6 +6,7 @@
 
 #include "render/Context.h"
 #include "render/GpuAccess.h"
+#include "render/Shader.h"
 #include "render/ShaderComponentLink.h"
 #include "render/ShaderProgram.h"
 #include "render/ShaderSource.h"

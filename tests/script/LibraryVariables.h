@@ -16,7 +16,8 @@ struct MappedName {
     void (*engine)();
 };
 
-#define LIBRARY_MAPPED_NAME(name) MappedName{#name, reinterpret_cast<void (*)()>(&name)},
+// Through the list's own type: the message functions also have engine overloads (ComponentBaseApi.h).
+#define LIBRARY_MAPPED_NAME(name) MappedName{#name, reinterpret_cast<void (*)()>(static_cast<name##_Fn*>(&name))},
 #define QX_ACCESSOR(Class, Group, Short, Shape, Count, Property, Kind, ...) \
     LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##Group##_Get##Property)            \
     LIBRARY_MAPPED_NAME(ENG_CAPI_##Class##Group##_Set##Property)
