@@ -1,5 +1,7 @@
 #include "foundation/SubTimer.h"
 
+#include <cmath>
+
 namespace Tovra {
 namespace Time {
 
@@ -30,7 +32,9 @@ void SubTimer::Reset() {
 void SubTimer::SetSpeed(double value) {
     offset = GetTime();
     start = ParentTime();
-    speed = value < 0.0 ? 0.0 : value;
+    // A speed that is not a finite number stops the clock like a negative one: kept, it would make
+    // every later reading (and every later re-basing) NaN or infinite for good.
+    speed = (!std::isfinite(value) || value < 0.0) ? 0.0 : value;
 }
 
 void SubTimer::Stop() {

@@ -39,6 +39,21 @@ int64_t AddNewChild(Container* container) {
     return IdOf(child);
 }
 
+int64_t AddNewComponent(Container* container, const char16_t* className) {
+    const int before = container->GetComponentCount();
+    Component::ContainerComponent* component =
+        container->CreateComponent(InternString(Utf8(className).GetText()));
+    if (component == nullptr) {
+        return 0;
+    }
+    // What a scene load does after reading a component: set-up that some classes keep only in their
+    // post-load step (an emitter built, the World's updates joined) would otherwise never happen.
+    if (container->GetComponentCount() > before) {
+        component->OnLoaded();
+    }
+    return IdOf(component);
+}
+
 int64_t FindByPath(Container* container, const char16_t* path) {
     const BasicType::NamePath names(Utf8(path).GetText());
     return IdOf(container->FindByPath(names));

@@ -83,15 +83,16 @@ bool ScriptInterfaceLibrary::Load(bool bind) {
             return false;
         }
         LookUpEntryPoints();
+        // Bound before anything of the library runs, whatever the caller asked: its start and its
+        // class constructors may call the engine, and an unset function would crash them.
+        Bind();
         // A library that refuses to start is not kept: the next Load starts over.
         if (mirrowBegin != nullptr && mirrowBegin() == 0) {
+            engineApi.reset();
             Platform::FreeLibraryModule(module);
             module = nullptr;
             ClearEntryPoints();
             return false;
-        }
-        if (bind) {
-            Bind();
         }
     } else if (bind && !engineApi) {
         Bind();

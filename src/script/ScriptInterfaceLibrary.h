@@ -25,6 +25,7 @@ public:
     ScriptInterfaceLibrary& operator=(const ScriptInterfaceLibrary&) = delete;
 
     // Makes sure the library is loaded and, with bind, that the engine's functions are bound into it.
+    // A library being loaded is bound before its first entry point runs, with bind or without.
     // False when it cannot be loaded or its Qm2Qx_MirrowBegin refuses (the module is freed again).
     bool Load(bool bind);
     // Drops the binding, calls Qm2Qx_MirrowEnd and frees the module.

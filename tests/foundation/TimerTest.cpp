@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using Tovra::Time::FrameTimer;
 using Tovra::Time::SubTimer;
 using Tovra::Time::SystemCounter;
@@ -86,6 +88,27 @@ TEST_F(TimerTest, NegativeSpeedStopsWithoutChangingTime) {
     EXPECT_DOUBLE_EQ(3.0, timer.GetTime());
     fake.Advance(10.0);
     EXPECT_DOUBLE_EQ(3.0, timer.GetTime());
+}
+
+// A speed that is no finite number stops the clock as a negative one does: the time reached is kept
+// and the clock runs on from it at the next finite speed.
+TEST_F(TimerTest, NonFiniteSpeedStopsWithoutChangingTime) {
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        FrameTimer timer(SystemTime::Instance());
+        fake.Advance(3.0);
+        timer.StepFrame();
+        timer.SetSpeed(bad);
+        EXPECT_EQ(0.0, timer.GetSpeed()) << bad;
+        fake.Advance(10.0);
+        timer.StepFrame();
+        EXPECT_DOUBLE_EQ(3.0, timer.GetTime()) << bad;
+        EXPECT_EQ(0.0, timer.GetFrameTime()) << bad;
+        timer.SetSpeed(1.0);
+        fake.Advance(2.0);
+        timer.StepFrame();
+        EXPECT_DOUBLE_EQ(5.0, timer.GetTime()) << bad;
+        EXPECT_DOUBLE_EQ(2.0, timer.GetFrameTime()) << bad;
+    }
 }
 
 TEST_F(TimerTest, SubTimerWithoutParentReadsZero) {

@@ -13,13 +13,16 @@
 #include <vector>
 
 #include "Component/ContainerComponent.h"
+#include "Device/Kinect/GestureComponent.h"
 #include "Device/Kinect/KinectSkeletonComponent.h"
 #include "Device/Motion/NeuronComponent.h"
 #include "Object/Animation/Animation.h"
 #include "Object/Animation/Base/AnimationLayer.h"
 #include "Object/Animation/Base/AnimationResourceLoader.h"
 #include "Object/Animation/Base/AnimationRoot.h"
+#include "foundation/Archive.h"
 #include "foundation/Debugger.h"
+#include "foundation/MemFile.h"
 #include "foundation/Path.h"
 #include "platform/gpu/ShaderCache.h"
 #include "render/Context.h"
@@ -243,6 +246,71 @@ TEST_F(EngineClassTextTest, ListElementsReachTheirOwnGroup) {
     EXPECT_EQ(Eval("str(" + base + ".GetProperty('KinectSkeleton', 3, 'Head', 0))"), "1.5,2.5,3.5");
     EXPECT_EQ(Eval("str(" + base + ".GetProperty('KinectSkeleton', -1, 'Head', 0))"), "4.0,5.0,6.0");
     EXPECT_EQ(Eval("str(" + base + ".GetProperty('KinectSkeleton', 0, 'Head', 0))"), "4.0,5.0,6.0");
+}
+
+namespace {
+
+std::vector<uint8_t> GestureRecord(Device::GestureComponent& gesture) {
+    FileIO::MemFile memory;
+    FileIO::Archive ar(&memory);
+    gesture.Save(ar);
+    std::vector<uint8_t> bytes(static_cast<size_t>(memory.GetSize()));
+    memory.Rewind();
+    memory.Read(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return bytes;
+}
+
+}  // namespace
+
+// The gesture component's six bodies are groups of its own that it does not save: the list
+// attribute still reads and writes them, element i body i, and its saved record stays the same.
+TEST_F(EngineClassTextTest, GestureSkeletonElementsReachTheBodiesThatAreNotSaved) {
+    Device::GestureComponent gesture;
+    gesture.AssignNewId();
+    const int head = 3;  // "Head" among the joints
+    gesture.bodies[0].joints[head].value = Math3D::Vector3(4, 5, 6);
+    gesture.persons[2].confidence.value = 0.75f;
+    const std::vector<uint8_t> before = GestureRecord(gesture);
+    const std::string object = "GestureComponent(" + std::to_string(gesture.GetId()) + ")";
+    const std::string bodies = object + ".PropSkeleton";
+    struct Case {
+        std::string write;
+        std::string element;  // the list element read back
+        std::string value;
+    } writes[] = {
+        {bodies + "[3].SetHead(Math3d.Vector3(1.5, 2.5, 3.5))", bodies + "[3].GetHead()", "1.5,2.5,3.5"},
+        {bodies + "[5].SetTracked(True)", bodies + "[5].GetTracked()", "True"},
+        {bodies + "[1].SetLeftHand(2)", bodies + "[1].GetLeftHand()", "2"},
+    };
+    testing::internal::CaptureStdout();
+    for (const Case& c : writes) {
+        EXPECT_EQ(Eval(c.write), "None") << c.write;
+        EXPECT_EQ(Eval("str(" + c.element + ")"), c.value) << c.element;
+    }
+    EXPECT_EQ(Eval("str(" + bodies + "[0].GetHead())"), "4.0,5.0,6.0");
+    EXPECT_EQ(Eval("str(" + bodies + "[2].GetHead())"), "0.0,0.0,0.0");
+    EXPECT_EQ(Eval("str(" + object + ".PropGesture[2].GetConfidence())"), "0.75");
+    // Nothing was missed: no "not Found" line.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(gesture.bodies[3].joints[head].value, Math3D::Vector3(1.5f, 2.5f, 3.5f));
+    EXPECT_TRUE(gesture.bodies[5].tracked.value);
+    EXPECT_FALSE(gesture.bodies[4].tracked.value);
+    EXPECT_EQ(gesture.bodies[1].leftHand.value, 2);
+    EXPECT_EQ(gesture.bodies[0].joints[head].value, Math3D::Vector3(4, 5, 6));
+
+    // Saved as before the writes, and a reload gives back the saved groups and no body values.
+    const std::vector<uint8_t> after = GestureRecord(gesture);
+    EXPECT_EQ(after, before);
+    FileIO::MemFile memory;
+    memory.Write(after.data(), static_cast<int32_t>(after.size()));
+    memory.Rewind();
+    FileIO::Archive ar(&memory);
+    Device::GestureComponent loaded;
+    ASSERT_TRUE(loaded.Load(ar));
+    EXPECT_EQ(memory.Tell(), static_cast<int64_t>(after.size()));
+    EXPECT_FLOAT_EQ(loaded.persons[2].confidence.value, 0.75f);
+    EXPECT_EQ(loaded.bodies[3].joints[head].value, Math3D::Vector3(0, 0, 0));
+    EXPECT_FALSE(loaded.bodies[5].tracked.value);
 }
 
 TEST_F(EngineClassTextTest, ClassesThatSkipTheirBaseConstructorLackWhatItAdds) {

@@ -19,6 +19,7 @@
 #include "app/PythonHooks.h"
 #include "foundation/Quaternion.h"
 #include "foundation/RuntimeContext.h"
+#include "foundation/SystemTime.h"
 #include "foundation/Vector3.h"
 #include "script/CoreModules.h"
 #include "script/EngineModules.h"
@@ -400,6 +401,46 @@ TEST_F(EngineModulesTest, UnknownIdsAndOtherClassesGiveTheFailureValues) {
         EXPECT_EQ(RaisedBy("EngineScriptComponent.GetActor(" + id + ")"), "") << id;
         EXPECT_EQ(ModuleCallOf("EngineScriptComponent.GetActor(" + id + ") is None").result, "True") << id;
     }
+}
+
+// Milliseconds that move only when the test says so.
+class EngineModulesStepCounter : public Time::SystemCounter {
+public:
+    bool QueryFrequency(int64_t& frequency) override {
+        frequency = 1000;
+        return true;
+    }
+    int64_t ReadCounter() override { return counter; }
+    uint32_t ReadMilliseconds() override { return static_cast<uint32_t>(counter); }
+    int64_t counter = 50000;
+};
+
+// A speed that is no number or infinite, given from Python, stops the World's clock at the time it
+// reached; back at speed 1 the clock runs on from there with finite frame times.
+TEST_F(EngineModulesTest, ANonFiniteClockSpeedFromPythonStopsTheClockAndSpeedOneRestartsIt) {
+    EngineModulesStepCounter counter;
+    Time::SystemTime::SetCounter(&counter);
+    for (const char* speed : {"float('nan')", "float('inf')", "-float('inf')"}) {
+        WorldTest::WorldScene clocked;
+        const std::string world = std::to_string(clocked.world->GetId());
+        const std::string time = "EngineWorld.GetTime(" + world + ")";
+        const std::string frame = "EngineWorld.GetFrameElapseTime(" + world + ")";
+        counter.counter += 2000;
+        clocked.world->Update();
+        EXPECT_EQ(ModuleCallOf(time).result, "2.0") << speed;
+        EXPECT_EQ(ModuleCallOf("EngineWorld.TimerSetSpeed(" + world + ", " + speed + ")").result, "0")
+            << speed;
+        counter.counter += 1000;
+        clocked.world->Update();
+        EXPECT_EQ(ModuleCallOf(time).result, "2.0") << speed;
+        EXPECT_EQ(ModuleCallOf(frame).result, "0.0") << speed;
+        EXPECT_EQ(ModuleCallOf("EngineWorld.TimerSetSpeed(" + world + ", 1.0)").result, "0") << speed;
+        counter.counter += 500;
+        clocked.world->Update();
+        EXPECT_EQ(ModuleCallOf(time).result, "2.5") << speed;
+        EXPECT_EQ(ModuleCallOf(frame).result, "0.5") << speed;
+    }
+    Time::SystemTime::SetCounter(nullptr);
 }
 
 TEST_F(EngineModulesTest, GetActorAnswersThePythonActorsObjectOnly) {

@@ -203,7 +203,9 @@ TEST_F(LibraryActorTest, EventsReachTheLibraryWithTheirArguments) {
                                                            "OnDisable", "OnEnable"}));
 }
 
-TEST_F(LibraryActorTest, FirstMethodCallBindsWhenTheFieldsWereNeverWritten) {
+// The actor's load binds the library, so every first method call finds the functions bound, also
+// when the fields were never written.
+TEST_F(LibraryActorTest, FirstMethodCallFindsTheLibraryBoundWhenTheFieldsWereNeverWritten) {
     const float none[4] = {0, 0, 0, 0};
     const struct {
         const char* name;
@@ -222,7 +224,7 @@ TEST_F(LibraryActorTest, FirstMethodCallBindsWhenTheFieldsWereNeverWritten) {
         ScriptInterfaceActorQX actor;
         actor.Load(LibraryScriptPath("Mover.cs"));
         ASSERT_TRUE(actor.IsActive()) << c.name;
-        EXPECT_FALSE(ScriptInterfaceLibrary::Instance().IsBound()) << c.name;
+        EXPECT_TRUE(ScriptInterfaceLibrary::Instance().IsBound()) << c.name;
         c.call(actor);
         EXPECT_TRUE(ScriptInterfaceLibrary::Instance().IsBound()) << c.name;
     }

@@ -163,13 +163,17 @@ TEST(LibraryBindingTest, OneExportedVariableIsSetAndEveryOtherNameLogged) {
     EXPECT_EQ(log.Count("QX_INTERFACE_MAP_VAR Failed func="), 128);
 }
 
-TEST(LibraryBindingTest, ALaterLoadWithBindBindsALoadedLibraryOnce) {
+// The library is bound as it loads, also by a load that does not ask for it (its start and its class
+// constructors may call the engine); later loads with bind do not bind it again.
+TEST(LibraryBindingTest, ALoadBindsTheLibraryOnceAndLaterLoadsWithBindLeaveIt) {
     LibraryProject project("full");
     Tovra::Script::QXInterface::RegisterCoreEntries();
     LibraryLog log;
     ScriptInterfaceLibrary& loader = ScriptInterfaceLibrary::Instance();
     ASSERT_TRUE(loader.Load(false));
-    EXPECT_EQ(BoundVariable(project.LibraryFile(), "ENG_CAPI_Container_IsValidContainer"), nullptr);
+    EXPECT_TRUE(loader.IsBound());
+    EXPECT_EQ(BoundVariable(project.LibraryFile(), "ENG_CAPI_Container_IsValidContainer"),
+              reinterpret_cast<void*>(&ENG_CAPI_Container_IsValidContainer));
     ASSERT_TRUE(loader.Load(true));
     ASSERT_TRUE(loader.Load(true));
     EXPECT_EQ(BoundVariable(project.LibraryFile(), "ENG_CAPI_Container_IsValidContainer"),

@@ -58,6 +58,13 @@ bool GestureComponent::OnGestureFileChanged(void* context, Component::TypeBase*)
     return true;
 }
 
+bool GestureComponent::CollectDynamicPropertyGroups(Component::PropertyGroupArray& groups) {
+    for (PropertyKinectSkeleton& body : bodies) {
+        groups.Add(&body);
+    }
+    return true;
+}
+
 bool GestureComponent::Save(FileIO::Archive& ar) {
     Component::ArchiveFields::WriteU16(ar, kRecordVersion);
     return VRDeviceComponent::Save(ar);

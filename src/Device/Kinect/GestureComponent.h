@@ -1,7 +1,8 @@
 #pragma once
 // Feeds a gesture-recognition plug-in with a gesture database file and reports, per person, which
 // gesture it detected with what confidence; while switched on it also keeps the six tracked bodies
-// as the skeleton component does (in groups of its own that are neither listed nor saved).
+// as the skeleton component does (in groups of its own that are not saved; scripts reach them as
+// the component's groups made on request).
 #include "Device/Kinect/PropertyGesture.h"
 #include "Device/Kinect/PropertyKinectSkeleton.h"
 #include "Device/VRDeviceComponent.h"
@@ -24,6 +25,9 @@ public:
     BasicType::InternString GetClassName() const override;
     // False while UseGBD is off.
     bool Update() override;
+    // The six bodies, so that scripts read and write them by name and index as the skeleton
+    // component's; being no own groups, they are still neither saved nor loaded.
+    bool CollectDynamicPropertyGroups(Component::PropertyGroupArray& groups) override;
 
     static bool IsKindOfClass(BasicType::InternString className);
     static Component::ComponentBase* Create();
