@@ -1,6 +1,9 @@
 #pragma once
 // The sample project running in the whole program with its first frames drawn, driven as a user
 // drives it: clicks and resizes go through the display's events.
+#include <string>
+#include <vector>
+
 #include "AppTestSupport.h"
 #include "app/FrameCapture.h"
 
@@ -17,8 +20,9 @@ namespace AppTest {
 
 class SampleGuiRun {
 public:
-    // Starts the program on the sample's scene and draws three frames.
-    bool Start();
+    // Starts the program on the sample's scene, with the launch options given, and draws three
+    // frames.
+    bool Start(const std::vector<std::u16string>& options = {});
     void Ticks(int count);
     // A left click at (x, y) of the render window, pressed in one frame and released in the next,
     // then one more frame.
