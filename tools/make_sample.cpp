@@ -322,8 +322,8 @@ struct TopLeftPlace {
     int height;
 };
 
-// The program's first window shows 1,262 x 675 pixels: the root (1,080 units high) is 1,009.6
-// units wide of its middle there, and, the height being odd, its sides stand half a pixel
+// The program's first window shows 1,262 x 675 pixels: the root (1,080 units high) has its left
+// side 1,009.6 units left of its middle there and, the height being odd, its sides half a pixel
 // (0.8 units) higher. A place's position in that window is what the scene file holds.
 constexpr float kFirstWindowWidth = 1262.0f;
 constexpr float kFirstWindowHeight = 675.0f;
