@@ -9,6 +9,7 @@
 //
 // A project that already holds any of these files is left as it is (the run
 // fails, writing nothing) unless --force is given.
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -37,6 +38,8 @@
 #include "Sources/GuiDefaultGui.h"
 #include "Sources/GuiLabel.h"
 #include "Sources/GuiPanel.h"
+#include "Sources/GuiRect.h"
+#include "Sources/GuiWidget.h"
 #include "app/GuiHooks.h"
 #include "app/RegisterEngine.h"
 #include "foundation/DefaultFolders.h"
@@ -310,8 +313,32 @@ bool AddTurningScript(const std::string& project, Container* cube) {
     return SetValue(Add(cube, "ScriptComponent"), "Script", "$project/Scripts/Spin.py");
 }
 
-// One of the GUI's ready-made objects, made by the creator the engine lists under that name.
-Container* CreateGuiObject(const char* creatorName, Container* parent, const char* position) {
+// Where a GUI object sits: its rectangle's offsets in GUI units from the root's top-left corner
+// (right and down), and its size.
+struct TopLeftPlace {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+// The program's first window shows 1,262 x 675 pixels: the root (1,080 units high) has its left
+// side 1,009.6 units left of its middle there and, the height being odd, its sides half a pixel
+// (0.8 units) higher. A place's position in that window is what the scene file holds.
+constexpr float kFirstWindowWidth = 1262.0f;
+constexpr float kFirstWindowHeight = 675.0f;
+
+std::string FirstWindowPosition(const TopLeftPlace& place) {
+    const float rootLeft = -540.0f * kFirstWindowWidth / kFirstWindowHeight;
+    const float rootTop = 540.0f + 540.0f / kFirstWindowHeight;
+    const float x = rootLeft + place.left + place.width / 2.0f;
+    const float y = rootTop - place.top - place.height / 2.0f;
+    return std::to_string(std::lround(x)) + "," + std::to_string(std::lround(y)) + ",0";
+}
+
+// One of the GUI's ready-made objects, made by the creator the engine lists under that name,
+// placed where the place puts it in the program's first window.
+Container* CreateGuiObject(const char* creatorName, Container* parent, const TopLeftPlace& place) {
     const InternString wanted(creatorName);
     Tovra::Component::ContainerSetGroupTable* groups =
         Tovra::Component::ContainerSetList::Instance().GetGroups();
@@ -326,12 +353,40 @@ Container* CreateGuiObject(const char* creatorName, Container* parent, const cha
                 Fail("the creator %s made nothing", creatorName);
                 return nullptr;
             }
-            SetValue(made->GetComponentCount() > 0 ? made->GetComponent(0) : nullptr, "Position", position);
+            SetValue(made->GetComponentCount() > 0 ? made->GetComponent(0) : nullptr, "Position",
+                     FirstWindowPosition(place).c_str());
             return made;
         }
     }
     Fail("no creator %s in this build", creatorName);
     return nullptr;
+}
+
+// Ties every widget of the object (not its children, which sit on it) to the root's top-left
+// corner: both horizontal edges follow the root's left side and both vertical edges its top, at
+// the place's offsets, so the object keeps its place and size at every window shape.
+void AnchorToTopLeft(Container* holder, Container* uiRoot, const TopLeftPlace& place) {
+    Tovra::Gui::EGuiRect* rootRect = Tovra::Gui::FindRectUpwards(uiRoot);
+    int anchored = 0;
+    for (int i = 0; holder && rootRect && i < holder->GetComponentCount(); ++i) {
+        auto* widget = dynamic_cast<Tovra::Gui::EGuiWidget*>(holder->GetComponent(i));
+        if (!widget) {
+            continue;
+        }
+        widget->leftAnchor.relative = 0.0f;
+        widget->rightAnchor.relative = 0.0f;
+        widget->bottomAnchor.relative = 1.0f;
+        widget->topAnchor.relative = 1.0f;
+        widget->SetAnchorTarget(rootRect);
+        SetValue(widget, "LeftAnchorAbsolute", std::to_string(place.left).c_str());
+        SetValue(widget, "RightAnchorAbsolute", std::to_string(place.left + place.width).c_str());
+        SetValue(widget, "UpAnchorAbsolute", std::to_string(-place.top).c_str());
+        SetValue(widget, "DownAnchorAbsolute", std::to_string(-place.top - place.height).c_str());
+        ++anchored;
+    }
+    if (anchored == 0) {
+        Fail("%s has no widget to anchor", holder ? holder->GetName().GetText() : "a missing object");
+    }
 }
 
 ContainerComponent* FindComponent(Container* holder, const char* className) {
@@ -393,7 +448,7 @@ void AliasEngineDataPaths(Container* container) {
 
 // The default GUI ("UI Root" with its GUI camera and panel; the middle of the window at 0, 1,080
 // units high) in the top left corner, clear of the shapes: a title label, the button that
-// recolours the cube, and a slider.
+// recolours the cube, and a slider, each anchored to the root's top-left corner.
 void AddGui(Container* root, ContainerComponent* world) {
     Tovra::Tool::GuiHooks::SetWorld(world);
     Tovra::Gui::EGuiPanel* panel = Tovra::Gui::CreateDefaultGui(nullptr);
@@ -404,9 +459,13 @@ void AddGui(Container* root, ContainerComponent* world) {
     if (panel->owner->GetParentContainer() != root) {
         Fail("the default GUI is not part of the scene");
     }
-    Container* title = CreateGuiObject("EGuiLabel", panel->owner, "-850,480,0");
-    SetLabelText(title, u"Vistaleaf GUI", 320);
-    Container* button = CreateGuiObject("EGuiButton", panel->owner, "-850,380,0");
+    const TopLeftPlace titlePlace{0, 11, 320, 100};
+    const TopLeftPlace buttonPlace{60, 111, 200, 100};
+    const TopLeftPlace sliderPlace{14, 235, 512, 32};
+    Container* title = CreateGuiObject("EGuiLabel", panel->owner, titlePlace);
+    SetLabelText(title, u"Vistaleaf GUI", titlePlace.width);
+    AnchorToTopLeft(title, panel->owner, titlePlace);
+    Container* button = CreateGuiObject("EGuiButton", panel->owner, buttonPlace);
     if (button) {
         Container* caption = nullptr;
         for (int i = 0; i < button->GetChildCount(); ++i) {
@@ -414,10 +473,11 @@ void AddGui(Container* root, ContainerComponent* world) {
                 caption = button->GetChild(i);
             }
         }
-        SetLabelText(caption, u"Colour", 200);
+        SetLabelText(caption, u"Colour", buttonPlace.width);
     }
+    AnchorToTopLeft(button, panel->owner, buttonPlace);
     // Its fill image is green: tinted orange, so that only the flag shows green.
-    Container* slider = CreateGuiObject("EGuiSlider", panel->owner, "-740,290,0");
+    Container* slider = CreateGuiObject("EGuiSlider", panel->owner, sliderPlace);
     SetValue(FindComponent(slider, "EGuiSlider"), "Value", "0.4");
     ContainerComponent* fill = nullptr;
     for (int i = 0; slider && i < slider->GetComponentCount(); ++i) {
@@ -426,6 +486,7 @@ void AddGui(Container* root, ContainerComponent* world) {
         }
     }
     SetValue(fill, "Colors", "1,0.6,0.3,1");
+    AnchorToTopLeft(slider, panel->owner, sliderPlace);
     AliasEngineDataPaths(panel->owner);
 }
 }  // namespace

@@ -94,18 +94,6 @@ bool Placed(const SceneValues& scene, const std::string& widget, const Tovra::To
     return true;
 }
 
-// The label's light text over the sky.
-bool IsTextWhite(const uint8_t* p) {
-    return std::min({p[0], p[1], p[2]}) >= 235;
-}
-// The slider's fill image (green) and its empty gauge (near black).
-bool IsFillGreen(const uint8_t* p) {
-    return p[1] > 80 && p[1] > p[2] + 40 && p[1] > p[0];
-}
-bool IsGaugeDark(const uint8_t* p) {
-    return std::max({p[0], p[1], p[2]}) < 60;
-}
-
 }  // namespace
 
 TEST(SampleFirstFrameGuiTest, TheFirstFrameShowsTheLabelButtonAndSliderWhereTheSceneFilePlacesThem) {
@@ -134,7 +122,7 @@ TEST(SampleFirstFrameGuiTest, TheFirstFrameShowsTheLabelButtonAndSliderWhereTheS
     int text = 0;
     for (int y = std::max(label.Top(), 0); y <= label.Bottom(); ++y) {
         for (int x = std::max(label.Left(), 0); x <= label.Right(); ++x) {
-            text += IsTextWhite(frame.Pixel(x, y)) ? 1 : 0;
+            text += AppTest::IsSampleTextWhite(frame.Pixel(x, y)) ? 1 : 0;
         }
     }
     EXPECT_GT(text, 40) << "the label's text";
@@ -156,10 +144,10 @@ TEST(SampleFirstFrameGuiTest, TheFirstFrameShowsTheLabelButtonAndSliderWhereTheS
         const float along = (x - slider.Left()) / slider.width;
         if (along > 0.05f && along < value - 0.05f) {
             ++fill;
-            fillSeen += IsFillGreen(frame.Pixel(x, row)) ? 1 : 0;
+            fillSeen += AppTest::IsSampleSliderFill(frame.Pixel(x, row)) ? 1 : 0;
         } else if (along > value + 0.05f && along < 0.9f) {
             ++gauge;
-            gaugeSeen += IsGaugeDark(frame.Pixel(x, row)) ? 1 : 0;
+            gaugeSeen += AppTest::IsSampleSliderGauge(frame.Pixel(x, row)) ? 1 : 0;
         }
     }
     ASSERT_GT(fill, 20);

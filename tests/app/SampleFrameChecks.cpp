@@ -86,6 +86,18 @@ bool IsSampleFlagGreen(const uint8_t* pixel) {
     return IsFlagGreen(pixel);
 }
 
+bool IsSampleTextWhite(const uint8_t* p) {
+    return std::min({p[0], p[1], p[2]}) >= 235;
+}
+
+bool IsSampleSliderFill(const uint8_t* p) {
+    return p[1] > 80 && p[1] > p[2] + 40 && p[1] > p[0];
+}
+
+bool IsSampleSliderGauge(const uint8_t* p) {
+    return std::max({p[0], p[1], p[2]}) < 60;
+}
+
 std::string CheckSampleFrame(const CapturedFrame& frame) {
     std::string problems;
     const auto problem = [&](const std::string& text) { problems += text + "\n"; };

@@ -18,6 +18,11 @@ std::string CheckSampleFrame(const Tovra::Tool::CapturedFrame& frame);
 bool IsSampleCubeRed(const uint8_t* pixel);
 bool IsSampleSphereBlue(const uint8_t* pixel);
 bool IsSampleFlagGreen(const uint8_t* pixel);
+// The GUI labels' light text over the sky.
+bool IsSampleTextWhite(const uint8_t* pixel);
+// The sample slider's fill image (green) and its empty gauge (near black).
+bool IsSampleSliderFill(const uint8_t* pixel);
+bool IsSampleSliderGauge(const uint8_t* pixel);
 
 // A rectangle of a frame's pixels, edges included; empty when right < left.
 struct PixelBox {

@@ -1,7 +1,9 @@
 // The sample's GUI answers clicks where it is drawn: a left click sent through the window's events
 // at the middle of the button's pixels in the frame reaches the sample's Python script as
 // "Button_OnClick" inside a World update, and the cube the script recolours shows yellow in the
-// next rendered frame; a click in the sky does nothing. The same after the window is resized.
+// next rendered frame; a click in the sky does nothing. The same, with the title, the button and
+// the slider whole at their places from the top-left corner, at every window shape: resized, 4:3
+// and the whole of a 16:10 screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,8 +23,10 @@
 #include "Scene/World.h"
 #include "Sources/GuiBaseObject.h"
 #include "Sources/GuiGlobals.h"
+#include "Sources/GuiWidget.h"
 #include "app/FrameCapture.h"
 #include "foundation/EngineNames.h"
+#include "platform/win/WindowSystem.h"
 
 using namespace Tovra;
 using Component::Container;
@@ -193,10 +197,14 @@ TEST(SampleGuiClickTest, ThePointerOverTheButtonShowsItsHoverImageAndOffItTheNor
 
 namespace {
 
-// The window the sample runs in: the program's first window, or the client size the user gives
-// the main window (which keeps its ratio: 800 wide comes out 800 x 417).
+// The window the sample runs in: the program's first window, the client size the user gives the
+// main window (which keeps its ratio: 800 wide comes out 800 x 417, or 800 x 600 under
+// "RATIO:0.75"), or the whole of a 16:10 screen ("MAX:1").
 struct SampleWindowCase {
     const char* name;
+    const char16_t* option;  // a launch option, or null
+    int screenWidth;         // 0: the display's own screen
+    int screenHeight;
     int clientWidth;  // 0: as the program opens it
     int clientHeight;
 };
@@ -207,8 +215,10 @@ void PrintTo(const SampleWindowCase& window, std::ostream* out) {
 }
 
 const SampleWindowCase kSampleWindowCases[] = {
-    {"FirstWindow", 0, 0},
-    {"Resized800x600", 800, 600},
+    {"FirstWindow", nullptr, 0, 0, 0, 0},
+    {"Resized800x600", nullptr, 0, 0, 800, 600},
+    {"Ratio075Resized800x600", u"RATIO:0.75", 0, 0, 800, 600},
+    {"FullScreen16x10", u"MAX:1", 1280, 800, 0, 0},
 };
 
 // The pale blue of the sky at the top of the frame.
@@ -216,14 +226,114 @@ bool IsSky(const uint8_t* p) {
     return p[2] > 180 && p[2] > p[0] + 30 && p[1] > p[0];
 }
 
-class SampleGuiClickAtSize : public ::testing::TestWithParam<SampleWindowCase> {};
+// A widget's rectangle in frame pixels.
+struct FrameRect {
+    float left, top, right, bottom;
+    float CentreX() const { return (left + right) / 2; }
+    float CentreY() const { return (top + bottom) / 2; }
+    float Width() const { return right - left; }
+};
+
+// Where the sample's scene places the widget of the GUI root's child: tied to the root's top-left
+// corner (both horizontal edges follow its left side, both vertical edges its top), its edges lie
+// the anchors' offsets in GUI units (1,080 to the frame's height) right of the frame's left edge
+// and below its top. False when the widget is not anchored that way.
+bool AnchoredRect(Container* world, const char* name, const Tool::CapturedFrame& frame, FrameRect* rect) {
+    Container* uiRoot = world->FindDescendantByName("UI Root", true);
+    Container* holder = nullptr;
+    for (int i = 0; uiRoot && i < uiRoot->GetChildCount(); ++i) {
+        if (std::string(uiRoot->GetChild(i)->GetName().GetText()) == name) {
+            holder = uiRoot->GetChild(i);
+        }
+    }
+    auto* widget = Gui::GetComponent<Gui::EGuiWidget>(holder);
+    if (!widget || widget->leftAnchor.relative != 0.0f || widget->rightAnchor.relative != 0.0f ||
+        widget->bottomAnchor.relative != 1.0f || widget->topAnchor.relative != 1.0f ||
+        !widget->IsAnchored()) {
+        return false;
+    }
+    const float unit = frame.height / 1080.0f;
+    const Gui::EGuiRectPropertyUI& anchors = widget->GetGroup();
+    *rect = {anchors.leftAnchorAbsolute.value * unit, -anchors.upAnchorAbsolute.value * unit,
+             anchors.rightAnchorAbsolute.value * unit, -anchors.downAnchorAbsolute.value * unit};
+    return rect->left >= 0 && rect->top >= 0 && rect->right <= frame.width && rect->bottom <= frame.height;
+}
+
+// The title, the button and the slider show whole at their places from the top-left corner, read
+// from the frame's pixels: the title's text centred in its rectangle and clear of the frame's
+// left edge, the button's face centred in its rectangle, and along the slider's middle row its
+// fill up to its value and its empty gauge beyond.
+void ExpectWholeWidgets(const Tool::CapturedFrame& frame, Container* world) {
+    FrameRect title{}, button{}, slider{};
+    ASSERT_TRUE(AnchoredRect(world, "Label", frame, &title)) << "the title";
+    ASSERT_TRUE(AnchoredRect(world, "Button", frame, &button)) << "the button";
+    ASSERT_TRUE(AnchoredRect(world, "Slider", frame, &slider)) << "the slider";
+
+    AppTest::PixelBox text;
+    text.left = frame.width;
+    text.top = frame.height;
+    for (int y = 0; y <= int(title.bottom); ++y) {
+        for (int x = 0; x <= int(title.right) + 8; ++x) {
+            if (AppTest::IsSampleTextWhite(frame.Pixel(x, y))) {
+                ++text.pixels;
+                text.left = std::min(text.left, x);
+                text.right = std::max(text.right, x);
+                text.top = std::min(text.top, y);
+                text.bottom = std::max(text.bottom, y);
+            }
+        }
+    }
+    ASSERT_GT(text.pixels, 40) << "the title's text";
+    EXPECT_GT(text.left, 2) << "the title's text starts inside the frame";
+    EXPECT_NEAR((text.left + text.right) / 2.0f, title.CentreX(), 4.0f) << "the title's text is whole";
+    EXPECT_GT(text.top, int(title.top));
+    EXPECT_LT(text.bottom, int(title.bottom));
+
+    const AppTest::PixelBox face = AppTest::FindSampleButtonFace(frame);
+    ASSERT_GT(face.pixels, 1000) << "the button is drawn";
+    EXPECT_GT(face.left, 0);
+    EXPECT_NEAR(face.CentreX(), button.CentreX(), 4.0f);
+    EXPECT_NEAR(face.CentreY(), button.CentreY(), 4.0f);
+    EXPECT_GT(face.Width(), 0.6f * button.Width());
+
+    const float value = 0.4f;  // the sample slider's value
+    const int row = int(slider.CentreY());
+    int fill = 0, fillSeen = 0, gauge = 0, gaugeSeen = 0;
+    for (int x = int(slider.left); x <= int(slider.right); ++x) {
+        const float along = (x - slider.left) / slider.Width();
+        if (along > 0.05f && along < value - 0.05f) {
+            ++fill;
+            fillSeen += AppTest::IsSampleSliderFill(frame.Pixel(x, row)) ? 1 : 0;
+        } else if (along > value + 0.05f && along < 0.9f) {
+            ++gauge;
+            gaugeSeen += AppTest::IsSampleSliderGauge(frame.Pixel(x, row)) ? 1 : 0;
+        }
+    }
+    ASSERT_GT(fill, 20);
+    ASSERT_GT(gauge, 20);
+    EXPECT_EQ(fill, fillSeen) << "the slider's fill";
+    EXPECT_EQ(gauge, gaugeSeen) << "the slider's empty gauge";
+}
+
+class SampleGuiClickAtSize : public ::testing::TestWithParam<SampleWindowCase> {
+protected:
+    void TearDown() override { Win::ClearScreenOverride(); }
+};
 
 }  // namespace
 
-TEST_P(SampleGuiClickAtSize, AClickInTheSkyLeavesTheCubeAndAClickOnTheDrawnButtonRecoloursIt) {
+TEST_P(SampleGuiClickAtSize, TheWidgetsShowWholeAClickInTheSkyDoesNothingAndOneOnTheButtonRecoloursTheCube) {
     const SampleWindowCase& window = GetParam();
+    if (window.screenWidth > 0) {
+        const Win::Rect screen{0, 0, window.screenWidth, window.screenHeight};
+        Win::SetScreenOverride(screen, screen);
+    }
     AppTest::SampleGuiRun sample;
-    ASSERT_TRUE(sample.Start());
+    std::vector<std::u16string> options;
+    if (window.option) {
+        options.push_back(window.option);
+    }
+    ASSERT_TRUE(sample.Start(options));
     if (window.clientWidth > 0) {
         ASSERT_TRUE(sample.ResizeMainWindow(window.clientWidth, window.clientHeight));
     }
@@ -233,6 +343,15 @@ TEST_P(SampleGuiClickAtSize, AClickInTheSkyLeavesTheCubeAndAClickOnTheDrawnButto
         // The render window fills the main window's width but for its border.
         ASSERT_NEAR(before.width, window.clientWidth, 4);
     }
+    if (window.option && std::u16string(window.option) == u"RATIO:0.75") {
+        // The ratio holds for the main window's outer size: the frame is a little wider than 4:3.
+        EXPECT_LT(before.width, before.height * 1.45f) << "a window near 4:3";
+    }
+    if (window.screenWidth > 0) {
+        EXPECT_NEAR(before.width, window.screenWidth, 8) << "the window covers the screen";
+        EXPECT_NEAR(before.height, window.screenHeight, 8);
+    }
+    ExpectWholeWidgets(before, sample.world);
     const AppTest::PixelBox face = AppTest::FindSampleButtonFace(before);
     ASSERT_GT(face.pixels, 1000) << "the button is drawn";
     // The GUI's screen is the frame the window shows, although the scene's own camera draws it.

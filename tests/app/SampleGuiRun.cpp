@@ -10,9 +10,11 @@ using namespace Tovra;
 
 namespace AppTest {
 
-bool SampleGuiRun::Start(const std::string& projectFolder) {
+bool SampleGuiRun::Start(const std::string& projectFolder, const std::vector<std::u16string>& options) {
     const BasicType::WideString project(projectFolder.c_str());
-    if (!run.Start({project.GetText(), u"Scenes/demo.fsf"})) {
+    std::vector<std::u16string> arguments = {project.GetText(), u"Scenes/demo.fsf"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    if (!run.Start(arguments)) {
         return false;
     }
     view = static_cast<Tool::ToolRenderWindow*>(Tool::ToolCenter::Instance().GetToolWindow(0));

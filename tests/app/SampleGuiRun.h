@@ -2,6 +2,7 @@
 // The sample project running in the whole program with its first frames drawn, driven as a user
 // drives it: clicks and resizes go through the display's events.
 #include <string>
+#include <vector>
 
 #include "AppTestSupport.h"
 #include "app/FrameCapture.h"
@@ -19,9 +20,13 @@ namespace AppTest {
 
 class SampleGuiRun {
 public:
-    // Starts the program on the sample's scene (of the project folder given, the sample's own
-    // folder when none is) and draws three frames.
-    bool Start(const std::string& project = VL_SOURCE_DIR "/samples/Demo");
+    // Starts the program on the sample's scene of the project folder given, with the launch
+    // options given, and draws three frames.
+    bool Start(const std::string& project, const std::vector<std::u16string>& options = {});
+    // The same in the sample's own folder.
+    bool Start(const std::vector<std::u16string>& options = {}) {
+        return Start(VL_SOURCE_DIR "/samples/Demo", options);
+    }
     void Ticks(int count);
     // A left click at (x, y) of the render window, pressed in one frame and released in the next,
     // then one more frame.
