@@ -32,6 +32,7 @@
 #include "Resource/Texture/Base/Texture.h"
 #include "Resource/Texture/Base/TextureImpl.h"
 #include "Scene/Camera.h"
+#include "Scene/DeclaredConstants.h"
 #include "Scene/DrawableComponent.h"
 #include "Scene/Light.h"
 #include "Scene/PropertyCamera.h"
@@ -115,23 +116,45 @@ __attribute__((noinline)) void Timed(Work&& work) {
     work();
 }
 
-// The camera and light constants shared by every draw of the frame, written by
-// their names from the engine's name table as the engine's providers do.
+// The camera and light constants shared by every draw of the frame, written as the engine's camera
+// writes its own: by their places in the program, found once per program build, never by name in a
+// frame (the names are the engine's name table's).
 struct FrameLink : ShaderComponentLink {
+    enum Constant {
+        kViewProj,
+        kViewProjInverse,
+        kCameraPos,
+        kDrawPhase,
+        kBackgroundType,
+        kLightFactor,
+        kLightColor,
+        kDiffuseColor,
+        kConstantCount
+    };
     void ApplyShaderConstants(ShaderProgram& p) override {
-        p.SetMatrix(EngineNames::ViewProj, viewProj);
-        p.SetMatrix(EngineNames::ViewProjInverse, viewProjInverse);
-        p.SetVector4(EngineNames::CameraPos, Math3D::Vector4(0, 20, -40, 1));
-        p.SetVector4(EngineNames::DrawPhase, Math3D::Vector4(0, 0, 0, 0));
-        p.SetVector4(EngineNames::BackgroundType, Math3D::Vector4(2, 0, 0, 0));
-        p.SetVector4Array(EngineNames::LightFactor, lights, 17);
-        p.SetVector4Array(EngineNames::LightColor, colours, 16);
-        p.SetColor(EngineNames::DiffuseColor, Math3D::Color(0.8f, 0.6f, 0.4f, 1));
+        static const InternString names[kConstantCount] = {
+            EngineNames::ViewProj,   EngineNames::ViewProjInverse, EngineNames::CameraPos,
+            EngineNames::DrawPhase,  EngineNames::BackgroundType,  EngineNames::LightFactor,
+            EngineNames::LightColor, EngineNames::DiffuseColor};
+        const Scene::DeclaredConstants::Places& at = declared.For(p, names, kConstantCount);
+        const float cameraPos[4] = {0, 20, -40, 1};
+        const float drawPhase[4] = {0, 0, 0, 0};
+        const float backgroundType[4] = {2, 0, 0, 0};
+        const float diffuse[4] = {0.8f, 0.6f, 0.4f, 1};
+        at.WriteMatrix(kViewProj, viewProj);
+        at.WriteMatrix(kViewProjInverse, viewProjInverse);
+        at.Write(kCameraPos, cameraPos, 16);
+        at.Write(kDrawPhase, drawPhase, 16);
+        at.Write(kBackgroundType, backgroundType, 16);
+        at.Write(kLightFactor, lights, 17 * 16);
+        at.Write(kLightColor, colours, 16 * 16);
+        at.Write(kDiffuseColor, diffuse, 16);
     }
     Math3D::Matrix viewProj;
     Math3D::Matrix viewProjInverse;
     Math3D::Vector4 lights[17];
     Math3D::Vector4 colours[16];
+    Scene::DeclaredConstants declared;
 };
 
 // The environment map the camera's sky reads (its default, the scene path's), with its gamma.

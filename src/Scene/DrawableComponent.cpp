@@ -1,5 +1,7 @@
 #include "Scene/DrawableComponent.h"
 
+#include <cstring>
+
 #include "Component/Container.h"
 #include "Geometry/BoundingBox.h"
 #include "Scene/Camera.h"
@@ -66,9 +68,31 @@ Geometry::BoundingBox& DrawableComponent::GetWorldBox(Geometry::BoundingBox& out
         return out;
     }
     TransformGroup* group = GetTransformGroup();
-    if (group != nullptr) {
-        out.TransformBy(group->worldMatrix);
+    if (group == nullptr) {
+        return out;
     }
+    // A box with a frame of its own is re-bounded every time (never the case for a local box so far).
+    if (out.hasMatrix) {
+        out.TransformBy(group->worldMatrix);
+        return out;
+    }
+    // Compared by their bits: the same bits give the same box.
+    KeptWorldBox& kept = keptWorldBox;
+    const Math3D::Matrix& world = group->worldMatrix;
+    if (kept.valid && std::memcmp(&kept.localMin, &out.min, sizeof kept.localMin) == 0 &&
+        std::memcmp(&kept.localMax, &out.max, sizeof kept.localMax) == 0 &&
+        std::memcmp(kept.world.m, world.m, sizeof kept.world.m) == 0) {
+        out.min = kept.min;
+        out.max = kept.max;
+        return out;
+    }
+    kept.localMin = out.min;
+    kept.localMax = out.max;
+    kept.world = world;
+    out.TransformBy(world);
+    kept.min = out.min;
+    kept.max = out.max;
+    kept.valid = true;
     return out;
 }
 

@@ -2,15 +2,14 @@
 // An animatable component that can be drawn: what the draw list and the cameras ask to decide
 // whether and where it is drawn, plus a render-context object and a shader-constant provider.
 #include "Scene/AnimatableComponent.h"
+#include "foundation/Matrix.h"
+#include "foundation/Vector3.h"
 #include "render/ContextObject.h"
 #include "render/ShaderComponentLink.h"
 
 namespace Tovra {
 namespace Geometry {
 class BoundingBox;
-}
-namespace Math3D {
-class Vector3;
 }
 namespace Scene {
 
@@ -64,6 +63,18 @@ public:
 protected:
     // Bound to the render context current at construction; not in the context's update list.
     Context::ContextObject contextObject;
+
+private:
+    // The last world box GetWorldBox made and what it was made from: a still drawable's box is
+    // asked for every frame (the draw list's inputs), and re-bounding eight corners costs more
+    // than comparing the local corners and the matrix.
+    struct KeptWorldBox {
+        bool valid = false;
+        Math3D::Vector3 localMin, localMax;
+        Math3D::Matrix world;
+        Math3D::Vector3 min, max;
+    };
+    KeptWorldBox keptWorldBox;
 };
 
 }  // namespace Scene

@@ -44,7 +44,16 @@ struct LightArrays {
     Vector4 spotDirection[DynamicLighting::kMaxLights];
     Vector4 spotFactor[DynamicLighting::kMaxLights];
     Vector4 color[DynamicLighting::kMaxLights];
+
+    // Entry i as a new set of arrays holds it: zero in every array.
+    void Clear(int i) { factor[i] = spotDirection[i] = spotFactor[i] = color[i] = Vector4(); }
 };
+
+// Kept from draw to draw (UI thread): each draw clears only the entries it writes, not all 65.
+LightArrays& DrawLightArrays() {
+    thread_local LightArrays arrays;
+    return arrays;
+}
 
 Vector4 ScaledColor(const Light& light, float w) {
     const Math3D::Color& c = light.light.lightColor.value;
@@ -63,7 +72,7 @@ void DynamicLighting::ApplyShaderConstants(Renderer::ShaderProgram& program) {
     // Written by the places found once per program build; a program without both stages takes none.
     if (!slots.Resolve(program, LightConstantNames(), kLightConstantCount))
         return;
-    LightArrays arrays;
+    LightArrays& arrays = DrawLightArrays();
     int i = 0;
     bool foundDirectional = false;
 
@@ -75,6 +84,7 @@ void DynamicLighting::ApplyShaderConstants(Renderer::ShaderProgram& program) {
         if (group == nullptr)
             continue;
         const Vector3 direction = group->GetDirection();
+        arrays.Clear(i);
         WriteDirectional(arrays, i, *light, direction);
         if (i == 0)
             WriteVector3(slots, kSunLight, direction);
@@ -94,6 +104,7 @@ void DynamicLighting::ApplyShaderConstants(Renderer::ShaderProgram& program) {
             continue;
         const Vector3 position = group->GetPosition();
         const float range = light->light.effectiveRange.value;
+        arrays.Clear(i);
         arrays.color[i] = ScaledColor(*light, static_cast<float>(light->light.lightFallOff.value));
         if (type == TypeLightType::Spot) {
             const Vector3 direction = group->GetDirection();
@@ -117,13 +128,15 @@ void DynamicLighting::ApplyShaderConstants(Renderer::ShaderProgram& program) {
             const Vector3 direction = group->GetDirection();
             WriteVector3(slots, kSunLight, direction);
             if (defaultLight->GetLightType() == TypeLightType::Directional) {
+                arrays.Clear(i);
                 WriteDirectional(arrays, i, *defaultLight, direction);
                 ++i;
             }
         }
     }
 
-    // The vectors are the constants' bytes already.
+    // The factors end with a zero entry; the vectors are the constants' bytes already.
+    arrays.factor[i] = Vector4();
     slots.Write(kLightFactor, arrays.factor, (i + 1) * 16);
     slots.Write(kSpotDirection, arrays.spotDirection, i * 16);
     slots.Write(kSpotFactor, arrays.spotFactor, i * 16);

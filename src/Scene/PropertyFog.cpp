@@ -2,6 +2,7 @@
 
 #include "Component/Property.h"
 #include "Component/PropertyDefault.h"
+#include "foundation/Color.h"
 #include "foundation/EngineNames.h"
 #include "foundation/Vector4.h"
 #include "render/ShaderProgram.h"
@@ -43,8 +44,15 @@ Math3D::Vector4 PropertyFog::GetFogFactor() const {
 }
 
 void PropertyFog::ApplyShaderConstants(Renderer::ShaderProgram& program) {
-    program.SetVector4(EngineNames::FogFactor, GetFogFactor());
-    program.SetColor(EngineNames::FogColor, fogColor.value);
+    static const BasicType::InternString names[] = {EngineNames::FogFactor, EngineNames::FogColor};
+    if (!slots.Resolve(program, names, 2))
+        return;
+    const Math3D::Vector4 factor = GetFogFactor();
+    const float factorBytes[4] = {factor.x, factor.y, factor.z, factor.w};
+    slots.Write(0, factorBytes, 16);
+    const Math3D::Color& colour = fogColor.value;
+    const float colourBytes[4] = {colour.r, colour.g, colour.b, colour.a};
+    slots.Write(1, colourBytes, 16);
 }
 
 }  // namespace Scene

@@ -6,6 +6,7 @@
 #include "Component/TypeFloat.h"
 #include "Scene/SceneValueTypes.h"
 #include "render/ShaderComponentLink.h"
+#include "render/ShaderConstantSlots.h"
 
 namespace Tovra {
 namespace Math3D {
@@ -32,6 +33,10 @@ public:
     // Not a property: neither shown, saved nor reachable by scripts.
     Component::TypeFloat fogDensity;
     Component::TypeColor fogColor;
+
+private:
+    // The two constants' places in the program that last drew: no look-up by name per draw.
+    Renderer::ShaderConstantSlots slots;
 };
 
 }  // namespace Scene

@@ -221,6 +221,16 @@ void ShaderImpl::ZeroRecordBytes(ShaderUniformRecord& record, int32_t from) {
         decisionsChanged = true;
 }
 
+void ShaderImpl::StoreConstantBytes(ShaderUniformRecord& record, const void* bytes, int count) {
+    std::memcpy(uniforms.cpuCopy.data() + record.offset, bytes, static_cast<size_t>(count));
+    // Equal bytes leave the image as it was, and with it where its values end.
+    record.valueEnd = std::max(record.valueEnd, record.offset + count);
+    if (record.read)
+        MarkChanged(record.offset, record.offset + count);
+    if (record.decides)
+        decisionsChanged = true;
+}
+
 bool ShaderImpl::WriteConstant(int index, const void* bytes, int byteCount) {
     if (uniforms.cpuCopy.empty() || index < 0 || index >= uniforms.GetCount())
         return false;
@@ -232,21 +242,16 @@ bool ShaderImpl::WriteConstant(int index, const void* bytes, int byteCount) {
     const bool firstWrite = !uniforms.Assigned(record);
     const bool held = record.holdsValue;
     // The first write of a pass finds the constant zero, as after a clear (only
-    // the bytes past a shorter write can hold an older value).
-    if (firstWrite && held && record.offset >= 0 && count < room)
+    // the bytes past a shorter write can hold an older value, and none past valueEnd: the
+    // usual fixed-width write calls nothing).
+    if (firstWrite && held && record.offset >= 0 && count < room &&
+        record.offset + std::max(count, 0) < record.valueEnd)
         ZeroRecordBytes(record, record.offset + std::max(count, 0));
     record.assignedPass = uniforms.pass;
     if (count > 0 && record.offset >= 0) {
-        uint8_t* at = uniforms.cpuCopy.data() + record.offset;
-        if (!SameConstantBytes(at, bytes, static_cast<size_t>(count))) {
-            std::memcpy(at, bytes, static_cast<size_t>(count));
-            // Equal bytes leave the image as it was, and with it where its values end.
-            record.valueEnd = std::max(record.valueEnd, record.offset + count);
-            if (record.read)
-                MarkChanged(record.offset, record.offset + count);
-            if (record.decides)
-                decisionsChanged = true;
-        }
+        // Most writes of a draw find the bytes the last draw left: they only compare.
+        if (!SameConstantBytes(uniforms.cpuCopy.data() + record.offset, bytes, static_cast<size_t>(count)))
+            StoreConstantBytes(record, bytes, count);
         record.holdsValue = true;
     }
     if (record.holdsValue) {

@@ -104,6 +104,9 @@ protected:
 private:
     void MarkChanged(int32_t begin, int32_t end);
     void ZeroRecordBytes(ShaderUniformRecord& record, int32_t from);
+    // Out of line: the usual write compares equal and stores nothing.
+    __attribute__((noinline)) void StoreConstantBytes(ShaderUniformRecord& record, const void* bytes,
+                                                      int count);
     void CountHolding();
 
     // Bytes of the image the GPU copy lacks; empty when begin >= end.

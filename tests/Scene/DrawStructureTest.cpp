@@ -316,3 +316,43 @@ TEST(DrawListChangeTest, AParentsSummedBoxFollowsItsChildsMoves) {
         EXPECT_FALSE(sum.hasMatrix);
     }
 }
+
+// A drawable's world box is kept while its local box and its group's world matrix stay: each
+// change of either between two asks gives the box the new values make (a move, a turn with a
+// scale, a grown local box, a parent's move), never the kept one.
+TEST(DrawListChangeTest, AWorldBoxFollowsEachMoveAndLocalChange) {
+    WorldScene scene;
+    Container* parent = scene.Child();
+    Container* child = scene.Child(parent);
+    BoxDrawable* drawable = new BoxDrawable(Vector3(-1, -1, -1), Vector3(1, 1, 1));
+    child->AddComponent(drawable);
+    const struct {
+        const char* name;
+        void (*change)(Container* parent, Container* child, BoxDrawable* drawable);
+        Vector3 min, max;
+    } steps[] = {
+        {"placed", [](Container*, Container* c, BoxDrawable*) { Place(c, 5, 0, 0); }, Vector3(4, -1, -1),
+         Vector3(6, 1, 1)},
+        {"asked again", [](Container*, Container*, BoxDrawable*) {}, Vector3(4, -1, -1), Vector3(6, 1, 1)},
+        {"moved", [](Container*, Container* c, BoxDrawable*) { Place(c, 0, 3, 0); }, Vector3(-1, 2, -1),
+         Vector3(1, 4, 1)},
+        {"scaled", [](Container*, Container* c, BoxDrawable*) { GroupOf(c)->SetLocalScale(2, 2, 2); },
+         Vector3(-2, 1, -2), Vector3(2, 5, 2)},
+        {"local box grown", [](Container*, Container*, BoxDrawable* d) { d->box.max.x = 3; },
+         Vector3(-2, 1, -2), Vector3(6, 5, 2)},
+        {"parent moved", [](Container* p, Container*, BoxDrawable*) { Place(p, 0, 0, 10); },
+         Vector3(-2, 1, 8), Vector3(6, 5, 12)},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(parent, child, drawable);
+        Geometry::BoundingBox box;
+        drawable->GetWorldBox(box);
+        EXPECT_FLOAT_EQ(step.min.x, box.min.x);
+        EXPECT_FLOAT_EQ(step.min.y, box.min.y);
+        EXPECT_FLOAT_EQ(step.min.z, box.min.z);
+        EXPECT_FLOAT_EQ(step.max.x, box.max.x);
+        EXPECT_FLOAT_EQ(step.max.y, box.max.y);
+        EXPECT_FLOAT_EQ(step.max.z, box.max.z);
+    }
+}

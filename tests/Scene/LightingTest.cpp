@@ -231,6 +231,33 @@ TEST_F(LightArraysTest, SystemLightShinesWhiteDownTheDiagonal) {
     EXPECT_FLOAT_EQ(s, Read("SunLight").z);
 }
 
+// The arrays of one draw hold only its own lights: a spot light's direction and angles do not stay
+// in the entry that a point light, then a directional light, takes in the next draws.
+TEST_F(LightArraysTest, AnEntryHoldsNothingOfTheLightThatTookItTheDrawBefore) {
+    Light* spot = Add(TypeLightType::Spot, 3.0f);
+    Light* point = Add(TypeLightType::Point, 4.0f);
+    Light* directional = Add(TypeLightType::Directional);
+    drawLights = {spot};
+    Apply();
+    ASSERT_EQ(1.0f, Read("LightFactorSpotDirection", 0).w);
+    ASSERT_NE(0.0f, Read("LightFactorSpotFactor", 0).x);
+    drawLights = {point};
+    Apply();
+    EXPECT_EQ(2.0f, Read("LightFactor", 0).w);
+    const Math3D::Vector4 direction = Read("LightFactorSpotDirection", 0);
+    EXPECT_EQ(0.0f, direction.x);
+    EXPECT_EQ(0.0f, direction.y);
+    EXPECT_EQ(0.0f, direction.z);
+    EXPECT_EQ(0.0f, direction.w);
+    EXPECT_EQ(0.0f, Read("LightFactorSpotFactor", 0).x);
+    EXPECT_EQ(0.0f, Read("LightFactorSpotFactor", 0).y);
+    drawLights = {directional};
+    Apply();
+    EXPECT_EQ(1.0f, Read("LightFactor", 0).w);
+    EXPECT_EQ(0.0f, Read("LightFactorSpotFactor", 0).w) << "no range left by the point light";
+    EXPECT_EQ(0.0f, Read("LightFactor", 1).w) << "the end entry";
+}
+
 // Each draw writes the light as it is now into the program that draws: values changed between two
 // draws of one program, a second program with the constants in another order, and the first
 // program's pixel stage rebuilt with another set of them.
