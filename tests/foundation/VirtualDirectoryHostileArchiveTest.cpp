@@ -210,6 +210,11 @@ TEST(VirtualDirectoryHostileArchiveTest, ManyFolderNamesAreCappedInProportionToT
 // twice the time. The thread's own processor time, the least of a few runs, keeps a busy
 // machine out of the ratio.
 TEST(VirtualDirectoryHostileArchiveTest, IndexingTwiceTheEntriesTakesAboutTwiceTheTime) {
+    // 32,000 and 64,000 entries; under the sanitizers, whose checks make each entry many times
+    // dearer, half as many and fewer runs keep the suite short.
+    const bool sanitized = TestSupport::kTimeBoundScale > 1.0;
+    const int entries = sanitized ? 16000 : 32000;
+    const int runs = sanitized ? 2 : 3;
     TestSupport::ScratchFolder root;
     auto indexMilliseconds = [&](int count) {
         const std::string folder = root / ("n" + std::to_string(count));
@@ -222,7 +227,7 @@ TEST(VirtualDirectoryHostileArchiveTest, IndexingTwiceTheEntriesTakesAboutTwiceT
         }
         ZipWriter::WriteFile(folder + "/many.zip", z.Finish(false));  // local headers only
         double best = 1e30;
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < runs; ++run) {
             const auto start = TestSupport::ThreadCpuClock::now();
             VirtualDirectory::Rebuild(Path(folder.c_str()));
             best = std::min(best, TestSupport::MillisecondsSince(start));
@@ -233,7 +238,8 @@ TEST(VirtualDirectoryHostileArchiveTest, IndexingTwiceTheEntriesTakesAboutTwiceT
         }
         return best;
     };
-    const double half = indexMilliseconds(32000);
-    const double full = indexMilliseconds(64000);
-    EXPECT_LT(full, 3.0 * half + 20.0) << half << " ms for 32,000, " << full << " ms for 64,000";
+    const double half = indexMilliseconds(entries);
+    const double full = indexMilliseconds(2 * entries);
+    EXPECT_LT(full, 3.0 * half + 20.0)
+        << half << " ms for " << entries << ", " << full << " ms for twice as many";
 }
