@@ -119,18 +119,30 @@ void EGuiGeometry::ApplyTransform(const Math3D::Matrix& m) {
 bool EGuiGeometry::IdentityKeepsBits() const {
     // Through the identity a finite coordinate comes out as it went in, except a negative zero
     // (plus the translation's zero makes it positive); an infinite or undefined one takes the
-    // product's way. One read of the coordinates' bits, no copy.
+    // product's way. One read of the coordinates' bits, four at a time, no copy.
     static_assert(sizeof(Vector3) == 3 * sizeof(float), "three floats, nothing between");
+    typedef uint32_t Lanes __attribute__((vector_size(16)));
+    constexpr uint32_t kExponent = 0x7f800000u, kNegativeZero = 0x80000000u;
     const size_t count = 3 * vertices.size();
     const float* in = vertices.empty() ? nullptr : &vertices[0].x;
-    uint32_t odd = 0;
-    for (size_t k = 0; k < count; ++k) {
+    const Lanes exponent = {kExponent, kExponent, kExponent, kExponent};
+    const Lanes negativeZero = {kNegativeZero, kNegativeZero, kNegativeZero, kNegativeZero};
+    Lanes odd = {0, 0, 0, 0};
+    size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        Lanes bits;
+        std::memcpy(&bits, in + k, sizeof bits);
+        odd |= reinterpret_cast<Lanes>((bits & exponent) == exponent) |
+               reinterpret_cast<Lanes>(bits == negativeZero);
+    }
+    uint32_t rest = odd[0] | odd[1] | odd[2] | odd[3];
+    for (; k < count; ++k) {
         uint32_t bits;
         std::memcpy(&bits, in + k, sizeof bits);
-        odd |= static_cast<uint32_t>((bits & 0x7f800000u) == 0x7f800000u) |
-               static_cast<uint32_t>(bits == 0x80000000u);
+        rest |= static_cast<uint32_t>((bits & kExponent) == kExponent) |
+                static_cast<uint32_t>(bits == kNegativeZero);
     }
-    return odd == 0;
+    return rest == 0;
 }
 
 void EGuiGeometry::WriteToBuffers(std::vector<Vector3>& positions, std::vector<Vector2>& outUvs,

@@ -469,12 +469,18 @@ void EGuiText::AlignLine(std::vector<Vector3>& vertices, size_t first, float lin
     // One pass over the line: the centring first, then the offset, as two passes would add them.
     if (offset != nullptr) {
         const float dx = offset->x, dy = offset->y;
-        for (size_t i = first; i < vertices.size(); ++i) {
-            if (centre) {
-                vertices[i].x += shift;
+        Vector3* v = vertices.data();
+        const size_t end = vertices.size();
+        if (centre) {
+            for (size_t i = first; i < end; ++i) {
+                v[i].x = (v[i].x + shift) + dx;
+                v[i].y += dy;
             }
-            vertices[i].x += dx;
-            vertices[i].y += dy;
+        } else {
+            for (size_t i = first; i < end; ++i) {
+                v[i].x += dx;
+                v[i].y += dy;
+            }
         }
         return;
     }
