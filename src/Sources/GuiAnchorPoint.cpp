@@ -44,6 +44,10 @@ Scene::TransformGroup* EguiAnchorPoint::FindTargetGroup() const {
 
 Scene::TransformGroup* EguiAnchorPoint::GetTargetGroup() const {
     const Component::Link<Component::ComponentBase>& link = group->anchorLink;
+    // No target at all (most elements, asked each frame): nothing to look up.
+    if (link.target == nullptr && link.id == 0) {
+        return nullptr;
+    }
     // A link still waiting for its target binds on lookup: looked up every time.
     if (link.target == nullptr && link.id != 0) {
         return FindTargetGroup();

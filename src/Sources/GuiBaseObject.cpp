@@ -25,15 +25,19 @@ std::vector<EGuiBaseObject*>& Animating() {
     return running;
 }
 
-// Keeps the object on the list for the scope, whatever GuiUpdate does.
+// Keeps the object on the list for the scope, whatever GuiUpdate does. The list is looked up once
+// per scope: every GUI object goes through here each frame.
 class AnimatingScope {
 public:
-    explicit AnimatingScope(EGuiBaseObject* object) { Animating().push_back(object); }
-    ~AnimatingScope() { Animating().pop_back(); }
+    explicit AnimatingScope(EGuiBaseObject* object) : running(Animating()) { running.push_back(object); }
+    ~AnimatingScope() { running.pop_back(); }
     AnimatingScope(const AnimatingScope&) = delete;
     AnimatingScope& operator=(const AnimatingScope&) = delete;
     // False once the object was destroyed inside the scope.
-    bool Alive() const { return Animating().back() != nullptr; }
+    bool Alive() const { return running.back() != nullptr; }
+
+private:
+    std::vector<EGuiBaseObject*>& running;
 };
 
 }  // namespace

@@ -85,15 +85,41 @@ void EGuiCollider::RefreshSubtree() {
     subtreeRevision = revision;
 }
 
+bool EGuiCollider::BoxStillHolds() {
+    // Asked of every collider each frame: a kept box holds while the stamp and the structure
+    // stay and every container below keeps its own enabled flag (a flag written straight into
+    // the value notifies nobody, so it is read here) and its rectangle its plain corners.
+    if (boxStamp == 0 || boxStamp != EGuiRect::CornersStamp() || subtreeOwner != owner ||
+        subtreeRevision != Component::Container::StructureRevision()) {
+        return false;
+    }
+    for (size_t i = 0; i < subtree.size(); ++i) {
+        const SubtreeEntry& entry = subtree[i];
+        const bool enabled = entry.container->GetInstance().enabled.value;
+        if (enabled != (boxEnabled[i] != 0)) {
+            return false;
+        }
+        if (boxActive[i] && entry.rect != nullptr && !entry.rect->HasPlainCorners()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void EGuiCollider::ComputeBox() {
+    if (BoxStillHolds()) {
+        return;
+    }
     RefreshSubtree();
     // A disabled container hides its subtree, as the walk over the enabled tree does.
     activeScratch.resize(subtree.size());
+    boxEnabled.resize(subtree.size());
     bool plain = true;
     for (size_t i = 0; i < subtree.size(); ++i) {
         const SubtreeEntry& entry = subtree[i];
-        const bool active = entry.container->GetInstance().enabled.value &&
-                            (entry.parent < 0 || activeScratch[static_cast<size_t>(entry.parent)]);
+        const bool enabled = entry.container->GetInstance().enabled.value;
+        const bool active = enabled && (entry.parent < 0 || activeScratch[static_cast<size_t>(entry.parent)]);
+        boxEnabled[i] = enabled;
         activeScratch[i] = active;
         if (active && entry.rect != nullptr && !entry.rect->HasPlainCorners()) {
             plain = false;

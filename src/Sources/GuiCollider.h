@@ -52,6 +52,8 @@ private:
     };
 
     void ComputeBox();
+    // True when the kept box is still what ComputeBox would make.
+    bool BoxStillHolds();
     // The containers at and below the owner, parents first, listed again when the owner or the
     // structure of the tree changed.
     void RefreshSubtree();
@@ -61,6 +63,8 @@ private:
     std::vector<char> activeScratch;
     // The active entries and corners stamp the box was made under; 0 when it is not kept.
     std::vector<char> boxActive;
+    // Each container's own enabled flag when the box was made.
+    std::vector<char> boxEnabled;
     uint64_t boxStamp = 0;
     Component::Container* subtreeOwner = nullptr;
     uint64_t subtreeRevision = 0;

@@ -97,32 +97,18 @@ void EGuiGeometry::Clear() {
     uvs.clear();
     colors.clear();
     transformed.clear();
+    throughIdentity = false;
 }
 
 void EGuiGeometry::ApplyTransform(const Math3D::Matrix& m) {
     transformed.clear();
-    transformed.reserve(vertices.size());
-    if (m.IsIdentity()) {
-        // What the product gives for finite coordinates, without it: each one plus the zero of
-        // the translation (a negative zero comes out positive). A vertex with an infinite or
-        // undefined coordinate goes through the product after all.
-        static_assert(sizeof(Vector3) == 3 * sizeof(float), "three floats, nothing between");
-        const size_t n = vertices.size();
-        transformed.resize(n);
-        const float* in = n != 0 ? &vertices[0].x : nullptr;
-        float* out = n != 0 ? &transformed[0].x : nullptr;
-        // Stays 0 unless a coordinate is infinite or undefined (times 0 that gives NaN).
-        float probe = 0.0f;
-        for (size_t k = 0; k < 3 * n; ++k) {
-            out[k] = in[k] + 0.0f;
-            probe += in[k] * 0.0f;
-        }
-        const bool finite = probe == 0.0f;
-        for (size_t i = 0; !finite && i < n; ++i) {
-            Math3D::TransformCoord(transformed[i], vertices[i], m);
-        }
+    throughIdentity = false;
+    if (m.IsIdentity() && IdentityKeepsBits()) {
+        // The product would give every coordinate back as it is: the vertices serve as they are.
+        throughIdentity = true;
         return;
     }
+    transformed.reserve(vertices.size());
     for (const Vector3& v : vertices) {
         Vector3 out;
         Math3D::TransformCoord(out, v, m);
@@ -130,10 +116,40 @@ void EGuiGeometry::ApplyTransform(const Math3D::Matrix& m) {
     }
 }
 
+bool EGuiGeometry::IdentityKeepsBits() const {
+    // Through the identity a finite coordinate comes out as it went in, except a negative zero
+    // (plus the translation's zero makes it positive); an infinite or undefined one takes the
+    // product's way. One read of the coordinates' bits, four at a time, no copy.
+    static_assert(sizeof(Vector3) == 3 * sizeof(float), "three floats, nothing between");
+    typedef uint32_t Lanes __attribute__((vector_size(16)));
+    constexpr uint32_t kExponent = 0x7f800000u, kNegativeZero = 0x80000000u;
+    const size_t count = 3 * vertices.size();
+    const float* in = vertices.empty() ? nullptr : &vertices[0].x;
+    const Lanes exponent = {kExponent, kExponent, kExponent, kExponent};
+    const Lanes negativeZero = {kNegativeZero, kNegativeZero, kNegativeZero, kNegativeZero};
+    Lanes odd = {0, 0, 0, 0};
+    size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        Lanes bits;
+        std::memcpy(&bits, in + k, sizeof bits);
+        odd |= reinterpret_cast<Lanes>((bits & exponent) == exponent) |
+               reinterpret_cast<Lanes>(bits == negativeZero);
+    }
+    uint32_t rest = odd[0] | odd[1] | odd[2] | odd[3];
+    for (; k < count; ++k) {
+        uint32_t bits;
+        std::memcpy(&bits, in + k, sizeof bits);
+        rest |= static_cast<uint32_t>((bits & kExponent) == kExponent) |
+                static_cast<uint32_t>(bits == kNegativeZero);
+    }
+    return rest == 0;
+}
+
 void EGuiGeometry::WriteToBuffers(std::vector<Vector3>& positions, std::vector<Vector2>& outUvs,
                                   std::vector<Color>& outColors) const {
-    const auto n = static_cast<std::ptrdiff_t>(std::min({transformed.size(), uvs.size(), colors.size()}));
-    positions.insert(positions.end(), transformed.begin(), transformed.begin() + n);
+    const std::vector<Vector3>& placed = Transformed();
+    const auto n = static_cast<std::ptrdiff_t>(std::min({placed.size(), uvs.size(), colors.size()}));
+    positions.insert(positions.end(), placed.begin(), placed.begin() + n);
     outUvs.insert(outUvs.end(), uvs.begin(), uvs.begin() + n);
     outColors.insert(outColors.end(), colors.begin(), colors.begin() + n);
 }
@@ -284,8 +300,9 @@ void EGuiDrawCall::UpdateMesh(const EGuiGeometry& geometry) {
         return;
     }
     // Straight from the geometry: the collect lists would only copy it once more.
-    const size_t n = std::min({geometry.transformed.size(), geometry.uvs.size(), geometry.colors.size()});
-    BuildMesh(geometry.transformed.data(), n, geometry.uvs.data(), n, geometry.colors.data(), n);
+    const std::vector<Vector3>& placed = geometry.Transformed();
+    const size_t n = std::min({placed.size(), geometry.uvs.size(), geometry.colors.size()});
+    BuildMesh(placed.data(), n, geometry.uvs.data(), n, geometry.colors.data(), n);
 }
 
 void EGuiDrawCall::BuildMesh(const Vector3* positions, size_t n, const Vector2* uvs, size_t uvCount,

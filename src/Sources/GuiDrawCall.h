@@ -36,8 +36,14 @@ public:
 
     void Clear();
     bool HasPositions() const { return !vertices.empty(); }
-    // transformed := every vertex times m as a row vector, divided by w ((0, 0, 0) for w 0).
+    // The placed vertices := every vertex times m as a row vector, divided by w ((0, 0, 0) for w
+    // 0). Through the identity the vertices themselves are the answer when the product would give
+    // their very bits, and nothing is copied.
     void ApplyTransform(const Math3D::Matrix& m);
+    // The vertices as the last ApplyTransform placed them.
+    const std::vector<Math3D::Vector3>& Transformed() const {
+        return throughIdentity ? vertices : transformed;
+    }
     // Appends, per index of transformed that uvs and colours also have, the three entries.
     void WriteToBuffers(std::vector<Math3D::Vector3>& positions, std::vector<Math3D::Vector2>& uvs,
                         std::vector<Math3D::Color>& colors) const;
@@ -45,7 +51,12 @@ public:
     std::vector<Math3D::Vector3> vertices;
     std::vector<Math3D::Vector2> uvs;
     std::vector<Math3D::Color> colors;
+    // Filled only when the vertices could not serve as they are.
     std::vector<Math3D::Vector3> transformed;
+
+private:
+    bool IdentityKeepsBits() const;
+    bool throughIdentity = false;
 };
 
 class EGuiDrawCall {

@@ -68,10 +68,11 @@ public:
     void ApplyProperties();
 
     // Layout: the label's values into the shared text settings, fitting, the fitted text (refitted
-    // when the size changed), and the move of printed vertices to the pivot.
+    // when the size changed), and the move of printed vertices to the pivot (as x, y).
     void LoadTextSettings();
     void FitText(bool full);
     std::u16string GetFittedText();
+    Math3D::Vector2 PivotOffset();
     Math3D::Vector2 OffsetToPivot(std::vector<Math3D::Vector3>& vertices, size_t first);
 
     // The default label on a container: its own font on a child "Font", 200 x 100, a sample text.

@@ -124,16 +124,21 @@ const std::u16string& EGuiLabel::FittedTextNow() {
     return fittedText;
 }
 
-Vector2 EGuiLabel::OffsetToPivot(std::vector<Vector3>& vertices, size_t first) {
+Vector2 EGuiLabel::PivotOffset() {
     const Vector2 pivot = PivotFactors();
     const float dx = std::roundf(-static_cast<float>(GetWidth()) * pivot.x);
     // Only the measured height counts: the block is centred on the label's origin.
     const float dy = std::roundf((1.0f - pivot.y) * measuredSize.y);
-    for (size_t i = first; i < vertices.size(); ++i) {
-        vertices[i].x += dx;
-        vertices[i].y += dy;
-    }
     return Vector2(dx, dy);
+}
+
+Vector2 EGuiLabel::OffsetToPivot(std::vector<Vector3>& vertices, size_t first) {
+    const Vector2 offset = PivotOffset();
+    for (size_t i = first; i < vertices.size(); ++i) {
+        vertices[i].x += offset.x;
+        vertices[i].y += offset.y;
+    }
+    return offset;
 }
 
 void EGuiLabel::FillGeometry(std::vector<Vector3>& positions, std::vector<Vector2>& uvs,
@@ -141,15 +146,15 @@ void EGuiLabel::FillGeometry(std::vector<Vector3>& positions, std::vector<Vector
     if (GetFont() == nullptr) {
         return;
     }
-    const size_t first = positions.size();
     Math3D::Color colour = GetColor();
     colour.a = finalAlpha;
     const std::u16string& text = FittedTextNow();
     LoadTextSettings();
     EGuiText::Settings().tint = colour;
-    EGuiText::Print(text, positions, &uvs, &colors);
+    // The quads are moved to the pivot as each line is finished: one pass over them.
+    const Vector2 offset = PivotOffset();
+    EGuiText::Print(text, positions, &uvs, &colors, &offset);
     EGuiText::Settings().font = nullptr;
-    OffsetToPivot(positions, first);
 }
 
 void EGuiLabel::SnapToPixels() {

@@ -68,6 +68,29 @@ bool PassesFilter(Component::Container* container) {
     return rect == nullptr || rect->finalAlpha >= kHiddenAlpha;
 }
 
+// True when the segment a .. b surely misses the axis-aligned box: on some axis both ends lie
+// beyond the same side by more than the rounding of the exact test could make up, so that the
+// exact test would find no crossing either. Most colliders are off the pointer's column and
+// are left on the first axis.
+bool SurelyMisses(const Geometry::BoundingBox& box, const Vector3& a, const Vector3& b) {
+    if (box.hasMatrix) {
+        return false;
+    }
+    const float ends[2][3] = {{a.x, a.y, a.z}, {b.x, b.y, b.z}};
+    const float lo[3] = {box.min.x, box.min.y, box.min.z};
+    const float hi[3] = {box.max.x, box.max.y, box.max.z};
+    for (int k = 0; k < 3; ++k) {
+        const float p = ends[0][k], q = ends[1][k];
+        // Far above the few float steps a crossing's point can be off by; not finite: no answer.
+        const float margin =
+            1e-5f * (std::fabs(p) + std::fabs(q) + std::fabs(lo[k]) + std::fabs(hi[k])) + 1e-30f;
+        if ((p < lo[k] - margin && q < lo[k] - margin) || (p > hi[k] + margin && q > hi[k] + margin)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CameraTakesPart(EGuiCamera* camera) {
     return camera->IsEnabled() && camera->owner != nullptr && camera->owner->GetInstance().enabled.value;
 }
@@ -106,6 +129,9 @@ std::vector<std::shared_ptr<EGuiRaycastHit>> RaycastAll(const EGuiRay& ray, floa
             continue;
         }
         const Geometry::BoundingBox& box = collider->RefreshBox();
+        if (SurelyMisses(box, ray.origin, end)) {
+            continue;
+        }
         Vector3 point;
         float squaredDistance = 0.0f;
         if (box.IntersectSegment(ray.origin, end, point, squaredDistance)) {

@@ -276,8 +276,9 @@ void EGuiRect::ResolveAnchors() {
 void EGuiRect::RefreshAnchors(int frame) {
     lastAnchorFrame = frame;
     anchorsPending = false;
-    // The four anchors share the group's one target: all valid or none.
-    if (!leftAnchor.IsValid()) {
+    // The four anchors share the group's one target: all valid or none. Most rectangles have
+    // none at all, which the link tells without a lookup.
+    if ((group.anchorLink.target == nullptr && group.anchorLink.id == 0) || !leftAnchor.IsValid()) {
         return;
     }
     for (int i = 0; i < 4; ++i) {

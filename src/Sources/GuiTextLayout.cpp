@@ -359,7 +359,7 @@ Vector2 EGuiText::MeasureText(const std::u16string& text) {
 }
 
 void EGuiText::Print(const std::u16string& text, std::vector<Vector3>& vertices, std::vector<Vector2>* uvs,
-                     std::vector<Color>* colors) {
+                     std::vector<Color>* colors, const Vector2* offset) {
     const EGuiTextSettings& s = textSettings;
     if (text.empty()) {
         return;
@@ -388,7 +388,7 @@ void EGuiText::Print(const std::u16string& text, std::vector<Vector3>& vertices,
     for (const char16_t unit : text) {
         const int ch = unit;
         if (ch == '\n') {
-            AlignLine(vertices, lineFirst, x - s.finalSpacingX);
+            AlignLine(vertices, lineFirst, x - s.finalSpacingX, offset);
             lineFirst = vertices.size();
             y += s.finalLineHeight;
             x = 0.0f;
@@ -410,10 +410,17 @@ void EGuiText::Print(const std::u16string& text, std::vector<Vector3>& vertices,
         const float fitWidth = g->advance + (s.finalSpacingX < 0.0f ? s.finalSpacingX : 0.0f);
         if (TextRoundsAbove(x + fitWidth, s.regionWidth)) {
             if (x == 0.0f) {
+                // The line started is left as it is, but still moved by the offset.
+                if (offset != nullptr) {
+                    for (size_t i = lineFirst; i < vertices.size(); ++i) {
+                        vertices[i].x += offset->x;
+                        vertices[i].y += offset->y;
+                    }
+                }
                 return;
             }
             if (vertices.size() > lineFirst) {
-                AlignLine(vertices, lineFirst, x - s.finalSpacingX);
+                AlignLine(vertices, lineFirst, x - s.finalSpacingX, offset);
             }
             lineFirst = vertices.size();
             left -= x;
@@ -441,22 +448,44 @@ void EGuiText::Print(const std::u16string& text, std::vector<Vector3>& vertices,
         vertices.insert(vertices.end(), quad, quad + 4);
     }
     if (vertices.size() > lineFirst) {
-        AlignLine(vertices, lineFirst, x - s.finalSpacingX);
+        AlignLine(vertices, lineFirst, x - s.finalSpacingX, offset);
     }
 }
 
-void EGuiText::AlignLine(std::vector<Vector3>& vertices, size_t first, float lineWidth) {
+void EGuiText::AlignLine(std::vector<Vector3>& vertices, size_t first, float lineWidth,
+                         const Vector2* offset) {
     const EGuiTextSettings& s = textSettings;
-    if (s.alignment != EGuiTextSettings::kAlignCentre) {
+    float shift = 0.0f;
+    bool centre = false;
+    if (s.alignment == EGuiTextSettings::kAlignCentre) {
+        const float rectWidth = static_cast<float>(s.rectWidth);
+        shift = (rectWidth - lineWidth) * 0.5f;
+        centre = shift >= 0.0f;
+        if (centre &&
+            TextIsOdd(TextRoundedInt(rectWidth - lineWidth)) != TextIsOdd(TextRoundedInt(rectWidth))) {
+            shift += s.fontScale * 0.5f;
+        }
+    }
+    // One pass over the line: the centring first, then the offset, as two passes would add them.
+    if (offset != nullptr) {
+        const float dx = offset->x, dy = offset->y;
+        Vector3* v = vertices.data();
+        const size_t end = vertices.size();
+        if (centre) {
+            for (size_t i = first; i < end; ++i) {
+                v[i].x = (v[i].x + shift) + dx;
+                v[i].y += dy;
+            }
+        } else {
+            for (size_t i = first; i < end; ++i) {
+                v[i].x += dx;
+                v[i].y += dy;
+            }
+        }
         return;
     }
-    const float rectWidth = static_cast<float>(s.rectWidth);
-    float shift = (rectWidth - lineWidth) * 0.5f;
-    if (shift < 0.0f) {
+    if (!centre) {
         return;
-    }
-    if (TextIsOdd(TextRoundedInt(rectWidth - lineWidth)) != TextIsOdd(TextRoundedInt(rectWidth))) {
-        shift += s.fontScale * 0.5f;
     }
     for (size_t i = first; i < vertices.size(); ++i) {
         vertices[i].x += shift;

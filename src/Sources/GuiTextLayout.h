@@ -66,10 +66,14 @@ public:
     // The text cut to the lines that fit (newlines only); whether it fits.
     static bool BreakLines(const std::u16string& text, std::u16string& fitted);
     static Math3D::Vector2 MeasureText(const std::u16string& text);
+    // With an offset, every printed vertex is moved by it as its line is finished (after the
+    // centring), so that the caller need not pass over the quads again.
     static void Print(const std::u16string& text, std::vector<Math3D::Vector3>& vertices,
-                      std::vector<Math3D::Vector2>* uvs, std::vector<Math3D::Color>* colors);
-    // Centres the vertices from first on in the rect width.
-    static void AlignLine(std::vector<Math3D::Vector3>& vertices, size_t first, float lineWidth);
+                      std::vector<Math3D::Vector2>* uvs, std::vector<Math3D::Color>* colors,
+                      const Math3D::Vector2* offset = nullptr);
+    // Centres the vertices from first on in the rect width, then moves them by the offset.
+    static void AlignLine(std::vector<Math3D::Vector3>& vertices, size_t first, float lineWidth,
+                          const Math3D::Vector2* offset = nullptr);
 };
 
 }  // namespace Gui

@@ -320,7 +320,7 @@ TEST_F(GuiDrawCallTest, GeometryTransformsAndWritesOnlyWholeEntries) {
     Math3D::Matrix shift;
     shift.m[12] = 10;
     geometry.ApplyTransform(shift);
-    EXPECT_EQ(geometry.transformed[1], Vector3(13, 4, 0));
+    EXPECT_EQ(geometry.Transformed()[1], Vector3(13, 4, 0));
     std::vector<Vector3> positions;
     std::vector<Vector2> uvs;
     std::vector<Color> colors;
@@ -329,10 +329,10 @@ TEST_F(GuiDrawCallTest, GeometryTransformsAndWritesOnlyWholeEntries) {
     Math3D::Matrix flat;
     flat.m[15] = 0;
     geometry.ApplyTransform(flat);
-    EXPECT_EQ(geometry.transformed[0], Vector3(0, 0, 0)) << "w of 0 gives the origin";
+    EXPECT_EQ(geometry.Transformed()[0], Vector3(0, 0, 0)) << "w of 0 gives the origin";
     geometry.vertices.clear();
     geometry.ApplyTransform(shift);
-    EXPECT_TRUE(geometry.transformed.empty());
+    EXPECT_TRUE(geometry.Transformed().empty());
 }
 
 // Through the identity the geometry takes a shorter way than the product; it must give the
@@ -344,14 +344,26 @@ TEST_F(GuiDrawCallTest, IdentityTransformGivesTheProductsBits) {
                          Vector3(1, 2, std::numeric_limits<float>::quiet_NaN())};
     const Math3D::Matrix identity;
     geometry.ApplyTransform(identity);
-    ASSERT_EQ(geometry.transformed.size(), geometry.vertices.size());
+    ASSERT_EQ(geometry.Transformed().size(), geometry.vertices.size());
     for (size_t i = 0; i < geometry.vertices.size(); ++i) {
         SCOPED_TRACE(i);
         Vector3 product;
         Math3D::TransformCoord(product, geometry.vertices[i], identity);
-        EXPECT_EQ(std::memcmp(&product, &geometry.transformed[i], sizeof product), 0);
+        EXPECT_EQ(std::memcmp(&product, &geometry.Transformed()[i], sizeof product), 0);
     }
-    EXPECT_FALSE(std::signbit(geometry.transformed[0].x)) << "a negative zero comes out positive";
+    EXPECT_FALSE(std::signbit(geometry.Transformed()[0].x)) << "a negative zero comes out positive";
+    // Plain finite coordinates come out as they went in: the placed vertices are the vertices,
+    // not a copy, and a later transform places them again. (A new geometry: assigning equal
+    // values over the old ones would keep their negative zeros.)
+    Gui::EGuiGeometry plain;
+    plain.vertices = {Vector3(0.0f, 2.5f, 0.0f), Vector3(-3.25f, 1e-30f, 7.0f)};
+    plain.ApplyTransform(identity);
+    EXPECT_EQ(plain.Transformed().data(), plain.vertices.data());
+    EXPECT_TRUE(plain.transformed.empty());
+    Math3D::Matrix shift;
+    shift.m[12] = 10;
+    plain.ApplyTransform(shift);
+    EXPECT_EQ(plain.Transformed()[1], Vector3(6.75f, 1e-30f, 7.0f));
 }
 
 }  // namespace

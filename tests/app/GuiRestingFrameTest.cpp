@@ -354,3 +354,38 @@ TEST(GuiRestingFrameTest, ALabelRestingForFramesDrawsItsNewTextTheFrameAfter) {
         gui.run.Tick();
     }
 }
+
+// The collider's kept box covers the enabled rectangles below its container: a child's own
+// enabled flag written straight into its value (which notifies nobody) shrinks and grows the
+// box, and so the next frame's hit, both ways.
+TEST(GuiRestingFrameTest, AChildDisabledByItsValueLeavesTheKeptBoxTheFrameAfter) {
+    GuiRestingFrame gui;
+    ASSERT_TRUE(gui.Start());
+    Piece piece = gui.Build();
+    // A 40 x 40 quad right of the widget, reaching out to x = 120.
+    Container* child = Holder(piece.holder, 100, 0);
+    auto* quad = new RestingQuad;
+    quad->GetWidgetGroup().width.value = 40;
+    quad->GetWidgetGroup().height.value = 40;
+    child->AddComponent(quad);
+    gui.run.Tick();
+    gui.PointAt(Vector3(10, 10, 0));
+    for (int i = 0; i < 3; ++i) {
+        gui.run.Tick();
+    }
+    ASSERT_EQ(gui.PointAt(Vector3(110, 0, 0)), piece.holder) << "the box covers the child";
+    struct Step {
+        bool enabled;
+        Container* hit;
+    };
+    // The pointer goes back and forth: the input tick casts only when it moved.
+    for (const Step& step : {Step{false, nullptr}, Step{true, piece.holder}, Step{false, nullptr}}) {
+        SCOPED_TRACE(step.enabled ? "enabled again" : "disabled");
+        EXPECT_EQ(gui.PointAt(Vector3(10, 10, 0)), piece.holder);
+        child->GetInstance().enabled.value = step.enabled;
+        EXPECT_EQ(gui.PointAt(Vector3(110, 0, 0)), step.hit);
+        // Frames resting after it keep the answer.
+        EXPECT_EQ(gui.PointAt(Vector3(10, 10, 0)), piece.holder);
+        EXPECT_EQ(gui.PointAt(Vector3(110, 0, 0)), step.hit);
+    }
+}
