@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 #include "Sources/GuiFont.h"
 
@@ -31,6 +32,16 @@ bool TextRoundsAbove(float value, int limit) {
     return reached > 0.0 ? value >= half : value > half;
 }
 
+// A font's fields reach the whole int range (the reader only clamps them to it): sums of two are
+// taken in 64 bits, and a texel corner is kept within the range.
+int64_t TextWide(int32_t value) {
+    return value;
+}
+int32_t TextCorner(int64_t value) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 // The glyph of ch in the current font; null without a font or glyph.
 const EGuiBMGlyph* TextGlyph(int ch) {
     const EGuiTextSettings& s = textSettings;
@@ -41,7 +52,7 @@ const EGuiBMGlyph* TextGlyph(int ch) {
 // The glyph's advance after previous at the current scale, as LookupGlyph places it.
 float TextAdvance(const EGuiBMGlyph& glyph, int previous) {
     const int kerning = previous != 0 ? glyph.GetKerning(previous) : 0;
-    float advance = static_cast<float>(glyph.xadvance + kerning);
+    float advance = static_cast<float>(TextWide(glyph.xadvance) + kerning);
     if (textSettings.fontScale != 1.0f) {
         advance *= textSettings.fontScale;
     }
@@ -214,17 +225,18 @@ const EGuiGlyphPlacement* EGuiText::LookupGlyph(int ch, int previous) {
     }
     const int kerning = previous != 0 ? glyph->GetKerning(previous) : 0;
     EGuiGlyphPlacement& g = glyphPlacement;
-    g.left = static_cast<float>(glyph->xoffset + kerning);
-    g.bottom = static_cast<float>(-glyph->yoffset - glyph->height);
+    g.left = static_cast<float>(TextWide(glyph->xoffset) + kerning);
+    g.bottom = static_cast<float>(-TextWide(glyph->yoffset) - glyph->height);
     g.right = g.left + static_cast<float>(glyph->width);
-    g.top = static_cast<float>(-glyph->yoffset);
+    g.top = static_cast<float>(-TextWide(glyph->yoffset));
     const int32_t x0 = glyph->x, y0 = glyph->y;
-    const int32_t x1 = glyph->x + glyph->width, y1 = glyph->y + glyph->height;
+    const int32_t x1 = TextCorner(TextWide(glyph->x) + glyph->width);
+    const int32_t y1 = TextCorner(TextWide(glyph->y) + glyph->height);
     g.cornerX[0] = x0, g.cornerY[0] = y1;
     g.cornerX[1] = x0, g.cornerY[1] = y0;
     g.cornerX[2] = x1, g.cornerY[2] = y0;
     g.cornerX[3] = x1, g.cornerY[3] = y1;
-    g.advance = static_cast<float>(glyph->xadvance + kerning);
+    g.advance = static_cast<float>(TextWide(glyph->xadvance) + kerning);
     g.channel = glyph->channel;
     if (s.fontScale != 1.0f) {
         g.left *= s.fontScale;

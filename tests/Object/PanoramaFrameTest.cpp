@@ -12,7 +12,9 @@
 
 #include "ModelToolFixture.h"
 #include "Object/Panorama/Panorama.h"
+#include "Resource/ConfigFile.h"
 #include "Resource/TexImage/TextureImagePNG.h"
+#include "render/DeferredPBRRendeFrameTest.h"
 
 namespace PanoramaFrame {
 
@@ -103,6 +105,51 @@ TEST_F(PanoramaFrameTest, ALightChangesNothing) {
     AddSun(0, -1, 1);
     EXPECT_TRUE(Near(Middle(camera, Vector3(0, 0, 1)), ImageColour(32), 8));
     EXPECT_TRUE(Near(Middle(camera, Vector3(0, 0, -1)), ImageColour(0), 8));
+}
+
+// Under the deferred renderer (RenderPBR 1, the physically based shader set, as at start-up with
+// that configuration) the flat sphere shows the image's colours as they are too: the lighting
+// pass leaves it unlit, with no light in the scene and with a sun.
+class PanoramaFramePbrTest : public PanoramaFrameTest {
+protected:
+    const char* ShaderFolder() const override { return "enginedata/hls11pbr"; }
+    void SetUp() override {
+        SetPbr(true);
+        PanoramaFrameTest::SetUp();
+    }
+    void TearDown() override {
+        PanoramaFrameTest::TearDown();
+        SetPbr(savedPbr);
+    }
+    static void SetPbr(bool on) { Resource::ConfigFile::Instance().GetConfig().renderPBR.value = on; }
+    const bool savedPbr = Resource::ConfigFile::Instance().GetConfig().renderPBR.value;
+};
+
+TEST_F(PanoramaFramePbrTest, EveryDirectionShowsTheImagesColourWithTheLightsOnAndOff) {
+    Camera* camera = AddPlainCamera();
+    AddPanorama();
+    ASSERT_TRUE(camera->deferredPbrRenderer != nullptr);
+    struct View {
+        const char* what;
+        Vector3 direction;
+        int column;
+    };
+    const View views[] = {{"ahead", Vector3(0, 0, 1), 32},
+                          {"right", Vector3(1, 0, 0), 48},
+                          {"behind", Vector3(0, 0, -1), 0},
+                          {"left", Vector3(-1, 0, 0), 16}};
+    for (bool lit : {false, true}) {
+        SCOPED_TRACE(lit ? "a sun" : "no light");
+        if (lit)
+            AddSun(0, -1, 1);
+        for (const View& view : views) {
+            const std::array<int, 3> seen = Middle(camera, view.direction);
+            const std::array<int, 3> expected = ImageColour(view.column);
+            EXPECT_TRUE(Near(seen, expected, 8))
+                << view.what << ": " << seen[0] << "," << seen[1] << "," << seen[2] << " for " << expected[0]
+                << "," << expected[1] << "," << expected[2];
+        }
+    }
 }
 
 // The first component of the kind in the container's tree.

@@ -168,7 +168,7 @@ TEST_F(TextureVideoTest, GreenUntilTheFirstFrameThenEachFrameAndTheLastOneStays)
 
 // colors.mp4 shows each colour for 0.2 s (two frames of 0.1 s): under a process clock that is
 // not the machine's, no thread decodes and the picture is the one due at the clock's time since
-// the video started, however long the machine takes.
+// the video started, from the load on, however long the machine takes.
 TEST_F(TextureVideoTest, UnderAFixedStepClockTheVideoFollowsThatClock) {
     Media::VideoDecoder::SetSynchronous(false);
     TestSupport::ManualSystemCounter counter(5000);
@@ -181,6 +181,9 @@ TEST_F(TextureVideoTest, UnderAFixedStepClockTheVideoFollowsThatClock) {
     ASSERT_NE(gpu, nullptr);
     const uint32_t red = Rgba(255, 0, 0), green = Rgba(0, 255, 0), blue = Rgba(0, 0, 255),
                    white = Rgba(255, 255, 255);
+    // The first picture is due at the load: the texture has it before its first update, never the
+    // green that stands in for a frame still to come.
+    EXPECT_TRUE(Near(ReadTexels(gpu)[0], red)) << std::hex << ReadTexels(gpu)[0];
     const struct {
         int64_t after;  // milliseconds since the load
         uint32_t colour;

@@ -3,7 +3,9 @@
 // as a loaded scene reads it, and the label is fitted and filled as its panel does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <string>
 
@@ -109,6 +111,56 @@ TEST_F(GuiFontHostile, GlyphWithManyKerningPairsLoadsAndFillsQuickly) {
     EXPECT_FLOAT_EQ(q.positions[8].x - q.positions[0].x, 42.0f);
     // Every line starts again on the left.
     EXPECT_FLOAT_EQ(q.positions[99 * 4].x, q.positions[0].x);
+}
+
+// Glyphs whose fields sit at the ends of the int range, each kerned by an amount at the same end
+// after A: their places are the fields' exact sums and their texel corners stay within the range,
+// with no sum overflowing (the sanitized build stops at one), and a label of them is filled.
+TEST_F(GuiFontHostile, GlyphFieldsAtTheEndsOfTheIntRangeArePlacedWithoutOverflow) {
+    constexpr int64_t kMax = 2147483647, kMin = -2147483647 - 1;
+    const std::string extreme =
+        "char id=87 x=2147483647 y=2147483647 width=2147483647 height=2147483647 xoffset=2147483647 "
+        "yoffset=-2147483648 xadvance=2147483647 page=0 chnl=15\n"
+        "char id=88 x=-2147483648 y=-2147483648 width=-2147483648 height=-2147483648 xoffset=-2147483648 "
+        "yoffset=2147483647 xadvance=-2147483648 page=0 chnl=15\n"
+        "kerning first=65 second=87 amount=2147483647\n"
+        "kerning first=65 second=88 amount=-2147483648\n";
+    EGuiFont* font = LoadFont(Write(HostileFontText("32", extreme), "extreme.fnt"));
+    const EGuiBMGlyph* w = font->GetGlyphTable()->GetGlyph('W', false);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->xoffset, kMax) << "the reader keeps the field";
+
+    Tovra::Gui::EGuiTextSettings& settings = EGuiText::Settings();
+    const Tovra::Gui::EGuiTextSettings saved = settings;
+    settings.font = font;
+    settings.fontScale = 1.0f;
+    struct Case {
+        int ch;
+        int64_t x, y, width, height, xoffset, yoffset, xadvance, kerning;
+    };
+    const Case cases[] = {{'W', kMax, kMax, kMax, kMax, kMax, kMin, kMax, kMax},
+                          {'X', kMin, kMin, kMin, kMin, kMin, kMax, kMin, kMin}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<char>(c.ch));
+        const Tovra::Gui::EGuiGlyphPlacement* g = EGuiText::LookupGlyph(c.ch, 'A');
+        ASSERT_NE(g, nullptr);
+        EXPECT_FLOAT_EQ(g->left, static_cast<float>(c.xoffset + c.kerning));
+        EXPECT_FLOAT_EQ(g->right, static_cast<float>(c.xoffset + c.kerning) + static_cast<float>(c.width));
+        EXPECT_FLOAT_EQ(g->top, static_cast<float>(-c.yoffset));
+        EXPECT_FLOAT_EQ(g->bottom, static_cast<float>(-c.yoffset - c.height));
+        EXPECT_FLOAT_EQ(g->advance, static_cast<float>(c.xadvance + c.kerning));
+        EXPECT_FLOAT_EQ(EGuiText::GlyphAdvance(c.ch, 'A'), static_cast<float>(c.xadvance + c.kerning));
+        const int64_t right = std::clamp(c.x + c.width, kMin, kMax);
+        const int64_t bottom = std::clamp(c.y + c.height, kMin, kMax);
+        EXPECT_EQ(g->cornerX[0], c.x);
+        EXPECT_EQ(g->cornerX[2], right);
+        EXPECT_EQ(g->cornerY[1], c.y);
+        EXPECT_EQ(g->cornerY[0], bottom);
+    }
+    settings = saved;
+
+    EGuiLabel* label = s.AddLabel(font, 200, 40, u"AWAX");
+    Fill(label);
 }
 
 TEST_F(GuiFontHostile, BinaryFontIsRefusedWithOneLineAndTheLabelDrawsNothing) {

@@ -166,11 +166,13 @@ TEST(ParticleStepTest, EveryAffectorInitialisesNewParticlesButOnlyEnabledOnesRun
     EXPECT_EQ(off->affected, 0);
 }
 
-TEST(ParticleStepTest, WithLocalSpaceOffOnlyNewParticlesAreMappedThroughTheReferenceGroup) {
+TEST(ParticleStepTest, WithLocalSpaceOffOnlyNewParticlesAreMappedWhereTheHolderIsDrawn) {
     ParticleScene made;
-    // The reference group maps from its parent's space: outer's placement applies, its own not.
+    // Born where the system is drawn: through the holder's world matrix, every placement above
+    // it and its own once.
     WorldTest::Place(made.outer, 5.0f, 0.0f, 0.0f);
     WorldTest::Place(made.reference, 0.0f, 0.0f, 7.0f);
+    WorldTest::Place(made.holder, 0.0f, 1.0f, 0.0f);
     made.emitter->SetSpeed(2.0f);
     made.emitter->SetPosition(Vector3(1.0f, 2.0f, 3.0f));
     made.emitter->SetRate(1.0f);
@@ -185,7 +187,7 @@ TEST(ParticleStepTest, WithLocalSpaceOffOnlyNewParticlesAreMappedThroughTheRefer
     ASSERT_EQ(made.system->activeParticles.size(), 2u);
     EXPECT_EQ(local->position, Vector3(3.0f, 2.0f, 3.0f));
     EFxParticle* mapped = made.system->activeParticles.back();
-    ExpectNear(mapped->position, Vector3(6.0f, 2.0f, 3.0f), "mapped at birth");
+    ExpectNear(mapped->position, Vector3(6.0f, 3.0f, 10.0f), "mapped at birth");
     ExpectNear(mapped->direction, Vector3(2.0f, 0.0f, 0.0f), "a translation keeps the direction");
 }
 
@@ -227,14 +229,17 @@ TEST(ParticleStepTest, TheWorkingBoxIsTheExtentAndTheBoundingBoxOnlyGrows) {
     ExpectNear(made.system->GetBoundingBox().max, Vector3(1.2f, 2.2f, 3.5f), "kept without particles");
 }
 
-TEST(ParticleStepTest, WithLocalSpaceOffTheBoundingBoxIsTheMappedBoxMappedBack) {
-    // Turned 45 degrees about z, the box through the matrix and back is wider than the extent.
+TEST(ParticleStepTest, WithLocalSpaceOffTheWorkingBoxIsTheExtentAndTheBoundingBoxItMappedBack) {
+    // Turned 45 degrees about z. In local space the extent goes into the bounding box and, through
+    // the holder's matrix, into the working box; in world space the extent is the working box and
+    // goes through the inverse matrix into the bounding box. Either way the mapped box is wider.
     const float sinHalf = 0.38268343f;
     struct SpaceCase {
         bool localSpace;
         float boundingMaxX;
+        float workingMaxY;
     };
-    const SpaceCase cases[] = {{true, 1.2f}, {false, 1.9f}};
+    const SpaceCase cases[] = {{true, 1.2f, 1.6970563f}, {false, 1.6970563f, 1.2f}};
     for (const SpaceCase& c : cases) {
         ParticleScene made(0, 2);
         WorldTest::GroupOf(made.holder)->SetLocalRotation(0.0f, 0.0f, sinHalf, 0.92387953f);
@@ -244,11 +249,9 @@ TEST(ParticleStepTest, WithLocalSpaceOffTheBoundingBoxIsTheMappedBoxMappedBack) 
         made.system->CreateParticle()->position = Vector3(1.0f, 0.0f, 0.0f);
         made.system->CreateParticle()->position = Vector3(-1.0f, 1.0f, 0.0f);
         made.system->UpdateBounds();
-        // Extent x -1.2..1.2, y -0.2..1.2: through the turn and back, half of x (1.2) takes on half
-        // of y (0.7).
+        // Extent x -1.2..1.2, y -0.2..1.2: turned, a corner reaches (1.2 + 1.2) x cos 45 degrees.
         EXPECT_NEAR(made.system->GetBoundingBox().max.x, c.boundingMaxX, 1e-4f) << c.localSpace;
-        const Geometry::BoundingBox working = made.system->GetParticleBounds();
-        EXPECT_GT(working.max.y, 1.2f) << c.localSpace;
+        EXPECT_NEAR(made.system->GetParticleBounds().max.y, c.workingMaxY, 1e-4f) << c.localSpace;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <Python.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -329,6 +330,164 @@ TEST(ScriptBuiltPlacementTest, ParticlesOfAScriptBuiltHolderAreDrawnAtTheirPlace
             ++checked;
         }
         EXPECT_EQ(checked, 4);
+    }
+}
+
+// The script builds "Base" at kBase below the World's container, "Mover" below it at (x, 0,
+// kTrailZ), moved by kTrailStep along x every frame, and a holder below "Mover" at kTrailHolder
+// with a still system: particles of speed 0, two a frame, living kTrailLife seconds, in local or
+// world space. `placed` gets Mover's x of every frame.
+constexpr float kBase[3] = {2.0f, 0.0f, 0.0f};
+constexpr float kTrailStartX = -2.2f;
+constexpr float kTrailStep = 0.05f;
+constexpr float kTrailZ = -4.5f;  // 1.5 in front of the camera
+constexpr float kTrailHolder[3] = {0.1f, -0.1f, 0.0f};
+constexpr float kTrailLife = 0.15f;  // births of the last 5 frames live
+
+std::string TrailScript(bool localSpace) {
+    char head[320];
+    std::snprintf(head, sizeof(head),
+                  "BASE = (%g, %g, %g)\nSTART_X = %g\nSTEP_X = %g\nZ = %g\nHOLDER = (%g, %g, %g)\n"
+                  "LIFE = %g\nLOCAL = %s\n",
+                  kBase[0], kBase[1], kBase[2], kTrailStartX, kTrailStep, kTrailZ, kTrailHolder[0],
+                  kTrailHolder[1], kTrailHolder[2], kTrailLife, localSpace ? "True" : "False");
+    return std::string(head) +
+           "placed = []\n"
+           "class Trail:\n"
+           "    def FieldCheck(self):\n"
+           "        return {}\n"
+           "    def OnCreate(self, id):\n"
+           "        base = EngineContainer.AddNewChild(GetWorldContainer().UID)\n"
+           "        group = EngineContainer.AddNewComponent(base, 'TransformGroup')\n"
+           "        TransformGroup(group).SetLocalPosition(Math3d.Vector3(*BASE))\n"
+           "        self.mover = EngineContainer.AddNewChild(base)\n"
+           "        ComponentBase(self.mover).SetProperty('Instance', -1, 'Name', 0, 'Mover')\n"
+           "        self.group = EngineContainer.AddNewComponent(self.mover, 'TransformGroup')\n"
+           "        self.x = START_X\n"
+           "        TransformGroup(self.group).SetLocalPosition(Math3d.Vector3(self.x, 0, Z))\n"
+           "        holder = EngineContainer.AddNewChild(self.mover)\n"
+           "        held = EngineContainer.AddNewComponent(holder, 'TransformGroup')\n"
+           "        TransformGroup(held).SetLocalPosition(Math3d.Vector3(*HOLDER))\n"
+           "        system = ComponentBase(EngineContainer.AddNewComponent(holder, 'EFxParticleSystem'))\n"
+           "        system.SetProperty('EFxParticleSystemDefault', -1, 'ParticleCount', 0, 100)\n"
+           "        system.SetProperty('EFxParticleSystemDefault', -1, 'DefaultWidth', 0, 0.02)\n"
+           "        system.SetProperty('EFxParticleSystemDefault', -1, 'DefaultHeight', 0, 0.02)\n"
+           "        system.SetProperty('EFxParticleSystemDefault', -1, 'LocalSpace', 0, LOCAL)\n"
+           "        system.SetProperty('EFxEmitterSystem', -1, 'Type', 0, 0)\n"
+           "        system.SetProperty('EFxEmitterSystem', -1, 'Rate', 0, 60.0)\n"
+           "        system.SetProperty('EFxEmitterSystem', -1, 'MinSpeed', 0, 0.0)\n"
+           "        system.SetProperty('EFxEmitterSystem', -1, 'MaxSpeed', 0, 0.0)\n"
+           "        system.SetProperty('EFxEmitterSystem', -1, 'MinTTL', 0, LIFE)\n"
+           "        system.SetProperty('EFxEmitterSystem', -1, 'MaxTTL', 0, LIFE)\n"
+           "    def Update(self):\n"
+           "        self.x += STEP_X\n"
+           "        TransformGroup(self.group).SetLocalPosition(Math3d.Vector3(self.x, 0, Z))\n"
+           "        placed.append(self.x)\n"
+           "    def OnDestroy(self):\n"
+           "        pass\n";
+}
+
+// Mover's x that the script set in that frame (counted from 1).
+double PlacedInFrame(int frame) {
+    PyObject* placed = PyObject_GetAttrString(Script::PythonGlue::MainModule(), "placed");
+    double x = std::nan("");
+    if (placed != nullptr && PyList_Check(placed) && frame >= 1 && frame <= PyList_Size(placed)) {
+        x = PyFloat_AsDouble(PyList_GetItem(placed, frame - 1));
+    }
+    Py_XDECREF(placed);
+    return x;
+}
+
+// The weighted centroid of the pixels that differ from the frame's corner inside the rectangle.
+Spot CentroidIn(const Tool::CapturedFrame& frame, int left, int top, int right, int bottom) {
+    const uint8_t* corner = frame.Pixel(1, 1);
+    Spot spot;
+    for (int y = std::max(top, 0); y < std::min(bottom, frame.height); ++y) {
+        for (int x = std::max(left, 0); x < std::min(right, frame.width); ++x) {
+            const uint8_t* p = frame.Pixel(x, y);
+            const int d =
+                std::abs(p[0] - corner[0]) + std::abs(p[1] - corner[1]) + std::abs(p[2] - corner[2]);
+            if (d > 12) {
+                spot.x += x * double(d);
+                spot.y += y * double(d);
+                spot.weight += d;
+            }
+        }
+    }
+    if (spot.weight > 0.0) {
+        spot.x /= spot.weight;
+        spot.y /= spot.weight;
+    }
+    return spot;
+}
+
+// A world-space system leaves its particles where the holder was when they were born, so a moving
+// holder leaves a trail: the particles of each frame's birth are drawn, in a later frame, where
+// the camera projects the holder's place of that frame, with the grandparent's placement applied
+// once. In local space they all go with the holder.
+TEST(ScriptBuiltPlacementTest, AWorldSpaceSystemOfAMovingHolderLeavesItsParticlesWhereTheyWereBorn) {
+    constexpr int kAges = 5;  // frames of births checked in each captured frame
+    for (bool localSpace : {false, true}) {
+        SCOPED_TRACE(localSpace ? "local space" : "world space");
+        Tool::FixedStepClock clock(1.0 / 30.0);
+        AppTest::ProgramRun run;
+        Tool::ToolRenderWindow* view = StartBuiltScene(run, clock, "Trail", TrailScript(localSpace), false);
+        ASSERT_NE(view, nullptr);
+        int checked = 0;
+        for (int frame = 1; frame <= 8; ++frame) {
+            clock.Advance();
+            run.Tick();
+            if (frame < kAges + 1) {
+                continue;
+            }
+            Tool::CapturedFrame captured;
+            ASSERT_TRUE(Tool::CaptureWindow(view, &captured));
+            if (const char* out = std::getenv("VL_PLACEMENT_FRAME")) {
+                Tool::WriteFramePng(captured, (std::string(out) + (localSpace ? "-local-" : "-trail-") +
+                                               std::to_string(frame) + ".png")
+                                                  .c_str());
+            }
+            // The holder's world place in a frame: Base, Mover's place of that frame, the offset.
+            auto holderPixel = [&](int bornIn, double* px, double* py) {
+                const double x = PlacedInFrame(bornIn);
+                ASSERT_FALSE(std::isnan(x)) << "frame " << bornIn;
+                const float place[3] = {kBase[0] + float(x) + kTrailHolder[0], kBase[1] + kTrailHolder[1],
+                                        kBase[2] + kTrailZ + kTrailHolder[2]};
+                Project(place, captured.width, captured.height, px, py);
+            };
+            double nowX = 0.0, nowY = 0.0, beforeX = 0.0, beforeY = 0.0;
+            holderPixel(frame, &nowX, &nowY);
+            holderPixel(frame - 1, &beforeX, &beforeY);
+            const double spacing = std::abs(nowX - beforeX);
+            ASSERT_GT(spacing, 12.0) << "the births of two frames lie apart in the picture";
+            const int half = int(spacing / 2);
+            if (localSpace) {
+                // Every particle is where the holder is now.
+                const Spot all = CentroidIn(captured, 0, 0, captured.width, captured.height);
+                ASSERT_GT(all.weight, 200.0) << "frame " << frame << ": particles are drawn";
+                EXPECT_NEAR(all.x, nowX, 3.0) << "frame " << frame;
+                EXPECT_NEAR(all.y, nowY, 3.0) << "frame " << frame;
+                ++checked;
+                continue;
+            }
+            double inBands = 0.0;
+            for (int age = 0; age < kAges; ++age) {
+                double px = 0.0, py = 0.0;
+                holderPixel(frame - age, &px, &py);
+                const Spot band = CentroidIn(captured, int(px) - half, int(py) - 2 * half, int(px) + half,
+                                             int(py) + 2 * half);
+                ASSERT_GT(band.weight, 200.0)
+                    << "frame " << frame << ": the particles born " << age << " frames before are drawn";
+                EXPECT_NEAR(band.x, px, 3.0) << "frame " << frame << ", born " << age << " frames before";
+                EXPECT_NEAR(band.y, py, 3.0) << "frame " << frame << ", born " << age << " frames before";
+                inBands += band.weight;
+            }
+            // The particles alive are those of the bands: nothing of the system is drawn elsewhere.
+            const Spot all = CentroidIn(captured, 0, 0, captured.width, captured.height);
+            EXPECT_LT(all.weight - inBands, 0.05 * all.weight) << "frame " << frame;
+            ++checked;
+        }
+        EXPECT_EQ(checked, 3);
     }
 }
 

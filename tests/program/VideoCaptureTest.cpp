@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -78,15 +79,15 @@ protected:
                 return ProgramScene::SetNamedValue(box, "TextureDiffuse", "$project/Assets/colors.mp4");
             }));
     }
-    // The middle colour of each of eight frames of one run; their bytes into `bytes`.
+    // The middle colour of each of eight frames of one run of the scene; their bytes into `bytes`.
     std::vector<std::string> Run(const std::string& name, const std::vector<std::string>& settings,
-                                 std::string* bytes) {
+                                 std::string* bytes, const char* scene = "Scenes/video.fsf") {
         const std::string frames = scratch / name;
         std::vector<std::string> environment = settings;
         environment.push_back("VISTALEAF_FRAMES=8");
         environment.push_back("VISTALEAF_CAPTURE=" + frames);
         const TestSupport::Outcome outcome = TestSupport::RunProgram(
-            TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/video.fsf", environment);
+            TestSupport::BuiltProgram(), scratch / "run", project, scene, environment);
         EXPECT_EQ(0, outcome.status) << outcome.log;
         std::vector<std::string> colours;
         for (int frame = 1; frame <= 8; ++frame) {
@@ -114,6 +115,49 @@ TEST_F(VideoCaptureTest, TwoRunsWriteTheSameFramesAndTheVideoMovesByTheFrameStep
     const std::vector<std::string> stepped = {"red",  "red",  "green", "green",
                                               "blue", "blue", "white", "white"};
     EXPECT_EQ(stepped, Run("stepped", {"VISTALEAF_FRAME_STEP=0.1"}, nullptr));
+}
+
+// A script that names the video for the box's texture, in its OnCreate or in its first Update:
+// the video starts from its first picture in the frame it is set, as a scene's texture does.
+TEST_F(VideoCaptureTest, AVideoSetByAScriptStartsFromItsFirstPicture) {
+    const std::vector<std::string> stepped = {"red",  "red",  "green", "green",
+                                              "blue", "blue", "white", "white"};
+    const struct {
+        const char* name;
+        const char* frames;  // the folder of its captured frames
+        const char* create;
+        const char* update;
+    } cases[] = {
+        {"OnCreate", "scripted-create", "        self.Show(id)\n", "        pass\n"},
+        {"first Update", "scripted-update", "        self.id = id\n        self.shown = False\n",
+         "        if not self.shown:\n            self.shown = True\n            self.Show(self.id)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string script = std::string(
+                                       "class Show:\n"
+                                       "    def FieldCheck(self):\n"
+                                       "        return {}\n"
+                                       "    def Show(self, id):\n"
+                                       "        box = EngineContainer.FindComponentByType(id, 'Cube', 0)\n"
+                                       "        ComponentBase(box).SetProperty('Material', -1, "
+                                       "'TextureDiffuse', 0, '$project/Assets/colors.mp4')\n"
+                                       "    def OnCreate(self, id):\n") +
+                                   c.create + "    def Update(self):\n" + c.update +
+                                   "    def OnDestroy(self):\n"
+                                   "        pass\n";
+        std::filesystem::create_directories(project + "/Scripts");
+        { std::ofstream(project + "/Scripts/Show.py", std::ios::binary) << script; }
+        ASSERT_TRUE(ProgramScene::Write(
+            project + "/Scenes/scripted.fsf", [](Component::Container* root, Component::Container*) {
+                Component::Container* screen = ProgramScene::AddObject(root, "Screen", "0,0,0");
+                screen->CreateComponent(BasicType::InternString("Cube"));
+                return ProgramScene::SetNamedValue(
+                    screen->CreateComponent(BasicType::InternString("ScriptComponent")), "Script",
+                    "$project/Scripts/Show.py");
+            }));
+        EXPECT_EQ(stepped, Run(c.frames, {"VISTALEAF_FRAME_STEP=0.1"}, nullptr, "Scenes/scripted.fsf"));
+    }
 }
 
 }  // namespace VideoCapture

@@ -17,6 +17,7 @@
 #include "foundation/Matrix.h"
 #include "foundation/Path.h"
 #include "render/ShaderComponentLink.h"
+#include "render/ShaderProgram.h"
 #include "render/VertexBuffer.h"
 
 namespace Tovra {
@@ -239,11 +240,15 @@ void EFxBillboardParticleRenderer::SetCamera(Scene::Camera* shown) {
     if (group == nullptr || cameraGroup == nullptr) {
         return;
     }
+    // Camera space to world, then world to the space the quads are drawn in: the group's, or the
+    // world itself for particles placed in world space.
     Math3D::Quaternion toLocal;
-    toLocal.FromMatrix(group->inverseWorldMatrix);
-    // Camera space to world, then world to the group's space.
+    if (!worldSpace) {
+        toLocal.FromMatrix(group->inverseWorldMatrix);
+    }
     cameraGroup->GetRotation().Multiply(cameraOrientation, toLocal);
-    cameraPosition = group->WorldToLocalPosition(cameraGroup->GetPosition());
+    const Vector3 eye = cameraGroup->GetPosition();
+    cameraPosition = worldSpace ? eye : group->WorldToLocalPosition(eye);
     cameraDirection = Orient(Vector3(0.0f, 0.0f, -1.0f));
 }
 
@@ -263,19 +268,13 @@ void EFxBillboardParticleRenderer::UpdateGeometry(const ParticleList& active, bo
         scratch.reset(new EFxBillboard);
     }
     EFxBillboard& b = *scratch;
-    const Math3D::Matrix* toParent = nullptr;
-    Scene::TransformGroup* parentGroup = worldSpace ? ParentGroup() : nullptr;
-    if (parentGroup != nullptr) {
-        toParent = &parentGroup->inverseWorldMatrix;
-    }
+    // The quads are written at the particle positions and drawn through GetWorldTransform, so the
+    // bounds are the positions as they stand, in either space.
     const int type = GetBillboardType();
     const bool ownDirection = type == kOrientedSelf || type == kPerpendicularSelf;
     for (const EFxParticle* p : active) {
         b.Position = p->position;
-        Vector3 v = p->position;
-        if (toParent != nullptr) {
-            Math3D::TransformCoord(v, p->position, *toParent);
-        }
+        const Vector3& v = p->position;
         low = Vector3(std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z));
         high = Vector3(std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z));
         radius = std::max(radius, VecLength(p->position));
@@ -434,7 +433,7 @@ bool EFxBillboardParticleRenderer::IsBillboardVisible(Scene::Camera* viewer, con
     if (viewer == nullptr || group == nullptr) {
         return true;
     }
-    const Vector3 c = group->LocalToWorldPosition(b.Position);
+    const Vector3 c = worldSpace ? b.Position : group->LocalToWorldPosition(b.Position);
     const float s = b.OwnDimensions ? std::max(b.Width, b.Height) : std::max(defaultWidth, defaultHeight);
     const Geometry::BoundingBox cube(c.x - s, c.y - s, c.z - s, c.x + s, c.y + s, c.z + s);
     return !viewer->frustum.TestBox(cube);
@@ -541,6 +540,17 @@ Geometry::BoundingBox& EFxBillboardParticleRenderer::GetWorldBox(Geometry::Bound
     }
     out = system->GetParticleBounds();
     return out;
+}
+
+void EFxBillboardParticleRenderer::ApplyShaderConstants(Renderer::ShaderProgram& program) {
+    RigidMesh::ApplyShaderConstants(program);
+    // Written after the group's: particles placed in world space are not placed by it again.
+    if (worldSpace) {
+        Math3D::Matrix placement;
+        GetWorldTransform(placement);
+        program.SetMatrix(EngineNames::World, placement);
+        program.SetMatrix(EngineNames::WorldInverse, placement);
+    }
 }
 
 void EFxBillboardParticleRenderer::GetWorldTransform(Math3D::Matrix& out) {

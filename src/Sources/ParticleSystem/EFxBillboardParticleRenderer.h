@@ -58,6 +58,8 @@ public:
     bool Draw(Scene::Camera* camera, Renderer::ShaderComponentLinkSet* links) override;
     Geometry::BoundingBox& GetLocalBox(Geometry::BoundingBox& out) override;
     Geometry::BoundingBox& GetWorldBox(Geometry::BoundingBox& out) override;
+    // In world space the quads are drawn through GetWorldTransform, not the group's matrix.
+    void ApplyShaderConstants(Renderer::ShaderProgram& program) override;
 
     // The system's side.
     const char* GetTypeName() const override { return "billboard"; }

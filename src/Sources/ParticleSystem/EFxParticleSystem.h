@@ -10,6 +10,7 @@
 #include "Scene/AnimatableComponent.h"
 #include "Sources/ParticleSystem/EFxParticle.h"
 #include "Sources/ParticleSystem/EFxParticleSystemProperty.h"
+#include "foundation/Matrix.h"
 #include "foundation/String.h"
 
 namespace Tovra {
@@ -42,6 +43,8 @@ public:
     bool OnAttached() override;
     // Sets the renderer up on the first call, then runs the frame.
     bool Update() override;
+    // After the scripts: the last step's world-space births follow a holder they moved.
+    bool FollowPlacement() override;
 
     virtual void AttachHook();
     virtual void SetDefaultRenderer();
@@ -126,6 +129,10 @@ public:
     bool rendererConfigured = false;
     bool emittersInitialised = false;
     bool rendererSetupPending = true;
+    // The world-space births of the last step (the back of the active list) and the holder's
+    // inverse world matrix they were placed through.
+    unsigned worldBirths = 0;
+    Math3D::Matrix birthInverse;
     std::vector<EFxParticleAffector*> affectors;
     ParticleSystemRenderer* renderer = nullptr;
     EFxParticleSystemPropertyDefault defaultGroup;

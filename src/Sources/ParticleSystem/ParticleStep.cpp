@@ -3,6 +3,7 @@
 // between the two lists by relinking their nodes. The boxes take the particles' extent as the
 // motion pass and the births meet them, so the list is walked once.
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -49,6 +50,7 @@ void EFxParticleSystem::Step(float step) {
         return;
     }
     ConfigurePoolAndRenderer();
+    worldBirths = 0;
     InitialiseEmitters();
     Expire(step);
     TriggerAffectors(step);
@@ -144,6 +146,13 @@ void EFxParticleSystem::EmitParticles(EFxParticleEmitter* emitter, unsigned coun
     if (reference == nullptr) {
         return;
     }
+    // A particle in world space is born where the system is drawn: through the holder's own world
+    // matrix, which the renderer then leaves out. Drawn through it once more, or mapped through
+    // the parent's placement alone, it would be placed twice or without the holder's offset.
+    Scene::TransformGroup* placement = MainGroupOf(owner);
+    if (placement == nullptr) {
+        placement = reference;
+    }
     const float sub = step / static_cast<float>(count);
     float offset = 0.0f;
     for (unsigned n = 0; n < count; ++n) {
@@ -153,8 +162,10 @@ void EFxParticleSystem::EmitParticles(EFxParticleEmitter* emitter, unsigned coun
         }
         emitter->InitParticle(*particle);
         if (!defaultGroup.localSpace.value) {
-            particle->position = reference->LocalToWorldPosition(particle->position);
-            particle->direction = reference->LocalToWorldDirection(particle->direction);
+            particle->position.TransformCoord(placement->worldMatrix);
+            particle->direction.TransformNormal(placement->worldMatrix);
+            birthInverse = placement->inverseWorldMatrix;
+            ++worldBirths;
         }
         const Vector3& velocity = particle->direction;
         particle->position.AddAssign(Vector3(velocity.x * offset, velocity.y * offset, velocity.z * offset));
@@ -167,6 +178,35 @@ void EFxParticleSystem::EmitParticles(EFxParticleEmitter* emitter, unsigned coun
         }
         extent.Take(*particle);
     }
+}
+
+bool EFxParticleSystem::FollowPlacement() {
+    // The World steps its members before the scripts run: a holder that a script moved since has
+    // this frame's births placed again, from where it was to where it is drawn now.
+    const unsigned births = worldBirths;
+    worldBirths = 0;
+    if (births == 0 || owner == nullptr) {
+        return false;
+    }
+    Scene::TransformGroup* placement = MainGroupOf(owner);
+    if (placement == nullptr) {
+        placement = MainGroupOf(owner->GetParentContainer());
+    }
+    if (placement == nullptr ||
+        std::memcmp(&birthInverse, &placement->inverseWorldMatrix, sizeof(birthInverse)) == 0) {
+        return false;
+    }
+    auto it = activeParticles.end();
+    for (unsigned n = 0; n < births && it != activeParticles.begin(); ++n) {
+        EFxParticle* particle = *--it;
+        particle->position.TransformCoord(birthInverse);
+        particle->position.TransformCoord(placement->worldMatrix);
+        particle->direction.TransformNormal(birthInverse);
+        particle->direction.TransformNormal(placement->worldMatrix);
+    }
+    UpdateBounds();
+    SubmitParticles();
+    return true;
 }
 
 EFxParticle* EFxParticleSystem::CreateParticle() {
@@ -214,9 +254,7 @@ void EFxParticleSystem::StoreBounds() {
             workingBox.TransformBy(placement->worldMatrix);
         }
     } else {
-        if (placement != nullptr) {
-            workingBox.TransformBy(placement->worldMatrix);
-        }
+        // The particles are in world space already: the working box is their extent as it stands.
         Geometry::BoundingBox local(workingBox);
         if (placement != nullptr) {
             local.TransformBy(placement->inverseWorldMatrix);

@@ -228,11 +228,15 @@ bool TextureImpl::LoadVideo() {
     height = video->GetHeight();
     if (!Create2D(width, height, kFormatRGBA))
         return FailCreation();
-    // The source's own first picture (a video's opaque green) until its first frame.
+    // The source's own first picture (a video's opaque green) until its first frame. A video
+    // stepped by the process clock has its first frame at once: it starts with it, so a video set
+    // during a frame's update, after the textures' updates, shows its first picture in that frame.
     std::vector<uint32_t> first;
     TexelsOfImage(*video, first);
     if (first.size() != size_t(width) * size_t(height))
         first.assign(size_t(width) * size_t(height), 0);
+    if (video->IsFrameReady())
+        video->WriteFrame(first.data());
     animatedSource = std::move(video);
     Upload(first.data(), width, height);
     return true;
