@@ -21,53 +21,24 @@
 #include "support/ProgramProcess.h"
 #include "support/TestFolders.h"
 
-using namespace Tovra;
-
-#include "Scene/CameraRenderFixture.h"
+#include "GuiFrameFixture.h"
 using Math3D::Color;
 using Math3D::Vector3;
 
 namespace {
 
-class GuiLabelRenderTest : public WorldTest::CameraRenderFixture {
+class GuiLabelRenderTest : public GuiFrameTest::GuiFrameFixture {
 protected:
-    void SetUp() override {
-        Resource::ConfigFile::Instance().GetConfig().renderPBR.value = false;
-        Gui::EGuiGlobals::Reset();
-        Gui::EGuiModuleInit();
-        CameraRenderFixture::SetUp();
-    }
-    void TearDown() override {
-        CameraRenderFixture::TearDown();
-        Resource::ConfigFile::Instance().GetConfig().renderPBR.value = savedPbr;
-        Gui::EGuiGlobals::Reset();
-    }
-
     // The window, a camera on the background colour and the default GUI at one unit a pixel, so
     // that a 200 x 100 label fills most of the frame; the GUI's root container, null without one.
     Component::Container* OpenFrameWithGui() {
-        OpenWindow(kWidth, kHeight);
-        Scene::Camera* view = AddCamera();
-        view->property.backgroundType.value = Scene::TypeBackgroundType::BackColor;
-        view->property.backColor.value = Color(0.1f, 0.1f, 0.4f, 1.0f);
-        view->viewportWidth = kWidth;
-        view->viewportHeight = kHeight;
-        Gui::EGuiGlobals::SetWorld(scene->world);
-        Gui::EGuiGlobals::SetMainView(view);
-        Gui::EGuiPanel* panel = Gui::CreateDefaultGui(nullptr);
-        auto* root = panel != nullptr ? Gui::GetComponent<Gui::EGuiRoot>(panel->owner) : nullptr;
-        if (root == nullptr) {
-            return nullptr;
-        }
-        root->GetGroup().scalingStyle.value = Gui::ScalingFixedSize;
-        root->GetGroup().height.value = kHeight;
-        return panel->owner;
+        Gui::EGuiPanel* panel = OpenWindowWithDefaultGui(kWidth, kHeight, Color(0.1f, 0.1f, 0.4f, 1.0f));
+        return panel != nullptr ? panel->owner : nullptr;
     }
 
     // The creator puts the label's lower-left corner on the root's origin, the frame's centre.
     static constexpr int kWidth = 512;
     static constexpr int kHeight = 256;
-    const bool savedPbr = Resource::ConfigFile::Instance().GetConfig().renderPBR.value;
 };
 
 TEST_F(GuiLabelRenderTest, CreatorLabelShowsItsGlyphsInsideItsRectangle) {

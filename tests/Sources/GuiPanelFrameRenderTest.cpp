@@ -15,45 +15,21 @@
 #include "Sources/GuiRoot.h"
 #include "app/FrameCapture.h"
 
-using namespace Tovra;
-
-#include "Scene/CameraRenderFixture.h"
+#include "GuiFrameFixture.h"
 
 namespace panel_frame_render_test {
 
 using Math3D::Color;
 
-class GuiPanelFrameRenderTest : public WorldTest::CameraRenderFixture {
+class GuiPanelFrameRenderTest : public GuiFrameTest::GuiFrameFixture {
 protected:
-    void SetUp() override {
-        Resource::ConfigFile::Instance().GetConfig().renderPBR.value = false;
-        Gui::EGuiGlobals::Reset();
-        Gui::EGuiModuleInit();
-        CameraRenderFixture::SetUp();
-    }
-    void TearDown() override {
-        CameraRenderFixture::TearDown();
-        Resource::ConfigFile::Instance().GetConfig().renderPBR.value = savedPbr;
-        Gui::EGuiGlobals::Reset();
-    }
     // The default GUI at one unit a pixel (the root's height is the frame's), its root 200 wide:
     // the frame's sides stand 100 pixels either side of the centre column.
     Gui::EGuiPanel* OpenFrameWithGui() {
-        OpenWindow(kWidth, kHeight);
-        Scene::Camera* view = AddCamera();
-        view->property.backgroundType.value = Scene::TypeBackgroundType::BackColor;
-        view->property.backColor.value = Color(0.1f, 0.1f, 0.1f, 1.0f);
-        view->viewportWidth = kWidth;
-        view->viewportHeight = kHeight;
-        Gui::EGuiGlobals::SetWorld(scene->world);
-        Gui::EGuiGlobals::SetMainView(view);
-        Gui::EGuiPanel* panel = Gui::CreateDefaultGui(nullptr);
-        auto* root = panel != nullptr ? Gui::GetComponent<Gui::EGuiRoot>(panel->owner) : nullptr;
-        if (root == nullptr)
+        Gui::EGuiPanel* panel = OpenWindowWithDefaultGui(kWidth, kHeight, Color(0.1f, 0.1f, 0.1f, 1.0f));
+        if (panel == nullptr)
             return nullptr;
-        root->GetGroup().scalingStyle.value = Gui::ScalingFixedSize;
-        root->GetGroup().height.value = kHeight;
-        root->GetGroup().width.value = 200;
+        Gui::GetComponent<Gui::EGuiRoot>(panel->owner)->GetGroup().width.value = 200;
         return panel;
     }
     std::vector<uint8_t> Render() {
@@ -76,7 +52,6 @@ protected:
 
     static constexpr int kWidth = 512;
     static constexpr int kHeight = 256;
-    const bool savedPbr = Resource::ConfigFile::Instance().GetConfig().renderPBR.value;
 };
 
 TEST_F(GuiPanelFrameRenderTest, ASelectedUnclippedPanelOutlinesTheRootsDesignFrame) {
