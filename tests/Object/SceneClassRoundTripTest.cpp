@@ -19,6 +19,7 @@
 #include "Object/ObjectGpuFixture.h"
 #include "Object/RigidMesh.h"
 #include "Resource/Material/MaterialFile.h"
+#include "RegisteredComponentClasses.h"
 #include "app/GuiHooks.h"
 #include "app/RegisterEngine.h"
 #include "foundation/Archive.h"
@@ -211,21 +212,7 @@ void CollectClasses(Container& container, std::set<std::string>& classes) {
     }
 }
 
-// The names of the registered classes whose objects are container components.
-std::vector<std::string> RegisteredComponentClasses() {
-    std::vector<std::string> names;
-    RuntimeClass::RuntimeContext* registry = RuntimeClass::RuntimeContext::Instance();
-    RuntimeClass::RuntimeConstrunctorTable* table = registry->GetTable();
-    for (int i = 0; i < table->GetCount(); ++i) {
-        const InternString name = (*table)[i]->className;
-        std::unique_ptr<Component::ComponentBase> object(registry->CreateObject(name));
-        if (object != nullptr && object->IsKindOf(InternString("ContainerComponent")) &&
-            !object->IsKindOf(InternString("Container"))) {
-            names.push_back(name.GetText());
-        }
-    }
-    return names;
-}
+using ObjectTest::RegisteredComponentClasses;
 
 class SceneClassRoundTripTest : public ObjectGpuTest {
 protected:

@@ -23,6 +23,7 @@
 #include "Scene/Light.h"
 #include "Sources/ParticleSystem/EFxParticleEmitter.h"
 #include "Sources/ParticleSystem/EFxParticleSystem.h"
+#include "RegisteredComponentClasses.h"
 #include "app/GuiHooks.h"
 #include "app/RegisterEngine.h"
 #include "foundation/InternString.h"
@@ -50,21 +51,7 @@ std::string Text(Component::TypeBase& value) {
     return text.GetText();
 }
 
-// The names of the registered classes whose objects are container components.
-std::vector<std::string> ComponentClasses() {
-    std::vector<std::string> names;
-    RuntimeClass::RuntimeContext* registry = RuntimeClass::RuntimeContext::Instance();
-    RuntimeClass::RuntimeConstrunctorTable* table = registry->GetTable();
-    for (int i = 0; i < table->GetCount(); ++i) {
-        const InternString name = (*table)[i]->className;
-        std::unique_ptr<Component::ComponentBase> object(registry->CreateObject(name));
-        if (object != nullptr && object->IsKindOf(InternString("ContainerComponent")) &&
-            !object->IsKindOf(InternString("Container"))) {
-            names.push_back(name.GetText());
-        }
-    }
-    return names;
-}
+using ObjectTest::RegisteredComponentClasses;
 
 // As a script sets a value: stored, then the value's change list runs. An enumerated value (bools
 // too) goes to another named value, a number, vector or colour by half or one in each channel.
@@ -190,7 +177,7 @@ namespace ScriptAddedComponentTestParts {
 // defaults, then the same container copied through a scene record (saved and loaded with fresh ids,
 // its post-load step run by the load). Both hold the same values and built the same.
 TEST_F(ScriptAddedComponentTest, EveryClassAddedAndSetByAScriptIsBuiltAsTheLoadedOne) {
-    const std::vector<std::string> classes = ComponentClasses();
+    const std::vector<std::string> classes = RegisteredComponentClasses();
     ASSERT_GE(classes.size(), 30u);
     Container* root = scene->root.get();
     std::vector<std::pair<std::string, ContainerComponent*>> added;
