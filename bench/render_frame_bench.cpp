@@ -12,6 +12,7 @@
 // program, one vertex array, a matrix uniform and an indexed draw per cube; with
 // sky:1 and sky:2 the floor draws the painted or the map's sky after them in a
 // program of its own (the same maths, one view ray per corner), the sky pass's floor.
+// constant_registers_per_draw: the vec4 constant registers the GPU layer sends a draw.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -115,6 +116,19 @@ template <typename Work>
 __attribute__((noinline)) void Timed(Work&& work) {
     work();
 }
+
+// Constant registers the GPU layer sends per draw between its construction and PerDraw: what a
+// driver copies for the draws' constants.
+struct ConstantTraffic {
+    explicit ConstantTraffic(Gpu::DeviceContext* context)
+        : context(context), registers(context->ConstantRegistersSent()), draws(context->DrawCount()) {}
+    double PerDraw() const {
+        const uint64_t drawn = context->DrawCount() - draws;
+        return drawn ? double(context->ConstantRegistersSent() - registers) / double(drawn) : 0.0;
+    }
+    Gpu::DeviceContext* context;
+    uint64_t registers, draws;
+};
 
 // The camera and light constants shared by every draw of the frame, written as the engine's camera
 // writes its own: by their places in the program, found once per program build, never by name in a
@@ -472,6 +486,7 @@ void EngineFrame(benchmark::State& state) {
     }
     frame.Submit();  // the rasteriser's first variants stay out of the timing
     frame.Finish();
+    const ConstantTraffic traffic(frame.device->GetImmediateContext());
     double cpu = 0, gl = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -485,6 +500,7 @@ void EngineFrame(benchmark::State& state) {
     state.counters["engine_cpu_ms"] = benchmark::Counter(cpu / double(state.iterations()));
     state.counters["gl_wait_ms"] = benchmark::Counter(gl / double(state.iterations()));
     state.counters["cubes"] = benchmark::Counter(gCubes);
+    state.counters["constant_registers_per_draw"] = benchmark::Counter(traffic.PerDraw());
     state.SetItemsProcessed(state.iterations() * gCubes);
     gEngineFrameMs[state.range(0)] = (cpu + gl) / double(state.iterations());
     frame.Release();
@@ -650,6 +666,7 @@ void SceneFrame(benchmark::State& state) {
         render();
         frame.Finish();
     }
+    const ConstantTraffic traffic(frame.device->GetImmediateContext());
     double cpu = 0, gl = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -663,6 +680,7 @@ void SceneFrame(benchmark::State& state) {
     state.counters["engine_cpu_ms"] = benchmark::Counter(cpu / double(state.iterations()));
     state.counters["gl_wait_ms"] = benchmark::Counter(gl / double(state.iterations()));
     state.counters["cubes"] = benchmark::Counter(gCubes);
+    state.counters["constant_registers_per_draw"] = benchmark::Counter(traffic.PerDraw());
     state.SetItemsProcessed(state.iterations() * gCubes);
     if (checked) {
         gSceneFrameMs = (cpu + gl) / double(state.iterations());

@@ -83,6 +83,8 @@ public:
 
     // Draw calls issued since creation (for tests and benchmarks).
     uint64_t DrawCount() const { return drawCount_; }
+    // Constant registers (vec4s) sent to the shader stages since creation (for tests and benchmarks).
+    uint64_t ConstantRegistersSent() const { return constantRegistersSent_; }
 
 private:
     friend class Device;
@@ -106,6 +108,7 @@ private:
 
     ContextGl* gl_;
     uint64_t drawCount_ = 0;
+    uint64_t constantRegistersSent_ = 0;
 };
 
 }  // namespace Gpu

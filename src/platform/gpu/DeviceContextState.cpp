@@ -364,6 +364,7 @@ void DeviceContext::ApplyConstants(Shader* shader, Buffer* const* buffers) {
         if (end > first) {
             glProgramUniform4fv(program, slot.location + GLint(first), GLsizei(end - first),
                                 reinterpret_cast<const float*>(buffer->CpuData() + size_t(first) * 16));
+            constantRegistersSent_ += end - first;
         }
         slot.uploaded = buffer->Version();
         buffer->SealRange();
