@@ -353,7 +353,7 @@ void DeviceContext::ApplyConstants(Shader* shader, Buffer* const* buffers) {
         if (slot.uploaded == buffer->Version()) {
             continue;
         }
-        const uint32_t registers = std::min(slot.vec4Count, buffer->Desc().byteWidth / 16);
+        const uint32_t registers = std::min(slot.liveCount, buffer->Desc().byteWidth / 16);
         uint32_t first = 0;
         uint32_t end = registers;
         // Contents that differ from what this program holds only in a range: send those registers.

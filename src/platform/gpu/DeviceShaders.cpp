@@ -51,20 +51,38 @@ uint32_t BuildProgram(GLenum stage, const std::string& glsl) {
     return program;
 }
 
+// Registers of a flattened array that the driver keeps: GL's active size reaches the last one
+// the stage reads, and the registers after it have no storage.
+uint32_t LiveRegisters(uint32_t program, const std::string& name, uint32_t declared) {
+    GLuint index = glGetProgramResourceIndex(program, GL_UNIFORM, name.c_str());
+    if (index == GL_INVALID_INDEX) {
+        index = glGetProgramResourceIndex(program, GL_UNIFORM, (name + "[0]").c_str());
+    }
+    if (index == GL_INVALID_INDEX) {
+        return declared;
+    }
+    const GLenum property = GL_ARRAY_SIZE;
+    GLint size = 0;
+    glGetProgramResourceiv(program, GL_UNIFORM, index, 1, &property, 1, nullptr, &size);
+    return size > 0 ? std::min(declared, uint32_t(size)) : declared;
+}
+
 void ResolveConstants(uint32_t program, std::vector<ShaderConstantSlot>& constants) {
     for (ShaderConstantSlot& constant : constants) {
         constant.location = glGetUniformLocation(program, constant.name.c_str());
         if (constant.location < 0) {
             constant.location = glGetUniformLocation(program, (constant.name + "[0]").c_str());
         }
-        // A driver may drop unread registers at the end; then only whole uploads are safe.
+        constant.liveCount =
+            constant.location >= 0 ? LiveRegisters(program, constant.name, constant.vec4Count) : 0;
+        // A part is sent from location + first: the kept registers must sit in a row.
         const GLint last =
-            constant.vec4Count > 1
+            constant.liveCount > 1
                 ? glGetUniformLocation(
-                      program, (constant.name + "[" + std::to_string(constant.vec4Count - 1) + "]").c_str())
+                      program, (constant.name + "[" + std::to_string(constant.liveCount - 1) + "]").c_str())
                 : constant.location;
         constant.contiguous =
-            constant.location >= 0 && last == constant.location + GLint(constant.vec4Count) - 1;
+            constant.location >= 0 && last == constant.location + GLint(constant.liveCount) - 1;
     }
 }
 

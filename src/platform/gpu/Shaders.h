@@ -15,6 +15,7 @@ struct ShaderConstantSlot {
     uint32_t slot = 0;        // constant-buffer register (b#)
     int32_t location = -1;    // GL uniform location of the flattened vec4 array
     uint32_t vec4Count = 0;   // registers the shader declares
+    uint32_t liveCount = 0;   // of them, those the driver keeps (up to the last one read); none is sent past
     std::string name;         // GLSL name of the flattened array
     uint64_t uploaded = 0;    // version of the buffer contents last uploaded
     bool contiguous = false;  // register i sits at location + i, so a part can be sent alone

@@ -1,0 +1,151 @@
+// Constant blocks whose last registers no stage reads: the driver drops them, and
+// a draw sends only the registers it keeps, the changed ones alone where only
+// some changed, with the picture every register written draws.
+#include <cstring>
+
+#include "GpuFixture.h"
+
+namespace Tovra {
+namespace Gpu {
+namespace Testing {
+
+namespace {
+
+// Reads register 0 of its block and passes it on; registers 1..6 are never read.
+const char* kLiveVertex = R"(
+cbuffer SHADER_EXTERN { float4 Tint; float4 VertexTail[6]; };
+struct VS_INPUT { float3 Position : POSITION; };
+struct VS_OUTPUT { float4 Pos : SV_POSITION; float4 Tint : COLOR0; };
+VS_OUTPUT VS(VS_INPUT input) {
+    VS_OUTPUT o;
+    o.Pos = float4(input.Position, 1.0);
+    o.Tint = Tint;
+    return o;
+}
+)";
+
+// Reads registers 0 and 2: register 1 is unread but inside the live length, 3..7 are past it.
+const char* kLivePixel = R"(
+cbuffer SHADER_EXTERN { float4 First; float4 Skipped; float4 Third; float4 PixelTail[5]; };
+float4 PS(float4 pos : SV_POSITION, float4 tint : COLOR0) : SV_Target {
+    return float4(First.x, Third.y, tint.z, 1.0);
+}
+)";
+
+constexpr uint32_t kVertexRegisters = 7;
+constexpr uint32_t kPixelRegisters = 8;
+constexpr uint32_t kVertexLive = 1;  // Tint
+constexpr uint32_t kPixelLive = 3;   // First .. Third
+
+const std::vector<float> kLiveQuad = {-1, -1, 0.5f, -1, 1, 0.5f, 1, -1, 0.5f,
+                                      1,  -1, 0.5f, -1, 1, 0.5f, 1, 1,  0.5f};
+
+}  // namespace
+
+class ConstantLiveLengthTest : public GpuTest {
+protected:
+    void SetUp() override {
+        GpuTest::SetUp();
+        target = MakeTarget(8, 8);
+        context->OMSetRenderTargets(1, &target.view, nullptr);
+        SetViewport(0, 0, 8, 8);
+        const std::vector<InputElementDesc> elements = {{"POSITION", 0, Format::R32G32B32Float, 0, 0}};
+        program = MakeProgram(kLiveVertex, kLivePixel, elements);
+        const float vertexInitial[4] = {0, 0, 0.6f, 0};
+        const float pixelInitial[12] = {0.2f, 0, 0, 0, 0.9f, 0.9f, 0.9f, 0.9f, 0, 0.4f, 0, 0};
+        vertexConstants = MakeConstantBuffer(kVertexRegisters * 16, vertexInitial);
+        pixelConstants = MakeConstantBuffer(kPixelRegisters * 16, pixelInitial);
+    }
+    void TearDown() override {
+        SafeRelease(vertexConstants);
+        SafeRelease(pixelConstants);
+        program.Release();
+        target.Release();
+        GpuTest::TearDown();
+    }
+    // Draws the quad; returns the registers the draw sent, the centre texel in texel.
+    uint64_t Draw(uint8_t texel[4]) {
+        Bind(program);
+        context->VSSetConstantBuffers(0, 1, &vertexConstants);
+        context->PSSetConstantBuffers(0, 1, &pixelConstants);
+        const float black[4] = {0, 0, 0, 0};
+        context->ClearRenderTargetView(target.view, black);
+        const uint64_t before = context->ConstantRegistersSent();
+        DrawTriangles(kLiveQuad);
+        const uint64_t sent = context->ConstantRegistersSent() - before;
+        const std::vector<uint8_t> image = ReadBack(target.texture);
+        std::memcpy(texel, Texel(image, 8, 4, 4), 4);
+        return sent;
+    }
+    Target target;
+    Program program;
+    Buffer* vertexConstants = nullptr;
+    Buffer* pixelConstants = nullptr;
+};
+
+TEST_F(ConstantLiveLengthTest, DrawsSendOnlyTheLiveRegistersAndOfThemOnlyTheChangedOnes) {
+    ASSERT_NE(nullptr, program.vs);
+    ASSERT_NE(nullptr, program.ps);
+    ASSERT_NE(nullptr, vertexConstants);
+    ASSERT_NE(nullptr, pixelConstants);
+
+    struct Write {
+        bool pixel;  // else the vertex stage's block
+        uint32_t reg;
+        float value;
+    };
+    struct Step {
+        const char* what;
+        std::vector<Write> writes;
+        uint64_t sent;
+        uint8_t red, green, blue;
+    };
+    const Step steps[] = {
+        {"first draw: each stage's live registers, not the declared ones",
+         {},
+         kVertexLive + kPixelLive,
+         51,
+         102,
+         153},
+        {"no write sends nothing", {}, 0, 51, 102, 153},
+        {"one live pixel register", {{true, 2, 0.8f}}, 1, 51, 204, 153},
+        {"one live vertex register", {{false, 0, 0.2f}}, 1, 51, 204, 51},
+        {"a register past the live length is never sent", {{true, 6, 1.0f}}, 0, 51, 204, 51},
+        {"the unread register inside the live length", {{true, 1, 0.0f}}, 1, 51, 204, 51},
+        {"a range reaching past the live length stops at it",
+         {{true, 2, 0.6f}, {true, 7, 1.0f}},
+         1,
+         51,
+         153,
+         51},
+        {"two live registers apart send the range between them",
+         {{true, 0, 1.0f}, {true, 2, 0.2f}},
+         3,
+         255,
+         51,
+         51},
+        {"both ends of the vertex block written: its live register only",
+         {{false, 6, 0.0f}, {false, 0, 1.0f}},
+         1,
+         255,
+         51,
+         255},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (const Write& write : step.writes) {
+            const float values[4] = {write.value, write.value, write.value, write.value};
+            ASSERT_TRUE(context->UpdateBuffer(write.pixel ? pixelConstants : vertexConstants, write.reg * 16,
+                                              16, values));
+        }
+        uint8_t texel[4] = {};
+        EXPECT_EQ(step.sent, Draw(texel));
+        EXPECT_NEAR(step.red, texel[0], 1);
+        EXPECT_NEAR(step.green, texel[1], 1);
+        EXPECT_NEAR(step.blue, texel[2], 1);
+    }
+}
+
+}  // namespace Testing
+}  // namespace Gpu
+}  // namespace Tovra
