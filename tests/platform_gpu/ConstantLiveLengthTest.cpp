@@ -37,9 +37,6 @@ constexpr uint32_t kPixelRegisters = 8;
 constexpr uint32_t kVertexLive = 1;  // Tint
 constexpr uint32_t kPixelLive = 3;   // First .. Third
 
-const std::vector<float> kLiveQuad = {-1, -1, 0.5f, -1, 1, 0.5f, 1, -1, 0.5f,
-                                      1,  -1, 0.5f, -1, 1, 0.5f, 1, 1,  0.5f};
-
 }  // namespace
 
 class ConstantLiveLengthTest : public GpuTest {
@@ -51,8 +48,10 @@ protected:
         SetViewport(0, 0, 8, 8);
         const std::vector<InputElementDesc> elements = {{"POSITION", 0, Format::R32G32B32Float, 0, 0}};
         program = MakeProgram(kLiveVertex, kLivePixel, elements);
-        const float vertexInitial[4] = {0, 0, 0.6f, 0};
-        const float pixelInitial[12] = {0.2f, 0, 0, 0, 0.9f, 0.9f, 0.9f, 0.9f, 0, 0.4f, 0, 0};
+        const float vertexInitial[kVertexRegisters * 4] = {0, 0, 0.6f, 0};
+        const float pixelInitial[kPixelRegisters * 4] = {0.2f, 0,    0,    0,     // First
+                                                         0.9f, 0.9f, 0.9f, 0.9f,  // Skipped
+                                                         0,    0.4f, 0,    0};    // Third
         vertexConstants = MakeConstantBuffer(kVertexRegisters * 16, vertexInitial);
         pixelConstants = MakeConstantBuffer(kPixelRegisters * 16, pixelInitial);
     }
@@ -71,7 +70,7 @@ protected:
         const float black[4] = {0, 0, 0, 0};
         context->ClearRenderTargetView(target.view, black);
         const uint64_t before = context->ConstantRegistersSent();
-        DrawTriangles(kLiveQuad);
+        DrawTriangles(FullViewportQuad());
         const uint64_t sent = context->ConstantRegistersSent() - before;
         const std::vector<uint8_t> image = ReadBack(target.texture);
         std::memcpy(texel, Texel(image, 8, 4, 4), 4);

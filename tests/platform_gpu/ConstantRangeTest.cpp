@@ -23,9 +23,6 @@ cbuffer SHADER_EXTERN { float4 First; float4 Second; float4 Third; };
 float4 PS(float4 pos : SV_POSITION) : SV_Target { return float4(First.x, Second.y, Third.z, 1.0); }
 )";
 
-const std::vector<float> kRangeQuad = {-1, -1, 0.5f, -1, 1, 0.5f, 1, -1, 0.5f,
-                                       1,  -1, 0.5f, -1, 1, 0.5f, 1, 1,  0.5f};
-
 }  // namespace
 
 class ConstantRangeTest : public GpuTest {
@@ -53,7 +50,7 @@ protected:
         context->PSSetConstantBuffers(0, 1, &constants);
         const float black[4] = {0, 0, 0, 0};
         context->ClearRenderTargetView(target.view, black);
-        DrawTriangles(kRangeQuad);
+        DrawTriangles(FullViewportQuad());
         image = ReadBack(target.texture);
         return Texel(image, 8, 4, 4);
     }

@@ -54,9 +54,6 @@ PS_OUTPUT PS(float4 pos : SV_POSITION) {
     Target target;
 };
 
-const std::vector<float> kFullQuad = {-1, -1, 0.5f, -1, 1, 0.5f, 1, -1, 0.5f,
-                                      1,  -1, 0.5f, -1, 1, 0.5f, 1, 1,  0.5f};
-
 TEST_F(DrawConventionTest, ViewportMapsUnchangedWithRowZeroAtTheTop) {
     struct Case {
         float x, y;
@@ -72,7 +69,7 @@ TEST_F(DrawConventionTest, ViewportMapsUnchangedWithRowZeroAtTheTop) {
         RasterizerState* noCull = nullptr;
         ASSERT_EQ(Results::Ok, device->CreateRasterizerState(&desc, &noCull));
         context->RSSetState(noCull);
-        DrawTriangles(kFullQuad);
+        DrawTriangles(FullViewportQuad());
         noCull->Release();
         std::vector<uint8_t> image = ReadBack(target.texture);
         for (uint32_t y = 0; y < 64; ++y) {
@@ -121,7 +118,7 @@ TEST_F(DrawConventionTest, NearerQuadWinsUnderDefaultDepthState) {
     context->OMSetRenderTargets(1, &target.view, depth.view);
     context->ClearDepthStencilView(depth.view, ClearFlag::Depth, 1.0f, 0);
     auto quadAt = [](float z) {
-        std::vector<float> q = kFullQuad;
+        std::vector<float> q = FullViewportQuad();
         for (size_t i = 2; i < q.size(); i += 3) {
             q[i] = z;
         }
@@ -146,7 +143,7 @@ TEST_F(DrawConventionTest, NearerQuadWinsUnderDefaultDepthState) {
 
 TEST_F(DrawConventionTest, NullBlendWritesSourceUnchangedAndBlendStatesBlend) {
     SetColour(0.5f, 0.25f, 1.0f, 0.5f);
-    DrawTriangles(kFullQuad);
+    DrawTriangles(FullViewportQuad());
     std::vector<uint8_t> image = ReadBack(target.texture);
     EXPECT_NEAR(128, Texel(image, 64, 5, 5)[0], 1);
     EXPECT_NEAR(128, Texel(image, 64, 5, 5)[3], 1);
@@ -162,7 +159,7 @@ TEST_F(DrawConventionTest, NullBlendWritesSourceUnchangedAndBlendStatesBlend) {
     const float factor[4] = {0.5f, 0.5f, 0.5f, 0.5f};
     context->OMSetBlendState(state, factor, 0xFFFFFFFFu);
     SetColour(0, 0, 0, 0);
-    DrawTriangles(kFullQuad);
+    DrawTriangles(FullViewportQuad());
     image = ReadBack(target.texture);
     EXPECT_NEAR(64, Texel(image, 64, 5, 5)[0], 1);
     state->Release();
@@ -279,7 +276,7 @@ float4 PS(PS_INPUT input) : SV_Target { return TextureDiffuse.Sample(Sampler, in
         context->PSSetSamplers(0, 1, &sampler);
         const float grey[4] = {0.5f, 0.5f, 0.5f, 0.5f};
         context->ClearRenderTargetView(target.view, grey);
-        DrawTriangles(kFullQuad);
+        DrawTriangles(FullViewportQuad());
         const std::vector<uint8_t> image = ReadBack(target.texture);
         // The centre reads inside the texture, where a linear filter still takes in some of a
         // border colour; the corner (UV about -1) reads beyond the edge.
@@ -326,14 +323,14 @@ float4 PS(PS_INPUT input) : SV_Target { return TextureFrameColor.Sample(Sampler,
     Bind(sample);
     // Reading the source into the target works.
     context->PSSetShaderResources(0, 1, &source.shaderView);
-    DrawTriangles(kFullQuad);
+    DrawTriangles(FullViewportQuad());
     EXPECT_EQ(255, Texel(ReadBack(target.texture), 64, 20, 20)[0]);
     // Binding the source as the target drops it from the shader slot.
     context->OMSetRenderTargets(1, &source.view, nullptr);
     ShaderResourceView* bound = nullptr;
     context->PSGetShaderResources(0, 1, &bound);
     EXPECT_EQ(nullptr, bound);
-    DrawTriangles(kFullQuad);
+    DrawTriangles(FullViewportQuad());
     std::vector<uint8_t> image = ReadBack(source.texture);
     EXPECT_EQ(0, Texel(image, 64, 20, 20)[0]);
     EXPECT_EQ(255, Texel(image, 64, 20, 20)[3]);
@@ -363,7 +360,7 @@ TEST_F(DrawConventionTest, ClearOfOneBoundTargetLeavesTheOthersAndTheNextDrawLan
     ASSERT_EQ(Results::Ok, device->CreateBlendState(&blendDesc, &blend));
     context->OMSetBlendState(blend, nullptr, 0xFFFFFFFFu);
     Bind(mrt);
-    std::vector<float> near = kFullQuad;
+    std::vector<float> near = FullViewportQuad();
     for (size_t i = 2; i < near.size(); i += 3) {
         near[i] = 0.25f;
     }
@@ -382,7 +379,7 @@ TEST_F(DrawConventionTest, ClearOfOneBoundTargetLeavesTheOthersAndTheNextDrawLan
     context->OMSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
     const float black[4] = {0, 0, 0, 1};
     context->ClearRenderTargetView(target.view, black);
-    std::vector<float> far = kFullQuad;
+    std::vector<float> far = FullViewportQuad();
     for (size_t i = 2; i < far.size(); i += 3) {
         far[i] = 0.75f;
     }
@@ -412,7 +409,7 @@ TEST_F(DrawConventionTest, ClearOfABoundTargetFillsItBesideASmallerOne) {
         context->ClearRenderTargetView(target.view, black);
         RenderTargetView* views[2] = {target.view, withDepth ? nullptr : small.view};
         context->OMSetRenderTargets(withDepth ? 1 : 2, views, withDepth ? smallDepth.view : nullptr);
-        DrawTriangles(kFullQuad);  // the framebuffer is in use when the clear comes
+        DrawTriangles(FullViewportQuad());  // the framebuffer is in use when the clear comes
         context->ClearRenderTargetView(target.view, white);
         std::vector<uint8_t> image = ReadBack(target.texture);
         EXPECT_EQ(255, Texel(image, 64, 60, 60)[0]) << withDepth;
@@ -422,7 +419,7 @@ TEST_F(DrawConventionTest, ClearOfABoundTargetFillsItBesideASmallerOne) {
     DepthTarget depth = MakeDepthTarget(64, 64);
     context->OMSetRenderTargets(1, &small.view, depth.view);
     SetViewport(0, 0, 32, 32);
-    DrawTriangles(kFullQuad);
+    DrawTriangles(FullViewportQuad());
     context->ClearDepthStencilView(depth.view, ClearFlag::Depth | ClearFlag::Stencil, 0.25f, 0);
     const std::vector<uint8_t> bytes = ReadBack(depth.texture);
     ASSERT_EQ(64u * 64u * 4u, bytes.size());
@@ -450,7 +447,7 @@ TEST_F(DrawConventionTest, PixelShaderWritesEachTargetOfSeveral) {
     RenderTargetView* views[3] = {target.view, second.view, third.view};
     context->OMSetRenderTargets(3, views, nullptr);
     Bind(mrt);
-    DrawTriangles(kFullQuad);
+    DrawTriangles(FullViewportQuad());
     EXPECT_EQ(255, Texel(ReadBack(target.texture), 64, 10, 10)[0]);
     EXPECT_EQ(255, Texel(ReadBack(second.texture), 64, 10, 10)[1]);
     std::vector<float> floats = ReadBackFloats(third.texture);

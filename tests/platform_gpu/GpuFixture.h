@@ -82,6 +82,13 @@ protected:
     void SetColour(float r, float g, float b, float a);
 };
 
+// Two triangles covering the whole viewport at depth 0.5, as DrawTriangles takes them.
+inline const std::vector<float>& FullViewportQuad() {
+    static const std::vector<float> quad = {-1, -1, 0.5f, -1, 1, 0.5f, 1, -1, 0.5f,
+                                            1,  -1, 0.5f, -1, 1, 0.5f, 1, 1,  0.5f};
+    return quad;
+}
+
 // Texel (x, y) of an RGBA8 image.
 inline const uint8_t* Texel(const std::vector<uint8_t>& image, uint32_t width, uint32_t x, uint32_t y) {
     return &image[(size_t(y) * width + x) * 4];
