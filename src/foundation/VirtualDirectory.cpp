@@ -384,23 +384,23 @@ void VirtualDirectory::ScanArchive(ArchiveIndexBudget* budget) {
 
 void VirtualDirectory::AddArchiveEntry(const std::string& fullName, const ZipEntry& entry,
                                        ArchiveIndexBudget& budget) {
-    size_t n = pathText.size();
+    const size_t n = pathText.size();
     if (!Contains(fullName.c_str()) || fullName.size() <= n + 1) {
         return;
     }
-    std::string rest = fullName.substr(n + 1);
-    size_t slash = rest.find('/');
+    const size_t nameLength = fullName.size() - n - 1;
+    const size_t slash = fullName.find('/', n + 1);
     if (slash != std::string::npos) {
-        std::string folderText = pathText + "/" + rest.substr(0, slash);
-        Path folderPath(folderText.c_str());
-        int index = IndexOfChild(folderPath);
-        VirtualDirectory* folder = index >= 0 ? children[index].get() : nullptr;
+        // Found by its name alone: a long name's folders are not copied out once for each part.
+        auto found = childKeys.find(fullName.substr(n + 1, slash - n - 1));
+        VirtualDirectory* folder = found != childKeys.end() ? children[found->second].get() : nullptr;
         if (!folder) {
-            if (!budget.ChargeFolder(folderText.size(), slash, windowsPath.size())) {
+            if (!budget.ChargeFolder(slash, slash - n - 1, windowsPath.size())) {
                 return;
             }
-            folder = AddChild(std::unique_ptr<VirtualDirectory>(new VirtualDirectory(
-                folderPath, windowsPath, entry.dataStart, entry.dataStart + entry.storedSize)));
+            folder = AddChild(std::unique_ptr<VirtualDirectory>(
+                new VirtualDirectory(Path(fullName.substr(0, slash).c_str()), windowsPath, entry.dataStart,
+                                     entry.dataStart + entry.storedSize)));
         }
         if (folder) {
             folder->AddArchiveEntry(fullName, entry, budget);
@@ -442,7 +442,7 @@ void VirtualDirectory::AddArchiveEntry(const std::string& fullName, const ZipEnt
         }
         return;
     }
-    if (!budget.ChargeFile(fullName.size(), rest.size())) {
+    if (!budget.ChargeFile(fullName.size(), nameLength)) {
         return;
     }
     std::unique_ptr<FileInfo> info(new FileInfo);

@@ -293,8 +293,11 @@ TEST(VirtualDirectoryHostileArchiveTest, DeepAndLongFolderNamesKeepAnIndexWithin
         // What fits is there: the index keeps up to 8 times the archive's bytes, and stops near that.
         EXPECT_LE(kept, 8 * bytes.size()) << bytes.size() << " bytes";
         EXPECT_GE(kept, 4 * bytes.size()) << bytes.size() << " bytes";
-        // At its peak the scan holds the table of contents as well, once.
-        EXPECT_LE(grown, 12 * bytes.size()) << bytes.size() << " bytes";
+        // At its peak the scan holds the table of contents as well, once; the resident peak is the
+        // program's own where no sanitizer keeps freed blocks.
+        if (TestSupport::kTimeBoundScale == 1.0) {
+            EXPECT_LE(grown, 12 * bytes.size()) << bytes.size() << " bytes";
+        }
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_NE(log.lines[0].find(root / "pack.zip"), std::string::npos) << log.lines[0];
         EXPECT_NE(log.lines[0].find("size allows"), std::string::npos) << log.lines[0];
