@@ -308,6 +308,8 @@ TEST(VirtualDirectoryHostileArchiveTest, DeepAndLongFolderNamesKeepAnIndexWithin
         EXPECT_GT(CountTree(*Folder(root / "pack")), c.parts);
         VirtualDirectory::ReleaseGlobal();
     }
+    // The deep-folder archive at a size for a fuzz input.
+    TestSupport::WriteFuzzSeed("zip", "deep-folders.zip", TestSupport::FolderChainZip(180, 64, 1));
 }
 
 TEST(VirtualDirectoryHostileArchiveTest, AnOrdinaryArchiveOfTenThousandFilesShowsEveryFile) {
