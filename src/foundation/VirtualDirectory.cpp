@@ -116,7 +116,8 @@ VirtualDirectory::VirtualDirectory(const Path& folder) : path(folder) {
 VirtualDirectory::VirtualDirectory(const Path& folder, const std::string& physicalFile, int64_t start,
                                    int64_t end)
     : isArchive(true), archiveStart(start), archiveEnd(end), path(folder), windowsPath(physicalFile) {
-    pathText = path.GetWindowsPath().GetText();
+    // A plain path, made from the text of the archive's own folder: its OS form is that text.
+    pathText = path.GetRelative().GetText();
 }
 
 VirtualDirectory::~VirtualDirectory() {}
