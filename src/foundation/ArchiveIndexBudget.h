@@ -28,8 +28,6 @@ public:
     bool Stopped() const { return stopped; }
     // How many entries a nested archive's table of contents may still list.
     int64_t EntriesThatFit() const;
-    // What the index keeps so far.
-    int64_t Kept() const { return kept; }
 
     // Entries left out because their bytes overlap another entry's.
     void LeaveOutOverlap() { ++overlapsLeftOut; }
