@@ -77,7 +77,8 @@ public:
     bool Contains(const char* osPath) const;
     int IndexOfChild(const Path& path) const;
     int IndexOfFile(const Path& path) const;
-    // Takes ownership; returns the added folder or file, or null when it was refused.
+    // Takes ownership; returns the added folder or file, or null when it was refused (a path not
+    // inside this folder, or inside an archive one this folder holds already).
     VirtualDirectory* AddChild(std::unique_ptr<VirtualDirectory> child);
     FileInfo* AddFile(std::unique_ptr<FileInfo> file);
     VirtualDirectory* FindTopArchive();
