@@ -25,6 +25,7 @@ std::string Normalized(const char* text) {
     if (!text) {
         return out;
     }
+    out.reserve(strlen(text));
     for (const char* p = text; *p; ++p) {
         if (*p == '\\' || *p == '/') {
             if (p[1] == 0 || (!out.empty() && out.back() == '/')) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
+#include "foundation/ArchiveIndexBudget.h"
 #include "foundation/FileLog.h"
 #include "foundation/OsFileSystem.h"
 #include "foundation/ZipIndex.h"
@@ -16,11 +18,6 @@ namespace {
 // Folder links can form loops; no project is this deep.
 const int kMaxScanDepth = 64;
 const int kMaxNestedArchives = 64;
-// What one archive may add to the tree in all, nested archives and their folders included. Each
-// entry takes a local header of 30 bytes and its name in the file, and entries never share
-// bytes, so an honest archive stays well below one folder or file for every 8 of its bytes.
-const int64_t kArchiveEntriesBase = 1024;
-const int64_t kArchiveBytesPerEntry = 8;
 
 std::unique_ptr<VirtualDirectory>& RootSlot() {
     static std::unique_ptr<VirtualDirectory> root;
@@ -116,6 +113,13 @@ VirtualDirectory::VirtualDirectory(const Path& folder) : path(folder) {
     windowsPath = pathText;
 }
 
+VirtualDirectory::VirtualDirectory(const Path& folder, const std::string& physicalFile, int64_t start,
+                                   int64_t end)
+    : isArchive(true), archiveStart(start), archiveEnd(end), path(folder), windowsPath(physicalFile) {
+    // A plain path, made from the text of the archive's own folder: its OS form is that text.
+    pathText = path.GetRelative().GetText();
+}
+
 VirtualDirectory::~VirtualDirectory() {}
 
 FILE* VirtualDirectory::OpenSelf(const char*) {
@@ -146,12 +150,22 @@ bool VirtualDirectory::Contains(const char* osPath) const {
     return osPath && strncmp(osPath, pathText.c_str(), n) == 0 && (osPath[n] == 0 || osPath[n] == '/');
 }
 
-int VirtualDirectory::FindKeyed(const std::unordered_map<std::string, size_t>& keys, const Path& p) {
+const char* VirtualDirectory::NameInside(const Path& p) const {
     // Every path in the tree is a plain one: an aliased or based path never equals it.
     if (p.GetBase() || !p.GetAlias().IsEmpty()) {
+        return nullptr;
+    }
+    const char* text = p.GetRelative().GetText();
+    const size_t n = pathText.size();
+    return strncmp(text, pathText.c_str(), n) == 0 && text[n] == '/' ? text + n + 1 : nullptr;
+}
+
+int VirtualDirectory::FindKeyed(const std::unordered_map<std::string, size_t>& keys, const Path& p) const {
+    const char* name = NameInside(p);
+    if (!name) {
         return -1;
     }
-    auto found = keys.find(p.GetRelative().GetText());
+    auto found = keys.find(name);
     return found == keys.end() ? -1 : static_cast<int>(found->second);
 }
 
@@ -177,50 +191,51 @@ void RemoveKeyed(std::vector<std::unique_ptr<T>>& list, std::unordered_map<std::
     list.pop_back();
 }
 
-std::string FileKey(const VirtualDirectory::FileInfo& info) {
-    return info.path.GetRelative().GetText();
-}
-
-std::string FolderKey(const VirtualDirectory& folder) {
-    return folder.GetPath().GetRelative().GetText();
-}
-
 }  // namespace
 
 VirtualDirectory* VirtualDirectory::AddChild(std::unique_ptr<VirtualDirectory> child) {
+    const char* name = NameInside(child->path);
+    if (!name) {
+        return nullptr;  // not a path inside this folder
+    }
     int folder = IndexOfChild(child->path);
     int file = IndexOfFile(child->path);
     if (isArchive && (folder >= 0 || file >= 0)) {
         return nullptr;
     }
     if (file >= 0) {
-        RemoveKeyed(files, fileKeys, size_t(file), FileKey);
+        RemoveKeyed(files, fileKeys, size_t(file), [this](const FileInfo& f) { return NameInside(f.path); });
     }
     child->parent = this;
     if (folder >= 0) {
         children[size_t(folder)] = std::move(child);  // replaces the folder of the same path
         return children[size_t(folder)].get();
     }
-    childKeys[FolderKey(*child)] = children.size();
+    childKeys[name] = children.size();
     children.push_back(std::move(child));
     return children.back().get();
 }
 
 VirtualDirectory::FileInfo* VirtualDirectory::AddFile(std::unique_ptr<FileInfo> info) {
+    const char* name = NameInside(info->path);
+    if (!name) {
+        return nullptr;  // not a path inside this folder
+    }
     int folder = IndexOfChild(info->path);
     int file = IndexOfFile(info->path);
     if (isArchive && (folder >= 0 || file >= 0)) {
         return nullptr;
     }
     if (folder >= 0) {
-        RemoveKeyed(children, childKeys, size_t(folder), FolderKey);
+        RemoveKeyed(children, childKeys, size_t(folder),
+                    [this](const VirtualDirectory& d) { return NameInside(d.path); });
     }
     info->directory = this;
     if (file >= 0) {
         files[size_t(file)] = std::move(info);
         return files[size_t(file)].get();
     }
-    fileKeys[FileKey(*info)] = files.size();
+    fileKeys[name] = files.size();
     files.push_back(std::move(info));
     return files.back().get();
 }
@@ -258,8 +273,7 @@ VirtualDirectory* VirtualDirectory::FindDirectory(const Path& p, VirtualDirector
         }
         const char* part = t + n + 1;
         const char* slash = strchr(part, '/');
-        std::string key = d->pathText + "/" + std::string(part, slash ? size_t(slash - part) : strlen(part));
-        auto found = d->childKeys.find(key);
+        auto found = d->childKeys.find(std::string(part, slash ? size_t(slash - part) : strlen(part)));
         if (found == d->childKeys.end()) {
             return d;
         }
@@ -321,34 +335,32 @@ void VirtualDirectory::Scan(int depth) {
     }
 }
 
-void VirtualDirectory::ScanArchive() {
+void VirtualDirectory::ScanArchive(ArchiveIndexBudget* budget) {
     isArchive = true;
     FILE* f = Os::OpenRegular(windowsPath.c_str(), "rb");
     if (!f) {
         return;
     }
-    VirtualDirectory& top = *FindTopArchive();
-    const bool outermost = &top == this;
     ZipIndex index;
     // The outermost archive's own entries are bounded by its bytes; its nested ones by what the
-    // whole archive may still add.
+    // whole archive's index may still keep.
     ReadZipIndex(f, archiveStart < 0 ? 0 : archiveStart, archiveEnd, index,
-                 outermost ? -1 : std::max<int64_t>(top.entriesLeft, 0));
+                 budget ? budget->EntriesThatFit() : -1);
     fclose(f);
-    if (outermost) {
-        entriesLeft = kArchiveEntriesBase + index.bytes / kArchiveBytesPerEntry;
-        entriesRefused = false;
-        overlapsLeftOut = 0;
+    std::optional<ArchiveIndexBudget> own;
+    if (!budget) {
+        own.emplace(windowsPath, index.bytes);
     }
+    ArchiveIndexBudget& kept = budget ? *budget : *own;
     for (const std::string& problem : index.problems) {
         LogFileProblem("Archive %s: %s", windowsPath.c_str(), problem.c_str());
     }
     const std::vector<bool> overlapping = OverlappingEntries(index.entries);
     std::string name;
-    for (size_t i = 0; i < index.entries.size(); ++i) {
+    for (size_t i = 0; i < index.entries.size() && !kept.Stopped(); ++i) {
         const ZipEntry& entry = index.entries[i];
         if (overlapping[i]) {
-            ++top.overlapsLeftOut;
+            kept.LeaveOutOverlap();
             continue;
         }
         if (!CleanEntryName(entry.name, name)) {
@@ -360,59 +372,39 @@ void VirtualDirectory::ScanArchive() {
                            name.c_str());
             continue;
         }
-        AddArchiveEntry(pathText + "/" + name, entry, top);
+        AddArchiveEntry(pathText + "/" + name, entry, kept);
     }
     if (index.truncated) {
-        top.entriesLeft = 0;
-        top.ChargeArchiveEntry();  // says once that the rest is left out
+        kept.Stop();  // says once that the rest is left out
     }
-    if (outermost && overlapsLeftOut > 0) {
+    if (!budget && kept.OverlapsLeftOut() > 0) {
         LogFileProblem("Archive %s: %lld entries whose bytes overlap another entry's, left out",
-                       windowsPath.c_str(), static_cast<long long>(overlapsLeftOut));
+                       windowsPath.c_str(), static_cast<long long>(kept.OverlapsLeftOut()));
     }
-}
-
-bool VirtualDirectory::ChargeArchiveEntry() {
-    if (entriesLeft > 0) {
-        --entriesLeft;
-        return true;
-    }
-    if (!entriesRefused) {
-        entriesRefused = true;
-        LogFileProblem(
-            "Archive %s holds more entries, nested ones included, than its size allows; the rest "
-            "left out",
-            windowsPath.c_str());
-    }
-    return false;
 }
 
 void VirtualDirectory::AddArchiveEntry(const std::string& fullName, const ZipEntry& entry,
-                                       VirtualDirectory& top) {
-    size_t n = pathText.size();
+                                       ArchiveIndexBudget& budget) {
+    const size_t n = pathText.size();
     if (!Contains(fullName.c_str()) || fullName.size() <= n + 1) {
         return;
     }
-    std::string rest = fullName.substr(n + 1);
-    size_t slash = rest.find('/');
+    const size_t nameLength = fullName.size() - n - 1;
+    const size_t slash = fullName.find('/', n + 1);
     if (slash != std::string::npos) {
-        std::string folderText = pathText + "/" + rest.substr(0, slash);
-        Path folderPath(folderText.c_str());
-        int index = IndexOfChild(folderPath);
-        VirtualDirectory* folder = index >= 0 ? children[index].get() : nullptr;
+        // Found by its name alone: a long name's folders are not copied out once for each part.
+        auto found = childKeys.find(fullName.substr(n + 1, slash - n - 1));
+        VirtualDirectory* folder = found != childKeys.end() ? children[found->second].get() : nullptr;
         if (!folder) {
-            if (!top.ChargeArchiveEntry()) {
+            if (!budget.ChargeFolder(slash, slash - n - 1, windowsPath.size())) {
                 return;
             }
-            std::unique_ptr<VirtualDirectory> child(new VirtualDirectory(folderPath));
-            child->isArchive = true;
-            child->archiveStart = entry.dataStart;
-            child->archiveEnd = entry.dataStart + entry.storedSize;
-            child->windowsPath = windowsPath;
-            folder = AddChild(std::move(child));
+            folder = AddChild(std::unique_ptr<VirtualDirectory>(
+                new VirtualDirectory(Path(fullName.substr(0, slash).c_str()), windowsPath, entry.dataStart,
+                                     entry.dataStart + entry.storedSize)));
         }
         if (folder) {
-            folder->AddArchiveEntry(fullName, entry, top);
+            folder->AddArchiveEntry(fullName, entry, budget);
         }
         return;
     }
@@ -440,21 +432,18 @@ void VirtualDirectory::AddArchiveEntry(const std::string& fullName, const ZipEnt
                            fullName.c_str());
             return;
         }
-        if (!top.ChargeArchiveEntry()) {
+        const std::string nestedText = WithoutExtension(fullName);
+        if (!budget.ChargeFolder(nestedText.size(), nestedText.size() - n - 1, windowsPath.size())) {
             return;
         }
-        std::unique_ptr<VirtualDirectory> nested(
-            new VirtualDirectory(Path(WithoutExtension(fullName).c_str())));
-        nested->isArchive = true;
-        nested->archiveStart = entry.dataStart;
-        nested->archiveEnd = entry.dataStart + entry.storedSize;
-        nested->windowsPath = windowsPath;
+        std::unique_ptr<VirtualDirectory> nested(new VirtualDirectory(
+            Path(nestedText.c_str()), windowsPath, entry.dataStart, entry.dataStart + entry.storedSize));
         if (VirtualDirectory* added = AddChild(std::move(nested))) {
-            added->ScanArchive();
+            added->ScanArchive(&budget);
         }
         return;
     }
-    if (!top.ChargeArchiveEntry()) {
+    if (!budget.ChargeFile(fullName.size(), nameLength)) {
         return;
     }
     std::unique_ptr<FileInfo> info(new FileInfo);

@@ -15,6 +15,7 @@ namespace Tovra {
 namespace FileIO {
 
 struct ZipEntry;
+class ArchiveIndexBudget;
 
 class VirtualDirectory {
 public:
@@ -26,9 +27,9 @@ public:
         int64_t end = -1;
         VirtualDirectory* directory = nullptr;
         Path path;
-        uint16_t method = 0;  // 0 stored, 8 deflated
-        int64_t size = 0;     // inflated size of a deflated entry
+        int64_t size = 0;  // inflated size of a deflated entry
         uint32_t crc = 0;
+        uint16_t method = 0;  // 0 stored, 8 deflated
     };
 
     // An archive entry that is open: reads, seeks and positions stay in [start, end].
@@ -76,7 +77,8 @@ public:
     bool Contains(const char* osPath) const;
     int IndexOfChild(const Path& path) const;
     int IndexOfFile(const Path& path) const;
-    // Takes ownership; returns the added folder or file, or null when it was refused.
+    // Takes ownership; returns the added folder or file, or null when it was refused (a path not
+    // inside this folder, or inside an archive one this folder holds already).
     VirtualDirectory* AddChild(std::unique_ptr<VirtualDirectory> child);
     FileInfo* AddFile(std::unique_ptr<FileInfo> file);
     VirtualDirectory* FindTopArchive();
@@ -93,13 +95,17 @@ public:
     void Scan(int depth = 0);
 
 private:
+    // A folder inside an archive, or an archive nested in one, whose bytes are [start, end) of
+    // the physical file; it keeps that file's path alone, not its own path a third time.
+    VirtualDirectory(const Path& folder, const std::string& physicalFile, int64_t start, int64_t end);
     void SetFolderPath(const std::string& text);
-    void ScanArchive();
-    void AddArchiveEntry(const std::string& fullName, const ZipEntry& entry, VirtualDirectory& top);
-    // One more folder or file of the archive whose outermost folder this is; false, logged
-    // once, when the archive has added as many as its size allows.
-    bool ChargeArchiveEntry();
-    static int FindKeyed(const std::unordered_map<std::string, size_t>& keys, const Path& p);
+    // budget: that of the outermost archive holding this one, null for the outermost itself.
+    void ScanArchive(ArchiveIndexBudget* budget = nullptr);
+    void AddArchiveEntry(const std::string& fullName, const ZipEntry& entry, ArchiveIndexBudget& budget);
+    // The part of a path after this folder's own and "/", by which the folder keys what it
+    // holds; null for a path not inside it.
+    const char* NameInside(const Path& p) const;
+    int FindKeyed(const std::unordered_map<std::string, size_t>& keys, const Path& p) const;
 
     bool isArchive = false;
     int64_t archiveStart = -1;
@@ -107,14 +113,9 @@ private:
     VirtualDirectory* parent = nullptr;
     std::vector<std::unique_ptr<VirtualDirectory>> children;
     std::vector<std::unique_ptr<FileInfo>> files;
-    // Index in children and files by path text, so that adding stays flat in a large folder.
+    // Index in children and files by name, so that adding stays flat in a large folder.
     std::unordered_map<std::string, size_t> childKeys;
     std::unordered_map<std::string, size_t> fileKeys;
-    // Of an outermost archive: what its nested archives and folders may still add in all,
-    // and how many entries were left out for sharing their bytes with another.
-    int64_t entriesLeft = -1;
-    bool entriesRefused = false;
-    int64_t overlapsLeftOut = 0;
     Path path;
     std::string pathText;     // the OS form of path
     std::string windowsPath;  // the folder, or the physical file holding an archive's bytes

@@ -34,6 +34,16 @@ inline Bytes Packed(const std::vector<Bytes>& rows) {
     return out;
 }
 
+// PackBits channel of width x height samples all of one value, in runs of at most 128.
+inline Bytes PackedConstant(int width, int height, uint8_t value) {
+    Bytes row;
+    for (int x = 0; x < width; x += 128) {
+        const int run = width - x < 128 ? width - x : 128;
+        row.insert(row.end(), {uint8_t(1 - run), value});
+    }
+    return Packed(std::vector<Bytes>(size_t(height), row));
+}
+
 inline Bytes MakePsd(int width, int height, const std::vector<LayerSpec>& layers, int depth = 8,
                      int mode = 3) {
     Bytes out;
@@ -86,6 +96,14 @@ inline Bytes MakePsd(int width, int height, const std::vector<LayerSpec>& layers
     if (int64_t(width) * height <= (int64_t(1) << 20)) {
         out.insert(out.end(), size_t(width) * size_t(height) * 3, 0);
     }
+    return out;
+}
+
+// layers over a width x height canvas, written without the merged picture that follows them.
+inline Bytes WithoutMergedPicture(int width, int height, const std::vector<LayerSpec>& layers) {
+    Bytes out = MakePsd(width, height, layers);
+    const size_t merged = int64_t(width) * height <= (int64_t(1) << 20) ? size_t(width) * height * 3 : 0;
+    out.resize(out.size() - 2 - merged);
     return out;
 }
 

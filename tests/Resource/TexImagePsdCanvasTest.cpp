@@ -22,25 +22,31 @@ using namespace TexImageTest;
 
 namespace PsdCanvasTest {
 
-// layers over a width x height canvas, written without the merged picture that follows them.
-Bytes WithoutMergedPicture(int width, int height, const std::vector<LayerSpec>& layers) {
-    Bytes out = MakePsd(width, height, layers);
-    const size_t merged = int64_t(width) * height <= (int64_t(1) << 20) ? size_t(width) * height * 3 : 0;
-    out.resize(out.size() - 2 - merged);
-    return out;
+// A canvas of side x side with one layer whose last channel is padded with zeros up to fileBytes.
+Bytes PaddedLayerPsd(int side, LayerSpec layer, size_t fileBytes) {
+    const size_t held = WithoutMergedPicture(side, side, {layer}).size();
+    if (held < fileBytes) {
+        layer.channels.back().resize(layer.channels.back().size() + fileBytes - held, 0);
+    }
+    return WithoutMergedPicture(side, side, {layer});
 }
 
-// A canvas of side x side with one 1 x 1 layer whose last channel is padded with zeros up to
-// fileBytes.
+// A canvas of side x side with one 1 x 1 layer, padded up to fileBytes.
 Bytes OnePixelLayerPsd(int side, size_t fileBytes) {
     LayerSpec layer;
     layer.right = 1;
     layer.channels = {Raw({10}), Raw({20}), Raw({30})};
-    const size_t held = WithoutMergedPicture(side, side, {layer}).size();
-    if (held < fileBytes) {
-        layer.channels[2].resize(layer.channels[2].size() + fileBytes - held, 0);
-    }
-    return WithoutMergedPicture(side, side, {layer});
+    return PaddedLayerPsd(side, layer, fileBytes);
+}
+
+// A canvas of canvasSide x canvasSide with one layer of layerSide x layerSide at its centre, its
+// four channels PackBits runs of one value, padded up to fileBytes.
+Bytes PackedLayerPsd(int canvasSide, int layerSide, size_t fileBytes) {
+    LayerSpec layer;
+    layer.left = layer.top = (canvasSide - layerSide) / 2;
+    layer.right = layer.bottom = layer.left + layerSide;
+    layer.channels.assign(4, PackedConstant(layerSide, layerSide, 0x99));
+    return PaddedLayerPsd(canvasSide, layer, fileBytes);
 }
 
 std::string WriteFile(const TestSupport::ScratchFolder& folder, const char* name, const Bytes& bytes) {
@@ -81,6 +87,56 @@ TEST(TexImagePsdCanvasTest, OnePixelLayerOnAHugeCanvasIsRefusedSoonAndSmall) {
     const Bytes small = OnePixelLayerPsd(1024, 50000);
     EXPECT_FALSE(TexImage::PSDImage().LoadFromMemory(small.data(), small.size()));
     TestSupport::WriteFuzzSeed("psd", "one-pixel-layer.psd", small);
+}
+
+// A layer over a 64th of the canvas passes every check of its own data (the file holds enough
+// bytes for the canvas, the layer decodes whole), but the canvas is made of the layers: one they
+// cover less than half of is refused as data that decodes to less than half a picture is.
+TEST(TexImagePsdCanvasTest, ACanvasItsLayersCoverLessThanHalfOfIsRefused) {
+    struct Case {
+        const char* file;
+        int canvas;
+        int layer;
+        size_t bytes;
+    } cases[] = {
+        {"sixty-fourth-8192.psd", 8192, 1024, 3300 << 10},
+        {"sixty-fourth.psd", 1024, 128, 50000},
+        {"under-half.psd", 1024, 720, 50000},  // 49.4 %
+    };
+    TestSupport::ScratchFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Bytes bytes = PackedLayerPsd(c.canvas, c.layer, c.bytes);
+        const std::string file = WriteFile(folder, c.file, bytes);
+        TestSupport::LogRecorder log;
+        bool loaded;
+        size_t grown;
+        size_t largest;
+        {
+            TestSupport::AllocationWatch watch;
+            TestSupport::ResidentPeak peak;
+            TexImage::PSDImage image;
+            loaded = image.Load(FileIO::Path(file.c_str()));
+            grown = peak.Growth();
+            largest = watch.Largest();
+        }
+        EXPECT_FALSE(loaded);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find(file), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find("no merged picture"), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find("cover"), std::string::npos) << log.lines[0];
+        // Refused before its layer is decoded: the file read whole is all it costs.
+        EXPECT_LT(grown, 4 * bytes.size() + (size_t(8) << 20));
+        EXPECT_LE(largest, 2 * bytes.size());
+        if (c.canvas <= 1024) {
+            TestSupport::WriteFuzzSeed("psd", c.file, bytes);
+        }
+    }
+    // Half of the canvas covered is composed.
+    const Bytes half = PackedLayerPsd(1024, 725, 50000);
+    TestSupport::LogRecorder log;
+    EXPECT_TRUE(TexImage::PSDImage().LoadFromMemory(half.data(), half.size()));
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
 }
 
 TEST(TexImagePsdCanvasTest, LayersWithoutAMergedPictureStillCompose) {

@@ -116,7 +116,7 @@ TEST(ResampleImageTest, PsdCompositeAndImageToImage) {
     file.insert(file.end(), 12, 0);
     ASSERT_TRUE(psd.LoadFromMemory(file.data(), file.size()));
     psd.GetComposite()[0] = {100, 255, 0, 0};  // top: alpha 100, red
-    psd.GetComposite()[1] = {300, 0, 0, -5};   // out-of-range values are clamped
+    psd.GetComposite()[1] = {255, 0, 0, 0};    // bottom: opaque black
     TextureImageBase target;
     ASSERT_TRUE(ResampleImage(psd, target, 1, 2));
     uint8_t r, g, b, a;

@@ -11,7 +11,9 @@
 #include <string>
 
 #include "foundation/VirtualDirectory.h"
+#include "support/FolderChainZip.h"
 #include "support/FuzzSeedOut.h"
+#include "support/LiveHeap.h"
 #include "support/LogRecorder.h"
 #include "support/ResidentPeak.h"
 #include "support/TestFolders.h"
@@ -111,6 +113,15 @@ VirtualDirectory* Folder(const std::string& path) {
     return VirtualDirectory::FindDirectory(Path(path.c_str()));
 }
 
+// Scans the folder into the tree: what the heap keeps for it afterwards (0 when it gave back
+// more than it took).
+size_t RebuildKeeping(const std::string& folder) {
+    const size_t before = TestSupport::LiveHeapBytes();
+    VirtualDirectory::Rebuild(Path(folder.c_str()));
+    const size_t after = TestSupport::LiveHeapBytes();
+    return after > before ? after - before : 0;
+}
+
 }  // namespace VirtualDirectoryHostileArchive
 
 using namespace VirtualDirectoryHostileArchive;
@@ -190,12 +201,15 @@ TEST(VirtualDirectoryHostileArchiveTest, ManyFolderNamesAreCappedInProportionToT
     const std::string bytes = z.Finish(false);
     ZipWriter::WriteFile(root / "folders.zip", bytes);
     TestSupport::LogRecorder log;
-    VirtualDirectory::Rebuild(Path(root.Get().c_str()));
+    log.lines.reserve(16);
+    const size_t kept = RebuildKeeping(root.Get());
     const int64_t added = CountTree(*Folder(root / "folders")) - 1;
     // Read as written: 200 x 61 folders and 200 files, one for every 3 bytes.
     EXPECT_LT(int64_t(bytes.size()) / 3, 200 * 62);
     EXPECT_LE(added, 2048 + int64_t(bytes.size()) / 4);
-    EXPECT_GT(added, 1000);  // what fits is there
+    // What fits is there: the index keeps up to 8 times the archive's bytes, and stops near that.
+    EXPECT_LE(kept, 8 * bytes.size());
+    EXPECT_GE(kept, 4 * bytes.size());
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find(root / "folders.zip"), std::string::npos) << log.lines[0];
     std::string first = root / "folders/0";
@@ -223,7 +237,9 @@ TEST(VirtualDirectoryHostileArchiveTest, IndexingTwiceTheEntriesTakesAboutTwiceT
         char name[16];
         for (int i = 0; i < count; ++i) {
             snprintf(name, sizeof name, "f%05d", i);
-            z.Add(name, "");
+            // Some bytes each: an entry of the index keeps its whole path and some 250 bytes
+            // more, more than 8 times what an empty entry takes (36 bytes) in a deep temp folder.
+            z.Add(name, std::string(32, 'x'));
         }
         ZipWriter::WriteFile(folder + "/many.zip", z.Finish(false));  // local headers only
         double best = 1e30;
@@ -242,4 +258,80 @@ TEST(VirtualDirectoryHostileArchiveTest, IndexingTwiceTheEntriesTakesAboutTwiceT
     const double full = indexMilliseconds(2 * entries);
     EXPECT_LT(full, 3.0 * half + 20.0)
         << half << " ms for " << entries << ", " << full << " ms for twice as many";
+}
+
+// What an archive's index keeps stays within eight times the archive's bytes, however its names
+// are made: 8,000 names of 64 short parts (a folder for nearly every 4 bytes of the archive), or
+// a few names of 64 parts of 1,000 characters (a folder's path kept for every part, each longer
+// than the one before). The index stops with one line and keeps what fits.
+TEST(VirtualDirectoryHostileArchiveTest, DeepAndLongFolderNamesKeepAnIndexWithinEightTimesTheBytes) {
+    struct Case {
+        const char* name;
+        int entries;
+        int parts;
+        size_t partLength;
+    };
+    const Case cases[] = {{"deep-folders", 8000, 64, 1}, {"long-names", 32, 64, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::ScratchFolder root;
+        const std::string bytes = TestSupport::FolderChainZip(c.entries, c.parts, c.partLength);
+        ZipWriter::WriteFile(root / "pack.zip", bytes);
+        // Read as written, the folders' paths alone, each once, are more than 8 times the bytes.
+        const int64_t folderPathBytes =
+            int64_t(c.entries) * int64_t(c.partLength + 1) * c.parts * (c.parts - 1) / 2;
+        EXPECT_GT(folderPathBytes, 8 * int64_t(bytes.size()));
+        TestSupport::LogRecorder log;
+        log.lines.reserve(16);
+        size_t kept;
+        size_t grown;
+        {
+            TestSupport::ResidentPeak peak;
+            kept = RebuildKeeping(root.Get());
+            grown = peak.Growth();
+        }
+        // What fits is there: the index keeps up to 8 times the archive's bytes, and stops near that.
+        EXPECT_LE(kept, 8 * bytes.size()) << bytes.size() << " bytes";
+        EXPECT_GE(kept, 4 * bytes.size()) << bytes.size() << " bytes";
+        // At its peak the scan holds the table of contents as well, once; the resident peak is the
+        // program's own where no sanitizer keeps freed blocks.
+        if (TestSupport::kTimeBoundScale == 1.0) {
+            EXPECT_LE(grown, 12 * bytes.size()) << bytes.size() << " bytes";
+        }
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find(root / "pack.zip"), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find("size allows"), std::string::npos) << log.lines[0];
+        // What fits is there: the first entry with all its folders.
+        EXPECT_NE(VirtualDirectory::FindFile(
+                      Path(TestSupport::FolderChainFirstEntry(root / "pack", c.parts, c.partLength).c_str())),
+                  nullptr);
+        EXPECT_GT(CountTree(*Folder(root / "pack")), c.parts);
+        VirtualDirectory::ReleaseGlobal();
+    }
+    // The deep-folder archive at a size for a fuzz input.
+    TestSupport::WriteFuzzSeed("zip", "deep-folders.zip", TestSupport::FolderChainZip(180, 64, 1));
+}
+
+TEST(VirtualDirectoryHostileArchiveTest, AnOrdinaryArchiveOfTenThousandFilesShowsEveryFile) {
+    TestSupport::ScratchFolder root;
+    ZipWriter z;
+    char name[64];
+    for (int i = 0; i < 10000; ++i) {
+        snprintf(name, sizeof name, "folder%03d/file%05d.txt", i % 200, i);
+        z.Add(name, std::to_string(i));
+    }
+    ZipWriter::WriteFile(root / "pack.zip", z.Finish());
+    TestSupport::LogRecorder log;
+    VirtualDirectory::Rebuild(Path(root.Get().c_str()));
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+    VirtualDirectory* pack = Folder(root / "pack");
+    ASSERT_NE(pack, nullptr);
+    EXPECT_EQ(pack->GetChildCount(), 200);
+    int missing = 0;
+    for (int i = 0; i < 10000; ++i) {
+        snprintf(name, sizeof name, "pack/folder%03d/file%05d.txt", i % 200, i);
+        missing += VirtualDirectory::FindFile(Path((root / name).c_str())) == nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(missing, 0);
+    VirtualDirectory::ReleaseGlobal();
 }

@@ -1,6 +1,7 @@
 // Fuzz target: a ZIP archive in the project's folder as the virtual file system serves it: its
 // index (central directory or local headers, nested archives), then every entry opened (deflated
 // ones inflated), read to its end and seeked within.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,11 +18,14 @@ namespace {
 // Entries may share their data (a small input can name one stream a thousand times): the
 // entries read of one input stop after this many stated bytes, to keep an input's run short.
 constexpr int64_t kReadBudget = int64_t(256) << 20;
+// Opening an entry costs a file and a first buffer whatever its size: an archive of tens of
+// thousands of empty entries has the first few thousand opened.
+constexpr int64_t kOpenCost = int64_t(64) << 10;
 
 void ReadEntries(VirtualDirectory& folder, int depth, int64_t& budget) {
     for (int i = 0; i < folder.GetFileCount() && budget > 0; ++i) {
         const VirtualDirectory::FileInfo* info = folder.GetFile(i);
-        budget -= info->method == 8 ? info->size : info->end - info->start;
+        budget -= std::max(kOpenCost, info->method == 8 ? info->size : info->end - info->start);
         const std::string path = info->GetPath().GetFullPath().GetText();
         FILE* file = VirtualDirectory::OpenEntry(path.c_str(), "rb");
         if (!file)

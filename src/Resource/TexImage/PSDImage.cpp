@@ -20,6 +20,14 @@ bool PSDImage::Load(const FileIO::Path& path) {
     return Finish(psdlite::Load(*document, path.GetFullPath().GetText()));
 }
 
+void PSDImage::ReleaseLayerPixels() {
+    if (document) {
+        for (psdlite::layer& l : document->layers) {
+            std::vector<psdlite::pixel>().swap(l.pixels);
+        }
+    }
+}
+
 bool PSDImage::Finish(int result) {
     width = height = 0;
     composite.clear();

@@ -16,11 +16,13 @@ namespace TexImage {
 // A Photoshop document's layers and the merged picture a texture loader composes from them.
 class PSDImage {
 public:
+    // One byte a component, as the layers hold them and the texels take them: the canvas of
+    // a large document costs no more than its texels.
     struct RGBA {
-        int a = 0;
-        int r = 0;
-        int g = 0;
-        int b = 0;
+        uint8_t a = 0;
+        uint8_t r = 0;
+        uint8_t g = 0;
+        uint8_t b = 0;
     };
 
     PSDImage();
@@ -34,6 +36,8 @@ public:
     const psdlite::document* GetDocument() const { return document.get(); }
     std::vector<RGBA>& GetComposite() { return composite; }
     const std::vector<RGBA>& GetComposite() const { return composite; }
+    // Frees the layers' pixels once they are composed; their records stay.
+    void ReleaseLayerPixels();
 
 private:
     bool Finish(int result);

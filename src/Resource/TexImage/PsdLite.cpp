@@ -1,5 +1,6 @@
 #include "Resource/TexImage/PsdLite.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Resource/TexImage/ImageStream.h"
@@ -14,11 +15,10 @@ namespace psdlite {
 namespace {
 
 constexpr int kMaxSide = 300000;  // the format's own limit for large documents
-// Without a merged picture the canvas is made from the layers: it may hold at most this many
-// samples for each sample the layers decode (PackBits' largest expansion, 128 bytes from 2),
-// and a small canvas whatever they decode.
-constexpr int64_t kCanvasPerLayerSample = 64;
-constexpr int64_t kSmallCanvasSamples = int64_t(1) << 16;
+// Without a merged picture the canvas is made from the layers: they must cover at least half of
+// it, as every reader's data must decode to at least half its picture; a small canvas is made
+// whatever they cover.
+constexpr int64_t kSmallCanvasPixels = int64_t(1) << 16;
 
 struct EndOfData {};
 struct Malformed {};
@@ -195,6 +195,13 @@ int64_t DecodableSamples(const Reader& in, const layer& l) {
     return samples;
 }
 
+// The pixels of the canvas that the layer lies on.
+int64_t CoveredPixels(const layer& l, int width, int height) {
+    const int64_t x0 = std::max<int64_t>(l.left, 0), x1 = std::min<int64_t>(int64_t(l.left) + l.width, width);
+    const int64_t y0 = std::max<int64_t>(l.top, 0), y1 = std::min<int64_t>(int64_t(l.top) + l.height, height);
+    return x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0;
+}
+
 // Channel data is a compression word, then raw bytes or PackBits rows, whose longest run is
 // one two-byte code for 128 bytes. False, logged, when held bytes cannot hold a picture of
 // pixels x channels bytes in the compression the next word names.
@@ -223,7 +230,6 @@ int Parse(document& doc, Reader& in, const char* name) {
 
     // The merged picture after the layers is not read, but the document's picture is made at
     // its size: the file must hold its data. A file without one is measured by the layers'.
-    const int64_t canvasSamples = int64_t(width) * height * (channels > 0 ? channels : 1);
     bool merged = false;
     {
         Reader probe = in;
@@ -250,17 +256,19 @@ int Parse(document& doc, Reader& in, const char* name) {
         }
     }
 
-    // Without a merged picture the canvas is composed of the layers: it is measured by what they
-    // decode, before it is made.
-    int64_t layerSamples = 0;
+    // Without a merged picture the canvas is composed of the layers: it is measured by the part
+    // of it they cover, before any of them is decoded.
+    int64_t covered = 0;
     auto canvasFits = [&]() {
-        if (merged || canvasSamples <= kSmallCanvasSamples + layerSamples * kCanvasPerLayerSample) {
+        const int64_t canvas = int64_t(width) * height;
+        if (merged || canvas <= kSmallCanvasPixels || 2 * covered >= canvas) {
             return true;
         }
         Debugger::LogFiltered(Debugger::LogResourceLoadError,
-                              "Photoshop file %s has no merged picture and its layers decode to %lld "
-                              "samples, too few for a canvas of %d x %d; refused",
-                              name, static_cast<long long>(layerSamples), doc.width, doc.height);
+                              "Photoshop file %s has no merged picture and its layers cover %lld of the "
+                              "%lld pixels of its %d x %d canvas; refused",
+                              name, static_cast<long long>(covered), static_cast<long long>(canvas),
+                              doc.width, doc.height);
         return false;
     };
     size_t layerAndMaskEnd = in.SectionEnd();
@@ -306,6 +314,12 @@ int Parse(document& doc, Reader& in, const char* name) {
         if (in.Position() & 1) {
             in.Skip(1);
         }
+        for (const layer& l : doc.layers) {
+            covered += CoveredPixels(l, doc.width, doc.height);
+        }
+        if (!canvasFits()) {
+            return 1;
+        }
         for (layer& l : doc.layers) {
             if (!Holds(in, layerInfoEnd - in.Position(), int64_t(l.width) * l.height, l.channels)) {
                 return 1;
@@ -314,7 +328,6 @@ int Parse(document& doc, Reader& in, const char* name) {
             if (!TexImage::AcceptDecodedPart(samples, int64_t(l.width) * l.height * l.channels, "samples")) {
                 return 1;
             }
-            layerSamples += samples;
             // Sized only now, once every record has been read from the file and its data counted.
             l.pixels.assign(size_t(l.width) * size_t(l.height), pixel());
             for (int j = 0; j < l.channels; ++j) {
@@ -323,7 +336,7 @@ int Parse(document& doc, Reader& in, const char* name) {
         }
     }
     if (!canvasFits()) {
-        return 1;
+        return 1;  // a layer section without layers
     }
     in.SetPosition(layerInfoEnd);
     if (layerAndMaskEnd - in.Position() >= 4) {

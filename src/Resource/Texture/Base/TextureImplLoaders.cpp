@@ -180,20 +180,27 @@ bool TextureImpl::LoadHdrImage() {
 }
 
 bool TextureImpl::LoadPsdImage() {
-    TexImage::PSDImage image;
-    if (!image.Load(path) || !image.GetDocument())
-        return false;
-    CompositePsdLayers(*image.GetDocument(), image.GetWidth(), image.GetHeight(), image.GetComposite());
-    int w = image.GetWidth(), h = image.GetHeight();
-    std::unique_ptr<TexImage::TextureImageBase> converted =
-        ConvertedImageCache::Convert(path, w, h, [&](TexImage::TextureImageBase& target, int nw, int nh) {
-            return TexImage::ResampleImage(image, target, nw, nh);
-        });
+    // At most two pictures' worth at a time: the layers and the canvas, then the canvas and the
+    // texels, then the texels and the texture.
     std::vector<uint32_t> texels;
-    if (converted)
-        TexelsOfImage(*converted, texels);
-    else
-        TexelsOfComposite(image.GetComposite(), texels);
+    int w = 0, h = 0;
+    {
+        TexImage::PSDImage image;
+        if (!image.Load(path) || !image.GetDocument())
+            return false;
+        CompositePsdLayers(*image.GetDocument(), image.GetWidth(), image.GetHeight(), image.GetComposite());
+        image.ReleaseLayerPixels();
+        w = image.GetWidth();
+        h = image.GetHeight();
+        std::unique_ptr<TexImage::TextureImageBase> converted =
+            ConvertedImageCache::Convert(path, w, h, [&](TexImage::TextureImageBase& target, int nw, int nh) {
+                return TexImage::ResampleImage(image, target, nw, nh);
+            });
+        if (converted)
+            TexelsOfImage(*converted, texels);
+        else
+            TexelsOfComposite(image.GetComposite(), texels);
+    }
     return CreateAndUpload(texels.data(), w, h, kFormatRGBA, false);
 }
 

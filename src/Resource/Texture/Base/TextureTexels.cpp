@@ -132,9 +132,9 @@ void CompositePsdLayers(const psdlite::document& document, int width, int height
                     c.b = p.b;
                 } else if (p.a != 0) {
                     const float a = p.a / 255.0f;
-                    c.r = static_cast<int>(c.r * (1.0f - a) + p.r * a);
-                    c.g = static_cast<int>(c.g * (1.0f - a) + p.g * a);
-                    c.b = static_cast<int>(c.b * (1.0f - a) + p.b * a);
+                    c.r = static_cast<uint8_t>(c.r * (1.0f - a) + p.r * a);
+                    c.g = static_cast<uint8_t>(c.g * (1.0f - a) + p.g * a);
+                    c.b = static_cast<uint8_t>(c.b * (1.0f - a) + p.b * a);
                 }
             }
         }
