@@ -84,6 +84,17 @@ protected:
 
     static int Round(float v) { return static_cast<int>(std::lround(v)); }
 
+    // The pixel in the middle of a handle's segment and which way along x leads away from the
+    // centre (the segment runs outwards).
+    struct Grip {
+        int x, y, outwards;
+    };
+    static Grip MiddleOf(const Scene::TGizmoLine& segment) {
+        return {Round(0.5f * (segment.screenStart.x + segment.screenEnd.x)),
+                Round(0.5f * (segment.screenStart.y + segment.screenEnd.y)),
+                segment.screenEnd.x > segment.screenStart.x ? 1 : -1};
+    }
+
     AppTest::ProgramRun run;
     Tool::ToolRenderWindow* view = nullptr;
     Win::WindowHandle window{};
@@ -102,12 +113,9 @@ TEST_F(GizmoWindowDragTest, DraggingTheMinusZArrowMovesTheSelectedNodeAlongIt) {
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(gizmo->axisLines[1].visible);
-    const Scene::TGizmoLine& arrow = gizmo->moveAxisLines[1][4];
-    const int x = Round(0.5f * (arrow.screenStart.x + arrow.screenEnd.x));
-    const int y = Round(0.5f * (arrow.screenStart.y + arrow.screenEnd.y));
-    const int outwards = arrow.screenEnd.x > arrow.screenStart.x ? 1 : -1;
-    Hover(x, y, 1);
-    Drag(x, y, 100 * outwards, 0);
+    const Grip arrow = MiddleOf(gizmo->moveAxisLines[1][4]);
+    Hover(arrow.x, arrow.y, 1);
+    Drag(arrow.x, arrow.y, 100 * arrow.outwards, 0);
 
     // 0.00075 units per pixel at depth 1: 100 pixels ten units before the camera are 0.75.
     const Vector3 moved = group->GetPosition();
@@ -121,12 +129,9 @@ TEST_F(GizmoWindowDragTest, DraggingTheMinusZScaleHandleOutwardsStretchesTheNode
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(gizmo->axisLines[1].visible);
-    const Scene::TGizmoLine& handle = gizmo->scaleAxisLines[1][4];
-    const int x = Round(0.5f * (handle.screenStart.x + handle.screenEnd.x));
-    const int y = Round(0.5f * (handle.screenStart.y + handle.screenEnd.y));
-    const int outwards = handle.screenEnd.x > handle.screenStart.x ? 1 : -1;
-    Hover(x, y, 1);
-    Drag(x, y, 100 * outwards, 0);
+    const Grip handle = MiddleOf(gizmo->scaleAxisLines[1][4]);
+    Hover(handle.x, handle.y, 1);
+    Drag(handle.x, handle.y, 100 * handle.outwards, 0);
 
     // 0.005 per pixel away from the centre: 100 pixels outwards add half the start scale.
     const Vector3 scale = group->GetScale();

@@ -318,18 +318,9 @@ SamplerState Sampler : register(s0);
 float4 PS(float4 pos : SV_POSITION) : SV_Target { return TextureDiffuse.Sample(Sampler, Colour.xy); }
 )",
                                  {{"POSITION", 0, Format::R32G32B32Float, 0, 0}});
-    const uint32_t texels[2] = {0xFF0000FFu, 0xFF00FF00u};  // red, green (RGBA bytes, little-endian)
-    Texture2DDesc desc;
-    desc.width = 2;
-    desc.height = 1;
-    desc.format = Format::R8G8B8A8Unorm;
-    desc.usage = Usage::Immutable;
-    desc.bindFlags = Bind::ShaderResource;
-    SubresourceData data{texels, 8, 0};
-    Texture2D* texture = nullptr;
-    ASSERT_EQ(Results::Ok, device->CreateTexture2D(&desc, &data, &texture));
-    ShaderResourceView* view = nullptr;
-    ASSERT_EQ(Results::Ok, device->CreateShaderResourceView(texture, nullptr, &view));
+    const uint32_t texels[2] = {0xFF0000FFu, 0xFF00FF00u};  // red, green
+    ShaderTexture redGreen = MakeShaderTexture(2, 1, texels);
+    ASSERT_NE(nullptr, redGreen.view);
 
     struct Case {
         const char* name;
@@ -348,7 +339,7 @@ float4 PS(float4 pos : SV_POSITION) : SV_Target { return TextureDiffuse.Sample(S
         {"mirror once 2.25", TextureAddress::MirrorOnce, 2.25f, true},
     };
     Bind(sample);
-    context->PSSetShaderResources(0, 1, &view);
+    context->PSSetShaderResources(0, 1, &redGreen.view);
     for (const Case& c : cases) {
         SamplerDesc samplerDesc;
         samplerDesc.filter = Filter::MinMagMipPoint;
@@ -369,8 +360,7 @@ float4 PS(float4 pos : SV_POSITION) : SV_Target { return TextureDiffuse.Sample(S
     }
     ShaderResourceView* none = nullptr;
     context->PSSetShaderResources(0, 1, &none);
-    view->Release();
-    texture->Release();
+    redGreen.Release();
     sample.Release();
 }
 
