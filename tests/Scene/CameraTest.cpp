@@ -102,6 +102,34 @@ TEST(CameraViewTest, SetupViewNeedsAGroupAndKeepsTheViewportSize) {
     EXPECT_FALSE(camera->frustum.TestBoundingBox(behind));
 }
 
+// AspectRatio widens the view: a point one unit right of the axis lands at x = 1 / (half the
+// view width at its depth), the view width being the window's width times the ratio.
+TEST(CameraViewTest, AspectRatioWidensTheViewItsNumberOfTimes) {
+    const int width = 200, height = 100;
+    const float depth = 8.0f;
+    struct Case {
+        float focalLength;
+        float aspectRatio;
+    };
+    for (const Case& c : {Case{50.0f, 1.0f}, Case{50.0f, 2.0f}, Case{0.0f, 1.0f}, Case{0.0f, 2.0f}}) {
+        SCOPED_TRACE(testing::Message() << "focal length " << c.focalLength << ", ratio " << c.aspectRatio);
+        WorldScene scene;
+        Camera* camera = CameraAtOrigin(scene);
+        camera->property.focalLength.value = c.focalLength;
+        camera->property.aspectRatio.value = c.aspectRatio;
+        camera->property.orthographicViewSize.value = 6.0f;
+        camera->OnLoaded();
+        ASSERT_TRUE(camera->SetupView(width, height));
+        // Half the view height at the point's depth: 36 x 24 mm frame, half diagonal 21.6333 mm.
+        const float halfHeight = c.focalLength > 0.0f ? depth * 21.6333f / c.focalLength : 6.0f * 0.5f;
+        const float halfWidth = halfHeight * width * c.aspectRatio / height;
+        Vector3 ndc;
+        Math3D::TransformCoord(ndc, Vector3(1.0f, 0.0f, depth), camera->GetViewProjectionMatrix());
+        EXPECT_NEAR(1.0f / halfWidth, ndc.x, 1e-5f);
+        EXPECT_NEAR(0.0f, ndc.y, 1e-6f);
+    }
+}
+
 TEST(CameraPickTest, PickRayAtTheWindowEdgeSucceedsOnePixelBeyondFails) {
     WorldScene scene;
     Camera* camera = CameraAtOrigin(scene);

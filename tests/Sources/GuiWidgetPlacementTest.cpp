@@ -116,6 +116,33 @@ TEST_F(GuiWidgetPlacementTest, AnAnchoredWidthGrowsByAnEvenSplitAndTheOffsetsFol
     EXPECT_EQ(widget->GetWidth(), 102) << "a difference of 1 splits into nothing";
 }
 
+TEST_F(GuiWidgetPlacementTest, OffsetsFromATallTargetCountFromItsBottomAndTopAndKeepThePlacement) {
+    // The target spans y 100 .. 300: the bottom anchor (relative 0) counts from 100, the top
+    // anchor (relative 1) from 300.
+    QuadWidget* target = Widget(100, 200);
+    WorldTest::Place(target->owner, 0.0f, 200.0f, 0.0f);
+    QuadWidget* widget = Widget(40, 60);
+    widget->SetAnchorTarget(target->GetMainGroup());
+    widget->ResolveAnchors();
+    ASSERT_EQ(widget->bottomAnchor.GetTargetRect(), target);
+    ASSERT_EQ(widget->bottomAnchor.relative, 0.0f);
+    ASSERT_EQ(widget->topAnchor.relative, 1.0f);
+    widget->bottomAnchor.SetAbsoluteFromY(350.0f, nullptr);
+    widget->topAnchor.SetAbsoluteFromY(350.0f, nullptr);
+    EXPECT_EQ(widget->GetGroup().downAnchorAbsolute.value, 250);
+    EXPECT_EQ(widget->GetGroup().upAnchorAbsolute.value, 50);
+
+    // Placed by code from y 350 to 410, the widget stays there through the next anchor pass.
+    widget->SetRect(-20, 350, 40, 60);
+    EXPECT_EQ(widget->GetGroup().downAnchorAbsolute.value, 250);
+    EXPECT_EQ(widget->GetGroup().upAnchorAbsolute.value, 110);
+    ASSERT_EQ(Position(widget), Vector3(0, 380, 0));
+    gui.Frame();
+    EXPECT_EQ(Position(widget), Vector3(0, 380, 0));
+    EXPECT_EQ(widget->GetWidth(), 40);
+    EXPECT_EQ(widget->GetHeight(), 60);
+}
+
 TEST_F(GuiWidgetPlacementTest, ApplyAnchorsBlendsTheTargetSidesInTheirOwnUnitsAndKeepsTheMinimum) {
     // Target sides at x = -540, 540 and y = -270, 270, in the units of the widget's parent.
     QuadWidget* target = Widget(1080, 540);

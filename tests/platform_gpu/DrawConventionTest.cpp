@@ -299,6 +299,68 @@ float4 PS(PS_INPUT input) : SV_Target { return TextureDiffuse.Sample(Sampler, in
     sample.Release();
 }
 
+// Each addressing mode picks its own texel of a 2 x 1 red | green texture for a coordinate
+// outside [0, 1]: red covers u in [0, 0.5), green [0.5, 1).
+TEST_F(DrawConventionTest, AddressingModesPickTheirTexelOutsideTheTexture) {
+    // The whole target samples the one coordinate held in the constant block.
+    Program sample = MakeProgram(R"(
+struct VS_INPUT { float3 Position : POSITION; };
+struct VS_OUTPUT { float4 Pos : SV_POSITION; };
+VS_OUTPUT VS(VS_INPUT input) { VS_OUTPUT o; o.Pos = float4(input.Position, 1.0); return o; }
+)",
+                                 R"(
+cbuffer SHADER_EXTERN { float4 Colour; };
+Texture2D TextureDiffuse : register(t0);
+SamplerState Sampler : register(s0);
+float4 PS(float4 pos : SV_POSITION) : SV_Target { return TextureDiffuse.Sample(Sampler, Colour.xy); }
+)",
+                                 {{"POSITION", 0, Format::R32G32B32Float, 0, 0}});
+    const uint32_t texels[2] = {0xFF0000FFu, 0xFF00FF00u};  // red, green
+    ShaderTexture redGreen = MakeShaderTexture(2, 1, texels);
+    ASSERT_NE(nullptr, redGreen.view);
+
+    struct Case {
+        const char* name;
+        TextureAddress address;
+        float u;
+        bool green;
+    };
+    // Mirror reflects 1.25 to 0.75; MirrorOnce reflects -0.75 to 0.75 and clamps beyond 1.
+    const Case cases[] = {
+        {"wrap 1.25", TextureAddress::Wrap, 1.25f, false},
+        {"mirror 1.25", TextureAddress::Mirror, 1.25f, true},
+        {"mirror 2.25", TextureAddress::Mirror, 2.25f, false},
+        {"clamp -0.75", TextureAddress::Clamp, -0.75f, false},
+        {"wrap -0.75", TextureAddress::Wrap, -0.75f, false},
+        {"mirror once -0.75", TextureAddress::MirrorOnce, -0.75f, true},
+        {"mirror once 2.25", TextureAddress::MirrorOnce, 2.25f, true},
+    };
+    Bind(sample);
+    context->PSSetShaderResources(0, 1, &redGreen.view);
+    for (const Case& c : cases) {
+        SamplerDesc samplerDesc;
+        samplerDesc.filter = Filter::MinMagMipPoint;
+        samplerDesc.addressU = samplerDesc.addressV = samplerDesc.addressW = c.address;
+        SamplerState* sampler = nullptr;
+        ASSERT_EQ(Results::Ok, device->CreateSamplerState(&samplerDesc, &sampler)) << c.name;
+        context->PSSetSamplers(0, 1, &sampler);
+        SetColour(c.u, 0.5f, 0.0f, 0.0f);
+        const float grey[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+        context->ClearRenderTargetView(target.view, grey);
+        DrawTriangles(kFullQuad);
+        const std::vector<uint8_t> image = ReadBack(target.texture);
+        const uint8_t* pixel = Texel(image, 64, 32, 32);
+        EXPECT_EQ(c.green ? 0 : 255, pixel[0]) << c.name;
+        EXPECT_EQ(c.green ? 255 : 0, pixel[1]) << c.name;
+        context->PSSetSamplers(0, 1, nullptr);
+        sampler->Release();
+    }
+    ShaderResourceView* none = nullptr;
+    context->PSSetShaderResources(0, 1, &none);
+    redGreen.Release();
+    sample.Release();
+}
+
 TEST_F(DrawConventionTest, TextureBoundAsTargetReadsAsNullInTheNextDraw) {
     const char* sampleVertex = R"(
 struct VS_INPUT { float3 Position : POSITION; };

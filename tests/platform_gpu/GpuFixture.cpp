@@ -168,6 +168,22 @@ Buffer* GpuTest::MakeVertexBuffer(const std::vector<float>& floats) {
     return buffer;
 }
 
+ShaderTexture GpuTest::MakeShaderTexture(uint32_t width, uint32_t height, const uint32_t* texels) {
+    Texture2DDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.format = Format::R8G8B8A8Unorm;
+    desc.usage = Usage::Immutable;
+    desc.bindFlags = Bind::ShaderResource;
+    SubresourceData data{texels, width * 4, 0};
+    ShaderTexture made;
+    EXPECT_EQ(Results::Ok, device->CreateTexture2D(&desc, &data, &made.texture));
+    if (made.texture != nullptr) {
+        EXPECT_EQ(Results::Ok, device->CreateShaderResourceView(made.texture, nullptr, &made.view));
+    }
+    return made;
+}
+
 Buffer* GpuTest::MakeConstantBuffer(uint32_t bytes, const void* data) {
     BufferDesc desc;
     desc.byteWidth = bytes;

@@ -41,6 +41,16 @@ struct DepthTarget {
     }
 };
 
+// An immutable RGBA8 texture for sampling and its shader view.
+struct ShaderTexture {
+    Texture2D* texture = nullptr;
+    ShaderResourceView* view = nullptr;
+    void Release() {
+        SafeRelease(view);
+        SafeRelease(texture);
+    }
+};
+
 struct Program {
     VertexShader* vs = nullptr;
     PixelShader* ps = nullptr;
@@ -59,6 +69,8 @@ protected:
 
     Target MakeTarget(uint32_t width, uint32_t height, Format format = Format::R8G8B8A8Unorm);
     DepthTarget MakeDepthTarget(uint32_t width, uint32_t height);
+    // Texels are RGBA bytes packed little-endian, row after row.
+    ShaderTexture MakeShaderTexture(uint32_t width, uint32_t height, const uint32_t* texels);
     // Reads subresource 0 back through a staging copy; rowPitch receives the mapped pitch.
     std::vector<uint8_t> ReadBack(Texture2D* texture, uint32_t* rowPitch = nullptr);
     std::vector<float> ReadBackFloats(Texture2D* texture);

@@ -291,24 +291,15 @@ float4 PS(PS_INPUT input) : SV_Target { return TextureDiffuse.Sample(SamplerDiff
                             kPositionLayout);
     // 2 x 1 texture: left texel red, right texel blue; point sampling with wrap.
     const uint32_t texels[2] = {0xFF0000FFu, 0xFFFF0000u};
-    Texture2DDesc desc;
-    desc.width = 2;
-    desc.height = 1;
-    desc.format = Format::R8G8B8A8Unorm;
-    desc.usage = Usage::Immutable;
-    desc.bindFlags = Bind::ShaderResource;
-    SubresourceData data{texels, 8, 0};
-    Texture2D* texture = nullptr;
-    ASSERT_EQ(Results::Ok, device->CreateTexture2D(&desc, &data, &texture));
-    ShaderResourceView* view = nullptr;
-    ASSERT_EQ(Results::Ok, device->CreateShaderResourceView(texture, nullptr, &view));
+    ShaderTexture redBlue = MakeShaderTexture(2, 1, texels);
+    ASSERT_NE(nullptr, redBlue.view);
     SamplerDesc samplerDesc;
     samplerDesc.filter = Filter::MinMagMipPoint;
     samplerDesc.addressU = samplerDesc.addressV = samplerDesc.addressW = TextureAddress::Wrap;
     SamplerState* sampler = nullptr;
     ASSERT_EQ(Results::Ok, device->CreateSamplerState(&samplerDesc, &sampler));
     Bind(p);
-    context->PSSetShaderResources(3, 1, &view);
+    context->PSSetShaderResources(3, 1, &redBlue.view);
     context->PSSetSamplers(2, 1, &sampler);
     DrawFullScreen();
     std::vector<uint8_t> pixels = ReadBack(target.texture);
@@ -317,8 +308,7 @@ float4 PS(PS_INPUT input) : SV_Target { return TextureDiffuse.Sample(SamplerDiff
     EXPECT_EQ(255, Texel(pixels, 16, 2, 5)[2]);
     EXPECT_EQ(255, Texel(pixels, 16, 4, 5)[0]);
     sampler->Release();
-    view->Release();
-    texture->Release();
+    redBlue.Release();
     p.Release();
 }
 

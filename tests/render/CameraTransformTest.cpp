@@ -161,6 +161,28 @@ TEST_F(CameraTransformTest, OffsetShiftsTheFourthRow) {
     }
 }
 
+// The offset shifts clip space: a point on the view axis lands at the offset itself in the
+// orthographic view (w = 1) and at the offset over its depth in the perspective view (w = depth).
+TEST_F(CameraTransformTest, OffsetMovesAPointOnTheViewAxisByBothComponents) {
+    for (float tangent : {0.5f, 0.0f}) {
+        SCOPED_TRACE(tangent > 0.0f ? "perspective" : "orthographic");
+        CameraTransform t;
+        t.Init();
+        UpdateInputs in;
+        in.eye = Vector3(0.0f, 0.0f, -5.0f);
+        in.target = Vector3(0.0f, 0.0f, 0.0f);
+        in.tangent = tangent;
+        in.offset = Vector2(0.15f, -0.25f);
+        ASSERT_TRUE(in.ApplyTo(t));
+
+        const float depth = 10.0f;
+        const Vector3 onAxis = Project(Vector3(0.0f, 0.0f, in.eye.z + depth), t.viewProjection);
+        const float w = tangent > 0.0f ? depth : 1.0f;
+        EXPECT_NEAR(0.15f / w, onAxis.x, 1e-5f);
+        EXPECT_NEAR(-0.25f / w, onAxis.y, 1e-5f);
+    }
+}
+
 TEST_F(CameraTransformTest, NearAndFarPointsLandAtDepthZeroAndOne) {
     for (float tangent : {0.5f, 0.0f}) {
         SCOPED_TRACE(tangent > 0.0f ? "perspective" : "orthographic");
