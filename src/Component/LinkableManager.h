@@ -113,6 +113,16 @@ public:
         return true;
     }
 
+    // A fresh id that no object holds and no link waits for: the clock's second and a counter alone
+    // repeat the ids of a file written in the same second, or of an object loaded under such an id.
+    uint64_t NewId() const {
+        uint64_t fresh = NewComponentId();
+        while (fresh == 0 || Find(fresh) != nullptr || CountWaitingLinks(fresh) > 0) {
+            fresh = NewComponentId();
+        }
+        return fresh;
+    }
+
     T* Find(uint64_t searched) const {
         if (searched == 0) {
             return nullptr;
