@@ -9,10 +9,10 @@ namespace Component {
 namespace {
 
 // The maps of the loads reading now (loads nest: a component may load a file of its own). Loads run
-// on the UI thread, as the id registry does.
+// on the UI thread, as the id registry does. Never destroyed: links that die at exit still ask it.
 std::vector<LoadIdMap*>& LiveMaps() {
-    static std::vector<LoadIdMap*> maps;
-    return maps;
+    static std::vector<LoadIdMap*>* maps = new std::vector<LoadIdMap*>;
+    return *maps;
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ void LoadIdMap::Loaded(uint64_t stored, uint64_t loaded) {
     const std::vector<Waiter> settled = std::move(found->second);
     waiting.erase(found);
     for (const Waiter& waiter : settled) {
-        waitingFor.erase(waiter.reference);
+        places.erase(waiter.reference);
     }
     for (const Waiter& waiter : settled) {
         waiter.settle(waiter.reference, stored, loaded);
@@ -67,8 +67,9 @@ void LoadIdMap::Wait(void* reference, uint64_t stored, Settle settle) {
     if (stored == 0) {
         return;
     }
-    waiting[stored].push_back(Waiter{reference, settle});
-    waitingFor.emplace(reference, stored);
+    std::vector<Waiter>& waiters = waiting[stored];
+    places.emplace(reference, Place{stored, waiters.size()});
+    waiters.push_back(Waiter{reference, settle});
 }
 
 void LoadIdMap::Forget(const void* reference) {
@@ -78,22 +79,23 @@ void LoadIdMap::Forget(const void* reference) {
 }
 
 void LoadIdMap::Drop(const void* reference) {
-    auto named = waitingFor.find(reference);
-    if (named == waitingFor.end()) {
+    auto own = places.find(reference);
+    if (own == places.end()) {
         return;
     }
-    auto found = waiting.find(named->second);
-    waitingFor.erase(named);
-    if (found == waiting.end()) {
+    const Place place = own->second;
+    places.erase(own);
+    auto found = waiting.find(place.stored);
+    if (found == waiting.end() || place.index >= found->second.size()) {
         return;
     }
     std::vector<Waiter>& waiters = found->second;
-    auto own = std::find_if(waiters.begin(), waiters.end(),
-                            [reference](const Waiter& w) { return w.reference == reference; });
-    if (own != waiters.end()) {
-        *own = waiters.back();
-        waiters.pop_back();
+    // The last waiter of the id takes the dropped one's place.
+    if (place.index + 1 != waiters.size()) {
+        waiters[place.index] = waiters.back();
+        places[waiters[place.index].reference].index = place.index;
     }
+    waiters.pop_back();
     if (waiters.empty()) {
         waiting.erase(found);
     }

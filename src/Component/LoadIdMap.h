@@ -3,6 +3,7 @@
 // object holds is loaded as a fresh id, and whatever else the same load names by that stored id (its
 // links, the component ids its values hold) follows the object: the file is read as it was written,
 // whichever objects the program made before it.
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -42,11 +43,15 @@ private:
         void* reference;
         Settle settle;
     };
+    struct Place {
+        uint64_t stored;
+        size_t index;  // in the waiters of that id
+    };
     void Drop(const void* reference);
 
     std::unordered_map<uint64_t, uint64_t> loadedIds;
     std::unordered_map<uint64_t, std::vector<Waiter>> waiting;  // by the stored id they name
-    std::unordered_map<const void*, uint64_t> waitingFor;
+    std::unordered_map<const void*, Place> places;              // each waiter's place, to drop it at once
 };
 
 }  // namespace Component

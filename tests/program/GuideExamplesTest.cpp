@@ -297,6 +297,28 @@ TEST_F(GuideExamplesTest, TheLookupScriptReadsTheSceneBack) {
                {"Lookup: time 0.0167, this frame 0.0167", 1}});
 }
 
+// The look-up example in the project the guide makes (the sample with the set-up example, the
+// Hopper running Lookup.py), made and run at once: its objects are found by name, and the default
+// camera its OnCreate asks for is the scene's Camera (RenderOrder 0) and not the GUI's (1), whose
+// loaded order reaches the World's list after the camera joined it.
+TEST_F(GuideExamplesTest, TheLookupScriptRunsInTheGuidesProject) {
+    const std::string project = scratch / "myproj";
+    const TestSupport::Outcome made =
+        TestSupport::RunTool(TestSupport::BuiltTool("vistaleaf-make-sample"), {project}, scratch / "run");
+    ASSERT_EQ(0, made.status) << made.log;
+    std::string setUp = TestSupport::ReadAll(kExamples + "/Spin.py");
+    const std::string hop = "'$project/Scripts/Hop.py'";
+    ASSERT_NE(std::string::npos, setUp.find(hop));
+    setUp.replace(setUp.find(hop), hop.size(), "'$project/Scripts/Lookup.py'");
+    std::ofstream(project + "/Scripts/Spin.py", std::ios::binary | std::ios::trunc) << setUp;
+    std::filesystem::copy_file(kExamples + "/Lookup.py", project + "/Scripts/Lookup.py");
+    ExpectRun(project, "Scenes/demo.fsf", 3,
+              {{"Lookup: Ball turn 0.000,0.707,0.000,0.707", 1},
+               {"Lookup: written back 0.000,0.707,0.000,0.707", 1},
+               {"Lookup: Sun colour ", 1},
+               {"Lookup: the default camera is the Camera's: True", 1}});
+}
+
 // Each example file in docs/examples/ is named by the guide and run by a case.
 TEST(GuideExamplesListTest, EveryExampleIsInTheGuideAndHasItsCase) {
     // InputReport.py runs in tests/app/GuideInputExampleTest.cpp: its input goes through the window.
