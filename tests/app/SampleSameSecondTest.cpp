@@ -91,6 +91,14 @@ TEST(SampleSameSecondTest, ASampleMadeAndRunInOneSecondShowsAndFindsEveryObject)
     TestSupport::ScratchFolder scratch;
     std::filesystem::create_directories(scratch / "run/docs");
     const std::string project = scratch / "project";
+    // The sample's names are read before, and the made scene's after the run: only the tool and the
+    // program run in the second.
+    const TestSupport::Outcome sample =
+        TestSupport::RunTool(TestSupport::BuiltTool("vistaleaf-scene-dump"),
+                             {VL_SOURCE_DIR "/samples/Demo/Scenes/demo.fsf"}, scratch.Get());
+    ASSERT_EQ(0, sample.status) << sample.log;
+    const std::vector<std::string> names = UniqueNames(sample.log);
+    ASSERT_GE(names.size(), 10u) << sample.log;
     // Started just after a second begins, so that the tool and the program's start share it.
     const std::time_t before = std::time(nullptr);
     while (std::time(nullptr) == before) {
@@ -99,11 +107,6 @@ TEST(SampleSameSecondTest, ASampleMadeAndRunInOneSecondShowsAndFindsEveryObject)
     const TestSupport::Outcome made =
         TestSupport::RunTool(TestSupport::BuiltTool("vistaleaf-make-sample"), {project}, scratch / "run");
     ASSERT_EQ(0, made.status) << made.log;
-    const TestSupport::Outcome dump = TestSupport::RunTool(TestSupport::BuiltTool("vistaleaf-scene-dump"),
-                                                           {project + "/Scenes/demo.fsf"}, scratch.Get());
-    ASSERT_EQ(0, dump.status) << dump.log;
-    const std::vector<std::string> names = UniqueNames(dump.log);
-    ASSERT_GE(names.size(), 10u) << dump.log;
     std::ofstream(project + "/Scripts/Spin.py", std::ios::binary | std::ios::trunc) << LookupScript(names);
     const TestSupport::Outcome run =
         TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/demo.fsf",
@@ -113,6 +116,9 @@ TEST(SampleSameSecondTest, ASampleMadeAndRunInOneSecondShowsAndFindsEveryObject)
         EXPECT_EQ(1, run.CountLines("SameSecond: " + name + " found")) << name << "\n" << run.log;
     }
     EXPECT_EQ(0, run.CountLines("Traceback")) << run.log;
+    const TestSupport::Outcome dump = TestSupport::RunTool(TestSupport::BuiltTool("vistaleaf-scene-dump"),
+                                                           {project + "/Scenes/demo.fsf"}, scratch.Get());
+    EXPECT_EQ(names, UniqueNames(dump.log)) << "the tool writes the sample's objects";
 
     Tovra::Tool::CapturedFrame frame;
     ASSERT_TRUE(AppTest::ReadFramePng(scratch / "frames/frame-002.png", &frame));
