@@ -144,8 +144,7 @@ TEST_F(GuiColliderTest, ColliderRecordIsTheComponentRecordThenVersionOne) {
     EXPECT_EQ(bytes[bytes.size() - 2], 1);
     EXPECT_EQ(bytes[bytes.size() - 1], 0);
     bool loaded = false;
-    const uint64_t storedId = collider->GetId();
-    GuiRecordTest::FreeStoredId(*collider);
+    const uint64_t storedId = TestSupport::FreeStoredId(*collider);
     EGuiCollider fresh;
     EXPECT_EQ(GuiRecordTest::LoadBytes(fresh, bytes, loaded), "");
     EXPECT_TRUE(loaded);

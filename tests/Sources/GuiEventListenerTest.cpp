@@ -262,8 +262,7 @@ TEST_F(GuiEventListenerTest, ReloadedListenerKeepsItsRecordButNoCallbacks) {
     EXPECT_EQ(bytes[2], 2);  // then the rigid mesh's record
     EXPECT_EQ(bytes[3], 0);
 
-    const uint64_t storedId = listener->id;
-    GuiRecordTest::FreeStoredId(*listener);
+    const uint64_t storedId = TestSupport::FreeStoredId(*listener);
     FileIO::MemFile memory;
     memory.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
     memory.Rewind();

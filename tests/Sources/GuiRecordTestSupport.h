@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Component/ComponentBase.h"
-#include "Component/LinkableManager.h"
 #include "foundation/Archive.h"
 #include "foundation/ArchiveTarget.h"
 #include "foundation/MemFile.h"
+#include "support/StoredIds.h"
 
 namespace GuiRecordTest {
 
@@ -34,13 +33,6 @@ inline std::string LoadBytes(Tovra::FileIO::ArchiveTarget& target, const std::ve
     Tovra::FileIO::Archive ar(&memory);
     loaded = target.Load(ar);
     return ar.GetErrorText().GetText() ? ar.GetErrorText().GetText() : "";
-}
-
-// Gives the object a new id, so that its record's id is free for a load that keeps it: a load never
-// gives an object an id that another one holds.
-inline void FreeStoredId(Tovra::Component::ComponentBase& object) {
-    auto& registry = Tovra::Component::LinkableManager<Tovra::Component::ComponentBase>::Instance();
-    registry.SetId(&object, registry.NewId());
 }
 
 }  // namespace GuiRecordTest
