@@ -2,6 +2,7 @@
 
 #include "Component/ArchiveFields.h"
 #include "Component/LinkableManager.h"
+#include "Component/LoadIdMap.h"
 
 #include <cstdint>
 
@@ -36,8 +37,8 @@ public:
         return true;
     }
 
-    // Reads the stored id; a load with fresh ids adds the archive's offset and replaces a sum that is
-    // taken already by a new id. A plain load keeps the stored id even when another object holds it.
+    // Reads the stored id; a load with fresh ids adds the archive's offset. An id that another live
+    // object holds is replaced by a fresh one, and the rest of the same load follows it (LoadIdMap).
     virtual bool Load(FileIO::Archive& ar) {
         uint64_t stored = 0;
         if (!ArchiveFields::ReadU64(ar, stored)) {
@@ -46,21 +47,25 @@ public:
         if (CheckOnlyLoadDepth() > 0) {
             return true;
         }
-        const uint64_t offset = ArchiveFields::GetIdOffset(ar);
-        if (offset != 0) {
-            stored += offset;
-            if (LinkableManager<T>::Instance().Find(stored) != nullptr) {
-                stored = NewComponentId();
-            }
+        LinkableManager<T>& manager = LinkableManager<T>::Instance();
+        uint64_t loaded = stored + ArchiveFields::GetIdOffset(ar);
+        if (loaded == 0) {
+            return true;
         }
-        LinkableManager<T>::Instance().SetId(Self(), stored);
+        T* holder = manager.Find(loaded);
+        if (holder != nullptr && holder != Self()) {
+            loaded = manager.NewId();
+        }
+        manager.SetId(Self(), loaded);
+        LoadIdMap::Of(ar).Loaded(stored, loaded);
         return true;
     }
 
     // An object without id gets a fresh one; one with an id keeps it.
     void AssignNewId() {
         if (id == 0) {
-            LinkableManager<T>::Instance().SetId(Self(), NewComponentId());
+            LinkableManager<T>& manager = LinkableManager<T>::Instance();
+            manager.SetId(Self(), manager.NewId());
         }
     }
 
@@ -88,6 +93,9 @@ public:
         return true;
     }
 
+    // A link names the object its load read under the stored id, wherever that object's id went; one
+    // read before that object waits for it. An id the load does not hold is taken as stored (plus the
+    // offset of a load with fresh ids).
     virtual bool Load(FileIO::Archive& ar) {
         uint64_t stored = 0;
         if (!ArchiveFields::ReadU64(ar, stored)) {
@@ -97,7 +105,14 @@ public:
             return true;
         }
         Detach();
-        id = stored + ArchiveFields::GetIdOffset(ar);
+        if (stored == 0) {
+            return true;
+        }
+        LoadIdMap& loads = LoadIdMap::Of(ar);
+        if (!loads.Find(stored, id)) {
+            id = stored + ArchiveFields::GetIdOffset(ar);
+            loads.Wait(this, stored, &SettleLoaded);
+        }
         Bind();
         return true;
     }
@@ -150,8 +165,16 @@ private:
         }
     }
 
+    static void SettleLoaded(void* reference, uint64_t, uint64_t loaded) {
+        Link* link = static_cast<Link*>(reference);
+        link->Detach();
+        link->id = loaded;
+        link->Bind();
+    }
+
     // Leaves the very object it is bound to, or the waiting table; the link is then empty.
     void Detach() {
+        LoadIdMap::Forget(this);
         if (target != nullptr) {
             target->linkManager.Remove(this);
         } else if (id != 0) {

@@ -73,8 +73,8 @@ private:
 };
 
 // The process-wide registry of component ids, hashed by id, with the links that wait for an
-// id nobody registered yet. Equal ids (a file loaded twice without new ids) stand side by side; every
-// object removes only its own record.
+// id nobody registered yet. Loads and fresh ids never give one id to two objects; equal ids that
+// SetId is given anyway stand side by side, and every object removes only its own record.
 template <class T>
 class LinkableManager {
 public:
@@ -111,6 +111,16 @@ public:
         ++count;
         ResolveWaitingLinks(object);
         return true;
+    }
+
+    // A fresh id that no object holds and no link waits for: the clock's second and a counter alone
+    // repeat the ids of a file written in the same second, or of an object loaded under such an id.
+    uint64_t NewId() const {
+        uint64_t fresh = NewComponentId();
+        while (fresh == 0 || Find(fresh) != nullptr || CountWaitingLinks(fresh) > 0) {
+            fresh = NewComponentId();
+        }
+        return fresh;
     }
 
     T* Find(uint64_t searched) const {
@@ -235,10 +245,9 @@ private:
         return true;
     }
 
-    // LinkableTable: one record per id, hashed by id. Ids held by more than one object (a file loaded
-    // twice without new ids) keep their older records apart, ordered by registration, so that the
-    // newest is found and any one removed without walking the others: a file that repeats one record
-    // loads and tears down in linear time, and the common single record costs one small entry.
+    // LinkableTable: one record per id, hashed by id. Ids held by more than one object (set so by
+    // hand) keep their older records apart, ordered by registration, so that the newest is found and
+    // any one removed without walking the others; the common single record costs one small entry.
     std::unordered_map<uint64_t, Record> newest;
     std::unordered_map<uint64_t, std::map<uint64_t, Record>> older;
     std::unordered_map<const Linkable<T>*, uint64_t> olderOrder;  // each older record's order

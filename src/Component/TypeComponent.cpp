@@ -1,6 +1,7 @@
 #include "Component/TypeComponent.h"
 
 #include "Component/ArchiveFields.h"
+#include "Component/LoadIdMap.h"
 #include "foundation/FileServices.h"
 
 #include <cinttypes>
@@ -22,13 +23,33 @@ void TypeComponentBase::FromString(const char* text) {
     id = ParseText(text);
 }
 
+TypeComponentBase::~TypeComponentBase() {
+    LoadIdMap::Forget(this);
+}
+
+// A value naming an object of its own load names that object's id, wherever the load put it; an id
+// the load does not hold stays as stored.
 bool TypeComponentBase::Load(FileIO::Archive& ar) {
     uint64_t stored = 0;
     if (!ArchiveFields::ReadU64(ar, stored)) {
         return false;
     }
+    LoadIdMap::Forget(this);
     id = stored;
+    if (stored != 0 && CheckOnlyLoadDepth() == 0) {
+        LoadIdMap& loads = LoadIdMap::Of(ar);
+        if (!loads.Find(stored, id)) {
+            loads.Wait(this, stored, &SettleLoaded);
+        }
+    }
     return true;
+}
+
+void TypeComponentBase::SettleLoaded(void* reference, uint64_t stored, uint64_t loaded) {
+    auto* value = static_cast<TypeComponentBase*>(reference);
+    if (value->id == stored) {
+        value->id = loaded;
+    }
 }
 
 bool TypeComponentBase::Save(FileIO::Archive& ar) const {

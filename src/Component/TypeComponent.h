@@ -16,6 +16,7 @@ class TypeComponentBase : public TypeBase {
 public:
     static const int kTypeId = 22;
 
+    ~TypeComponentBase() override;
     void FromString(const char* text) override;
     bool Load(FileIO::Archive& ar) override;
     bool Save(FileIO::Archive& ar) const override;
@@ -33,6 +34,9 @@ public:
 
 protected:
     TypeComponentBase() : id(0) {}
+
+private:
+    static void SettleLoaded(void* reference, uint64_t stored, uint64_t loaded);
 };
 
 // Type id 22: a component reference in a property. T is the component base; it answers

@@ -1,6 +1,7 @@
 #pragma once
 // The World's cameras ordered by their RenderOrder, ascending. The order can change after
-// insertion, so the render window sorts the array again before each frame.
+// insertion, so the render window sorts the array again before each frame, and the World before it
+// answers its default camera.
 #include "foundation/Membership.h"
 #include "foundation/SortedArray.h"
 

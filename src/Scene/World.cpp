@@ -141,7 +141,12 @@ bool World::UpdateBillboards(Camera* camera) {
 }
 
 Camera* World::GetDefaultCamera() {
-    return renderOrderedCameras.members.GetCount() > 0 ? renderOrderedCameras.members[0] : nullptr;
+    // A camera joins the list with the RenderOrder it has when it is attached; its loaded or set value
+    // comes later. Sorting here (the list is nearly always in order) answers the same camera before
+    // the first frame as the frames after it do.
+    CameraSortedArrayRenderOrdered& cameras = renderOrderedCameras.members;
+    cameras.Sort();
+    return cameras.GetCount() > 0 ? cameras[0] : nullptr;
 }
 
 Light* World::GetDefaultLight() const {

@@ -67,7 +67,7 @@ public:
     bool RenderCamera(Renderer::RenderWindow* window, int index, Camera* camera);
     // Turns every billboard group towards the camera; true.
     bool UpdateBillboards(Camera* camera);
-    // The first camera in render order, or null.
+    // The camera of the lowest RenderOrder as the cameras hold it now, or null.
     Camera* GetDefaultCamera();
     // A Global directional light casting the shadow map, else any Global directional light, else
     // the default light when it is directional; null otherwise.

@@ -128,7 +128,6 @@ void EGuiRect::Awake() {
 }
 
 bool EGuiRect::AfterLoad(uint64_t idOffset) {
-    loadIdOffset = idOffset;
     loadedTargetPending = true;
     return RigidMesh::AfterLoad(idOffset);
 }
@@ -142,10 +141,7 @@ void EGuiRect::LinkLoadedTarget() {
     if (stored == 0 || group.anchorLink.Get() != nullptr) {
         return;
     }
-    // A copy loaded with new ids anchors to the copy of its target when the target was copied too.
-    if (loadIdOffset != 0 && LinkTargetById(stored + loadIdOffset)) {
-        return;
-    }
+    // The load gave the value its own target's id: in a copy, the copy of a target copied along.
     if (!LinkTargetById(stored)) {
         Debugger::Log("%s: its anchor target %llu is not in the scene; it stays unanchored",
                       GetName().c_str(), static_cast<unsigned long long>(stored));

@@ -138,8 +138,7 @@ private:
     // Anchors to the container of the component with the id; false when no component has it.
     bool LinkTargetById(uint64_t id);
     void LinkLoadedTarget();
-    // The id offset of the load whose stored target is not linked yet.
-    uint64_t loadIdOffset = 0;
+    // The loaded target is not linked yet.
     bool loadedTargetPending = false;
     // The camera stamp and layer the cameras were last resolved with.
     uint64_t cameraStamp = 0;

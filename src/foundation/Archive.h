@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "foundation/String.h"
 
@@ -31,6 +32,13 @@ private:
     char buffer[kShortLength + 1];
     BasicType::String longText;
     const char* text = "";
+};
+
+// What one load keeps beside its archive while it reads (the ids it gave the objects it loaded);
+// it ends with the archive.
+class ArchiveLoadState {
+public:
+    virtual ~ArchiveLoadState() = default;
 };
 
 class Archive {
@@ -102,6 +110,8 @@ public:
     int64_t GetByteCount() const { return byteCount; }
     int64_t GetIdOffset() const { return idOffset; }
     void SetIdOffset(int64_t offset) { idOffset = offset; }
+    ArchiveLoadState* GetLoadState() const { return loadState.get(); }
+    void SetLoadState(std::unique_ptr<ArchiveLoadState> state) { loadState = std::move(state); }
 
 private:
     bool ReadExact(void* buffer, int32_t count);
@@ -117,6 +127,7 @@ private:
     int64_t remaining = 0;  // the file's end, counted in byteCount's units
     bool remainingKnown = false;
     HeldOwnPaths* ownPaths = nullptr;
+    std::unique_ptr<ArchiveLoadState> loadState;
 };
 
 }  // namespace FileIO

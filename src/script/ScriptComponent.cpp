@@ -6,7 +6,6 @@
 #include "Component/ComponentGlobals.h"
 #include "Component/Container.h"
 #include "Component/Property.h"
-#include "Component/TypeComponent.h"
 #include "Scene/World.h"
 #include "foundation/Archive.h"
 #include "script/ActorPropertyData.h"
@@ -196,31 +195,10 @@ void ScriptComponent::OnDisable() {
     }
 }
 
-bool ScriptComponent::AfterLoad(uint64_t idOffset) {
-    if (owner == nullptr) {
-        return false;
-    }
-    ScriptInterfaceActor* actor = GetScriptActor();
-    if (actor == nullptr || !actor->fieldData) {
-        return true;
-    }
-    static const InternString containerName("Container");
-    Component::PropertyGroup& group = actor->fieldData->group;
-    for (int i = 0; i < group.GetPropertyCount(); ++i) {
-        Component::TypeBase* value = group.GetProperty(i)->value;
-        if (value == nullptr || value->GetTypeId() != Component::TypeComponentBase::kTypeId) {
-            continue;
-        }
-        auto* link = dynamic_cast<Component::TypeComponentBase*>(value);
-        if (link == nullptr || !(link->classFilter == containerName)) {
-            continue;
-        }
-        const uint64_t shifted = link->id + idOffset;
-        if (owner->FindById(shifted) != nullptr) {
-            link->id = shifted;
-        }
-    }
-    return true;
+// The component fields' ids were read with the rest of the load: a field naming an object of the
+// same load names that object, in a copy too.
+bool ScriptComponent::AfterLoad(uint64_t) {
+    return owner != nullptr;
 }
 
 int32_t ScriptComponent::OnMessage(const char* name, const uint8_t* data, int32_t length) {

@@ -38,8 +38,7 @@ public:
     bool OnRemoved() override;
     void OnEnable() override;
     void OnDisable() override;
-    // Container links of the fields that point into the owner's subtree follow a load with fresh
-    // ids; other links keep theirs.
+    // False without an owner. The fields' component ids followed their load as they were read.
     bool AfterLoad(uint64_t idOffset) override;
     int32_t OnMessage(const char* name, const uint8_t* data, int32_t length) override;
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Component/ComponentArchivable.h"
 #include "Component/ComponentGlobals.h"
 #include "Component/ComponentNames.h"
+#include "Component/LinkableManager.h"
 #include "SceneTestSupport.h"
 
 using namespace SceneTest;
@@ -88,16 +90,17 @@ bool CountSelection(void*, ComponentBase* object) {
 
 TEST(ComponentBaseTest, RecordRoundTripKeepsValuesAndId) {
     RegisterTestClasses();
-    ValueComponent source;
-    source.values.number.value = 42;
-    source.values.label.value.AssignText("changed");
-    const std::vector<uint8_t> bytes = SaveToBytes(source);
+    auto source = std::make_unique<ValueComponent>();
+    source->values.number.value = 42;
+    source->values.label.value.AssignText("changed");
+    const std::vector<uint8_t> bytes = SaveToBytes(*source);
     uint16_t version = 0;
     std::memcpy(&version, bytes.data(), 2);
     EXPECT_EQ(version, 2);
+    const uint64_t sourceId = source->id;
+    source.reset();  // the stored id is free: the load keeps it
 
     ValueComponent target;
-    const uint64_t sourceId = source.id;
     ASSERT_TRUE(LoadFromBytes(target, bytes));
     EXPECT_EQ(target.values.number.value, 42);
     EXPECT_STREQ(target.values.label.value.GetText(), "changed");
@@ -209,14 +212,19 @@ TEST(ComponentBaseTest, RepeatedGroupsKeepTheirValuesThroughSaveAndReload) {
         source.groups[g].label.value.AssignText(("body " + std::to_string(g)).c_str());
     }
     source.other.ratio.value = 0.25f;
+    const std::vector<uint8_t> bytes = SaveToBytes(source);
+    const uint64_t sourceId = source.id;
+    // Another object holding the stored id takes it over; the load then keeps it.
+    auto& registry = LinkableManager<ComponentBase>::Instance();
+    registry.SetId(&source, registry.NewId());
     RepeatedGroups target;
-    ASSERT_TRUE(LoadFromBytes(target, SaveToBytes(source)));
+    ASSERT_TRUE(LoadFromBytes(target, bytes));
     for (int g = 0; g < 3; ++g) {
         EXPECT_EQ(target.groups[g].number.value, 11 + g) << g;
         EXPECT_EQ(std::string(target.groups[g].label.value.GetText()), "body " + std::to_string(g));
     }
     EXPECT_EQ(target.other.ratio.value, 0.25f);
-    EXPECT_EQ(target.id, source.id);
+    EXPECT_EQ(target.id, sourceId);
 }
 
 TEST(ComponentBaseTest, UnknownGroupIsSkippedAndTheRestLoads) {

@@ -344,24 +344,31 @@ TEST(ContainerTest, TreeNodeSelectionNotifiesOnlyOnChange) {
     EXPECT_EQ(node->GetParent(), nullptr);
 }
 
-TEST(ContainerTest, DuplicateIdsLeaveOnlyTheirOwnRecords) {
+TEST(ContainerTest, LoadsOfAHeldIdGetFreshOnesAndEqualIdsLeaveOnlyTheirOwnRecords) {
     RegisterTestClasses();
     Container source;
     const std::vector<uint8_t> bytes = SaveToBytes(source);
-    // A plain load keeps the stored id even when another object holds it.
+    // The stored id is the live source's: each load gives its container an id of its own.
     auto first = std::make_unique<Container>();
     auto second = std::make_unique<Container>();
     ASSERT_TRUE(LoadFromBytes(*first, bytes));
     ASSERT_TRUE(LoadFromBytes(*second, bytes));
-    EXPECT_EQ(first->id, source.id);
-    EXPECT_EQ(second->id, source.id);
+    EXPECT_NE(first->id, source.id);
+    EXPECT_NE(second->id, source.id);
+    EXPECT_NE(first->id, second->id);
+    EXPECT_EQ(FindComponentById(source.id), &source);
+    EXPECT_EQ(FindComponentById(first->id), first.get());
+    EXPECT_EQ(FindComponentById(second->id), second.get());
+    // Ids made equal by hand stand side by side; each object removes only its own record.
     auto& registry = LinkableManager<ComponentBase>::Instance();
+    registry.SetId(first.get(), source.id);
+    registry.SetId(second.get(), source.id);
     const int count = registry.GetCount();
     first.reset();
     EXPECT_EQ(registry.GetCount(), count - 1);
     EXPECT_NE(FindComponentById(source.id), nullptr);
     // Re-keying removes only the object's own record.
-    registry.SetId(second.get(), NewComponentId());
+    registry.SetId(second.get(), registry.NewId());
     EXPECT_EQ(FindComponentById(source.id), &source);
     EXPECT_EQ(FindComponentById(second->id), second.get());
 }

@@ -1,13 +1,17 @@
 #include "Component/ComponentTestSupport.h"
 #include "Component/Linkable.h"
 #include "Component/TypeComponent.h"
+#include "foundation/FileServices.h"
 #include "foundation/InternString.h"
 #include "foundation/String.h"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 using namespace Tovra::Component;
 using namespace ComponentTest;
@@ -139,21 +143,126 @@ TEST(LinkTest, LoadsWithFreshIdsNeverCollide) {
     EXPECT_EQ(otherCopy.id, stored + 1 + offset);  // a free sum is kept
 }
 
-TEST(LinkTest, PlainLoadsKeepDuplicatesAndEachObjectRemovesItsOwnRecord) {
+// A plain load of an id another live object holds: the loaded object gets a fresh id, the holder
+// keeps its own, and a free stored id is kept.
+TEST(LinkTest, APlainLoadOfAHeldIdGivesAFreshOne) {
     const uint64_t id = TestId(20);
-    const int before = Manager::Instance().GetCount();
-    auto first = std::make_unique<FakeComponent>();
-    FakeComponent second;
-    ASSERT_TRUE(LoadId(*first, id, 0));
-    ASSERT_TRUE(LoadId(second, id, 0));
-    EXPECT_EQ(Manager::Instance().GetCount(), before + 2);
-    first.reset();
-    EXPECT_EQ(Manager::Instance().GetCount(), before + 1);
-    EXPECT_EQ(Manager::Instance().Find(id), &second);
+    FakeComponent holder;
+    ASSERT_TRUE(LoadId(holder, id, 0));
+    EXPECT_EQ(holder.id, id);
+    FakeComponent loaded;
+    ASSERT_TRUE(LoadId(loaded, id, 0));
+    EXPECT_NE(loaded.id, id);
+    EXPECT_NE(loaded.id, 0u);
+    EXPECT_EQ(Manager::Instance().Find(id), &holder);
+    EXPECT_EQ(Manager::Instance().Find(loaded.id), &loaded);
+    // Loading its own id again changes nothing.
+    const uint64_t own = loaded.id;
+    ASSERT_TRUE(LoadId(loaded, own, 0));
+    EXPECT_EQ(loaded.id, own);
 }
 
-// Three objects under one id, taken away one at a time in every order, or one of them re-keyed: the
-// newest of those left is found, and each removal takes only its own record.
+// Ids made of the clock's second and a counter repeat those of a file that another process wrote in
+// the same second: a fresh id is never one that an object holds or a link waits for.
+TEST(LinkTest, FreshIdsSkipHeldAndAwaitedIds) {
+    // The ids the counter makes next, in this second and the two after it.
+    const uint64_t now = static_cast<uint64_t>(time(nullptr)) & 0xFFFFFFFFu;
+    const uint32_t next = Tovra::FileIO::UniqueIdCounter() + 1;
+    std::set<uint64_t> taken;
+    std::vector<std::unique_ptr<FakeComponent>> holders;
+    std::vector<std::unique_ptr<FakeLink>> waiting;
+    for (uint64_t second = now; second < now + 3; ++second) {
+        for (uint32_t k = 0; k < 4; ++k) {
+            const uint64_t id = (second << 32) | (next + k);
+            taken.insert(id);
+            if (k % 2 == 0) {
+                holders.push_back(std::make_unique<FakeComponent>());
+                ASSERT_TRUE(Manager::Instance().SetId(holders.back().get(), id));
+            } else {
+                waiting.push_back(std::make_unique<FakeLink>());
+                ASSERT_TRUE(LoadLink(*waiting.back(), id));
+            }
+        }
+    }
+    FakeComponent fresh;
+    fresh.AssignNewId();
+    EXPECT_EQ(taken.count(fresh.id), 0u) << fresh.id;
+    EXPECT_EQ(Manager::Instance().Find(fresh.id), &fresh);
+    FakeComponent loaded;  // stored under an id the first holder has
+    ASSERT_TRUE(LoadId(loaded, holders.front()->id, 0));
+    EXPECT_EQ(taken.count(loaded.id), 0u) << loaded.id;
+    for (const auto& link : waiting) {
+        EXPECT_EQ(link->Get(), nullptr);
+        EXPECT_EQ(Manager::Instance().CountWaitingLinks(link->id), 1);
+    }
+}
+
+// One load's records in file order: a link and a component value naming x before the object stored
+// as x, a value naming z before the object stored as z, the object x, a link and a value naming x
+// after it, a link to y (an object outside the load), the object z. The program's own objects hold
+// x (the sum with a copy's offset) and y. The load's x gets a fresh id; everything of the load that
+// names x follows it, the program's objects and links stay as they were, z keeps its id.
+TEST(LinkTest, ALoadsLinksAndValuesFollowItsOwnObjectWhereverItsIdWent) {
+    for (const uint64_t offset : {uint64_t{0}, uint64_t{1000}}) {
+        SCOPED_TRACE(offset);
+        const uint64_t x = TestId(60), y = TestId(61), z = TestId(62);
+        FakeComponent liveX, liveY;
+        ASSERT_TRUE(Manager::Instance().SetId(&liveX, x + offset));
+        ASSERT_TRUE(Manager::Instance().SetId(&liveY, y));
+        FakeLink liveLink;
+        liveLink.Set(&liveX);
+
+        MemFile file;
+        Fill(file, RecordBuilder().U64(x).U64(x).U64(x).U64(z).U64(x).U64(x).U64(x).U64(y).U64(z).bytes);
+        Archive ar(&file);
+        ar.SetIdOffset(static_cast<int64_t>(offset));
+        FakeLink before, after, outside;
+        TypeComponent<FakeComponent> valueBefore, valueAfter, valueZ;
+        FakeComponent loadedX, loadedZ;
+        ASSERT_TRUE(before.Load(ar));
+        {
+            FakeLink gone;  // waits, then is destroyed before its object is read
+            ASSERT_TRUE(gone.Load(ar));
+        }
+        ASSERT_TRUE(valueBefore.Load(ar));
+        ASSERT_TRUE(valueZ.Load(ar));
+        ASSERT_TRUE(loadedX.Load(ar));
+        ASSERT_TRUE(after.Load(ar));
+        ASSERT_TRUE(valueAfter.Load(ar));
+        ASSERT_TRUE(outside.Load(ar));
+        ASSERT_TRUE(loadedZ.Load(ar));
+
+        EXPECT_EQ(liveX.id, x + offset);
+        EXPECT_NE(loadedX.id, x + offset);
+        EXPECT_NE(loadedX.id, 0u);
+        EXPECT_EQ(Manager::Instance().Find(liveX.id), &liveX);
+        EXPECT_EQ(Manager::Instance().Find(loadedX.id), &loadedX);
+        for (FakeLink* link : {&before, &after}) {
+            EXPECT_EQ(link->target, &loadedX);
+            EXPECT_EQ(link->id, loadedX.id);
+        }
+        EXPECT_EQ(loadedX.linkManager.GetCount(), 2);
+        EXPECT_EQ(valueBefore.id, loadedX.id);
+        EXPECT_EQ(valueAfter.id, loadedX.id);
+        EXPECT_EQ(liveLink.Get(), &liveX);
+        EXPECT_EQ(liveX.linkManager.GetCount(), 1);
+        EXPECT_EQ(loadedZ.id, z + offset);
+        EXPECT_EQ(valueZ.id, z + offset);
+        // Outside the load a link takes the stored id plus the offset, a value the stored id.
+        EXPECT_EQ(outside.id, y + offset);
+        EXPECT_EQ(outside.Get(), offset == 0 ? &liveY : nullptr);
+
+        // The remap holds for its own load only: another load naming x finds the program's x.
+        if (offset == 0) {
+            FakeLink other;
+            ASSERT_TRUE(LoadLink(other, x));
+            EXPECT_EQ(other.Get(), &liveX);
+        }
+    }
+}
+
+// Three objects registered under one id, taken away one at a time in every order, or one of them
+// re-keyed: the newest of those left is found, and each removal takes only its own record.
 TEST(LinkTest, EqualIdsAnswerTheNewestLeftWhicheverGoesFirst) {
     const int orders[][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
     for (const auto& order : orders) {
@@ -166,7 +275,7 @@ TEST(LinkTest, EqualIdsAnswerTheNewestLeftWhicheverGoesFirst) {
             std::unique_ptr<FakeComponent> objects[3];
             for (auto& object : objects) {
                 object = std::make_unique<FakeComponent>();
-                ASSERT_TRUE(LoadId(*object, id, 0));
+                ASSERT_TRUE(Manager::Instance().SetId(object.get(), id));
             }
             EXPECT_EQ(Manager::Instance().GetCount(), before + 3);
             bool left[3] = {true, true, true};

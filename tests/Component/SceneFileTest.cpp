@@ -217,6 +217,7 @@ TEST_F(SceneFileTest, LoadReplacesComponentsAndAddsChildren) {
     std::unique_ptr<Container> scene = BuildScene();
     const uint64_t savedWorldId = scene->GetComponentBySlot(1)->GetId();
     ASSERT_TRUE(scene->SaveToPath(FilePath("scene.fsf")));
+    scene.reset();  // its ids are free: the file's objects keep them
     std::unique_ptr<Container> target(NewRoot());
     target->CreateComponent(ValueComponent::ClassName());
     target->CreateComponent(ValueComponent::ClassName());

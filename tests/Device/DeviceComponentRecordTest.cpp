@@ -8,6 +8,7 @@
 #include "Device/DeviceComponentFixture.h"
 #include "foundation/Archive.h"
 #include "foundation/MemFile.h"
+#include "support/StoredIds.h"
 
 using Tovra::Component::ComponentBase;
 using Tovra::Device::VRDeviceComponent;
@@ -110,11 +111,12 @@ TEST_F(DeviceRecordTest, EachDeviceClassSavesAndReloads) {
         EXPECT_EQ(versions[0], 1) << c.source;
         EXPECT_EQ(versions[1], 1) << c.source << ": the device component's own version follows";
         memory.Rewind();
+        const uint64_t storedId = TestSupport::FreeStoredId(*saved);
         std::unique_ptr<VRDeviceComponent> loaded(c.make());
         Archive ar(&memory);
         ASSERT_TRUE(loaded->Load(ar)) << c.source << ": " << ar.GetErrorText().GetText();
         EXPECT_STREQ(loaded->deviceProperty.deviceId.value.GetText(), "SIM-RECORD") << c.source;
-        EXPECT_EQ(loaded->GetId(), saved->GetId()) << c.source;
+        EXPECT_EQ(loaded->GetId(), storedId) << c.source;
         EXPECT_TRUE(c.check(*loaded)) << c.source;
     }
 }
@@ -149,10 +151,11 @@ TEST_F(DeviceRecordTest, TheFlightModelWritesThePlainComponentRecord) {
     }
     EXPECT_EQ(memory.GetSize(), plainMemory.GetSize());
     memory.Rewind();
+    const uint64_t storedId = TestSupport::FreeStoredId(saved);
     Device::FDMComponent loaded;
     Archive ar(&memory);
     ASSERT_TRUE(loaded.Load(ar)) << ar.GetErrorText().GetText();
-    EXPECT_EQ(loaded.GetId(), saved.GetId());
+    EXPECT_EQ(loaded.GetId(), storedId);
 }
 
 }  // namespace

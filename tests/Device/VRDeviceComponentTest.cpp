@@ -16,6 +16,7 @@
 #include "foundation/MemFile.h"
 #include "foundation/RuntimeContext.h"
 #include "render/Context.h"
+#include "support/StoredIds.h"
 
 using DeviceTest::DeviceLogCapture;
 using DeviceTest::SharedDeviceTree;
@@ -155,11 +156,12 @@ TEST_F(VRDeviceComponentTest, RecordSavesAndReloadsItsDeviceId) {
     memory.Read(&version, 2);
     EXPECT_EQ(version, 1);
     memory.Rewind();
+    const uint64_t storedId = TestSupport::FreeStoredId(saved);
     VRDeviceComponent loaded;
     Tovra::FileIO::Archive ar(&memory);
     ASSERT_TRUE(loaded.Load(ar)) << ar.GetErrorText().GetText();
     EXPECT_STREQ(loaded.deviceProperty.deviceId.value.GetText(), "SIM-OK");
-    EXPECT_EQ(loaded.GetId(), saved.GetId());
+    EXPECT_EQ(loaded.GetId(), storedId);
 }
 
 TEST_F(VRDeviceComponentTest, NewerRecordFailsNamingItsSource) {

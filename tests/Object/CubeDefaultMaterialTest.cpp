@@ -26,6 +26,7 @@
 #include "foundation/Path.h"
 #include "support/RecordBytes.h"
 #include "support/TestFolders.h"
+#include "support/StoredIds.h"
 
 namespace CubeMaterialTest {
 
@@ -202,8 +203,10 @@ TEST_F(CubeDefaultMaterialTest, RecordsThatDifferAnywhereLoadIntoAnOwnMaterial) 
     own.AssignNewId();
     const uint64_t id = own.GetId();
     ASSERT_NE(id, 0u);
+    const std::vector<uint8_t> markedBytes = SharedMaterialSaveBytes(marked);
+    TestSupport::FreeStoredId(own);
     Cube loaded;
-    ASSERT_TRUE(SharedMaterialLoadBytes(loaded, SharedMaterialSaveBytes(marked)));
+    ASSERT_TRUE(SharedMaterialLoadBytes(loaded, markedBytes));
     ASSERT_TRUE(loaded.meshProperty.drawer.HasOwnDefaultMaterial());
     EXPECT_EQ(loaded.meshProperty.drawer.GetDefaultMaterial().GetId(), id);
 

@@ -26,6 +26,7 @@
 #include "render/GpuAccess.h"
 #include "render/ShaderComponentLink.h"
 #include "render/ShaderSource.h"
+#include "support/StoredIds.h"
 
 using namespace Tovra;
 using namespace Tovra::Scene;
@@ -323,6 +324,7 @@ TEST_F(RigidMeshTest, ShapeGroupsMakeTheirPropertiesWhenAskedAndSaveTheSameBytes
         shapeCase.change(*source);
         source->OnLoaded();
         const std::vector<uint8_t> bytes = SceneTest::SaveToBytes(*source);
+        TestSupport::FreeStoredId(*source);
 
         std::unique_ptr<PrimitiveShape> loaded = shapeCase.make();
         ASSERT_TRUE(SceneTest::LoadFromBytes(*loaded, bytes));

@@ -28,6 +28,7 @@
 #include "foundation/RuntimeContext.h"
 #include "foundation/String.h"
 #include "support/FuzzSeedOut.h"
+#include "support/StoredIds.h"
 
 using namespace Tovra;
 using BasicType::InternString;
@@ -270,6 +271,13 @@ TEST_F(SceneClassRoundTripTest, EveryRegisteredClassSavesAndReloads) {
     // The scene fuzz target's seed of every class is this file.
     TestSupport::WriteFuzzSeed("scene", "every-class.fsf", saved);
 
+    // The scene's components give their ids up to the load, which keeps them.
+    std::vector<std::vector<uint64_t>> storedIds(static_cast<size_t>(scene->GetChildCount()));
+    for (int i = 0; i < scene->GetChildCount(); ++i) {
+        for (int c = 0; c < scene->GetChild(i)->GetComponentCount(); ++c) {
+            storedIds[i].push_back(TestSupport::FreeStoredId(*scene->GetChild(i)->GetComponent(c)));
+        }
+    }
     std::unique_ptr<Container> fresh(new Container);
     fresh->SetRootContainer(fresh.get());
     ASSERT_TRUE(LoadBytes(*fresh, saved));
@@ -285,7 +293,7 @@ TEST_F(SceneClassRoundTripTest, EveryRegisteredClassSavesAndReloads) {
             // The curve editor root's record carries no component record, so no id: a loaded root
             // is identified by nothing but its edited file.
             if (std::string(was->GetComponent(c)->GetClassName().GetText()) != "CurveEditorRoot") {
-                EXPECT_EQ(now->GetComponent(c)->GetId(), was->GetComponent(c)->GetId());
+                EXPECT_EQ(now->GetComponent(c)->GetId(), storedIds[i][c]);
             }
         }
     }

@@ -18,6 +18,7 @@
 #include "foundation/Archive.h"
 #include "foundation/MemFile.h"
 #include "render/Context.h"
+#include "support/StoredIds.h"
 
 using namespace Tovra;
 using Resource::SoundFile;
@@ -266,6 +267,7 @@ TEST(SoundRecordTest, SavedSettingsComeBack) {
     }
     const int64_t length = memory.Tell();
     memory.Rewind();
+    const uint64_t storedId = TestSupport::FreeStoredId(saved);
     Sound loaded;
     FileIO::Archive reader(&memory);
     ASSERT_TRUE(loaded.Load(reader));
@@ -275,7 +277,7 @@ TEST(SoundRecordTest, SavedSettingsComeBack) {
     EXPECT_TRUE(loaded.soundProperty.repeat.value);
     EXPECT_EQ(loaded.soundProperty.pan.value, -0.5f);
     EXPECT_EQ(loaded.soundProperty.soundCacheSize.value, 3);
-    EXPECT_EQ(loaded.GetId(), saved.GetId());
+    EXPECT_EQ(loaded.GetId(), storedId);
 
     FileIO::MemFile newer;
     const uint8_t record[] = {2, 0};

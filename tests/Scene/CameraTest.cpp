@@ -1,6 +1,9 @@
 // Cameras: their lists in the World, the view, picking and panning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "WorldTestSupport.h"
 #include "Component/ContainerSetList.h"
 #include "Scene/CameraSortedArrayRenderOrdered.h"
@@ -61,6 +64,41 @@ TEST(CameraListTest, RenderOrderedListSortsByRenderOrder) {
     list.Sort();
     EXPECT_EQ(cameras[0], list[0]);
     EXPECT_EQ(2, list.IndexOf(cameras[2]));
+}
+
+// A camera joins the World's list when it is attached, before its record sets its RenderOrder: a
+// scene whose cameras load their orders in any order answers the camera of the lowest order as
+// its default camera right after the load, before any frame sorted the list, and the same after.
+TEST(CameraListTest, LoadedRenderOrdersDecideTheDefaultCameraBeforeTheFirstFrame) {
+    std::array<float, 3> orders = {0.5f, 1.0f, 2.0f};
+    const char* const names[3] = {"first", "second", "third"};
+    do {
+        SCOPED_TRACE(testing::Message() << orders[0] << " " << orders[1] << " " << orders[2]);
+        FileIO::MemFile memory;
+        {
+            WorldScene written;
+            for (int i = 0; i < 3; ++i) {
+                Camera* camera = CameraAtOrigin(written);
+                camera->owner->Rename(names[i]);
+                camera->property.renderOrder.value = orders[i];
+            }
+            FileIO::Archive writer(&memory);
+            ASSERT_TRUE(written.root->Save(writer));
+        }
+        const int lowest = static_cast<int>(std::min_element(orders.begin(), orders.end()) - orders.begin());
+        memory.Rewind();
+        WorldScene loaded;
+        FileIO::Archive reader(&memory);
+        ASSERT_TRUE(loaded.root->Load(reader));
+        auto* world = static_cast<World*>(loaded.root->GetComponentBySlot(World::kSlotIndex));
+        ASSERT_NE(world, nullptr);
+        ASSERT_EQ(3, world->renderOrderedCameras.members.GetCount());
+        Camera* before = world->GetDefaultCamera();
+        ASSERT_NE(before, nullptr);
+        EXPECT_STREQ(names[lowest], before->owner->GetName().GetText());
+        world->renderOrderedCameras.members.Sort();  // as each frame's rendering does
+        EXPECT_EQ(before, world->GetDefaultCamera());
+    } while (std::next_permutation(orders.begin(), orders.end()));
 }
 
 TEST(CameraCreatorTest, CameraCreatorNamesItsContainerAndLooksAlongZ) {

@@ -131,6 +131,7 @@ TEST_F(SceneFileBytesTest, LoadedSceneSavesTheSameBytes) {
     const std::vector<uint8_t> saved = SceneTest::SaveToBytes(*loaded);
     EXPECT_EQ(saved.size(), 68860u);
     EXPECT_EQ(SceneFileBytesHash(saved), 6988236163957411202ull);
+    loaded.reset();  // its ids are free again: the second load keeps them
     std::unique_ptr<Container> again(new Container);
     again->SetRootContainer(again.get());
     ASSERT_TRUE(SceneTest::LoadFromBytes(*again, saved));

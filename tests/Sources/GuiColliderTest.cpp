@@ -144,10 +144,11 @@ TEST_F(GuiColliderTest, ColliderRecordIsTheComponentRecordThenVersionOne) {
     EXPECT_EQ(bytes[bytes.size() - 2], 1);
     EXPECT_EQ(bytes[bytes.size() - 1], 0);
     bool loaded = false;
+    const uint64_t storedId = TestSupport::FreeStoredId(*collider);
     EGuiCollider fresh;
     EXPECT_EQ(GuiRecordTest::LoadBytes(fresh, bytes, loaded), "");
     EXPECT_TRUE(loaded);
-    EXPECT_EQ(fresh.GetId(), collider->GetId());
+    EXPECT_EQ(fresh.GetId(), storedId);
 
     bytes[bytes.size() - 2] = 2;
     EGuiCollider newer;

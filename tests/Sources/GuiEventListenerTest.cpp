@@ -12,6 +12,7 @@
 #include "Sources/GuiEventListener.h"
 #include "Sources/GuiGlobals.h"
 #include "Sources/GuiModule.h"
+#include "GuiRecordTestSupport.h"
 #include "foundation/Archive.h"
 #include "foundation/EngineNames.h"
 #include "foundation/MemFile.h"
@@ -261,6 +262,7 @@ TEST_F(GuiEventListenerTest, ReloadedListenerKeepsItsRecordButNoCallbacks) {
     EXPECT_EQ(bytes[2], 2);  // then the rigid mesh's record
     EXPECT_EQ(bytes[3], 0);
 
+    const uint64_t storedId = TestSupport::FreeStoredId(*listener);
     FileIO::MemFile memory;
     memory.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
     memory.Rewind();
@@ -270,7 +272,7 @@ TEST_F(GuiEventListenerTest, ReloadedListenerKeepsItsRecordButNoCallbacks) {
     ASSERT_NE(loaded, nullptr);
     ASSERT_TRUE(loaded->Load(ar));
     EXPECT_EQ(memory.Tell(), memory.GetSize()) << "the whole record is read";
-    EXPECT_EQ(loaded->id, listener->id);
+    EXPECT_EQ(loaded->id, storedId);
     EXPECT_FALSE(loaded->onClick);
     EXPECT_FALSE(loaded->onDrop);
     RaiseAll(*loaded, dragged);

@@ -266,6 +266,7 @@ TEST_F(GuiGridTest, CreatedByNameItsSettingsTravelInItsRecord) {
     grid->GetGridGroup().keepWithinPanel.value = true;
     grid->GetGridGroup().arrangement.value = Gui::ArrangementCellSnap;
     const std::vector<uint8_t> bytes = GuiRecordTest::SavedBytes(*grid);
+    TestSupport::FreeStoredId(*grid);
     EGuiGrid fresh;
     bool loaded = false;
     EXPECT_EQ(GuiRecordTest::LoadBytes(fresh, bytes, loaded), "");

@@ -9,6 +9,7 @@
 #include "foundation/Archive.h"
 #include "foundation/ArchiveTarget.h"
 #include "foundation/MemFile.h"
+#include "support/StoredIds.h"
 
 namespace GuiRecordTest {
 

@@ -171,6 +171,7 @@ TEST_F(GuiTableTest, SettingsTravelInItsRecord) {
     table.GetTableGroup().hideInactive.value = false;
     table.GetTableGroup().sorting.value = 1;
     const std::vector<uint8_t> bytes = GuiRecordTest::SavedBytes(table);
+    TestSupport::FreeStoredId(table);
     EGuiTable fresh;
     bool loaded = false;
     EXPECT_EQ(GuiRecordTest::LoadBytes(fresh, bytes, loaded), "");

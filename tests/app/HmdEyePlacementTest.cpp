@@ -69,9 +69,10 @@ Pinhole ProjectSphereCentre(double shiftRight, double shiftUp, double shiftAhead
     return p;
 }
 
-// Both eyes' images after two headset frames of the sample.
+// Both eyes' images after two headset frames of the sample, and the first eye's after the first.
 struct EyeImages {
     Tool::CapturedFrame eye[2];
+    Tool::CapturedFrame firstFrameEye;
 };
 
 EyeImages RunSampleEyes() {
@@ -79,6 +80,9 @@ EyeImages RunSampleEyes() {
     AppTest::ProgramRun run;
     run.App().SetFrameLimit(2);
     run.App().SetFrameObserver([&run, &images](int frame) {
+        if (frame == 1) {
+            EXPECT_TRUE(AppTest::CaptureEye(*run.App().GetHmdMode(), 0, &images.firstFrameEye));
+        }
         if (frame == 2) {
             for (int e = 0; e < 2; ++e) {
                 EXPECT_TRUE(AppTest::CaptureEye(*run.App().GetHmdMode(), e, &images.eye[e])) << e;
@@ -121,6 +125,11 @@ TEST_F(HmdEyePlacementTest, TheEyeImageFollowsTheHeadsPosition) {
         EXPECT_NEAR(seen[i].column, pixelsPerTangent * (fov.leftTan + predicted[i].right), 7.0)
             << cases[i].what;
         EXPECT_NEAR(seen[i].row, pixelsPerTangent * (fov.upTan - predicted[i].up), 7.0) << cases[i].what;
+        // The head moves the scene's camera from the first frame on, not the GUI's camera that the
+        // World listed first until the first frame sorted its cameras.
+        const SphereSeen first = FindSphere(images.firstFrameEye);
+        EXPECT_NEAR(first.column, seen[i].column, 2.0) << cases[i].what << " in the first frame";
+        EXPECT_NEAR(first.row, seen[i].row, 2.0) << cases[i].what << " in the first frame";
     }
     // A metre to the right moves the sphere about 25 pixels to the left.
     EXPECT_NEAR(seen[1].column - seen[0].column, pixelsPerTangent * (predicted[1].right - predicted[0].right),

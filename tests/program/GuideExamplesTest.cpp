@@ -69,6 +69,27 @@ protected:
         }
         EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
     }
+    // The project of the guide's "Your own project and scene": the sample made by its tool, the
+    // set-up example over its Spin.py with the Hopper's script changed to the example named, copied
+    // beside it. Empty when a step failed.
+    std::string MakeGuideProject(const std::string& hopperScript) {
+        const std::string project = scratch / "myproj";
+        const TestSupport::Outcome made =
+            TestSupport::RunTool(TestSupport::BuiltTool("vistaleaf-make-sample"), {project}, scratch / "run");
+        EXPECT_EQ(0, made.status) << made.log;
+        std::string setUp = TestSupport::ReadAll(kExamples + "/Spin.py");
+        const std::string hop = "'$project/Scripts/Hop.py'";
+        const size_t at = setUp.find(hop);
+        EXPECT_NE(std::string::npos, at);
+        EXPECT_EQ(at, setUp.rfind(hop)) << "one Script line to change";
+        if (made.status != 0 || at == std::string::npos) {
+            return "";
+        }
+        setUp.replace(at, hop.size(), "'$project/Scripts/" + hopperScript + "'");
+        std::ofstream(project + "/Scripts/Spin.py", std::ios::binary | std::ios::trunc) << setUp;
+        std::filesystem::copy_file(kExamples + "/" + hopperScript, project + "/Scripts/" + hopperScript);
+        return project;
+    }
     TestSupport::ScratchFolder scratch;
 };
 
@@ -258,17 +279,8 @@ TEST_F(GuideExamplesTest, TheHeadsetScriptReadsTheSimulatedHeadsetAsSet) {
 // The guide's headset command on the project it makes: the sample, the set-up example over its
 // Spin.py with the Hopper's script changed to HeadsetReport.py as the guide says.
 TEST_F(GuideExamplesTest, TheHeadsetScriptRunsInTheSampleProjectAsTheGuideCommandSays) {
-    const std::string project = scratch / "myproj";
-    const TestSupport::Outcome made =
-        TestSupport::RunTool(TestSupport::BuiltTool("vistaleaf-make-sample"), {project}, scratch / "run");
-    ASSERT_EQ(0, made.status) << made.log;
-    std::string setUp = TestSupport::ReadAll(kExamples + "/Spin.py");
-    const std::string hop = "'$project/Scripts/Hop.py'";
-    ASSERT_NE(std::string::npos, setUp.find(hop));
-    ASSERT_EQ(setUp.find(hop), setUp.rfind(hop)) << "one Script line to change";
-    setUp.replace(setUp.find(hop), hop.size(), "'$project/Scripts/HeadsetReport.py'");
-    std::ofstream(project + "/Scripts/Spin.py", std::ios::binary | std::ios::trunc) << setUp;
-    std::filesystem::copy_file(kExamples + "/HeadsetReport.py", project + "/Scripts/HeadsetReport.py");
+    const std::string project = MakeGuideProject("HeadsetReport.py");
+    ASSERT_FALSE(project.empty());
     const TestSupport::Outcome outcome = TestSupport::RunProgram(
         TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/demo.fsf",
         {"VISTALEAF_HMD_HEAD=0.5,0,-1", "VISTALEAF_HMD_PRESS=A,RightTrigger", "VISTALEAF_FRAMES=2"},
@@ -295,6 +307,19 @@ TEST_F(GuideExamplesTest, TheLookupScriptReadsTheSceneBack) {
                {"Lookup: the default camera is the Camera's: True", 1},
                {"Lookup: time 0.0000, this frame 0.0000", 1},
                {"Lookup: time 0.0167, this frame 0.0167", 1}});
+}
+
+// The look-up example in the project the guide makes (the sample with the set-up example, the
+// Hopper running Lookup.py), made and run at once: its objects are found by name, and the default
+// camera its OnCreate asks for is the scene's Camera (RenderOrder 0) and not the GUI's (1), whose
+// loaded order reaches the World's list after the camera joined it.
+TEST_F(GuideExamplesTest, TheLookupScriptRunsInTheGuidesProject) {
+    const std::string project = MakeGuideProject("Lookup.py");
+    ASSERT_FALSE(project.empty());
+    ExpectRun(project, "Scenes/demo.fsf", 3,
+              {{"Lookup: Ball turn 0.000,0.707,0.000,0.707", 1},
+               {"Lookup: written back 0.000,0.707,0.000,0.707", 1},
+               {"Lookup: the default camera is the Camera's: True", 1}});
 }
 
 // Each example file in docs/examples/ is named by the guide and run by a case.

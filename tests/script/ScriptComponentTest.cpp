@@ -251,7 +251,7 @@ TEST_F(ScriptComponentTest, NewerRecordVersionsFailNamingTheirSource) {
     }
 }
 
-TEST_F(ScriptComponentTest, InstantiatedCopiesFollowContainerLinksIntoTheirSubtree) {
+TEST_F(ScriptComponentTest, InstantiatedCopiesFollowTheirFieldsIntoTheirSubtree) {
     project.Write("Linker.py",
                   "class Container:\n"
                   "    def __init__(self):\n"
@@ -285,7 +285,8 @@ TEST_F(ScriptComponentTest, InstantiatedCopiesFollowContainerLinksIntoTheirSubtr
         EXPECT_EQ(link(copied, "inner")->id, copy->GetChild(0)->GetId());
         EXPECT_NE(link(copied, "inner")->id, inner->GetId());
         EXPECT_EQ(link(copied, "outer")->id, outside->GetId());
-        EXPECT_EQ(link(copied, "group")->id, inner->GetId());
+        // Whatever class a field asks for, an object copied along is the copy's own.
+        EXPECT_EQ(link(copied, "group")->id, copy->GetChild(0)->GetId());
         copies.push_back(link(copied, "inner")->id);
     }
     EXPECT_NE(copies[0], copies[1]);

@@ -11,6 +11,7 @@
 #include "TaskYardTestSupport.h"
 #include "foundation/Archive.h"
 #include "foundation/MemFile.h"
+#include "support/StoredIds.h"
 
 using namespace Tovra;
 using Script::TaskYardComponent;
@@ -305,11 +306,12 @@ TEST(TaskYardComponentTest, TheRecordIsTheComponentRecordThenVersionOne) {
         ASSERT_TRUE(saved.Save(ar));
     }
     file.Rewind();
+    const uint64_t storedId = TestSupport::FreeStoredId(saved);
     TaskYardComponent loaded;
     FileIO::Archive ar(&file);
     ASSERT_TRUE(loaded.Load(ar));
     EXPECT_EQ(loaded.properties.port.value, 7123);
-    EXPECT_EQ(loaded.GetId(), saved.GetId());
+    EXPECT_EQ(loaded.GetId(), storedId);
 }
 
 }  // namespace
