@@ -8,7 +8,8 @@
 //   vistaleaf-make-sample [--force] PROJECT_DIR
 //
 // A project that already holds any of these files is left as it is (the run
-// fails, writing nothing) unless --force is given.
+// fails, writing nothing) unless --force is given. Every file written is printed,
+// one a line.
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -554,7 +555,7 @@ static int WriteSample(const std::string& project) {
         std::fprintf(stderr, "make-sample: the scene could not be written\n");
         return 1;
     }
-    std::printf("wrote %s/%s\n", project.c_str(), kSceneFile);
+    KeptFiles::PrintWritten(SampleFiles(project));
     root.reset();
     Tovra::Context::Context::DestroyAll();
     return 0;
@@ -565,8 +566,8 @@ int main(int argc, char** argv) {
         argc, argv,
         "vistaleaf-make-sample [--force] PROJECT_DIR\n"
         "Writes the sample project (Scenes/demo.fsf with its textures, script, animation and model)\n"
-        "into PROJECT_DIR. An existing file is not replaced: the run writes nothing and ends with 1,\n"
-        "unless --force is given.",
+        "into PROJECT_DIR, printing every file it writes. An existing file is not replaced: the run\n"
+        "writes nothing and ends with 1, unless --force is given.",
         1, 1, {KeptFiles::kForce});
     if (command.exitCode >= 0) {
         return command.exitCode;
