@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -84,14 +85,16 @@ TEST_F(GuideExamplesTest, ThePythonScriptMovesItsObjectLogsAndGetsItsMessage) {
                {"Hop: Position 0.0,0.5,0.0", 1}});
 }
 
-// The red, green, blue of each pixel of a PNG, row by row; empty when it cannot be read.
+// The red, green, blue of each pixel of a PNG, row by row from the top; empty when it cannot be
+// read.
 std::vector<std::array<int, 3>> FramePixels(const std::string& png) {
     TexImage::TextureImagePNG image;
     std::vector<std::array<int, 3>> pixels;
     if (!image.Load(FileIO::Path(png.c_str()))) {
         return pixels;
     }
-    for (int y = 0; y < image.GetHeight(); ++y) {
+    // The image's row 0 is its bottom one.
+    for (int y = image.GetHeight() - 1; y >= 0; --y) {
         for (int x = 0; x < image.GetWidth(); ++x) {
             uint8_t r = 0, g = 0, b = 0, a = 0;
             image.GetPixelRGBA(x, y, r, g, b, a);
@@ -145,15 +148,42 @@ bool IsStageViolet(int r, int g, int b) {
     return b > 80 && 2 * b > 3 * r && b > 2 * g && r > g;
 }
 
-// Pixels that pass the test in `after` and not at the same place in `before`; -1 when either
-// cannot be read or their sizes differ.
-int NewPixels(const std::string& before, const std::string& after, PixelTest test) {
+// The GUI labels' white text.
+bool IsTextWhite(int r, int g, int b) {
+    return r > 200 && g > 200 && b > 200;
+}
+
+// A part of a frame, in pixels: [left, right) x [top, bottom).
+struct FrameArea {
+    int left, top, right, bottom;
+};
+constexpr FrameArea kWholeFrame{0, 0, 1 << 30, 1 << 30};
+// The program's first frame is 1,262 x 675 pixels; the GUI root is 1,080 units high in it.
+constexpr int kFrameWidth = 1262;
+constexpr double kPixelsPerGuiUnit = 675.0 / 1080.0;
+
+// The pixels of a GUI object placed as the sample places its objects (GUI units from the root's
+// top-left corner), with a pixel's margin.
+FrameArea GuiArea(int left, int top, int width, int height) {
+    return {static_cast<int>(left * kPixelsPerGuiUnit) - 1, static_cast<int>(top * kPixelsPerGuiUnit) - 1,
+            static_cast<int>((left + width) * kPixelsPerGuiUnit) + 2,
+            static_cast<int>((top + height) * kPixelsPerGuiUnit) + 2};
+}
+
+// Pixels within the area that pass the test in `after` and not at the same place in `before`; -1
+// when either cannot be read or their sizes differ.
+int NewPixels(const std::string& before, const std::string& after, PixelTest test,
+              const FrameArea& area = kWholeFrame) {
     const std::vector<std::array<int, 3>> old = FramePixels(before), now = FramePixels(after);
     if (old.empty() || old.size() != now.size()) {
         return -1;
     }
     int count = 0;
     for (size_t i = 0; i < now.size(); ++i) {
+        const int x = static_cast<int>(i % kFrameWidth), y = static_cast<int>(i / kFrameWidth);
+        if (x < area.left || x >= area.right || y < area.top || y >= area.bottom) {
+            continue;
+        }
         count += test(now[i][0], now[i][1], now[i][2]) && !test(old[i][0], old[i][1], old[i][2]) ? 1 : 0;
     }
     return count;
@@ -189,6 +219,82 @@ TEST_F(GuideExamplesTest, TheSetUpScriptBuildsItsObjectsInTheSampleScene) {
     EXPECT_EQ(0, setup.CountLines("is not Found")) << setup.log;
     EXPECT_GT(NewPixels(frames[0] + "/frame-003.png", frames[1] + "/frame-003.png", &IsStageGreen), 500);
     EXPECT_GT(NewPixels(frames[0] + "/frame-003.png", frames[1] + "/frame-003.png", &IsStageViolet), 500);
+    // The GUI label's text, where the example places it (14, 280, 320 x 100), and nowhere else.
+    const FrameArea note = GuiArea(14, 280, 320, 100);
+    EXPECT_GT(NewPixels(frames[0] + "/frame-003.png", frames[1] + "/frame-003.png", &IsTextWhite, note), 150);
+    EXPECT_EQ(0, NewPixels(frames[0] + "/frame-003.png", frames[1] + "/frame-003.png", &IsTextWhite,
+                           {note.right, 0, kFrameWidth, 675}));
+}
+
+// The guide's GUI label recipe (the set-up example's AddNote) given the sample title's own text
+// and place, the title itself then removed: the frame shows what the title loaded from the scene
+// shows, pixel for pixel. A label added with AddNewComponent instead shows nothing and says why.
+TEST_F(GuideExamplesTest, TheGuidesLabelRecipeDrawsAsTheLabelLoadedFromTheScene) {
+    const std::string project = scratch / "myproj";
+    const TestSupport::Outcome made =
+        TestSupport::RunTool(TestSupport::BuiltTool("vistaleaf-make-sample"), {project}, scratch / "run");
+    ASSERT_EQ(0, made.status) << made.log;
+    const std::string example = TestSupport::ReadAll(kExamples + "/Spin.py");
+    const size_t begin = example.find("    def AddNote(");
+    const size_t end = example.find("\n    def ", begin + 1);
+    ASSERT_NE(std::string::npos, begin);
+    ASSERT_NE(std::string::npos, end);
+    const std::string script =
+        "class Spin:\n"
+        "    def FieldCheck(self):\n"
+        "        return {}\n"
+        "    def OnCreate(self, id):\n"
+        "        self.AddNote('Vistaleaf GUI', 0, 11, 320, 100)\n"
+        "        ui = GetWorldContainer().FindByName('UI Root')\n"
+        "        EngineContainer.DeleteChild(ui.UID, EngineContainer.GetChildIndex(ui.UID, "
+        "ui.FindByName('Label').UID))\n"
+        "        bare = EngineContainer.AddNewChild(ui.UID)\n"
+        "        ComponentBase(bare).SetProperty('Instance', -1, 'Name', 0, 'Bare')\n"
+        "        EngineContainer.AddNewComponent(bare, 'TransformGroup')\n"
+        "        label = EngineContainer.AddNewComponent(bare, 'EGuiLabel')\n"
+        "        ComponentBase(label).SetProperty('EGuiLabel', -1, 'Text', 0, 'Not shown')\n" +
+        example.substr(begin, end + 1 - begin) +
+        "    def Update(self):\n"
+        "        pass\n"
+        "    def OnMessage(self, name, value, a, b):\n"
+        "        pass\n"
+        "    def OnEnable(self):\n"
+        "        pass\n"
+        "    def OnDisable(self):\n"
+        "        pass\n"
+        "    def OnDestroy(self):\n"
+        "        pass\n";
+    const std::string frames[2] = {scratch / "loaded", scratch / "scripted"};
+    TestSupport::Outcome outcomes[2];
+    for (int i = 0; i < 2; ++i) {
+        if (i == 1) {
+            std::ofstream(project + "/Scripts/Spin.py", std::ios::binary | std::ios::trunc) << script;
+        }
+        outcomes[i] =
+            TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/demo.fsf",
+                                    {"VISTALEAF_FRAMES=3", "VISTALEAF_CAPTURE=" + frames[i]});
+        ASSERT_EQ(0, outcomes[i].status) << outcomes[i].log;
+        EXPECT_EQ(0, outcomes[i].CountLines("Traceback")) << outcomes[i].log;
+    }
+    EXPECT_EQ(1, outcomes[1].CountLines("The GUI label \"Bare\" has no font, so its text is not shown"))
+        << outcomes[1].log;
+    const std::vector<std::array<int, 3>> loaded = FramePixels(frames[0] + "/frame-003.png");
+    const std::vector<std::array<int, 3>> scripted = FramePixels(frames[1] + "/frame-003.png");
+    ASSERT_EQ(loaded.size(), scripted.size());
+    ASSERT_FALSE(loaded.empty());
+    // The title's area (its place in the sample: 0, 11, 320 x 100), holding its text.
+    const FrameArea title = GuiArea(0, 11, 320, 100);
+    int text = 0, differing = 0;
+    for (int y = std::max(title.top, 0); y < title.bottom; ++y) {
+        for (int x = std::max(title.left, 0); x < title.right; ++x) {
+            const std::array<int, 3>& a = loaded[static_cast<size_t>(y) * kFrameWidth + x];
+            const std::array<int, 3>& b = scripted[static_cast<size_t>(y) * kFrameWidth + x];
+            text += IsTextWhite(a[0], a[1], a[2]) ? 1 : 0;
+            differing += std::abs(a[0] - b[0]) > 2 || std::abs(a[1] - b[1]) > 2 || std::abs(a[2] - b[2]) > 2;
+        }
+    }
+    EXPECT_GT(text, 150);
+    EXPECT_EQ(0, differing);
 }
 
 // The guide's sound check: a looping sound on the script's object, heard by the camera's Listener;
