@@ -24,11 +24,8 @@ class Lookup:
         colour = ComponentBase(light).GetProperty('Light', -1, 'LightColor', 0)
         EngineDebugger.Log('Lookup: Sun colour %.2f,%.2f,%.2f\n' % (colour.r, colour.g, colour.b))
         # The World is the root's component in slot COMPONENT_WORLD: its clock and its default
-        # camera, the id of the camera of the lowest RenderOrder.
+        # camera (below).
         self.world = GetWorldContainer().GetReservedComponent(COMPONENT_WORLD)
-        camera = self.world.GetDefaultCamera()
-        own = EngineContainer.FindComponentByType(GetWorldContainer().FindByName('Camera').UID, 'Camera', 0)
-        EngineDebugger.Log("Lookup: the default camera is the Camera's: %s\n" % (camera == own))
         self.frames = 0
 
     def Update(self):
@@ -36,6 +33,13 @@ class Lookup:
         if self.frames <= 2:
             EngineDebugger.Log('Lookup: time %.4f, this frame %.4f\n' %
                                (self.world.GetTime(), self.world.GetFrameElapseTime()))
+        # The default camera is the id of the camera of the lowest RenderOrder once a frame has
+        # been drawn (the cameras are put in that order as it is drawn): asked in the first frame
+        # it may be another camera of the scene.
+        if self.frames == 2:
+            camera = self.world.GetDefaultCamera()
+            own = EngineContainer.FindComponentByType(GetWorldContainer().FindByName('Camera').UID, 'Camera', 0)
+            EngineDebugger.Log("Lookup: the default camera is the Camera's: %s\n" % (camera == own))
 
     def OnMessage(self, name, value, a, b):
         pass

@@ -3,10 +3,10 @@
 # that one (keep the name: a script's class is named like its file) and the sample's scene holds,
 # besides its own objects, a small stage in front of the camera (a green ball, a lamp and an object
 # that runs Scripts/Hop.py, docs/examples/Hop.py, through a ScriptComponent), a violet box that
-# an animation moves and a GUI label below the sample's slider. The sample's own Spin.py goes: its
-# cube stays still and its button's click ("Button_OnClick") reaches no script of the sample any
-# more; this one renames the button "Jump", so that its clicks come as "Jump_OnClick", and answers
-# them.
+# an animation moves, the sample's flag model swinging to the right and a GUI label below the
+# sample's slider. The sample's own Spin.py goes: its cube stays still and its button's click
+# ("Button_OnClick") reaches no script of the sample any more; this one renames the button "Jump",
+# so that its clicks come as "Jump_OnClick", and answers them.
 class Spin:
     def FieldCheck(self):
         return {}
@@ -41,6 +41,15 @@ class Spin:
         turn.SetProperty('Animation', -1, 'ActiveAnimation', 0, '$project/Assets/Animations/spinner.cani')
         turn.SetProperty('Animation', -1, 'AnimationPlay', 0, True)
         self.reported = False
+        # A model: an Fbx component names its ".ffbx" in the group 'FbxFile' and plays from the
+        # group 'FbxAnimation' (AnimationPlay starts it; IsStartPlay acts only when a scene loads).
+        # The sample's flag has one animation, swing.fani, which it plays whatever ActiveAnimation
+        # names.
+        pennant = self.AddObject(root, 'Pennant', '3,0,-3')
+        model = ComponentBase(EngineContainer.AddNewComponent(pennant, 'Fbx'))
+        model.SetProperty('FbxFile', -1, 'FbxFile', 0, '$project/Assets/Models/flag.ffbx')
+        model.SetProperty('FbxAnimation', -1, 'ActiveAnimation', 0, 'swing.fani')
+        model.SetProperty('FbxAnimation', -1, 'AnimationPlay', 0, True)
         self.AddNote('Built by a script', 14, 280, 320, 100)
         # A GUI control sends "<its object's name>_<event>" to every script: renamed, the sample's
         # button sends "Jump_OnClick".

@@ -120,9 +120,21 @@ TEST_F(GuideExamplesTest, ThePostEffectScriptTurnsTheCameraPictureGrey) {
     std::filesystem::copy_file(kExamples + "/GreyCamera.py", project + "/Scripts/GreyCamera.py");
     ASSERT_TRUE(WriteGuideScene(project + "/Scenes/plain.fsf", nullptr, nullptr));
     ASSERT_TRUE(WriteGuideScene(project + "/Scenes/grey.fsf", "$project/Scripts/GreyCamera.py", nullptr));
-    int coloured[2] = {0, 0};
-    const char* scenes[2] = {"Scenes/plain.fsf", "Scenes/grey.fsf"};
-    for (int i = 0; i < 2; ++i) {
+    // The example with an Inverse filter added first: a camera uses its first effect of a kind, as
+    // the guide says, and the grey one after it does nothing.
+    std::string twoFilters = TestSupport::ReadAll(kExamples + "/GreyCamera.py");
+    const std::string grey = "        effect = EngineContainer.AddNewComponent(id, 'ColorFilter')\n";
+    ASSERT_NE(std::string::npos, twoFilters.find(grey));
+    twoFilters.insert(
+        twoFilters.find(grey),
+        "        first = EngineContainer.AddNewComponent(id, 'ColorFilter')\n"
+        "        ComponentBase(first).SetProperty('ColorFilter', -1, 'FilterSwitch', 0, 'Inverse')\n");
+    twoFilters.replace(twoFilters.find("class GreyCamera:"), 17, "class TwoFilters:");
+    std::ofstream(project + "/Scripts/TwoFilters.py", std::ios::binary) << twoFilters;
+    ASSERT_TRUE(WriteGuideScene(project + "/Scenes/two.fsf", "$project/Scripts/TwoFilters.py", nullptr));
+    int coloured[3] = {0, 0, 0};
+    const char* scenes[3] = {"Scenes/plain.fsf", "Scenes/grey.fsf", "Scenes/two.fsf"};
+    for (int i = 0; i < 3; ++i) {
         const std::string frames = scratch / ("frames-" + std::to_string(i));
         const TestSupport::Outcome outcome =
             TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run", project, scenes[i],
@@ -132,9 +144,10 @@ TEST_F(GuideExamplesTest, ThePostEffectScriptTurnsTheCameraPictureGrey) {
         // script adds in its first step may take a step or two to reach the camera's picture.
         coloured[i] = ColouredPixels(frames + "/frame-004.png");
     }
-    // The red ball shows without the effect and is grey with it.
+    // The red ball shows without the effect and is grey with it; inverted, not grey, with the two.
     EXPECT_GT(coloured[0], 200);
     EXPECT_EQ(0, coloured[1]);
+    EXPECT_GT(coloured[2], 200);
 }
 
 // Pixels of a frame that the test counts as one object's colour.
@@ -208,7 +221,7 @@ TEST_F(GuideExamplesTest, TheSetUpScriptBuildsItsObjectsInTheSampleScene) {
         }
         outcomes[i] =
             TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/demo.fsf",
-                                    {"VISTALEAF_FRAMES=3", "VISTALEAF_CAPTURE=" + frames[i]});
+                                    {"VISTALEAF_FRAMES=30", "VISTALEAF_CAPTURE=" + frames[i]});
         ASSERT_EQ(0, outcomes[i].status) << outcomes[i].log;
     }
     const TestSupport::Outcome& setup = outcomes[1];
@@ -219,11 +232,31 @@ TEST_F(GuideExamplesTest, TheSetUpScriptBuildsItsObjectsInTheSampleScene) {
     EXPECT_EQ(0, setup.CountLines("is not Found")) << setup.log;
     EXPECT_GT(NewPixels(frames[0] + "/frame-003.png", frames[1] + "/frame-003.png", &IsStageGreen), 500);
     EXPECT_GT(NewPixels(frames[0] + "/frame-003.png", frames[1] + "/frame-003.png", &IsStageViolet), 500);
-    // The GUI label's text, where the example places it (14, 280, 320 x 100), and nowhere else.
+    // The GUI label's text, where the example places it (14, 280, 320 x 100), and nowhere else, once
+    // the GUI has settled (a copy made in the first frame may take a frame or two to take its place).
     const FrameArea note = GuiArea(14, 280, 320, 100);
-    EXPECT_GT(NewPixels(frames[0] + "/frame-003.png", frames[1] + "/frame-003.png", &IsTextWhite, note), 150);
-    EXPECT_EQ(0, NewPixels(frames[0] + "/frame-003.png", frames[1] + "/frame-003.png", &IsTextWhite,
+    EXPECT_GT(NewPixels(frames[0] + "/frame-030.png", frames[1] + "/frame-030.png", &IsTextWhite, note), 150);
+    EXPECT_EQ(0, NewPixels(frames[0] + "/frame-030.png", frames[1] + "/frame-030.png", &IsTextWhite,
                            {note.right, 0, kFrameWidth, 675}));
+    // The flag model on the right, where the sample shows the ground and the cylinder's shadow;
+    // it swings: half a second on, much of it stands elsewhere.
+    const FrameArea pennant{880, 280, 1110, 470};
+    EXPECT_GT(NewPixels(frames[0] + "/frame-003.png", frames[1] + "/frame-003.png", &IsStageGreen, pennant),
+              2000);
+    int moved = 0;
+    const std::vector<std::array<int, 3>> early = FramePixels(frames[1] + "/frame-003.png");
+    const std::vector<std::array<int, 3>> late = FramePixels(frames[1] + "/frame-030.png");
+    ASSERT_EQ(early.size(), late.size());
+    for (int y = pennant.top; y < pennant.bottom; ++y) {
+        for (int x = pennant.left; x < pennant.right; ++x) {
+            const size_t at = static_cast<size_t>(y) * kFrameWidth + x;
+            moved += IsStageGreen(early[at][0], early[at][1], early[at][2]) !=
+                             IsStageGreen(late[at][0], late[at][1], late[at][2])
+                         ? 1
+                         : 0;
+        }
+    }
+    EXPECT_GT(moved, 300);
 }
 
 // The guide's GUI label recipe (the set-up example's AddNote) given the sample title's own text
@@ -272,14 +305,15 @@ TEST_F(GuideExamplesTest, TheGuidesLabelRecipeDrawsAsTheLabelLoadedFromTheScene)
         }
         outcomes[i] =
             TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/demo.fsf",
-                                    {"VISTALEAF_FRAMES=3", "VISTALEAF_CAPTURE=" + frames[i]});
+                                    {"VISTALEAF_FRAMES=6", "VISTALEAF_CAPTURE=" + frames[i]});
         ASSERT_EQ(0, outcomes[i].status) << outcomes[i].log;
         EXPECT_EQ(0, outcomes[i].CountLines("Traceback")) << outcomes[i].log;
     }
     EXPECT_EQ(1, outcomes[1].CountLines("The GUI label \"Bare\" has no font, so its text is not shown"))
         << outcomes[1].log;
-    const std::vector<std::array<int, 3>> loaded = FramePixels(frames[0] + "/frame-003.png");
-    const std::vector<std::array<int, 3>> scripted = FramePixels(frames[1] + "/frame-003.png");
+    // The sixth frame: the copy, made in the first, may take a frame or two to take its place.
+    const std::vector<std::array<int, 3>> loaded = FramePixels(frames[0] + "/frame-006.png");
+    const std::vector<std::array<int, 3>> scripted = FramePixels(frames[1] + "/frame-006.png");
     ASSERT_EQ(loaded.size(), scripted.size());
     ASSERT_FALSE(loaded.empty());
     // The title's area (its place in the sample: 0, 11, 320 x 100), holding its text.
@@ -361,20 +395,31 @@ TEST_F(GuideExamplesTest, TheHeadsetScriptReadsTheSimulatedHeadsetAsSet) {
     }
 }
 
-// The guide's headset command on the project it makes: the sample, the set-up example over its
-// Spin.py with the Hopper's script changed to HeadsetReport.py as the guide says.
-TEST_F(GuideExamplesTest, TheHeadsetScriptRunsInTheSampleProjectAsTheGuideCommandSays) {
-    const std::string project = scratch / "myproj";
+// The project of the guide's recipes for its examples: the sample made by its tool, the set-up
+// example over its Spin.py with the Hopper's script changed from Hop.py to the example, which is
+// copied beside it. False when a step fails.
+bool MakeSetUpProjectRunning(const TestSupport::ScratchFolder& scratch, const std::string& project,
+                             const std::string& example) {
     const TestSupport::Outcome made =
         TestSupport::RunTool(TestSupport::BuiltTool("vistaleaf-make-sample"), {project}, scratch / "run");
-    ASSERT_EQ(0, made.status) << made.log;
+    EXPECT_EQ(0, made.status) << made.log;
     std::string setUp = TestSupport::ReadAll(kExamples + "/Spin.py");
     const std::string hop = "'$project/Scripts/Hop.py'";
-    ASSERT_NE(std::string::npos, setUp.find(hop));
-    ASSERT_EQ(setUp.find(hop), setUp.rfind(hop)) << "one Script line to change";
-    setUp.replace(setUp.find(hop), hop.size(), "'$project/Scripts/HeadsetReport.py'");
+    EXPECT_NE(std::string::npos, setUp.find(hop));
+    EXPECT_EQ(setUp.find(hop), setUp.rfind(hop)) << "one Script line to change";
+    if (made.status != 0 || setUp.find(hop) == std::string::npos) {
+        return false;
+    }
+    setUp.replace(setUp.find(hop), hop.size(), "'$project/Scripts/" + example + "'");
     std::ofstream(project + "/Scripts/Spin.py", std::ios::binary | std::ios::trunc) << setUp;
-    std::filesystem::copy_file(kExamples + "/HeadsetReport.py", project + "/Scripts/HeadsetReport.py");
+    std::filesystem::copy_file(kExamples + "/" + example, project + "/Scripts/" + example);
+    return true;
+}
+
+// The guide's headset command on the project it makes.
+TEST_F(GuideExamplesTest, TheHeadsetScriptRunsInTheSampleProjectAsTheGuideCommandSays) {
+    const std::string project = scratch / "myproj";
+    ASSERT_TRUE(MakeSetUpProjectRunning(scratch, project, "HeadsetReport.py"));
     const TestSupport::Outcome outcome = TestSupport::RunProgram(
         TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/demo.fsf",
         {"VISTALEAF_HMD_HEAD=0.5,0,-1", "VISTALEAF_HMD_PRESS=A,RightTrigger", "VISTALEAF_FRAMES=2"},
@@ -383,6 +428,57 @@ TEST_F(GuideExamplesTest, TheHeadsetScriptRunsInTheSampleProjectAsTheGuideComman
     EXPECT_EQ(1, outcome.CountLines("Headset: head 0.5,0.0,1.0 buttons 1 right trigger 1.0 grip 0.0"))
         << outcome.log;
     EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
+}
+
+// The guide's own font: a copy of the engine data with a font the tool made from DejaVu Sans, the
+// program started from the folder holding it. The sample's title is drawn in that font: the title's
+// area differs from the same run with the committed font.
+TEST_F(GuideExamplesTest, AFontOfYourOwnShowsInTheLabelsOfRunsFromItsFolder) {
+    const std::string tool = TestSupport::BuiltTool("vistaleaf-make-gui-font");
+    const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(tool) || !std::filesystem::exists(font)) {
+        GTEST_SKIP() << "the font tool is built where FreeType is found; DejaVu Sans comes with install-deps";
+    }
+    const std::string own = scratch / "myengine";
+    std::filesystem::create_directories(own + "/docs");
+    std::filesystem::copy(VL_SOURCE_DIR "/enginedata", own + "/enginedata",
+                          std::filesystem::copy_options::recursive);
+    const TestSupport::Outcome made = TestSupport::RunTool(tool, {"--force", font, own + "/enginedata"}, own);
+    ASSERT_EQ(0, made.status) << made.log;
+    const std::string frames[2] = {scratch / "committed", scratch / "own"};
+    const std::string folders[2] = {scratch / "run", own};
+    for (int i = 0; i < 2; ++i) {
+        const TestSupport::Outcome outcome = TestSupport::RunProgram(
+            TestSupport::BuiltProgram(), folders[i], VL_SOURCE_DIR "/samples/Demo", "Scenes/demo.fsf",
+            {"VISTALEAF_FRAMES=3", "VISTALEAF_CAPTURE=" + frames[i]});
+        ASSERT_EQ(0, outcome.status) << outcome.log;
+    }
+    const std::vector<std::array<int, 3>> committed = FramePixels(frames[0] + "/frame-003.png");
+    const std::vector<std::array<int, 3>> ownFont = FramePixels(frames[1] + "/frame-003.png");
+    ASSERT_EQ(committed.size(), ownFont.size());
+    const FrameArea title = GuiArea(0, 11, 320, 100);
+    int differing = 0, elsewhere = 0;
+    for (size_t i = 0; i < committed.size(); ++i) {
+        const int x = static_cast<int>(i % kFrameWidth), y = static_cast<int>(i / kFrameWidth);
+        const bool differs = committed[i] != ownFont[i];
+        const bool inTitle = x >= title.left && x < title.right && y >= title.top && y < title.bottom;
+        differing += differs && inTitle ? 1 : 0;
+        elsewhere += differs && y > GuiArea(0, 300, 1, 1).top ? 1 : 0;
+    }
+    EXPECT_GT(differing, 100);
+    EXPECT_EQ(0, elsewhere) << "the scene below the GUI is the same";
+}
+
+// The look-up example where the guide puts it, run the same way: it finds the set-up's Ball and
+// the sample's Sun and Camera, the default camera being the sample's own (not the GUI's).
+TEST_F(GuideExamplesTest, TheLookupScriptRunsInTheSampleProjectAsTheGuideSays) {
+    const std::string project = scratch / "myproj";
+    ASSERT_TRUE(MakeSetUpProjectRunning(scratch, project, "Lookup.py"));
+    ExpectRun(project, "Scenes/demo.fsf", 3,
+              {{"Lookup: Ball turn 0.000,0.707,0.000,0.707", 1},
+               {"Lookup: Sun colour 1.00,1.00,1.00", 1},
+               {"Lookup: the default camera is the Camera's: True", 1},
+               {"Lookup: time 0.0167, this frame 0.0167", 1}});
 }
 
 // The guide's look-up example: an object found by its name and reached through its .UID, a
