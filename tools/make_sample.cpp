@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,18 +149,20 @@ Container* AddObject(Container* root, const char* name, const char* position, co
     return object;
 }
 
-bool WriteGroundTexture(const std::string& path) {
+// An opaque square PNG of size texels, each the grey or colour texel(x, y) gives (row 0 is the
+// bottom one).
+struct Texel {
+    uint8_t r, g, b;
+};
+bool WriteSquarePng(const std::string& path, int size, const std::function<Texel(int x, int y)>& texel) {
     Tovra::TexImage::TextureImagePNG image;
-    const int size = 256;
     if (!image.Create(size, size, 32, -1)) {
         return false;
     }
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            const bool light = ((x / 32) + (y / 32)) % 2 == 0;
-            const uint8_t v = light ? 200 : 90;
-            image.SetPixelRGBA(x, y, v, static_cast<uint8_t>(light ? 190 : 110), static_cast<uint8_t>(v / 2),
-                               255);
+            const Texel t = texel(x, y);
+            image.SetPixelRGBA(x, y, t.r, t.g, t.b, 255);
         }
     }
     Tovra::FileIO::Path file;
@@ -168,24 +171,21 @@ bool WriteGroundTexture(const std::string& path) {
     return image.Save(file, Tovra::BasicType::String("png"));
 }
 
+bool WriteGroundTexture(const std::string& path) {
+    return WriteSquarePng(path, 256, [](int x, int y) {
+        const bool light = ((x / 32) + (y / 32)) % 2 == 0;
+        const uint8_t v = light ? 200 : 90;
+        return Texel{v, static_cast<uint8_t>(light ? 190 : 110), static_cast<uint8_t>(v / 2)};
+    });
+}
+
 // The slider's fill: a light bar, a little darker in its lower half, for a tint to colour (a tint
 // multiplies, so only a light image takes any colour). Sliced like the engine's fill image.
 bool WriteSliderFill(const std::string& path) {
-    Tovra::TexImage::TextureImagePNG image;
-    const int size = 32;
-    if (!image.Create(size, size, 32, -1)) {
-        return false;
-    }
-    for (int y = 0; y < size; ++y) {
-        const uint8_t v = y < size / 2 ? 220 : 255;  // row 0 is the bottom one
-        for (int x = 0; x < size; ++x) {
-            image.SetPixelRGBA(x, y, v, v, v, 255);
-        }
-    }
-    Tovra::FileIO::Path file;
-    file.SetAbsolute(path.c_str());
-    file.GetFolder().CreateFolders();
-    return image.Save(file, Tovra::BasicType::String("png"));
+    return WriteSquarePng(path, 32, [](int, int y) {
+        const uint8_t v = y < 16 ? 220 : 255;
+        return Texel{v, v, v};
+    });
 }
 
 // The keyframe animation of the spinner: it slides from left to right over

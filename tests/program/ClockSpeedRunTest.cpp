@@ -34,15 +34,7 @@ const char kScript[] =
     "        elif self.frames == 2:\n"
     "            self.world.TimerSetSpeed(1.0)\n"
     "        else:\n"
-    "            EngineDebugger.Log('ClockSpeed: %.6f\\n' % self.world.GetTime())\n"
-    "    def OnMessage(self, name, value, a, b):\n"
-    "        pass\n"
-    "    def OnEnable(self):\n"
-    "        pass\n"
-    "    def OnDisable(self):\n"
-    "        pass\n"
-    "    def OnDestroy(self):\n"
-    "        pass\n";
+    "            EngineDebugger.Log('ClockSpeed: %.6f\\n' % self.world.GetTime())\n";
 
 // A huge speed once drove the World's time to 3.3e36 s, where a frame's 1/60 s no longer changes
 // it: back at speed 1 the time stood still for good. It grows by 1/60 s a frame again.
@@ -54,7 +46,8 @@ TEST(ClockSpeedRunTest, AfterAHugeSpeedAndSpeedOneTheTimeGrowsByTheFrameStep) {
     std::filesystem::create_directories(scratch / "run/docs");
     const std::string project = scratch / "project";
     std::filesystem::create_directories(project + "/Scripts");
-    std::ofstream(project + "/Scripts/ClockSpeed.py", std::ios::binary) << kScript;
+    std::ofstream(project + "/Scripts/ClockSpeed.py", std::ios::binary)
+        << kScript << ProgramScene::kIdleReactions;
     ASSERT_TRUE(ProgramScene::Write(project + "/Scenes/clock.fsf", [](auto*, auto* camera) {
         return ProgramScene::SetNamedValue(
             camera->CreateComponent(Tovra::BasicType::InternString("ScriptComponent")), "Script",

@@ -288,15 +288,8 @@ TEST_F(GuideExamplesTest, TheGuidesLabelRecipeDrawsAsTheLabelLoadedFromTheScene)
         "        ComponentBase(label).SetProperty('EGuiLabel', -1, 'Text', 0, 'Not shown')\n" +
         example.substr(begin, end + 1 - begin) +
         "    def Update(self):\n"
-        "        pass\n"
-        "    def OnMessage(self, name, value, a, b):\n"
-        "        pass\n"
-        "    def OnEnable(self):\n"
-        "        pass\n"
-        "    def OnDisable(self):\n"
-        "        pass\n"
-        "    def OnDestroy(self):\n"
-        "        pass\n";
+        "        pass\n" +
+        ProgramScene::kIdleReactions;
     const std::string frames[2] = {scratch / "loaded", scratch / "scripted"};
     TestSupport::Outcome outcomes[2];
     for (int i = 0; i < 2; ++i) {
