@@ -51,13 +51,27 @@ if(NOT status EQUAL 1 OR NOT kept STREQUAL "damaged" OR NOT err MATCHES "cannot 
 endif()
 
 # A documents folder that cannot be made (a plain file in its place): the tool's own line says why,
-# without the engine's "the settings last only for this run", which is not so for the tool.
+# in the system's words, without the engine's "the settings last only for this run", which is not
+# so for the tool.
 file(MAKE_DIRECTORY ${WORK}/blocked)
 file(WRITE ${WORK}/blocked/Documents "a file, not a folder")
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=XDG_DOCUMENTS_DIR HOME=${WORK}/blocked ${TOOL} RenderPBR 1
                 RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status EQUAL 1 OR NOT err MATCHES "cannot write [^\n]*Engine.Config \\(its folder cannot be made\\)"
+if(NOT status EQUAL 1
+   OR NOT err MATCHES "cannot write [^\n]*Engine.Config: its folder [^\n]*quillmere cannot be made: Not a directory\n"
    OR err MATCHES "last only for this run")
   message(FATAL_ERROR "where the folder cannot be made: status ${status}:\n${err}")
 endif()
+
+# A folder where the file belongs is called a folder, kept, and neither printed nor written over.
+file(REMOVE_RECURSE ${WORK}/home/Documents/quillmere)
+file(MAKE_DIRECTORY ${config_file}/inside)
+foreach(run "" "RenderPBR 0")
+  separate_arguments(arguments UNIX_COMMAND "${run}")
+  execute_process(COMMAND ${home_env} ${TOOL} ${arguments} RESULT_VARIABLE status ERROR_VARIABLE err)
+  if(NOT status EQUAL 1 OR NOT err MATCHES "Engine.Config is a folder, not a settings file"
+     OR err MATCHES "damaged" OR NOT IS_DIRECTORY ${config_file}/inside)
+    message(FATAL_ERROR "'${run}' over a folder named Engine.Config: status ${status}:\n${err}")
+  endif()
+endforeach()
 file(REMOVE_RECURSE ${WORK})

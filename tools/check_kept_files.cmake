@@ -1,7 +1,7 @@
 cmake_policy(SET CMP0007 NEW)
-# A tool that writes into a user's folder keeps the files there: run again over its own output, one
-# of which the user has edited, it ends with 1 naming that file and changes no file; with --force
-# it writes them all again, the edit gone.
+# A tool that writes into a user's folder prints every file it writes and keeps the files there:
+# run again over its own output, one of which the user has edited, it ends with 1 naming that file
+# and changes no file; with --force it writes them all again, the edit gone.
 #   cmake -DTOOL=tool "-DOPTIONS=a;b" -DEDIT=file -DWORK=folder -P check_kept_files.cmake
 # OPTIONS come before the output folder; EDIT is relative to it.
 function(snapshot out)
@@ -16,9 +16,19 @@ function(snapshot out)
 endfunction()
 
 file(REMOVE_RECURSE ${WORK})
-execute_process(COMMAND ${TOOL} ${OPTIONS} ${WORK}/out RESULT_VARIABLE status ERROR_VARIABLE err)
+execute_process(COMMAND ${TOOL} ${OPTIONS} ${WORK}/out RESULT_VARIABLE status OUTPUT_VARIABLE out
+                ERROR_VARIABLE err)
 if(NOT status EQUAL 0 OR NOT EXISTS ${WORK}/out/${EDIT})
   message(FATAL_ERROR "the first run exited with ${status} without ${EDIT}:\n${err}")
+endif()
+# It printed every file it wrote, one a line, and nothing else.
+file(GLOB_RECURSE written LIST_DIRECTORIES false ${WORK}/out/*)
+string(REPLACE "\n" ";" printed "${out}")
+list(REMOVE_ITEM printed "")
+list(SORT written)
+list(SORT printed)
+if(NOT written STREQUAL printed)
+  message(FATAL_ERROR "the files printed are not the files written:\nprinted: ${printed}\nwritten: ${written}")
 endif()
 file(APPEND ${WORK}/out/${EDIT} "the user's edit\n")
 file(SHA256 ${WORK}/out/${EDIT} edited)

@@ -9,7 +9,9 @@
 // the way back to the defaults (deleting the file).
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +130,24 @@ const Key* CheckedKey(const char* program, const ToolCommandLine::Parsed& comman
     return nullptr;
 }
 
+// Why the file could not be written, in the system's words, found without opening it: the first of
+// its folders that cannot be made, the file being a folder, or the permission refused.
+std::string WriteFailureReason(const std::string& file) {
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    std::error_code error;
+    if (!std::filesystem::create_directories(folder, error) && error) {
+        return "its folder " + folder.string() + " cannot be made: " + error.message();
+    }
+    if (std::filesystem::is_directory(file, error)) {
+        return "it is a folder";
+    }
+    const bool present = std::filesystem::exists(file, error);
+    if (access(present ? file.c_str() : folder.c_str(), present ? W_OK : W_OK | X_OK) != 0) {
+        return std::strerror(errno);
+    }
+    return "";
+}
+
 int Run(const char* program, const Key* key, const char* text) {
     FileIO::DefaultFolders::Instance();
     Resource::ConfigFile config;
@@ -135,6 +155,12 @@ int Run(const char* program, const Key* key, const char* text) {
     const std::string file = path.GetWindowsPath().GetText();
     std::error_code error;
     const bool present = std::filesystem::exists(file, error);
+    if (present && std::filesystem::is_directory(file, error)) {
+        std::fprintf(stderr,
+                     "%s: %s is a folder, not a settings file; it is left as it is. Move it away to %s.\n",
+                     program, file.c_str(), key ? "write the settings" : "go back to the defaults");
+        return 1;
+    }
     if (present && !config.LoadFromPath(path)) {
         std::fprintf(stderr,
                      "%s: %s cannot be read (a newer engine's or a damaged file); it is left as it is. "
@@ -149,10 +175,9 @@ int Run(const char* program, const Key* key, const char* text) {
     }
     key->set(config.GetConfig().FindProperty(key->name)->value, text);
     if (!config.WriteFile()) {
-        const bool folderMade =
-            std::filesystem::is_directory(path.GetFolder().GetWindowsPath().GetText(), error);
-        std::fprintf(stderr, "%s: cannot write %s%s\n", program, file.c_str(),
-                     folderMade ? "" : " (its folder cannot be made)");
+        const std::string reason = WriteFailureReason(file);
+        std::fprintf(stderr, "%s: cannot write %s%s%s\n", program, file.c_str(), reason.empty() ? "" : ": ",
+                     reason.c_str());
         return 1;
     }
     std::printf("set %s %s in %s\n", key->name, text, file.c_str());

@@ -3,7 +3,8 @@
 // normal map, the default environment, the background's sun and grid, the particles' spot
 // (into enginedata/ParticleSystem) and the GUI's list panel (into enginedata/GUI/Window).
 // Usage: vistaleaf-make-engine-textures [--force] ENGINEDATA_FOLDER
-// Existing files are kept (the run fails, writing nothing) unless --force is given.
+// Existing files are kept (the run fails, writing nothing) unless --force is given. Every file
+// written is printed, one a line.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -79,8 +80,9 @@ int main(int argc, char** argv) {
         argc, argv,
         "vistaleaf-make-engine-textures [--force] ENGINEDATA_FOLDER\n"
         "Writes the engine's default textures into ENGINEDATA_FOLDER/textures,\n"
-        "ENGINEDATA_FOLDER/ParticleSystem and ENGINEDATA_FOLDER/GUI. An existing file\n"
-        "is not replaced: the run writes nothing and ends with 1, unless --force is given.",
+        "ENGINEDATA_FOLDER/ParticleSystem and ENGINEDATA_FOLDER/GUI, printing every file it\n"
+        "writes. An existing file is not replaced: the run writes nothing and ends with 1, unless\n"
+        "--force is given.",
         1, 1, {KeptFiles::kForce});
     if (command.exitCode >= 0) {
         return command.exitCode;
@@ -174,6 +176,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "could not write the textures into %s\n", folder.c_str());
         return 1;
     }
-    std::printf("wrote the default textures into %s\n", folder.c_str());
+    KeptFiles::PrintWritten(ImageFiles(images));
     return 0;
 }

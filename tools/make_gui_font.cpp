@@ -9,7 +9,7 @@
 //   build/plain/tools/vistaleaf-make-gui-font --force /usr/share/fonts/truetype/nanum/NanumGothic.ttf
 //   enginedata
 // DejaVu Sans (fonts-dejavu-core, installed by scripts/install-deps) has ASCII but no Hangul.
-// Usage: vistaleaf-make-gui-font [--force] FONT_FILE ENGINEDATA_FOLDER
+// Usage: vistaleaf-make-gui-font [--force] FONT_FILE ENGINEDATA_FOLDER (prints both files it writes)
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -71,13 +71,14 @@ int main(int argc, char** argv) {
         "DejaVu Sans, which scripts/install-deps installs, has ASCII but no Hangul:\n"
         "  /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\n"
         "NanumGothic (apt-get install fonts-nanum) has them all; the committed font comes from it.\n"
-        "Existing files are not replaced: the run writes nothing and ends with 1, unless --force is given.",
+        "It prints both files it writes. Existing files are not replaced: the run writes nothing and\n"
+        "ends with 1, unless --force is given.",
         2, 2, {KeptFiles::kForce});
     if (command.exitCode >= 0)
         return command.exitCode;
     const std::string folder = command.arguments[1] + "/GUI/Font";
-    if (!KeptFiles::MayWrite(argv[0], {folder + "/F1_0.png", folder + "/F1.fnt"},
-                             ToolCommandLine::Has(command, KeptFiles::kForce)))
+    const std::vector<std::string> files = {folder + "/F1_0.png", folder + "/F1.fnt"};
+    if (!KeptFiles::MayWrite(argv[0], files, ToolCommandLine::Has(command, KeptFiles::kForce)))
         return 1;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
@@ -202,5 +203,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vistaleaf-make-gui-font: cannot write %s/F1.fnt\n", folder.c_str());
         return 1;
     }
+    KeptFiles::PrintWritten(files);
     return 0;
 }

@@ -6,7 +6,8 @@
 // OUTPUT_FOLDER receives NAME.ffbx (default "arm") and the files it names, each named after NAME
 // so that models of other names share the folder: mesh/NAME.fmesh, material/NAME.fmat and
 // anim/NAME_bend.fani. Every file written is printed, one a line. Existing files are kept (the run
-// fails, writing nothing) unless --force is given.
+// fails, writing nothing) unless --force is given. NAME is one plain name: one with a folder
+// separator, "..", an extension or nothing is refused. A run that fails takes away what it wrote.
 //
 //   vistaleaf-make-model --markers ENGINEDATA_FOLDER
 //
@@ -102,6 +103,24 @@ void BuildArm(Fbx::ModelBuilder& model, const std::string& name) {
     Fbx::ModelBuilder::AddRotationKey(stack, 1.0f, Math3D::Quaternion(0, 0, half, whole));
 }
 
+// Why NAME cannot name a model's files, or null when it can: the files are NAME.ffbx and files
+// under the output folder named after it, so it is one plain name without an extension.
+const char* NameProblem(const std::string& name) {
+    if (name.empty()) {
+        return "is empty";
+    }
+    if (name.find_first_of("/\\") != std::string::npos) {
+        return "holds a folder separator";
+    }
+    if (name.find("..") != std::string::npos) {
+        return "holds \"..\"";
+    }
+    if (name.find('.') != std::string::npos) {
+        return "has an extension (the tool adds .ffbx and the others)";
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,7 +133,8 @@ int main(int argc, char** argv) {
         "--markers, the editor's marker models; with --panorama-sphere, a sphere seen from inside for\n"
         "a panorama's image, NAME.ffbx (default PanoramaSphere) with NAME.fmesh and NAME.fmat. It\n"
         "prints every file it writes. An existing file is not replaced: the run writes nothing and\n"
-        "ends with 1, unless --force is given.";
+        "ends with 1, unless --force is given. NAME is a plain name without \"/\", \"..\" or an\n"
+        "extension; a run that fails removes the files it wrote.";
     const ToolCommandLine::Parsed command = ToolCommandLine::Parse(
         argc, argv, usage, 1, 2, {"--markers", "--panorama-sphere", KeptFiles::kForce});
     if (command.exitCode >= 0) {
@@ -129,25 +149,31 @@ int main(int argc, char** argv) {
         return WriteMarkers(argv[0], command.arguments[0]);
     }
     const std::string output = command.arguments[0];
+    const bool sphere = ToolCommandLine::Has(command, "--panorama-sphere");
+    const std::string name = command.arguments.size() > 1 ? command.arguments[1]
+                             : sphere                     ? "PanoramaSphere"
+                                                          : "arm";
+    if (const char* problem = NameProblem(name)) {
+        std::fprintf(stderr, "%s: the model name \"%s\" %s; give a plain name such as crane\n", argv[0],
+                     name.c_str(), problem);
+        return 2;
+    }
     Fbx::ModelBuilder model;
-    std::string name;
-    if (ToolCommandLine::Has(command, "--panorama-sphere")) {
-        name = command.arguments.size() > 1 ? command.arguments[1] : "PanoramaSphere";
+    if (sphere) {
         SphereModels::BuildPanoramaSphere(model, name);
     } else {
-        name = command.arguments.size() > 1 ? command.arguments[1] : "arm";
         BuildArm(model, name);
     }
     const std::vector<std::string> files = model.FilePaths(output, name);
     if (!KeptFiles::MayWrite(argv[0], files, force)) {
         return 1;
     }
+    const KeptFiles::Written written(files);
     if (!model.Write(output, name)) {
         std::fprintf(stderr, "%s: cannot write the model into %s\n", argv[0], output.c_str());
+        written.RemoveAfterFailure(argv[0]);
         return 1;
     }
-    for (const std::string& file : files) {
-        std::printf("%s\n", file.c_str());
-    }
+    KeptFiles::PrintWritten(files);
     return 0;
 }

@@ -1,19 +1,21 @@
 // Writes the sample project: PROJECT/Scenes/demo.fsf (a camera, lights, the
 // primitive shapes on a textured ground, a Python script that turns the cube and
 // recolours it when the GUI's button is clicked, an animated cube above them, a
-// GUI with a button, a slider and a label), PROJECT/Assets/Textures/ground.png,
+// GUI with a button, a slider and a label), PROJECT/Assets/Textures/ground.png and slider_fill.png,
 // PROJECT/Scripts/Spin.py and PROJECT/Assets/Animations/spinner.cani, through the
 // engine's own scene, image and animation saving code.
 //
 //   vistaleaf-make-sample [--force] PROJECT_DIR
 //
 // A project that already holds any of these files is left as it is (the run
-// fails, writing nothing) unless --force is given.
+// fails, writing nothing) unless --force is given. Every file written is printed,
+// one a line.
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +41,7 @@
 #include "Sources/GuiLabel.h"
 #include "Sources/GuiPanel.h"
 #include "Sources/GuiRect.h"
+#include "Sources/GuiTexture.h"
 #include "Sources/GuiWidget.h"
 #include "app/GuiHooks.h"
 #include "app/RegisterEngine.h"
@@ -63,6 +66,7 @@ using Tovra::Component::ContainerComponent;
 // The sample's files, relative to the project folder; the flag model's come from its builder.
 const char kSceneFile[] = "Scenes/demo.fsf";
 const char kGroundFile[] = "Assets/Textures/ground.png";
+const char kSliderFillFile[] = "Assets/Textures/slider_fill.png";
 const char kScriptFile[] = "Scripts/Spin.py";
 const char kSpinnerFile[] = "Assets/Animations/spinner.cani";
 const char kModelFolder[] = "Assets/Models";
@@ -145,24 +149,43 @@ Container* AddObject(Container* root, const char* name, const char* position, co
     return object;
 }
 
-bool WriteGroundTexture(const std::string& path) {
+// An opaque square PNG of size texels, each the grey or colour texel(x, y) gives (row 0 is the
+// bottom one).
+struct Texel {
+    uint8_t r, g, b;
+};
+bool WriteSquarePng(const std::string& path, int size, const std::function<Texel(int x, int y)>& texel) {
     Tovra::TexImage::TextureImagePNG image;
-    const int size = 256;
     if (!image.Create(size, size, 32, -1)) {
         return false;
     }
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            const bool light = ((x / 32) + (y / 32)) % 2 == 0;
-            const uint8_t v = light ? 200 : 90;
-            image.SetPixelRGBA(x, y, v, static_cast<uint8_t>(light ? 190 : 110), static_cast<uint8_t>(v / 2),
-                               255);
+            const Texel t = texel(x, y);
+            image.SetPixelRGBA(x, y, t.r, t.g, t.b, 255);
         }
     }
     Tovra::FileIO::Path file;
     file.SetAbsolute(path.c_str());
     file.GetFolder().CreateFolders();
     return image.Save(file, Tovra::BasicType::String("png"));
+}
+
+bool WriteGroundTexture(const std::string& path) {
+    return WriteSquarePng(path, 256, [](int x, int y) {
+        const bool light = ((x / 32) + (y / 32)) % 2 == 0;
+        const uint8_t v = light ? 200 : 90;
+        return Texel{v, static_cast<uint8_t>(light ? 190 : 110), static_cast<uint8_t>(v / 2)};
+    });
+}
+
+// The slider's fill: a light bar, a little darker in its lower half, for a tint to colour (a tint
+// multiplies, so only a light image takes any colour). Sliced like the engine's fill image.
+bool WriteSliderFill(const std::string& path) {
+    return WriteSquarePng(path, 32, [](int, int y) {
+        const uint8_t v = y < 16 ? 220 : 255;
+        return Texel{v, v, v};
+    });
 }
 
 // The keyframe animation of the spinner: it slides from left to right over
@@ -233,7 +256,7 @@ std::vector<std::string> SampleFiles(const std::string& project) {
     Tovra::Fbx::ModelBuilder flag;
     BuildFlagModel(flag);
     std::vector<std::string> files = flag.FilePaths(project + "/" + kModelFolder, "flag");
-    for (const char* file : {kSceneFile, kGroundFile, kScriptFile, kSpinnerFile})
+    for (const char* file : {kSceneFile, kGroundFile, kSliderFillFile, kScriptFile, kSpinnerFile})
         files.push_back(project + "/" + file);
     return files;
 }
@@ -449,7 +472,7 @@ void AliasEngineDataPaths(Container* container) {
 // The default GUI ("UI Root" with its GUI camera and panel; the middle of the window at 0, 1,080
 // units high) in the top left corner, clear of the shapes: a title label, the button that
 // recolours the cube, and a slider, each anchored to the root's top-left corner.
-void AddGui(Container* root, ContainerComponent* world) {
+void AddGui(Container* root, ContainerComponent* world, const std::string& project) {
     Tovra::Tool::GuiHooks::SetWorld(world);
     Tovra::Gui::EGuiPanel* panel = Tovra::Gui::CreateDefaultGui(nullptr);
     if (!panel) {
@@ -476,7 +499,8 @@ void AddGui(Container* root, ContainerComponent* world) {
         SetLabelText(caption, u"Colour", buttonPlace.width);
     }
     AnchorToTopLeft(button, panel->owner, buttonPlace);
-    // Its fill image is green: tinted orange, so that only the flag shows green.
+    // Its fill is orange, so that only the flag shows green: the engine's fill image is green, which
+    // no tint turns orange, so the fill shows the sample's light bar tinted orange.
     Container* slider = CreateGuiObject("EGuiSlider", panel->owner, sliderPlace);
     SetValue(FindComponent(slider, "EGuiSlider"), "Value", "0.4");
     ContainerComponent* fill = nullptr;
@@ -484,6 +508,11 @@ void AddGui(Container* root, ContainerComponent* world) {
         if (slider->GetComponent(i)->IsKindOf(InternString("EGuiTexture"))) {
             fill = slider->GetComponent(i);  // the foreground comes after the background
         }
+    }
+    if (auto* fillTexture = dynamic_cast<Tovra::Gui::EGuiTexture*>(fill)) {
+        fillTexture->SetTexturePath((project + "/" + kSliderFillFile).c_str());
+    } else {
+        Fail("the slider has no fill");
     }
     SetValue(fill, "Colors", "1,0.6,0.3,1");
     AnchorToTopLeft(slider, panel->owner, sliderPlace);
@@ -500,8 +529,9 @@ static int WriteSample(const std::string& project) {
         .SetAbsolute(project.c_str());
     Tovra::Context::Context::Create();
 
-    if (!WriteGroundTexture(project + "/" + kGroundFile)) {
-        std::fprintf(stderr, "make-sample: the ground texture could not be written\n");
+    if (!WriteGroundTexture(project + "/" + kGroundFile) ||
+        !WriteSliderFill(project + "/" + kSliderFillFile)) {
+        std::fprintf(stderr, "make-sample: the textures could not be written\n");
         return 1;
     }
 
@@ -541,7 +571,7 @@ static int WriteSample(const std::string& project) {
              nullptr);
     AddSpinner(root.get(), project);
     AddAnimatedModel(root.get(), project);
-    AddGui(root.get(), world);
+    AddGui(root.get(), world, project);
     if (failures > 0) {
         std::fprintf(stderr, "make-sample: %d failure(s); the scene is not written\n", failures);
         return 1;
@@ -554,7 +584,7 @@ static int WriteSample(const std::string& project) {
         std::fprintf(stderr, "make-sample: the scene could not be written\n");
         return 1;
     }
-    std::printf("wrote %s/%s\n", project.c_str(), kSceneFile);
+    KeptFiles::PrintWritten(SampleFiles(project));
     root.reset();
     Tovra::Context::Context::DestroyAll();
     return 0;
@@ -565,8 +595,8 @@ int main(int argc, char** argv) {
         argc, argv,
         "vistaleaf-make-sample [--force] PROJECT_DIR\n"
         "Writes the sample project (Scenes/demo.fsf with its textures, script, animation and model)\n"
-        "into PROJECT_DIR. An existing file is not replaced: the run writes nothing and ends with 1,\n"
-        "unless --force is given.",
+        "into PROJECT_DIR, printing every file it writes. An existing file is not replaced: the run\n"
+        "writes nothing and ends with 1, unless --force is given.",
         1, 1, {KeptFiles::kForce});
     if (command.exitCode >= 0) {
         return command.exitCode;

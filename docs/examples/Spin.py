@@ -2,8 +2,9 @@
 # The sample project (vistaleaf-make-sample) runs Scripts/Spin.py on its cube; copy this file over
 # that one (keep the name: a script's class is named like its file) and the sample's scene holds,
 # besides its own objects, a small stage in front of the camera (a green ball, a lamp and an object
-# that runs Scripts/Hop.py, docs/examples/Hop.py, through a ScriptComponent) and a violet box that
-# an animation moves. The sample's own Spin.py goes: its cube stays still and its button's click
+# that runs Scripts/Hop.py, docs/examples/Hop.py, through a ScriptComponent), a violet box that
+# an animation moves, the sample's flag model swinging to the right and a GUI label below the
+# sample's slider. The sample's own Spin.py goes: its cube stays still and its button's click
 # ("Button_OnClick") reaches no script of the sample any more; this one renames the button "Jump",
 # so that its clicks come as "Jump_OnClick", and answers them.
 class Spin:
@@ -40,6 +41,16 @@ class Spin:
         turn.SetProperty('Animation', -1, 'ActiveAnimation', 0, '$project/Assets/Animations/spinner.cani')
         turn.SetProperty('Animation', -1, 'AnimationPlay', 0, True)
         self.reported = False
+        # A model: an Fbx component names its ".ffbx" in the group 'FbxFile' and plays from the
+        # group 'FbxAnimation' (AnimationPlay starts it; IsStartPlay acts only when a scene loads).
+        # The sample's flag has one animation, swing.fani, which it plays whatever ActiveAnimation
+        # names.
+        pennant = self.AddObject(root, 'Pennant', '3,0,-3')
+        model = ComponentBase(EngineContainer.AddNewComponent(pennant, 'Fbx'))
+        model.SetProperty('FbxFile', -1, 'FbxFile', 0, '$project/Assets/Models/flag.ffbx')
+        model.SetProperty('FbxAnimation', -1, 'ActiveAnimation', 0, 'swing.fani')
+        model.SetProperty('FbxAnimation', -1, 'AnimationPlay', 0, True)
+        self.AddNote('Built by a script', 14, 280, 320, 100)
         # A GUI control sends "<its object's name>_<event>" to every script: renamed, the sample's
         # button sends "Jump_OnClick".
         ComponentBase(GetWorldContainer().FindByName('Button').UID).SetProperty('Instance', -1, 'Name', 0, 'Jump')
@@ -54,6 +65,22 @@ class Spin:
         group = EngineContainer.AddNewComponent(child, 'TransformGroup')
         ComponentBase(group).SetProperty('Transform', -1, 'Position', 0, position)
         return child
+
+    # A GUI label: a copy of the sample's title (the object "Label" below "UI Root"). A label shows
+    # its text in the font it links to, and only a label read from a scene has one (the title's is
+    # its child "Font", which the copy brings along); a label added with AddNewComponent has none
+    # and shows nothing. Below "UI Root" it is drawn by the GUI's camera in GUI units (the window is
+    # 1,080 high). Its edges are anchored to the root's top-left corner, as the title's are: left is
+    # how far right of the corner it starts and top how far below it, width and height its size.
+    def AddNote(self, text, left, top, width, height):
+        ui = GetWorldContainer().FindByName('UI Root')
+        note = ui.CopyContainer(ui.FindByName('Label'))
+        ComponentBase(note.UID).SetProperty('Instance', -1, 'Name', 0, 'Note')
+        label = ComponentBase(EngineContainer.FindComponentByType(note.UID, 'EGuiLabel', 0))
+        label.SetProperty('EGuiLabel', -1, 'Text', 0, text)
+        for edge, units in (('LeftAnchorAbsolute', left), ('RightAnchorAbsolute', left + width),
+                            ('UpAnchorAbsolute', -top), ('DownAnchorAbsolute', -top - height)):
+            label.SetProperty('EGuiRect', -1, edge, 0, units)
 
     def Update(self):
         if not self.reported:

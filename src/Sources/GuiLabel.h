@@ -115,6 +115,8 @@ private:
     int finalFontSize = 0;
     int rememberedWidth = 0;
     int rememberedHeight = 0;
+    // Said once until the label has a font again.
+    bool reportedNoFont = false;
     std::string texturePathText;
     std::string textUnitsSource;
     std::u16string textUnits;

@@ -6,6 +6,7 @@
 #include "Sources/GuiFont.h"
 #include "Sources/GuiLabel.h"
 #include "Sources/GuiTextLayout.h"
+#include "foundation/Debugger.h"
 
 namespace Tovra {
 namespace Gui {
@@ -144,8 +145,18 @@ Vector2 EGuiLabel::OffsetToPivot(std::vector<Vector3>& vertices, size_t first) {
 void EGuiLabel::FillGeometry(std::vector<Vector3>& positions, std::vector<Vector2>& uvs,
                              std::vector<Math3D::Color>& colors) {
     if (GetFont() == nullptr) {
+        // Only a scene record or the editor's creator links a font; a label added at run time
+        // has none, and nothing else would say why its text is missing.
+        if (!reportedNoFont && !TextUnits().empty()) {
+            reportedNoFont = true;
+            Debugger::Log(
+                "The GUI label \"%s\" has no font, so its text is not shown: a label added by "
+                "AddNewComponent has none (copy a label that has one, as the guide shows)",
+                GetName().c_str());
+        }
         return;
     }
+    reportedNoFont = false;
     Math3D::Color colour = GetColor();
     colour.a = finalAlpha;
     const std::u16string& text = FittedTextNow();

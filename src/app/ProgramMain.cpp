@@ -14,6 +14,8 @@
 #include "app/ToolCenter.h"
 #include "app/ToolRenderWindow.h"
 #include "foundation/Debugger.h"
+#include "foundation/DefaultFolders.h"
+#include "foundation/String.h"
 #include "foundation/StartupHeap.h"
 #include "app/VistaleafApp.h"
 #include "foundation/TextConversion.h"
@@ -52,13 +54,18 @@ bool CaptureFrame(const std::string& folder, int frame) {
     }
     return true;
 }
+// The guide beside the engine data the program runs with (the source tree's docs/, or the one
+// installed with the program); empty when there is none.
+std::string GuidePath() {
+    const BasicType::String folder =
+        FileIO::DefaultFolders::Instance().GetPath(FileIO::DefaultFolders::Program).GetWindowsPath();
+    const std::string guide = std::string(folder.GetText() ? folder.GetText() : "") + "/docs/guide.md";
+    std::error_code error;
+    return std::filesystem::is_regular_file(guide, error) ? guide : std::string();
+}
 }  // namespace
 
 int ProgramMain(int argc, char** argv) {
-    // Without a scene the empty world runs; the usage says what a run with one takes.
-    if (argc < 3) {
-        PrintProgramUsage(stderr);
-    }
     std::vector<std::u16string> wide;
     wide.reserve(argc);
     for (int i = 0; i < argc; ++i) {
@@ -118,6 +125,11 @@ int ProgramMain(int argc, char** argv) {
             }
         });
         if (app.InitInstance(argc, wideArgv.data())) {
+            // Without a scene the empty world runs; the usage says what a run with one takes,
+            // after the start-up's log, where it is seen.
+            if (argc < 3) {
+                PrintProgramUsage(stderr, GuidePath());
+            }
             app.Run();
             exitCode = app.ExitInstance();
             if (captureFailed) {

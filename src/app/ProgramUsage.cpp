@@ -3,7 +3,7 @@
 namespace Tovra {
 namespace Tool {
 
-void PrintProgramUsage(std::FILE* out) {
+void PrintProgramUsage(std::FILE* out, const std::string& guide) {
     std::fputs(
         "usage: vistaleaf PROJECT_DIR SCENE.fsf [KEY:VALUE ...]\n"
         "  PROJECT_DIR   the project folder\n"
@@ -23,9 +23,14 @@ void PrintProgramUsage(std::FILE* out) {
         "  VISTALEAF_CAPTURE=DIR     write every frame as DIR/frame-001.png, ...\n"
         "  VISTALEAF_HMD_HEAD=x,y,z VISTALEAF_HMD_TURN=yaw,pitch,roll VISTALEAF_HMD_PRESS=A,...\n"
         "  VISTALEAF_HMD=missing|no-runtime|lost   the simulated headset (HMD:1)\n"
-        "  XDG_DOCUMENTS_DIR         holds the settings, quillmere/Engine.Config (else ~/Documents)\n"
-        "See docs/guide.md. No scene was named: an empty world runs now.\n",
+        "  XDG_DOCUMENTS_DIR         holds the settings, quillmere/Engine.Config (else ~/Documents)\n",
         out);
+    if (guide.empty()) {
+        std::fputs("The user guide is docs/guide.md of the source tree.\n", out);
+    } else {
+        std::fprintf(out, "The user guide: %s\n", guide.c_str());
+    }
+    std::fputs("No scene was named: an empty world runs now.\n", out);
     std::fflush(out);
 }
 

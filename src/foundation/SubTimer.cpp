@@ -1,5 +1,6 @@
 #include "foundation/SubTimer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tovra {
@@ -33,8 +34,10 @@ void SubTimer::SetSpeed(double value) {
     offset = GetTime();
     start = ParentTime();
     // A speed that is not a finite number stops the clock like a negative one: kept, it would make
-    // every later reading (and every later re-basing) NaN or infinite for good.
-    speed = (!std::isfinite(value) || value < 0.0) ? 0.0 : value;
+    // every later reading (and every later re-basing) NaN or infinite for good. A huge finite one
+    // is held at kMaxSpeed: a clock driven to 1e36 seconds cannot advance by a frame any more,
+    // whatever speed is set afterwards.
+    speed = (!std::isfinite(value) || value < 0.0) ? 0.0 : std::min(value, kMaxSpeed);
 }
 
 void SubTimer::Stop() {

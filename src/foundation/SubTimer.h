@@ -10,6 +10,10 @@ namespace Time {
 // must outlive this clock.
 class SubTimer : public Timer {
 public:
+    // Ten thousand times its parent (a day in under nine seconds): after a day at it the clock
+    // reads 8.6e8 seconds, where a frame's 60th of a second still counts to within 1e-7 seconds.
+    static constexpr double kMaxSpeed = 1.0e4;
+
     // Speed 1 from offset 0, starting at the parent's current time.
     explicit SubTimer(Timer* parent = nullptr);
 
@@ -20,7 +24,8 @@ public:
     // Restarts the clock at 0 from the parent's current time.
     virtual void Reset();
 
-    // Re-bases at the current time so the clock continues without a jump; a negative speed stops it.
+    // Re-bases at the current time so the clock continues without a jump; a negative speed stops it,
+    // a speed above kMaxSpeed runs at kMaxSpeed.
     void SetSpeed(double value);
     // Keeps the running speed and stops the clock; does nothing when it is already stopped.
     void Stop();

@@ -199,7 +199,8 @@ TEST_F(GuiLabelRenderTest, ATextOfTheSameLengthShowsInTheNextFrame) {
 
 // The font tool run on DejaVu Sans, the font scripts/install-deps installs: it has ASCII but none of
 // the Hangul of the engine's default texts. The tool writes the font all the same and names each
-// missing character in one line; the engine reads the font and a label draws its text with it.
+// missing character in one line (and prints the files); the engine reads the font and a label draws
+// its text with it.
 TEST_F(GuiLabelRenderTest, AFontMadeFromTheInstalledDejaVuSansDrawsALabel) {
     const std::string tool = TestSupport::BuiltTool("vistaleaf-make-gui-font");
     if (!std::filesystem::exists(tool)) {
@@ -211,7 +212,10 @@ TEST_F(GuiLabelRenderTest, AFontMadeFromTheInstalledDejaVuSansDrawsALabel) {
     const TestSupport::Outcome made =
         TestSupport::RunTool(tool, {dejaVu, scratch / "enginedata"}, scratch.Get());
     ASSERT_EQ(0, made.status) << made.log;
-    EXPECT_EQ(1, made.CountLines("")) << "one line names what is missing:\n" << made.log;
+    // One line names what is missing; the two files written are printed.
+    EXPECT_EQ(3, made.CountLines("")) << made.log;
+    EXPECT_EQ(1, made.CountLines(scratch / "enginedata/GUI/Font/F1_0.png")) << made.log;
+    EXPECT_EQ(1, made.CountLines(scratch / "enginedata/GUI/Font/F1.fnt")) << made.log;
     EXPECT_EQ(1, made.CountLines("no glyph for 21 of the 116 characters")) << made.log;
     // The Hangul of the default texts, and not one ASCII character.
     for (const char* code :

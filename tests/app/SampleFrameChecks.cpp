@@ -90,8 +90,11 @@ bool IsSampleTextWhite(const uint8_t* p) {
     return std::min({p[0], p[1], p[2]}) >= 235;
 }
 
+// The orange the sample tints its light fill bar with, (1, 0.6, 0.3): green about 0.6 of red and blue
+// about 0.3 of it.
 bool IsSampleSliderFill(const uint8_t* p) {
-    return p[1] > 80 && p[1] > p[2] + 40 && p[1] > p[0];
+    return p[0] > 180 && p[1] * 10 > p[0] * 5 && p[1] * 10 < p[0] * 7 && p[2] * 10 > p[0] * 2 &&
+           p[2] * 10 < p[0] * 4;
 }
 
 bool IsSampleSliderGauge(const uint8_t* p) {

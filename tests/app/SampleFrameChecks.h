@@ -20,7 +20,7 @@ bool IsSampleSphereBlue(const uint8_t* pixel);
 bool IsSampleFlagGreen(const uint8_t* pixel);
 // The GUI labels' light text over the sky.
 bool IsSampleTextWhite(const uint8_t* pixel);
-// The sample slider's fill image (green) and its empty gauge (near black).
+// The sample slider's fill (its light bar tinted orange) and its empty gauge (near black).
 bool IsSampleSliderFill(const uint8_t* pixel);
 bool IsSampleSliderGauge(const uint8_t* pixel);
 

@@ -111,6 +111,28 @@ TEST_F(TimerTest, NonFiniteSpeedStopsWithoutChangingTime) {
     }
 }
 
+// A huge finite speed once drove the clock to 1e36 seconds and more, where a frame's step no
+// longer changes the time: back at speed 1 it stood still for good. The clock still runs fast at
+// such a speed, and after it each second of the parent counts again.
+TEST_F(TimerTest, AHugeFiniteSpeedLeavesAClockThatRunsOnAtSpeedOne) {
+    for (double huge : {1e38, 1e300, 1.7976931348623157e308}) {
+        FrameTimer timer(SystemTime::Instance());
+        timer.SetSpeed(huge);
+        fake.Advance(1.0);
+        timer.StepFrame();
+        EXPECT_GT(timer.GetTime(), 1000.0) << huge;
+        EXPECT_GT(timer.GetFrameTime(), 1000.0) << huge;
+        timer.SetSpeed(1.0);
+        for (int frame = 0; frame < 3; ++frame) {
+            const double before = timer.GetTime();
+            fake.Advance(1.0);
+            timer.StepFrame();
+            EXPECT_DOUBLE_EQ(1.0, timer.GetTime() - before) << huge << " frame " << frame;
+            EXPECT_DOUBLE_EQ(1.0, timer.GetFrameTime()) << huge << " frame " << frame;
+        }
+    }
+}
+
 TEST_F(TimerTest, SubTimerWithoutParentReadsZero) {
     SubTimer timer;
     EXPECT_EQ(0.0, timer.GetTime());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -105,14 +106,16 @@ TEST_F(GuideExamplesTest, ThePythonScriptMovesItsObjectLogsAndGetsItsMessage) {
                {"Hop: Position 0.0,0.5,0.0", 1}});
 }
 
-// The red, green, blue of each pixel of a PNG, row by row; empty when it cannot be read.
+// The red, green, blue of each pixel of a PNG, row by row from the top; empty when it cannot be
+// read.
 std::vector<std::array<int, 3>> FramePixels(const std::string& png) {
     TexImage::TextureImagePNG image;
     std::vector<std::array<int, 3>> pixels;
     if (!image.Load(FileIO::Path(png.c_str()))) {
         return pixels;
     }
-    for (int y = 0; y < image.GetHeight(); ++y) {
+    // The image's row 0 is its bottom one.
+    for (int y = image.GetHeight() - 1; y >= 0; --y) {
         for (int x = 0; x < image.GetWidth(); ++x) {
             uint8_t r = 0, g = 0, b = 0, a = 0;
             image.GetPixelRGBA(x, y, r, g, b, a);
@@ -138,9 +141,21 @@ TEST_F(GuideExamplesTest, ThePostEffectScriptTurnsTheCameraPictureGrey) {
     std::filesystem::copy_file(kExamples + "/GreyCamera.py", project + "/Scripts/GreyCamera.py");
     ASSERT_TRUE(WriteGuideScene(project + "/Scenes/plain.fsf", nullptr, nullptr));
     ASSERT_TRUE(WriteGuideScene(project + "/Scenes/grey.fsf", "$project/Scripts/GreyCamera.py", nullptr));
-    int coloured[2] = {0, 0};
-    const char* scenes[2] = {"Scenes/plain.fsf", "Scenes/grey.fsf"};
-    for (int i = 0; i < 2; ++i) {
+    // The example with an Inverse filter added first: a camera uses its first effect of a kind, as
+    // the guide says, and the grey one after it does nothing.
+    std::string twoFilters = TestSupport::ReadAll(kExamples + "/GreyCamera.py");
+    const std::string grey = "        effect = EngineContainer.AddNewComponent(id, 'ColorFilter')\n";
+    ASSERT_NE(std::string::npos, twoFilters.find(grey));
+    twoFilters.insert(
+        twoFilters.find(grey),
+        "        first = EngineContainer.AddNewComponent(id, 'ColorFilter')\n"
+        "        ComponentBase(first).SetProperty('ColorFilter', -1, 'FilterSwitch', 0, 'Inverse')\n");
+    twoFilters.replace(twoFilters.find("class GreyCamera:"), 17, "class TwoFilters:");
+    std::ofstream(project + "/Scripts/TwoFilters.py", std::ios::binary) << twoFilters;
+    ASSERT_TRUE(WriteGuideScene(project + "/Scenes/two.fsf", "$project/Scripts/TwoFilters.py", nullptr));
+    int coloured[3] = {0, 0, 0};
+    const char* scenes[3] = {"Scenes/plain.fsf", "Scenes/grey.fsf", "Scenes/two.fsf"};
+    for (int i = 0; i < 3; ++i) {
         const std::string frames = scratch / ("frames-" + std::to_string(i));
         const TestSupport::Outcome outcome =
             TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run", project, scenes[i],
@@ -150,9 +165,10 @@ TEST_F(GuideExamplesTest, ThePostEffectScriptTurnsTheCameraPictureGrey) {
         // script adds in its first step may take a step or two to reach the camera's picture.
         coloured[i] = ColouredPixels(frames + "/frame-004.png");
     }
-    // The red ball shows without the effect and is grey with it.
+    // The red ball shows without the effect and is grey with it; inverted, not grey, with the two.
     EXPECT_GT(coloured[0], 200);
     EXPECT_EQ(0, coloured[1]);
+    EXPECT_GT(coloured[2], 200);
 }
 
 // Pixels of a frame that the test counts as one object's colour.
@@ -166,15 +182,42 @@ bool IsStageViolet(int r, int g, int b) {
     return b > 80 && 2 * b > 3 * r && b > 2 * g && r > g;
 }
 
-// Pixels that pass the test in `after` and not at the same place in `before`; -1 when either
-// cannot be read or their sizes differ.
-int NewPixels(const std::string& before, const std::string& after, PixelTest test) {
+// The GUI labels' white text.
+bool IsTextWhite(int r, int g, int b) {
+    return r > 200 && g > 200 && b > 200;
+}
+
+// A part of a frame, in pixels: [left, right) x [top, bottom).
+struct FrameArea {
+    int left, top, right, bottom;
+};
+constexpr FrameArea kWholeFrame{0, 0, 1 << 30, 1 << 30};
+// The program's first frame is 1,262 x 675 pixels; the GUI root is 1,080 units high in it.
+constexpr int kFrameWidth = 1262;
+constexpr double kPixelsPerGuiUnit = 675.0 / 1080.0;
+
+// The pixels of a GUI object placed as the sample places its objects (GUI units from the root's
+// top-left corner), with a pixel's margin.
+FrameArea GuiArea(int left, int top, int width, int height) {
+    return {static_cast<int>(left * kPixelsPerGuiUnit) - 1, static_cast<int>(top * kPixelsPerGuiUnit) - 1,
+            static_cast<int>((left + width) * kPixelsPerGuiUnit) + 2,
+            static_cast<int>((top + height) * kPixelsPerGuiUnit) + 2};
+}
+
+// Pixels within the area that pass the test in `after` and not at the same place in `before`; -1
+// when either cannot be read or their sizes differ.
+int NewPixels(const std::string& before, const std::string& after, PixelTest test,
+              const FrameArea& area = kWholeFrame) {
     const std::vector<std::array<int, 3>> old = FramePixels(before), now = FramePixels(after);
     if (old.empty() || old.size() != now.size()) {
         return -1;
     }
     int count = 0;
     for (size_t i = 0; i < now.size(); ++i) {
+        const int x = static_cast<int>(i % kFrameWidth), y = static_cast<int>(i / kFrameWidth);
+        if (x < area.left || x >= area.right || y < area.top || y >= area.bottom) {
+            continue;
+        }
         count += test(now[i][0], now[i][1], now[i][2]) && !test(old[i][0], old[i][1], old[i][2]) ? 1 : 0;
     }
     return count;
@@ -199,7 +242,7 @@ TEST_F(GuideExamplesTest, TheSetUpScriptBuildsItsObjectsInTheSampleScene) {
         }
         outcomes[i] =
             TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/demo.fsf",
-                                    {"VISTALEAF_FRAMES=3", "VISTALEAF_CAPTURE=" + frames[i]});
+                                    {"VISTALEAF_FRAMES=30", "VISTALEAF_CAPTURE=" + frames[i]});
         ASSERT_EQ(0, outcomes[i].status) << outcomes[i].log;
     }
     const TestSupport::Outcome& setup = outcomes[1];
@@ -210,6 +253,96 @@ TEST_F(GuideExamplesTest, TheSetUpScriptBuildsItsObjectsInTheSampleScene) {
     EXPECT_EQ(0, setup.CountLines("is not Found")) << setup.log;
     EXPECT_GT(NewPixels(frames[0] + "/frame-003.png", frames[1] + "/frame-003.png", &IsStageGreen), 500);
     EXPECT_GT(NewPixels(frames[0] + "/frame-003.png", frames[1] + "/frame-003.png", &IsStageViolet), 500);
+    // The GUI label's text, where the example places it (14, 280, 320 x 100), and nowhere else, once
+    // the GUI has settled (a copy made in the first frame may take a frame or two to take its place).
+    const FrameArea note = GuiArea(14, 280, 320, 100);
+    EXPECT_GT(NewPixels(frames[0] + "/frame-030.png", frames[1] + "/frame-030.png", &IsTextWhite, note), 150);
+    EXPECT_EQ(0, NewPixels(frames[0] + "/frame-030.png", frames[1] + "/frame-030.png", &IsTextWhite,
+                           {note.right, 0, kFrameWidth, 675}));
+    // The flag model on the right, where the sample shows the ground and the cylinder's shadow;
+    // it swings: half a second on, much of it stands elsewhere.
+    const FrameArea pennant{880, 280, 1110, 470};
+    EXPECT_GT(NewPixels(frames[0] + "/frame-003.png", frames[1] + "/frame-003.png", &IsStageGreen, pennant),
+              2000);
+    int moved = 0;
+    const std::vector<std::array<int, 3>> early = FramePixels(frames[1] + "/frame-003.png");
+    const std::vector<std::array<int, 3>> late = FramePixels(frames[1] + "/frame-030.png");
+    ASSERT_EQ(early.size(), late.size());
+    for (int y = pennant.top; y < pennant.bottom; ++y) {
+        for (int x = pennant.left; x < pennant.right; ++x) {
+            const size_t at = static_cast<size_t>(y) * kFrameWidth + x;
+            moved += IsStageGreen(early[at][0], early[at][1], early[at][2]) !=
+                             IsStageGreen(late[at][0], late[at][1], late[at][2])
+                         ? 1
+                         : 0;
+        }
+    }
+    EXPECT_GT(moved, 300);
+}
+
+// The guide's GUI label recipe (the set-up example's AddNote) given the sample title's own text
+// and place, the title itself then removed: the frame shows what the title loaded from the scene
+// shows, pixel for pixel. A label added with AddNewComponent instead shows nothing and says why.
+TEST_F(GuideExamplesTest, TheGuidesLabelRecipeDrawsAsTheLabelLoadedFromTheScene) {
+    const std::string project = scratch / "myproj";
+    const TestSupport::Outcome made =
+        TestSupport::RunTool(TestSupport::BuiltTool("vistaleaf-make-sample"), {project}, scratch / "run");
+    ASSERT_EQ(0, made.status) << made.log;
+    const std::string example = TestSupport::ReadAll(kExamples + "/Spin.py");
+    const size_t begin = example.find("    def AddNote(");
+    const size_t end = example.find("\n    def ", begin + 1);
+    ASSERT_NE(std::string::npos, begin);
+    ASSERT_NE(std::string::npos, end);
+    const std::string script =
+        "class Spin:\n"
+        "    def FieldCheck(self):\n"
+        "        return {}\n"
+        "    def OnCreate(self, id):\n"
+        "        self.AddNote('Vistaleaf GUI', 0, 11, 320, 100)\n"
+        "        ui = GetWorldContainer().FindByName('UI Root')\n"
+        "        EngineContainer.DeleteChild(ui.UID, EngineContainer.GetChildIndex(ui.UID, "
+        "ui.FindByName('Label').UID))\n"
+        "        bare = EngineContainer.AddNewChild(ui.UID)\n"
+        "        ComponentBase(bare).SetProperty('Instance', -1, 'Name', 0, 'Bare')\n"
+        "        EngineContainer.AddNewComponent(bare, 'TransformGroup')\n"
+        "        label = EngineContainer.AddNewComponent(bare, 'EGuiLabel')\n"
+        "        ComponentBase(label).SetProperty('EGuiLabel', -1, 'Text', 0, 'Not shown')\n" +
+        example.substr(begin, end + 1 - begin) +
+        "    def Update(self):\n"
+        "        pass\n" +
+        ProgramScene::kIdleReactions;
+    const std::string frames[2] = {scratch / "loaded", scratch / "scripted"};
+    TestSupport::Outcome outcomes[2];
+    for (int i = 0; i < 2; ++i) {
+        if (i == 1) {
+            std::ofstream(project + "/Scripts/Spin.py", std::ios::binary | std::ios::trunc) << script;
+        }
+        outcomes[i] =
+            TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/demo.fsf",
+                                    {"VISTALEAF_FRAMES=6", "VISTALEAF_CAPTURE=" + frames[i]});
+        ASSERT_EQ(0, outcomes[i].status) << outcomes[i].log;
+        EXPECT_EQ(0, outcomes[i].CountLines("Traceback")) << outcomes[i].log;
+    }
+    EXPECT_EQ(1, outcomes[1].CountLines("The GUI label \"Bare\" has no font, so its text is not shown"))
+        << outcomes[1].log;
+    // The sixth frame: the copy, made in the first, may take a frame or two to take its place.
+    const std::vector<std::array<int, 3>> loaded = FramePixels(frames[0] + "/frame-006.png");
+    const std::vector<std::array<int, 3>> scripted = FramePixels(frames[1] + "/frame-006.png");
+    ASSERT_EQ(loaded.size(), scripted.size());
+    ASSERT_FALSE(loaded.empty());
+    // The title's area (its place in the sample: 0, 11, 320 x 100), holding its text.
+    const FrameArea title = GuiArea(0, 11, 320, 100);
+    int text = 0, differing = 0;
+    for (int y = std::max(title.top, 0); y < title.bottom; ++y) {
+        for (int x = std::max(title.left, 0); x < title.right; ++x) {
+            const std::array<int, 3>& a = loaded[static_cast<size_t>(y) * kFrameWidth + x];
+            const std::array<int, 3>& b = scripted[static_cast<size_t>(y) * kFrameWidth + x];
+            text += IsTextWhite(a[0], a[1], a[2]) ? 1 : 0;
+            differing += std::abs(a[0] - b[0]) > 2 || std::abs(a[1] - b[1]) > 2 || std::abs(a[2] - b[2]) > 2;
+        }
+    }
+    EXPECT_GT(text, 150);
+    EXPECT_EQ(0, differing);
 }
 
 // The guide's sound check: a looping sound on the script's object, heard by the camera's Listener;
@@ -291,6 +424,45 @@ TEST_F(GuideExamplesTest, TheHeadsetScriptRunsInTheSampleProjectAsTheGuideComman
     EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
 }
 
+// The guide's own font: a copy of the engine data with a font the tool made from DejaVu Sans, the
+// program started from the folder holding it. The sample's title is drawn in that font: the title's
+// area differs from the same run with the committed font.
+TEST_F(GuideExamplesTest, AFontOfYourOwnShowsInTheLabelsOfRunsFromItsFolder) {
+    const std::string tool = TestSupport::BuiltTool("vistaleaf-make-gui-font");
+    const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(tool) || !std::filesystem::exists(font)) {
+        GTEST_SKIP() << "the font tool is built where FreeType is found; DejaVu Sans comes with install-deps";
+    }
+    const std::string own = scratch / "myengine";
+    std::filesystem::create_directories(own + "/docs");
+    std::filesystem::copy(VL_SOURCE_DIR "/enginedata", own + "/enginedata",
+                          std::filesystem::copy_options::recursive);
+    const TestSupport::Outcome made = TestSupport::RunTool(tool, {"--force", font, own + "/enginedata"}, own);
+    ASSERT_EQ(0, made.status) << made.log;
+    const std::string frames[2] = {scratch / "committed", scratch / "own"};
+    const std::string folders[2] = {scratch / "run", own};
+    for (int i = 0; i < 2; ++i) {
+        const TestSupport::Outcome outcome = TestSupport::RunProgram(
+            TestSupport::BuiltProgram(), folders[i], VL_SOURCE_DIR "/samples/Demo", "Scenes/demo.fsf",
+            {"VISTALEAF_FRAMES=3", "VISTALEAF_CAPTURE=" + frames[i]});
+        ASSERT_EQ(0, outcome.status) << outcome.log;
+    }
+    const std::vector<std::array<int, 3>> committed = FramePixels(frames[0] + "/frame-003.png");
+    const std::vector<std::array<int, 3>> ownFont = FramePixels(frames[1] + "/frame-003.png");
+    ASSERT_EQ(committed.size(), ownFont.size());
+    const FrameArea title = GuiArea(0, 11, 320, 100);
+    int differing = 0, elsewhere = 0;
+    for (size_t i = 0; i < committed.size(); ++i) {
+        const int x = static_cast<int>(i % kFrameWidth), y = static_cast<int>(i / kFrameWidth);
+        const bool differs = committed[i] != ownFont[i];
+        const bool inTitle = x >= title.left && x < title.right && y >= title.top && y < title.bottom;
+        differing += differs && inTitle ? 1 : 0;
+        elsewhere += differs && y > GuiArea(0, 300, 1, 1).top ? 1 : 0;
+    }
+    EXPECT_GT(differing, 100);
+    EXPECT_EQ(0, elsewhere) << "the scene below the GUI is the same";
+}
+
 // The guide's look-up example: an object found by its name and reached through its .UID, a
 // rotation written in degrees read back as a quaternion and written back unchanged, the light's
 // colour, the default camera (the scene's one camera) and the World's clock at the fixed step.
@@ -319,7 +491,9 @@ TEST_F(GuideExamplesTest, TheLookupScriptRunsInTheGuidesProject) {
     ExpectRun(project, "Scenes/demo.fsf", 3,
               {{"Lookup: Ball turn 0.000,0.707,0.000,0.707", 1},
                {"Lookup: written back 0.000,0.707,0.000,0.707", 1},
-               {"Lookup: the default camera is the Camera's: True", 1}});
+               {"Lookup: Sun colour 1.00,1.00,1.00", 1},
+               {"Lookup: the default camera is the Camera's: True", 1},
+               {"Lookup: time 0.0167, this frame 0.0167", 1}});
 }
 
 // Each example file in docs/examples/ is named by the guide and run by a case.

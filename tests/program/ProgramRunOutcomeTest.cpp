@@ -232,8 +232,9 @@ TEST_F(ProgramRunOutcomeTest, TextOrNothingGivenAsAModelGetsOneLine) {
 }
 
 // Without a scene (nothing, or only "--help", which is read as a project folder) the program prints
-// its usage on standard error, before anything else there, then runs the empty world as before.
-TEST_F(ProgramRunOutcomeTest, WithoutASceneTheUsageComesFirstThenTheEmptyWorldRuns) {
+// its usage on standard error after the start-up's log (the shaders it builds), as the last thing
+// before the empty world's frames, naming the guide's full path; then the empty world runs.
+TEST_F(ProgramRunOutcomeTest, WithoutASceneTheUsageComesLastBeforeTheEmptyWorldRuns) {
     for (const std::string& given : {std::string(), std::string("--help")}) {
         SCOPED_TRACE("vistaleaf " + given);
         const std::string run = scratch / ("usage" + given);
@@ -247,7 +248,23 @@ TEST_F(ProgramRunOutcomeTest, WithoutASceneTheUsageComesFirstThenTheEmptyWorldRu
                                                      run);
         EXPECT_EQ(0, outcome.status) << ReadAll(run + "/err");
         const std::string err = ReadAll(run + "/err");
-        EXPECT_EQ(0u, err.rfind("usage: vistaleaf PROJECT_DIR SCENE.fsf [KEY:VALUE ...]\n", 0)) << err;
+        const size_t usage = err.rfind("usage: vistaleaf PROJECT_DIR SCENE.fsf [KEY:VALUE ...]\n");
+        ASSERT_NE(std::string::npos, usage) << err;
+        EXPECT_NE(std::string::npos, err.rfind("Shader Build Finished.", usage))
+            << "the start-up's log first";
+        const std::string last = "No scene was named: an empty world runs now.\n";
+        EXPECT_EQ(err.size() - last.size(), err.rfind(last)) << "nothing after the usage:\n"
+                                                             << err.substr(usage);
+        // The guide it names is there.
+        const std::string guideMark = "The user guide: ";
+        const size_t guide = err.find(guideMark, usage);
+        ASSERT_NE(std::string::npos, guide) << err.substr(usage);
+        const size_t guideEnd = err.find('\n', guide);
+        const std::string guidePath =
+            err.substr(guide + guideMark.size(), guideEnd - guide - guideMark.size());
+        EXPECT_EQ(std::filesystem::canonical(VL_SOURCE_DIR "/docs/guide.md"),
+                  std::filesystem::canonical(guidePath))
+            << guidePath;
         EXPECT_EQ(std::string::npos, ReadAll(run + "/out").find("usage")) << "the usage is on standard error";
         for (const char* part : {"PROJECT_DIR ",
                                  "SCENE.fsf ",

@@ -14,6 +14,16 @@ using namespace Tovra;
 
 namespace ProgramScene {
 
+const char kIdleReactions[] =
+    "    def OnMessage(self, name, value, a, b):\n"
+    "        pass\n"
+    "    def OnEnable(self):\n"
+    "        pass\n"
+    "    def OnDisable(self):\n"
+    "        pass\n"
+    "    def OnDestroy(self):\n"
+    "        pass\n";
+
 bool SetNamedValue(Component::ContainerComponent* component, const char* name, const char* text) {
     for (int g = 0; component && g < component->GetPropertyGroupCount(); ++g) {
         Component::PropertyGroup* group = component->GetPropertyGroup(g);

@@ -13,6 +13,10 @@ class ContainerComponent;
 
 namespace ProgramScene {
 
+// The reactions a script's class keeps though it does nothing in them (a missing one raises):
+// OnMessage, OnEnable, OnDisable and OnDestroy, each a "pass", indented as methods.
+extern const char kIdleReactions[];
+
 // Sets the first property of that name among the component's groups; false when it has none.
 bool SetNamedValue(Tovra::Component::ContainerComponent* component, const char* name, const char* text);
 // A child of root with its TransformGroup at position ("x,y,z").
