@@ -369,14 +369,23 @@ TEST(ArchiveTest, WriteErrorDuringSaveKeepsTheOldFile) {
 }
 
 TEST(ArchiveTest, WriteErrorsFailTheSave) {
-    // /dev/full takes the open and refuses every byte: the failure must show.
+    // The file takes the open and then refuses the bytes past 4 KiB: the failure must show. (A
+    // device such as /dev/full is no regular file: the engine does not open it for writing.)
+    TestSupport::ScratchFolder folder;
     BufferedFile file;
-    if (!file.Open(Path("/dev/full"), 0x9001)) {
-        GTEST_SKIP() << "no /dev/full";
-    }
+    ASSERT_TRUE(file.Open(Path((folder / "full.bin").c_str()), 0x9001));
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
     std::string block(100000, 'x');
     file.Write(block.data(), static_cast<int32_t>(block.size()));
-    EXPECT_FALSE(file.CloseChecked());
+    const bool closed = file.CloseChecked();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    EXPECT_FALSE(closed);
 }
 
 TEST(ArchiveTest, BytesLeftCountDownFromWhereReadingStarted) {
