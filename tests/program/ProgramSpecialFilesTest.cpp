@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,33 +49,51 @@ bool IsLink(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-// A script that logs each frame it is updated in: the run went on past what it was given.
+// A script that plays its object's sound and logs each frame it is updated in: the run went on past
+// what it was given. The texts are joined at run time, so that the script's own text, which the
+// log shows, holds neither the file names nor the line.
 const char kTickerScript[] =
     "class Ticker:\n"
     "    def FieldCheck(self):\n"
     "        return {}\n"
     "    def OnCreate(self, id):\n"
-    "        pass\n"
+    "        Sound(EngineContainer.FindComponentByType(id, 'Sound', 0)).Play()\n"
     "    def Update(self):\n"
-    "        EngineDebugger.Log('Ticker: update\\n')\n"
+    "        EngineDebugger.Log('Ticker: ' + 'update\\n')\n"
     "    def OnDestroy(self):\n"
     "        pass\n";
 
-// The same script that first names a FIFO as a Sound's file and as a Cube's texture.
+// The same script that first names a FIFO as the Sound's file and as the Cube's texture.
 const char kFifoSetterScript[] =
     "class Setter:\n"
     "    def FieldCheck(self):\n"
     "        return {}\n"
     "    def OnCreate(self, id):\n"
     "        sound = EngineContainer.FindComponentByType(id, 'Sound', 0)\n"
-    "        ComponentBase(sound).SetProperty('Sound', -1, 'SoundFilePath', 0, '$project/Assets/pipe.mp3')\n"
+    "        ComponentBase(sound).SetProperty('Sound', -1, 'SoundFilePath', 0, '$project/Assets/pipe.' + "
+    "'mp3')\n"
     "        box = EngineContainer.FindComponentByType(id, 'Cube', 0)\n"
-    "        ComponentBase(box).SetProperty('Material', -1, 'TextureDiffuse', 0, "
-    "'$project/Assets/pipe.mp4')\n"
+    "        ComponentBase(box).SetProperty('Material', -1, 'TextureDiffuse', 0, '$project/Assets/pipe.' + "
+    "'mp4')\n"
+    "        Sound(sound).Play()\n"
     "    def Update(self):\n"
-    "        EngineDebugger.Log('Ticker: update\\n')\n"
+    "        EngineDebugger.Log('Ticker: ' + 'update\\n')\n"
     "    def OnDestroy(self):\n"
     "        pass\n";
+
+// Lines that name the file, but for the notes the loaders write before every attempt ("Open
+// Texture NAME"): a refused file is told about in one of them however often it is tried.
+int LinesNamingBesidesNotes(const Outcome& outcome, const std::string& name) {
+    std::istringstream lines(outcome.log);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) {
+        bool note = false;
+        for (const char* start : {"Open Texture ", "Open Video ", "Loading Actor Python "})
+            note = note || line.rfind(start, 0) == 0;
+        count += !note && line.find(name) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
 
 Component::ContainerComponent* AddComponent(Component::Container* object, const char* className) {
     return object->CreateComponent(BasicType::InternString(className));
@@ -181,7 +200,8 @@ TEST_F(ProgramSpecialFilesTest, AFifoAsAnMp3SoundOrAnMp4VideoGetsOneLineAndTheRu
         EXPECT_EQ(1, outcome.CountLines("File " + sound + " is not a regular file")) << outcome.log;
         EXPECT_EQ(1, outcome.CountLines(video)) << outcome.log;
         EXPECT_EQ(1, outcome.CountLines("File " + video + " is not a regular file")) << outcome.log;
-        EXPECT_EQ(2, outcome.CountLines("pipe.mp")) << "no other line names either file:\n" << outcome.log;
+        EXPECT_EQ(1, LinesNamingBesidesNotes(outcome, "pipe.mp3")) << outcome.log;
+        EXPECT_EQ(1, LinesNamingBesidesNotes(outcome, "pipe.mp4")) << outcome.log;
         EXPECT_EQ(kFrames, outcome.CountLines("Ticker: update")) << outcome.log;
         EXPECT_TRUE(IsFifo(sound) && IsFifo(video));
     }
@@ -211,7 +231,7 @@ TEST_F(ProgramSpecialFilesTest, AFifoTextureModelScriptOrSettingsFileGetsExactly
     EXPECT_EQ(0, outcome.status) << outcome.log;
     for (const std::string& fifo : {texture, model, script, settings}) {
         const std::string name = std::filesystem::path(fifo).filename().string();
-        EXPECT_EQ(1, outcome.CountLines(name)) << name << "\n" << outcome.log;
+        EXPECT_EQ(1, LinesNamingBesidesNotes(outcome, name)) << name << "\n" << outcome.log;
         EXPECT_EQ(1, outcome.CountLines(fifo)) << fifo << "\n" << outcome.log;
         EXPECT_TRUE(IsFifo(fifo)) << fifo << " is left as it is";
     }
@@ -268,7 +288,7 @@ TEST_F(ProgramSpecialFilesTest, FilesWrittenInTheProjectGoNeitherThroughALinkNor
         EXPECT_EQ(0, outcome.status) << outcome.log;
         EXPECT_EQ(TextOf(outside), "the user's own file");
         for (const std::string& name : {converted, chromakey}) {
-            EXPECT_EQ(1, outcome.CountLines(name)) << name << "\n" << outcome.log;
+            EXPECT_EQ(1, LinesNamingBesidesNotes(outcome, name)) << name << "\n" << outcome.log;
             EXPECT_EQ(1, outcome.CountLines("File " + name + c.line)) << name << "\n" << outcome.log;
             EXPECT_TRUE(c.kind == Kind::kLink ? IsLink(name) : IsFifo(name)) << name << " is left as it is";
         }
