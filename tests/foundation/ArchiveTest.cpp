@@ -343,6 +343,25 @@ TEST(ArchiveTest, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(ReadAll(target), before);
 }
 
+// While it lives, files may not grow past 4 KiB: writes beyond fail instead of ending the process.
+class SmallFileSizeLimit {
+public:
+    SmallFileSizeLimit() : previous(signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        struct rlimit small = saved;
+        small.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~SmallFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, previous);
+    }
+
+private:
+    void (*previous)(int);
+    struct rlimit saved;
+};
+
 TEST(ArchiveTest, WriteErrorDuringSaveKeepsTheOldFile) {
     TestSupport::ScratchFolder folder;
     std::string target = folder / "big.bin";
@@ -352,16 +371,12 @@ TEST(ArchiveTest, WriteErrorDuringSaveKeepsTheOldFile) {
     std::string before = ReadAll(target);
 
     // Files may not grow past 4 KiB for a moment: the save's writes fail part-way.
-    struct rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
     note.text = String(std::string(200000, 'z').c_str());
-    bool saved_ok = note.SaveToPath(Path(target.c_str()));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, previous);
+    bool saved_ok = false;
+    {
+        SmallFileSizeLimit limit;
+        saved_ok = note.SaveToPath(Path(target.c_str()));
+    }
 
     EXPECT_FALSE(saved_ok);
     EXPECT_EQ(ReadAll(target), before);
@@ -374,18 +389,10 @@ TEST(ArchiveTest, WriteErrorsFailTheSave) {
     TestSupport::ScratchFolder folder;
     BufferedFile file;
     ASSERT_TRUE(file.Open(Path((folder / "full.bin").c_str()), 0x9001));
-    struct rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
+    SmallFileSizeLimit limit;
     std::string block(100000, 'x');
     file.Write(block.data(), static_cast<int32_t>(block.size()));
-    const bool closed = file.CloseChecked();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, previous);
-    EXPECT_FALSE(closed);
+    EXPECT_FALSE(file.CloseChecked());
 }
 
 TEST(ArchiveTest, BytesLeftCountDownFromWhereReadingStarted) {

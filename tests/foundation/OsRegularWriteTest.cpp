@@ -9,36 +9,22 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "foundation/ArchiveTarget.h"
 #include "foundation/OsFileSystem.h"
 #include "foundation/Path.h"
+#include "support/FileKinds.h"
 #include "support/LogRecorder.h"
+#include "support/ProgramProcess.h"
 #include "support/TestFolders.h"
 
 using namespace Tovra::FileIO;
 
 namespace OsRegularWrite {
 
-std::string TextOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void PutText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-bool IsFifo(const std::string& path) {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
-}
-
-bool IsLink(const std::string& path) {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 int LinesHolding(const TestSupport::LogRecorder& log, const std::string& part) {
@@ -119,13 +105,14 @@ TEST(OsRegularWriteTest, OnlyRegularFilesAreWrittenAndNothingThroughALink) {
         if (file) {
             EXPECT_EQ(std::fputs("new", file), 1);
             EXPECT_EQ(std::fclose(file), 0);
-            EXPECT_EQ(TextOf(place.name), c.text);
+            EXPECT_EQ(TestSupport::ReadAll(place.name), c.text);
         }
-        EXPECT_EQ(TextOf(place.outside), "user's") << "the file outside is unchanged";
+        EXPECT_EQ(TestSupport::ReadAll(place.outside), "user's") << "the file outside is unchanged";
         EXPECT_FALSE(std::filesystem::exists(place.root / "made-outside.txt"))
             << "no file made through a link";
-        EXPECT_EQ(IsFifo(place.name), c.at == AtName::kFifo);
-        EXPECT_EQ(IsLink(place.name), c.at == AtName::kLinkOutside || c.at == AtName::kDanglingLink);
+        EXPECT_EQ(TestSupport::IsFifo(place.name), c.at == AtName::kFifo);
+        EXPECT_EQ(TestSupport::IsLink(place.name),
+                  c.at == AtName::kLinkOutside || c.at == AtName::kDanglingLink);
         ASSERT_EQ(int(log.lines.size()), c.line ? 1 : 0);
         if (c.line) {
             EXPECT_EQ(log.lines[0], "File " + place.name + c.line);
@@ -146,7 +133,7 @@ TEST(OsRegularWriteTest, TheDescriptorOpenTellsTheRefusalByItsErrno) {
         EXPECT_EQ(Os::OpenRegularForWriting(place.name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), -1);
         EXPECT_EQ(errno, c.error);
         EXPECT_TRUE(log.lines.empty());
-        EXPECT_EQ(TextOf(place.outside), "user's");
+        EXPECT_EQ(TestSupport::ReadAll(place.outside), "user's");
     }
     Place fresh(AtName::kNothing);
     const int fd = Os::OpenRegularForWriting(fresh.name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -176,7 +163,7 @@ TEST(OsRegularWriteTest, ASaveLeavesALinkOrAFifoAtItsNameAsItIs) {
         TestSupport::LogRecorder log;
         ArchiveTarget target;
         EXPECT_EQ(target.SaveToPath(Path(place.name.c_str())), c.saved);
-        EXPECT_EQ(TextOf(place.outside), "user's");
+        EXPECT_EQ(TestSupport::ReadAll(place.outside), "user's");
         EXPECT_EQ(std::filesystem::is_regular_file(std::filesystem::symlink_status(place.name)), c.saved);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(place.root.Get()),
                                 std::filesystem::directory_iterator()),

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -22,6 +21,7 @@
 #include "foundation/InternString.h"
 #include "foundation/Path.h"
 #include "support/FifoWatch.h"
+#include "support/FileKinds.h"
 #include "support/ProgramProcess.h"
 #include "support/ProgramScene.h"
 #include "support/TestFolders.h"
@@ -33,21 +33,6 @@ namespace ProgramSpecialFiles {
 using TestSupport::BuiltProgram;
 using TestSupport::FifoWatch;
 using TestSupport::Outcome;
-
-std::string TextOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool IsFifo(const std::string& path) {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
-}
-
-bool IsLink(const std::string& path) {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-}
 
 // A script that plays its object's sound and logs each frame it is updated in: the run went on past
 // what it was given. The texts are joined at run time, so that the script's own text, which the
@@ -203,7 +188,7 @@ TEST_F(ProgramSpecialFilesTest, AFifoAsAnMp3SoundOrAnMp4VideoGetsOneLineAndTheRu
         EXPECT_EQ(1, LinesNamingBesidesNotes(outcome, "pipe.mp3")) << outcome.log;
         EXPECT_EQ(1, LinesNamingBesidesNotes(outcome, "pipe.mp4")) << outcome.log;
         EXPECT_EQ(kFrames, outcome.CountLines("Ticker: update")) << outcome.log;
-        EXPECT_TRUE(IsFifo(sound) && IsFifo(video));
+        EXPECT_TRUE(TestSupport::IsFifo(sound) && TestSupport::IsFifo(video));
     }
 }
 
@@ -233,7 +218,7 @@ TEST_F(ProgramSpecialFilesTest, AFifoTextureModelScriptOrSettingsFileGetsExactly
         const std::string name = std::filesystem::path(fifo).filename().string();
         EXPECT_EQ(1, LinesNamingBesidesNotes(outcome, name)) << name << "\n" << outcome.log;
         EXPECT_EQ(1, outcome.CountLines(fifo)) << fifo << "\n" << outcome.log;
-        EXPECT_TRUE(IsFifo(fifo)) << fifo << " is left as it is";
+        EXPECT_TRUE(TestSupport::IsFifo(fifo)) << fifo << " is left as it is";
     }
     EXPECT_EQ(1, outcome.CountLines("Engine configuration " + settings +
                                     " is not a regular file, left as it is; running with the defaults."))
@@ -286,11 +271,12 @@ TEST_F(ProgramSpecialFilesTest, FilesWrittenInTheProjectGoNeitherThroughALinkNor
                                                    : std::vector<std::string>{};
         const Outcome outcome = Run(project, "Scenes/writes.fsf", fifos, {});
         EXPECT_EQ(0, outcome.status) << outcome.log;
-        EXPECT_EQ(TextOf(outside), "the user's own file");
+        EXPECT_EQ(TestSupport::ReadAll(outside), "the user's own file");
         for (const std::string& name : {converted, chromakey}) {
             EXPECT_EQ(1, LinesNamingBesidesNotes(outcome, name)) << name << "\n" << outcome.log;
             EXPECT_EQ(1, outcome.CountLines("File " + name + c.line)) << name << "\n" << outcome.log;
-            EXPECT_TRUE(c.kind == Kind::kLink ? IsLink(name) : IsFifo(name)) << name << " is left as it is";
+            EXPECT_TRUE(c.kind == Kind::kLink ? TestSupport::IsLink(name) : TestSupport::IsFifo(name))
+                << name << " is left as it is";
         }
     }
 }
