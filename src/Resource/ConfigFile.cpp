@@ -75,13 +75,12 @@ bool ConfigFile::LoadOrCreate() {
     const int error = errno;
     if (fd >= 0)
         close(fd);
-    const bool missing = fd < 0 && (error == ENOENT || error == ENOTDIR);
     const bool notRegular = fd < 0 && (error == EINVAL || error == EISDIR);
     if (fd >= 0 && LoadFromPath(path))
         return true;
     config.SetDefaults();
-    if (missing)
-        return Store();
+    if (fd < 0 && !notRegular)
+        return Store();  // missing, or not to be opened at all
     // A FIFO or a folder, a newer engine's file or a damaged one: the user's file stays as it is.
     Debugger::Log("Engine configuration %s %s; running with the defaults.", osPath.GetText(),
                   notRegular ? "is not a regular file, left as it is" : "could not be read");
