@@ -16,11 +16,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Resource/TexImage/TextureImagePNG.h"
+#include "foundation/OsFileSystem.h"
 #include "foundation/Path.h"
 #include "foundation/String.h"
 #include "KeptFiles.h"
@@ -167,7 +168,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vistaleaf-make-gui-font: cannot write %s/F1_0.png\n", folder.c_str());
         return 1;
     }
-    std::ofstream out(folder + "/F1.fnt", std::ios::binary);
+    std::ostringstream out;
     out << "info face=\"" << face->family_name << "\" size=" << kPixelSize
         << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=1,1\n";
     out << "common lineHeight=" << lineHeight << " base=" << ascender << " scaleW=" << kPageWidth
@@ -196,10 +197,10 @@ int main(int argc, char** argv) {
     out << "kernings count=" << kernings.size() << "\n";
     for (const std::string& line : kernings)
         out << line << "\n";
-    out.close();
+    const std::string text = out.str();
     FT_Done_Face(face);
     FT_Done_FreeType(library);
-    if (!out) {
+    if (!FileIO::Os::WriteRegularFile((folder + "/F1.fnt").c_str(), text.data(), text.size())) {
         std::fprintf(stderr, "vistaleaf-make-gui-font: cannot write %s/F1.fnt\n", folder.c_str());
         return 1;
     }

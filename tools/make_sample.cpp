@@ -14,7 +14,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +47,7 @@
 #include "foundation/DefaultFolders.h"
 #include "render/Context.h"
 #include "foundation/InternString.h"
+#include "foundation/OsFileSystem.h"
 #include "foundation/Path.h"
 #include "foundation/Quaternion.h"
 #include "foundation/Vector3.h"
@@ -327,10 +327,7 @@ bool AddTurningScript(const std::string& project, Container* cube) {
     Tovra::FileIO::Path folder;
     folder.SetAbsolute(file.c_str());
     folder.GetFolder().CreateFolders();
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << kSpinScript;
-    out.close();
-    if (!out) {
+    if (!Tovra::FileIO::Os::WriteRegularFile(file.c_str(), kSpinScript, sizeof(kSpinScript) - 1)) {
         return Fail("%s could not be written", file.c_str());
     }
     return SetValue(Add(cube, "ScriptComponent"), "Script", "$project/Scripts/Spin.py");

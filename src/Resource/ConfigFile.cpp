@@ -4,7 +4,11 @@
 #include "foundation/Debugger.h"
 #include "foundation/OsFileSystem.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <string>
 
 namespace Tovra {
 namespace Resource {
@@ -63,19 +67,24 @@ FileIO::Path ConfigFile::FilePath() {
 
 bool ConfigFile::LoadOrCreate() {
     const FileIO::Path path = FilePath();
-    if (LoadFromPath(path))
-        return true;
     const BasicType::String osPath = path.GetWindowsPath();
-    if (FILE* existing = FileIO::Os::OpenFile(osPath.GetText(), "rb")) {
-        std::fclose(existing);
-        // A newer engine's file or a damaged one keeps the user's settings on disk.
-        Debugger::Log("Engine configuration %s could not be read; running with the defaults.",
-                      osPath.GetText());
-        config.SetDefaults();
-        return false;
-    }
+    // What is at the name is asked once, without a line of the file layer: the one line below
+    // says what the run does about it.
+    const std::string present = FileIO::Os::ResolveCaseInsensitive(osPath.GetText());
+    const int fd = FileIO::Os::OpenRegularForReading(present.c_str());
+    const int error = errno;
+    if (fd >= 0)
+        close(fd);
+    const bool notRegular = fd < 0 && (error == EINVAL || error == EISDIR);
+    if (fd >= 0 && LoadFromPath(path))
+        return true;
     config.SetDefaults();
-    return Store();
+    if (fd < 0 && !notRegular)
+        return Store();  // missing, or not to be opened at all
+    // A FIFO or a folder, a newer engine's file or a damaged one: the user's file stays as it is.
+    Debugger::Log("Engine configuration %s %s; running with the defaults.", osPath.GetText(),
+                  notRegular ? "is not a regular file, left as it is" : "could not be read");
+    return false;
 }
 
 bool ConfigFile::WriteFile() {

@@ -1,9 +1,21 @@
 #include "Resource/ResourceTexturePool.h"
 
 #include "Resource/ResourcePoolMessages.h"
+#include "foundation/OsFileSystem.h"
 
 namespace Tovra {
 namespace Resource {
+
+namespace {
+
+// A file the file layer refused (a FIFO, a device) is told about there already.
+void LogOpenFailure(const Path& path) {
+    const BasicType::String full = path.GetWindowsPath();
+    if (!FileIO::Os::RefusalTold(full.GetText()))
+        LogPoolMessage(PoolMessage::TextureFileOpenError, full.GetText());
+}
+
+}  // namespace
 
 ResourceLoaderSeam<Texture, const Path&> ResourceTexturePool::kind;
 ResourceLoaderSeam<Atlas, const Path&> ResourceAtlasPool::kind;
@@ -21,7 +33,7 @@ Texture* ResourceTexturePool::LoadResource(const Path& path) {
     // here (a pool with no loader installed stays quiet).
     Texture* loaded = kind.Load(path);
     if (!loaded && kind.IsInstalled())
-        LogPoolMessage(PoolMessage::TextureFileOpenError, path.GetWindowsPath().GetText());
+        LogOpenFailure(path);
     return loaded;
 }
 
@@ -38,7 +50,7 @@ Atlas* ResourceAtlasPool::LoadResource(const Path& path) {
     // here (a pool with no loader installed stays quiet).
     Atlas* loaded = kind.Load(path);
     if (!loaded && kind.IsInstalled())
-        LogPoolMessage(PoolMessage::TextureFileOpenError, path.GetWindowsPath().GetText());
+        LogOpenFailure(path);
     return loaded;
 }
 

@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "foundation/OsFileSystem.h"
 
 namespace Tovra {
 namespace Tool {
@@ -50,15 +53,17 @@ std::string DefaultCrashMailSettingsPath() {
 }
 
 bool LoadCrashMailSettings(const std::string& path, CrashMailSettings* settings, std::string* error) {
-    FILE* file = std::fopen(path.c_str(), "r");
-    if (!file) {
-        *error = "cannot open " + path;
+    // A FIFO there would block the reporter in its open.
+    const int fd = FileIO::Os::OpenRegularForReading(path.c_str());
+    if (fd < 0) {
+        *error = errno == EINVAL || errno == EISDIR ? path + " is not a regular file" : "cannot open " + path;
         return false;
     }
     struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(file);
-        *error = path + " is not a regular file";
+    FILE* file = fstat(fd, &info) == 0 ? fdopen(fd, "r") : nullptr;
+    if (!file) {
+        close(fd);
+        *error = "cannot open " + path;
         return false;
     }
     if (info.st_uid != getuid() || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {

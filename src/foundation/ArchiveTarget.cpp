@@ -113,7 +113,8 @@ bool ArchiveTarget::LoadFromPathWithNewIds(const Path& path) {
 bool ArchiveTarget::SaveToPath(const Path& path) {
     static unsigned saveCounter = 0;
     std::string target = Os::ResolveCaseInsensitive(path.GetWindowsPath().GetText());
-    if (target.empty() || target.back() == '/' || Os::IsFolder(target.c_str())) {
+    // The new file is renamed over the old one: a link or a FIFO there would be replaced.
+    if (target.empty() || target.back() == '/' || !Os::MayReplace(target.c_str())) {
         return false;
     }
     std::string temporary =

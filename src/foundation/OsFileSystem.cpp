@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "foundation/FileLog.h"
-
 namespace Tovra {
 namespace FileIO {
 namespace Os {
@@ -140,40 +138,6 @@ std::string ResolveCaseInsensitive(const char* path) {
         p = end + 1;
     }
     return result;
-}
-
-FILE* OpenRegular(const char* path, const char* mode) {
-    if (!path || !mode) {
-        errno = EINVAL;
-        return nullptr;
-    }
-    if (mode[0] != 'r' || strchr(mode, '+')) {
-        return fopen(path, mode);
-    }
-    // Not blocking, and the kind asked of the open file itself, so no other file can take its
-    // name in between.
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return nullptr;
-    }
-    struct stat info = {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const bool folder = S_ISDIR(info.st_mode);
-        ::close(fd);
-        if (!folder) {
-            LogFileProblem("File %s is not a regular file, not opened", path);
-        }
-        errno = folder ? EISDIR : EINVAL;
-        return nullptr;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    FILE* f = flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : fdopen(fd, mode);
-    if (!f) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-    }
-    return f;
 }
 
 FILE* OpenFile(const char* path, const char* mode) {

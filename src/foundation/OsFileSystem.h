@@ -27,10 +27,36 @@ std::string ResolveCaseInsensitive(const char* path);
 // case-insensitively, folder by folder. Read as OpenRegular does.
 FILE* OpenFile(const char* path, const char* mode);
 
-// fopen, except that for reading only a regular file is opened: a FIFO would block the open
-// for good and a device read without end. Such a file is refused with one line (errno EINVAL);
-// a folder is refused without one (EISDIR), as reading it would fail.
+// fopen, except that only a regular file is opened: a FIFO would block the open for good and
+// a device read without end. For writing (any mode but "r", "rb", "rt") the name is opened as
+// OpenRegularForWriting does. A refused file gets one line, once per file and reason in a run
+// (errno EINVAL, or ELOOP for a link written to); a folder is refused without one (EISDIR), as
+// reading or writing it would fail anyway.
 FILE* OpenRegular(const char* path, const char* mode);
+
+// A regular file opened for reading, without waiting on a FIFO: the descriptor, or -1 with errno
+// EINVAL for a file of another kind, EISDIR for a folder. Says nothing.
+int OpenRegularForReading(const char* path);
+
+// The one way files are opened to be written. flags are those of open(2): O_WRONLY or O_RDWR with
+// any of O_CREAT, O_TRUNC, O_APPEND, O_EXCL. A link at the name is never followed and only a
+// regular file is opened; whatever else is there is left as it is: errno ELOOP for a link, EISDIR
+// for a folder, EINVAL for the rest (a FIFO, a device, a socket), and the open never waits. The
+// file is truncated only once it is known to be regular. The descriptor, or -1; says nothing, so
+// that the crash handler may use it.
+int OpenRegularForWriting(const char* path, int flags, unsigned permissions = 0666);
+
+// True when this run has told that the file at path is no regular file or a link (OpenRegular,
+// MayReplace): a caller's own line about failing to read or write it would only repeat that.
+bool RefusalTold(const char* path);
+
+// True when a new file may be renamed over path: nothing is there or a regular file is. A link or
+// any other kind of file is left as it is, with the same line as OpenRegular's.
+bool MayReplace(const char* path);
+
+// The bytes as the whole file, opened as OpenRegular does for "wb"; false when it cannot be
+// opened or not every byte is written.
+bool WriteRegularFile(const char* path, const void* data, size_t size);
 
 // Creates one folder; false when it could not be created (also when it exists).
 bool MakeFolder(const char* path);

@@ -58,7 +58,7 @@ int CreateUnique(const std::string& wanted, std::string& chosen) {
         chosen = attempt == 1
                      ? wanted
                      : wanted.substr(0, dot) + "(" + std::to_string(attempt) + ")" + wanted.substr(dot);
-        int fd = open(chosen.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        int fd = Os::OpenRegularForWriting(chosen.c_str(), O_WRONLY | O_CREAT | O_EXCL);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }

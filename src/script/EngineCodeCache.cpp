@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/Debugger.h"
+#include "foundation/OsFileSystem.h"
 #include "platform/gpu/ShaderCache.h"
 #include "script/EngineCodeCacheFile.h"
 
@@ -172,7 +173,10 @@ void Save() {
     std::filesystem::create_directories(folder, error);
     // Under a name of this process, renamed into place: a reader sees a whole file or none.
     const std::string temporary = state.path + "." + std::to_string(getpid()) + ".tmp";
-    std::FILE* file = error ? nullptr : std::fopen(temporary.c_str(), "wb");
+    if (!error && !FileIO::Os::MayReplace(state.path.c_str())) {
+        return;  // told already
+    }
+    std::FILE* file = error ? nullptr : FileIO::Os::OpenRegular(temporary.c_str(), "wb");
     bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     written = file != nullptr && std::fclose(file) == 0 && written;
     if (!written || std::rename(temporary.c_str(), state.path.c_str()) != 0) {

@@ -2,15 +2,15 @@
 // script-side declaration texts of the compiled script library, written only when they changed.
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
 #include "Component/Property.h"
 #include "Component/PropertyGroup.h"
 #include "Component/PropertyInstance.h"
 #include "Component/TypeBase.h"
 #include "foundation/Debugger.h"
+#include "foundation/OsFileSystem.h"
 #include "foundation/Path.h"
 #include "foundation/String.h"
 #include "script/QXInterface.h"
@@ -20,6 +20,9 @@ namespace Script {
 namespace QXInterface {
 
 namespace {
+
+// Far above any generated text: a larger file at that name is not one of them.
+constexpr size_t kMostSourceBytes = size_t(64) << 20;
 
 enum ValueForm { kValueForm, kObjectForm, kTextForm, kWideTextForm };
 
@@ -93,9 +96,14 @@ void ForEachGeneratedProperty(Component::PropertyGroup* group, Visit visit) {
     }
 }
 
+// Empty when the file is missing or no regular file of a source's size.
 std::string ReadPresentText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<char> bytes;
+    if (FileIO::Os::ReadRegularFile(path.c_str(), kMostSourceBytes, bytes) !=
+        FileIO::Os::RegularFileRead::kRead) {
+        return std::string();
+    }
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // 1 when written, 0 when unchanged, -1 when the file cannot be written.
@@ -104,14 +112,7 @@ int WriteChanged(const char* relative, const std::string& text, const char* done
     if (ReadPresentText(path) == text) {
         return 0;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        Debugger::Log("Error Write %s", path.c_str());
-        return -1;
-    }
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
+    if (!FileIO::Os::WriteRegularFile(path.c_str(), text.data(), text.size())) {
         Debugger::Log("Error Write %s", path.c_str());
         return -1;
     }

@@ -11,6 +11,7 @@
 #include "Component/TypeComponent.h"
 #include "foundation/Debugger.h"
 #include "foundation/FileServices.h"
+#include "foundation/OsFileSystem.h"
 #include "script/PythonGlue.h"
 #include "script/ScriptFlags.h"
 
@@ -64,7 +65,8 @@ void ScriptInterfaceActorPython::CreateFields() {
     String source;
     const std::string file = path.GetWindowsPath().GetText();
     if (!FileIO::ReadFileToString(path, source)) {
-        if (FirstReportOf("read\n" + file))
+        // A file the file layer refused (a FIFO, a device) is told about there already.
+        if (FirstReportOf("read\n" + file) && !FileIO::Os::RefusalTold(file.c_str()))
             Debugger::Debugger::Instance()->LogFiltered(Debugger::LogResourceLoadError,
                                                         "Python script %s cannot be read (class %s)",
                                                         file.c_str(), scriptName.GetText());

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "Resource/ConfigFile.h"
 #include "Resource/ResourcePath.h"
 #include "foundation/Debugger.h"
+#include "support/FifoWatch.h"
 
 using Tovra::Resource::ConfigFile;
 using Tovra::Resource::ResourcePath;
@@ -213,4 +215,41 @@ TEST_F(EngineConfigTest, ChangingRenderPBRReloadsTheShaderSet) {
     pbr.changed.Invoke(&pbr);
     EXPECT_EQ(log.Count("Forward Shader Loading.."), 1);
     EXPECT_STREQ(ResourcePath::Instance().shaderFolder.GetRelative().GetText(), "hls11");
+}
+
+// A FIFO or a folder where the settings belong is no file of settings: it is left as it is (a FIFO
+// is never opened to wait for a writer, nor replaced by a file of defaults) and the run goes on
+// with the defaults, saying so once.
+TEST_F(EngineConfigTest, AFileThatIsNoRegularFileIsLeftAsItIsWithOneLine) {
+    enum class Kind { kFifo, kFolder };
+    const struct {
+        const char* what;
+        Kind kind;
+    } cases[] = {{"a FIFO", Kind::kFifo}, {"a folder", Kind::kFolder}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        fs::create_directories(folder);
+        if (c.kind == Kind::kFifo)
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        else
+            fs::create_directories(file);
+        TestSupport::FifoWatch watch(file.string());
+        LogCapture log;
+        ConfigFile config;
+        EXPECT_FALSE(config.LoadOrCreate());
+        EXPECT_FALSE(watch.Released()) << "the settings were opened to wait for a writer";
+        EXPECT_EQ(fs::symlink_status(file).type(),
+                  c.kind == Kind::kFifo ? fs::file_type::fifo : fs::file_type::directory);
+        EXPECT_FALSE(config.GetConfig().renderPBR.value);
+        EXPECT_EQ(config.GetConfig().screenSize.value.x, 1920.0f);
+        int naming = 0;
+        for (const std::string& line : log.lines)
+            naming += line.find(file.string()) != std::string::npos ? 1 : 0;
+        EXPECT_EQ(naming, 1);
+        EXPECT_EQ(log.Count("Engine configuration " + file.string() +
+                            " is not a regular file, left as it is; running with the defaults."),
+                  1);
+    }
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "TextureTestSupport.h"
 #include "platform/media/VideoDecoder.h"
 #include "render/ContextImpl.h"
+#include "support/FifoWatch.h"
 #include "support/ManualSystemCounter.h"
 
 using namespace Tovra;
@@ -279,4 +282,43 @@ TEST_F(TextureVideoTest, TheVideosSoundStreamPlaysThroughTheAudioDevice) {
         EXPECT_TRUE(sound->IsPlaying()) << "0.8 s of sound is still playing";
     }
     EXPECT_FALSE(Resource::SoundDeviceAL::IsOpen()) << "the video's end leaves the device";
+}
+
+// The demuxer gets the bytes of the video's own file through the engine's reader, never its name:
+// a FIFO is refused with one line instead of holding the open, and a playlist in the project that
+// names a video elsewhere (a file outside the project, an address) opens nothing.
+TEST_F(TextureVideoTest, AVideoIsReadFromItsOwnRegularFileOnly) {
+    const std::string fifo = ProjectFile("pipe.mp4");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    {
+        TestSupport::FifoWatch watch(fifo);
+        ResourceTest::LogCapture log;
+        Media::VideoDecoder decoder;
+        EXPECT_FALSE(decoder.Open(fifo.c_str()));
+        EXPECT_FALSE(watch.Released()) << "the video was opened to wait for a writer";
+        int naming = 0;
+        for (const std::string& line : log.lines)
+            naming += line.find(fifo) != std::string::npos ? 1 : 0;
+        EXPECT_EQ(naming, 1);
+    }
+
+    std::filesystem::create_directories(root / "outside");
+    std::filesystem::copy_file(ProjectFile("colors.mp4"), root / "outside/colors.mp4");
+    const struct {
+        const char* name;
+        std::string entry;
+    } playlists[] = {{"list.mp4", root / "outside/colors.mp4"},
+                     {"file-list.mp4", "file:" + (root / "outside/colors.mp4")},
+                     {"own-list.mp4", ProjectFile("colors.mp4")}};
+    for (const auto& playlist : playlists) {
+        SCOPED_TRACE(playlist.name);
+        std::ofstream(ProjectFile(playlist.name), std::ios::binary)
+            << "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n"
+            << playlist.entry << "\n#EXT-X-ENDLIST\n";
+        Media::VideoDecoder decoder;
+        EXPECT_FALSE(decoder.Open(ProjectFile(playlist.name).c_str()));
+    }
+    Media::VideoDecoder own;
+    EXPECT_TRUE(own.Open(ProjectFile("colors.mp4").c_str()));
+    EXPECT_EQ(own.GetWidth(), 32);
 }

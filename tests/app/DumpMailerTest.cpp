@@ -12,6 +12,7 @@
 #include "app/CrashMailSettings.h"
 #include "app/DumpMailer.h"
 #include "foundation/Debugger.h"
+#include "support/FifoWatch.h"
 #include "support/TestFolders.h"
 
 using Tovra::Tool::CrashMailSettings;
@@ -359,4 +360,26 @@ TEST(CrashMailSettingsTest, FileReadableByOthersIsRefused) {
     CrashMailSettings none;
     EXPECT_STREQ(none.Missing(), "address");
     EXPECT_EQ(none.port, 587);
+}
+
+// The reporter reads its settings only from a regular file: a FIFO there is refused at once
+// instead of holding the reporter in its open, and a missing file is told as such.
+TEST(CrashMailSettingsTest, ANonRegularOrMissingFileIsRefusedWithoutWaiting) {
+    TestSupport::ScratchFolder folder;
+    const std::string fifo = folder / "fifo.conf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        std::string error;
+    } cases[] = {{fifo, fifo + " is not a regular file"},
+                 {folder.Get(), folder.Get() + " is not a regular file"},
+                 {folder / "absent.conf", "cannot open " + (folder / "absent.conf")}};
+    for (const auto& c : cases) {
+        TestSupport::FifoWatch watch(fifo);
+        CrashMailSettings settings;
+        std::string error;
+        EXPECT_FALSE(Tovra::Tool::LoadCrashMailSettings(c.path, &settings, &error)) << c.path;
+        EXPECT_FALSE(watch.Released()) << "the settings were opened to wait for a writer";
+        EXPECT_EQ(error, c.error);
+    }
 }

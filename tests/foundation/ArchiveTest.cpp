@@ -343,6 +343,25 @@ TEST(ArchiveTest, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(ReadAll(target), before);
 }
 
+// While it lives, files may not grow past 4 KiB: writes beyond fail instead of ending the process.
+class SmallFileSizeLimit {
+public:
+    SmallFileSizeLimit() : previous(signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        struct rlimit small = saved;
+        small.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~SmallFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, previous);
+    }
+
+private:
+    void (*previous)(int);
+    struct rlimit saved;
+};
+
 TEST(ArchiveTest, WriteErrorDuringSaveKeepsTheOldFile) {
     TestSupport::ScratchFolder folder;
     std::string target = folder / "big.bin";
@@ -352,16 +371,12 @@ TEST(ArchiveTest, WriteErrorDuringSaveKeepsTheOldFile) {
     std::string before = ReadAll(target);
 
     // Files may not grow past 4 KiB for a moment: the save's writes fail part-way.
-    struct rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
     note.text = String(std::string(200000, 'z').c_str());
-    bool saved_ok = note.SaveToPath(Path(target.c_str()));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, previous);
+    bool saved_ok = false;
+    {
+        SmallFileSizeLimit limit;
+        saved_ok = note.SaveToPath(Path(target.c_str()));
+    }
 
     EXPECT_FALSE(saved_ok);
     EXPECT_EQ(ReadAll(target), before);
@@ -369,11 +384,12 @@ TEST(ArchiveTest, WriteErrorDuringSaveKeepsTheOldFile) {
 }
 
 TEST(ArchiveTest, WriteErrorsFailTheSave) {
-    // /dev/full takes the open and refuses every byte: the failure must show.
+    // The file takes the open and then refuses the bytes past 4 KiB: the failure must show. (A
+    // device such as /dev/full is no regular file: the engine does not open it for writing.)
+    TestSupport::ScratchFolder folder;
     BufferedFile file;
-    if (!file.Open(Path("/dev/full"), 0x9001)) {
-        GTEST_SKIP() << "no /dev/full";
-    }
+    ASSERT_TRUE(file.Open(Path((folder / "full.bin").c_str()), 0x9001));
+    SmallFileSizeLimit limit;
     std::string block(100000, 'x');
     file.Write(block.data(), static_cast<int32_t>(block.size()));
     EXPECT_FALSE(file.CloseChecked());

@@ -24,6 +24,8 @@ TEST(OsOpenRegularTest, OnlyRegularFilesOpenForReading) {
     TestSupport::ZipWriter::WriteFile(root / "plain.txt", "plain");
     ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
     ASSERT_EQ(::symlink((root / "pipe").c_str(), (root / "link-to-pipe").c_str()), 0);
+    // A name of the scratch folder: each file is told about once a run.
+    ASSERT_EQ(::symlink("/dev/zero", (root / "zero").c_str()), 0);
     std::filesystem::create_directories(root / "folder");
     const struct {
         std::string path;
@@ -32,8 +34,8 @@ TEST(OsOpenRegularTest, OnlyRegularFilesOpenForReading) {
         int lines;  // refusals said
     } cases[] = {
         {root / "plain.txt", "rb", true, 0},     {root / "plain.txt", "r", true, 0},
-        {root / "pipe", "rb", false, 1},         {root / "pipe", "rt", false, 1},
-        {root / "link-to-pipe", "rb", false, 1}, {"/dev/zero", "rb", false, 1},
+        {root / "pipe", "rb", false, 1},         {root / "pipe", "rt", false, 0},  // told once for the run
+        {root / "link-to-pipe", "rb", false, 1}, {root / "zero", "rb", false, 1},
         {root / "folder", "rb", false, 0},  // reading it would fail anyway
         {root / "absent", "rb", false, 0},
     };

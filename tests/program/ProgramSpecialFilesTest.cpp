@@ -1,57 +1,88 @@
-// Names from the command line or the project that are no regular file (a FIFO as the scene or as
-// the window's icon) get one line and the program goes on: opening them never waits for a writer.
+// Names from the command line or the project that are no regular file (a FIFO as the scene, the
+// window's icon, a sound, a video, a texture, a model, a script or the settings) get one line and
+// the program goes on: opening them never waits for a writer. Files the program writes inside the
+// project are never written through a link the project ships, nor into a FIFO.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "Component/Container.h"
+#include "Component/ContainerComponent.h"
+#include "Resource/TexImage/TextureImagePNG.h"
+#include "foundation/InternString.h"
+#include "foundation/Path.h"
+#include "support/FifoWatch.h"
+#include "support/FileKinds.h"
 #include "support/ProgramProcess.h"
+#include "support/ProgramScene.h"
 #include "support/TestFolders.h"
+
+using namespace Tovra;
 
 namespace ProgramSpecialFiles {
 
 using TestSupport::BuiltProgram;
+using TestSupport::FifoWatch;
 using TestSupport::Outcome;
 
-// Should the program block opening the FIFO, a writer comes after a while and closes at once: the
-// run then ends, and the test fails on the released flag instead of hanging.
-class FifoWatch {
-public:
-    explicit FifoWatch(std::string fifo) : path(std::move(fifo)), thread([this] { Watch(); }) {}
-    ~FifoWatch() {
-        done = true;
-        thread.join();
-    }
-    bool Released() const { return released; }
+// A script that plays its object's sound and logs each frame it is updated in: the run went on past
+// what it was given. The texts are joined at run time, so that the script's own text, which the
+// log shows, holds neither the file names nor the line.
+const char kTickerScript[] =
+    "class Ticker:\n"
+    "    def FieldCheck(self):\n"
+    "        return {}\n"
+    "    def OnCreate(self, id):\n"
+    "        Sound(EngineContainer.FindComponentByType(id, 'Sound', 0)).Play()\n"
+    "    def Update(self):\n"
+    "        EngineDebugger.Log('Ticker: ' + 'update\\n')\n"
+    "    def OnDestroy(self):\n"
+    "        pass\n";
 
-private:
-    void Watch() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        while (!done) {
-            // Succeeds only when a reader waits in its open.
-            const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                released = true;
-                ::close(fd);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
+// The same script that first names a FIFO as the Sound's file and as the Cube's texture.
+const char kFifoSetterScript[] =
+    "class Setter:\n"
+    "    def FieldCheck(self):\n"
+    "        return {}\n"
+    "    def OnCreate(self, id):\n"
+    "        sound = EngineContainer.FindComponentByType(id, 'Sound', 0)\n"
+    "        ComponentBase(sound).SetProperty('Sound', -1, 'SoundFilePath', 0, '$project/Assets/pipe.' + "
+    "'mp3')\n"
+    "        box = EngineContainer.FindComponentByType(id, 'Cube', 0)\n"
+    "        ComponentBase(box).SetProperty('Material', -1, 'TextureDiffuse', 0, '$project/Assets/pipe.' + "
+    "'mp4')\n"
+    "        Sound(sound).Play()\n"
+    "    def Update(self):\n"
+    "        EngineDebugger.Log('Ticker: ' + 'update\\n')\n"
+    "    def OnDestroy(self):\n"
+    "        pass\n";
 
-    std::string path;
-    std::atomic<bool> done{false};
-    std::atomic<bool> released{false};
-    std::thread thread;
-};
+// Lines that name the file, but for the notes the loaders write before every attempt ("Open
+// Texture NAME"): a refused file is told about in one of them however often it is tried.
+int LinesNamingBesidesNotes(const Outcome& outcome, const std::string& name) {
+    std::istringstream lines(outcome.log);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) {
+        bool note = false;
+        for (const char* start : {"Open Texture ", "Open Video ", "Loading Actor Python "})
+            note = note || line.rfind(start, 0) == 0;
+        count += !note && line.find(name) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+Component::ContainerComponent* AddComponent(Component::Container* object, const char* className) {
+    return object->CreateComponent(BasicType::InternString(className));
+}
 
 class ProgramSpecialFilesTest : public ::testing::Test {
 protected:
@@ -61,15 +92,28 @@ protected:
         }
         std::filesystem::create_directories(scratch / "run/docs");
     }
-    Outcome Run(const std::string& project, const std::string& scene, const std::string& fifo,
-                const std::vector<std::string>& options, double& seconds) {
-        FifoWatch watch(fifo);
+    Outcome Run(const std::string& project, const std::string& scene, const std::vector<std::string>& fifos,
+                const std::vector<std::string>& options, int frames = 1) {
+        std::vector<std::unique_ptr<FifoWatch>> watches;
+        for (const std::string& fifo : fifos)
+            watches.emplace_back(new FifoWatch(fifo));
         const auto start = std::chrono::steady_clock::now();
         Outcome outcome = TestSupport::RunProgram(BuiltProgram(), scratch / "run", project, scene,
-                                                  {"VISTALEAF_FRAMES=1"}, options);
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_FALSE(watch.Released()) << "the program waited in the open of " << fifo;
+                                                  {"VISTALEAF_FRAMES=" + std::to_string(frames)}, options);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        for (size_t i = 0; i < fifos.size(); ++i)
+            EXPECT_FALSE(watches[i]->Released()) << "the program waited in the open of " << fifos[i];
+        std::printf("run of %s: %.2f s\n", scene.c_str(), seconds);
         return outcome;
+    }
+    void WriteScript(const std::string& project, const char* name, const char* text) {
+        std::filesystem::create_directories(project + "/Scripts");
+        std::ofstream(project + "/Scripts/" + name, std::ios::binary) << text;
+    }
+    void MakeFifo(const std::string& path) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
     }
 
     TestSupport::ScratchFolder scratch;
@@ -81,29 +125,158 @@ using namespace ProgramSpecialFiles;
 
 TEST_F(ProgramSpecialFilesTest, AFifoAsTheSceneGetsOneLineAndTheRunEnds) {
     const std::string project = scratch / "project";
-    std::filesystem::create_directories(project + "/Scenes");
     const std::string pipe = project + "/Scenes/pipe.fsf";
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    double seconds = 0;
-    const Outcome outcome = Run(project, "Scenes/pipe.fsf", pipe, {}, seconds);
+    MakeFifo(pipe);
+    const Outcome outcome = Run(project, "Scenes/pipe.fsf", {pipe}, {});
     EXPECT_LT(outcome.status, 128) << outcome.log;  // ended, not killed
     EXPECT_EQ(1, outcome.CountLines("is not a regular file")) << outcome.log;
     EXPECT_EQ(1, outcome.CountLines("The scene Scenes/pipe.fsf could not be loaded: " + pipe +
                                     " is not a regular file, not a scene file"))
         << outcome.log;
-    std::printf("run with a FIFO as the scene: %.2f s\n", seconds);
 }
 
 TEST_F(ProgramSpecialFilesTest, AFifoAsTheWindowIconGetsOneLineAndTheSceneRuns) {
     const std::string project = scratch / "Demo";
     std::filesystem::copy(VL_SOURCE_DIR "/samples/Demo", project, std::filesystem::copy_options::recursive);
     const std::string pipe = project + "/Assets/Pipe.ico";
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    double seconds = 0;
-    const Outcome outcome = Run(project, "Scenes/demo.fsf", pipe, {"NAME:Pipe"}, seconds);
+    MakeFifo(pipe);
+    const Outcome outcome = Run(project, "Scenes/demo.fsf", {pipe}, {"NAME:Pipe"});
     EXPECT_EQ(0, outcome.status) << outcome.log;
     EXPECT_EQ(1, outcome.CountLines("File " + pipe + " is not a regular file")) << outcome.log;
     EXPECT_EQ(1, outcome.CountLines("Pipe.ico")) << outcome.log;
     EXPECT_EQ(0, outcome.CountLines("could not be loaded")) << outcome.log;
-    std::printf("run with a FIFO as the icon: %.2f s\n", seconds);
+}
+
+// A sound and a video texture named by the scene or set by a script: their libraries never get
+// the name to open themselves, so a FIFO there is refused with one line and the frames go on.
+TEST_F(ProgramSpecialFilesTest, AFifoAsAnMp3SoundOrAnMp4VideoGetsOneLineAndTheRunGoesOn) {
+    const struct {
+        const char* what;
+        bool fromScript;
+    } cases[] = {{"named by the scene", false}, {"set by a script", true}};
+    constexpr int kFrames = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string project = scratch / (c.fromScript ? "scripted" : "scene");
+        const std::string sound = project + "/Assets/pipe.mp3";
+        const std::string video = project + "/Assets/pipe.mp4";
+        MakeFifo(sound);
+        MakeFifo(video);
+        WriteScript(project, "Ticker.py", kTickerScript);
+        WriteScript(project, "Setter.py", kFifoSetterScript);
+        const bool fromScript = c.fromScript;
+        ASSERT_TRUE(ProgramScene::Write(
+            project + "/Scenes/media.fsf",
+            [fromScript](Component::Container* root, Component::Container* camera) {
+                AddComponent(camera, "Listener");
+                Component::Container* speaker = ProgramScene::AddObject(root, "Speaker", "0,0,0");
+                Component::ContainerComponent* player = AddComponent(speaker, "Sound");
+                Component::ContainerComponent* box = AddComponent(speaker, "Cube");
+                return (fromScript ||
+                        (ProgramScene::SetNamedValue(player, "SoundFilePath", "$project/Assets/pipe.mp3") &&
+                         ProgramScene::SetNamedValue(box, "TextureDiffuse", "$project/Assets/pipe.mp4"))) &&
+                       ProgramScene::SetNamedValue(
+                           AddComponent(speaker, "ScriptComponent"), "Script",
+                           fromScript ? "$project/Scripts/Setter.py" : "$project/Scripts/Ticker.py");
+            }));
+        const Outcome outcome = Run(project, "Scenes/media.fsf", {sound, video}, {}, kFrames);
+        EXPECT_EQ(0, outcome.status) << outcome.log;
+        EXPECT_EQ(1, outcome.CountLines(sound)) << outcome.log;
+        EXPECT_EQ(1, outcome.CountLines("File " + sound + " is not a regular file")) << outcome.log;
+        EXPECT_EQ(1, outcome.CountLines(video)) << outcome.log;
+        EXPECT_EQ(1, outcome.CountLines("File " + video + " is not a regular file")) << outcome.log;
+        EXPECT_EQ(1, LinesNamingBesidesNotes(outcome, "pipe.mp3")) << outcome.log;
+        EXPECT_EQ(1, LinesNamingBesidesNotes(outcome, "pipe.mp4")) << outcome.log;
+        EXPECT_EQ(kFrames, outcome.CountLines("Ticker: update")) << outcome.log;
+        EXPECT_TRUE(TestSupport::IsFifo(sound) && TestSupport::IsFifo(video));
+    }
+}
+
+// A file the engine tries more than once (a texture, a model, a script) and the settings file: one
+// line each, however often they are tried; the settings are not replaced by a file of defaults.
+TEST_F(ProgramSpecialFilesTest, AFifoTextureModelScriptOrSettingsFileGetsExactlyOneLine) {
+    const std::string project = scratch / "project";
+    const std::string texture = project + "/Assets/pipe.png";
+    const std::string model = project + "/Assets/pipe.ffbx";
+    const std::string script = project + "/Scripts/Pipe.py";
+    const std::string settings = scratch / "run/docs/quillmere/Engine.Config";
+    for (const std::string& fifo : {texture, model, script, settings})
+        MakeFifo(fifo);
+    ASSERT_TRUE(ProgramScene::Write(
+        project + "/Scenes/pipes.fsf", [](Component::Container* root, Component::Container*) {
+            Component::Container* object = ProgramScene::AddObject(root, "Pipes", "0,0,0");
+            return ProgramScene::SetNamedValue(AddComponent(object, "Cube"), "TextureDiffuse",
+                                               "$project/Assets/pipe.png") &&
+                   ProgramScene::SetNamedValue(AddComponent(object, "Fbx"), "FbxFile",
+                                               "$project/Assets/pipe.ffbx") &&
+                   ProgramScene::SetNamedValue(AddComponent(object, "ScriptComponent"), "Script",
+                                               "$project/Scripts/Pipe.py");
+        }));
+    const Outcome outcome = Run(project, "Scenes/pipes.fsf", {texture, model, script, settings}, {}, 2);
+    EXPECT_EQ(0, outcome.status) << outcome.log;
+    for (const std::string& fifo : {texture, model, script, settings}) {
+        const std::string name = std::filesystem::path(fifo).filename().string();
+        EXPECT_EQ(1, LinesNamingBesidesNotes(outcome, name)) << name << "\n" << outcome.log;
+        EXPECT_EQ(1, outcome.CountLines(fifo)) << fifo << "\n" << outcome.log;
+        EXPECT_TRUE(TestSupport::IsFifo(fifo)) << fifo << " is left as it is";
+    }
+    EXPECT_EQ(1, outcome.CountLines("Engine configuration " + settings +
+                                    " is not a regular file, left as it is; running with the defaults."))
+        << outcome.log;
+}
+
+// The converted copy of a texture whose sides are no powers of two and the chroma-key settings a
+// Kinect image writes when it goes: a link the project ships at either name is left as it is and the
+// file it points to outside the project stays unchanged; a FIFO there never holds the run.
+TEST_F(ProgramSpecialFilesTest, FilesWrittenInTheProjectGoNeitherThroughALinkNorIntoAFifo) {
+    enum class Kind { kLink, kFifo };
+    const struct {
+        const char* what;
+        Kind kind;
+        const char* line;
+    } cases[] = {{"links", Kind::kLink, " is a link, not written"},
+                 {"FIFOs", Kind::kFifo, " is not a regular file"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string project = scratch / c.what;
+        const std::string converted = project + "/Temp/Converted/Assets_odd.png";
+        const std::string chromakey = project + "/Temp/Chromakey.conf";
+        const std::string outside = scratch / (std::string(c.what) + "-outside.txt");
+        std::ofstream(outside, std::ios::binary) << "the user's own file";
+        std::filesystem::create_directories(project + "/Temp/Converted");
+        for (const std::string& name : {converted, chromakey}) {
+            if (c.kind == Kind::kLink)
+                ASSERT_EQ(::symlink(outside.c_str(), name.c_str()), 0);
+            else
+                MakeFifo(name);
+        }
+        TexImage::TextureImagePNG odd;
+        ASSERT_TRUE(odd.Create(100, 60, 32, 6));
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 100; ++x)
+                odd.SetPixelRGBA(x, y, 200, 40, 40, 255);
+        FileIO::Path oddPath;
+        oddPath.SetAbsolute((project + "/Assets/odd.png").c_str());
+        oddPath.GetFolder().CreateFolders();
+        ASSERT_TRUE(odd.Save(oddPath, BasicType::String("png")));
+        ASSERT_TRUE(ProgramScene::Write(
+            project + "/Scenes/writes.fsf", [](Component::Container* root, Component::Container*) {
+                Component::Container* object = ProgramScene::AddObject(root, "Writer", "0,0,0");
+                AddComponent(object, "KinectImageComponent");
+                return ProgramScene::SetNamedValue(AddComponent(object, "Cube"), "TextureDiffuse",
+                                                   "$project/Assets/odd.png");
+            }));
+        const std::vector<std::string> fifos = c.kind == Kind::kFifo
+                                                   ? std::vector<std::string>{converted, chromakey}
+                                                   : std::vector<std::string>{};
+        const Outcome outcome = Run(project, "Scenes/writes.fsf", fifos, {});
+        EXPECT_EQ(0, outcome.status) << outcome.log;
+        EXPECT_EQ(TestSupport::ReadAll(outside), "the user's own file");
+        for (const std::string& name : {converted, chromakey}) {
+            EXPECT_EQ(1, LinesNamingBesidesNotes(outcome, name)) << name << "\n" << outcome.log;
+            EXPECT_EQ(1, outcome.CountLines("File " + name + c.line)) << name << "\n" << outcome.log;
+            EXPECT_TRUE(c.kind == Kind::kLink ? TestSupport::IsLink(name) : TestSupport::IsFifo(name))
+                << name << " is left as it is";
+        }
+    }
 }

@@ -10,6 +10,7 @@
 #include "foundation/Archive.h"
 #include "foundation/EngineNames.h"
 #include "foundation/File.h"
+#include "foundation/OsFileSystem.h"
 #include "foundation/Path.h"
 
 namespace Tovra {
@@ -89,10 +90,7 @@ void KinectImageComponent::WriteChromakeyFile() {
         values[i] = bounds[i]->value;
     const std::string text = FormatChromakeyText(values);
     const BasicType::String full = ChromakeyPath().GetFullPath();
-    if (std::FILE* out = std::fopen(full.GetText(), "wb")) {
-        std::fwrite(text.data(), 1, text.size(), out);
-        std::fclose(out);
-    }
+    FileIO::Os::WriteRegularFile(full.GetText(), text.data(), text.size());
 }
 
 bool KinectImageComponent::Save(FileIO::Archive& ar) {

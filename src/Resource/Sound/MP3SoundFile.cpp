@@ -2,23 +2,54 @@
 
 #include <mpg123.h>
 
+#include <cstdio>
+
 #include "Resource/Sound/SoundTemporaryCopy.h"
+#include "foundation/OsFileSystem.h"
 
 namespace Tovra {
 namespace Resource {
+
+namespace {
+
+// The library's state for one decode, released in the reverse order of its making.
+struct Mpg123Decode {
+    explicit Mpg123Decode(FILE* opened) : file(opened) {
+        mpg123_init();
+        int error = MPG123_OK;
+        handle = mpg123_new(nullptr, &error);
+    }
+    ~Mpg123Decode() {
+        if (streamOpen)
+            mpg123_close(handle);
+        if (handle)
+            mpg123_delete(handle);
+        mpg123_exit();
+        std::fclose(file);
+    }
+    Mpg123Decode(const Mpg123Decode&) = delete;
+    Mpg123Decode& operator=(const Mpg123Decode&) = delete;
+
+    FILE* file;
+    mpg123_handle* handle = nullptr;
+    bool streamOpen = false;
+};
+
+}  // namespace
 
 void MP3SoundFile::Decode() {
     samples.clear();
     if (!MayRead())
         return;
-    SoundTemporaryCopy file(GetPath().GetText());
-    mpg123_init();
-    int error = MPG123_OK;
-    mpg123_handle* handle = mpg123_new(nullptr, &error);
-    if (!handle) {
-        mpg123_exit();
+    SoundTemporaryCopy copy(GetPath().GetText());
+    // The library reads an opened descriptor: by name it would wait in the open of a FIFO.
+    FILE* file = FileIO::Os::OpenRegular(copy.GetFileName(), "rb");
+    if (!file)
         return;
-    }
+    Mpg123Decode decode(file);
+    mpg123_handle* handle = decode.handle;
+    if (!handle)
+        return;
     mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
     // Every rate and channel count, always as signed 16-bit words.
     mpg123_format_none(handle);
@@ -29,18 +60,10 @@ void MP3SoundFile::Decode() {
         mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
     long rate = 0;
     int channels = 0, encoding = 0;
-    if (mpg123_open(handle, file.GetFileName()) != MPG123_OK) {
-        mpg123_delete(handle);
-        mpg123_exit();
+    decode.streamOpen = mpg123_open_fd(handle, fileno(file)) == MPG123_OK;
+    if (!decode.streamOpen || mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK ||
+        channels < 1 || mpg123_encsize(encoding) != 2)
         return;
-    }
-    if (mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK || channels < 1 ||
-        mpg123_encsize(encoding) != 2) {
-        mpg123_close(handle);
-        mpg123_delete(handle);
-        mpg123_exit();
-        return;
-    }
     // The predicted length only reserves: the data grows with what the stream really gives.
     const off_t predicted = mpg123_length(handle);
     if (predicted > 0 && size_t(predicted) * size_t(channels) * 2 <= kMaxDecodedSoundBytes)
@@ -60,9 +83,6 @@ void MP3SoundFile::Decode() {
     }
     samples.resize(used - used % size_t(channels));
     header = WavHeader::Pcm16(channels, uint32_t(rate), uint32_t(samples.size() * 2));
-    mpg123_close(handle);
-    mpg123_delete(handle);
-    mpg123_exit();
 }
 
 }  // namespace Resource

@@ -8,6 +8,7 @@
 #include "Resource/ResourceSoundPool.h"
 #include "Resource/Sound/MP3SoundFile.h"
 #include "Resource/Sound/OGGSoundFile.h"
+#include "foundation/OsFileSystem.h"
 #include "foundation/Path.h"
 
 namespace Tovra {
@@ -20,7 +21,10 @@ namespace {
 SoundFile* LoadSound(const Path& path, bool positional) {
     std::unique_ptr<SoundFile> sound(CreateSoundFile(path));
     if (!sound || !sound->Load(positional)) {
-        LogPoolMessage(PoolMessage::SoundFileOpenError, path.GetWindowsPath().GetText());
+        // A file the file layer refused (a FIFO, a device) is told about there already.
+        const BasicType::String full = path.GetWindowsPath();
+        if (!FileIO::Os::RefusalTold(full.GetText()))
+            LogPoolMessage(PoolMessage::SoundFileOpenError, full.GetText());
         return nullptr;
     }
     return sound.release();

@@ -16,6 +16,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "foundation/OsFileSystem.h"
 #include "platform/crash/DumpName.h"
 
 extern char** environ;
@@ -310,7 +311,8 @@ bool WriteCrashDump(int signal, const siginfo_t* info, const void* context, char
     std::memcpy(path, kDumpFolder, folderLength);
     path[folderLength] = '/';
     std::memcpy(path + folderLength + 1, nameOut, nameLength + 1);
-    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Never through a link or into a FIFO left at that name: both are refused.
+    const int fd = FileIO::Os::OpenRegularForWriting(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0) {
         DumpWriter err{2};
         err.Text("The crash dump could not be created: ");

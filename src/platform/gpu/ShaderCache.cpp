@@ -15,6 +15,7 @@
 
 #include "foundation/Debugger.h"
 #include "foundation/Fnv1a.h"
+#include "foundation/OsFileSystem.h"
 
 namespace Tovra {
 namespace Gpu {
@@ -239,7 +240,10 @@ void Store(const std::string& key, const std::string& messages, const std::vecto
     // whole entry, whichever writer renames last.
     const std::string temporary = path + "." + std::to_string(getpid()) + "." +
                                   std::to_string(tempCounter.fetch_add(1)) + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!FileIO::Os::MayReplace(path.c_str())) {
+        return;  // told already
+    }
+    std::FILE* file = FileIO::Os::OpenRegular(temporary.c_str(), "wb");
     if (!file) {
         LogWriteFailure(folder, std::strerror(errno));
         return;

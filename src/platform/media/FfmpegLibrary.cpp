@@ -18,6 +18,7 @@ namespace {
 #define VL_FFMPEG_TEXT(x) VL_FFMPEG_TEXT2(x)
 
 // The sonames of the versions the decoder was built against, in dependency order.
+enum FfmpegLibraryIndex { kAvutil, kSwresample, kSwscale, kAvcodec, kAvformat };
 const char* const kFfmpegSonames[] = {
     "libavutil.so." VL_FFMPEG_TEXT(LIBAVUTIL_VERSION_MAJOR),
     "libswresample.so." VL_FFMPEG_TEXT(LIBSWRESAMPLE_VERSION_MAJOR),
@@ -48,36 +49,9 @@ bool ResolveFfmpeg(FfmpegApi* api) {
             complete = false;
         }
     };
-    resolve(api->av_channel_layout_default, 0, "av_channel_layout_default");
-    resolve(api->av_channel_layout_uninit, 0, "av_channel_layout_uninit");
-    resolve(api->av_find_best_stream, 4, "av_find_best_stream");
-    resolve(api->av_frame_alloc, 0, "av_frame_alloc");
-    resolve(api->av_frame_free, 0, "av_frame_free");
-    resolve(api->av_frame_get_buffer, 0, "av_frame_get_buffer");
-    resolve(api->av_frame_unref, 0, "av_frame_unref");
-    resolve(api->av_log_set_level, 0, "av_log_set_level");
-    resolve(api->av_max_alloc, 0, "av_max_alloc");
-    resolve(api->av_packet_alloc, 3, "av_packet_alloc");
-    resolve(api->av_packet_free, 3, "av_packet_free");
-    resolve(api->av_packet_unref, 3, "av_packet_unref");
-    resolve(api->av_read_frame, 4, "av_read_frame");
-    resolve(api->avcodec_alloc_context3, 3, "avcodec_alloc_context3");
-    resolve(api->avcodec_free_context, 3, "avcodec_free_context");
-    resolve(api->avcodec_open2, 3, "avcodec_open2");
-    resolve(api->avcodec_parameters_to_context, 3, "avcodec_parameters_to_context");
-    resolve(api->avcodec_receive_frame, 3, "avcodec_receive_frame");
-    resolve(api->avcodec_send_packet, 3, "avcodec_send_packet");
-    resolve(api->avformat_close_input, 4, "avformat_close_input");
-    resolve(api->avformat_find_stream_info, 4, "avformat_find_stream_info");
-    resolve(api->avformat_open_input, 4, "avformat_open_input");
-    resolve(api->swr_alloc_set_opts2, 1, "swr_alloc_set_opts2");
-    resolve(api->swr_convert, 1, "swr_convert");
-    resolve(api->swr_free, 1, "swr_free");
-    resolve(api->swr_get_out_samples, 1, "swr_get_out_samples");
-    resolve(api->swr_init, 1, "swr_init");
-    resolve(api->sws_freeContext, 2, "sws_freeContext");
-    resolve(api->sws_getCachedContext, 2, "sws_getCachedContext");
-    resolve(api->sws_scale, 2, "sws_scale");
+#define VL_FFMPEG_ENTRY(name, library) resolve(api->name, library, #name);
+#include "platform/media/FfmpegEntryList.inc"
+#undef VL_FFMPEG_ENTRY
     return complete;
 }
 

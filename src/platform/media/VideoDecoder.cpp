@@ -1,6 +1,7 @@
 #include "platform/media/VideoDecoder.h"
 
 #include "platform/media/FfmpegLibrary.h"
+#include "platform/media/VideoFileInput.h"
 
 #include <atomic>
 #include <chrono>
@@ -37,6 +38,7 @@ struct VideoDecoder::Impl {
         Ff().av_packet_free(&packet);
         Ff().avcodec_free_context(&codec);
         Ff().avformat_close_input(&format);
+        input.Close();
         stream = -1;
     }
 
@@ -216,6 +218,7 @@ struct VideoDecoder::Impl {
         }
     }
 
+    VideoFileInput input;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     SwsContext* scaler = nullptr;
@@ -287,8 +290,12 @@ bool VideoDecoder::Open(const char* path) {
     if (!OpenFfmpeg())
         return false;
     Ff().av_log_set_level(AV_LOG_QUIET);
-    if (!path || Ff().avformat_open_input(&d.format, path, nullptr, nullptr) != 0)
+    d.format = d.input.Open(path);
+    // The name is kept for the demuxer's guess by extension; the bytes come from the input.
+    if (!d.format || Ff().avformat_open_input(&d.format, path, nullptr, nullptr) != 0) {
+        d.input.Close();
         return false;
+    }
     const AVCodec* decoder = nullptr;
     if (Ff().avformat_find_stream_info(d.format, nullptr) < 0 ||
         (d.stream = Ff().av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0)) < 0 ||

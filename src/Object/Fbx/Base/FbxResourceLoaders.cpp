@@ -7,6 +7,7 @@
 #include "Object/Fbx/FbxVBOMesh.h"
 #include "Resource/ResourceFbxPools.h"
 #include "foundation/Debugger.h"
+#include "foundation/OsFileSystem.h"
 
 namespace Tovra {
 namespace Fbx {
@@ -15,10 +16,13 @@ namespace FbxResourceLoaders {
 namespace {
 
 // A file that could not be read whole still gives its object: users find it
-// empty (no nodes, no vertex buffers, no stacks) rather than missing.
+// empty (no nodes, no vertex buffers, no stacks) rather than missing. A file the
+// file layer refused (a FIFO, a device) is told about there already.
 void LogUnread(const char* kind, const FileIO::Path& path) {
-    Debugger::Debugger::Instance()->LogFiltered(Debugger::LogResourceLoadError, "%s  %s cannot be read whole",
-                                                kind, path.GetWindowsPath().GetText());
+    const BasicType::String full = path.GetWindowsPath();
+    if (!FileIO::Os::RefusalTold(full.GetText()))
+        Debugger::Debugger::Instance()->LogFiltered(Debugger::LogResourceLoadError,
+                                                    "%s  %s cannot be read whole", kind, full.GetText());
 }
 
 // A file of another kind (text named like a model file) is not read at all: one line says so

@@ -50,11 +50,7 @@ bool ReadWholeFile(const FileIO::Path& path, std::vector<uint8_t>& bytes) {
 }
 
 bool WriteWholeFile(const FileIO::Path& path, const std::vector<uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.GetWindowsPath().GetText(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
+    return FileIO::Os::WriteRegularFile(path.GetWindowsPath().GetText(), bytes.data(), bytes.size());
 }
 
 }  // namespace

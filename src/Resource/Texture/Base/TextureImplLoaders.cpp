@@ -18,6 +18,7 @@
 #include "Resource/Texture/Base/TextureImpl.h"
 #include "Resource/Texture/Base/TextureTexels.h"
 #include "foundation/Debugger.h"
+#include "foundation/OsFileSystem.h"
 
 namespace Tovra {
 namespace Resource {
@@ -227,8 +228,10 @@ bool TextureImpl::LoadDds() {
 bool TextureImpl::LoadVideo() {
     std::unique_ptr<TexImage::TextureImageBase> video(TexImage::CreateTextureVideo(path));
     if (!video) {
-        Debugger::LogFiltered(kLoaderLoadErrors, "Video Texture Not Available %s",
-                              path.GetRelative().GetText());
+        // A file the file layer refused (a FIFO, a device) is told about there already.
+        if (!FileIO::Os::RefusalTold(path.GetWindowsPath().GetText()))
+            Debugger::LogFiltered(kLoaderLoadErrors, "Video Texture Not Available %s",
+                                  path.GetRelative().GetText());
         return false;
     }
     width = video->GetWidth();
