@@ -347,7 +347,7 @@ float4 PS(float4 pos : SV_POSITION) : SV_Target { return TextureDiffuse.Sample(S
         SetColour(c.u, 0.5f, 0.0f, 0.0f);
         const float grey[4] = {0.5f, 0.5f, 0.5f, 0.5f};
         context->ClearRenderTargetView(target.view, grey);
-        DrawTriangles(kFullQuad);
+        DrawTriangles(FullViewportQuad());
         const std::vector<uint8_t> image = ReadBack(target.texture);
         const uint8_t* pixel = Texel(image, 64, 32, 32);
         EXPECT_EQ(c.green ? 0 : 255, pixel[0]) << c.name;
