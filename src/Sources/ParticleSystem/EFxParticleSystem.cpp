@@ -361,7 +361,9 @@ void EFxParticleSystem::DestroyVisualData(size_t count) {
 }
 
 void EFxParticleSystem::SortParticles(Scene::Camera* camera) {
-    if (owner == nullptr || renderer == nullptr || camera == nullptr) {
+    // A detached holder (no parent container) is drawn by no camera: left as it is.
+    if (owner == nullptr || owner->GetParentContainer() == nullptr || renderer == nullptr ||
+        camera == nullptr) {
         return;
     }
     // The camera is taken into the space the particles live in: the holder's own group's with

@@ -80,7 +80,7 @@ public:
     void CreateVisualData(size_t first, size_t end);
     void DestroyVisualData(size_t count);
     // Back to front for the camera, stable, in the space the particles live in (with LocalSpace on
-    // the holder's own group's, which it then needs).
+    // the holder's own group's, which it then needs); a holder without a parent container is left.
     void SortParticles(Scene::Camera* camera);
     void SetLocalSpace(bool localSpace);
     // One step of the particles: aging, affectors, motion, emission, bounds, in that order.
