@@ -67,9 +67,9 @@ int32_t RemoveAll(Component::ComponentBase* component, const char16_t* name);
 
 namespace Tree {
 int64_t AddNewChild(Component::Container* container);
-// A new component is set up as a loaded one (its post-load step runs once), so that what a script
-// then sets takes effect as in a scene read from a file; an existing transform group is answered as
-// it is.
+// A new component is set up as a loaded one: its post-load step runs once, after the script call
+// that added it has returned (Scene::ScriptAddedSetUp), so with the values that call gave it, as
+// in a scene read from a file; an existing transform group is answered as it is.
 int64_t AddNewComponent(Component::Container* container, const char16_t* className);
 int64_t FindByPath(Component::Container* container, const char16_t* path);
 int64_t FindChild(Component::Container* container, const char16_t* name);
