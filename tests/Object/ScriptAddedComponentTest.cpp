@@ -190,11 +190,17 @@ protected:
         FileIO::Path& project = FileIO::DefaultFolders::Instance().GetPath(FileIO::DefaultFolders::Project);
         savedProject.Assign(project);
         project.SetAbsolute(folder.Get().c_str());
+    }
+    // A lit material file of the project, one per class: a material file is shared by whatever
+    // uses it, so one class's set-up (a UI image's flat shading) would show in the others.
+    std::string WriteLitMaterial(const std::string& className) {
         Resource::MaterialFile lit;
         lit.material.vertexShader.value.AssignText("Default");
         lit.material.pixelShader.value.AssignText("Default");
         lit.material.diffuseColor.value = Math3D::Color(1.0f, 0.2f, 0.2f, 1.0f);
-        ASSERT_TRUE(lit.SaveToPath(FileIO::Path((folder / "lit.fmat").c_str())));
+        const std::string name = "lit-" + className + ".fmat";
+        EXPECT_TRUE(lit.SaveToPath(FileIO::Path((folder / name).c_str())));
+        return "$project/" + name;
     }
     void TearDown() override {
         scene.reset();
@@ -238,7 +244,7 @@ TEST_F(ScriptAddedComponentTest, EveryClassAddedAndSetByAScriptIsBuiltAsTheLoade
         if (component == nullptr) {
             continue;  // a class this container refuses (one World per scene, one per slot)
         }
-        SetMaterialAsAScript(*component, "$project/lit.fmat");
+        SetMaterialAsAScript(*component, WriteLitMaterial(name).c_str());
         SetEveryValueAsAScript(*component);
         added.emplace_back(name, component);
     }
