@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "Sources/GuiGlobals.h"
-#include "Sources/GuiModule.h"
 #include "Sources/ParticleSystem/EFxBillboardParticleRenderer.h"
 #include "Sources/ParticleSystem/EFxParticleSystem.h"
 #include "Sources/ParticleSystem/ParticleContainerSet.h"
@@ -16,25 +14,14 @@
 
 // The fixture names the capture tool as the scene tests see it.
 using namespace Tovra;
-#include "../Scene/CameraRenderFixture.h"
+#include "ParticleFrameFixture.h"
 
 namespace ParticleSortedFrameTestParts {
 
 constexpr int kSize = 64;
 
-class ParticleSortedFrameTest : public WorldTest::CameraRenderFixture {
+class ParticleSortedFrameTest : public ParticleTest::ParticleFrameFixture {
 protected:
-    void SetUp() override {
-        CameraRenderFixture::SetUp();
-        Gui::EGuiGlobals::Reset();
-        Gui::EGuiModuleInit();
-    }
-    void TearDown() override {
-        scene->root->RemoveAllChildren();
-        Gui::EGuiGlobals::Reset();
-        CameraRenderFixture::TearDown();
-    }
-
     // The frame of two particles on the camera's axis, red at world z -1 (near the camera at z -3)
     // and blue at z 1 (far), listed red first (drawn first unless sorted), in the space of a holder
     // turned by yawDegrees about y under a parent at the origin.

@@ -9,8 +9,6 @@
 #include "Component/Container.h"
 #include "Component/LinkableManager.h"
 #include "Scene/ScriptStepMember.h"
-#include "Sources/GuiGlobals.h"
-#include "Sources/GuiModule.h"
 #include "Sources/ParticleSystem/EFxParticleSystem.h"
 #include "foundation/InternString.h"
 #include "foundation/Path.h"
@@ -20,7 +18,7 @@
 
 // The fixture names the capture tool as the scene tests see it.
 using namespace Tovra;
-#include "../Scene/CameraRenderFixture.h"
+#include "ParticleFrameFixture.h"
 
 namespace ScriptAddedParticleTestParts {
 
@@ -33,18 +31,8 @@ uint32_t HighHalf(const Component::ComponentBase* object) {
     return static_cast<uint32_t>(object->GetId() >> 32);
 }
 
-class ScriptAddedParticleTest : public WorldTest::CameraRenderFixture {
+class ScriptAddedParticleTest : public ParticleTest::ParticleFrameFixture {
 protected:
-    void SetUp() override {
-        CameraRenderFixture::SetUp();
-        Gui::EGuiGlobals::Reset();
-        Gui::EGuiModuleInit();
-    }
-    void TearDown() override {
-        scene->root->RemoveAllChildren();
-        Gui::EGuiGlobals::Reset();
-        CameraRenderFixture::TearDown();
-    }
     // The holder's system after the first update (which makes its renderer) and eight steps of
     // 0.1 s, drawn from the camera.
     std::vector<uint8_t> Draw(Container* holder) {
