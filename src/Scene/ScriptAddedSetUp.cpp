@@ -26,6 +26,18 @@ bool HasPending() {
     return !pending.empty();
 }
 
+void RunPendingFor(uint64_t componentId) {
+    const auto at = std::find(pending.begin(), pending.end(), componentId);
+    if (at == pending.end() || running) {
+        return;
+    }
+    pending.erase(at);
+    auto* component = dynamic_cast<Component::ContainerComponent*>(Component::FindComponentById(componentId));
+    if (component != nullptr && component->owner != nullptr) {
+        component->OnLoaded();
+    }
+}
+
 void RunPending() {
     // A post-load step that runs a script adds to the list being run, not to a second run.
     if (running) {

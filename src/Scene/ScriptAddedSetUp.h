@@ -14,6 +14,8 @@ void Defer(uint64_t componentId);
 // added; components added meanwhile are set up in the same run.
 void RunPending();
 bool HasPending();
+// Sets up the component of the id now when it waits (before a command acts on it); nothing else.
+void RunPendingFor(uint64_t componentId);
 
 }  // namespace ScriptAddedSetUp
 }  // namespace Scene

@@ -57,6 +57,11 @@ int64_t AddNewComponent(Container* container, const char16_t* className) {
     return IdOf(component);
 }
 
+int32_t Work(Component::ContainerComponent* component, const char16_t* command) {
+    Scene::ScriptAddedSetUp::RunPendingFor(component->GetId());
+    return component->RunCommand(Utf8(command).GetText()) ? 1 : 0;
+}
+
 int64_t FindByPath(Container* container, const char16_t* path) {
     const BasicType::NamePath names(Utf8(path).GetText());
     return IdOf(container->FindByPath(names));
