@@ -32,6 +32,8 @@ protected:
         scene->world->editMode = false;
     }
     void TearDown() override {
+        // What a script call's set-up dropped is parked until the frame's end, while the World lives.
+        Container::FlushDeferredDeletes();
         scene.reset();
         Container::FlushDeferredDeletes();
     }
