@@ -12,23 +12,39 @@ ResourceVerticesFormatted::~ResourceVerticesFormatted() {
     Release();
 }
 
+// Both loads take the new set before giving back the one held: asked for the set it holds again (a
+// group applied once more), the handle keeps it, with whatever was set on its material since, instead
+// of dropping the last reference and reading the files anew.
 VerticesFormatted* ResourceVerticesFormatted::LoadFiles(const Path& material, const Path& mesh) {
+    VerticesFormatted* taken = nullptr;
+    const Path* takenMaterial = nullptr;
+    const Path* takenMesh = nullptr;
+    if (material.GetRelative().GetLength() > 0 && mesh.GetRelative().GetLength() > 0) {
+        if (auto* pool =
+                PoolOfContext<ResourceVerticesMaterialFilePool>(*this, ContextImpl::VerticesMaterialFilePool))
+            taken = pool->Acquire(material, mesh, &takenMaterial, &takenMesh);
+    }
     Release();
-    if (material.GetRelative().GetLength() == 0 || mesh.GetRelative().GetLength() == 0)
-        return nullptr;
-    if (auto* pool =
-            PoolOfContext<ResourceVerticesMaterialFilePool>(*this, ContextImpl::VerticesMaterialFilePool))
-        vertices = pool->Acquire(material, mesh, &materialKey, &meshKey);
+    vertices = taken;
+    materialKey = takenMaterial;
+    meshKey = takenMesh;
     pooled = vertices != nullptr;
     return vertices;
 }
 
 VerticesFormatted* ResourceVerticesFormatted::LoadWithMaterial(MaterialFile* material, const Path& mesh) {
+    VerticesFormatted* taken = nullptr;
+    const Path* takenMesh = nullptr;
+    MaterialFile* const* takenMaterial = nullptr;
+    if (mesh.GetRelative().GetLength() > 0) {
+        if (auto* pool =
+                PoolOfContext<ResourceVerticesMaterialPool>(*this, ContextImpl::VerticesMaterialPool))
+            taken = pool->Acquire(mesh, material, &takenMesh, &takenMaterial);
+    }
     Release();
-    if (mesh.GetRelative().GetLength() == 0)
-        return nullptr;
-    if (auto* pool = PoolOfContext<ResourceVerticesMaterialPool>(*this, ContextImpl::VerticesMaterialPool))
-        vertices = pool->Acquire(mesh, material, &meshKey, &materialObjectKey);
+    vertices = taken;
+    meshKey = takenMesh;
+    materialObjectKey = takenMaterial;
     pooled = vertices != nullptr;
     return vertices;
 }

@@ -1,5 +1,6 @@
 #include "Scene/ScriptStepMember.h"
 
+#include "Scene/ScriptAddedSetUp.h"
 #include "foundation/InstanceArray.h"
 
 namespace Tovra {
@@ -17,6 +18,10 @@ ScriptCallScope::ScriptCallScope() {
 }
 
 ScriptCallScope::~ScriptCallScope() {
+    // The outermost call has given what it added its values: set those up, still inside the call,
+    // so that what their set-up drops is parked as the script's own drops are.
+    if (scriptCallDepth == 1 && ScriptAddedSetUp::HasPending())
+        ScriptAddedSetUp::RunPending();
     if (--scriptCallDepth == 0)
         DataCollection::ImmediateDelete = true;
 }

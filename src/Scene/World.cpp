@@ -7,6 +7,7 @@
 #include "Scene/AnimatableComponent.h"
 #include "Scene/Camera.h"
 #include "Scene/DynamicLighting.h"
+#include "Scene/ScriptAddedSetUp.h"
 #include "Scene/TransformGroup.h"
 #include "foundation/Archive.h"
 #include "foundation/EngineNames.h"
@@ -95,6 +96,9 @@ Component::TypeValueAnimator* World::GetValueAnimator() {
 }
 
 bool World::Update() {
+    // What code outside a script call added (a coding server's run) is set up before it steps.
+    if (ScriptAddedSetUp::HasPending())
+        ScriptAddedSetUp::RunPending();
     frameTimer.StepFrame();
     valueAnimator->Update();
     // The count is read before every step: members that join or leave meanwhile shift the rest.
@@ -118,6 +122,8 @@ bool World::FollowPlacements() {
 bool World::RenderCamera(Renderer::RenderWindow* window, int index, Camera* camera) {
     if (camera == nullptr)
         return false;
+    if (ScriptAddedSetUp::HasPending())
+        ScriptAddedSetUp::RunPending();
     CameraRenderParameter parameter;
     parameter.window = window;
     parameter.world = this;

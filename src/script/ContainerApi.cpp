@@ -6,6 +6,7 @@
 #include "Component/ContainerComponent.h"
 #include "Component/LinkableManager.h"
 #include "Component/RootContainerList.h"
+#include "Scene/ScriptAddedSetUp.h"
 #include "foundation/InternString.h"
 #include "foundation/NamePath.h"
 #include "foundation/Path.h"
@@ -46,12 +47,19 @@ int64_t AddNewComponent(Container* container, const char16_t* className) {
     if (component == nullptr) {
         return 0;
     }
-    // What a scene load does after reading a component: set-up that some classes keep only in their
-    // post-load step (an emitter built, the World's updates joined) would otherwise never happen.
+    // What a scene load does after reading a component, once the script has given it its values:
+    // set-up that some classes keep only in their post-load step (an emitter built, the World's
+    // updates joined, a UI image's flat shading over its material) would otherwise never happen, or
+    // happen before the values it depends on.
     if (container->GetComponentCount() > before) {
-        component->OnLoaded();
+        Scene::ScriptAddedSetUp::Defer(component->GetId());
     }
     return IdOf(component);
+}
+
+int32_t Work(Component::ContainerComponent* component, const char16_t* command) {
+    Scene::ScriptAddedSetUp::RunPendingFor(component->GetId());
+    return component->RunCommand(Utf8(command).GetText()) ? 1 : 0;
 }
 
 int64_t FindByPath(Container* container, const char16_t* path) {

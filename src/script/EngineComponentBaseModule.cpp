@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <string>
 
 #include "Component/ComponentBase.h"
 #include "Component/LinkableManager.h"
@@ -267,6 +268,14 @@ PyObject* PySetProperty(PyObject*, PyObject* const* args, Py_ssize_t count) {
     }
     // Nothing stored means nothing changed: the observers stay quiet and the script learns of it.
     if (!PythonGlue::PyToValue(in.value, property->value)) {
+        const std::string given = PythonGlue::PyTypeName(in.value);
+        if (in.groupIndex >= 0) {
+            Say("Python call PropertyGroup Property%s[%d].%s cannot take the %s given; it keeps its value\n",
+                groupText, in.groupIndex, propertyText, given.c_str());
+        } else {
+            Say("Python call PropertyGroup Property%s.%s cannot take the %s given; it keeps its value\n",
+                groupText, propertyText, given.c_str());
+        }
         return PyLong_FromLong(0);
     }
     property->value->changed.Invoke(property->value);

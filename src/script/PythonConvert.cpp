@@ -11,17 +11,16 @@ namespace Tovra {
 namespace Script {
 namespace PythonGlue {
 
-namespace {
-
 const char* const kVectorAttributes[] = {"x", "y", "z", "w"};
 const char* const kColorAttributes[] = {"r", "g", "b", "a"};
 const char* const kPlaneAttributes[] = {"a", "b", "c", "d"};
 
-// Attribute access by the interned name of a literal, without making the name's string every call.
 PyObject* GetNamed(PyObject* object, const char* literal) {
     PyObject* name = InternedName(literal);
     return name != nullptr ? PyObject_GetAttr(object, name) : nullptr;
 }
+
+namespace {
 
 int SetNamed(PyObject* object, const char* literal, PyObject* value) {
     PyObject* name = InternedName(literal);
@@ -74,72 +73,6 @@ PyObject* ToPyRows(Math3dClass which, const float* m, int size) {
         PyErr_Print();
     }
     return object;
-}
-
-// Reads attributes as floats; false (the error cleared) when one is missing or no number.
-bool ReadAttributes(PyObject* object, const char* const* names, int count, float* out) {
-    for (int i = 0; i < count; ++i) {
-        PyObject* number = GetNamed(object, names[i]);
-        const double value = number != nullptr ? PyFloat_AsDouble(number) : -1.0;
-        Py_XDECREF(number);
-        if (number == nullptr || (value == -1.0 && PyErr_Occurred())) {
-            PyErr_Clear();
-            return false;
-        }
-        out[i] = static_cast<float>(value);
-    }
-    return true;
-}
-
-// Rows of the attribute m; size by size numbers into a matrix of stride floats per row.
-bool ReadRows(PyObject* object, int size, int stride, float* out) {
-    PyObject* rows = GetNamed(object, "m");
-    bool ok = rows != nullptr;
-    for (int i = 0; ok && i < size; ++i) {
-        PyObject* row = PySequence_GetItem(rows, i);
-        ok = row != nullptr;
-        for (int j = 0; ok && j < size; ++j) {
-            PyObject* number = PySequence_GetItem(row, j);
-            const double value = number != nullptr ? PyFloat_AsDouble(number) : -1.0;
-            ok = number != nullptr && !(value == -1.0 && PyErr_Occurred());
-            Py_XDECREF(number);
-            if (ok) {
-                out[i * stride + j] = static_cast<float>(value);
-            }
-        }
-        Py_XDECREF(row);
-    }
-    Py_XDECREF(rows);
-    if (!ok) {
-        PyErr_Clear();
-    }
-    return ok;
-}
-
-// The raw storage of a value that holds at least the bytes asked for; null otherwise. Texts have
-// no fixed storage to write into.
-void* Storage(Component::TypeBase* value, int bytes) {
-    if (value->textValue || value->GetValueSize() < bytes) {
-        return nullptr;
-    }
-    return const_cast<void*>(value->GetValuePtr());
-}
-
-bool WriteBytes(Component::TypeBase* value, const void* data, int bytes) {
-    void* storage = Storage(value, bytes);
-    if (storage == nullptr) {
-        return false;
-    }
-    std::memcpy(storage, data, bytes);
-    return true;
-}
-
-bool WriteAttributes(PyObject* object, Component::TypeBase* value, const char* const* names, int count) {
-    float numbers[4];
-    if (Storage(value, count * 4) == nullptr || !ReadAttributes(object, names, count, numbers)) {
-        return false;
-    }
-    return WriteBytes(value, numbers, count * 4);
 }
 
 }  // namespace
@@ -238,165 +171,6 @@ PyObject* ValueToPy(Component::TypeBase* value) {
             return PyBytes_FromString(text.GetText());
         }
     }
-}
-
-namespace {
-
-enum class PyValueKind {
-    Other,
-    Int,
-    Float,
-    Text,
-    Flag,
-    Vector2,
-    Vector3,
-    Vector4,
-    Color,
-    Quaternion,
-    Plane,
-    Matrix3,
-    Matrix
-};
-
-struct NamedKind {
-    const char* name;
-    PyValueKind kind;
-};
-
-// Told by the type's name, so that a class of the scripts' own named like one of these is read the
-// same way (an exact int, float, str or bool has its type's name). One comparison per object, the
-// names being told apart by their first letter.
-PyValueKind KindOfTypeName(const char* type) {
-    static const NamedKind kI[] = {{"int", PyValueKind::Int}};
-    static const NamedKind kF[] = {{"float", PyValueKind::Float}};
-    static const NamedKind kS[] = {{"str", PyValueKind::Text}};
-    static const NamedKind kB[] = {{"bool", PyValueKind::Flag}};
-    static const NamedKind kV[] = {{"Vector3", PyValueKind::Vector3},
-                                   {"Vector2", PyValueKind::Vector2},
-                                   {"Vector4", PyValueKind::Vector4}};
-    static const NamedKind kC[] = {{"Color", PyValueKind::Color}};
-    static const NamedKind kQ[] = {{"Quaternion", PyValueKind::Quaternion}};
-    static const NamedKind kP[] = {{"Plane", PyValueKind::Plane}};
-    static const NamedKind kM[] = {{"Matrix", PyValueKind::Matrix}, {"Matrix3", PyValueKind::Matrix3}};
-    const NamedKind* first = nullptr;
-    size_t count = 0;
-    switch (type[0]) {
-#define VL_NAMED_KINDS(letter, table)             \
-    case letter:                                  \
-        first = table;                            \
-        count = sizeof(table) / sizeof(table[0]); \
-        break;
-        VL_NAMED_KINDS('i', kI)
-        VL_NAMED_KINDS('f', kF)
-        VL_NAMED_KINDS('s', kS)
-        VL_NAMED_KINDS('b', kB)
-        VL_NAMED_KINDS('V', kV)
-        VL_NAMED_KINDS('C', kC)
-        VL_NAMED_KINDS('Q', kQ)
-        VL_NAMED_KINDS('P', kP)
-        VL_NAMED_KINDS('M', kM)
-#undef VL_NAMED_KINDS
-        default:
-            return PyValueKind::Other;
-    }
-    for (size_t i = 0; i < count; ++i) {
-        if (std::strcmp(type, first[i].name) == 0) {
-            return first[i].kind;
-        }
-    }
-    return PyValueKind::Other;
-}
-
-PyValueKind ValueKindOf(PyObject* object) {
-    if (PyFloat_CheckExact(object)) {
-        return PyValueKind::Float;
-    }
-    if (PyLong_CheckExact(object)) {
-        return PyValueKind::Int;
-    }
-    if (PyUnicode_CheckExact(object)) {
-        return PyValueKind::Text;
-    }
-    const char* type = Py_TYPE(object)->tp_name;
-    return type != nullptr ? KindOfTypeName(type) : PyValueKind::Other;
-}
-
-bool WriteRows(PyObject* object, Component::TypeBase* value, int rows) {
-    float* storage = static_cast<float*>(Storage(value, 64));
-    if (storage == nullptr) {
-        return false;
-    }
-    // A 3 by 3 matrix keeps the fourth row and column of the value.
-    float numbers[16];
-    std::memcpy(numbers, storage, 64);
-    if (!ReadRows(object, rows, 4, numbers)) {
-        return false;
-    }
-    std::memcpy(storage, numbers, 64);
-    return true;
-}
-
-}  // namespace
-
-bool PyToValue(PyObject* object, Component::TypeBase* value) {
-    if (object == nullptr || value == nullptr) {
-        return false;
-    }
-    switch (ValueKindOf(object)) {
-        case PyValueKind::Int: {
-            const int32_t number = static_cast<int32_t>(PyLong_AsLong(object));
-            if (PyErr_Occurred()) {
-                PyErr_Clear();
-            }
-            return WriteBytes(value, &number, 4);
-        }
-        case PyValueKind::Float: {
-            const float number = static_cast<float>(PyFloat_AsDouble(object));
-            return WriteBytes(value, &number, 4);
-        }
-        case PyValueKind::Text: {
-            const char* text = PyUnicode_AsUTF8(object);
-            if (text == nullptr) {
-                PyErr_Clear();
-                return false;
-            }
-            value->FromString(text);
-            return true;
-        }
-        case PyValueKind::Flag: {
-            const uint8_t flag = PyObject_IsTrue(object) == 1 ? 1 : 0;
-            return WriteBytes(value, &flag, 1);
-        }
-        case PyValueKind::Vector2:
-            return WriteAttributes(object, value, kVectorAttributes, 2);
-        case PyValueKind::Vector3:
-            return WriteAttributes(object, value, kVectorAttributes, 3);
-        case PyValueKind::Vector4:
-        case PyValueKind::Quaternion:
-            return WriteAttributes(object, value, kVectorAttributes, 4);
-        case PyValueKind::Color:
-            return WriteAttributes(object, value, kColorAttributes, 4);
-        case PyValueKind::Plane:
-            return WriteAttributes(object, value, kPlaneAttributes, 4);
-        case PyValueKind::Matrix3:
-            return WriteRows(object, value, 3);
-        case PyValueKind::Matrix:
-            return WriteRows(object, value, 4);
-        case PyValueKind::Other:
-            break;
-    }
-    if (PyObject_HasAttrString(object, "UID")) {
-        PyObject* uid = PyObject_GetAttrString(object, "UID");
-        const unsigned long long id = uid != nullptr ? PyLong_AsUnsignedLongLongMask(uid) : 0;
-        Py_XDECREF(uid);
-        if (PyErr_Occurred()) {
-            PyErr_Clear();
-            return false;
-        }
-        const uint64_t stored = id;
-        return WriteBytes(value, &stored, 8);
-    }
-    return false;
 }
 
 }  // namespace PythonGlue

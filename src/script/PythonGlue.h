@@ -54,8 +54,9 @@ std::string PropertyAccessorText(const Component::PropertyGroup& group);
 
 // A new reference, null on failure.
 PyObject* ValueToPy(Component::TypeBase* value);
-// Writes the object into the value when the value's storage holds what the object's type writes
-// (texts through the value's text form); false, with the value untouched, otherwise.
+// Converts the object to the value's own kind and stores it: a number into an int, float, double,
+// bool or component link by its value, a Math3d value into a value of as many floats, a text through
+// the value's text form. False, with the value untouched, when the object cannot be converted.
 bool PyToValue(PyObject* object, Component::TypeBase* value);
 std::string PyTypeName(PyObject* object);
 
@@ -78,6 +79,12 @@ PyObject* MainModule();
 // per interpreter; borrowed, null when the interpreter cannot make it.
 PyObject* InternedName(const char* literal);
 PyObject* CachedClass(Math3dClass which);
+// The attribute named by a literal, through its interned name (new reference, null when missing).
+PyObject* GetNamed(PyObject* object, const char* literal);
+// The attribute names of the Math3d vector-like classes: x y z w, r g b a (Color), a b c d (Plane).
+extern const char* const kVectorAttributes[];
+extern const char* const kColorAttributes[];
+extern const char* const kPlaneAttributes[];
 
 // The last Vector4 that EngineDebugger.EvaluateReturn_Vector4 read.
 Math3D::Vector4& LastEvaluatedVector4();

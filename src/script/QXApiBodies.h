@@ -11,6 +11,7 @@
 namespace Tovra {
 namespace Component {
 class Container;
+class ContainerComponent;
 }
 namespace Scene {
 class Camera;
@@ -67,10 +68,13 @@ int32_t RemoveAll(Component::ComponentBase* component, const char16_t* name);
 
 namespace Tree {
 int64_t AddNewChild(Component::Container* container);
-// A new component is set up as a loaded one (its post-load step runs once), so that what a script
-// then sets takes effect as in a scene read from a file; an existing transform group is answered as
-// it is.
+// A new component is set up as a loaded one: its post-load step runs once, after the script call
+// that added it has returned (Scene::ScriptAddedSetUp), so with the values that call gave it, as
+// in a scene read from a file; an existing transform group is answered as it is.
 int64_t AddNewComponent(Component::Container* container, const char16_t* className);
+// A command to a component (OnWork): a component added in the same script call is set up first, as
+// a command (a sound's Play) acts on what the set-up builds and must not be undone by it.
+int32_t Work(Component::ContainerComponent* component, const char16_t* command);
 int64_t FindByPath(Component::Container* container, const char16_t* path);
 int64_t FindChild(Component::Container* container, const char16_t* name);
 int64_t LoadPrefab(Component::Container* container, const char16_t* path);

@@ -17,19 +17,26 @@
 #include "Component/PropertyGroup.h"
 #include "Component/TypeBase.h"
 #include "Component/TypeEnumerator.h"
+#include "Object/RigidMesh.h"
+#include "Resource/Material/MaterialFile.h"
+#include "Resource/Material/PropertyMaterial.h"
 #include "Scene/AnimatableComponent.h"
 #include "Scene/Camera.h"
 #include "Scene/DrawableComponent.h"
 #include "Scene/Light.h"
+#include "Scene/ScriptStepMember.h"
 #include "Sources/ParticleSystem/EFxParticleEmitter.h"
 #include "Sources/ParticleSystem/EFxParticleSystem.h"
 #include "RegisteredComponentClasses.h"
 #include "app/GuiHooks.h"
 #include "app/RegisterEngine.h"
+#include "foundation/DefaultFolders.h"
 #include "foundation/InternString.h"
+#include "foundation/Path.h"
 #include "foundation/RuntimeContext.h"
 #include "foundation/String.h"
 #include "script/QXInterfaceApi.h"
+#include "support/TestFolders.h"
 
 namespace ScriptAddedComponentTestParts {
 
@@ -93,6 +100,17 @@ bool KeptAsItIs(const Component::PropertyGroup& group, const Component::Property
            std::strcmp(property.name.GetText(), "ColorFader2StateChange") == 0;
 }
 
+// A mesh's material file, as a script sets its "RigidMesh" group's Material: a lit one of the
+// project's, whose set-up (a UI image's flat shading) must come after it.
+void SetMaterialAsAScript(Component::ComponentBase& component, const char* path) {
+    Component::PropertyGroup* group = component.FindPropertyGroup(InternString("RigidMesh"), -1);
+    Component::Property* material = group != nullptr ? group->FindProperty("Material") : nullptr;
+    if (material != nullptr && material->value != nullptr) {
+        material->value->FromString(path);
+        material->value->changed.Invoke(material->value);
+    }
+}
+
 void SetEveryValueAsAScript(Component::ComponentBase& component) {
     for (int g = 0; g < component.GetOwnPropertyGroupCount(); ++g) {
         Component::PropertyGroup* group = component.GetOwnPropertyGroup(g);
@@ -148,6 +166,15 @@ std::string BuiltState(ContainerComponent& component) {
     if (auto* camera = dynamic_cast<Scene::Camera*>(&component)) {
         out << "gizmo=" << (camera->gizmoContainer != nullptr) << "\n";
     }
+    // What a mesh is drawn with: its material's shaders and colour.
+    if (auto* mesh = dynamic_cast<Scene::RigidMesh*>(&component)) {
+        if (Resource::PropertyMaterial* material = mesh->GetMaterialProperty()) {
+            const Math3D::Color& c = material->diffuseColor.value;
+            out << "shaders=" << material->vertexShader.value.GetText() << ","
+                << material->pixelShader.value.GetText() << " colour=" << c.r << "," << c.g << "," << c.b
+                << "," << c.a << "\n";
+        }
+    }
     out << "children=" << (component.owner != nullptr ? component.owner->GetChildCount() : -1) << "\n";
     return out.str();
 }
@@ -160,28 +187,48 @@ protected:
         Tool::GuiHooks::ModuleInit();
         scene.reset(new WorldTest::WorldScene);
         scene->world->editMode = false;
+        FileIO::Path& project = FileIO::DefaultFolders::Instance().GetPath(FileIO::DefaultFolders::Project);
+        savedProject.Assign(project);
+        project.SetAbsolute(folder.Get().c_str());
+    }
+    // A lit material file of the project, one per class: a material file is shared by whatever
+    // uses it, so one class's set-up (a UI image's flat shading) would show in the others.
+    std::string WriteLitMaterial(const std::string& className) {
+        Resource::MaterialFile lit;
+        lit.material.vertexShader.value.AssignText("Default");
+        lit.material.pixelShader.value.AssignText("Default");
+        lit.material.diffuseColor.value = Math3D::Color(1.0f, 0.2f, 0.2f, 1.0f);
+        const std::string name = "lit-" + className + ".fmat";
+        EXPECT_TRUE(lit.SaveToPath(FileIO::Path((folder / name).c_str())));
+        return "$project/" + name;
     }
     void TearDown() override {
         scene.reset();
         Container::FlushDeferredDeletes();
+        FileIO::DefaultFolders::Instance().GetPath(FileIO::DefaultFolders::Project).Assign(savedProject);
         ObjectGpuTest::TearDown();
     }
     std::unique_ptr<WorldTest::WorldScene> scene;
+    TestSupport::ScratchFolder folder;
+    FileIO::Path savedProject;
 };
 
 }  // namespace ScriptAddedComponentTestParts
 
 namespace ScriptAddedComponentTestParts {
 
-// Every class: added by a script into a container the script made, given other values than its
-// defaults, then the same container copied through a scene record (saved and loaded with fresh ids,
-// its post-load step run by the load). Both hold the same values and built the same.
+// Every class: added by a script into a container the script made, given a lit material file (a
+// mesh) and other values than its defaults, then the same container copied through a scene record
+// (saved and loaded with fresh ids, its post-load step run by the load). Both hold the same values,
+// built the same and draw with the same shaders and colour.
 TEST_F(ScriptAddedComponentTest, EveryClassAddedAndSetByAScriptIsBuiltAsTheLoadedOne) {
     const std::vector<std::string> classes = RegisteredComponentClasses();
     ASSERT_GE(classes.size(), 30u);
     Container* root = scene->root.get();
     std::vector<std::pair<std::string, ContainerComponent*>> added;
     for (const std::string& name : classes) {
+        // One script call adds and sets; the set-up runs when it returns.
+        Scene::ScriptCallScope call;
         const uint64_t holderId =
             static_cast<uint64_t>(ENG_CAPI_Container_AddNewChild(Low(root), High(root)));
         auto* holder = dynamic_cast<Container*>(Component::FindComponentById(holderId));
@@ -197,12 +244,20 @@ TEST_F(ScriptAddedComponentTest, EveryClassAddedAndSetByAScriptIsBuiltAsTheLoade
         if (component == nullptr) {
             continue;  // a class this container refuses (one World per scene, one per slot)
         }
+        SetMaterialAsAScript(*component, WriteLitMaterial(name).c_str());
         SetEveryValueAsAScript(*component);
         added.emplace_back(name, component);
     }
     ASSERT_GE(added.size(), classes.size() - 2);
-    int compared = 0;
+    // What the scripts built, taken before any copy is loaded: a copy shares its material file with
+    // the script's component, and its set-up would otherwise show in both.
+    std::vector<std::pair<std::string, std::string>> scriptedStates;
     for (const auto& entry : added) {
+        scriptedStates.emplace_back(GroupValues(*entry.second), BuiltState(*entry.second));
+    }
+    int compared = 0;
+    for (size_t i = 0; i < added.size(); ++i) {
+        const auto& entry = added[i];
         // The curve editor root stores no component record, so nothing of its values.
         if (entry.first == "CurveEditorRoot") {
             continue;
@@ -212,8 +267,8 @@ TEST_F(ScriptAddedComponentTest, EveryClassAddedAndSetByAScriptIsBuiltAsTheLoade
         ASSERT_NE(loadedHolder, nullptr) << entry.first;
         ContainerComponent* loaded = loadedHolder->FindComponent(InternString(entry.first.c_str()), 0);
         ASSERT_NE(loaded, nullptr) << entry.first;
-        EXPECT_EQ(GroupValues(*scripted), GroupValues(*loaded)) << entry.first;
-        EXPECT_EQ(BuiltState(*scripted), BuiltState(*loaded)) << entry.first;
+        EXPECT_EQ(scriptedStates[i].first, GroupValues(*loaded)) << entry.first;
+        EXPECT_EQ(scriptedStates[i].second, BuiltState(*loaded)) << entry.first;
         ++compared;
     }
     EXPECT_EQ(compared, static_cast<int>(added.size()) - 1);

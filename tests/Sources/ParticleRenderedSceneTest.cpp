@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Sources/GuiGlobals.h"
-#include "Sources/GuiModule.h"
 #include "Sources/ParticleSystem/EFxBillboardParticleRenderer.h"
 #include "Sources/ParticleSystem/EFxParticleSystem.h"
 #include "Sources/ParticleSystem/ParticleContainerSet.h"
@@ -17,23 +15,11 @@
 
 // The fixture names the capture tool as the scene tests see it.
 using namespace Tovra;
-#include "../Scene/CameraRenderFixture.h"
+#include "ParticleFrameFixture.h"
 
 namespace {
 
-class ParticleRenderedSceneTest : public WorldTest::CameraRenderFixture {
-protected:
-    void SetUp() override {
-        CameraRenderFixture::SetUp();
-        Gui::EGuiGlobals::Reset();
-        Gui::EGuiModuleInit();
-    }
-    void TearDown() override {
-        scene->root->RemoveAllChildren();
-        Gui::EGuiGlobals::Reset();
-        CameraRenderFixture::TearDown();
-    }
-};
+class ParticleRenderedSceneTest : public ParticleTest::ParticleFrameFixture {};
 
 TEST_F(ParticleRenderedSceneTest, TheCreatorsSystemShowsParticlesAroundTheEmitter) {
     constexpr int kSize = 64;

@@ -8,8 +8,7 @@
 
 #include "Component/Container.h"
 #include "Component/LinkableManager.h"
-#include "Sources/GuiGlobals.h"
-#include "Sources/GuiModule.h"
+#include "Scene/ScriptStepMember.h"
 #include "Sources/ParticleSystem/EFxParticleSystem.h"
 #include "foundation/InternString.h"
 #include "foundation/Path.h"
@@ -19,7 +18,7 @@
 
 // The fixture names the capture tool as the scene tests see it.
 using namespace Tovra;
-#include "../Scene/CameraRenderFixture.h"
+#include "ParticleFrameFixture.h"
 
 namespace ScriptAddedParticleTestParts {
 
@@ -32,18 +31,8 @@ uint32_t HighHalf(const Component::ComponentBase* object) {
     return static_cast<uint32_t>(object->GetId() >> 32);
 }
 
-class ScriptAddedParticleTest : public WorldTest::CameraRenderFixture {
+class ScriptAddedParticleTest : public ParticleTest::ParticleFrameFixture {
 protected:
-    void SetUp() override {
-        CameraRenderFixture::SetUp();
-        Gui::EGuiGlobals::Reset();
-        Gui::EGuiModuleInit();
-    }
-    void TearDown() override {
-        scene->root->RemoveAllChildren();
-        Gui::EGuiGlobals::Reset();
-        CameraRenderFixture::TearDown();
-    }
     // The holder's system after the first update (which makes its renderer) and eight steps of
     // 0.1 s, drawn from the camera.
     std::vector<uint8_t> Draw(Container* holder) {
@@ -75,20 +64,25 @@ TEST_F(ScriptAddedParticleTest, AScriptBuiltSystemDrawsTheParticlesOfTheLoadedOn
     const std::vector<uint8_t> empty = BackBuffer();
 
     Container* root = scene->root.get();
-    const uint64_t holderId =
-        static_cast<uint64_t>(ENG_CAPI_Container_AddNewChild(LowHalf(root), HighHalf(root)));
-    auto* holder = dynamic_cast<Container*>(Component::FindComponentById(holderId));
-    ASSERT_NE(holder, nullptr);
-    ENG_CAPI_Container_AddNewComponent(LowHalf(holder), HighHalf(holder), u"TransformGroup");
-    const uint64_t id = static_cast<uint64_t>(
-        ENG_CAPI_Container_AddNewComponent(LowHalf(holder), HighHalf(holder), u"EFxParticleSystem"));
-    ASSERT_NE(id, 0u);
-    const uint32_t lo = static_cast<uint32_t>(id);
-    const uint32_t hi = static_cast<uint32_t>(id >> 32);
-    ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyDefault_SetParticleCount(lo, hi, 60);
-    ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyDefault_SetDefaultWidth(lo, hi, 0.4f);
-    ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyDefault_SetDefaultHeight(lo, hi, 0.4f);
-    ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyEmitter_SetRate(lo, hi, 40.0f);
+    Container* holder = nullptr;
+    {
+        // One call of a compiled script: its set-up runs when the call returns.
+        Scene::ScriptCallScope call;
+        const uint64_t holderId =
+            static_cast<uint64_t>(ENG_CAPI_Container_AddNewChild(LowHalf(root), HighHalf(root)));
+        holder = dynamic_cast<Container*>(Component::FindComponentById(holderId));
+        ASSERT_NE(holder, nullptr);
+        ENG_CAPI_Container_AddNewComponent(LowHalf(holder), HighHalf(holder), u"TransformGroup");
+        const uint64_t id = static_cast<uint64_t>(
+            ENG_CAPI_Container_AddNewComponent(LowHalf(holder), HighHalf(holder), u"EFxParticleSystem"));
+        ASSERT_NE(id, 0u);
+        const uint32_t lo = static_cast<uint32_t>(id);
+        const uint32_t hi = static_cast<uint32_t>(id >> 32);
+        ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyDefault_SetParticleCount(lo, hi, 60);
+        ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyDefault_SetDefaultWidth(lo, hi, 0.4f);
+        ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyDefault_SetDefaultHeight(lo, hi, 0.4f);
+        ENG_CAPI_EFxParticleSystemEFxParticleSystemPropertyEmitter_SetRate(lo, hi, 40.0f);
+    }
     // The scene file of the same system, written before anything ran.
     TestSupport::ScratchFolder folder;
     FileIO::Path file;

@@ -15,9 +15,18 @@
 #include "Component/MessageDelivery.h"
 #include "Component/Property.h"
 #include "Component/PropertyGroup.h"
+#include "Component/TypeBool.h"
+#include "Component/TypeColor.h"
+#include "Component/TypeComponent.h"
+#include "Component/TypeEnumerator.h"
 #include "Component/TypeFloat.h"
+#include "Component/TypeInt.h"
+#include "Component/TypeMatrix.h"
+#include "Component/TypeQuaternion.h"
+#include "Component/TypeString.h"
 #include "Component/TypeVector.h"
 #include "script/CoreModules.h"
+#include "script/PythonGlue.h"
 
 using namespace Tovra;
 using ScriptTest::PyText;
@@ -271,16 +280,195 @@ TEST_F(ComponentBaseModuleTest, WrongArgumentTypesPrintAndRaise) {
 
 TEST_F(ComponentBaseModuleTest, ValueThePropertyCannotTakeAnswersZeroAndRunsNoObserver) {
     shape.size.value = 1.5f;
-    EXPECT_EQ(Eval(Set(shape.Id() + ", 'PropertyShape', -1, 'Size', 0, [1, 2]")).result, "0");
+    const Outcome list = Eval(Set(shape.Id() + ", 'PropertyShape', -1, 'Size', 0, [1, 2]"));
+    EXPECT_EQ(list.result, "0");
+    EXPECT_EQ(list.printed,
+              "Python call PropertyGroup PropertyPropertyShape.Size cannot take the list given; it keeps its "
+              "value\n");
     EXPECT_EQ(Eval(Set(shape.Id() + ", 'PropertyShape', -1, 'Size', 0, None")).result, "0");
     EXPECT_EQ(shape.changes, 0);
     EXPECT_EQ(shape.size.value, 1.5f);
-    // An int is stored into a float as its four bytes, and that still counts as stored.
+    // An int into a float is its number.
     EXPECT_EQ(Eval(Set(shape.Id() + ", 'PropertyShape', -1, 'Size', 0, 3")).result, "1");
-    int32_t bits = 0;
-    std::memcpy(&bits, &shape.size.value, 4);
-    EXPECT_EQ(bits, 3);
+    EXPECT_EQ(shape.size.value, 3.0f);
     EXPECT_EQ(shape.changes, 1);
+}
+
+namespace {
+
+// One value of each kind a property holds, in one group "PropertyKinds" (key -1), each named after
+// its kind; the observers count the changes.
+class Kinds : public Component::ComponentBase {
+public:
+    Kinds() {
+        group.name = BasicType::InternString("PropertyKinds");
+        table.Add(BasicType::InternString("Point"), 0);
+        table.Add(BasicType::InternString("Box"), 1);
+        named.SetOwnEnumerator(&table);
+        Component::TypeBase* values[] = {&whole,  &named, &real, &precise, &flag,   &text, &pair,
+                                         &triple, &quad,  &turn, &colour,  &matrix, &link};
+        const char* names[] = {"Int",     "Enum",    "Float",      "Double", "Bool",   "Text", "Vector2",
+                               "Vector3", "Vector4", "Quaternion", "Color",  "Matrix", "Link"};
+        for (size_t i = 0; i < sizeof(values) / sizeof(values[0]); ++i) {
+            group.AddProperty(new Component::Property(names[i], "", "", values[i], 0, 0, ""));
+            values[i]->changed.Add(this, &CountChange);
+        }
+        AddPropertyGroup(&group);
+        whole.value = 7;
+        named.value = 0;
+        real.value = 0.5f;
+        precise.value = 0.5;
+        flag.value = true;
+        text.value.AssignText("x");
+        pair.value = Math3D::Vector2(9, 9);
+        triple.value = Math3D::Vector3(9, 9, 9);
+        quad.value = Math3D::Vector4(9, 9, 9, 9);
+        turn.value = Math3D::Quaternion(9, 9, 9, 9);
+        colour.value = Math3D::Color(9, 9, 9, 9);
+        for (float& f : matrix.value.m) {
+            f = 9.0f;
+        }
+        link.id = 5;
+        AssignNewId();
+    }
+    ~Kinds() override { group.RemoveAllProperties(); }
+    static bool CountChange(void* context, Component::TypeBase*) {
+        ++static_cast<Kinds*>(context)->changes;
+        return true;
+    }
+
+    Component::PropertyGroup group;
+    Component::TypeEnumerator table;
+    Component::TypeInt whole;
+    Component::TypeInt named;
+    Component::TypeFloat real;
+    Component::TypeDouble precise;
+    Component::TypeBool flag;
+    Component::TypeString text;
+    Component::TypeVector2 pair;
+    Component::TypeVector3 triple;
+    Component::TypeVector4 quad;
+    Component::TypeQuaternion turn;
+    Component::TypeColor colour;
+    Component::TypeMatrix matrix;
+    Component::TypeComponent<Component::ComponentBase> link;
+    int changes = 0;
+};
+
+}  // namespace
+
+// Every kind of value against every kind of Python value: converted to the value's kind (read back
+// as written), or refused with 0 and one line naming the group and value, the value left as it was
+// and no observer run.
+TEST_F(ComponentBaseModuleTest, EveryPythonValueIsConvertedToTheKindOrRefused) {
+    const char* const values[] = {"60",
+                                  "0",
+                                  "60.0",
+                                  "2.5",
+                                  "True",
+                                  "'60'",
+                                  "'abc'",
+                                  "'Box'",
+                                  "Math3d.Vector2(1, 2)",
+                                  "Math3d.Vector3(1, 2, 3)",
+                                  "Math3d.Vector4(1, 2, 3, 4)",
+                                  "Math3d.Quaternion(1, 2, 3, 4)",
+                                  "Math3d.Color(1, 2, 3, 4)",
+                                  "Math3d.Plane(1, 2, 3, 4)",
+                                  "Math3d.Matrix3(1, 2, 3, 4, 5, 6, 7, 8, 9)",
+                                  "Math3d.Matrix(*range(16))",
+                                  "2 ** 40",
+                                  "None"};
+    const size_t kValues = sizeof(values) / sizeof(values[0]);
+    const char* const no = nullptr;  // refused
+    const std::string four = "1.0,2.0,3.0,4.0";
+    const std::string m3 = "1.0,2.0,3.0,9.0,4.0,5.0,6.0,9.0,7.0,8.0,9.0,9.0,9.0,9.0,9.0,9.0";
+    const std::string m4 = "0.0,1.0,2.0,3.0,4.0,5.0,6.0,7.0,8.0,9.0,10.0,11.0,12.0,13.0,14.0,15.0";
+    struct Row {
+        const char* property;
+        std::vector<const char*> after;  // str() of GetProperty after each value, null when refused
+    };
+    const Row rows[] = {
+        {"Int", {"60", "0", "60", no, "1", "60", no, no, no, no, no, no, no, no, no, no, no, no}},
+        {"Enum", {"60", "0", "60", no, "1", "60", no, "1", no, no, no, no, no, no, no, no, no, no}},
+        {"Float",
+         {"60.0", "0.0", "60.0", "2.5", "1.0", "60.0", no, no, no, no, no, no, no, no, no, no,
+          "1099511627776.0", no}},
+        // A double reads back as the bytes of its text.
+        {"Double",
+         {"b'60.0'", "b'0.0'", "b'60.0'", "b'2.5'", "b'1.0'", "b'60.0'", no, no, no, no, no, no, no, no, no,
+          no, "b'1099511627776.0'", no}},
+        {"Bool",
+         {"True", "False", "True", "True", "True", no, no, no, no, no, no, no, no, no, no, no, "True", no}},
+        {"Text", {no, no, no, no, no, "60", "abc", "Box", no, no, no, no, no, no, no, no, no, no}},
+        {"Vector2", {no, no, no, no, no, "60.0,0.0", no, no, "1.0,2.0", no, no, no, no, no, no, no, no, no}},
+        {"Vector3",
+         {no, no, no, no, no, "60.0,0.0,0.0", no, no, no, "1.0,2.0,3.0", no, no, no, no, no, no, no, no}},
+        {"Vector4",
+         {no, no, no, no, no, "60.0,0.0,0.0,0.0", no, no, no, no, four.c_str(), four.c_str(), four.c_str(),
+          four.c_str(), no, no, no, no}},
+        // A quaternion's text is its turn in degrees: 60 about x.
+        {"Quaternion",
+         {no, no, no, no, no, "0.5,0.0,0.0,0.86602539", no, no, no, no, four.c_str(), four.c_str(),
+          four.c_str(), four.c_str(), no, no, no, no}},
+        {"Color",
+         {no, no, no, no, no, "60.0,0.0,0.0,0.0", no, no, no, no, four.c_str(), four.c_str(), four.c_str(),
+          four.c_str(), no, no, no, no}},
+        {"Matrix",
+         {no, no, no, no, no, "60.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0", no, no, no,
+          no, no, no, no, no, m3.c_str(), m4.c_str(), no, no}},
+        {"Link",
+         {"60", "0", no, no, no, "60", "0", "0", no, no, no, no, no, no, no, no, "1099511627776", no}},
+    };
+    for (const Row& row : rows) {
+        ASSERT_EQ(row.after.size(), kValues) << row.property;
+        for (size_t v = 0; v < kValues; ++v) {
+            Kinds kinds;
+            const std::string id = std::to_string(kinds.GetId());
+            const std::string where = std::string(row.property) + " <- " + values[v];
+            const std::string get =
+                "EngineComponentBase.GetProperty(" + id + ", 'PropertyKinds', -1, '" + row.property + "', 0)";
+            const std::string before = Eval(get).result;
+            const Outcome set =
+                Eval(Set(id + ", 'PropertyKinds', -1, '" + row.property + "', 0, " + values[v]));
+            const std::string after = Eval(get).result;
+            if (row.after[v] != nullptr) {
+                EXPECT_EQ(set.result, "1") << where;
+                EXPECT_EQ(set.printed, "") << where;
+                EXPECT_EQ(after, row.after[v]) << where;
+            } else {
+                EXPECT_EQ(set.result, "0") << where;
+                const std::string given = PyText(("type(" + std::string(values[v]) + ").__name__").c_str());
+                EXPECT_EQ(set.printed, "Python call PropertyGroup PropertyPropertyKinds." +
+                                           std::string(row.property) + " cannot take the " + given +
+                                           " given; it keeps its value\n")
+                    << where;
+                EXPECT_EQ(after, before) << where;
+                EXPECT_EQ(kinds.changes, 0) << where;
+            }
+        }
+    }
+}
+
+// The generated accessors of a group go through the same conversion.
+TEST_F(ComponentBaseModuleTest, GeneratedAccessorsConvertAsSetPropertyDoes) {
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(
+        Script::PythonGlue::RunCode(("class PropertyShapeTest(PropertyGroup):\n"
+                                     "    def __init__(self, componentBase):\n"
+                                     "        PropertyGroup.__init__(self, componentBase)\n" +
+                                     Script::PythonGlue::PropertyAccessorText(shape.group) +
+                                     "shape_props = PropertyShapeTest(ComponentBase(" + shape.Id() + "))\n")
+                                        .c_str()));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Eval("shape_props.SetSize(2)").printed, "");
+    EXPECT_EQ(shape.size.value, 2.0f);
+    EXPECT_EQ(Eval("shape_props.GetSize()").result, "2.0");
+    EXPECT_EQ(
+        Eval("shape_props.SetSize(Math3d.Vector3(1, 2, 3))").printed,
+        "Python call PropertyGroup PropertyPropertyShape.Size cannot take the Vector3 given; it keeps its "
+        "value\n");
+    EXPECT_EQ(shape.size.value, 2.0f);
 }
 
 TEST_F(ComponentBaseModuleTest, VectorPropertyTakesItsCommaText) {

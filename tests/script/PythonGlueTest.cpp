@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -231,23 +232,23 @@ TEST_F(PythonGlueTest, ValueToPyByTypeId) {
     Py_DECREF(str);
 }
 
-TEST_F(PythonGlueTest, PyToValueWritesOnlyWhatTheValueHolds) {
-    // A bool writes one byte: the other bytes of a wider value stay.
+TEST_F(PythonGlueTest, PyToValueConvertsToTheValuesKindOrLeavesItAsItWas) {
+    // A bool into an int is the whole int 1, not one byte of it.
     Component::TypeInt wide;
     wide.value = 0x7F7F7F00;
     PyObject* flag = Eval("True");
     EXPECT_TRUE(Glue::PyToValue(flag, &wide));
-    EXPECT_EQ(wide.value, 0x7F7F7F01);
+    EXPECT_EQ(wide.value, 1);
     Py_DECREF(flag);
 
-    // An int into a float writes the int's bits.
+    // An int into a float is its number, never its bits.
     Component::TypeFloat number;
-    PyObject* bits = Eval("1065353216");
-    EXPECT_TRUE(Glue::PyToValue(bits, &number));
-    EXPECT_EQ(number.value, 1.0f);
-    Py_DECREF(bits);
+    PyObject* sixty = Eval("60");
+    EXPECT_TRUE(Glue::PyToValue(sixty, &number));
+    EXPECT_EQ(number.value, 60.0f);
+    Py_DECREF(sixty);
 
-    // A Matrix is 64 bytes: nothing goes into a float.
+    // A Matrix is no float: the float stays.
     number.value = 3.0f;
     PyObject* matrix = Eval("Math3d.Matrix()");
     EXPECT_FALSE(Glue::PyToValue(matrix, &number));
@@ -259,21 +260,22 @@ TEST_F(PythonGlueTest, PyToValueWritesOnlyWhatTheValueHolds) {
     EXPECT_EQ(target.value.m[1], 0.0f);
     Py_DECREF(matrix);
 
-    // Texts go through the value's text form; a text value takes no raw bytes.
+    // Texts go through the value's text form when the kind reads them whole.
     PyObject* text = Eval("'2.25'");
     EXPECT_TRUE(Glue::PyToValue(text, &number));
     EXPECT_EQ(number.value, 2.25f);
     Py_DECREF(text);
+    PyObject* words = Eval("'two'");
+    EXPECT_FALSE(Glue::PyToValue(words, &number));
+    EXPECT_EQ(number.value, 2.25f);
+    Py_DECREF(words);
     Component::TypeString label;
     PyObject* vector = Eval("Math3d.Vector3(1, 2, 3)");
     EXPECT_FALSE(Glue::PyToValue(vector, &label));
     EXPECT_FALSE(Glue::PyToValue(vector, &number));
-    Component::TypeVector4 wider;
-    EXPECT_TRUE(Glue::PyToValue(vector, &wider));
-    EXPECT_EQ(wider.value.z, 3.0f);
     Py_DECREF(vector);
 
-    // A subclass of a Math3d class has its own name: only the UID rule applies to it.
+    // A subclass of a Math3d class has its own name: only an engine object's UID makes it a link.
     ASSERT_TRUE(
         Glue::RunCode("class Tagged(Math3d.Vector3):\n    UID = 77\n"
                       "class Untagged(Math3d.Vector3):\n    pass\n"));
@@ -281,71 +283,79 @@ TEST_F(PythonGlueTest, PyToValueWritesOnlyWhatTheValueHolds) {
     PyObject* tagged = Eval("Tagged(1, 2, 3)");
     EXPECT_TRUE(Glue::PyToValue(tagged, &link));
     EXPECT_EQ(link.id, 77u);
-    Py_DECREF(tagged);
     Component::TypeVector3 plain;
+    EXPECT_FALSE(Glue::PyToValue(tagged, &plain));
+    Py_DECREF(tagged);
     PyObject* untagged = Eval("Untagged(1, 2, 3)");
     EXPECT_FALSE(Glue::PyToValue(untagged, &plain));
+    EXPECT_FALSE(Glue::PyToValue(untagged, &link));
     EXPECT_EQ(plain.value.x, 0.0f);
+    EXPECT_EQ(link.id, 77u);
     Py_DECREF(untagged);
 }
 
-// Each kind of object written into the 64 bytes of a matrix value that starts as sixteen 9s: which
-// bytes it writes, told by its type's name (a script's own class named like one reads the same).
+// Each kind of object, told by its type's name (a script's own class named like one reads the
+// same), written into a value of a float kind whose floats start as 9: the floats afterwards.
 TEST_F(PythonGlueTest, PyToValueTellsEachKindByItsTypeName) {
     struct Case {
         const char* expression;
+        int typeId;  // of the value written into
         bool written;
         std::vector<float> prefix;  // the first floats afterwards; the rest stay 9
-        int bits;                   // when not 0, the first four bytes hold these instead
     };
     const Case cases[] = {
-        {"2.5", true, {2.5f}, 0},
-        {"7", true, {}, 7},
-        {"type('int', (), {'__index__': lambda s: 7})()", true, {}, 7},
-        {"Math3d.Vector2(1, 2)", true, {1, 2}, 0},
-        {"Math3d.Vector3(1, 2, 3)", true, {1, 2, 3}, 0},
-        {"Math3d.Vector4(1, 2, 3, 4)", true, {1, 2, 3, 4}, 0},
-        {"Math3d.Quaternion(1, 2, 3, 4)", true, {1, 2, 3, 4}, 0},
-        {"Math3d.Color(1, 2, 3, 4)", true, {1, 2, 3, 4}, 0},
-        {"Math3d.Plane(1, 2, 3, 4)", true, {1, 2, 3, 4}, 0},
-        {"type('Vector3', (), {'x': 5.0, 'y': 6.0, 'z': 7.0})()", true, {5, 6, 7}, 0},
-        {"type('Color', (), {'r': 1.0, 'g': 2.0, 'b': 3.0, 'a': 4.0})()", true, {1, 2, 3, 4}, 0},
-        {"Math3d.Matrix3(1, 2, 3, 4, 5, 6, 7, 8, 9)", true, {1, 2, 3, 9, 4, 5, 6, 9, 7, 8, 9, 9}, 0},
+        {"2.5", 3, true, {2.5f}},
+        {"7", 3, true, {7}},
+        {"type('int', (), {'__index__': lambda s: 7})()", 3, true, {7}},
+        {"type('float', (), {'__float__': lambda s: 1.5})()", 3, true, {1.5f}},
+        {"Math3d.Vector2(1, 2)", 10, true, {1, 2}},
+        {"Math3d.Vector3(1, 2, 3)", 11, true, {1, 2, 3}},
+        {"Math3d.Vector4(1, 2, 3, 4)", 12, true, {1, 2, 3, 4}},
+        {"Math3d.Quaternion(1, 2, 3, 4)", 13, true, {1, 2, 3, 4}},
+        {"Math3d.Color(1, 2, 3, 4)", 14, true, {1, 2, 3, 4}},
+        {"Math3d.Plane(1, 2, 3, 4)", 12, true, {1, 2, 3, 4}},
+        {"type('Vector3', (), {'x': 5.0, 'y': 6.0, 'z': 7.0})()", 11, true, {5, 6, 7}},
+        {"type('Color', (), {'r': 1.0, 'g': 2.0, 'b': 3.0, 'a': 4.0})()", 14, true, {1, 2, 3, 4}},
+        {"Math3d.Matrix3(1, 2, 3, 4, 5, 6, 7, 8, 9)", 15, true, {1, 2, 3, 9, 4, 5, 6, 9, 7, 8, 9, 9}},
         {"type('Matrix3', (), {'m': [[1, 0, 0], [0, 2, 0], [0, 0, 3]]})()",
+         15,
          true,
-         {1, 0, 0, 9, 0, 2, 0, 9, 0, 0, 3},
-         0},
-        {"Math3d.Matrix(*range(16))", true, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 0},
-        {"type('Vector5', (), {'x': 1.0})()", false, {}, 0},
-        {"type('Vector3', (), {'x': 1.0})()", false, {}, 0},
-        {"Math3d.Vector3(1, 2, 3).__dict__", false, {}, 0},
-        {"None", false, {}, 0},
+         {1, 0, 0, 9, 0, 2, 0, 9, 0, 0, 3}},
+        {"Math3d.Matrix(*range(16))", 15, true, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {"type('Vector5', (), {'x': 1.0})()", 11, false, {}},
+        {"type('Vector3', (), {'x': 1.0})()", 11, false, {}},
+        {"Math3d.Vector3(1, 2, 3).__dict__", 11, false, {}},
+        {"None", 11, false, {}},
+        // As many floats as the value holds, no fewer and no more.
+        {"Math3d.Vector3(1, 2, 3)", 12, false, {}},
+        {"Math3d.Vector4(1, 2, 3, 4)", 11, false, {}},
+        {"Math3d.Vector2(1, 2)", 3, false, {}},
+        {"Math3d.Matrix(*range(16))", 14, false, {}},
     };
     for (const Case& c : cases) {
-        Component::TypeMatrix target;
-        for (float& f : target.value.m) {
-            f = 9.0f;
+        std::unique_ptr<Component::TypeBase> target(Component::TypeBase::CreateByTypeId(c.typeId));
+        ASSERT_NE(target, nullptr) << c.typeId;
+        const int count = target->GetValueSize() / 4;
+        float* floats = static_cast<float*>(const_cast<void*>(target->GetValuePtr()));
+        for (int i = 0; i < count; ++i) {
+            floats[i] = 9.0f;
         }
         PyObject* object = Eval(c.expression);
         ASSERT_NE(object, nullptr) << c.expression;
-        EXPECT_EQ(Glue::PyToValue(object, &target), c.written) << c.expression;
+        EXPECT_EQ(Glue::PyToValue(object, target.get()), c.written) << c.expression;
         Py_DECREF(object);
-        float expected[16];
-        for (int i = 0; i < 16; ++i) {
-            expected[i] = i < static_cast<int>(c.prefix.size()) ? c.prefix[i] : 9.0f;
+        for (int i = 0; i < count; ++i) {
+            const float expected = i < static_cast<int>(c.prefix.size()) ? c.prefix[i] : 9.0f;
+            EXPECT_EQ(floats[i], expected) << c.expression << " float " << i;
         }
-        if (c.bits != 0) {
-            std::memcpy(&expected[0], &c.bits, 4);
-        }
-        EXPECT_EQ(std::memcmp(expected, target.value.m, 64), 0) << c.expression;
     }
-    // A bool, or an object of a class named so, writes one byte.
+    // A bool, or an object of a class named so, is the int 1.
     for (const char* flag : {"True", "type('bool', (), {'__bool__': lambda s: True})()"}) {
         Component::TypeInt wide;
         wide.value = 0x7F7F7F00;
         PyObject* object = Eval(flag);
         EXPECT_TRUE(Glue::PyToValue(object, &wide)) << flag;
-        EXPECT_EQ(wide.value, 0x7F7F7F01) << flag;
+        EXPECT_EQ(wide.value, 1) << flag;
         Py_XDECREF(object);
     }
 }

@@ -10,6 +10,7 @@
 #include "Component/LinkableManager.h"
 #include "Object/Hotspot/Hotspot.h"
 #include "Object/Panorama/Panorama.h"
+#include "Scene/ScriptStepMember.h"
 #include "Scene/TransformGroup.h"
 #include "foundation/RuntimeContext.h"
 #include "foundation/SystemTime.h"
@@ -31,6 +32,8 @@ protected:
         scene->world->editMode = false;
     }
     void TearDown() override {
+        // What a script call's set-up dropped is parked until the frame's end, while the World lives.
+        Container::FlushDeferredDeletes();
         scene.reset();
         Container::FlushDeferredDeletes();
     }
@@ -70,7 +73,11 @@ TEST_F(ScriptAddedPanoramaTest, APanoramaAddedFromPythonRunsItsTimeAndShowsALate
         "'<PanoramaObjects><Hotspot Name=\"Late\"><PanoramaObjectKeyframe time=\"2\" U=\"0.25\" V=\"0.5\"/>"
         "<PanoramaObjectKeyframe time=\"4\" U=\"0.75\" V=\"0.5\"/></Hotspot></PanoramaObjects>')\n";
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(Script::PythonGlue::RunCode(code.c_str()));
+    {
+        // As a script's call runs it: the panorama is set up when the call returns.
+        Scene::ScriptCallScope call;
+        ASSERT_TRUE(Script::PythonGlue::RunCode(code.c_str()));
+    }
     EXPECT_EQ(ScriptTest::PyText("vl_set"), "1");
     auto* panorama = dynamic_cast<Scene::Panorama*>(
         Component::FindComponentById(std::stoull(ScriptTest::PyText("vl_panorama"))));

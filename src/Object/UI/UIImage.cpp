@@ -18,6 +18,9 @@ void SetProjectPath(FileIO::Path& path, const char* text) {
     path.SetAliased(InternString("project"), FileIO::Path::NormalizeSeparators(text).GetText());
 }
 
+// The pool makes the same unit quad for any "<UI>" key; the numbers are not used.
+const char* const kQuadKey = "<UI>1.0x1.0";
+
 bool MaterialFileExists(const FileIO::Path& path) {
     FileIO::File probe;
     if (!probe.Open(path, FileIO::File::kBinary))
@@ -30,8 +33,11 @@ bool MaterialFileExists(const FileIO::Path& path) {
 
 UIImage::UIImage() {
     shown = true;
-    // Written directly: no observer loads anything before the image is set up.
+    // Written directly: no observer loads anything before the image is set up. The quad is there
+    // from the start, so that a material a script gives the image before its set-up has the
+    // geometry to hold the values the script then sets on it.
     SetProjectPath(meshProperty.material.value, "test.fmat");
+    SetProjectPath(meshProperty.mesh.value, kQuadKey);
 }
 
 UIImage::~UIImage() {}
@@ -72,8 +78,7 @@ bool UIImage::Load(FileIO::Archive& ar) {
 }
 
 void UIImage::OnLoaded() {
-    // The pool makes the same unit quad for any "<UI>" key; the numbers are not used.
-    SetProjectPath(meshProperty.mesh.value, "<UI>1.0x1.0");
+    SetProjectPath(meshProperty.mesh.value, kQuadKey);
     for (int i = 0; i < propertyGroups.GetCount(); ++i)
         propertyGroups[i]->Apply();
     // The material pool stands in defaults for a missing file; an image without its material

@@ -240,15 +240,18 @@ void EFxBillboardParticleRenderer::SetCamera(Scene::Camera* shown) {
     if (group == nullptr || cameraGroup == nullptr) {
         return;
     }
-    // Camera space to world, then world to the space the quads are drawn in: the group's, or the
-    // world itself for particles placed in world space.
+    // Camera space to world, then world to the space the quads are drawn in: the group's own (both
+    // the turn and the place through its inverse world matrix; its WorldToLocal maps into its
+    // parent's), or the world itself for particles placed in world space.
     Math3D::Quaternion toLocal;
     if (!worldSpace) {
         toLocal.FromMatrix(group->inverseWorldMatrix);
     }
     cameraGroup->GetRotation().Multiply(cameraOrientation, toLocal);
-    const Vector3 eye = cameraGroup->GetPosition();
-    cameraPosition = worldSpace ? eye : group->WorldToLocalPosition(eye);
+    cameraPosition = cameraGroup->GetPosition();
+    if (!worldSpace) {
+        cameraPosition.TransformCoord(group->inverseWorldMatrix);
+    }
     cameraDirection = Orient(Vector3(0.0f, 0.0f, -1.0f));
 }
 

@@ -361,21 +361,25 @@ void EFxParticleSystem::DestroyVisualData(size_t count) {
 }
 
 void EFxParticleSystem::SortParticles(Scene::Camera* camera) {
-    Component::Container* parent = owner != nullptr ? owner->GetParentContainer() : nullptr;
-    if (parent == nullptr || renderer == nullptr || camera == nullptr) {
+    // A detached holder (no parent container) is drawn by no camera: left as it is.
+    if (owner == nullptr || owner->GetParentContainer() == nullptr || renderer == nullptr ||
+        camera == nullptr) {
         return;
     }
-    auto* reference = dynamic_cast<Scene::TransformGroup*>(parent->GetComponentBySlot(0));
-    Scene::TransformGroup* cameraGroup = camera->GetTransformGroup();
-    if (reference == nullptr || cameraGroup == nullptr) {
-        return;
-    }
+    // The camera is taken into the space the particles live in: the holder's own group's with
+    // LocalSpace on (they are drawn through its world matrix), the world's otherwise.
     const bool localSpace = defaultGroup.localSpace.value;
+    auto* holder = localSpace ? dynamic_cast<Scene::TransformGroup*>(owner->GetComponentBySlot(0)) : nullptr;
+    Scene::TransformGroup* cameraGroup = camera->GetTransformGroup();
+    if (cameraGroup == nullptr || (localSpace && holder == nullptr)) {
+        return;
+    }
     const int mode = renderer->GetSortMode();
     if (mode == 0) {
         Vector3 view = cameraGroup->GetDirection();
-        if (localSpace) {
-            view = reference->WorldToLocalDirection(view);
+        if (holder != nullptr) {
+            // Into the holder's own space (its group's WorldToLocal maps into its parent's).
+            view.TransformNormal(holder->inverseWorldMatrix);
         }
         const Vector3 away(-view.x, -view.y, -view.z);
         // std::list::sort is a stable merge sort: equal keys keep their order.
@@ -384,8 +388,8 @@ void EFxParticleSystem::SortParticles(Scene::Camera* camera) {
         });
     } else if (mode == 1) {
         Vector3 eye = cameraGroup->GetPosition();
-        if (localSpace) {
-            eye = reference->WorldToLocalPosition(eye);
+        if (holder != nullptr) {
+            eye.TransformCoord(holder->inverseWorldMatrix);
         }
         activeParticles.sort([&eye](const EFxParticle* a, const EFxParticle* b) {
             return -SquaredDistance(eye, a->position) < -SquaredDistance(eye, b->position);

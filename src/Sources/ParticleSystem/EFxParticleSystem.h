@@ -79,7 +79,8 @@ public:
     void IncreasePool(uint32_t size);
     void CreateVisualData(size_t first, size_t end);
     void DestroyVisualData(size_t count);
-    // Back to front for the camera, stable; needs a parent container with a main component.
+    // Back to front for the camera, stable, in the space the particles live in (with LocalSpace on
+    // the holder's own group's, which it then needs); a holder without a parent container is left.
     void SortParticles(Scene::Camera* camera);
     void SetLocalSpace(bool localSpace);
     // One step of the particles: aging, affectors, motion, emission, bounds, in that order.

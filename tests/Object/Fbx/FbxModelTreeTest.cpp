@@ -16,10 +16,14 @@
 #include "Object/Fbx/FbxNodeMesh.h"
 #include "Object/Fbx/FbxNodeRoot.h"
 #include "Object/Fbx/ModelSceneFixture.h"
+#include "Component/LinkableManager.h"
+#include "Scene/ScriptStepMember.h"
 #include "Scene/TransformGroup.h"
 #include "app/RegisterEngine.h"
 #include "foundation/Archive.h"
 #include "foundation/MemFile.h"
+#include "foundation/Path.h"
+#include "script/QXInterfaceApi.h"
 
 namespace FbxModelTreeTest {
 
@@ -279,6 +283,39 @@ TEST_F(FbxModelTreeTest, ASavedSceneKeepsIdsNamesMatricesAndLinksWithoutRebuildi
     ASSERT_TRUE(mesh->IsKindOf(FbxNodeMesh::ClassName()));
     EXPECT_NE(mesh->GetMesh(), nullptr);
     loaded->RemoveAllChildren();
+}
+
+// A model a script adds and then gives its file (one script call) is mirrored by its file's flip
+// flag as the same model loaded from a scene record: the flip runs once the file is set.
+TEST_F(FbxModelTreeTest, AModelAScriptAddsAndGivesAFlippedFileIsMirroredAsTheLoadedOne) {
+    Tovra::Tool::RegisterEngine();
+    TreeModel flipped(false, 1, 1);
+    const Tovra::FileIO::Path file = Write(flipped.builder, "flipped");
+    Container* holder = nullptr;
+    {
+        Tovra::Scene::ScriptCallScope call;
+        const uint64_t rootId = root->GetId();
+        const uint64_t holderId = static_cast<uint64_t>(ENG_CAPI_Container_AddNewChild(
+            static_cast<uint32_t>(rootId), static_cast<uint32_t>(rootId >> 32)));
+        holder = dynamic_cast<Container*>(Tovra::Component::FindComponentById(holderId));
+        ASSERT_NE(holder, nullptr);
+        const uint32_t lo = static_cast<uint32_t>(holderId);
+        const uint32_t hi = static_cast<uint32_t>(holderId >> 32);
+        ENG_CAPI_Container_AddNewComponent(lo, hi, u"TransformGroup");
+        auto* fbx = dynamic_cast<Fbx*>(Tovra::Component::FindComponentById(
+            static_cast<uint64_t>(ENG_CAPI_Container_AddNewComponent(lo, hi, u"Fbx"))));
+        ASSERT_NE(fbx, nullptr);
+        // As SetProperty('FbxFile', -1, 'FbxFile', 0, path) stores it.
+        fbx->fileProperty.fbxFile.FromString(file.ToAliasText().GetText());
+        fbx->fileProperty.fbxFile.changed.Invoke(&fbx->fileProperty.fbxFile);
+    }
+    EXPECT_TRUE(TreeGroupOf(holder)->transform.extraLocalEnabled);
+    EXPECT_EQ(TreeGroupOf(holder)->transform.extraLocalMatrix.Get().m[10], -1.0f);
+    Container* loaded = root->InstantiateFrom(holder);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(TreeGroupOf(loaded)->transform.extraLocalEnabled);
+    EXPECT_EQ(TreeGroupOf(loaded)->transform.extraLocalMatrix.Get().m[10], -1.0f);
+    EXPECT_EQ(holder->GetChildCount(), loaded->GetChildCount());
 }
 
 }  // namespace FbxModelTreeTest

@@ -1,0 +1,114 @@
+// A UI image that a Python script adds and then gives the sample's material and a colour is drawn
+// flat, as its copy through a scene record is, by the forward and by the deferred renderer.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ScriptTestSupport.h"
+#include "Component/Container.h"
+#include "Component/LinkableManager.h"
+#include "Resource/ConfigFile.h"
+#include "Scene/ScriptStepMember.h"
+#include "app/RegisterEngine.h"
+#include "foundation/DefaultFolders.h"
+#include "foundation/Path.h"
+#include "script/PythonGlue.h"
+
+// The fixture names the capture tool as the scene tests see it.
+using namespace Tovra;
+#include "../Scene/CameraRenderFixture.h"
+
+namespace ScriptAddedImageFrameTestParts {
+
+constexpr int kSize = 64;
+
+// The renderer under test: false the forward one, true the deferred one of RenderPBR 1.
+class ScriptAddedImageFrameTest : public WorldTest::CameraRenderFixture,
+                                  public ::testing::WithParamInterface<bool> {
+protected:
+    const char* ShaderFolder() const override {
+        return GetParam() ? "enginedata/hls11pbr" : "enginedata/hls11";
+    }
+    void SetUp() override {
+        Resource::ConfigFile::Instance().GetConfig().renderPBR.value = GetParam();
+        CameraRenderFixture::SetUp();
+        Tool::RegisterEngine();
+        ScriptTest::EnsurePython();
+        FileIO::Path& project = FileIO::DefaultFolders::Instance().GetPath(FileIO::DefaultFolders::Project);
+        savedProject.Assign(project);
+        project.SetAbsolute(VL_SOURCE_DIR "/samples/Demo");
+        scene->world->editMode = false;
+    }
+    void TearDown() override {
+        scene->root->RemoveAllChildren();
+        Component::Container::FlushDeferredDeletes();
+        FileIO::DefaultFolders::Instance().GetPath(FileIO::DefaultFolders::Project).Assign(savedProject);
+        CameraRenderFixture::TearDown();
+        Resource::ConfigFile::Instance().GetConfig().renderPBR.value = savedPbr;
+    }
+    // Runs the code as a script's call runs it (Update, OnCreate, a GUI event); true without error.
+    static bool RunAsAScriptCall(const std::string& code) {
+        Scene::ScriptCallScope call;
+        return Script::PythonGlue::RunCode(code.c_str());
+    }
+    std::array<int, 3> Middle() {
+        Frame();
+        const std::vector<uint8_t> image = BackBuffer();
+        if (image.size() != size_t(kSize) * kSize * 4) {
+            ADD_FAILURE() << "no frame";
+            return {-1, -1, -1};
+        }
+        if (const char* out = std::getenv("VL_SCRIPTED_IMAGE_FRAME")) {
+            WorldTest::WritePpm((std::string(out) + (GetParam() ? "-pbr" : "-forward") + ".ppm").c_str(),
+                                image, kSize);
+        }
+        return At(image, kSize / 2, kSize / 2);
+    }
+
+    FileIO::Path savedProject;
+    const bool savedPbr = Resource::ConfigFile::Instance().GetConfig().renderPBR.value;
+};
+
+TEST_P(ScriptAddedImageFrameTest, AnImageGivenAMaterialAfterItWasAddedDrawsAsItsLoadedCopy) {
+    OpenWindow(kSize, kSize);
+    WorldTest::Camera* camera = AddCamera();  // at (0, 0, -3), looking along +z; no light in the scene
+    camera->property.backgroundType.value = 0;
+    const std::string root = std::to_string(scene->root->GetId());
+    ASSERT_TRUE(RunAsAScriptCall(
+        "import EngineContainer, EngineComponentBase\n"
+        "vl_holder = EngineContainer.AddNewChild(" +
+        root +
+        ")\n"
+        "EngineContainer.AddNewComponent(vl_holder, 'TransformGroup')\n"
+        "vl_image = EngineContainer.AddNewComponent(vl_holder, 'UIImage')\n"
+        "vl_material = EngineComponentBase.SetProperty(vl_image, 'RigidMesh', -1, 'Material', 0, "
+        "'$project/Assets/Models/flag.fmat')\n"
+        "vl_colour = EngineComponentBase.SetProperty(vl_image, 'Material', -1, 'DiffuseColor', 0, "
+        "'1,0.2,0.2,1')\n"));
+    EXPECT_EQ(ScriptTest::PyText("vl_material"), "1");
+    EXPECT_EQ(ScriptTest::PyText("vl_colour"), "1");
+    const std::array<int, 3> flat{255, 51, 51};
+    const std::array<int, 3> scripted = Middle();
+    EXPECT_TRUE(Near(scripted, flat, 3)) << scripted[0] << "," << scripted[1] << "," << scripted[2];
+
+    // The copy through a scene record, drawn alone.
+    ASSERT_TRUE(RunAsAScriptCall("vl_copy = EngineContainer.CopyContainer(" + root +
+                                 ", vl_holder)\n"
+                                 "EngineContainer.DeleteChild(" +
+                                 root + ", EngineContainer.GetChildIndex(" + root + ", vl_holder))\n"));
+    Component::Container::FlushDeferredDeletes();
+    ASSERT_NE(Component::FindComponentById(std::stoull(ScriptTest::PyText("vl_copy"))), nullptr);
+    ASSERT_EQ(Component::FindComponentById(std::stoull(ScriptTest::PyText("vl_holder"))), nullptr);
+    const std::array<int, 3> copied = Middle();
+    EXPECT_TRUE(Near(copied, flat, 3)) << copied[0] << "," << copied[1] << "," << copied[2];
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRenderers, ScriptAddedImageFrameTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Deferred") : std::string("Forward");
+                         });
+
+}  // namespace ScriptAddedImageFrameTestParts
