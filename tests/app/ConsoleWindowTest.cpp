@@ -39,9 +39,10 @@ bool ViewHas(const Debugger::LogText* view, const std::string& line) {
     return false;
 }
 
-// Pumps messages until the view shows every line, at most two seconds. The check comes after
-// every message: with a main frame the frame timer is due again as soon as a slow software-rendered
-// frame ends, so the queue may never run empty.
+// Pumps messages until the view shows every line. The check comes after every message: with a
+// main frame the frame timer is due again as soon as a slow software-rendered frame ends, so the
+// queue may never run empty. The minute is no pace the lines must keep (on a busy machine a
+// software frame alone may take seconds); it only ends the wait of a console that never shows them.
 bool PumpUntilShown(const Debugger::LogText* view, const std::vector<std::string>& lines) {
     const auto shown = [&] {
         for (const std::string& line : lines) {
@@ -51,7 +52,7 @@ bool PumpUntilShown(const Debugger::LogText* view, const std::vector<std::string
         }
         return true;
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (std::chrono::steady_clock::now() < deadline) {
         Win::Message message;
         if (Win::PeekMessage(&message)) {

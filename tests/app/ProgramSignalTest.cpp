@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +44,8 @@ pid_t StartProgram(const std::vector<std::string>& arguments, const std::vector<
         // As from a terminal: a shell that ran the tests in the background left SIGINT ignored,
         // and an ignored signal stays ignored across exec.
         signal(SIGINT, SIG_DFL);
+        // Ends with the test program, should the test run's timeout end that first.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -62,15 +65,67 @@ std::string ReadText(const std::string& path) {
     return text.str();
 }
 
-// Waits up to the limit for the child; true with its status once it ended.
-bool WaitForEnd(pid_t child, std::chrono::seconds limit, int& status) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
+// The processor time the child has used so far, in clock ticks; -1 once it cannot be read.
+long long ChildProcessorTicks(pid_t child) {
+    const std::string stat = ReadText("/proc/" + std::to_string(child) + "/stat");
+    // The fields after the command's name, which is in parentheses and may hold spaces.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    long long user = 0, system = 0;
+    // state, ppid, pgrp, session, tty, tpgid, flags, minflt, cminflt, majflt, cmajflt: 11 fields.
+    for (int i = 0; i < 11; ++i)
+        fields >> field;
+    if (!(fields >> user >> system))
+        return -1;
+    return user + system;
+}
+
+// The frames the program wrote so far.
+int FramesWritten(const std::string& folder) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        count += entry.path().extension() == ".png" ? 1 : 0;
+    return count;
+}
+
+// Ends the child, if still running, when the test leaves early.
+struct ChildReaper {
+    pid_t child;
+    bool reaped = false;
+    ~ChildReaper() {
+        if (child > 0 && !reaped) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+    }
+};
+
+// How the wait for the child went.
+enum class ChildWait { Done, Ended, Stalled };
+
+// Polls until done() holds or the child ends, with no clock of its own: the machine's load
+// stretches the wall clock, not the program's work. Only a program that uses no processor time
+// for as long as kStalledPolls polls (half a minute) is given up on, since it waits for something
+// that will not come; one that runs on without end is the test run's timeout's to catch.
+template <typename Done>
+ChildWait WaitForChild(pid_t child, int& status, Done done) {
+    constexpr int kStalledPolls = 1500;  // 20 ms each
+    long long ticks = ChildProcessorTicks(child);
+    int stillPolls = 0;
+    while (!done()) {
         if (waitpid(child, &status, WNOHANG) == child)
-            return true;
+            return ChildWait::Ended;
+        const long long now = ChildProcessorTicks(child);
+        stillPolls = now == ticks ? stillPolls + 1 : 0;
+        ticks = now;
+        if (stillPolls > kStalledPolls)
+            return ChildWait::Stalled;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return false;
+    return ChildWait::Done;
 }
 
 TEST(ProgramSignalTest, SigintEndsTheProgramWhileItsPythonScriptRuns) {
@@ -85,31 +140,32 @@ TEST(ProgramSignalTest, SigintEndsTheProgramWhileItsPythonScriptRuns) {
     environment.push_back("XDG_DOCUMENTS_DIR=" + (scratch / "docs"));
     // No frame limit: the program runs until a signal ends it. Each frame is written, so a
     // frame on disk says the sample's Spin.py has had its Update calls.
-    environment.push_back("VISTALEAF_CAPTURE=" + (scratch / "frames"));
+    const std::string frames = scratch / "frames";
+    environment.push_back("VISTALEAF_CAPTURE=" + frames);
     const pid_t child = StartProgram({program, VL_SOURCE_DIR "/samples/Demo", "Scenes/demo.fsf"}, environment,
                                      scratch / "log.txt");
     ASSERT_GT(child, 0);
-    const auto started = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    ChildReaper reaper{child};
     int status = 0;
-    bool ended = false;
-    while (!std::filesystem::exists(scratch / "frames/frame-003.png") &&
-           std::chrono::steady_clock::now() < started)
-        if ((ended = waitpid(child, &status, WNOHANG) == child))
-            break;
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_FALSE(ended) << "the program ended before the signal: " << ReadText(scratch / "log.txt");
-    ASSERT_TRUE(std::filesystem::exists(scratch / "frames/frame-003.png"))
-        << "no frames drawn: " << ReadText(scratch / "log.txt");
+    const ChildWait drawn = WaitForChild(child, status, [&] { return FramesWritten(frames) >= 3; });
+    reaper.reaped = drawn == ChildWait::Ended;
+    ASSERT_TRUE(drawn != ChildWait::Ended)
+        << "the program ended before the signal: " << ReadText(scratch / "log.txt");
+    ASSERT_TRUE(drawn == ChildWait::Done)
+        << "no processor time used for half a minute before frame 3: " << ReadText(scratch / "log.txt");
 
     kill(child, SIGINT);
-    ended = WaitForEnd(child, std::chrono::seconds(20), status);
-    if (!ended) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
-    EXPECT_TRUE(ended) << "still running 20 s after SIGINT";
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT)
+    // A program that took the signal for a script's exception would go on drawing; one that ends
+    // may still finish the frame it was in.
+    const int framesAtSignal = FramesWritten(frames);
+    constexpr int kFramesAfterSignal = 5;
+    const ChildWait ended = WaitForChild(
+        child, status, [&] { return FramesWritten(frames) > framesAtSignal + kFramesAfterSignal; });
+    reaper.reaped = ended == ChildWait::Ended;
+    EXPECT_TRUE(ended == ChildWait::Ended)
+        << (ended == ChildWait::Done ? "still drawing frames after SIGINT"
+                                     : "no processor time used for half a minute after SIGINT");
+    EXPECT_TRUE(reaper.reaped && WIFSIGNALED(status) && WTERMSIG(status) == SIGINT)
         << "status " << status << ": " << ReadText(scratch / "log.txt");
 }
 

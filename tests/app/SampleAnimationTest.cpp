@@ -89,10 +89,32 @@ SampleFramePair CaptureTwoSampleFrames(int pauseMs) {
     return pair;
 }
 
-// The swing of the sample's flag at an animation time: -45 degrees at 0, +45 at 1 s, back at 2 s.
+// The sample's flag swings from -45 degrees at animation time 0 to +45 at 1 s and back at 2 s.
+constexpr float kFlagSwingLow = -45.0f;
+constexpr float kFlagSwingHigh = 45.0f;
+constexpr float kFlagSwingPeriod = 2.0f;
+
+// The swing of the sample's flag at an animation time.
 float FlagSwingDegrees(float time) {
-    const float t = std::fmod(time, 2.0f);
-    return t < 1.0f ? -45.0f + 90.0f * t : 45.0f - 90.0f * (t - 1.0f);
+    const float range = kFlagSwingHigh - kFlagSwingLow;
+    const float t = std::fmod(time, kFlagSwingPeriod) / (0.5f * kFlagSwingPeriod);
+    return t < 1.0f ? kFlagSwingLow + range * t : kFlagSwingHigh - range * (t - 1.0f);
+}
+
+// How far the flag turns between the two frames compared: a third of its range. From wherever
+// frame 2 finds it, the far end of the swing lies at least half the range away, so every swing
+// passes at least a sixth of the range beyond this on the way there and back: a third of a
+// second of animation time about every far end, however frame 2 fell.
+constexpr float kFlagTurnCompared = (kFlagSwingHigh - kFlagSwingLow) / 3.0f;
+// Periods watched before giving up: a frame of a busy machine may take longer than the one before
+// it and miss the far end it was aimed at.
+constexpr float kFlagSwingPeriodsWatched = 5.0f;
+
+// The animation time from phase to the far end of the swing from a pose, within one period.
+float FlagTimeToFarEnd(float phase, float fromSwing) {
+    const float farEnd =
+        fromSwing <= 0.5f * (kFlagSwingLow + kFlagSwingHigh) ? 0.5f * kFlagSwingPeriod : 0.0f;
+    return std::fmod(farEnd - phase + 2.0f * kFlagSwingPeriod, kFlagSwingPeriod);
 }
 
 Tovra::Fbx::Fbx* SampleFlag() {
@@ -103,9 +125,12 @@ Tovra::Fbx::Fbx* SampleFlag() {
     return flag ? static_cast<Tovra::Fbx::Fbx*>(flag->FindComponent(Tovra::BasicType::InternString("Fbx"), 0)) : nullptr;
 }
 
-// Frame 2 of the sample and the first later frame whose flag has swung at least 45 degrees from
-// it, by the model's own animation time: a fixed pause alone may land on the mirrored pose of
-// the swing's far side.
+// Frame 2 of the sample and the first later frame whose flag has swung at least
+// kFlagTurnCompared from it, by the model's own animation time: a fixed pause alone may land on
+// the mirrored pose of the swing's far side. The World's clock is the system clock, so each
+// frame pauses until the next frame falls at the far end, less what the last step took besides
+// its pause (from frame 3 on: the first steps also hold the capture and the clock's start). Frames come until
+// the animation has run kFlagSwingPeriodsWatched periods past frame 2, however many frames that takes.
 SampleFramePair CaptureFlagSwing() {
     SampleFramePair pair;
     AppTest::ProgramRun run;
@@ -115,23 +140,43 @@ SampleFramePair CaptureFlagSwing() {
     bool capturedFirst = false;
     bool capturedLast = false;
     float firstSwing = 0.0f;
+    float previousTime = 0.0f;
+    float previousPause = 0.0f;
+    float watched = 0.0f;  // animation seconds since frame 2
     int frames = 0;
-    run.App().SetFrameLimit(60);
+    // Ended from the observer; the limit only stops a run whose animation never moves.
+    run.App().SetFrameLimit(1000);
     run.App().SetFrameObserver([&](int) {
         ++frames;
         Tovra::Fbx::Fbx* flag = SampleFlag();
         if (!flag || frames < 2 || capturedLast)
             return;
-        const float swing = FlagSwingDegrees(flag->GetAnimationCurrentTime());
+        const float time = flag->GetAnimationCurrentTime();
+        const float swing = FlagSwingDegrees(time);
+        // The clip's time may wrap at its end: the step forward within one period.
+        const float step = std::fmod(time - previousTime + kFlagSwingPeriod, kFlagSwingPeriod);
         if (frames == 2) {
             capturedFirst = CaptureSampleView(&pair.first);
             firstSwing = swing;
-        } else if (std::fabs(swing - firstSwing) >= 45.0f) {
-            capturedLast = CaptureSampleView(&pair.last);
-            run.App().SetFrameLimit(frames);
-            return;
+        } else {
+            watched += step;
+            if (std::fabs(swing - firstSwing) >= kFlagTurnCompared) {
+                capturedLast = CaptureSampleView(&pair.last);
+                run.App().SetFrameLimit(frames);
+                return;
+            }
+            if (watched > kFlagSwingPeriodsWatched * kFlagSwingPeriod) {
+                run.App().SetFrameLimit(frames);
+                return;
+            }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const float overhead = frames > 3 ? std::max(0.0f, step - previousPause) : 0.0f;
+        float pause = FlagTimeToFarEnd(std::fmod(time, kFlagSwingPeriod), firstSwing) - overhead;
+        while (pause < 0.0f)
+            pause += kFlagSwingPeriod;
+        previousTime = time;
+        previousPause = pause;
+        std::this_thread::sleep_for(std::chrono::duration<float>(pause));
     });
     run.App().Run();
     pair.captured = capturedFirst && capturedLast;
@@ -139,10 +184,10 @@ SampleFramePair CaptureFlagSwing() {
 }
 
 // The flag's cloth is skinned to a bone that swings 90 degrees a second about the pole: once it
-// has turned 45 degrees its green moves, while the unanimated sphere stays where it was.
+// has turned a third of its swing its green moves, while the unanimated sphere stays where it was.
 TEST(SampleAnimationTest, SkinnedFlagTakesAnotherPoseLater) {
     const SampleFramePair pair = CaptureFlagSwing();
-    ASSERT_TRUE(pair.captured) << "no frame with the flag 45 degrees on";
+    ASSERT_TRUE(pair.captured) << "no frame with the flag " << kFlagTurnCompared << " degrees on";
     int flagBefore = 0, flagAfter = 0, flagChanged = 0, sphereChanged = 0, sphere = 0;
     for (int y = 0; y < pair.first.height; ++y) {
         for (int x = 0; x < pair.first.width; ++x) {
@@ -159,7 +204,7 @@ TEST(SampleAnimationTest, SkinnedFlagTakesAnotherPoseLater) {
     const int enough = pair.first.width * pair.first.height / 2000;
     ASSERT_GT(flagBefore, enough) << "the flag is not seen in the first frame";
     ASSERT_GT(flagAfter, enough) << "the flag is not seen in the later frame";
-    // The cloth turns at least 45 degrees about its pole; where it overlaps its earlier pose its
+    // The cloth turns at least a third of its swing about its pole; where it overlaps its earlier pose its
     // pixels stay green, so a tenth of them changing is a pose of its own, and a still flag changes none.
     EXPECT_GT(flagChanged * 10, flagBefore) << flagChanged << " of " << flagBefore << " flag pixels changed";
     EXPECT_LT(sphereChanged * 100, sphere) << sphereChanged << " of " << sphere << " sphere pixels changed";

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -30,9 +31,8 @@ constexpr bool kSanitized = false;
 #endif
 
 // The VmFlags line of the mapping holding address in /proc/self/smaps; empty when none holds it.
-std::string FlagsOfMappingHolding(const void* address) {
+std::string FlagsOfMappingHolding(uintptr_t at) {
     std::ifstream smaps("/proc/self/smaps");
-    const uintptr_t at = reinterpret_cast<uintptr_t>(address);
     bool inside = false;
     for (std::string line; std::getline(smaps, line);) {
         uintptr_t from = 0, to = 0;
@@ -57,6 +57,67 @@ bool InHeap(const void* address) {
 // Larger than glibc's own limit for heap blocks, below the start-up heap's.
 constexpr size_t kBlock = size_t(24) << 20;
 
+// The checks, in a process that runs nothing else: glibc serves a large request from any free
+// chunk big enough, and cases run before in the same process may have left one inside the heap.
+// Prints each failed check to standard error; the exit status says whether any failed.
+void CheckLargeBlocksInThisProcess() {
+    int failed = 0;
+    const auto check = [&failed](bool holds, const char* what, const std::string& detail = {}) {
+        if (!holds) {
+            ++failed;
+            std::fprintf(stderr, "failed: %s %s\n", what, detail.c_str());
+        }
+    };
+    const bool marked = StartupHeap::Begin();
+    check(marked == StartupHeap::Active(), "Active() after Begin() says whether the heap was marked");
+    // A second Begin changes nothing.
+    check(marked == StartupHeap::Begin(), "a second Begin() answers as the first");
+    void* during = std::malloc(kBlock);
+    if (during == nullptr) {
+        std::fprintf(stderr, "failed: no block while the start-up heap is on\n");
+        std::_Exit(1);
+    }
+    const bool duringInHeap = InHeap(during);
+    const uintptr_t first = reinterpret_cast<uintptr_t>(during);
+    const uintptr_t last = first + kBlock - 1;
+    // Freed first, so that it goes back to the heap's top (the look-ups below allocate).
+    std::free(during);
+    check(duringInHeap, "the block while the start-up heap is on lies in the heap");
+    if (marked) {
+        // The heap's free top below the marked range is held: the block lay in huge pages from its
+        // first byte on.
+        const std::string firstFlags = FlagsOfMappingHolding(first);
+        check(firstFlags.find(" hg") != std::string::npos,
+              "the block's first byte is in huge pages:", firstFlags);
+        // Still the heap's: its top is kept until the end.
+        const std::string lastFlags = FlagsOfMappingHolding(last);
+        check(lastFlags.find(" hg") != std::string::npos,
+              "the block's last byte is in huge pages:", lastFlags);
+    }
+
+    StartupHeap::End();
+    check(!StartupHeap::Active(), "not active after End()");
+    // The free top of the heap went back at once.
+    const size_t keepcost = mallinfo2().keepcost;
+    check(keepcost < (size_t(1) << 20), "the heap's free top went back: keepcost", std::to_string(keepcost));
+    void* after = std::malloc(kBlock);
+    if (after == nullptr) {
+        std::fprintf(stderr, "failed: no block after the start-up heap ended\n");
+        std::_Exit(1);
+    }
+    const bool afterInHeap = InHeap(after);
+    const std::string afterFlags = FlagsOfMappingHolding(reinterpret_cast<uintptr_t>(after));
+    std::free(after);
+    check(!afterInHeap, "the block after End() is a mapping of its own, not in the heap");
+    check(afterFlags.find(" hg") == std::string::npos,
+          "the block after End() is not in huge pages:", afterFlags);
+    // Ended twice, or without a Begin: nothing changes.
+    StartupHeap::End();
+    check(!StartupHeap::Active(), "not active after a second End()");
+    std::fflush(stderr);
+    std::_Exit(failed == 0 ? 0 : 1);
+}
+
 }  // namespace
 
 TEST(StartupHeapTest, LargeBlocksComeFromTheMarkedHeapUntilItEnds) {
@@ -65,38 +126,8 @@ TEST(StartupHeapTest, LargeBlocksComeFromTheMarkedHeapUntilItEnds) {
         EXPECT_FALSE(StartupHeap::Active());
         GTEST_SKIP() << "the sanitizer's allocator has no heap to grow";
     }
-    const bool marked = StartupHeap::Begin();
-    EXPECT_EQ(marked, StartupHeap::Active());
-    // A second Begin changes nothing.
-    EXPECT_EQ(marked, StartupHeap::Begin());
-    void* during = std::malloc(kBlock);
-    ASSERT_NE(during, nullptr);
-    const bool duringInHeap = InHeap(during);
-    const char* last = static_cast<const char*>(during) + kBlock - 1;
-    // Freed first, so that it goes back to the heap's top (the look-ups below allocate).
-    std::free(during);
-    EXPECT_TRUE(duringInHeap);
-    if (marked) {
-        // The heap's free top below the marked range is held: the block lay in huge pages from its
-        // first byte on.
-        EXPECT_NE(FlagsOfMappingHolding(during).find(" hg"), std::string::npos)
-            << FlagsOfMappingHolding(during);
-        // Still the heap's: its top is kept until the end.
-        EXPECT_NE(FlagsOfMappingHolding(last).find(" hg"), std::string::npos) << FlagsOfMappingHolding(last);
-    }
-
-    StartupHeap::End();
-    EXPECT_FALSE(StartupHeap::Active());
-    // The free top of the heap went back at once.
-    EXPECT_LT(mallinfo2().keepcost, size_t(1) << 20);
-    void* after = std::malloc(kBlock);
-    ASSERT_NE(after, nullptr);
-    const bool afterInHeap = InHeap(after);
-    const std::string afterFlags = FlagsOfMappingHolding(after);
-    std::free(after);
-    EXPECT_FALSE(afterInHeap);
-    EXPECT_EQ(afterFlags.find(" hg"), std::string::npos) << afterFlags;
-    // Ended twice, or without a Begin: nothing changes.
-    StartupHeap::End();
-    EXPECT_FALSE(StartupHeap::Active());
+    // "threadsafe" starts this program anew for the case alone, with a heap of its own; a forked
+    // child ("fast") would inherit this process's heap. The flag goes back after the case.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(CheckLargeBlocksInThisProcess(), ::testing::ExitedWithCode(0), "");
 }

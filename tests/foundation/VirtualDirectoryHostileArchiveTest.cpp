@@ -137,16 +137,16 @@ TEST(VirtualDirectoryHostileArchiveTest, SharedNestedArchivesAreIndexedOnceSoonA
             TestSupport::WriteFuzzSeed("zip", "shared-nested-18.zip", bytes);
         }
         TestSupport::LogRecorder log;
-        const auto start = std::chrono::steady_clock::now();
+        // The thread's own processor time: a busy machine stretches the wall clock, not the work.
+        const auto start = TestSupport::ThreadCpuClock::now();
         size_t grown;
         {
             TestSupport::ResidentPeak peak;
             VirtualDirectory::Rebuild(Path(root.Get().c_str()));
             grown = peak.Growth();
         }
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(seconds, TestSupport::kTimeBoundScale * 1.0);
+        const double milliseconds = TestSupport::MillisecondsSince(start);
+        EXPECT_LT(milliseconds, TestSupport::kTimeBoundScale * 1000.0);
         EXPECT_LT(grown, size_t(50) << 20);
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_NE(log.lines[0].find(root / "pack.zip"), std::string::npos) << log.lines[0];

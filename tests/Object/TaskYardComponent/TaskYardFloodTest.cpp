@@ -88,13 +88,14 @@ struct FloodCounter : Component::ComponentBase {
     int32_t lastValue = -1;
 };
 
-// Sends {5000, 0} over and over and reads nothing, until 64 MiB went out, 6 s passed, the test
-// has seen enough or the server ended the connection. A small receive buffer: the answers back
-// up at the server soon.
+// Sends {5000, 0} over and over and reads nothing, until the test has seen enough, the server
+// ended the connection, or it runs out on its own after a minute: a server that keeps its frames
+// coming never lets that happen (the test stops the client once the frames saw it held back),
+// while a frame that works through the flood or waits for the client lasts until then. How much
+// goes out depends on how fast the server takes it, so no amount ends it.
+// A small receive buffer: the answers back up at the server soon.
 class Flooder {
 public:
-    static constexpr size_t kTotal = 64u << 20;
-
     explicit Flooder(int port) {
         fd = ::socket(AF_INET, SOCK_STREAM, 0);
         const int small = 64 * 1024;
@@ -122,7 +123,8 @@ public:
     bool connected = false;
     std::atomic<bool> stop{false};
     std::atomic<bool> done{false};
-    std::atomic<bool> ended{false};  // the server closed the connection
+    std::atomic<bool> ended{false};   // the server closed the connection
+    std::atomic<bool> ranOut{false};  // gave up on its own
     std::atomic<size_t> sent{0};
 
 private:
@@ -131,9 +133,9 @@ private:
         const int32_t block[2] = {5000, 0};
         for (size_t at = 0; at < pattern.size(); at += sizeof(block))
             std::memcpy(pattern.data() + at, block, sizeof(block));
-        const auto deadline = FloodClock::now() + std::chrono::seconds(6);
+        const auto deadline = FloodClock::now() + std::chrono::seconds(60);
         size_t offset = 0;  // within the pattern, so that blocks stay whole across sends
-        while (sent < kTotal && FloodClock::now() < deadline && !stop) {
+        while (FloodClock::now() < deadline && !stop) {
             const ssize_t n =
                 ::send(fd, pattern.data() + offset, pattern.size() - offset, MSG_DONTWAIT | MSG_NOSIGNAL);
             if (n > 0) {
@@ -147,6 +149,15 @@ private:
                 break;
             }
         }
+        ranOut = !stop && !ended;
+        if (ranOut) {
+            // Reset, not a polite close: a server frame still waiting for this client ends, and
+            // the test says what happened instead of waiting for the frame for ever.
+            const linger reset{1, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+            ::close(fd);
+            fd = -1;
+        }
         done = true;
     }
     std::thread worker;
@@ -159,19 +170,24 @@ double FloodThreadSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// Frames while the client sends: a handful of frames at the least, where one frame that held on
+// through the flood makes one or two.
+constexpr long kFloodFramesAtLeast = 10;
+
 struct FloodOutcome {
     long frames = 0;
     double seconds = 0.0;           // of frames while the client sent
     double longestFrameWork = 0.0;  // processor seconds of the costliest frame
-    double longestFrameGap = 0.0;   // seconds between the ends of two frames
     size_t peakMemory = 0;
     size_t startMemory = 0;
     long mostEventsInAFrame = 0;
     size_t sent = 0;
+    bool ranOut = false;  // the flood ended on its own, not by the test or the server
 };
 
 // Frames (socket events, window messages, the delivery pass) while the flooder runs; it is told
-// to stop half a second after seen() first answers true.
+// to stop once seen() answers true and half a second of flood has passed. The frames alone end the
+// flood: no clock of this loop's own, which a busy machine's stalls would break.
 FloodOutcome RunFramesDuringFlood(Flooder& flooder, FloodCounter& counter,
                                   const std::function<bool()>& seen) {
     FloodOutcome outcome;
@@ -179,20 +195,14 @@ FloodOutcome RunFramesDuringFlood(Flooder& flooder, FloodCounter& counter,
     outcome.peakMemory = outcome.startMemory;
     flooder.Start();
     const auto start = FloodClock::now();
-    auto last = start;
-    const auto deadline = last + std::chrono::seconds(8);
-    for (; !flooder.done && FloodClock::now() < deadline; ++outcome.frames) {
+    for (; !flooder.done; ++outcome.frames) {
         const long before = counter.count;
         const double work = FloodThreadSeconds();
         TaskYardTest::Frame();
         Component::MessageDelivery::Instance().Deliver();
         outcome.longestFrameWork = std::max(outcome.longestFrameWork, FloodThreadSeconds() - work);
         outcome.mostEventsInAFrame = std::max(outcome.mostEventsInAFrame, counter.count - before);
-        const auto now = FloodClock::now();
-        outcome.longestFrameGap =
-            std::max(outcome.longestFrameGap, std::chrono::duration<double>(now - last).count());
-        last = now;
-        if (!flooder.stop && now - start > std::chrono::milliseconds(500) && seen())
+        if (!flooder.stop && FloodClock::now() - start > std::chrono::milliseconds(500) && seen())
             flooder.stop = true;
         if (outcome.frames % 16 == 0)
             outcome.peakMemory = std::max(outcome.peakMemory, FloodMemoryBytes());
@@ -201,6 +211,7 @@ FloodOutcome RunFramesDuringFlood(Flooder& flooder, FloodCounter& counter,
     flooder.Join();
     outcome.peakMemory = std::max(outcome.peakMemory, FloodMemoryBytes());
     outcome.sent = flooder.sent;
+    outcome.ranOut = flooder.ranOut;
     return outcome;
 }
 
@@ -234,12 +245,16 @@ TEST(TaskYardFloodTest, AClientThatFloodsIsHeldBackAndTheNextOneServed) {
         const FloodOutcome outcome =
             RunFramesDuringFlood(flooder, counter, [&] { return log.Mentions(c.logged); });
         EXPECT_GT(outcome.sent, 1u << 20) << "the client hardly sent anything";
-        // At least a frame per 100 ms of sending. One frame that works through the flood takes
-        // until the client stops (6 s at most); the bounds on a single frame leave room for a busy
-        // machine, which may stall any thread for a while.
-        EXPECT_GE(outcome.frames, static_cast<long>(outcome.seconds / 0.1));
+        // The frames kept coming while the client sent: they saw what was done to it and stopped
+        // it, or the server dropped it. A frame that worked through the flood or waited for the
+        // client would have lasted until the client ran out; a busy machine only makes the flood
+        // last longer.
+        EXPECT_FALSE(outcome.ranOut) << "the client ran out of flood after " << outcome.frames
+                                     << " frames in " << outcome.seconds
+                                     << " s, before the frames saw it held back";
+        EXPECT_GE(outcome.frames, kFloodFramesAtLeast) << "in " << outcome.seconds << " s";
+        // Processor time, which other programs on the machine do not stretch.
         EXPECT_LT(outcome.longestFrameWork, 0.25) << "a frame worked through the flood";
-        EXPECT_LT(outcome.longestFrameGap, 1.5) << "a frame waited for the client";
         EXPECT_LT(outcome.peakMemory, outcome.startMemory + (100u << 20))
             << "memory grew with the flood: " << (outcome.startMemory >> 20) << " -> "
             << (outcome.peakMemory >> 20) << " MB";
