@@ -16,6 +16,7 @@
 #include "SampleFrameChecks.h"
 #include "app/FrameCapture.h"
 #include "support/ProgramProcess.h"
+#include "support/ProgramScene.h"
 #include "support/TestFolders.h"
 
 namespace {
@@ -71,15 +72,8 @@ std::string LookupScript(const std::vector<std::string>& names) {
            "            seen = 'found' if named == name else 'lost'\n"
            "            EngineDebugger.Log('SameSecond: %s %s\\n' % (name, seen))\n"
            "    def Update(self):\n"
-           "        pass\n"
-           "    def OnMessage(self, name, value, a, b):\n"
-           "        pass\n"
-           "    def OnEnable(self):\n"
-           "        pass\n"
-           "    def OnDisable(self):\n"
-           "        pass\n"
-           "    def OnDestroy(self):\n"
-           "        pass\n";
+           "        pass\n" +
+           ProgramScene::kIdleReactions;
 }
 
 }  // namespace
