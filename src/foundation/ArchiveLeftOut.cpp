@@ -17,6 +17,9 @@ struct Wording {
 };
 
 const Wording kWordings[ArchiveLeftOut::kReasonCount] = {
+    {"entry {name} needs ZIP64, left out", "{count} entries need ZIP64, left out (the first: {name})"},
+    {"entry {name} lies outside the archive, left out",
+     "{count} entries lie outside the archive, left out (the first: {name})"},
     {"entry name {name} refused", "{count} entry names refused (the first: {name})"},
     {"entry {name} is nested too deeply, left out",
      "{count} entries are nested too deeply, left out (the first: {name})"},
@@ -60,6 +63,18 @@ void ArchiveLeftOut::Add(Reason reason, const std::string& name, int method) {
     if (tally.count++ == 0) {
         tally.first = name;
         tally.method = method;
+    }
+}
+
+void ArchiveLeftOut::Merge(const ArchiveLeftOut& other) {
+    for (int reason = 0; reason < kReasonCount; ++reason) {
+        const Tally& more = other.tallies[reason];
+        Tally& tally = tallies[reason];
+        if (tally.count == 0) {
+            tally.first = more.first;
+            tally.method = more.method;
+        }
+        tally.count += more.count;
     }
 }
 

@@ -10,6 +10,8 @@ namespace FileIO {
 class ArchiveLeftOut {
 public:
     enum Reason {
+        kNeedsZip64,
+        kOutsideArchive,
         kNameRefused,
         kNestedTooDeeply,
         kEncrypted,
@@ -21,6 +23,8 @@ public:
 
     // method: the entry's compression method, said for kUnknownMethod.
     void Add(Reason reason, const std::string& name, int method = 0);
+    // Adds what another tally of the same archive holds, after what this one holds.
+    void Merge(const ArchiveLeftOut& other);
     // One line for each reason met, naming the archive's physical file.
     void Say(const std::string& archive) const;
 

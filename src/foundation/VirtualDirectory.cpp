@@ -355,6 +355,7 @@ void VirtualDirectory::ScanArchive(ArchiveIndexBudget* budget) {
     for (const std::string& problem : index.problems) {
         LogFileProblem("Archive %s: %s", windowsPath.c_str(), problem.c_str());
     }
+    kept.LeftOut().Merge(index.leftOut);
     const std::vector<bool> overlapping = OverlappingEntries(index.entries);
     std::string name;
     for (size_t i = 0; i < index.entries.size() && !kept.Stopped(); ++i) {

@@ -23,6 +23,13 @@ ZipOptions Encrypted() {
     return options;
 }
 
+// Stated to run on far past the archive's end.
+ZipOptions Outside() {
+    ZipOptions options;
+    options.statedStoredSize = 0x7FFFFFFF;
+    return options;
+}
+
 // A name of 66 parts: one more folder than a scan goes down.
 std::string TooDeep(int i) {
     std::string name = std::to_string(i);
@@ -36,33 +43,36 @@ std::string TooDeep(int i) {
 
 using namespace ArchiveLeftOutTest;
 
-TEST(ArchiveLeftOutTest, SixtyThousandRefusedEntriesAreSaidInOneLine) {
+TEST(ArchiveLeftOutTest, ManyEntriesRefusedAlikeAreSaidInOneLine) {
     struct Case {
         const char* reason;
         std::string (*name)(int);
         ZipOptions options;
-        std::string line;      // after "Archive <file>: ", with <first> for the first name
+        int entries;
+        std::string line;      // after "Archive <file>: <entries> ", with <first> for the first name
         bool namedWithFolder;  // the first named under the archive's folder, as the index names it
     };
     const Case cases[] = {
-        {"encrypted", [](int i) { return "secret" + std::to_string(i) + ".txt"; }, Encrypted(),
-         "60000 entries are encrypted, left out (the first: <first>)", true},
-        {"too deep", TooDeep, ZipOptions(),
-         "60000 entries are nested too deeply, left out (the first: <first>)", false},
+        {"encrypted", [](int i) { return "secret" + std::to_string(i) + ".txt"; }, Encrypted(), 60000,
+         "entries are encrypted, left out (the first: <first>)", true},
+        {"too deep", TooDeep, ZipOptions(), 60000,
+         "entries are nested too deeply, left out (the first: <first>)", false},
+        {"outside", [](int i) { return "far" + std::to_string(i) + ".txt"; }, Outside(), 3000,
+         "entries lie outside the archive, left out (the first: <first>)", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
         TestSupport::ScratchFolder root;
         ZipWriter z;
         z.Add("kept.txt", "still here");
-        for (int i = 0; i < 60000; ++i) {
+        for (int i = 0; i < c.entries; ++i) {
             z.Add(c.name(i), "data", c.options);
         }
         const std::string archive = root / "pack.zip";
         ZipWriter::WriteFile(archive, z.Finish());
         TestSupport::LogRecorder log;
         VirtualDirectory::Rebuild(Path(root.Get().c_str()));
-        std::string line = "Archive " + archive + ": " + c.line;
+        std::string line = "Archive " + archive + ": " + std::to_string(c.entries) + " " + c.line;
         line.replace(line.find("<first>"), 7, c.namedWithFolder ? root / ("pack/" + c.name(0)) : c.name(0));
         ASSERT_EQ(log.lines.size(), 1u) << log.lines[0] << "\n" << log.lines[1];
         EXPECT_EQ(log.lines[0], line);

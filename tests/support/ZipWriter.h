@@ -13,9 +13,10 @@ namespace TestSupport {
 struct ZipOptions {
     bool deflate = false;
     bool dataDescriptor = false;
-    uint16_t method = 0xFFFF;  // force a method number (0xFFFF: from deflate)
-    int64_t statedSize = -1;   // the size the headers state, when not the data's own
-    uint16_t flags = 0;        // more flags (1: encrypted)
+    uint16_t method = 0xFFFF;       // force a method number (0xFFFF: from deflate)
+    int64_t statedSize = -1;        // the size the headers state, when not the data's own
+    uint16_t flags = 0;             // more flags (1: encrypted)
+    int64_t statedStoredSize = -1;  // the stored size the headers state, when not the data's own
 };
 
 class ZipWriter {
@@ -31,7 +32,8 @@ public:
         Central c{name,
                   static_cast<uint32_t>(bytes.size()),
                   crc,
-                  static_cast<uint32_t>(stored.size()),
+                  static_cast<uint32_t>(options.statedStoredSize >= 0 ? options.statedStoredSize
+                                                                      : int64_t(stored.size())),
                   static_cast<uint32_t>(options.statedSize >= 0 ? options.statedSize : int64_t(data.size())),
                   method,
                   flags};
