@@ -40,13 +40,34 @@ const int64_t kFirstPlace = HeapBlock(13 * sizeof(void*)) + HeapBlock(sizeof(voi
 }  // namespace
 
 ArchiveIndexBudget::ArchiveIndexBudget(const std::string& file, int64_t bytes)
-    : archive(file), allowed(std::max(kLeastBytes, kBytesPerArchiveByte * std::max<int64_t>(bytes, 0))) {}
+    : archive(file),
+      allowed(std::max(kLeastBytes, kBytesPerArchiveByte * std::max<int64_t>(bytes, 0))),
+      entryAllowance(EntryAllowance(file.size())),
+      entriesAllowedFor(std::max<int64_t>(bytes, 0) / kLeastEntryBytes) {}
 
-bool ArchiveIndexBudget::ChargeFolder(size_t pathLength, size_t nameLength, size_t physicalPathLength) {
+int64_t ArchiveIndexBudget::FolderCost(size_t pathLength, size_t nameLength, size_t physicalPathLength) {
     // The folder keeps its path, its path's OS form, the physical file's path and the first
     // places of its two lists; its parent keys it by its name.
-    return Charge(HeapBlock(sizeof(VirtualDirectory)) + EngineText(pathLength) + StdText(pathLength) +
-                  StdText(physicalPathLength) + 2 * kFirstPlace + KeyedPlace(nameLength));
+    return HeapBlock(sizeof(VirtualDirectory)) + EngineText(pathLength) + StdText(pathLength) +
+           StdText(physicalPathLength) + 2 * kFirstPlace + KeyedPlace(nameLength);
+}
+
+int64_t ArchiveIndexBudget::EntryAllowance(size_t archivePathLength) {
+    // The folder's path is the archive's without its extension and one more part; the file's
+    // one more again. Longer names pay for their length from the byte multiple: each of their
+    // bytes is in the archive at least once.
+    return FolderCost(archivePathLength + 2, 1, archivePathLength) + FileCost(archivePathLength + 4, 1);
+}
+
+void ArchiveIndexBudget::AllowEntry() {
+    if (entriesAllowedFor > 0) {
+        --entriesAllowedFor;
+        allowed += entryAllowance;
+    }
+}
+
+bool ArchiveIndexBudget::ChargeFolder(size_t pathLength, size_t nameLength, size_t physicalPathLength) {
+    return Charge(FolderCost(pathLength, nameLength, physicalPathLength));
 }
 
 bool ArchiveIndexBudget::ChargeFile(size_t pathLength, size_t nameLength) {

@@ -355,6 +355,7 @@ void VirtualDirectory::ScanArchive(ArchiveIndexBudget* budget) {
     for (const std::string& problem : index.problems) {
         LogFileProblem("Archive %s: %s", windowsPath.c_str(), problem.c_str());
     }
+    kept.LeftOut().Merge(index.leftOut);
     const std::vector<bool> overlapping = OverlappingEntries(index.entries);
     std::string name;
     for (size_t i = 0; i < index.entries.size() && !kept.Stopped(); ++i) {
@@ -363,13 +364,13 @@ void VirtualDirectory::ScanArchive(ArchiveIndexBudget* budget) {
             kept.LeaveOutOverlap();
             continue;
         }
+        kept.AllowEntry();
         if (!CleanEntryName(entry.name, name)) {
-            LogFileProblem("Archive %s: entry name %s refused", windowsPath.c_str(), entry.name.c_str());
+            kept.LeftOut().Add(ArchiveLeftOut::kNameRefused, entry.name);
             continue;
         }
         if (std::count(name.begin(), name.end(), '/') > kMaxScanDepth) {
-            LogFileProblem("Archive %s: entry %s is nested too deeply, left out", windowsPath.c_str(),
-                           name.c_str());
+            kept.LeftOut().Add(ArchiveLeftOut::kNestedTooDeeply, name);
             continue;
         }
         AddArchiveEntry(pathText + "/" + name, entry, kept);
@@ -380,6 +381,9 @@ void VirtualDirectory::ScanArchive(ArchiveIndexBudget* budget) {
     if (!budget && kept.OverlapsLeftOut() > 0) {
         LogFileProblem("Archive %s: %lld entries whose bytes overlap another entry's, left out",
                        windowsPath.c_str(), static_cast<long long>(kept.OverlapsLeftOut()));
+    }
+    if (!budget) {
+        kept.LeftOut().Say(windowsPath);
     }
 }
 
@@ -409,12 +413,11 @@ void VirtualDirectory::AddArchiveEntry(const std::string& fullName, const ZipEnt
         return;
     }
     if (entry.flags & 0x1) {
-        LogFileProblem("Archive %s: entry %s is encrypted, left out", windowsPath.c_str(), fullName.c_str());
+        budget.LeftOut().Add(ArchiveLeftOut::kEncrypted, fullName);
         return;
     }
     if (entry.method != 0 && entry.method != 8) {
-        LogFileProblem("Archive %s: entry %s uses compression method %d, left out", windowsPath.c_str(),
-                       fullName.c_str(), entry.method);
+        budget.LeftOut().Add(ArchiveLeftOut::kUnknownMethod, fullName, entry.method);
         return;
     }
     if (IsArchiveName(fullName)) {
@@ -423,13 +426,11 @@ void VirtualDirectory::AddArchiveEntry(const std::string& fullName, const ZipEnt
             nesting += d->archiveStart >= 0 ? 1 : 0;
         }
         if (nesting > kMaxNestedArchives) {
-            LogFileProblem("Archive %s: nested archive %s is nested too deeply, left out",
-                           windowsPath.c_str(), fullName.c_str());
+            budget.LeftOut().Add(ArchiveLeftOut::kNestedArchiveTooDeep, fullName);
             return;
         }
         if (entry.method != 0) {
-            LogFileProblem("Archive %s: nested archive %s is compressed, left out", windowsPath.c_str(),
-                           fullName.c_str());
+            budget.LeftOut().Add(ArchiveLeftOut::kNestedArchiveCompressed, fullName);
             return;
         }
         const std::string nestedText = WithoutExtension(fullName);

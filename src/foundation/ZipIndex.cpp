@@ -116,12 +116,12 @@ bool ReadCentralDirectory(FILE* f, int64_t start, int64_t end, int64_t maxEntrie
             int64_t localOffset = U32(h + 42);
             pos += recordSize;
             if (entry.storedSize == 0xFFFFFFFF || entry.size == 0xFFFFFFFF || localOffset == 0xFFFFFFFF) {
-                out.problems.push_back("entry " + entry.name + " needs ZIP64, left out");
+                out.leftOut.Add(ArchiveLeftOut::kNeedsZip64, entry.name);
                 continue;
             }
             entry.dataStart = LocalDataStart(f, start + localOffset, end);
             if (entry.dataStart < 0 || entry.dataStart + entry.storedSize > end) {
-                out.problems.push_back("entry " + entry.name + " lies outside the archive, left out");
+                out.leftOut.Add(ArchiveLeftOut::kOutsideArchive, entry.name);
                 continue;
             }
             out.entries.push_back(std::move(entry));

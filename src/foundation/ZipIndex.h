@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ArchiveLeftOut.h"
+
 namespace Tovra {
 namespace FileIO {
 
@@ -22,7 +24,8 @@ struct ZipEntry {
 
 struct ZipIndex {
     std::vector<ZipEntry> entries;
-    std::vector<std::string> problems;  // one line for each entry or record left out
+    std::vector<std::string> problems;  // one line for each stop in the table of contents
+    ArchiveLeftOut leftOut;             // the entries it lists that cannot be served
     bool fromCentralDirectory = false;
     bool truncated = false;  // stopped at the caller's count of entries
     int64_t bytes = 0;       // the length of the archive's range

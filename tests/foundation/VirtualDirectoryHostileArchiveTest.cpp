@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "foundation/ArchiveIndexBudget.h"
 #include "foundation/VirtualDirectory.h"
 #include "support/FolderChainZip.h"
 #include "support/FuzzSeedOut.h"
@@ -21,6 +23,7 @@
 #include "support/ZipWriter.h"
 
 using TestSupport::ZipWriter;
+using Tovra::FileIO::ArchiveIndexBudget;
 using Tovra::FileIO::Path;
 using Tovra::FileIO::VirtualDirectory;
 
@@ -122,6 +125,12 @@ size_t RebuildKeeping(const std::string& folder) {
     return after > before ? after - before : 0;
 }
 
+// What the index of an archive of these bytes and entries may keep: 8 times its bytes, and for
+// each entry it lists what a folder beside it and that folder's one file keep.
+size_t IndexBound(const std::string& archive, size_t bytes, int64_t entries) {
+    return 8 * bytes + size_t(entries * ArchiveIndexBudget::EntryAllowance(archive.size()));
+}
+
 }  // namespace VirtualDirectoryHostileArchive
 
 using namespace VirtualDirectoryHostileArchive;
@@ -207,8 +216,8 @@ TEST(VirtualDirectoryHostileArchiveTest, ManyFolderNamesAreCappedInProportionToT
     // Read as written: 200 x 61 folders and 200 files, one for every 3 bytes.
     EXPECT_LT(int64_t(bytes.size()) / 3, 200 * 62);
     EXPECT_LE(added, 2048 + int64_t(bytes.size()) / 4);
-    // What fits is there: the index keeps up to 8 times the archive's bytes, and stops near that.
-    EXPECT_LE(kept, 8 * bytes.size());
+    // What fits is there: the index keeps up to its bound, and stops near that.
+    EXPECT_LE(kept, IndexBound(root / "folders.zip", bytes.size(), 200));
     EXPECT_GE(kept, 4 * bytes.size());
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find(root / "folders.zip"), std::string::npos) << log.lines[0];
@@ -260,11 +269,12 @@ TEST(VirtualDirectoryHostileArchiveTest, IndexingTwiceTheEntriesTakesAboutTwiceT
         << half << " ms for " << entries << ", " << full << " ms for twice as many";
 }
 
-// What an archive's index keeps stays within eight times the archive's bytes, however its names
-// are made: 8,000 names of 64 short parts (a folder for nearly every 4 bytes of the archive), or
-// a few names of 64 parts of 1,000 characters (a folder's path kept for every part, each longer
-// than the one before). The index stops with one line and keeps what fits.
-TEST(VirtualDirectoryHostileArchiveTest, DeepAndLongFolderNamesKeepAnIndexWithinEightTimesTheBytes) {
+// What an archive's index keeps stays within eight times the archive's bytes and its entries'
+// allowances, however its names are made: 8,000 names of 64 short parts (a folder for nearly
+// every 4 bytes of the archive), or a few names of 64 parts of 1,000 characters (a folder's path
+// kept for every part, each longer than the one before). The index stops with one line and keeps
+// what fits.
+TEST(VirtualDirectoryHostileArchiveTest, DeepAndLongFolderNamesKeepAnIndexWithinItsBound) {
     struct Case {
         const char* name;
         int entries;
@@ -290,8 +300,9 @@ TEST(VirtualDirectoryHostileArchiveTest, DeepAndLongFolderNamesKeepAnIndexWithin
             kept = RebuildKeeping(root.Get());
             grown = peak.Growth();
         }
-        // What fits is there: the index keeps up to 8 times the archive's bytes, and stops near that.
-        EXPECT_LE(kept, 8 * bytes.size()) << bytes.size() << " bytes";
+        // What fits is there: the index keeps up to 8 times the archive's bytes and each entry's
+        // allowance, and stops near that.
+        EXPECT_LE(kept, IndexBound(root / "pack.zip", bytes.size(), c.entries)) << bytes.size() << " bytes";
         EXPECT_GE(kept, 4 * bytes.size()) << bytes.size() << " bytes";
         // At its peak the scan holds the table of contents as well, once; the resident peak is the
         // program's own where no sanitizer keeps freed blocks.
@@ -333,5 +344,80 @@ TEST(VirtualDirectoryHostileArchiveTest, AnOrdinaryArchiveOfTenThousandFilesShow
         missing += VirtualDirectory::FindFile(Path((root / name).c_str())) == nullptr ? 1 : 0;
     }
     EXPECT_EQ(missing, 0);
+    VirtualDirectory::ReleaseGlobal();
+}
+
+// Archives as everyday tools write them (a central directory, no entries for folders), of many
+// small files each in a folder of its own: every file is there and nothing is said.
+TEST(VirtualDirectoryHostileArchiveTest, ManySmallFilesEachInAFolderOfItsOwnAreAllShown) {
+    struct Case {
+        const char* name;
+        const char* pattern;  // the entry's name, of its number
+        int entries;
+        const char* data;
+        bool deflate;
+    };
+    const Case cases[] = {
+        {"one folder per file", "assets/item%05d/a.txt", 5000, "abcd", false},
+        {"two folders per file, stored", "assets/group%05d/item%05d/a.txt", 3000, "abcd", false},
+        {"two folders per file, deflated", "assets/group%05d/item%05d/a.txt", 3000, "abcd", true},
+        {"empty .gitkeep", "folder%05d/.gitkeep", 2000, "", false},
+        {"empty __init__.py", "src/package%05d/__init__.py", 2000, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::ScratchFolder root;
+        std::vector<std::string> names;
+        char name[96];
+        ZipWriter z;
+        TestSupport::ZipOptions options;
+        options.deflate = c.deflate;
+        for (int i = 0; i < c.entries; ++i) {
+            snprintf(name, sizeof name, c.pattern, i, i);
+            names.push_back(name);
+            z.Add(name, c.data, options);
+        }
+        ZipWriter::WriteFile(root / "pack.zip", z.Finish());
+        TestSupport::LogRecorder log;
+        VirtualDirectory::Rebuild(Path(root.Get().c_str()));
+        EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+        int missing = 0;
+        for (const std::string& n : names) {
+            missing += VirtualDirectory::FindFile(Path((root / ("pack/" + n)).c_str())) == nullptr ? 1 : 0;
+        }
+        EXPECT_EQ(missing, 0) << "of " << c.entries;
+        VirtualDirectory::ReleaseGlobal();
+    }
+}
+
+// The most an archive's index may keep for each of its bytes: folders of one empty file, entries
+// of the fewest bytes (local headers only). Every file is there, and what the index keeps stays
+// within 8 times the bytes and an allowance for every 31 bytes.
+TEST(VirtualDirectoryHostileArchiveTest, FoldersOfOneEmptyFileAreAllShownWithinTheWorstCase) {
+    TestSupport::ScratchFolder root;
+    const int entries = 20000;
+    ZipWriter z;
+    char name[16];
+    for (int i = 0; i < entries; ++i) {
+        snprintf(name, sizeof name, "%05d/a", i);
+        z.Add(name, "");
+    }
+    const std::string bytes = z.Finish(false);
+    const std::string archive = root / "pack.zip";
+    ZipWriter::WriteFile(archive, bytes);
+    TestSupport::LogRecorder log;
+    const size_t kept = RebuildKeeping(root.Get());
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+    int missing = 0;
+    for (int i = 0; i < entries; ++i) {
+        snprintf(name, sizeof name, "pack/%05d/a", i);
+        missing += VirtualDirectory::FindFile(Path((root / name).c_str())) == nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(missing, 0) << "of " << entries;
+    const double worstPerByte = 8.0 + double(ArchiveIndexBudget::EntryAllowance(archive.size())) /
+                                          ArchiveIndexBudget::kLeastEntryBytes;
+    EXPECT_LE(double(kept) / double(bytes.size()), worstPerByte);
+    std::printf("%zu bytes keep %zu, %.1f a byte; at most %.1f a byte\n", bytes.size(), kept,
+                double(kept) / double(bytes.size()), worstPerByte);
     VirtualDirectory::ReleaseGlobal();
 }

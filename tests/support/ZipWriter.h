@@ -13,8 +13,10 @@ namespace TestSupport {
 struct ZipOptions {
     bool deflate = false;
     bool dataDescriptor = false;
-    uint16_t method = 0xFFFF;  // force a method number (0xFFFF: from deflate)
-    int64_t statedSize = -1;   // the size the headers state, when not the data's own
+    uint16_t method = 0xFFFF;       // force a method number (0xFFFF: from deflate)
+    int64_t statedSize = -1;        // the size the headers state, when not the data's own
+    uint16_t flags = 0;             // more flags (1: encrypted)
+    int64_t statedStoredSize = -1;  // the stored size the headers state, when not the data's own
 };
 
 class ZipWriter {
@@ -26,11 +28,12 @@ public:
         std::string stored = options.deflate ? Deflate(data) : data;
         uint32_t crc = static_cast<uint32_t>(
             crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
-        uint16_t flags = options.dataDescriptor ? 0x8 : 0;
+        uint16_t flags = static_cast<uint16_t>(options.flags | (options.dataDescriptor ? 0x8 : 0));
         Central c{name,
                   static_cast<uint32_t>(bytes.size()),
                   crc,
-                  static_cast<uint32_t>(stored.size()),
+                  static_cast<uint32_t>(options.statedStoredSize >= 0 ? options.statedStoredSize
+                                                                      : int64_t(stored.size())),
                   static_cast<uint32_t>(options.statedSize >= 0 ? options.statedSize : int64_t(data.size())),
                   method,
                   flags};
