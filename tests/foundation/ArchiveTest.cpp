@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -419,12 +420,15 @@ TEST(ArchiveTest, WriteErrorDuringSaveKeepsTheOldFile) {
     // Files may not grow past 4 KiB for a moment: the save's writes fail part-way.
     note.text = String(std::string(200000, 'z').c_str());
     bool saved_ok = false;
+    int error = 0;
     {
         SmallFileSizeLimit limit;
         saved_ok = note.SaveToPath(Path(target.c_str()));
+        error = errno;
     }
 
     EXPECT_FALSE(saved_ok);
+    EXPECT_EQ(error, EFBIG) << std::strerror(error);  // the system's reason, not the clean-up's
     EXPECT_EQ(ReadAll(target), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Get()), {}), 1);  // no temporary left
 }
