@@ -6,9 +6,13 @@
 //
 // An unknown key or a bad value prints the usage and ends with 2. A file that
 // cannot be read (a newer engine's, a damaged one) is left as it is: status 1, with
-// the way back to the defaults (deleting the file).
+// the way back to the defaults (deleting the file). So is anything at the file's name
+// that is no regular file (a FIFO, a folder, a link: named as what it is), except that
+// a link to a regular file is read as the engine reads it; and, for a write, a file
+// its owner may not write.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +31,7 @@
 #include "foundation/DefaultFolders.h"
 #include "foundation/OsFileSystem.h"
 #include "foundation/String.h"
+#include "FileKind.h"
 #include "HeldLog.h"
 #include "ToolCommandLine.h"
 
@@ -148,19 +153,49 @@ std::string WriteFailureReason(const std::string& file) {
     return "";
 }
 
+// True, with the tool's line, when what is at file is not to be read (writing false) or written
+// over: the mode bits decide a write, as the new file is renamed over the old one, which the
+// system allows whatever the old file's mode, and for root anyway.
+bool Refused(const char* program, const std::string& file, bool writing) {
+    struct stat info, target;
+    if (::lstat(file.c_str(), &info) != 0) {
+        return false;  // nothing there yet; a write says itself why it fails
+    }
+    const bool linkToFile =
+        S_ISLNK(info.st_mode) && ::stat(file.c_str(), &target) == 0 && S_ISREG(target.st_mode);
+    if (writing && S_ISLNK(info.st_mode)) {
+        std::fprintf(stderr,
+                     "%s: %s is %s; a write never goes through a link, so it is left as it is. Put a "
+                     "regular file in its place (or remove the link) to write the settings.\n",
+                     program, file.c_str(), FileKind::At(file).c_str());
+        return true;
+    }
+    if (!S_ISREG(info.st_mode) && !linkToFile) {
+        std::fprintf(stderr, "%s: %s is %s, not a settings file; it is left as it is. Move it away to %s.\n",
+                     program, file.c_str(), FileKind::At(file).c_str(),
+                     writing ? "write the settings" : "go back to the defaults");
+        return true;
+    }
+    if (writing && !(info.st_mode & S_IWUSR)) {
+        std::fprintf(stderr,
+                     "%s: %s is read-only (mode %04o); it is left as it is. Give its owner write permission "
+                     "(chmod u+w) to change it.\n",
+                     program, file.c_str(), static_cast<unsigned>(info.st_mode & 07777));
+        return true;
+    }
+    return false;
+}
+
 int Run(const char* program, const Key* key, const char* text) {
     FileIO::DefaultFolders::Instance();
     Resource::ConfigFile config;
     const FileIO::Path path = Resource::ConfigFile::FilePath();
     const std::string file = path.GetWindowsPath().GetText();
-    std::error_code error;
-    const bool present = std::filesystem::exists(file, error);
-    if (present && std::filesystem::is_directory(file, error)) {
-        std::fprintf(stderr,
-                     "%s: %s is a folder, not a settings file; it is left as it is. Move it away to %s.\n",
-                     program, file.c_str(), key ? "write the settings" : "go back to the defaults");
+    if (Refused(program, file, key != nullptr)) {
         return 1;
     }
+    std::error_code error;
+    const bool present = std::filesystem::exists(file, error);
     if (present && !config.LoadFromPath(path)) {
         std::fprintf(stderr,
                      "%s: %s cannot be read (a newer engine's or a damaged file); it is left as it is. "

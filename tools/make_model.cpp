@@ -21,8 +21,10 @@
 //
 // writes a sphere for a panorama's image, NAME.ffbx (default PanoramaSphere) with NAME.fmesh and
 // NAME.fmat, seen from inside; printed like the arm's files.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,6 +42,7 @@
 #include "foundation/Color.h"
 #include "foundation/Quaternion.h"
 #include "foundation/Vector3.h"
+#include "FileKind.h"
 #include "KeptFiles.h"
 #include "ToolCommandLine.h"
 
@@ -121,6 +124,19 @@ const char* NameProblem(const std::string& name) {
     return nullptr;
 }
 
+// Why the file a write stopped at was not written: what is there when the file layer refused it
+// (a link, a FIFO, a folder), else the system's words.
+std::string FailureReason(const Fbx::ModelBuilder& model) {
+    const int error = model.FailedError();
+    if (error == ELOOP || error == EINVAL || error == EISDIR) {
+        const std::string kind = FileKind::At(model.FailedFile());
+        if (!kind.empty()) {
+            return "it is " + kind;
+        }
+    }
+    return std::strerror(error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,7 +186,8 @@ int main(int argc, char** argv) {
     }
     const KeptFiles::Written written(files);
     if (!model.Write(output, name)) {
-        std::fprintf(stderr, "%s: cannot write the model into %s\n", argv[0], output.c_str());
+        std::fprintf(stderr, "%s: cannot write %s: %s\n", argv[0], model.FailedFile().c_str(),
+                     FailureReason(model).c_str());
         written.RemoveAfterFailure(argv[0]);
         return 1;
     }

@@ -1,7 +1,9 @@
 #include "foundation/ArchiveTarget.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "foundation/Archive.h"
@@ -26,6 +28,15 @@ public:
 private:
     Path finalPath;
 };
+
+// A file replaced by a save keeps who may read and write it (a user's 0600 stays private); set-id
+// bits are not carried over to the new file, which the saving user owns.
+void KeepMode(const std::string& target, const std::string& temporary) {
+    struct stat replaced;
+    if (::lstat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) {
+        ::chmod(temporary.c_str(), replaced.st_mode & 0777);
+    }
+}
 
 }  // namespace
 
@@ -113,8 +124,12 @@ bool ArchiveTarget::LoadFromPathWithNewIds(const Path& path) {
 bool ArchiveTarget::SaveToPath(const Path& path) {
     static unsigned saveCounter = 0;
     std::string target = Os::ResolveCaseInsensitive(path.GetWindowsPath().GetText());
+    if (target.empty() || target.back() == '/') {
+        errno = target.empty() ? ENOENT : EISDIR;
+        return false;
+    }
     // The new file is renamed over the old one: a link or a FIFO there would be replaced.
-    if (target.empty() || target.back() == '/' || !Os::MayReplace(target.c_str())) {
+    if (!Os::MayReplace(target.c_str())) {
         return false;
     }
     std::string temporary =
@@ -128,11 +143,16 @@ bool ArchiveTarget::SaveToPath(const Path& path) {
     Archive archive(&file);
     bool saved = Save(archive);
     bool written = file.CloseChecked();
+    if (saved && written) {
+        KeepMode(target, temporary);
+    }
     if (!saved || !written || !Os::RenameFile(temporary.c_str(), target.c_str())) {
+        const int error = errno;
         Os::RemoveFile(temporary.c_str());
         if (saved && !written) {
             LogFileProblem("Saving %s failed: not every byte was written", target.c_str());
         }
+        errno = error;
         return false;
     }
     return true;

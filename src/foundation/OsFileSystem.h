@@ -51,7 +51,7 @@ int OpenRegularForWriting(const char* path, int flags, unsigned permissions = 06
 bool RefusalTold(const char* path);
 
 // True when a new file may be renamed over path: nothing is there or a regular file is. A link or
-// any other kind of file is left as it is, with the same line as OpenRegular's.
+// any other kind of file is left as it is, with the same line as OpenRegular's and its errno.
 bool MayReplace(const char* path);
 
 // The bytes as the whole file, opened as OpenRegular does for "wb"; false when it cannot be

@@ -196,7 +196,9 @@ bool MayReplace(const char* path) {
     if (S_ISREG(info.st_mode)) {
         return true;
     }
-    TellRefusal(path, S_ISLNK(info.st_mode) ? ELOOP : S_ISDIR(info.st_mode) ? EISDIR : EINVAL, true);
+    const int error = S_ISLNK(info.st_mode) ? ELOOP : S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    TellRefusal(path, error, true);
+    errno = error;
     return false;
 }
 

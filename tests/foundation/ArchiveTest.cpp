@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -343,6 +344,52 @@ TEST(ArchiveTest, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(ReadAll(target), before);
 }
 
+// A save writes a new file and renames it over the old one: the old file's mode is kept, not the
+// new file's default, without the set-id bits.
+TEST(ArchiveTest, SaveKeepsTheModeOfTheFileItReplaces) {
+    const struct {
+        mode_t before, after;
+    } cases[] = {{0640, 0640}, {0600, 0600}, {0444, 0444}, {0755, 0755}, {04755, 0755}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        TestSupport::ScratchFolder folder;
+        const std::string target = folder / "kept.bin";
+        Note note;
+        note.text = "old";
+        ASSERT_TRUE(note.SaveToPath(Path(target.c_str())));
+        ASSERT_EQ(chmod(target.c_str(), c.before), 0);
+        note.text = "new";
+        ASSERT_TRUE(note.SaveToPath(Path(target.c_str())));
+        struct stat info;
+        ASSERT_EQ(stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.after);
+        Note loaded;
+        ASSERT_TRUE(loaded.LoadFromPath(Path(target.c_str())));
+        EXPECT_STREQ(loaded.text.GetText(), "new");
+    }
+}
+
+// A failed save says why in errno, for the caller's own line: what the system said, or the kind of
+// file the file layer would not replace.
+TEST(ArchiveTest, FailedSaveSaysWhyInErrno) {
+    TestSupport::ScratchFolder folder;
+    ASSERT_TRUE(std::ofstream(folder / "plain") << "a file, not a folder");
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0644), 0);
+    ASSERT_EQ(mkdir((folder / "folder").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("plain", (folder / "link").c_str()), 0);
+    const struct {
+        const char* name;
+        int error;
+    } cases[] = {{"plain/under.bin", ENOTDIR}, {"fifo", EINVAL}, {"folder", EISDIR}, {"link", ELOOP}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Note note;
+        errno = 0;
+        EXPECT_FALSE(note.SaveToPath(Path((folder / c.name).c_str())));
+        EXPECT_EQ(errno, c.error) << std::strerror(errno);
+    }
+}
+
 // While it lives, files may not grow past 4 KiB: writes beyond fail instead of ending the process.
 class SmallFileSizeLimit {
 public:
@@ -373,12 +420,15 @@ TEST(ArchiveTest, WriteErrorDuringSaveKeepsTheOldFile) {
     // Files may not grow past 4 KiB for a moment: the save's writes fail part-way.
     note.text = String(std::string(200000, 'z').c_str());
     bool saved_ok = false;
+    int error = 0;
     {
         SmallFileSizeLimit limit;
         saved_ok = note.SaveToPath(Path(target.c_str()));
+        error = errno;
     }
 
     EXPECT_FALSE(saved_ok);
+    EXPECT_EQ(error, EFBIG) << std::strerror(error);  // the system's reason, not the clean-up's
     EXPECT_EQ(ReadAll(target), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Get()), {}), 1);  // no temporary left
 }

@@ -1,6 +1,7 @@
 #include "Object/Fbx/Base/FbxModelBuilder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "Object/Fbx/Base/FbxAnimation.h"
@@ -260,15 +261,27 @@ void ModelBuilder::Finish() {
 
 bool ModelBuilder::Write(const std::string& folder, const std::string& modelName) {
     Finish();
+    failedFile.clear();
+    failedError = 0;
     const FileIO::Path base(folder.c_str());
     base.CreateFolders();
-    bool written = scene.SaveToPath(base.ConcatText((modelName + ".ffbx").c_str()));
+    if (!Saved(scene, base.ConcatText((modelName + ".ffbx").c_str())))
+        return false;
     for (auto& file : files) {
         const FileIO::Path path = base.ConcatText(file->fileName.c_str());
         path.GetFolder().CreateFolders();
-        written = file->Target()->SaveToPath(path) && written;
+        if (!Saved(*file->Target(), path))
+            return false;
     }
-    return written;
+    return true;
+}
+
+bool ModelBuilder::Saved(FileIO::ArchiveTarget& target, const FileIO::Path& path) {
+    if (target.SaveToPath(path))
+        return true;
+    failedError = errno;
+    failedFile = path.GetWindowsPath().GetText();
+    return false;
 }
 
 std::vector<std::string> ModelBuilder::FilePaths(const std::string& folder,

@@ -55,8 +55,12 @@ public:
     // Ids in pre-order, the node list, the per-node matrices of each mesh,
     // stacks in key order and animation lengths. Write runs it first.
     void Finish();
-    // Writes "<folder>/<modelName>.ffbx" and every listed file; true when all were written.
+    // Writes "<folder>/<modelName>.ffbx" and every listed file, stopping at the first that cannot
+    // be written; true when all were written.
     bool Write(const std::string& folder, const std::string& modelName);
+    // After a failed Write, the file it stopped at and the system's errno of the failure.
+    const std::string& FailedFile() const { return failedFile; }
+    int FailedError() const { return failedError; }
     // The files Write would write there, the ".ffbx" first.
     std::vector<std::string> FilePaths(const std::string& folder, const std::string& modelName) const;
 
@@ -65,8 +69,12 @@ public:
 private:
     struct Listed;
 
+    bool Saved(FileIO::ArchiveTarget& target, const FileIO::Path& path);
+
     SceneRootRecord scene;
     std::vector<std::unique_ptr<Listed>> files;
+    std::string failedFile;
+    int failedError = 0;
 };
 
 }  // namespace Fbx
