@@ -1,20 +1,24 @@
 // The sample project made by its tool and run at once, as scripts/run-sample does: the tool and the
 // program start in the same second, so the program's own objects get the ids the tool gave the
-// scene's objects. Every object of the scene is still drawn and found by its name.
+// scene's objects. Every object of the scene is still drawn and found by its name. Both read one
+// fixed clock second through a preload library, so a slow tool still shares it with the program.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "SampleFrameChecks.h"
 #include "app/FrameCapture.h"
+#include "foundation/OsFileSystem.h"
 #include "support/ProgramProcess.h"
 #include "support/ProgramScene.h"
 #include "support/TestFolders.h"
@@ -52,6 +56,39 @@ std::vector<std::string> UniqueNames(const std::string& dump) {
     return unique;
 }
 
+// The ids of that clock second a saved scene holds: eight bytes, the counter and then the second,
+// both little-endian.
+std::set<uint64_t> StoredIdsOfSecond(const std::string& bytes, uint32_t second) {
+    std::set<uint64_t> ids;
+    for (size_t at = 0; at + 8 <= bytes.size(); ++at) {
+        uint32_t low = 0;
+        uint32_t high = 0;
+        std::memcpy(&low, bytes.data() + at, 4);
+        std::memcpy(&high, bytes.data() + at + 4, 4);
+        if (high == second && low != 0) {
+            ids.insert(uint64_t(high) << 32 | low);
+        }
+    }
+    return ids;
+}
+
+// The id each name was found under, from the lookup script's "SameSecond: NAME found ID" lines.
+std::map<std::string, uint64_t> FoundIds(const std::string& log) {
+    std::map<std::string, uint64_t> ids;
+    std::istringstream lines(log);
+    const std::string lead = "SameSecond: ";
+    const std::string mark = " found ";
+    for (std::string line; std::getline(lines, line);) {
+        const size_t start = line.find(lead);
+        const size_t found = line.rfind(mark);
+        if (start != std::string::npos && found != std::string::npos && found > start) {
+            ids[line.substr(start + lead.size(), found - start - lead.size())] =
+                std::strtoull(line.c_str() + found + mark.size(), nullptr, 10);
+        }
+    }
+    return ids;
+}
+
 // In place of the sample's Spin.py: looks each name up, and the object found up again by its id.
 std::string LookupScript(const std::vector<std::string>& names) {
     std::string list;
@@ -70,7 +107,8 @@ std::string LookupScript(const std::vector<std::string>& names) {
            "            if found:\n"
            "                named = ComponentBase(found.UID).GetProperty('Instance', -1, 'Name', 0)\n"
            "            seen = 'found' if named == name else 'lost'\n"
-           "            EngineDebugger.Log('SameSecond: %s %s\\n' % (name, seen))\n"
+           "            uid = found.UID if found else 0\n"
+           "            EngineDebugger.Log('SameSecond: %s %s %d\\n' % (name, seen, uid))\n"
            "    def Update(self):\n"
            "        pass\n" +
            ProgramScene::kIdleReactions;
@@ -93,22 +131,41 @@ TEST(SampleSameSecondTest, ASampleMadeAndRunInOneSecondShowsAndFindsEveryObject)
     ASSERT_EQ(0, sample.status) << sample.log;
     const std::vector<std::string> names = UniqueNames(sample.log);
     ASSERT_GE(names.size(), 10u) << sample.log;
-    // Started just after a second begins, so that the tool and the program's start share it.
-    const std::time_t before = std::time(nullptr);
-    while (std::time(nullptr) == before) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    const TestSupport::Outcome made =
-        TestSupport::RunTool(TestSupport::BuiltTool("vistaleaf-make-sample"), {project}, scratch / "run");
+    // The tool and the program read this second however long either takes.
+    const uint32_t second = uint32_t(std::time(nullptr));
+    const char* sanitizers = std::getenv("ASAN_OPTIONS");
+    const std::vector<std::string> oneSecond = {
+        "LD_PRELOAD=" + Tovra::FileIO::Os::GetExecutableFolder() + "/fixedsecond/fixedsecond.so",
+        "VL_TEST_SECOND=" + std::to_string(second),
+        // The preload library comes ahead of the sanitizers' runtime, which would refuse to start.
+        std::string("ASAN_OPTIONS=") + (sanitizers ? sanitizers : "") + ":verify_asan_link_order=0"};
+    const TestSupport::Outcome made = TestSupport::RunTool(TestSupport::BuiltTool("vistaleaf-make-sample"),
+                                                           {project}, scratch / "run", oneSecond);
     ASSERT_EQ(0, made.status) << made.log;
     std::ofstream(project + "/Scripts/Spin.py", std::ios::binary | std::ios::trunc) << LookupScript(names);
-    const TestSupport::Outcome run =
-        TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/demo.fsf",
-                                {"VISTALEAF_FRAMES=2", "VISTALEAF_CAPTURE=" + (scratch / "frames")});
+    std::vector<std::string> extra = oneSecond;
+    extra.push_back("VISTALEAF_FRAMES=2");
+    extra.push_back("VISTALEAF_CAPTURE=" + (scratch / "frames"));
+    const TestSupport::Outcome run = TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run",
+                                                             project, "Scenes/demo.fsf", extra);
     ASSERT_EQ(0, run.status) << run.log;
     for (const std::string& name : names) {
         EXPECT_EQ(1, run.CountLines("SameSecond: " + name + " found")) << name << "\n" << run.log;
     }
+    // The ids did collide: the tool stored ids of the second, and the program held some of them
+    // itself when the scene came, so an object stored under one was found under another.
+    const std::set<uint64_t> stored =
+        StoredIdsOfSecond(TestSupport::ReadAll(project + "/Scenes/demo.fsf"), second);
+    EXPECT_GE(stored.size(), names.size()) << "the tool's ids carry the fixed second";
+    const std::map<std::string, uint64_t> found = FoundIds(run.log);
+    int moved = 0;
+    for (const auto& entry : found) {
+        EXPECT_EQ(second, uint32_t(entry.second >> 32)) << entry.first << " in the program's second";
+        moved += stored.count(entry.second) == 0 ? 1 : 0;
+    }
+    EXPECT_GT(moved, 0)
+        << "every object kept its stored id: the program held none of them, nothing collided\n"
+        << run.log;
     EXPECT_EQ(0, run.CountLines("Traceback")) << run.log;
     const TestSupport::Outcome dump = TestSupport::RunTool(TestSupport::BuiltTool("vistaleaf-scene-dump"),
                                                            {project + "/Scenes/demo.fsf"}, scratch.Get());

@@ -1,6 +1,11 @@
-// Constant blocks whose last registers no stage reads: the driver drops them, and
+// Constant blocks whose last registers no stage reads: a driver may drop them, and
 // a draw sends only the registers it keeps, the changed ones alone where only
-// some changed, with the picture every register written draws.
+// some changed, with the picture every register written draws. How many it keeps
+// is asked of GL itself.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include "GpuFixture.h"
@@ -33,9 +38,29 @@ float4 PS(float4 pos : SV_POSITION, float4 tint : COLOR0) : SV_Target {
 )";
 
 constexpr uint32_t kVertexRegisters = 7;
+constexpr uint32_t kVertexRead = 1;  // Tint
 constexpr uint32_t kPixelRegisters = 8;
-constexpr uint32_t kVertexLive = 1;  // Tint
-constexpr uint32_t kPixelLive = 3;   // First .. Third
+constexpr uint32_t kPixelRead = 3;  // First .. Third
+
+// The length GL gives the stage's one constant array: its registers up to the last one read at
+// least, or all of them on a driver that keeps an array's unread tail.
+uint32_t DriverArrayLength(GLuint program) {
+    GLint uniforms = 0;
+    glGetProgramInterfaceiv(program, GL_UNIFORM, GL_ACTIVE_RESOURCES, &uniforms);
+    EXPECT_EQ(1, uniforms) << "one constant array per stage";
+    const GLenum properties[2] = {GL_TYPE, GL_ARRAY_SIZE};
+    GLint values[2] = {};
+    if (uniforms > 0) {
+        glGetProgramResourceiv(program, GL_UNIFORM, 0, 2, properties, 2, nullptr, values);
+    }
+    EXPECT_EQ(GL_FLOAT_VEC4, values[0]);
+    return uint32_t(std::max(values[1], 0));
+}
+
+// Of the registers begin..end written, those a draw sends: the ones below the live length.
+uint64_t LiveInRange(uint32_t begin, uint32_t end, uint32_t live) {
+    return std::min(end, live) - std::min(begin, live);
+}
 
 }  // namespace
 
@@ -87,6 +112,10 @@ TEST_F(ConstantLiveLengthTest, DrawsSendOnlyTheLiveRegistersAndOfThemOnlyTheChan
     ASSERT_NE(nullptr, program.ps);
     ASSERT_NE(nullptr, vertexConstants);
     ASSERT_NE(nullptr, pixelConstants);
+    const uint32_t vertexLive = std::min(kVertexRegisters, DriverArrayLength(program.vs->GlProgram()));
+    const uint32_t pixelLive = std::min(kPixelRegisters, DriverArrayLength(program.ps->GlProgram()));
+    ASSERT_GE(vertexLive, kVertexRead);
+    ASSERT_GE(pixelLive, kPixelRead);
 
     struct Write {
         bool pixel;  // else the vertex stage's block
@@ -95,37 +124,37 @@ TEST_F(ConstantLiveLengthTest, DrawsSendOnlyTheLiveRegistersAndOfThemOnlyTheChan
     };
     struct Step {
         const char* what;
+        bool everything;  // else the registers written, from the lowest to the highest of each block
         std::vector<Write> writes;
-        uint64_t sent;
         uint8_t red, green, blue;
     };
     const Step steps[] = {
-        {"first draw: each stage's live registers, not the declared ones",
-         {},
-         kVertexLive + kPixelLive,
+        {"first draw: each stage's live registers, not the declared ones", true, {}, 51, 102, 153},
+        {"no write sends nothing", false, {}, 51, 102, 153},
+        {"one live pixel register", false, {{true, 2, 0.8f}}, 51, 204, 153},
+        {"one live vertex register", false, {{false, 0, 0.2f}}, 51, 204, 51},
+        {"a register the stage does not read, sent only inside the live length",
+         false,
+         {{true, 6, 1.0f}},
          51,
-         102,
-         153},
-        {"no write sends nothing", {}, 0, 51, 102, 153},
-        {"one live pixel register", {{true, 2, 0.8f}}, 1, 51, 204, 153},
-        {"one live vertex register", {{false, 0, 0.2f}}, 1, 51, 204, 51},
-        {"a register past the live length is never sent", {{true, 6, 1.0f}}, 0, 51, 204, 51},
-        {"the unread register inside the live length", {{true, 1, 0.0f}}, 1, 51, 204, 51},
+         204,
+         51},
+        {"the unread register inside the live length", false, {{true, 1, 0.0f}}, 51, 204, 51},
         {"a range reaching past the live length stops at it",
+         false,
          {{true, 2, 0.6f}, {true, 7, 1.0f}},
-         1,
          51,
          153,
          51},
         {"two live registers apart send the range between them",
+         false,
          {{true, 0, 1.0f}, {true, 2, 0.2f}},
-         3,
          255,
          51,
          51},
-        {"both ends of the vertex block written: its live register only",
+        {"both ends of the vertex block written: its live registers only",
+         false,
          {{false, 6, 0.0f}, {false, 0, 1.0f}},
-         1,
          255,
          51,
          255},
@@ -137,8 +166,21 @@ TEST_F(ConstantLiveLengthTest, DrawsSendOnlyTheLiveRegistersAndOfThemOnlyTheChan
             ASSERT_TRUE(context->UpdateBuffer(write.pixel ? pixelConstants : vertexConstants, write.reg * 16,
                                               16, values));
         }
+        uint64_t sent = 0;
+        for (const bool pixel : {false, true}) {
+            const uint32_t live = pixel ? pixelLive : vertexLive;
+            uint32_t begin = step.everything ? 0 : UINT32_MAX;
+            uint32_t end = step.everything ? (pixel ? kPixelRegisters : kVertexRegisters) : 0;
+            for (const Write& write : step.writes) {
+                if (write.pixel == pixel) {
+                    begin = std::min(begin, write.reg);
+                    end = std::max(end, write.reg + 1);
+                }
+            }
+            sent += end > begin ? LiveInRange(begin, end, live) : 0;
+        }
         uint8_t texel[4] = {};
-        EXPECT_EQ(step.sent, Draw(texel));
+        EXPECT_EQ(sent, Draw(texel)) << "live registers: vertex " << vertexLive << ", pixel " << pixelLive;
         EXPECT_NEAR(step.red, texel[0], 1);
         EXPECT_NEAR(step.green, texel[1], 1);
         EXPECT_NEAR(step.blue, texel[2], 1);

@@ -78,14 +78,9 @@ Outcome RunProcess(std::vector<std::string> arguments, std::vector<std::string> 
     return outcome;
 }
 
-}  // namespace
-
-Outcome RunProgram(const std::string& program, const std::string& folder, const std::string& project,
-                   const std::string& scene, const std::vector<std::string>& extra,
-                   const std::vector<std::string>& options) {
-    std::vector<std::string> given = extra;
-    given.push_back("XDG_DOCUMENTS_DIR=" + folder + "/docs");
-    // The caller's own entry of a name given here would come first, and the first one counts.
+// The caller's environment, its VISTALEAF_ switches left out when asked, with the given entries in
+// place of its own of the same name (the first entry of a name counts).
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& given, bool withSwitches) {
     auto isGiven = [&given](const std::string& entry) {
         const std::string name = entry.substr(0, entry.find('=') + 1);
         for (const std::string& g : given) {
@@ -98,25 +93,31 @@ Outcome RunProgram(const std::string& program, const std::string& folder, const 
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
         const std::string entry(*e);
-        if (entry.rfind("VISTALEAF_", 0) != 0 && !isGiven(entry)) {
+        if ((withSwitches || entry.rfind("VISTALEAF_", 0) != 0) && !isGiven(entry)) {
             environment.push_back(entry);
         }
     }
     environment.insert(environment.end(), given.begin(), given.end());
-    std::vector<std::string> arguments = {program, project, scene};
-    arguments.insert(arguments.end(), options.begin(), options.end());
-    return RunProcess(arguments, environment, folder, "run.log");
+    return environment;
 }
 
-Outcome RunTool(const std::string& tool, const std::vector<std::string>& arguments,
-                const std::string& folder) {
+}  // namespace
+
+Outcome RunProgram(const std::string& program, const std::string& folder, const std::string& project,
+                   const std::string& scene, const std::vector<std::string>& extra,
+                   const std::vector<std::string>& options) {
+    std::vector<std::string> given = extra;
+    given.push_back("XDG_DOCUMENTS_DIR=" + folder + "/docs");
+    std::vector<std::string> arguments = {program, project, scene};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return RunProcess(arguments, ChildEnvironment(given, false), folder, "run.log");
+}
+
+Outcome RunTool(const std::string& tool, const std::vector<std::string>& arguments, const std::string& folder,
+                const std::vector<std::string>& extra) {
     std::vector<std::string> command = {tool};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) {
-        environment.emplace_back(*e);
-    }
-    return RunProcess(command, environment, folder, "tool.log");
+    return RunProcess(command, ChildEnvironment(extra, true), folder, "tool.log");
 }
 
 }  // namespace TestSupport

@@ -23,8 +23,8 @@ std::string ReadAll(const std::string& path);
 Outcome RunProgram(const std::string& program, const std::string& folder, const std::string& project,
                    const std::string& scene, const std::vector<std::string>& extra,
                    const std::vector<std::string>& options = {});
-// Runs TOOL ARGUMENTS... in FOLDER with the caller's environment.
-Outcome RunTool(const std::string& tool, const std::vector<std::string>& arguments,
-                const std::string& folder);
+// Runs TOOL ARGUMENTS... in FOLDER with the caller's environment and the extra entries.
+Outcome RunTool(const std::string& tool, const std::vector<std::string>& arguments, const std::string& folder,
+                const std::vector<std::string>& extra = {});
 
 }  // namespace TestSupport
