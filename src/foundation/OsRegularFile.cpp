@@ -166,7 +166,8 @@ int OpenInFolder(int folder, const char* name, int flags, unsigned permissions, 
 int OpenForWriting(const char* path, int flags, unsigned permissions, bool& folderRefused) {
     WriteFolder folder;
     folderRefused = !OpenWriteFolder(path, folder);
-    return folderRefused ? -1 : OpenInFolder(folder.fd, folder.name.c_str(), flags, permissions, folder.inProject);
+    return folderRefused ? -1
+                         : OpenInFolder(folder.fd, folder.name.c_str(), flags, permissions, folder.inProject);
 }
 
 }  // namespace

@@ -104,7 +104,8 @@ bool OpenWriteFolder(const char* path, WriteFolder& out) {
         int error = errno;
         if (next < 0) {
             struct stat info;
-            if (::fstatat(folder, parts[i].c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) {
+            if (::fstatat(folder, parts[i].c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(info.st_mode)) {
                 TellLinkFolder(Joined(parts, i + 1));
                 error = ELOOP;
             } else if (error == ELOOP) {

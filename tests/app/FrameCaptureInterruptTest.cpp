@@ -39,7 +39,8 @@ bool IsWholePng(const std::string& path, int& width, int& height) {
 
 TEST(FrameCaptureInterruptTest, ASigintMidFrameLeavesOnlyWholeFramesUnderFrameNames) {
     const std::string shim = FileIO::Os::GetExecutableFolder() + "/frameinterrupt/frameinterrupt.so";
-    ASSERT_TRUE(std::filesystem::exists(TestSupport::BuiltProgram())) << "the program is built with the tests";
+    ASSERT_TRUE(std::filesystem::exists(TestSupport::BuiltProgram()))
+        << "the program is built with the tests";
     ASSERT_TRUE(std::filesystem::exists(shim)) << shim << " is built with the tests";
     TestSupport::ScratchFolder scratch;
     std::filesystem::create_directories(scratch / "run/docs");
@@ -53,9 +54,11 @@ TEST(FrameCaptureInterruptTest, ASigintMidFrameLeavesOnlyWholeFramesUnderFrameNa
         // some of it is on disk already.
         "VL_INTERRUPT_FOLDER=" + frames, "VL_INTERRUPT_FILE=2", "VL_INTERRUPT_AFTER=20000",
         // The sanitizers' runtime would refuse to start behind a preloaded library.
-        std::string("ASAN_OPTIONS=") + (sanitizerOptions ? sanitizerOptions : "") + ":verify_asan_link_order=0"};
-    const TestSupport::Outcome outcome = TestSupport::RunProgram(
-        TestSupport::BuiltProgram(), scratch / "run", VL_SOURCE_DIR "/samples/Demo", "Scenes/demo.fsf", environment);
+        std::string("ASAN_OPTIONS=") + (sanitizerOptions ? sanitizerOptions : "") +
+            ":verify_asan_link_order=0"};
+    const TestSupport::Outcome outcome =
+        TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run", VL_SOURCE_DIR "/samples/Demo",
+                                "Scenes/demo.fsf", environment);
     ASSERT_EQ(outcome.status, 128 + SIGINT) << "the signal ends the run mid-frame: " << outcome.log;
 
     const std::regex frameName("frame-[0-9]{3}\\.png");
@@ -75,7 +78,8 @@ TEST(FrameCaptureInterruptTest, ASigintMidFrameLeavesOnlyWholeFramesUnderFrameNa
         }
     }
     EXPECT_EQ(named, std::vector<std::string>{"frame-001.png"}) << "the first frame whole, the second absent";
-    EXPECT_TRUE(cutShort || named.size() > 1) << "the second frame's write was under way when the signal came";
+    EXPECT_TRUE(cutShort || named.size() > 1)
+        << "the second frame's write was under way when the signal came";
 }
 
 }  // namespace frame_capture_interrupt_test

@@ -259,7 +259,8 @@ TEST(OsRegularWriteTest, NoWayOfWritingInTheProjectGoesThroughAFolderThatIsALink
     EXPECT_FALSE(Os::MakeFolder((temp + "/Made").c_str()));
     EXPECT_FALSE(CreateFolderChain((temp + "/Converted/Deeper").c_str()));
     EXPECT_FALSE(Os::MayReplace((temp + "/old.txt").c_str()));
-    EXPECT_FALSE(Os::RenameFile((place.project + "/Assets/shared.txt").c_str(), (temp + "/moved.txt").c_str()));
+    EXPECT_FALSE(
+        Os::RenameFile((place.project + "/Assets/shared.txt").c_str(), (temp + "/moved.txt").c_str()));
     EXPECT_EQ(place.OutsideNames(), outsideBefore) << "nothing made outside";
     EXPECT_EQ(TestSupport::ReadAll(place.outside + "/old.txt"), "user's");
     EXPECT_EQ(TestSupport::ReadAll(place.real + "/Assets/shared.txt"), "project's");
@@ -268,7 +269,8 @@ TEST(OsRegularWriteTest, NoWayOfWritingInTheProjectGoesThroughAFolderThatIsALink
     // The project's real folders take the writes, through the user's link to the project.
     EXPECT_TRUE(Os::MakeFolder((place.project + "/Made").c_str()));
     EXPECT_TRUE(Os::WriteRegularFile((place.project + "/Made/new.txt").c_str(), "new", 3));
-    EXPECT_TRUE(Os::RenameFile((place.project + "/Made/new.txt").c_str(), (place.project + "/Made/b.txt").c_str()));
+    EXPECT_TRUE(
+        Os::RenameFile((place.project + "/Made/new.txt").c_str(), (place.project + "/Made/b.txt").c_str()));
     EXPECT_EQ(TestSupport::ReadAll(place.real + "/Made/b.txt"), "new");
     EXPECT_EQ(log.lines.size(), 1u);
 }

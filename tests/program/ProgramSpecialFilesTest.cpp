@@ -316,8 +316,8 @@ TEST_F(ProgramSpecialFilesTest, FilesWrittenInTheProjectNeverLandOutsideIt) {
     } cases[] = {
         {"ordinary", Shipped::kNothing, nullptr, nullptr, true},
         {"Temp-link", Shipped::kTempLink, "/Temp", " is a link, nothing is written through it", false},
-        {"Converted-link", Shipped::kConvertedLink, "/Temp/Converted", " is a link, nothing is written through it",
-         true},
+        {"Converted-link", Shipped::kConvertedLink, "/Temp/Converted",
+         " is a link, nothing is written through it", true},
         {"hard-links", Shipped::kHardLinks, nullptr, " has other links, not written", false},
     };
     for (const auto& c : cases) {
