@@ -15,6 +15,7 @@
 #include "app/ToolRenderWindow.h"
 #include "foundation/Debugger.h"
 #include "foundation/DefaultFolders.h"
+#include "foundation/OsFileSystem.h"
 #include "foundation/String.h"
 #include "foundation/StartupHeap.h"
 #include "app/VistaleafApp.h"
@@ -37,7 +38,9 @@ int FrameLimitFromEnvironment() {
     const long frames = std::strtol(text, nullptr, 10);
     return frames > 0 && frames < 1000000 ? static_cast<int>(frames) : 0;
 }
-// Writes the render window's frame as DIR/frame-NNN.png; false when it was not written.
+// Writes the render window's frame as DIR/frame-NNN.png; false when it was not written. The frame
+// is written under another name first and renamed into place, so that a run ended by a signal
+// mid-write leaves no cut-off picture under a frame's name.
 bool CaptureFrame(const std::string& folder, int frame) {
     auto* view = dynamic_cast<ToolRenderWindow*>(ToolCenter::Instance().GetToolWindow(0));
     CapturedFrame captured;
@@ -48,8 +51,10 @@ bool CaptureFrame(const std::string& folder, int frame) {
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%03d.png", frame);
     const std::string path = folder + name;
-    if (!WriteFramePng(captured, path.c_str())) {
+    const std::string writing = path + ".writing";
+    if (!WriteFramePng(captured, writing.c_str()) || !FileIO::Os::RenameFile(writing.c_str(), path.c_str())) {
         Debugger::Log("Frame %d could not be written to %s.", frame, path.c_str());
+        FileIO::Os::RemoveFile(writing.c_str());
         return false;
     }
     return true;

@@ -10,7 +10,9 @@
 //                            amount per frame instead of following the wall clock
 //   VISTALEAF_FRAME_STEP=S   that step in seconds (1/60 unless given)
 //   VISTALEAF_CAPTURE=DIR    write each frame as DIR/frame-NNN.png (DIR is made when missing);
-//                            a frame that cannot be written ends the run with status 1
+//                            a frame that cannot be written ends the run with status 1; a
+//                            frame is whole under its name or absent (a run killed mid-write
+//                            may leave DIR/frame-NNN.png.writing)
 namespace Tovra {
 namespace Tool {
 

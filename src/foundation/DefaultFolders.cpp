@@ -4,6 +4,7 @@
 
 #include "foundation/Debugger.h"
 #include "foundation/OsFileSystem.h"
+#include "foundation/OsWriteFolder.h"
 #include "foundation/PathLookupTable.h"
 
 namespace Tovra {
@@ -59,6 +60,18 @@ std::string FindProgramFolder(OsFolderSource& source, const std::string& current
     return current;
 }
 
+// The folder writes may not leave: the project's once one is open, none while the project is
+// still the documents folder.
+std::string OpenProjectFolder() {
+    DefaultFolders& folders = DefaultFolders::Instance();
+    const Path& project = folders.GetPath(DefaultFolders::Project);
+    if (project.IsEmpty() || project.Compare(folders.GetPath(DefaultFolders::Document))) {
+        return std::string();
+    }
+    const String text = project.GetFullPath();
+    return text.GetText() ? std::string(text.GetText()) : std::string();
+}
+
 }  // namespace
 
 std::string OsFolderSource::GetExecutableFolder() {
@@ -100,6 +113,12 @@ DefaultFolders::DefaultFolders() {
     for (int which : order) {
         table.Register(records[which].path, records[which].name);
     }
+    Os::SetProjectFolderSource(&OpenProjectFolder);
+}
+
+// Writes at exit after this no longer look for the project.
+DefaultFolders::~DefaultFolders() {
+    Os::SetProjectFolderSource(nullptr);
 }
 
 void DefaultFolders::Fill(OsFolderSource& source) {

@@ -42,6 +42,7 @@ public:
     enum { Program, Project, Temp, Windows, Current, Document, Count };
 
     static DefaultFolders& Instance();
+    ~DefaultFolders();
     // Replaces the OS side; when the folders exist already they are read again
     // from the new source (and the project folder returns to the document folder).
     static void SetSource(std::unique_ptr<OsFolderSource> source);

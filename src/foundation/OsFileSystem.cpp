@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "foundation/OsWriteFolder.h"
+
 namespace Tovra {
 namespace FileIO {
 namespace Os {
@@ -156,7 +158,8 @@ FILE* OpenFile(const char* path, const char* mode) {
 }
 
 bool MakeFolder(const char* path) {
-    return path && *path && mkdir(path, 0777) == 0;
+    WriteFolder folder;
+    return OpenWriteFolder(path, folder) && ::mkdirat(folder.fd, folder.name.c_str(), 0777) == 0;
 }
 
 bool IsFolder(const char* path) {
@@ -178,7 +181,10 @@ bool RemoveFile(const char* path) {
 }
 
 bool RenameFile(const char* from, const char* to) {
-    return rename(from, to) == 0;
+    WriteFolder fromFolder;
+    WriteFolder toFolder;
+    return OpenWriteFolder(from, fromFolder) && OpenWriteFolder(to, toFolder) &&
+           ::renameat(fromFolder.fd, fromFolder.name.c_str(), toFolder.fd, toFolder.name.c_str()) == 0;
 }
 
 std::string GetWorkingFolder() {

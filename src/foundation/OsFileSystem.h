@@ -42,23 +42,30 @@ int OpenRegularForReading(const char* path);
 // any of O_CREAT, O_TRUNC, O_APPEND, O_EXCL. A link at the name is never followed and only a
 // regular file is opened; whatever else is there is left as it is: errno ELOOP for a link, EISDIR
 // for a folder, EINVAL for the rest (a FIFO, a device, a socket), and the open never waits. The
-// file is truncated only once it is known to be regular. The descriptor, or -1; says nothing, so
-// that the crash handler may use it.
+// file is truncated only once it is known to be regular. Under the open project the write also
+// stays in the project: a folder on the way that is a link is refused (ELOOP, with one line of its
+// own), and so is a file that has another name too (EMLINK). The descriptor, or -1; says nothing
+// about the file itself.
 int OpenRegularForWriting(const char* path, int flags, unsigned permissions = 0666);
+// The same for name in an open folder (or AT_FDCWD), without looking for the project: safe in a
+// signal handler, so the crash handler's.
+int OpenRegularForWritingAt(int folder, const char* name, int flags, unsigned permissions = 0666);
 
 // True when this run has told that the file at path is no regular file or a link (OpenRegular,
 // MayReplace): a caller's own line about failing to read or write it would only repeat that.
 bool RefusalTold(const char* path);
 
 // True when a new file may be renamed over path: nothing is there or a regular file is. A link or
-// any other kind of file is left as it is, with the same line as OpenRegular's and its errno.
+// any other kind of file is left as it is, with the same line as OpenRegular's and its errno; so is a
+// path under a folder of the project that is a link.
 bool MayReplace(const char* path);
 
 // The bytes as the whole file, opened as OpenRegular does for "wb"; false when it cannot be
 // opened or not every byte is written.
 bool WriteRegularFile(const char* path, const void* data, size_t size);
 
-// Creates one folder; false when it could not be created (also when it exists).
+// Creates one folder; false when it could not be created (also when it exists). In the open
+// project never through a link, as a write.
 bool MakeFolder(const char* path);
 
 bool IsFolder(const char* path);
@@ -70,6 +77,7 @@ enum class RegularFileRead { kRead, kMissing, kNotRegular, kTooLarge, kFailed };
 RegularFileRead ReadRegularFile(const char* path, size_t maxBytes, std::vector<char>& out);
 bool GetModifiedTime(const char* path, uint64_t& seconds);
 bool RemoveFile(const char* path);
+// In the open project both names are taken as a write's.
 bool RenameFile(const char* from, const char* to);
 std::string GetWorkingFolder();
 // The folder of the running program's file; empty when the OS does not say.

@@ -12,6 +12,7 @@
 
 #include "foundation/FileLog.h"
 #include "foundation/OsFileSystem.h"
+#include "foundation/OsWriteFolder.h"
 
 namespace Tovra {
 namespace FileIO {
@@ -23,7 +24,8 @@ constexpr size_t kMostToldRefusals = 1024;
 
 const char kLinkRefusal[] = "link";
 const char kNotRegularRefusal[] = "not regular";
-const char* const kRefusalReasons[] = {kLinkRefusal, kNotRegularRefusal};
+const char kMoreLinksRefusal[] = "more links";
+const char* const kRefusalReasons[] = {kLinkRefusal, kNotRegularRefusal, kMoreLinksRefusal};
 
 struct ToldRefusals {
     std::mutex lock;
@@ -35,17 +37,6 @@ ToldRefusals& Told() {
     return told;
 }
 
-// A file the engine tries more than once (a texture on two materials, a scene loaded twice) is
-// told about once for each reason.
-bool FirstRefusal(const char* reason, const char* path) {
-    ToldRefusals& refusals = Told();
-    std::lock_guard<std::mutex> guard(refusals.lock);
-    if (refusals.told.size() >= kMostToldRefusals) {
-        refusals.told.clear();  // names made up without end by a script are not all kept
-    }
-    return refusals.told.insert(std::string(reason) + '\n' + path).second;
-}
-
 // One line for a refused file, after the errno of the refusal; nothing for a folder.
 void TellRefusal(const char* path, int error, bool writing) {
     if (error == ELOOP && writing) {
@@ -55,6 +46,10 @@ void TellRefusal(const char* path, int error, bool writing) {
     } else if (error == EINVAL) {
         if (FirstRefusal(kNotRegularRefusal, path)) {
             LogFileProblem("File %s is not a regular file, not %s", path, writing ? "written" : "opened");
+        }
+    } else if (error == EMLINK && writing) {
+        if (FirstRefusal(kMoreLinksRefusal, path)) {
+            LogFileProblem("File %s has other links, not written", path);
         }
     }
 }
@@ -72,6 +67,17 @@ int RefuseOpened(int fd, const struct stat& info) {
 }
 
 }  // namespace
+
+// A file the engine tries more than once (a texture on two materials, a scene loaded twice) is
+// told about once for each reason.
+bool FirstRefusal(const char* reason, const char* path) {
+    ToldRefusals& refusals = Told();
+    std::lock_guard<std::mutex> guard(refusals.lock);
+    if (refusals.told.size() >= kMostToldRefusals) {
+        refusals.told.clear();  // names made up without end by a script are not all kept
+    }
+    return refusals.told.insert(std::string(reason) + '\n' + path).second;
+}
 
 int OpenRegularForReading(const char* path) {
     if (!path || !*path) {
@@ -121,16 +127,16 @@ bool FlagsOfMode(const char* mode, int& flags) {
     return true;
 }
 
-}  // namespace
-
-int OpenRegularForWriting(const char* path, int flags, unsigned permissions) {
-    if (!path || !*path) {
+// name in folder opened for writing; in the project a file of more than one name is left as it is
+// too (EMLINK), since its other name may be outside.
+int OpenInFolder(int folder, const char* name, int flags, unsigned permissions, bool singleName) {
+    if (!name || !*name) {
         errno = ENOENT;
         return -1;
     }
     // O_TRUNC waits for the check: a FIFO or a device must not be touched at all.
     const int wanted = flags & (O_ACCMODE | O_CREAT | O_APPEND | O_EXCL);
-    const int fd = ::open(path, wanted | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, permissions);
+    const int fd = ::openat(folder, name, wanted | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, permissions);
     if (fd < 0) {
         // A FIFO without a reader, a socket: no regular file either.
         if (errno == ENXIO || errno == EOPNOTSUPP) {
@@ -142,6 +148,11 @@ int OpenRegularForWriting(const char* path, int flags, unsigned permissions) {
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         return RefuseOpened(fd, info);
     }
+    if (singleName && info.st_nlink > 1) {
+        ::close(fd);
+        errno = EMLINK;
+        return -1;
+    }
     if (!ClearNonBlocking(fd) || ((flags & O_TRUNC) && ::ftruncate(fd, 0) != 0)) {
         const int error = errno;
         ::close(fd);
@@ -151,6 +162,25 @@ int OpenRegularForWriting(const char* path, int flags, unsigned permissions) {
     return fd;
 }
 
+// As OpenRegularForWriting; folderRefused says whether the folder was refused rather than the file.
+int OpenForWriting(const char* path, int flags, unsigned permissions, bool& folderRefused) {
+    WriteFolder folder;
+    folderRefused = !OpenWriteFolder(path, folder);
+    return folderRefused ? -1
+                         : OpenInFolder(folder.fd, folder.name.c_str(), flags, permissions, folder.inProject);
+}
+
+}  // namespace
+
+int OpenRegularForWritingAt(int folder, const char* name, int flags, unsigned permissions) {
+    return OpenInFolder(folder, name, flags, permissions, false);
+}
+
+int OpenRegularForWriting(const char* path, int flags, unsigned permissions) {
+    bool folderRefused = false;
+    return OpenForWriting(path, flags, permissions, folderRefused);
+}
+
 FILE* OpenRegular(const char* path, const char* mode) {
     int flags = 0;
     if (!path || !mode || !FlagsOfMode(mode, flags)) {
@@ -158,10 +188,13 @@ FILE* OpenRegular(const char* path, const char* mode) {
         return nullptr;
     }
     const bool writing = (flags & O_ACCMODE) != O_RDONLY;
-    const int fd = writing ? OpenRegularForWriting(path, flags) : OpenRegularForReading(path);
+    bool folderRefused = false;
+    const int fd = writing ? OpenForWriting(path, flags, 0666, folderRefused) : OpenRegularForReading(path);
     if (fd < 0) {
         const int error = errno;
-        TellRefusal(path, error, writing);
+        if (!folderRefused) {
+            TellRefusal(path, error, writing);
+        }
         errno = error;
         return nullptr;
     }
@@ -189,9 +222,13 @@ bool RefusalTold(const char* path) {
 }
 
 bool MayReplace(const char* path) {
+    WriteFolder folder;
+    if (!OpenWriteFolder(path, folder)) {
+        return false;
+    }
     struct stat info;
-    if (!path || ::lstat(path, &info) != 0) {
-        return path && errno == ENOENT;
+    if (::fstatat(folder.fd, folder.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT;
     }
     if (S_ISREG(info.st_mode)) {
         return true;

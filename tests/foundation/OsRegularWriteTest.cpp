@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "foundation/ArchiveTarget.h"
+#include "foundation/DefaultFolders.h"
 #include "foundation/OsFileSystem.h"
 #include "foundation/Path.h"
 #include "support/FileKinds.h"
@@ -105,6 +108,10 @@ TEST(OsRegularWriteTest, OnlyRegularFilesAreWrittenAndNothingThroughALink) {
         if (file) {
             EXPECT_EQ(std::fputs("new", file), 1);
             EXPECT_EQ(std::fclose(file), 0);
+        }
+        // Only a file expected to open is read back: reading a FIFO opened by mistake would wait
+        // for a writer for good.
+        if (c.opens) {
             EXPECT_EQ(TestSupport::ReadAll(place.name), c.text);
         }
         EXPECT_EQ(TestSupport::ReadAll(place.outside), "user's") << "the file outside is unchanged";
@@ -198,4 +205,93 @@ TEST(OsRegularWriteTest, ARefusedFileIsToldOnceForEachReason) {
     EXPECT_EQ(LinesHolding(log, "File " + link + " is a link, not written"), 1);
     EXPECT_EQ(LinesHolding(log, "File " + link + " is not a regular file, not opened"), 1);
     EXPECT_EQ(int(log.lines.size()), 3);
+}
+
+namespace OsRegularWrite {
+
+// An open project under a link of the user's (as a home folder may be), the project's Temp folder
+// shipped as a link to a folder outside, and a file outside the project of the user's.
+struct LinkedTempProject {
+    TestSupport::ScratchFolder root;
+    std::string outside = root / "outside";
+    std::string real = root / "real-project";
+    std::string project = root / "users-link";  // the project as the user names it
+    Path saved;
+
+    LinkedTempProject() {
+        std::filesystem::create_directories(outside + "/Converted");
+        std::filesystem::create_directories(real + "/Assets");
+        PutText(outside + "/old.txt", "user's");
+        PutText(real + "/Assets/shared.txt", "project's");
+        EXPECT_EQ(::symlink(real.c_str(), project.c_str()), 0);
+        EXPECT_EQ(::symlink(outside.c_str(), (real + "/Temp").c_str()), 0);
+        Path& open = DefaultFolders::Instance().GetPath(DefaultFolders::Project);
+        saved.Assign(open);
+        open.SetAbsolute(project.c_str());
+    }
+    ~LinkedTempProject() { DefaultFolders::Instance().GetPath(DefaultFolders::Project).Assign(saved); }
+
+    std::vector<std::string> OutsideNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(outside))
+            names.push_back(entry.path().lexically_relative(outside).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+}  // namespace OsRegularWrite
+
+// Every way of writing keeps to the project's own folders; the link to the project itself is the
+// user's and is followed.
+TEST(OsRegularWriteTest, NoWayOfWritingInTheProjectGoesThroughAFolderThatIsALink) {
+    LinkedTempProject place;
+    const std::vector<std::string> outsideBefore = place.OutsideNames();
+    const std::string temp = place.project + "/Temp";
+    const std::string line = "Folder " + temp + " is a link, nothing is written through it";
+    TestSupport::LogRecorder log;
+    EXPECT_EQ(Os::OpenRegular((temp + "/new.txt").c_str(), "wb"), nullptr);
+    EXPECT_EQ(Os::OpenRegular((temp + "/old.txt").c_str(), "ab"), nullptr);
+    EXPECT_FALSE(Os::WriteRegularFile((temp + "/old.txt").c_str(), "x", 1));
+    errno = 0;
+    EXPECT_EQ(Os::OpenRegularForWriting((temp + "/Converted/x.png").c_str(), O_WRONLY | O_CREAT), -1);
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_FALSE(Os::MakeFolder((temp + "/Made").c_str()));
+    EXPECT_FALSE(CreateFolderChain((temp + "/Converted/Deeper").c_str()));
+    EXPECT_FALSE(Os::MayReplace((temp + "/old.txt").c_str()));
+    EXPECT_FALSE(
+        Os::RenameFile((place.project + "/Assets/shared.txt").c_str(), (temp + "/moved.txt").c_str()));
+    EXPECT_EQ(place.OutsideNames(), outsideBefore) << "nothing made outside";
+    EXPECT_EQ(TestSupport::ReadAll(place.outside + "/old.txt"), "user's");
+    EXPECT_EQ(TestSupport::ReadAll(place.real + "/Assets/shared.txt"), "project's");
+    EXPECT_EQ(log.lines, std::vector<std::string>{line}) << "one line for the folder";
+
+    // The project's real folders take the writes, through the user's link to the project.
+    EXPECT_TRUE(Os::MakeFolder((place.project + "/Made").c_str()));
+    EXPECT_TRUE(Os::WriteRegularFile((place.project + "/Made/new.txt").c_str(), "new", 3));
+    EXPECT_TRUE(
+        Os::RenameFile((place.project + "/Made/new.txt").c_str(), (place.project + "/Made/b.txt").c_str()));
+    EXPECT_EQ(TestSupport::ReadAll(place.real + "/Made/b.txt"), "new");
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+// A file with a second name may have it outside: in the project it is not written, outside it is.
+TEST(OsRegularWriteTest, AFileWithASecondNameIsWrittenOnlyOutsideTheProject) {
+    LinkedTempProject place;
+    const std::string inProject = place.project + "/Assets/second-name.txt";
+    const std::string userFile = place.root / "users-second-name.txt";
+    ASSERT_EQ(::link((place.outside + "/old.txt").c_str(), inProject.c_str()), 0);
+    ASSERT_EQ(::link((place.outside + "/old.txt").c_str(), userFile.c_str()), 0);
+    TestSupport::LogRecorder log;
+    for (const char* mode : {"wb", "ab", "rb+"})
+        EXPECT_EQ(Os::OpenRegular(inProject.c_str(), mode), nullptr) << mode;
+    errno = 0;
+    EXPECT_EQ(Os::OpenRegularForWriting(inProject.c_str(), O_WRONLY | O_TRUNC), -1);
+    EXPECT_EQ(errno, EMLINK);
+    EXPECT_EQ(TestSupport::ReadAll(place.outside + "/old.txt"), "user's");
+    EXPECT_EQ(log.lines, std::vector<std::string>{"File " + inProject + " has other links, not written"});
+    // A path the user names outside the project, through links of the user's, is written as before.
+    EXPECT_TRUE(Os::WriteRegularFile(userFile.c_str(), "new", 3));
+    EXPECT_TRUE(Os::WriteRegularFile((place.outside + "/Converted/mine.txt").c_str(), "mine", 4));
+    EXPECT_EQ(TestSupport::ReadAll(place.outside + "/old.txt"), "new");
 }

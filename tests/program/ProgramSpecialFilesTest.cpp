@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -110,6 +111,26 @@ protected:
     void WriteScript(const std::string& project, const char* name, const char* text) {
         std::filesystem::create_directories(project + "/Scripts");
         std::ofstream(project + "/Scripts/" + name, std::ios::binary) << text;
+    }
+    // A project whose scene has a Kinect image, which writes Temp/Chromakey.conf when it goes, and a
+    // cube with a 100 x 60 texture, whose converted 64 x 32 copy goes to Temp/Converted/Assets_odd.png.
+    void MakeWritingProject(const std::string& project) {
+        TexImage::TextureImagePNG odd;
+        ASSERT_TRUE(odd.Create(100, 60, 32, 6));
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 100; ++x)
+                odd.SetPixelRGBA(x, y, 200, 40, 40, 255);
+        FileIO::Path oddPath;
+        oddPath.SetAbsolute((project + "/Assets/odd.png").c_str());
+        oddPath.GetFolder().CreateFolders();
+        ASSERT_TRUE(odd.Save(oddPath, BasicType::String("png")));
+        ASSERT_TRUE(ProgramScene::Write(
+            project + "/Scenes/writes.fsf", [](Component::Container* root, Component::Container*) {
+                Component::Container* object = ProgramScene::AddObject(root, "Writer", "0,0,0");
+                AddComponent(object, "KinectImageComponent");
+                return ProgramScene::SetNamedValue(AddComponent(object, "Cube"), "TextureDiffuse",
+                                                   "$project/Assets/odd.png");
+            }));
     }
     void MakeFifo(const std::string& path) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -250,22 +271,7 @@ TEST_F(ProgramSpecialFilesTest, FilesWrittenInTheProjectGoNeitherThroughALinkNor
             else
                 MakeFifo(name);
         }
-        TexImage::TextureImagePNG odd;
-        ASSERT_TRUE(odd.Create(100, 60, 32, 6));
-        for (int y = 0; y < 60; ++y)
-            for (int x = 0; x < 100; ++x)
-                odd.SetPixelRGBA(x, y, 200, 40, 40, 255);
-        FileIO::Path oddPath;
-        oddPath.SetAbsolute((project + "/Assets/odd.png").c_str());
-        oddPath.GetFolder().CreateFolders();
-        ASSERT_TRUE(odd.Save(oddPath, BasicType::String("png")));
-        ASSERT_TRUE(ProgramScene::Write(
-            project + "/Scenes/writes.fsf", [](Component::Container* root, Component::Container*) {
-                Component::Container* object = ProgramScene::AddObject(root, "Writer", "0,0,0");
-                AddComponent(object, "KinectImageComponent");
-                return ProgramScene::SetNamedValue(AddComponent(object, "Cube"), "TextureDiffuse",
-                                                   "$project/Assets/odd.png");
-            }));
+        ASSERT_NO_FATAL_FAILURE(MakeWritingProject(project));
         const std::vector<std::string> fifos = c.kind == Kind::kFifo
                                                    ? std::vector<std::string>{converted, chromakey}
                                                    : std::vector<std::string>{};
@@ -277,6 +283,95 @@ TEST_F(ProgramSpecialFilesTest, FilesWrittenInTheProjectGoNeitherThroughALinkNor
             EXPECT_EQ(1, outcome.CountLines("File " + name + c.line)) << name << "\n" << outcome.log;
             EXPECT_TRUE(c.kind == Kind::kLink ? TestSupport::IsLink(name) : TestSupport::IsFifo(name))
                 << name << " is left as it is";
+        }
+    }
+}
+
+// Every file under a folder, by its path in the folder, with its bytes; a link is listed by its target.
+std::map<std::string, std::string> FilesUnder(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(folder).string();
+        if (entry.is_symlink())
+            files[name] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file())
+            files[name] = TestSupport::ReadAll(entry.path().string());
+        else
+            files[name] = "folder";
+    }
+    return files;
+}
+
+// The same writes when a folder on their way is a link the project ships, or a file at their name has
+// a second name outside: nothing outside changes and each refusal is told in one line. An ordinary
+// project gets both files.
+TEST_F(ProgramSpecialFilesTest, FilesWrittenInTheProjectNeverLandOutsideIt) {
+    enum class Shipped { kNothing, kTempLink, kConvertedLink, kHardLinks };
+    const struct {
+        const char* what;
+        Shipped shipped;
+        const char* refused;  // the part of the project named by the one line, after its folder
+        const char* line;
+        bool chromakeyWritten;
+    } cases[] = {
+        {"ordinary", Shipped::kNothing, nullptr, nullptr, true},
+        {"Temp-link", Shipped::kTempLink, "/Temp", " is a link, nothing is written through it", false},
+        {"Converted-link", Shipped::kConvertedLink, "/Temp/Converted",
+         " is a link, nothing is written through it", true},
+        {"hard-links", Shipped::kHardLinks, nullptr, " has other links, not written", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string project = scratch / c.what;
+        const std::string outside = scratch / (std::string(c.what) + "-outside");
+        const std::string converted = project + "/Temp/Converted/Assets_odd.png";
+        const std::string chromakey = project + "/Temp/Chromakey.conf";
+        // The user's own files, where the written ones would land through the links.
+        std::filesystem::create_directories(outside + "/Converted");
+        std::ofstream(outside + "/Chromakey.conf", std::ios::binary) << "the user's settings";
+        std::ofstream(outside + "/Assets_odd.png", std::ios::binary) << "the user's picture";
+        std::ofstream(outside + "/Converted/Assets_odd.png", std::ios::binary) << "the user's picture";
+        ASSERT_NO_FATAL_FAILURE(MakeWritingProject(project));
+        switch (c.shipped) {
+            case Shipped::kNothing:
+                break;
+            case Shipped::kTempLink:
+                ASSERT_EQ(::symlink(outside.c_str(), (project + "/Temp").c_str()), 0);
+                break;
+            case Shipped::kConvertedLink:
+                std::filesystem::create_directories(project + "/Temp");
+                ASSERT_EQ(::symlink(outside.c_str(), (project + "/Temp/Converted").c_str()), 0);
+                break;
+            case Shipped::kHardLinks:
+                std::filesystem::create_directories(project + "/Temp/Converted");
+                ASSERT_EQ(::link((outside + "/Converted/Assets_odd.png").c_str(), converted.c_str()), 0);
+                ASSERT_EQ(::link((outside + "/Chromakey.conf").c_str(), chromakey.c_str()), 0);
+                break;
+        }
+        const std::map<std::string, std::string> before = FilesUnder(outside);
+        const Outcome outcome = Run(project, "Scenes/writes.fsf", {}, {});
+        EXPECT_EQ(0, outcome.status) << outcome.log;
+        EXPECT_EQ(FilesUnder(outside), before) << "nothing outside the project changes";
+        if (c.shipped == Shipped::kHardLinks) {
+            for (const std::string& name : {converted, chromakey})
+                EXPECT_EQ(1, outcome.CountLines("File " + name + c.line)) << name << "\n" << outcome.log;
+            EXPECT_EQ(2, outcome.CountLines(c.line)) << outcome.log;
+        } else if (c.refused) {
+            EXPECT_EQ(1, outcome.CountLines("Folder " + project + c.refused + c.line)) << outcome.log;
+            EXPECT_EQ(1, outcome.CountLines(c.line)) << outcome.log;
+        }
+        if (c.shipped == Shipped::kNothing) {
+            // The copy a power of two on each side, as the cube's texture needs it.
+            TexImage::TextureImagePNG copy;
+            FileIO::Path copyPath;
+            copyPath.SetAbsolute(converted.c_str());
+            EXPECT_TRUE(copy.Load(copyPath)) << outcome.log;
+            EXPECT_EQ(copy.GetWidth(), 64);
+            EXPECT_EQ(copy.GetHeight(), 32);
+        }
+        if (c.chromakeyWritten) {
+            EXPECT_EQ(TestSupport::ReadAll(chromakey).rfind("BlueHigh : ", 0), 0u)
+                << "the settings are written in the project: " << outcome.log;
         }
     }
 }

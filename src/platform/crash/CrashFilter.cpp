@@ -312,7 +312,7 @@ bool WriteCrashDump(int signal, const siginfo_t* info, const void* context, char
     path[folderLength] = '/';
     std::memcpy(path + folderLength + 1, nameOut, nameLength + 1);
     // Never through a link or into a FIFO left at that name: both are refused.
-    const int fd = FileIO::Os::OpenRegularForWriting(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int fd = FileIO::Os::OpenRegularForWritingAt(AT_FDCWD, path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0) {
         DumpWriter err{2};
         err.Text("The crash dump could not be created: ");
