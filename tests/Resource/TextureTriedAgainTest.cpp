@@ -17,10 +17,11 @@
 #include "TextureTestSupport.h"
 
 using namespace Tovra;
-using namespace TexImageTest;
 using TextureTest::GpuTextureTest;
 
-namespace {
+namespace TextureTriedAgain {
+
+using namespace TexImageTest;
 
 // Counts the loads of each file as the texture sees them, then lets the built-in loaders decode.
 class LoadCounter : public Resource::CustomTextureLoader {
@@ -63,32 +64,36 @@ Bytes HdrBomb() {
     return out;
 }
 
-// A 4 x 2 document without a merged picture, its two layers side by side covering it.
-Bytes TwoLayerPsd(uint8_t red) {
+// A 4 x height document without a merged picture, its two layers side by side covering it: the
+// left one red, the right one green.
+Bytes TwoLayerPsd(uint8_t red, int height = 2) {
+    const size_t pixels = size_t(2 * height);
     LayerSpec left;
     left.right = 2;
-    left.bottom = 2;
-    left.channels = {Raw({255, 255, 255, 255}), Raw({red, red, red, red}), Raw({0, 0, 0, 0}),
-                     Raw({0, 0, 0, 0})};
+    left.bottom = height;
+    left.channels = {Raw(Bytes(pixels, 255)), Raw(Bytes(pixels, red)), Raw(Bytes(pixels, 0)),
+                     Raw(Bytes(pixels, 0))};
     LayerSpec right = left;
     right.left = 2;
     right.right = 4;
-    return WithoutMergedPicture(4, 2, {left, right});
+    right.channels = {Raw(Bytes(pixels, 255)), Raw(Bytes(pixels, 0)), Raw(Bytes(pixels, 90)),
+                      Raw(Bytes(pixels, 0))};
+    return WithoutMergedPicture(4, height, {left, right});
 }
 
-}  // namespace
+}  // namespace TextureTriedAgain
 
 // Each file is set on a material as a script sets it, loaded again by the material's set-up, and
 // named by a second material: one line at the log's default mask names it, whoever refuses it.
 TEST_F(GpuTextureTest, AFileRefusedByItsReaderGetsOneLineHoweverOftenItIsTried) {
     struct Case {
         const char* file;
-        Bytes bytes;  // empty: no file
+        TexImageTest::Bytes bytes;  // empty: no file
     } cases[] = {
-        {"canvas.psd", OnePixelLayerPsd(1024, 50000)},
-        {"bomb.bmp", BmpBomb()},
-        {"ground.png", BmpBomb()},  // a bomb under a picture's usual name
-        {"sky.hdr", HdrBomb()},
+        {"canvas.psd", TexImageTest::OnePixelLayerPsd(1024, 50000)},
+        {"bomb.bmp", TextureTriedAgain::BmpBomb()},
+        {"ground.png", TextureTriedAgain::BmpBomb()},  // a bomb under a picture's usual name
+        {"sky.hdr", TextureTriedAgain::HdrBomb()},
         {"missing.png", {}},
     };
     for (const Case& c : cases) {
@@ -99,14 +104,15 @@ TEST_F(GpuTextureTest, AFileRefusedByItsReaderGetsOneLineHoweverOftenItIsTried) 
         ResourceTest::LogCapture log(Debugger::InitialLogMask);
         {
             Resource::PropertyMaterial scripted;
-            SetPath(scripted.textureDiffuse, std::string("$project/") + c.file);
+            TextureTriedAgain::SetPath(scripted.textureDiffuse, std::string("$project/") + c.file);
             scripted.Apply();
             Resource::PropertyMaterial other;
-            SetPath(other.textureDiffuse, std::string("$project/") + c.file);
+            TextureTriedAgain::SetPath(other.textureDiffuse, std::string("$project/") + c.file);
             EXPECT_EQ(scripted.texture.GetTexture(), nullptr);
             EXPECT_EQ(other.texture.GetTexture(), nullptr);
         }
-        EXPECT_EQ(1, LinesNaming(log.lines, c.file)) << ::testing::PrintToString(log.lines);
+        EXPECT_EQ(1, TextureTriedAgain::LinesNaming(log.lines, c.file))
+            << ::testing::PrintToString(log.lines);
     }
 }
 
@@ -115,30 +121,28 @@ TEST_F(GpuTextureTest, AFileRefusedByItsReaderGetsOneLineHoweverOftenItIsTried) 
 TEST_F(GpuTextureTest, ATextureGivenItsUnchangedFileAgainIsDecodedOnce) {
     const std::string file = ProjectFile("layers.psd");
     const std::string other = ProjectFile("other.psd");
-    TextureTest::WriteBytes(file, TwoLayerPsd(200));
-    TextureTest::WriteBytes(other, TwoLayerPsd(100));
-    LoadCounter counter;
+    TextureTest::WriteBytes(file, TextureTriedAgain::TwoLayerPsd(200));
+    TextureTest::WriteBytes(other, TextureTriedAgain::TwoLayerPsd(100));
+    TextureTriedAgain::LoadCounter counter;
     Resource::PropertyMaterial material;
-    SetPath(material.textureDiffuse, "$project/layers.psd");
+    TextureTriedAgain::SetPath(material.textureDiffuse, "$project/layers.psd");
     Resource::Texture* first = material.texture.GetTexture();
     ASSERT_NE(first, nullptr);
     material.Apply();
     EXPECT_EQ(material.texture.GetTexture(), first);
-    SetPath(material.textureDiffuse, "$project/layers.psd");
+    TextureTriedAgain::SetPath(material.textureDiffuse, "$project/layers.psd");
     EXPECT_EQ(counter.loads[file], 1);
     EXPECT_EQ(TextureTest::Rgba(200, 0, 0), ReadTexels(first->GetImpl()->GetTexture2D()).at(0));
 
-    // Written anew, one byte longer: the next load decodes it.
-    Bytes changed = TwoLayerPsd(50);
-    changed.push_back(0);
-    TextureTest::WriteBytes(file, changed);
+    // Written anew, two rows taller: the next load decodes it.
+    TextureTest::WriteBytes(file, TextureTriedAgain::TwoLayerPsd(50, 4));
     material.Apply();
     EXPECT_EQ(counter.loads[file], 2);
     ASSERT_NE(material.texture.GetTexture(), nullptr);
     EXPECT_EQ(TextureTest::Rgba(50, 0, 0),
               ReadTexels(material.texture.GetTexture()->GetImpl()->GetTexture2D()).at(0));
 
-    SetPath(material.textureDiffuse, "$project/other.psd");
+    TextureTriedAgain::SetPath(material.textureDiffuse, "$project/other.psd");
     EXPECT_EQ(counter.loads[other], 1);
     ASSERT_NE(material.texture.GetTexture(), nullptr);
     EXPECT_EQ(TextureTest::Rgba(100, 0, 0),
