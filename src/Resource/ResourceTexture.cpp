@@ -2,6 +2,7 @@
 
 #include "Resource/ResourceHandleSupport.h"
 #include "Resource/ResourceTexturePool.h"
+#include "Resource/Texture/Base/Texture.h"
 
 namespace Tovra {
 namespace Resource {
@@ -27,6 +28,10 @@ ResourceTexture::~ResourceTexture() {
 }
 
 bool ResourceTexture::Load(const Path& path) {
+    // Given its own file again (a value set before a holder's set-up and again at it), unchanged
+    // since it was decoded, the texture stays: a large picture is not decoded twice.
+    if (texture && key && ComparePoolPaths(*key, path) == 0 && texture->IsFileUnchanged())
+        return true;
     Release();
     const String extension = path.GetExtension();
     if (extension.IsSameText("xml") || extension.IsSameText("fatlas"))

@@ -35,8 +35,9 @@ public:
     ResourceTexture() {}
     ~ResourceTexture() override;
 
-    // Gives back what it held; an extension of exactly "xml" or "fatlas" loads the
-    // atlas part, any other the texture part.
+    // Gives back what it held, but keeps a texture given its own path again while its file is
+    // unchanged; an extension of exactly "xml" or "fatlas" loads the atlas part, any other the
+    // texture part.
     bool Load(const Path& path);
     void Release();
 

@@ -8,10 +8,12 @@ namespace Resource {
 
 namespace {
 
-// A file the file layer refused (a FIFO, a device) is told about there already.
+// A file the file layer or its reader refused (a FIFO, a picture bomb) is told about there
+// already; any other failure once for the file, however often it is tried.
 void LogOpenFailure(const Path& path) {
     const BasicType::String full = path.GetWindowsPath();
-    if (!FileIO::Os::RefusalTold(full.GetText()))
+    if (!FileIO::Os::RefusalTold(full.GetText()) &&
+        FileIO::Os::FirstRefusal(full.GetText(), PoolMessage::TextureFileOpenError.text))
         LogPoolMessage(PoolMessage::TextureFileOpenError, full.GetText());
 }
 

@@ -176,6 +176,26 @@ bool GetModifiedTime(const char* path, uint64_t& seconds) {
     return true;
 }
 
+bool FileStamp::operator==(const FileStamp& other) const {
+    return present == other.present && device == other.device && inode == other.inode && size == other.size &&
+           modifiedNanoseconds == other.modifiedNanoseconds && changedNanoseconds == other.changedNanoseconds;
+}
+
+bool GetFileStamp(const char* path, FileStamp& out) {
+    out = FileStamp();
+    struct stat st;
+    if (!path || ::stat(path, &st) != 0) {
+        return path && (errno == ENOENT || errno == ENOTDIR);
+    }
+    out.present = true;
+    out.device = static_cast<uint64_t>(st.st_dev);
+    out.inode = static_cast<uint64_t>(st.st_ino);
+    out.size = static_cast<uint64_t>(st.st_size);
+    out.modifiedNanoseconds = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    out.changedNanoseconds = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return true;
+}
+
 bool RemoveFile(const char* path) {
     return path && remove(path) == 0;
 }

@@ -51,9 +51,27 @@ int OpenRegularForWriting(const char* path, int flags, unsigned permissions = 06
 // signal handler, so the crash handler's.
 int OpenRegularForWritingAt(int folder, const char* name, int flags, unsigned permissions = 0666);
 
-// True when this run has told that the file at path is no regular file or a link (OpenRegular,
-// MayReplace): a caller's own line about failing to read or write it would only repeat that.
+// True the first time in this run that the file at path is refused for reason (any text: a
+// reader's own line, say); false afterwards, so that a file tried again or named twice is told
+// about once for each reason.
+bool FirstRefusal(const char* path, const char* reason);
+
+// True when this run has told a refusal of the file at path: that it is no regular file or a
+// link (OpenRegular, MayReplace) or any reason given to FirstRefusal. A caller's own line about
+// failing to read or write it would only repeat that.
 bool RefusalTold(const char* path);
+
+// What tells one version of the file at a name from another: which file it is, its size, times.
+struct FileStamp {
+    bool present = false;  // false: nothing at the name
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t modifiedNanoseconds = 0, changedNanoseconds = 0;
+    bool operator==(const FileStamp& other) const;
+    bool operator!=(const FileStamp& other) const { return !(*this == other); }
+};
+// The stamp of the file at path (through a link, as a read opens it); false when the name cannot be asked
+// about (a missing file is asked about: a stamp that is not present).
+bool GetFileStamp(const char* path, FileStamp& out);
 
 // True when a new file may be renamed over path: nothing is there or a regular file is. A link or
 // any other kind of file is left as it is, with the same line as OpenRegular's and its errno; so is a

@@ -25,11 +25,10 @@ constexpr size_t kMostToldRefusals = 1024;
 const char kLinkRefusal[] = "link";
 const char kNotRegularRefusal[] = "not regular";
 const char kMoreLinksRefusal[] = "more links";
-const char* const kRefusalReasons[] = {kLinkRefusal, kNotRegularRefusal, kMoreLinksRefusal};
 
 struct ToldRefusals {
     std::mutex lock;
-    std::set<std::string> told;  // reason, newline, path
+    std::set<std::string> told;  // path, a null character, reason: a path's reasons sort together
 };
 
 ToldRefusals& Told() {
@@ -37,18 +36,24 @@ ToldRefusals& Told() {
     return told;
 }
 
+std::string ToldKey(const char* path, const char* reason) {
+    std::string key(path);
+    key += '\0';
+    return key + reason;
+}
+
 // One line for a refused file, after the errno of the refusal; nothing for a folder.
 void TellRefusal(const char* path, int error, bool writing) {
     if (error == ELOOP && writing) {
-        if (FirstRefusal(kLinkRefusal, path)) {
+        if (FirstRefusal(path, kLinkRefusal)) {
             LogFileProblem("File %s is a link, not written", path);
         }
     } else if (error == EINVAL) {
-        if (FirstRefusal(kNotRegularRefusal, path)) {
+        if (FirstRefusal(path, kNotRegularRefusal)) {
             LogFileProblem("File %s is not a regular file, not %s", path, writing ? "written" : "opened");
         }
     } else if (error == EMLINK && writing) {
-        if (FirstRefusal(kMoreLinksRefusal, path)) {
+        if (FirstRefusal(path, kMoreLinksRefusal)) {
             LogFileProblem("File %s has other links, not written", path);
         }
     }
@@ -67,17 +72,6 @@ int RefuseOpened(int fd, const struct stat& info) {
 }
 
 }  // namespace
-
-// A file the engine tries more than once (a texture on two materials, a scene loaded twice) is
-// told about once for each reason.
-bool FirstRefusal(const char* reason, const char* path) {
-    ToldRefusals& refusals = Told();
-    std::lock_guard<std::mutex> guard(refusals.lock);
-    if (refusals.told.size() >= kMostToldRefusals) {
-        refusals.told.clear();  // names made up without end by a script are not all kept
-    }
-    return refusals.told.insert(std::string(reason) + '\n' + path).second;
-}
 
 int OpenRegularForReading(const char* path) {
     if (!path || !*path) {
@@ -207,18 +201,29 @@ FILE* OpenRegular(const char* path, const char* mode) {
     return f;
 }
 
+// A file the engine tries more than once (a texture on two materials, a scene loaded twice) is
+// told about once for each reason.
+bool FirstRefusal(const char* path, const char* reason) {
+    if (!path || !reason) {
+        return true;
+    }
+    ToldRefusals& refusals = Told();
+    std::lock_guard<std::mutex> guard(refusals.lock);
+    if (refusals.told.size() >= kMostToldRefusals) {
+        refusals.told.clear();  // names made up without end by a script are not all kept
+    }
+    return refusals.told.insert(ToldKey(path, reason)).second;
+}
+
 bool RefusalTold(const char* path) {
     if (!path) {
         return false;
     }
     ToldRefusals& refusals = Told();
     std::lock_guard<std::mutex> guard(refusals.lock);
-    for (const char* reason : kRefusalReasons) {
-        if (refusals.told.count(std::string(reason) + '\n' + path) != 0) {
-            return true;
-        }
-    }
-    return false;
+    const std::string prefix = ToldKey(path, "");
+    const auto next = refusals.told.lower_bound(prefix);
+    return next != refusals.told.end() && next->compare(0, prefix.size(), prefix) == 0;
 }
 
 bool MayReplace(const char* path) {

@@ -60,7 +60,7 @@ std::string Joined(const std::vector<std::string>& parts, size_t count) {
 }
 
 void TellLinkFolder(const std::string& folder) {
-    if (FirstRefusal(kLinkFolderRefusal, folder.c_str())) {
+    if (FirstRefusal(folder.c_str(), kLinkFolderRefusal)) {
         LogFileProblem("Folder %s is a link, nothing is written through it", folder.c_str());
     }
 }

@@ -31,9 +31,6 @@ using ProjectFolderSource = std::string (*)();
 // Set by the default folders when they are made.
 void SetProjectFolderSource(ProjectFolderSource source);
 
-// True the first time in a run this reason is given for this path (OsRegularFile.cpp).
-bool FirstRefusal(const char* reason, const char* path);
-
 }  // namespace Os
 }  // namespace FileIO
 }  // namespace Tovra

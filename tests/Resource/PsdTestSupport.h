@@ -107,4 +107,21 @@ inline Bytes WithoutMergedPicture(int width, int height, const std::vector<Layer
     return out;
 }
 
+// A canvas of side x side with one layer whose last channel is padded with zeros up to fileBytes.
+inline Bytes PaddedLayerPsd(int side, LayerSpec layer, size_t fileBytes) {
+    const size_t held = WithoutMergedPicture(side, side, {layer}).size();
+    if (held < fileBytes) {
+        layer.channels.back().resize(layer.channels.back().size() + fileBytes - held, 0);
+    }
+    return WithoutMergedPicture(side, side, {layer});
+}
+
+// A canvas of side x side with one 1 x 1 layer, padded up to fileBytes: a hostile canvas.
+inline Bytes OnePixelLayerPsd(int side, size_t fileBytes) {
+    LayerSpec layer;
+    layer.right = 1;
+    layer.channels = {Raw({10}), Raw({20}), Raw({30})};
+    return PaddedLayerPsd(side, layer, fileBytes);
+}
+
 }  // namespace TexImageTest

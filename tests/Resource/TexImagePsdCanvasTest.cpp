@@ -22,23 +22,6 @@ using namespace TexImageTest;
 
 namespace PsdCanvasTest {
 
-// A canvas of side x side with one layer whose last channel is padded with zeros up to fileBytes.
-Bytes PaddedLayerPsd(int side, LayerSpec layer, size_t fileBytes) {
-    const size_t held = WithoutMergedPicture(side, side, {layer}).size();
-    if (held < fileBytes) {
-        layer.channels.back().resize(layer.channels.back().size() + fileBytes - held, 0);
-    }
-    return WithoutMergedPicture(side, side, {layer});
-}
-
-// A canvas of side x side with one 1 x 1 layer, padded up to fileBytes.
-Bytes OnePixelLayerPsd(int side, size_t fileBytes) {
-    LayerSpec layer;
-    layer.right = 1;
-    layer.channels = {Raw({10}), Raw({20}), Raw({30})};
-    return PaddedLayerPsd(side, layer, fileBytes);
-}
-
 // A canvas of canvasSide x canvasSide with one layer of layerSide x layerSide at its centre, its
 // four channels PackBits runs of one value, padded up to fileBytes.
 Bytes PackedLayerPsd(int canvasSide, int layerSide, size_t fileBytes) {
@@ -178,4 +161,85 @@ TEST(TexImagePsdCanvasTest, LayersWithoutAMergedPictureStillCompose) {
             }
         }
     }
+}
+
+// An ordinary document without a merged picture: a 1024 x 1024 canvas with two raw layers of 600
+// x 600 and 300 x 300 that cover 43 % of it. Its picture is small against its file, so it is
+// composed, each texel the layer's own sample at its place, and transparent where no layer lies.
+TEST(TexImagePsdCanvasTest, AnHonestTwoLayerDocumentComposesTexelForTexel) {
+    struct Placed {
+        int left, top, side;
+    } placed[] = {{40, 30, 600}, {700, 690, 300}};
+    // Channel c of layer n at (x, y), alpha first.
+    auto sample = [](int n, int c, int x, int y) {
+        return uint8_t(c == 0 ? 255 : (x * (c + n) + y * 3 * c) & 255);
+    };
+    std::vector<LayerSpec> layers;
+    for (int n = 0; n < 2; ++n) {
+        const Placed& p = placed[n];
+        LayerSpec l;
+        l.left = p.left;
+        l.top = p.top;
+        l.right = p.left + p.side;
+        l.bottom = p.top + p.side;
+        for (int c = 0; c < 4; ++c) {
+            Bytes data;
+            for (int y = 0; y < p.side; ++y) {
+                for (int x = 0; x < p.side; ++x) {
+                    data.push_back(sample(n, c, x, y));
+                }
+            }
+            l.channels.push_back(Raw(data));
+        }
+        layers.push_back(std::move(l));
+    }
+    TestSupport::ScratchFolder folder;
+    const std::string file = WriteFile(folder, "two-layers.psd", WithoutMergedPicture(1024, 1024, layers));
+    TestSupport::LogRecorder log;
+    TexImage::PSDImage image;
+    ASSERT_TRUE(image.Load(FileIO::Path(file.c_str())));
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+    ASSERT_EQ(image.GetWidth(), 1024);
+    ASSERT_EQ(image.GetHeight(), 1024);
+    Resource::CompositePsdLayers(*image.GetDocument(), 1024, 1024, image.GetComposite());
+    const auto& composite = image.GetComposite();
+    ASSERT_EQ(composite.size(), size_t(1024) * 1024);
+    size_t wrong = 0;
+    for (int y = 0; y < 1024; ++y) {
+        for (int x = 0; x < 1024; ++x) {
+            uint8_t want[4] = {0, 0, 0, 0};
+            for (int n = 0; n < 2; ++n) {
+                const Placed& p = placed[n];
+                if (x >= p.left && x < p.left + p.side && y >= p.top && y < p.top + p.side) {
+                    for (int c = 0; c < 4; ++c) {
+                        want[c] = sample(n, c, x - p.left, y - p.top);
+                    }
+                }
+            }
+            const TexImage::PSDImage::RGBA& got = composite[size_t(y) * 1024 + size_t(x)];
+            if (got.a != want[0] || got.r != want[1] || got.g != want[2] || got.b != want[3]) {
+                if (wrong++ == 0) {
+                    ADD_FAILURE() << "first wrong texel at " << x << "," << y;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
+// Layers that lie over one another cover their canvas once: two 2500 x 2500 layers at the same
+// place cover 6,250,000 of the 16,777,216 pixels of a 4096 x 4096 canvas, less than half, though
+// their areas sum to more. The file (under a megabyte) is too small for the canvas to pass as an
+// ordinary document.
+TEST(TexImagePsdCanvasTest, OverlappingLayersCountOnceTowardsTheirCanvas) {
+    LayerSpec layer;
+    layer.left = layer.top = 100;
+    layer.right = layer.bottom = 2600;
+    layer.channels.assign(4, PackedConstant(2500, 2500, 0x77));
+    const Bytes bytes = WithoutMergedPicture(4096, 4096, {layer, layer});
+    ASSERT_LT(bytes.size(), size_t(1) << 20);
+    TestSupport::LogRecorder log;
+    EXPECT_FALSE(TexImage::PSDImage().LoadFromMemory(bytes.data(), bytes.size()));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("cover 6250000 of the 16777216 pixels"), std::string::npos) << log.lines[0];
 }

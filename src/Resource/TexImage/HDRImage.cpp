@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Resource/TexImage/ImageLimits.h"
-#include "foundation/Debugger.h"
+#include "Resource/TexImage/ReaderRefusal.h"
 #include "foundation/OsFileSystem.h"
 #include "foundation/Path.h"
 
@@ -150,8 +150,7 @@ bool ReadRadianceMemory(const uint8_t* data, size_t size, int& width, int& heigh
     for (;;) {
         int c = in.Get();
         if (c < 0) {
-            Debugger::LogFiltered(Debugger::LogResourceLoadError,
-                                  "HDR header has no end: no empty line before the end of the file");
+            TellRefusal("HDR header has no end: no empty line before the end of the file");
             return false;
         }
         if (c == '\n' && previous == '\n') {
@@ -172,8 +171,7 @@ bool ReadRadianceMemory(const uint8_t* data, size_t size, int& width, int& heigh
     }
     long h = 0, w = 0;
     if (std::sscanf(resolution, "-Y %ld +X %ld", &h, &w) != 2) {
-        Debugger::LogFiltered(Debugger::LogResourceLoadError, "HDR resolution line \"%s\" is not read",
-                              resolution);
+        TellRefusal("HDR resolution line \"%s\" is not read", resolution);
         return false;
     }
     if (w <= 0 || h <= 0 || !AcceptImageSize(w, h, 4)) {

@@ -1,6 +1,6 @@
 #include "Resource/TexImage/ImageLimits.h"
 
-#include "foundation/Debugger.h"
+#include "Resource/TexImage/ReaderRefusal.h"
 
 namespace Tovra {
 namespace TexImage {
@@ -8,11 +8,9 @@ namespace TexImage {
 bool AcceptImageSize(int64_t width, int64_t height, int64_t bytesPerPixel) {
     if (FitsImageLimits(width, height, bytesPerPixel))
         return true;
-    Debugger::LogFiltered(Debugger::LogResourceLoadError,
-                          "Image %lld x %lld is larger than a texture can hold (%lld texels a side, %lld MB)",
-                          static_cast<long long>(width), static_cast<long long>(height),
-                          static_cast<long long>(kMaxImageSide),
-                          static_cast<long long>(kMaxImageBytes >> 20));
+    TellRefusal("Image %lld x %lld is larger than a texture can hold (%lld texels a side, %lld MB)",
+                static_cast<long long>(width), static_cast<long long>(height),
+                static_cast<long long>(kMaxImageSide), static_cast<long long>(kMaxImageBytes >> 20));
     return false;
 }
 
@@ -22,9 +20,8 @@ bool AcceptImageData(int64_t heldBytes, int64_t neededBytes) {
     }
     if (neededBytes <= 2 * heldBytes)
         return true;
-    Debugger::LogFiltered(Debugger::LogResourceLoadError,
-                          "Image file holds %lld of the %lld bytes its picture needs",
-                          static_cast<long long>(heldBytes), static_cast<long long>(neededBytes));
+    TellRefusal("Image file holds %lld of the %lld bytes its picture needs",
+                static_cast<long long>(heldBytes), static_cast<long long>(neededBytes));
     return false;
 }
 
@@ -36,11 +33,11 @@ bool AcceptImageExpansion(int64_t fileBytes, int64_t decodedBytes, int64_t expan
     // Both sides stay far below 2^63: pictures are capped at 2^30 bytes, files near it.
     if (decodedBytes * expansionDen <= fileBytes * expansionNum)
         return true;
-    Debugger::LogFiltered(Debugger::LogResourceLoadError,
-                          "Image file holds %lld bytes; its picture needs %lld, more than the format's "
-                          "expansion of %lld bytes to %lld can give",
-                          static_cast<long long>(fileBytes), static_cast<long long>(decodedBytes),
-                          static_cast<long long>(expansionDen), static_cast<long long>(expansionNum));
+    TellRefusal(
+        "Image file holds %lld bytes; its picture needs %lld, more than the format's "
+        "expansion of %lld bytes to %lld can give",
+        static_cast<long long>(fileBytes), static_cast<long long>(decodedBytes),
+        static_cast<long long>(expansionDen), static_cast<long long>(expansionNum));
     return false;
 }
 
@@ -50,9 +47,8 @@ bool AcceptDecodedPart(int64_t decoded, int64_t needed, const char* units) {
     }
     if (needed <= 2 * decoded)
         return true;
-    Debugger::LogFiltered(Debugger::LogResourceLoadError,
-                          "Image data decodes to %lld of the %lld %s its picture needs",
-                          static_cast<long long>(decoded), static_cast<long long>(needed), units);
+    TellRefusal("Image data decodes to %lld of the %lld %s its picture needs",
+                static_cast<long long>(decoded), static_cast<long long>(needed), units);
     return false;
 }
 

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "Resource/TexImage/ImageStream.h"
 #include "foundation/VirtualFile.h"
 
 #include "Resource/TexImage/ImageLimits.h"
-#include "foundation/Debugger.h"
+#include "Resource/TexImage/ReaderRefusal.h"
 
 namespace Tovra {
 namespace psdlite {
@@ -16,9 +17,16 @@ namespace {
 
 constexpr int kMaxSide = 300000;  // the format's own limit for large documents
 // Without a merged picture the canvas is made from the layers: they must cover at least half of
-// it, as every reader's data must decode to at least half its picture; a small canvas is made
-// whatever they cover.
+// it, as every reader's data must decode to at least half its picture. A small canvas is made
+// whatever they cover, and so is one whose composed picture (4 bytes a pixel) is at most the
+// PackBits bound of 64 bytes a file byte: an ordinary document is no larger against its file.
 constexpr int64_t kSmallCanvasPixels = int64_t(1) << 16;
+constexpr int64_t kCanvasBytesPerFileByte = 64;
+// Up to so many layers their union is measured (a sweep over the layers' left and right edges:
+// at most 2 x 1024 columns of 1024 spans); past it their areas are summed. Summing counts an
+// overlap twice, but every layer's data must then be in the file (each is checked before any is
+// decoded), so a file gains no canvas by repeating a layer that it does not pay for in bytes.
+constexpr size_t kMostMeasuredLayers = 1024;
 
 struct EndOfData {};
 struct Malformed {};
@@ -54,6 +62,7 @@ public:
         return (hi << 16) | U16();
     }
     size_t Left() const { return size - pos; }
+    size_t Size() const { return size; }
     // The 16-bit word at the position, or -1 past the end; the position stays.
     int PeekU16() const { return size - pos >= 2 ? (data[pos] << 8) | data[pos + 1] : -1; }
     // End of a section whose 32-bit length is read now.
@@ -195,11 +204,67 @@ int64_t DecodableSamples(const Reader& in, const layer& l) {
     return samples;
 }
 
-// The pixels of the canvas that the layer lies on.
-int64_t CoveredPixels(const layer& l, int width, int height) {
-    const int64_t x0 = std::max<int64_t>(l.left, 0), x1 = std::min<int64_t>(int64_t(l.left) + l.width, width);
-    const int64_t y0 = std::max<int64_t>(l.top, 0), y1 = std::min<int64_t>(int64_t(l.top) + l.height, height);
-    return x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0;
+struct Span {
+    int64_t x0, x1, y0, y1;
+};
+
+// The part of the canvas that the layer lies on; empty when none.
+Span Clipped(const layer& l, int width, int height) {
+    return {std::max<int64_t>(l.left, 0), std::min<int64_t>(int64_t(l.left) + l.width, width),
+            std::max<int64_t>(l.top, 0), std::min<int64_t>(int64_t(l.top) + l.height, height)};
+}
+
+bool IsEmpty(const Span& s) {
+    return s.x1 <= s.x0 || s.y1 <= s.y0;
+}
+
+// The pixels of the canvas that one layer or more lie on: each pixel once, however many layers
+// overlap there (past kMostMeasuredLayers, the sum of each layer's).
+int64_t CoveredPixels(const std::vector<layer>& layers, int width, int height) {
+    std::vector<Span> spans;
+    for (const layer& l : layers) {
+        const Span s = Clipped(l, width, height);
+        if (!IsEmpty(s)) {
+            spans.push_back(s);
+        }
+    }
+    if (spans.size() > kMostMeasuredLayers) {
+        int64_t sum = 0;
+        for (const Span& s : spans) {
+            sum += (s.x1 - s.x0) * (s.y1 - s.y0);
+        }
+        return sum;
+    }
+    // Between two neighbouring edges the same layers lie over every column: their rows' union
+    // times the columns' width.
+    std::vector<int64_t> edges;
+    for (const Span& s : spans) {
+        edges.push_back(s.x0);
+        edges.push_back(s.x1);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    int64_t covered = 0;
+    std::vector<std::pair<int64_t, int64_t>> rows;
+    for (size_t i = 0; i + 1 < edges.size(); ++i) {
+        rows.clear();
+        for (const Span& s : spans) {
+            if (s.x0 <= edges[i] && s.x1 >= edges[i + 1]) {
+                rows.emplace_back(s.y0, s.y1);
+            }
+        }
+        std::sort(rows.begin(), rows.end());
+        int64_t tall = 0, end = 0;
+        for (const auto& r : rows) {
+            const int64_t start = std::max(r.first, end);
+            if (r.second > start) {
+                tall += r.second - start;
+                end = r.second;
+            }
+        }
+        covered += tall * (edges[i + 1] - edges[i]);
+    }
+    return covered;
 }
 
 // Channel data is a compression word, then raw bytes or PackBits rows, whose longest run is
@@ -261,14 +326,15 @@ int Parse(document& doc, Reader& in, const char* name) {
     int64_t covered = 0;
     auto canvasFits = [&]() {
         const int64_t canvas = int64_t(width) * height;
-        if (merged || canvas <= kSmallCanvasPixels || 2 * covered >= canvas) {
+        if (merged || canvas <= kSmallCanvasPixels ||
+            canvas * TexImage::kTexelBytes <= kCanvasBytesPerFileByte * int64_t(in.Size()) ||
+            2 * covered >= canvas) {
             return true;
         }
-        Debugger::LogFiltered(Debugger::LogResourceLoadError,
-                              "Photoshop file %s has no merged picture and its layers cover %lld of the "
-                              "%lld pixels of its %d x %d canvas; refused",
-                              name, static_cast<long long>(covered), static_cast<long long>(canvas),
-                              doc.width, doc.height);
+        TexImage::TellRefusal(
+            "Photoshop file %s has no merged picture and its layers cover %lld of the "
+            "%lld pixels of its %d x %d canvas; refused",
+            name, static_cast<long long>(covered), static_cast<long long>(canvas), doc.width, doc.height);
         return false;
     };
     size_t layerAndMaskEnd = in.SectionEnd();
@@ -314,9 +380,7 @@ int Parse(document& doc, Reader& in, const char* name) {
         if (in.Position() & 1) {
             in.Skip(1);
         }
-        for (const layer& l : doc.layers) {
-            covered += CoveredPixels(l, doc.width, doc.height);
-        }
+        covered = CoveredPixels(doc.layers, doc.width, doc.height);
         if (!canvasFits()) {
             return 1;
         }

@@ -5,6 +5,7 @@
 #include "Resource/TexImage/BitmapReader.h"
 #include "Resource/TexImage/FileImageStream.h"
 #include "Resource/TexImage/ImageLimits.h"
+#include "Resource/TexImage/ReaderRefusal.h"
 #include "foundation/Debugger.h"
 #include "foundation/Path.h"
 
@@ -100,9 +101,8 @@ bool RawImage::LoadTGAFromMemory(const uint8_t* data, size_t size, const char* n
     if (imageType != 2 || colourMapType > 1 || (depth != 16 && depth != 24 && depth != 32)) {
         Debugger::LogFiltered(Debugger::LogMediaOpen, "------------------- Unknown TGA %s", name);
         // Shown by the default log mask, so a user learns why the texture is the fallback.
-        Debugger::LogFiltered(Debugger::LogResourceLoadError,
-                              "TGA %s: image type %d, depth %d is not read (only uncompressed true colour)",
-                              name, imageType, depth);
+        TellRefusal("TGA %s: image type %d, depth %d is not read (only uncompressed true colour)", name,
+                    imageType, depth);
         return false;
     }
     if (depth == 24) {
@@ -118,10 +118,8 @@ bool RawImage::LoadTGAFromMemory(const uint8_t* data, size_t size, const char* n
     int bytesPerPixel = depth / 8;
     size_t dataBytes = size_t(w) * size_t(h) * size_t(bytesPerPixel);
     if (start > size) {
-        Debugger::LogFiltered(
-            Debugger::LogResourceLoadError,
-            "TGA %s: its ID field and colour map run past the end of the file (%zu of %zu bytes)", name,
-            start, size);
+        TellRefusal("TGA %s: its ID field and colour map run past the end of the file (%zu of %zu bytes)",
+                    name, start, size);
         return false;
     }
     if (w == 0 || h == 0 || !AcceptImageData(int64_t(size - start), int64_t(dataBytes))) {

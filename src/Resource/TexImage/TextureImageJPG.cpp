@@ -6,6 +6,7 @@
 #include "Resource/TexImage/ImageStream.h"
 #include "Resource/TexImage/ImageLimits.h"
 #include "Resource/TexImage/JpegStreamGlue.h"
+#include "Resource/TexImage/ReaderRefusal.h"
 #include "Resource/TexImage/RgbaRowsTarget.h"
 #include "foundation/Debugger.h"
 
@@ -106,8 +107,8 @@ bool TextureImageJPG::LoadFromStream(ImageStream& stream) {
         // A fatal decoder error leaves its message; the corrupt-data watch has logged its own line.
         if (errors.message[0] != 0) {
             const BasicType::String name = path.GetFullPath();
-            Debugger::LogFiltered(Debugger::LogResourceLoadError, "JPEG file %s refused: %s",
-                                  name.GetLength() > 0 ? name.GetText() : "(in memory)", errors.message);
+            TellRefusal("JPEG file %s refused: %s", name.GetLength() > 0 ? name.GetText() : "(in memory)",
+                        errors.message);
         }
         jpeg_destroy_decompress(&cinfo);
         ReleasePixels();  // no half-made picture stays behind

@@ -9,6 +9,7 @@
 #include "Resource/TexImage/ImageLimits.h"
 #include "Resource/TexImage/FileImageStream.h"
 #include "Resource/TexImage/ImageStream.h"
+#include "Resource/TexImage/ReaderRefusal.h"
 #include "Resource/TexImage/RgbaRowsTarget.h"
 #include "foundation/Debugger.h"
 #include "foundation/Path.h"
@@ -62,8 +63,7 @@ void OnPngWarning(png_structp, png_const_charp) {}
 // A file that cannot be read says why, in the load-error category the default mask shows.
 void OnPngReadError(png_structp png, png_const_charp message) {
     const auto* image = static_cast<const TextureImagePNG*>(png_get_error_ptr(png));
-    Debugger::LogFiltered(Debugger::LogResourceLoadError, "PNG %s: %s",
-                          image ? image->GetPath().GetRelative().GetText() : "", message ? message : "");
+    TellRefusal("PNG %s: %s", image ? image->GetPath().GetRelative().GetText() : "", message ? message : "");
     png_longjmp(png, 1);
 }
 

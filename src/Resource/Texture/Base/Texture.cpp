@@ -92,8 +92,23 @@ bool Texture::CreateNamedTexture() {
     }
 }
 
+bool Texture::StampFile(const FileIO::Path& sidecar) {
+    sidecarFile = sidecar.GetWindowsPath().GetText();
+    return FileIO::Os::GetFileStamp(path.GetWindowsPath().GetText(), imageStamp) && imageStamp.present &&
+           FileIO::Os::GetFileStamp(sidecarFile.c_str(), sidecarStamp);
+}
+
+bool Texture::IsFileUnchanged() const {
+    if (!stamped || impl->GetAnimatedSource())
+        return false;
+    FileIO::Os::FileStamp image, sidecar;
+    return FileIO::Os::GetFileStamp(path.GetWindowsPath().GetText(), image) && image == imageStamp &&
+           FileIO::Os::GetFileStamp(sidecarFile.c_str(), sidecar) && sidecar == sidecarStamp;
+}
+
 bool Texture::Load(const FileIO::Path& loadPath) {
     path = loadPath;
+    stamped = false;
     FileIO::Path sidecar(path);
     std::string sidecarText = std::string(path.GetRelative().GetText()) + ".info";
     if (path.GetBase())
@@ -102,6 +117,8 @@ bool Texture::Load(const FileIO::Path& loadPath) {
         sidecar.SetAliased(path.GetAlias(), sidecarText.c_str());
     else
         sidecar.SetAbsolute(sidecarText.c_str());
+    // Before either is read: a file changed while it is decoded is not taken for the one decoded.
+    const bool stampTaken = StampFile(sidecar);
     info.LoadFromPath(sidecar);
     info.SetSidecarPath(sidecar);
 
@@ -127,6 +144,8 @@ bool Texture::Load(const FileIO::Path& loadPath) {
             return false;
     } else if (!impl->LoadFile(path, GetProperties().useMipMap.value)) {
         return false;
+    } else {
+        stamped = stampTaken;
     }
 
     if (impl->GetAnimatedSource())

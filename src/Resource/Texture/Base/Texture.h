@@ -3,8 +3,10 @@
 // the GPU (its TextureImpl) with the settings of its ".info" sidecar (its TextureInfo).
 // Made and shared by the texture pool and by atlases for their pages.
 #include <memory>
+#include <string>
 
 #include "Resource/Texture/Base/TextureInfo.h"
+#include "foundation/OsFileSystem.h"
 #include "foundation/Path.h"
 #include "render/ContextObject.h"
 
@@ -58,6 +60,9 @@ public:
     TextureInfo& GetInfo() { return info; }
     PropertyTexture& GetProperties() { return info.GetProperties(); }
     const FileIO::Path& GetPath() const { return path; }
+    // True while the image file this texture was decoded from, and its sidecar, are as they were
+    // when the load began; false for a texture of no file or an animated one.
+    bool IsFileUnchanged() const;
 
     // The loaders consulted by every Load, in registration order; not owned.
     static void AddCustomLoader(CustomTextureLoader* loader);
@@ -69,8 +74,15 @@ public:
     TextureRegion region;
 
 private:
+    // The image file and its sidecar when the load began; stamped only for a still image file.
+    bool StampFile(const FileIO::Path& sidecar);
+
     TextureInfo info;
     std::unique_ptr<TextureImpl> impl;
+    bool stamped = false;
+    FileIO::Os::FileStamp imageStamp;
+    FileIO::Os::FileStamp sidecarStamp;
+    std::string sidecarFile;
 };
 
 }  // namespace Resource

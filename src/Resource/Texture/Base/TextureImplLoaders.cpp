@@ -9,6 +9,7 @@
 #include "Resource/TexImage/PSDImage.h"
 #include "Resource/TexImage/PsdLite.h"
 #include "Resource/TexImage/RawImage.h"
+#include "Resource/TexImage/ReaderRefusal.h"
 #include "Resource/TexImage/ResampleImage.h"
 #include "Resource/TexImage/TextureImageBase.h"
 #include "Resource/TexImage/TextureImageFactory.h"
@@ -43,6 +44,8 @@ bool TextureImpl::LoadFile(const FileIO::Path& loadPath, bool mipMap) {
     format = kFormatRGBA;
     hdrExponentBias = 15;
     hdrExponent = 15;
+    // A reader's refusal names this file and is told once, however often the file is tried.
+    const TexImage::RefusalScope refusals(loadPath.GetWindowsPath().GetText());
     bool handled = false;
     const bool crossResult = LoadCubeCross(loadPath, mipMap, handled);
     if (handled)
@@ -86,7 +89,10 @@ bool TextureImpl::LoadFile(const FileIO::Path& loadPath, bool mipMap) {
 }
 
 bool TextureImpl::FailCreation() {
-    Debugger::LogFiltered(kLoaderLoadErrors, "Error Loading Texture %s", path.GetRelative().GetText());
+    // After its reader's refusal (a Radiance file's), or for the file tried again: told already.
+    const BasicType::String full = path.GetWindowsPath();
+    if (!FileIO::Os::RefusalTold(full.GetText()) && FileIO::Os::FirstRefusal(full.GetText(), "creation"))
+        Debugger::LogFiltered(kLoaderLoadErrors, "Error Loading Texture %s", path.GetRelative().GetText());
     return false;
 }
 
