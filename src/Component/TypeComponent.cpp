@@ -49,6 +49,10 @@ void TypeComponentBase::FollowLoad(FileIO::Archive& ar, uint64_t stored) {
     }
 }
 
+bool TypeComponentBase::WaitsForItsLoad() const {
+    return LoadIdMap::Waits(this);
+}
+
 void TypeComponentBase::SettleLoaded(void* reference, uint64_t stored, uint64_t loaded) {
     auto* value = static_cast<TypeComponentBase*>(reference);
     if (value->id == stored) {

@@ -22,6 +22,8 @@ public:
     bool Save(FileIO::Archive& ar) const override;
     // Takes an id read from a load as Load does: one naming an object of that load follows it.
     void FollowLoad(FileIO::Archive& ar, uint64_t stored);
+    // True while the load that read the id may still read the object it names under another id.
+    bool WaitsForItsLoad() const;
     const void* GetValuePtr() const override { return &id; }
     int GetValueSize() const override { return 8; }
 

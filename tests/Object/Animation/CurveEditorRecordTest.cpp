@@ -56,11 +56,13 @@ TEST_F(CurveEditorRecordTest, RecordSavesAndReloads) {
     ExpectNear(loaded.savedPosition, Vector3(7, 8, 9));
     ExpectNear(loaded.savedScale, Vector3(1, 1, 1));
     EXPECT_STREQ(CurveEditorRoot::SharedAnimation().GetKey()->ToAliasText().GetText(), "$project/saved.cani");
-    // The Animation is registered already: the id links it while loading.
-    EXPECT_EQ(loaded.viewAnimation, animation);
+    // Its load might still have read the Animation under another id: the link is made when the
+    // "Load" message arrives.
+    EXPECT_EQ(loaded.viewAnimation, nullptr);
     // Saving the reloaded root gives the same bytes.
     EXPECT_EQ(FbxTest::Save(loaded), bytes);
     Tovra::Component::MessageDelivery::Instance().Deliver();
+    EXPECT_EQ(loaded.viewAnimation, animation);
 }
 
 TEST_F(CurveEditorRecordTest, SceneSavesAndReloadsWithItsEditors) {
