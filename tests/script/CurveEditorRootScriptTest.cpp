@@ -7,6 +7,7 @@
 
 #include "../Object/Animation/CurveEditorTestSupport.h"
 #include "Scene/ScriptStepMember.h"
+#include "foundation/InstanceArray.h"
 #include "script/CoreModules.h"
 
 namespace CurveEditorRootScriptTestParts {
@@ -44,6 +45,8 @@ TEST_F(CurveEditorRootScriptTest, TransParentNamingAGroupOnARootWithoutAnimation
             std::unique_ptr<Tovra::Scene::ScriptCallScope> scope;
             if (inScriptCall)
                 scope.reset(new Tovra::Scene::ScriptCallScope);
+            // Outside a script call a removed container is deleted at once.
+            EXPECT_EQ(Tovra::DataCollection::ImmediateDelete, !inScriptCall);
             result = ScriptTest::PyText(call.c_str());
         }
         const std::string printed = testing::internal::GetCapturedStdout();
