@@ -78,6 +78,15 @@ void LoadIdMap::Forget(const void* reference) {
     }
 }
 
+bool LoadIdMap::Waits(const void* reference) {
+    for (LoadIdMap* map : LiveMaps()) {
+        if (map->places.count(reference) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void LoadIdMap::Drop(const void* reference) {
     auto own = places.find(reference);
     if (own == places.end()) {

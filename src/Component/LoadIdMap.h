@@ -37,6 +37,8 @@ public:
     void Wait(void* reference, uint64_t stored, Settle settle);
     // The reference is destroyed or pointed elsewhere: no load settles it any more.
     static void Forget(const void* reference);
+    // True while a load that is still reading may settle the reference.
+    static bool Waits(const void* reference);
 
 private:
     struct Waiter {

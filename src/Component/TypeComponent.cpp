@@ -34,6 +34,11 @@ bool TypeComponentBase::Load(FileIO::Archive& ar) {
     if (!ArchiveFields::ReadU64(ar, stored)) {
         return false;
     }
+    FollowLoad(ar, stored);
+    return true;
+}
+
+void TypeComponentBase::FollowLoad(FileIO::Archive& ar, uint64_t stored) {
     LoadIdMap::Forget(this);
     id = stored;
     if (stored != 0 && CheckOnlyLoadDepth() == 0) {
@@ -42,7 +47,10 @@ bool TypeComponentBase::Load(FileIO::Archive& ar) {
             loads.Wait(this, stored, &SettleLoaded);
         }
     }
-    return true;
+}
+
+bool TypeComponentBase::WaitsForItsLoad() const {
+    return LoadIdMap::Waits(this);
 }
 
 void TypeComponentBase::SettleLoaded(void* reference, uint64_t stored, uint64_t loaded) {

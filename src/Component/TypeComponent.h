@@ -20,6 +20,10 @@ public:
     void FromString(const char* text) override;
     bool Load(FileIO::Archive& ar) override;
     bool Save(FileIO::Archive& ar) const override;
+    // Takes an id read from a load as Load does: one naming an object of that load follows it.
+    void FollowLoad(FileIO::Archive& ar, uint64_t stored);
+    // True while the load that read the id may still read the object it names under another id.
+    bool WaitsForItsLoad() const;
     const void* GetValuePtr() const override { return &id; }
     int GetValueSize() const override { return 8; }
 

@@ -331,6 +331,32 @@ TEST(LinkTest, LinkLoadAddsTheOffsetWithoutReplacingIt) {
     EXPECT_EQ(cut.id, 0u);
 }
 
+// A link stored as 0 is empty whatever the load's offset: it leaves what it named before, waits for
+// nothing, and an object that later takes the offset's id is not bound to it.
+TEST(LinkTest, ALinkStoredAsZeroStaysEmptyWithAndWithoutAnOffset) {
+    for (const uint64_t offset : {uint64_t{0}, TestId(70)}) {
+        SCOPED_TRACE(offset);
+        FakeComponent before;
+        before.AssignNewId();
+        FakeLink link;
+        link.Set(&before);
+        const int waitingIds = Manager::Instance().GetWaitingIdCount();
+        ASSERT_TRUE(LoadLink(link, 0, offset));
+        EXPECT_EQ(link.id, 0u);
+        EXPECT_EQ(link.target, nullptr);
+        EXPECT_EQ(before.linkManager.GetCount(), 0);
+        EXPECT_EQ(Manager::Instance().GetWaitingIdCount(), waitingIds);
+        if (offset != 0) {
+            EXPECT_EQ(Manager::Instance().CountWaitingLinks(offset), 0);
+            FakeComponent atOffset;
+            ASSERT_TRUE(LoadId(atOffset, offset, 0));
+            EXPECT_EQ(link.target, nullptr);
+            EXPECT_EQ(atOffset.linkManager.GetCount(), 0);
+        }
+        EXPECT_EQ(link.Get(), nullptr);
+    }
+}
+
 TEST(LinkTest, ComponentReferenceTexts) {
     FakeComponent cube("Cube");
     ASSERT_TRUE(LoadId(cube, 5, 0));

@@ -2,6 +2,8 @@
 // makes when its "Load" message arrives, and the preview on a linked Animation.
 #include "CurveEditorTestSupport.h"
 
+#include <cstdio>
+
 #include "foundation/Archive.h"
 
 namespace CurveEditorTest {
@@ -54,11 +56,13 @@ TEST_F(CurveEditorRecordTest, RecordSavesAndReloads) {
     ExpectNear(loaded.savedPosition, Vector3(7, 8, 9));
     ExpectNear(loaded.savedScale, Vector3(1, 1, 1));
     EXPECT_STREQ(CurveEditorRoot::SharedAnimation().GetKey()->ToAliasText().GetText(), "$project/saved.cani");
-    // The Animation is registered already: the id links it while loading.
-    EXPECT_EQ(loaded.viewAnimation, animation);
+    // Its load might still have read the Animation under another id: the link is made when the
+    // "Load" message arrives.
+    EXPECT_EQ(loaded.viewAnimation, nullptr);
     // Saving the reloaded root gives the same bytes.
     EXPECT_EQ(FbxTest::Save(loaded), bytes);
     Tovra::Component::MessageDelivery::Instance().Deliver();
+    EXPECT_EQ(loaded.viewAnimation, animation);
 }
 
 TEST_F(CurveEditorRecordTest, SceneSavesAndReloadsWithItsEditors) {
@@ -120,37 +124,126 @@ TEST_F(CurveEditorRecordTest, RecordCutShortFailsWithoutReadingPastItsEnd) {
     Tovra::Component::MessageDelivery::Instance().Deliver();
 }
 
-TEST_F(CurveEditorRecordTest, IdsNamingNothingLeaveBothLinksUnresolved) {
-    const Path file = WriteAnimation("fresh.cani", {MakeKey(0, Vector3())});
-    const Path other = WriteAnimation("fresh-other.cani", {MakeKey(0, Vector3())});
-    // A template outside the scene: a root linked to an Animation and a group beside it.
-    std::unique_ptr<Container> source(new Container);
-    source->SetRootContainer(source.get());
-    Container* holder = new Container;
-    source->AppendChild(holder);
-    holder->CreateComponent(Tovra::EngineNames::TransformGroup);
-    Animation* animation = new Animation;
-    holder->AddComponent(animation);
-    animation->AssignNewId();
-    ASSERT_TRUE(animation->SetActiveAnimation(other));
-    CurveEditorRoot* root = new CurveEditorRoot;
-    holder->AddComponent(root);
-    RootRecordFields fields;
-    fields.path = file.ToAliasText().GetText();
-    fields.viewId = animation->GetId();
-    fields.parentId = WorldTest::GroupOf(holder)->GetId();
-    ASSERT_TRUE(FbxTest::Load(*root, RootRecord(fields)));
-    Tovra::Component::MessageDelivery::Instance().Deliver();
-    // The copy gets fresh ids; the record's ids still name the template, which then goes.
-    Container* copy = scene->root->InstantiateFrom(holder);
-    ASSERT_NE(copy, nullptr);
-    source.reset();
-    Tovra::Component::MessageDelivery::Instance().Deliver();
-    auto* loaded = dynamic_cast<CurveEditorRoot*>(
-        copy->FindComponentOfKind(Tovra::BasicType::InternString("CurveEditorRoot")));
-    ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->viewAnimation, nullptr);
-    EXPECT_EQ(loaded->transParent, nullptr);
+// A copy of a template holding a root linked to an Animation and a group, made while the template
+// lives: the copy's root names the copy's Animation and group, read before or after it, and the
+// template's Animation keeps playing its own file.
+TEST_F(CurveEditorRecordTest, ACopiedRootNamesItsOwnCopysObjects) {
+    const Path file = WriteAnimation("copied.cani", {MakeKey(0, Vector3())});
+    const Path other = WriteAnimation("copied-other.cani", {MakeKey(0, Vector3())});
+    for (const bool rootFirst : {false, true}) {
+        SCOPED_TRACE(rootFirst ? "root read before its objects" : "root read after its objects");
+        std::unique_ptr<Container> source(new Container);
+        source->SetRootContainer(source.get());
+        Container* holder = new Container;
+        source->AppendChild(holder);
+        Container* rootHolder = holder;
+        if (rootFirst) {
+            rootHolder = new Container;
+            holder->AppendChild(rootHolder);
+            rootHolder->Rename("a root");
+        }
+        Container* objects = holder;
+        if (rootFirst) {
+            objects = new Container;
+            holder->AppendChild(objects);
+            objects->Rename("b objects");
+        }
+        objects->CreateComponent(Tovra::EngineNames::TransformGroup);
+        Animation* animation = new Animation;
+        objects->AddComponent(animation);
+        animation->AssignNewId();
+        ASSERT_TRUE(animation->SetActiveAnimation(other));
+        WorldTest::TransformGroup* group = WorldTest::GroupOf(objects);
+        group->AssignNewId();
+        CurveEditorRoot* root = new CurveEditorRoot;
+        rootHolder->AddComponent(root);
+        RootRecordFields fields;
+        fields.path = file.ToAliasText().GetText();
+        fields.viewId = animation->GetId();
+        fields.parentId = group->GetId();
+        ASSERT_TRUE(FbxTest::Load(*root, RootRecord(fields)));
+        Tovra::Component::MessageDelivery::Instance().Deliver();
+        ASSERT_EQ(root->viewAnimation, animation);
+        ASSERT_EQ(root->transParent, group);
+
+        Container* copy = scene->root->InstantiateFrom(holder);
+        ASSERT_NE(copy, nullptr);
+        Tovra::Component::MessageDelivery::Instance().Deliver();
+        Container* copiedObjects = rootFirst ? ChildNamed(copy, "b objects") : copy;
+        Container* copiedRootHolder = rootFirst ? ChildNamed(copy, "a root") : copy;
+        ASSERT_NE(copiedObjects, nullptr);
+        ASSERT_NE(copiedRootHolder, nullptr);
+        auto* copiedAnimation = dynamic_cast<Animation*>(
+            copiedObjects->FindComponentOfKind(Tovra::BasicType::InternString("Animation")));
+        auto* loaded = dynamic_cast<CurveEditorRoot*>(
+            copiedRootHolder->FindComponentOfKind(Tovra::BasicType::InternString("CurveEditorRoot")));
+        ASSERT_NE(copiedAnimation, nullptr);
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_NE(copiedAnimation, animation);
+        EXPECT_EQ(loaded->properties.viewAnimation.id, copiedAnimation->GetId());
+        EXPECT_EQ(loaded->properties.transParent.id, WorldTest::GroupOf(copiedObjects)->GetId());
+        EXPECT_EQ(loaded->viewAnimation, copiedAnimation);
+        EXPECT_EQ(loaded->transParent, WorldTest::GroupOf(copiedObjects));
+        // The template's own root still edits through the template's objects.
+        EXPECT_EQ(root->viewAnimation, animation);
+        EXPECT_EQ(root->transParent, group);
+        EXPECT_STREQ(animation->GetActiveAnimation().ToAliasText().GetText(), "$project/copied-other.cani");
+        scene->root->RemoveChildAt(scene->root->IndexOfChild(copy));
+        source.reset();
+    }
+}
+
+// The scene's root with two children, the curve editor root's container and a sibling after it, saved
+// and loaded as a scene. The root has no edited animation when it loads (none was saved, or its file
+// is gone since) and its TransParent names a group: the scene root's, its own container's, or the
+// sibling's, read after it. The root leaves with its container as the load applies its values (or as
+// its "Load" message links the sibling's group), and the load and the frames go on without it.
+TEST_F(CurveEditorRecordTest, ARootWithoutAnimationNamingAGroupLeavesWhileItsSceneLoads) {
+    enum class Named { SceneRoot, OwnContainer, Sibling };
+    for (const bool fileSaved : {false, true}) {
+        for (const Named named : {Named::SceneRoot, Named::OwnContainer, Named::Sibling}) {
+            SCOPED_TRACE(testing::Message() << (fileSaved ? "file gone" : "none saved") << ", group "
+                                            << static_cast<int>(named));
+            scene.reset(new WorldTest::WorldScene);
+            CurveEditorRoot* root = nullptr;
+            Path file;
+            if (fileSaved) {
+                file = WriteAnimation("gone.cani", {MakeKey(0, Vector3()), MakeKey(1, Vector3(1, 0, 0))});
+                root = AddRoot(file);
+            } else {
+                root = new CurveEditorRoot;
+                scene->Child()->AddComponent(root);
+            }
+            Container* own = root->owner;
+            own->Rename("editor");
+            Container* sibling = scene->Child();
+            sibling->Rename("sibling");
+            WorldTest::TransformGroup* group = named == Named::SceneRoot      ? scene->rootGroup
+                                               : named == Named::OwnContainer ? Group(own)
+                                                                              : Group(sibling);
+            group->AssignNewId();
+            root->properties.transParent.id = group->GetId();
+            const FbxTest::Bytes bytes = FbxTest::Save(*scene->root);
+            CurveEditorRoot::ReleaseSharedAnimation();
+            if (fileSaved)
+                ASSERT_EQ(std::remove(file.GetWindowsPath().GetText()), 0);
+
+            scene.reset(new WorldTest::WorldScene);
+            scene->root->RemoveAllChildren();
+            ASSERT_TRUE(FbxTest::Load(*scene->root, bytes));
+            scene->world = dynamic_cast<WorldTest::World*>(scene->root->GetComponentBySlot(1));
+            ASSERT_NE(scene->world, nullptr);
+            EXPECT_EQ(CurveEditorRoot::SharedAnimation().GetAnimation(), nullptr);
+            EXPECT_EQ(scene->root->GetChildCount(), named == Named::Sibling ? 2 : 1);
+            Tovra::Component::MessageDelivery::Instance().Deliver();
+            Frame();
+            Tovra::Component::MessageDelivery::Instance().Deliver();
+            Container::FlushDeferredDeletes();
+            ASSERT_EQ(scene->root->GetChildCount(), 1);
+            EXPECT_STREQ(scene->root->GetChild(0)->GetName().GetText(), "sibling");
+            Frame();
+        }
+    }
 }
 
 TEST_F(CurveEditorRecordTest, DeletingTheRootRestoresThePreviewedAnimation) {

@@ -120,6 +120,8 @@ protected:
         scene.reset(new WorldTest::WorldScene);
     }
     void TearDown() override {
+        // A root that removed itself parks its container until the frame ends.
+        Container::FlushDeferredDeletes();
         scene.reset();
         Tovra::Component::MessageDelivery::Instance().Deliver();
         CurveEditorRoot::ReleaseSharedAnimation();

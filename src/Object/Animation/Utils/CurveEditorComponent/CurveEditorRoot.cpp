@@ -20,6 +20,7 @@
 #include "Scene/TransformGroup.h"
 #include "Scene/WorldMembershipHost.h"
 #include "foundation/EngineNames.h"
+#include "foundation/InstanceArray.h"
 #include "render/Context.h"
 #include "render/LineDrawer.h"
 
@@ -494,7 +495,8 @@ void CurveEditorRoot::SyncTransformEditors() {
 }
 
 void CurveEditorRoot::RemoveSelf() {
-    if (!owner)
+    // A container parked already is out of the tree until it is deleted.
+    if (!owner || owner->IsRemoved())
         return;
     destroying = true;
     ++Component::LoadBatchDepth;
@@ -503,9 +505,15 @@ void CurveEditorRoot::RemoveSelf() {
     Container* parent = owner->GetParentContainer();
     Container* self = owner;
     const int index = parent ? parent->IndexOfChild(self) : -1;
-    // This root goes with its container: nothing of it is touched after the removal.
-    if (index >= 0)
+    // This root goes with its container, parked for the end of the frame: the removal may come from
+    // the root's own Apply, its container's load or a walk over the tree, which all go on over it.
+    if (index >= 0) {
+        updateMember.Leave();
+        const bool immediate = DataCollection::ImmediateDelete;
+        DataCollection::ImmediateDelete = false;
         parent->RemoveChildAt(index);
+        DataCollection::ImmediateDelete = immediate;
+    }
     Container* reported = parent ? parent : nullptr;
     if (reported)
         Component::EndSelectionBatch(reported);
@@ -528,6 +536,8 @@ void CurveEditorRoot::ClearEditorContainers(Container* container) {
 }
 
 bool CurveEditorRoot::Update() {
+    if (owner && owner->IsRemoved())
+        return false;
     if (!GetAnimationRoot()) {
         RemoveSelf();
         return false;

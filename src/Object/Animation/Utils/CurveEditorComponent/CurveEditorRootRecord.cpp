@@ -86,8 +86,10 @@ bool CurveEditorRoot::Load(FileIO::Archive& ar) {
             LogCutShort(ar);
             return false;
         }
-        properties.viewAnimation.id = viewId;
-        properties.transParent.id = parentId;
+        // Ids of objects of the same load name those objects wherever the load put them (a copy's own,
+        // not the original's); others stay as stored.
+        properties.viewAnimation.FollowLoad(ar, viewId);
+        properties.transParent.FollowLoad(ar, parentId);
         properties.transformControl.value = flags[0] != 0;
         properties.lookAtMoveDirection.value = flags[1] != 0;
         properties.tangentView.value = flags[2] != 0;

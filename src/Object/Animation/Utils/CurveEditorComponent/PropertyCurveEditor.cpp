@@ -82,6 +82,9 @@ bool PropertyCurveEditorRoot::LinkViewAnimation() {
         root->SetViewAnimation(nullptr);
         return true;
     }
+    // Until its load has read the object, the id may name another load's (a copy's original).
+    if (viewAnimation.WaitsForItsLoad())
+        return true;
     Component::ComponentBase* found = FindById(viewAnimation.id);
     if (!found || !found->IsKindOf(EngineNames::Animation))
         return false;
@@ -96,6 +99,8 @@ bool PropertyCurveEditorRoot::LinkTransParent() {
         root->SetTransParent(nullptr);
         return true;
     }
+    if (transParent.WaitsForItsLoad())
+        return true;
     Component::ComponentBase* found = FindById(transParent.id);
     if (!found || !found->IsKindOf(EngineNames::TransformGroup))
         return false;
