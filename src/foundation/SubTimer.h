@@ -12,7 +12,7 @@ class SubTimer : public Timer {
 public:
     // A million times its parent. Near 1e14 seconds a frame's 60th of a second no longer moves a
     // double; at this speed the clock needs three years to get there (a day of running reads
-    // 8.6e10 seconds, where a frame still counts to within 1e-5 seconds).
+    // 8.6e10 seconds, where a frame still counts to within 2e-5 seconds).
     static constexpr double kMaxSpeed = 1.0e6;
 
     // Speed 1 from offset 0, starting at the parent's current time.
