@@ -40,6 +40,12 @@ BasicType::InternString TypeEnumerator::NameOf(int value) const {
     return BasicType::InternString();
 }
 
+bool TypeEnumerator::Holds(int value) const {
+    auto v = std::lower_bound(byValue.begin(), byValue.end(), value,
+                              [](const TypeEnum* e, int key) { return e->value < key; });
+    return v != byValue.end() && (*v)->value == value;
+}
+
 int TypeEnumerator::ValueOf(BasicType::InternString name) const {
     auto n = std::lower_bound(byName.begin(), byName.end(), name.GetPooled(),
                               [](const std::unique_ptr<TypeEnum>& e, const char* key) {

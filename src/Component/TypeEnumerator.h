@@ -27,6 +27,8 @@ public:
     BasicType::InternString NameOf(int value) const;
     // The value of a name; a text of decimal digits only gives its number; anything else -1.
     int ValueOf(BasicType::InternString name) const;
+    // Whether the table lists the value.
+    bool Holds(int value) const;
     int GetCount() const { return static_cast<int>(byName.size()); }
 
 private:

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/Debugger.h"
+
 namespace Tovra {
 namespace Time {
 
@@ -36,7 +38,10 @@ void SubTimer::SetSpeed(double value) {
     // A speed that is not a finite number stops the clock like a negative one: kept, it would make
     // every later reading (and every later re-basing) NaN or infinite for good. A huge finite one
     // is held at kMaxSpeed: a clock driven to 1e36 seconds cannot advance by a frame any more,
-    // whatever speed is set afterwards.
+    // whatever speed is set afterwards. A script that sets it each frame is told once.
+    if (std::isfinite(value) && value > kMaxSpeed && speed != kMaxSpeed) {
+        Debugger::Log("A clock speed of %g runs at %.0f, the highest a clock keeps", value, kMaxSpeed);
+    }
     speed = (!std::isfinite(value) || value < 0.0) ? 0.0 : std::min(value, kMaxSpeed);
 }
 

@@ -10,9 +10,10 @@ namespace Time {
 // must outlive this clock.
 class SubTimer : public Timer {
 public:
-    // Ten thousand times its parent (a day in under nine seconds): after a day at it the clock
-    // reads 8.6e8 seconds, where a frame's 60th of a second still counts to within 1e-7 seconds.
-    static constexpr double kMaxSpeed = 1.0e4;
+    // A million times its parent. Near 1e14 seconds a frame's 60th of a second no longer moves a
+    // double; at this speed the clock needs three years to get there (a day of running reads
+    // 8.6e10 seconds, where a frame still counts to within 2e-5 seconds).
+    static constexpr double kMaxSpeed = 1.0e6;
 
     // Speed 1 from offset 0, starting at the parent's current time.
     explicit SubTimer(Timer* parent = nullptr);
@@ -25,7 +26,7 @@ public:
     virtual void Reset();
 
     // Re-bases at the current time so the clock continues without a jump; a negative speed stops it,
-    // a speed above kMaxSpeed runs at kMaxSpeed.
+    // a speed above kMaxSpeed runs at kMaxSpeed, told in one line unless the clock already runs there.
     void SetSpeed(double value);
     // Keeps the running speed and stops the clock; does nothing when it is already stopped.
     void Stop();

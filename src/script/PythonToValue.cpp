@@ -372,18 +372,77 @@ bool ReadNumberText(const char* text, bool whole, const char*& end) {
     return after != text;
 }
 
+// Decimal digits alone between optional blanks, within 64 bits.
+bool WholeDecimal(const char* begin, const char* end) {
+    while (begin < end && (*begin == ' ' || *begin == '\t')) {
+        ++begin;
+    }
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) {
+        --end;
+    }
+    if (begin == end || end - begin > 20) {
+        return false;
+    }
+    unsigned long long number = 0;
+    for (const char* p = begin; p < end; ++p) {
+        if (*p < '0' || *p > '9') {
+            return false;
+        }
+        const unsigned digit = static_cast<unsigned>(*p - '0');
+        if (number > (ULLONG_MAX - digit) / 10) {
+            return false;
+        }
+        number = number * 10 + digit;
+    }
+    return true;
+}
+
+// A link's text names an id: the id alone, or the "Name(id)" it writes of a named object. Its own
+// reading takes any leading digits and reads a text without them as 0, which would clear the link
+// or name another object on a typo.
+bool LinkTextFits(const char* text) {
+    const char* open = std::strchr(text, '(');
+    if (open == nullptr) {
+        return WholeDecimal(text, text + std::strlen(text));
+    }
+    const char* close = text + std::strlen(text) - 1;
+    return *close == ')' && close > open && WholeDecimal(open + 1, close);
+}
+
+// An enumerated int takes a value its table lists, given as a name or as the number.
+bool ListedText(const Component::TypeEnumerator& table, const char* text) {
+    const BasicType::InternString name(text);
+    const int number = table.ValueOf(name);
+    // The table answers -1 for a text it does not know as well.
+    if (number == -1 && table.NameOf(-1).GetPooled() != name.GetPooled()) {
+        return false;
+    }
+    return table.Holds(number);
+}
+
+// The table of an enumerated int, null for a plain int or a bit mask.
+const Component::TypeEnumerator* Listing(TypeBase& value, const HeldKind& held) {
+    return held.held == Held::Int && !held.ownText ? value.GetEnumerator() : nullptr;
+}
+
 // A text that the kind reads whole: a number for a plain int or float (an int takes no fraction),
 // a name of the table (or its number) for an enumerated value, "true" or "false" for a bool, up to
 // as many comma-separated numbers as a vector, colour or matrix holds (the ones left out read as
-// 0). Texts, paths and links read their own text forms.
+// 0), an id for a link. Texts, paths and bit masks read their own text forms.
 bool TextFits(const char* text, TypeBase& value, const HeldKind& held) {
+    if (held.held == Held::Link) {
+        return LinkTextFits(text);
+    }
     if (held.ownText) {
         return true;
     }
+    if (const Component::TypeEnumerator* listing = Listing(value, held)) {
+        return ListedText(*listing, text);
+    }
     Component::TypeEnumerator* table = value.GetEnumerator();
-    if ((held.held == Held::Int || held.held == Held::Flag) && table != nullptr) {
+    if (held.held == Held::Flag && table != nullptr) {
         const int number = table->ValueOf(BasicType::InternString(text));
-        return held.held == Held::Flag ? (number == 0 || number == 1) : number != -1;
+        return number == 0 || number == 1;
     }
     int fields = 0;
     switch (held.held) {
@@ -447,7 +506,10 @@ bool PyToValue(PyObject* object, TypeBase* value) {
         }
         case Held::Int: {
             int32_t number = 0;
-            return ToInt(object, kind, number) && WriteBytes(*value, &number, 4);
+            // An enumerated int holds only what its table names.
+            const Component::TypeEnumerator* listing = Listing(*value, held);
+            return ToInt(object, kind, number) && (listing == nullptr || listing->Holds(number)) &&
+                   WriteBytes(*value, &number, 4);
         }
         case Held::Float: {
             double real = 0.0;

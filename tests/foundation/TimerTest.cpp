@@ -1,3 +1,4 @@
+#include "foundation/Debugger.h"
 #include "foundation/FrameTimer.h"
 #include "foundation/SubTimer.h"
 #include "foundation/SystemTime.h"
@@ -5,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using Tovra::Time::FrameTimer;
 using Tovra::Time::SubTimer;
@@ -111,17 +114,41 @@ TEST_F(TimerTest, NonFiniteSpeedStopsWithoutChangingTime) {
     }
 }
 
+namespace {
+
+// The log lines written while it lives.
+struct LogLines : Tovra::Debugger::LoggerHandler {
+    LogLines() { Tovra::Debugger::Instance()->AddLoggerHandler(this); }
+    ~LogLines() override { Tovra::Debugger::Instance()->RemoveLoggerHandler(this); }
+    bool HandleLog(Tovra::Debugger::Debugger*, const char* line) override {
+        lines.emplace_back(line);
+        return true;
+    }
+    std::vector<std::string> lines;
+};
+
+}  // namespace
+
 // A huge finite speed once drove the clock to 1e36 seconds and more, where a frame's step no
-// longer changes the time: back at speed 1 it stood still for good. The clock still runs fast at
-// such a speed, and after it each second of the parent counts again.
+// longer changes the time: back at speed 1 it stood still for good. Such a speed runs at a million
+// (the guide's limit), told in one line however often it is set, and after it each second of the
+// parent counts again.
 TEST_F(TimerTest, AHugeFiniteSpeedLeavesAClockThatRunsOnAtSpeedOne) {
-    for (double huge : {1e38, 1e300, 1.7976931348623157e308}) {
+    for (double huge : {1e38, 1e300, 1.7976931348623157e308, 1e6 + 1.0}) {
+        LogLines log;
         FrameTimer timer(SystemTime::Instance());
         timer.SetSpeed(huge);
-        fake.Advance(1.0);
-        timer.StepFrame();
-        EXPECT_GT(timer.GetTime(), 1000.0) << huge;
-        EXPECT_GT(timer.GetFrameTime(), 1000.0) << huge;
+        ASSERT_EQ(1u, log.lines.size()) << huge;
+        EXPECT_NE(std::string::npos, log.lines[0].find("runs at 1000000")) << log.lines[0];
+        for (int frame = 0; frame < 3; ++frame) {
+            fake.Advance(1.0);
+            timer.StepFrame();
+            EXPECT_DOUBLE_EQ(1e6, timer.GetFrameTime()) << huge << " frame " << frame;
+            // A script that sets it in each frame is not told again.
+            timer.SetSpeed(huge);
+        }
+        EXPECT_DOUBLE_EQ(3e6, timer.GetTime()) << huge;
+        EXPECT_EQ(1u, log.lines.size()) << huge;
         timer.SetSpeed(1.0);
         for (int frame = 0; frame < 3; ++frame) {
             const double before = timer.GetTime();
@@ -130,6 +157,30 @@ TEST_F(TimerTest, AHugeFiniteSpeedLeavesAClockThatRunsOnAtSpeedOne) {
             EXPECT_DOUBLE_EQ(1.0, timer.GetTime() - before) << huge << " frame " << frame;
             EXPECT_DOUBLE_EQ(1.0, timer.GetFrameTime()) << huge << " frame " << frame;
         }
+        EXPECT_EQ(1u, log.lines.size()) << huge;
+    }
+}
+
+// A day a second, and the limit itself, run at their speed with no line: each parent second (and
+// each 60th of one) counts that many seconds.
+TEST_F(TimerTest, ASpeedUpToAMillionRunsAtItsSpeed) {
+    for (double fast : {86400.0, 1e6}) {
+        LogLines log;
+        FrameTimer timer(SystemTime::Instance());
+        timer.SetSpeed(fast);
+        EXPECT_EQ(fast, timer.GetSpeed());
+        fake.Advance(1.0);
+        timer.StepFrame();
+        EXPECT_DOUBLE_EQ(fast, timer.GetTime()) << fast;
+        EXPECT_DOUBLE_EQ(fast, timer.GetFrameTime()) << fast;
+        // The fake counter counts milliseconds: 17 of them a frame.
+        for (int frame = 0; frame < 60; ++frame) {
+            const double before = timer.GetTime();
+            fake.Advance(0.017);
+            timer.StepFrame();
+            EXPECT_NEAR(fast * 0.017, timer.GetTime() - before, fast * 1e-12) << fast << " frame " << frame;
+        }
+        EXPECT_TRUE(log.lines.empty()) << log.lines[0];
     }
 }
 

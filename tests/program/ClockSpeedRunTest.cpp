@@ -59,15 +59,21 @@ TEST(ClockSpeedRunTest, AfterAHugeSpeedAndSpeedOneTheTimeGrowsByTheFrameStep) {
     std::vector<double> times;
     std::istringstream lines(outcome.log);
     const std::string mark = "ClockSpeed: ";
+    int held = 0;
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind(mark, 0) == 0) {
             times.push_back(std::strtod(line.c_str() + mark.size(), nullptr));
         }
+        held += line.find("A clock speed of 1e+38 runs at 1000000") != std::string::npos ? 1 : 0;
     }
+    // The speed is held at a million, and the script told so.
+    EXPECT_EQ(1, held) << outcome.log;
     ASSERT_GE(times.size(), 4u) << outcome.log;
     for (size_t i = 1; i < times.size(); ++i) {
-        // The script reads a float: a few of its units at the time reached.
-        EXPECT_NEAR(1.0 / 60.0, times[i] - times[i - 1], 1e-3) << times[i - 1] << " then " << times[i];
+        // The script reads a float: each reading within half of its unit at the time reached.
+        const float reached = static_cast<float>(times[i]);
+        const double unit = std::nextafter(reached, HUGE_VALF) - reached;
+        EXPECT_NEAR(1.0 / 60.0, times[i] - times[i - 1], unit + 1e-5) << times[i - 1] << " then " << times[i];
     }
 }
 
