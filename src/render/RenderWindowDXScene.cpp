@@ -1,5 +1,6 @@
 #include "Component/Container.h"
 #include "Scene/Camera.h"
+#include "Scene/ScriptAddedSetUp.h"
 #include "Scene/World.h"
 #include "foundation/EngineNames.h"
 #include "render/RenderWindowDX.h"
@@ -30,6 +31,10 @@ bool RenderWindowDX::RenderWorld(Component::Container* root) {
     Scene::World* world = FindWorld(root);
     if (!world)
         return true;
+    // What code outside a script call added since the World's update is set up once, before the
+    // walk: a set-up may add a camera or sort the cameras again (a script asking the default one).
+    if (Scene::ScriptAddedSetUp::HasPending())
+        Scene::ScriptAddedSetUp::RunPending();
     Scene::CameraSortedArrayRenderOrdered& cameras = world->renderOrderedCameras.members;
     cameras.Sort();
     int rendered = 0;
