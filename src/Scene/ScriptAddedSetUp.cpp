@@ -6,6 +6,7 @@
 #include "Component/Container.h"
 #include "Component/ContainerComponent.h"
 #include "Component/LinkableManager.h"
+#include "Component/RemovedTree.h"
 #include "Scene/World.h"
 
 namespace Tovra {
@@ -21,14 +22,13 @@ bool running = false;
 // Inside a script call a deleted container is only parked: its components keep their owner until
 // the call has returned. What a parked or detached container holds is no longer in a scene.
 bool InWorld(const Component::ContainerComponent& component) {
-    Component::Container* top = nullptr;
-    for (Component::Container* c = component.owner; c != nullptr; c = c->GetParentContainer()) {
-        if (c->IsRemoved())
-            return false;
-        top = c;
-    }
-    return top != nullptr && top == component.owner->GetRootContainer() &&
-           dynamic_cast<World*>(component.GetWorld()) != nullptr;
+    Component::Container* owner = component.owner;
+    if (owner == nullptr || Component::IsInRemovedTree(owner))
+        return false;
+    Component::Container* top = owner;
+    while (top->GetParentContainer() != nullptr)
+        top = top->GetParentContainer();
+    return top == owner->GetRootContainer() && dynamic_cast<World*>(component.GetWorld()) != nullptr;
 }
 
 void SetUp(uint64_t componentId) {

@@ -1,4 +1,5 @@
 #include "Component/Container.h"
+#include "Component/RemovedTree.h"
 #include "Scene/Camera.h"
 #include "Scene/ScriptAddedSetUp.h"
 #include "Scene/World.h"
@@ -40,7 +41,9 @@ bool RenderWindowDX::RenderWorld(Component::Container* root) {
     int rendered = 0;
     for (int i = 0; i < cameras.GetCount(); ++i) {
         Scene::Camera* camera = cameras[i];
-        if (!camera || camera->property.renderOrder.value < 0)
+        // A camera whose container a script deleted waits for the call's end: it draws no more.
+        if (!camera || camera->property.renderOrder.value < 0 ||
+            (camera->owner != nullptr && Component::IsInRemovedTree(camera->owner)))
             continue;
         world->RenderCamera(this, rendered++, camera);
     }
