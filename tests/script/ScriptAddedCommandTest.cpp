@@ -10,7 +10,7 @@
 #include "Object/Fbx/Fbx.h"
 #include "Object/Fbx/ModelSceneFixture.h"
 #include "Scene/ScriptStepMember.h"
-#include "app/RegisterEngine.h"
+#include "foundation/RuntimeContext.h"
 #include "script/QXInterfaceApi.h"
 
 namespace ScriptAddedCommandTestParts {
@@ -61,7 +61,11 @@ protected:
 };
 
 TEST_F(ScriptAddedCommandTest, AModelPausedOrStoppedInTheCallThatAddedItStaysSoAsTheLoadedOne) {
-    Tovra::Tool::RegisterEngine();
+    // The model's class; the whole engine's registration would also fill the compiled-script map
+    // set that other tests count.
+    Tovra::RuntimeClass::RuntimeContext::Instance()->RegisterConstructor(
+        Tovra::BasicType::InternString("Fbx"), &Fbx::Create, &Fbx::IsKindOfClass,
+        Tovra::BasicType::InternString("Fbx"));
     const Tovra::FileIO::Path file = WriteWalker();
     const struct {
         const char* name;

@@ -12,8 +12,12 @@
 #include "Component/Container.h"
 #include "Component/LinkableManager.h"
 #include "Scene/ScriptStepMember.h"
-#include "Sources/GuiModule.h"
-#include "app/RegisterEngine.h"
+#include "Object/Fbx/Fbx.h"
+#include "Object/PrimitiveShapes.h"
+#include "Object/Sound/Sound.h"
+#include "Object/UI/UIImage.h"
+#include "Sources/ParticleSystem/EFxParticleSystem.h"
+#include "foundation/RuntimeContext.h"
 #include "script/EngineModules.h"
 #include "script/PythonGlue.h"
 #include "script/QXInterfaceApi.h"
@@ -36,12 +40,35 @@ public:
     std::map<Scene::Camera*, int> draws;
 };
 
+// The classes the scripts add beyond the World's own (group, camera, light). Only these: the whole
+// engine's registration would also fill the compiled-script map set that other tests count.
+void RegisterAddedKinds() {
+    const struct {
+        const char* name;
+        const char* group;
+        RuntimeClass::ObjectFactory create;
+        RuntimeClass::KindTest isKindOf;
+    } kinds[] = {
+        {"Sphere", "Object", &Scene::Sphere::Create, &Scene::Sphere::IsKindOfClass},
+        {"Cube", "Object", &Scene::Cube::Create, &Scene::Cube::IsKindOfClass},
+        {"UIImage", "UI2D", &UI::UIImage::Create, &UI::UIImage::IsKindOfClass},
+        {"Fbx", "Fbx", &Fbx::Fbx::Create, &Fbx::Fbx::IsKindOfClass},
+        {"Sound", "SoundDevice", &Scene::Sound::Create, &Scene::Sound::IsKindOfClass},
+        {"ScriptComponent", "Script", &Script::ScriptComponent::Create,
+         &Script::ScriptComponent::IsKindOfClass},
+        {"EFxParticleSystem", "EFParticle", &Particle::EFxParticleSystem::Create,
+         &Particle::EFxParticleSystem::IsKindOfClass},
+    };
+    for (const auto& k : kinds)
+        RuntimeClass::RuntimeContext::Instance()->RegisterConstructor(
+            BasicType::InternString(k.name), k.create, k.isKindOf, BasicType::InternString(k.group));
+}
+
 class ScriptAddedSetUpFrameTest : public WorldTest::CameraRenderFixture {
 protected:
     void SetUp() override {
         CameraRenderFixture::SetUp();
-        Tool::RegisterEngine();
-        Gui::EGuiModuleInit();  // the particle system's class
+        RegisterAddedKinds();
         ScriptTest::EnsurePython();
         scene->world->editMode = false;
         project.reset(new ScriptTest::ScratchProject);
