@@ -3,17 +3,40 @@
 #include <algorithm>
 #include <vector>
 
+#include "Component/Container.h"
 #include "Component/ContainerComponent.h"
 #include "Component/LinkableManager.h"
+#include "Component/RemovedTree.h"
+#include "Scene/World.h"
 
 namespace Tovra {
 namespace Scene {
 namespace ScriptAddedSetUp {
 
 namespace {
-// Ids, not pointers: a script may delete what it added before its call returns.
+// Ids, not pointers: a script may delete what it added before its call returns. A component set up
+// early while the list is being run leaves 0 in its place.
 std::vector<uint64_t> pending;
 bool running = false;
+
+// Inside a script call a deleted container is only parked: its components keep their owner until
+// the call has returned. What a parked or detached container holds is no longer in a scene.
+bool InWorld(const Component::ContainerComponent& component) {
+    Component::Container* owner = component.owner;
+    if (owner == nullptr || Component::IsInRemovedTree(owner))
+        return false;
+    Component::Container* top = owner;
+    while (top->GetParentContainer() != nullptr)
+        top = top->GetParentContainer();
+    return top == owner->GetRootContainer() && dynamic_cast<World*>(component.GetWorld()) != nullptr;
+}
+
+void SetUp(uint64_t componentId) {
+    auto* component = dynamic_cast<Component::ContainerComponent*>(Component::FindComponentById(componentId));
+    if (component != nullptr && InWorld(*component)) {
+        component->OnLoaded();
+    }
+}
 }  // namespace
 
 void Defer(uint64_t componentId) {
@@ -28,14 +51,15 @@ bool HasPending() {
 
 void RunPendingFor(uint64_t componentId) {
     const auto at = std::find(pending.begin(), pending.end(), componentId);
-    if (at == pending.end() || running) {
+    if (at == pending.end() || componentId == 0) {
         return;
     }
-    pending.erase(at);
-    auto* component = dynamic_cast<Component::ContainerComponent*>(Component::FindComponentById(componentId));
-    if (component != nullptr && component->owner != nullptr) {
-        component->OnLoaded();
+    if (running) {
+        *at = 0;
+    } else {
+        pending.erase(at);
     }
+    SetUp(componentId);
 }
 
 void RunPending() {
@@ -45,10 +69,10 @@ void RunPending() {
     }
     running = true;
     for (size_t i = 0; i < pending.size(); ++i) {
-        auto* component =
-            dynamic_cast<Component::ContainerComponent*>(Component::FindComponentById(pending[i]));
-        if (component != nullptr && component->owner != nullptr) {
-            component->OnLoaded();
+        const uint64_t id = pending[i];
+        pending[i] = 0;
+        if (id != 0) {
+            SetUp(id);
         }
     }
     pending.clear();

@@ -27,6 +27,8 @@ ScriptCallScope::~ScriptCallScope() {
 }
 
 bool ScriptStepMember::Update() {
+    if (IsParked())
+        return true;
     if (!created) {
         created = true;
         ScriptStepActor* actor = GetActor();

@@ -33,13 +33,15 @@ public:
     virtual ~ScriptStepMember() = default;
 
     // First step: the created flag, then OnCreate when an actor exists (never later); every step:
-    // the actor's Update. Actor calls run with delete-immediately off.
+    // the actor's Update. Actor calls run with delete-immediately off. A parked member is skipped.
     virtual bool Update();
 
     // The actor of the moment; null while none is assigned.
     virtual ScriptStepActor* GetActor() = 0;
     // The 64-bit id of the owner container; 0 without one.
     virtual uint64_t GetOwnerContainerId() = 0;
+    // The owner container was deleted during a script call and waits for the call's end: no step.
+    virtual bool IsParked() { return false; }
     // The World that lists this member is being destroyed while the member still waits for its
     // deferred deletion: drop the reference to the list without touching it.
     virtual void ForgetScriptList() {}

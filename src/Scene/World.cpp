@@ -122,8 +122,6 @@ bool World::FollowPlacements() {
 bool World::RenderCamera(Renderer::RenderWindow* window, int index, Camera* camera) {
     if (camera == nullptr)
         return false;
-    if (ScriptAddedSetUp::HasPending())
-        ScriptAddedSetUp::RunPending();
     CameraRenderParameter parameter;
     parameter.window = window;
     parameter.world = this;

@@ -1,5 +1,7 @@
 #include "Component/Container.h"
+#include "Component/RemovedTree.h"
 #include "Scene/Camera.h"
+#include "Scene/ScriptAddedSetUp.h"
 #include "Scene/World.h"
 #include "foundation/EngineNames.h"
 #include "render/RenderWindowDX.h"
@@ -30,12 +32,18 @@ bool RenderWindowDX::RenderWorld(Component::Container* root) {
     Scene::World* world = FindWorld(root);
     if (!world)
         return true;
+    // What code outside a script call added since the World's update is set up once, before the
+    // walk: a set-up may add a camera or sort the cameras again (a script asking the default one).
+    if (Scene::ScriptAddedSetUp::HasPending())
+        Scene::ScriptAddedSetUp::RunPending();
     Scene::CameraSortedArrayRenderOrdered& cameras = world->renderOrderedCameras.members;
     cameras.Sort();
     int rendered = 0;
     for (int i = 0; i < cameras.GetCount(); ++i) {
         Scene::Camera* camera = cameras[i];
-        if (!camera || camera->property.renderOrder.value < 0)
+        // A camera whose container a script deleted waits for the call's end: it draws no more.
+        if (!camera || camera->property.renderOrder.value < 0 ||
+            (camera->owner != nullptr && Component::IsInRemovedTree(camera->owner)))
             continue;
         world->RenderCamera(this, rendered++, camera);
     }

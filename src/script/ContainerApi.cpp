@@ -58,7 +58,6 @@ int64_t AddNewComponent(Container* container, const char16_t* className) {
 }
 
 int32_t Work(Component::ContainerComponent* component, const char16_t* command) {
-    Scene::ScriptAddedSetUp::RunPendingFor(component->GetId());
     return component->RunCommand(Utf8(command).GetText()) ? 1 : 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cstring>
 
+#include "Scene/ScriptAddedSetUp.h"
 #include "foundation/Debugger.h"
 #include "foundation/ValueText.h"
 #include "script/QXApiBodies.h"
@@ -10,6 +11,12 @@
 namespace Tovra {
 namespace Script {
 namespace CApi {
+
+void SetUpBeforeCommand(uint32_t low, uint32_t high) {
+    if (Scene::ScriptAddedSetUp::HasPending()) {
+        Scene::ScriptAddedSetUp::RunPendingFor(JoinId(low, high));
+    }
+}
 
 void LogLookupFailure(uint64_t id, const char* group, const char* access, const char* property) {
     Debugger::Log("Script Lookup Errror COMPONENT_CLASSNAME (%s) in Engine_%s_%s%s",

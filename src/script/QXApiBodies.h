@@ -72,8 +72,8 @@ int64_t AddNewChild(Component::Container* container);
 // that added it has returned (Scene::ScriptAddedSetUp), so with the values that call gave it, as
 // in a scene read from a file; an existing transform group is answered as it is.
 int64_t AddNewComponent(Component::Container* container, const char16_t* className);
-// A command to a component (OnWork): a component added in the same script call is set up first, as
-// a command (a sound's Play) acts on what the set-up builds and must not be undone by it.
+// A command to a component (OnWork); like every command row, it meets a component added in the same
+// script call set up (IsValueRow).
 int32_t Work(Component::ContainerComponent* component, const char16_t* command);
 int64_t FindByPath(Component::Container* container, const char16_t* path);
 int64_t FindChild(Component::Container* container, const char16_t* name);

@@ -30,9 +30,13 @@
         SetValue<Kind##ValueKind, Accessor>(idLow, idHigh QX_INDEX_ARG_##Shape, QX_SET_VALUE_##ValueKind); \
     }
 
-/* Find and downcast; on failure no log, the list's failure result. */
+/* A command first sets up a component the running script call added (IsValueRow); then find and
+ * downcast; on failure no log, the list's failure result. */
 #define QX_METHOD(Class, Method, Result, Failure, Params, ...)               \
     Result ENG_CAPI_##Class##_##Method Params {                              \
+        if constexpr (!IsValueRow(#Method)) {                                \
+            SetUpBeforeCommand(idLow, idHigh);                               \
+        }                                                                    \
         QXClass_##Class* component = FindAs<QXClass_##Class>(idLow, idHigh); \
         if (component == nullptr) {                                          \
             return Failure;                                                  \

@@ -6,6 +6,7 @@
 #include "Component/ComponentGlobals.h"
 #include "Component/Container.h"
 #include "Component/Property.h"
+#include "Component/RemovedTree.h"
 #include "Scene/World.h"
 #include "foundation/Archive.h"
 #include "script/ActorPropertyData.h"
@@ -59,6 +60,10 @@ Scene::ScriptStepActor* ScriptComponent::GetActor() {
 
 uint64_t ScriptComponent::GetOwnerContainerId() {
     return owner != nullptr ? owner->GetId() : 0;
+}
+
+bool ScriptComponent::IsParked() {
+    return owner != nullptr && Component::IsInRemovedTree(owner);
 }
 
 Scene::World* ScriptComponent::FindWorld() const {

@@ -44,6 +44,7 @@ public:
 
     Scene::ScriptStepActor* GetActor() override;
     uint64_t GetOwnerContainerId() override;
+    bool IsParked() override;
     void ForgetScriptList() override { scriptMember.membership = nullptr; }
 
     static bool IsKindOfClass(BasicType::InternString className);

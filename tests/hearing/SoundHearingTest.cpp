@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 #include <vector>
+#include <algorithm>
 
 #include "Object/Sound/Listener.h"
 #include "Object/Sound/Sound.h"
@@ -20,7 +21,9 @@
 #include "Resource/SoundTestSupport.h"
 #include "Resource/TexImage/TextureVideo.h"
 #include "Scene/WorldTestSupport.h"
+#include "app/RegisterEngine.h"
 #include "render/Context.h"
+#include "script/ScriptTestSupport.h"
 
 using namespace Tovra;
 
@@ -296,5 +299,103 @@ TEST(SoundHearingTest, VideoTexturePlaysItsSoundStreamIntoTheWaveFile) {
     const double tone = PowerAt(h, 660.0);
     EXPECT_GT(tone, 0.0);
     for (double other : {220.0, 440.0, 550.0, 880.0, 1000.0})
+        EXPECT_GT(tone, 50.0 * PowerAt(h, other)) << other << " Hz";
+}
+
+namespace {
+
+// The mean square of the first channel in each window of that many milliseconds.
+std::vector<double> WindowEnergies(const Heard& h, int milliseconds) {
+    const size_t frames = size_t(h.rate) * size_t(milliseconds) / 1000;
+    std::vector<double> energies;
+    const size_t step = size_t(h.channels);
+    for (size_t start = 0; start + frames * step <= h.samples.size(); start += frames * step) {
+        double sum = 0.0;
+        for (size_t i = start; i < start + frames * step; i += step)
+            sum += double(h.samples[i]) * h.samples[i];
+        energies.push_back(sum / double(frames));
+    }
+    return energies;
+}
+
+// Adds a container with a group and a sound below the scene's root, gives the sound its file and
+// plays it, all in its OnCreate (one script call); each Update records what IsPlaying answers.
+const char kAddAndPlayScript[] =
+    "import EngineContainer\n"
+    "added_play = []\n"
+    "added_playing = []\n"
+    "class AddAndPlay:\n"
+    "    def FieldCheck(self):\n"
+    "        return {}\n"
+    "    def OnCreate(self, id):\n"
+    "        c = EngineContainer.AddNewChild(ROOT)\n"
+    "        EngineContainer.AddNewComponent(c, 'TransformGroup')\n"
+    "        self.s = EngineContainer.AddNewComponent(c, 'Sound')\n"
+    "        ComponentBase(self.s).SetProperty('Sound', -1, 'SoundFilePath', 0, '$project/tone2s.wav')\n"
+    "        added_play.append(Sound(self.s).Play())\n"
+    "        added_playing.append(Sound(self.s).IsPlaying())\n"
+    "    def Update(self):\n"
+    "        added_playing.append(Sound(self.s).IsPlaying())\n"
+    "    def OnDestroy(self):\n"
+    "        pass\n";
+
+}  // namespace
+
+// A sound a script adds, gives its file and plays in one call is heard for the file's two seconds,
+// and still plays frames later: the sound's set-up, run before the Play, does not release it.
+TEST(SoundHearingTest, ASoundAScriptAddsAndPlaysInOneCallIsHeardWhole) {
+    const std::string heard = HearingWaveFile();
+    SoundTest::ProjectFolder project;
+    SoundTest::WriteFile(
+        project.File("tone2s.wav"),
+        SoundTest::MakeWav(1, 22050, 16, SoundTest::Pcm16(SoundTest::Sine(440, 22050, 44100))));
+    Tool::RegisterEngine();
+    ScriptTest::EnsurePython();
+    // The engine classes (ComponentBase, Sound) that the program's scripts use.
+    if (ScriptTest::PyText("'Sound' in globals()") != "True")
+        Script::PythonGlue::DefineEngineClasses();
+    Context::Context::DestroyAll();
+    Context::Context::Create();
+    {
+        ScriptTest::ScriptScene scene;
+        auto* listener = new Scene::Listener;
+        scene.Child()->AddComponent(listener);
+        listener->listenerProperty.enable.value = true;
+        listener->listenerProperty.enable.changed.Invoke(&listener->listenerProperty.enable);
+        SoundTest::WriteFile(
+            project.File("AddAndPlay.py"),
+            std::vector<uint8_t>(kAddAndPlayScript, kAddAndPlayScript + sizeof(kAddAndPlayScript) - 1));
+        ASSERT_TRUE(
+            Script::PythonGlue::RunCode(("ROOT = " + std::to_string(scene.root->GetId()) + "\n").c_str()));
+        ScriptTest::ScriptScene::SetScript(scene.component, "AddAndPlay.py");
+        scene.component->OnLoaded();
+        ASSERT_TRUE(Resource::SoundDeviceAL::IsOpen());
+        // Frames every 20 ms until the two seconds are played out.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2400);
+        for (int frame = 0; std::chrono::steady_clock::now() < end; ++frame) {
+            scene.world->Update();
+            scene.world->StepScripts();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_EQ(ScriptTest::PyText("added_play"), "[1]");
+        EXPECT_EQ(ScriptTest::PyText("added_playing[:5]"), "[1, 1, 1, 1, 1]");
+        Component::Container::FlushDeferredDeletes();
+    }
+    Context::Context::DestroyAll();
+    ASSERT_FALSE(Resource::SoundDeviceAL::IsOpen());
+
+    Heard h;
+    ASSERT_TRUE(ReadHeard(heard, h));
+    const std::vector<double> energies = WindowEnergies(h, 50);
+    ASSERT_FALSE(energies.empty());
+    const double loudest = *std::max_element(energies.begin(), energies.end());
+    // Sine amplitude 12000: a window of the tone holds about 12000^2 / 2.
+    EXPECT_GT(loudest, 1e6);
+    int loud = 0;
+    for (double e : energies)
+        loud += e > 0.25 * loudest ? 1 : 0;
+    EXPECT_NEAR(loud * 0.05, 2.0, 0.15) << "seconds of tone heard";
+    const double tone = PowerAt(h, 440.0);
+    for (double other : {220.0, 330.0, 550.0, 880.0})
         EXPECT_GT(tone, 50.0 * PowerAt(h, other)) << other << " Hz";
 }

@@ -16,6 +16,7 @@
 #include "foundation/DefaultFolders.h"
 #include "foundation/Path.h"
 #include "script/PythonGlue.h"
+#include "script/QXInterfaceApi.h"
 
 // The fixture names the capture tool as the scene tests see it.
 using namespace Tovra;
@@ -104,6 +105,32 @@ TEST_P(ScriptAddedImageFrameTest, AnImageGivenAMaterialAfterItWasAddedDrawsAsIts
     ASSERT_EQ(Component::FindComponentById(std::stoull(ScriptTest::PyText("vl_holder"))), nullptr);
     const std::array<int, 3> copied = Middle();
     EXPECT_TRUE(Near(copied, flat, 3)) << copied[0] << "," << copied[1] << "," << copied[2];
+}
+
+// The same through the engine functions a compiled script's bound variables call: a by-name
+// SetProperty row and the material's accessor write their values before the image's set-up, also
+// when the SetProperty row comes first. The image draws flat in the flag material's DiffuseColor
+// (0.2, 0.8, 0.3), as no light reaches it.
+TEST_P(ScriptAddedImageFrameTest, AnImageACompiledScriptAddsAndGivesAMaterialDrawsFlat) {
+    OpenWindow(kSize, kSize);
+    WorldTest::Camera* camera = AddCamera();
+    camera->property.backgroundType.value = 0;
+    {
+        Scene::ScriptCallScope call;
+        const uint64_t root = scene->root->GetId();
+        const uint64_t holder = static_cast<uint64_t>(
+            ENG_CAPI_Container_AddNewChild(static_cast<uint32_t>(root), static_cast<uint32_t>(root >> 32)));
+        const uint32_t hlo = static_cast<uint32_t>(holder), hhi = static_cast<uint32_t>(holder >> 32);
+        ENG_CAPI_Container_AddNewComponent(hlo, hhi, u"TransformGroup");
+        const uint64_t image =
+            static_cast<uint64_t>(ENG_CAPI_Container_AddNewComponent(hlo, hhi, u"UIImage"));
+        const uint32_t lo = static_cast<uint32_t>(image), hi = static_cast<uint32_t>(image >> 32);
+        EXPECT_EQ(ENG_CAPI_ComponentBase_SetPropertyBoolean(lo, hi, u"CullBackFace", 0), 1);
+        ENG_CAPI_RigidMeshPropertyRigidMesh_SetMaterial(lo, hi, u"$project/Assets/Models/flag.fmat");
+    }
+    const std::array<int, 3> flat{51, 204, 77};
+    const std::array<int, 3> drawn = Middle();
+    EXPECT_TRUE(Near(drawn, flat, 3)) << drawn[0] << "," << drawn[1] << "," << drawn[2];
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRenderers, ScriptAddedImageFrameTest, ::testing::Values(false, true),
