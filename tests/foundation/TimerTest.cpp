@@ -2,6 +2,7 @@
 #include "foundation/FrameTimer.h"
 #include "foundation/SubTimer.h"
 #include "foundation/SystemTime.h"
+#include "support/LogRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -114,28 +115,13 @@ TEST_F(TimerTest, NonFiniteSpeedStopsWithoutChangingTime) {
     }
 }
 
-namespace {
-
-// The log lines written while it lives.
-struct LogLines : Tovra::Debugger::LoggerHandler {
-    LogLines() { Tovra::Debugger::Instance()->AddLoggerHandler(this); }
-    ~LogLines() override { Tovra::Debugger::Instance()->RemoveLoggerHandler(this); }
-    bool HandleLog(Tovra::Debugger::Debugger*, const char* line) override {
-        lines.emplace_back(line);
-        return true;
-    }
-    std::vector<std::string> lines;
-};
-
-}  // namespace
-
 // A huge finite speed once drove the clock to 1e36 seconds and more, where a frame's step no
 // longer changes the time: back at speed 1 it stood still for good. Such a speed runs at a million
 // (the guide's limit), told in one line however often it is set, and after it each second of the
 // parent counts again.
 TEST_F(TimerTest, AHugeFiniteSpeedLeavesAClockThatRunsOnAtSpeedOne) {
     for (double huge : {1e38, 1e300, 1.7976931348623157e308, 1e6 + 1.0}) {
-        LogLines log;
+        TestSupport::LogRecorder log;
         FrameTimer timer(SystemTime::Instance());
         timer.SetSpeed(huge);
         ASSERT_EQ(1u, log.lines.size()) << huge;
@@ -165,7 +151,7 @@ TEST_F(TimerTest, AHugeFiniteSpeedLeavesAClockThatRunsOnAtSpeedOne) {
 // each 60th of one) counts that many seconds.
 TEST_F(TimerTest, ASpeedUpToAMillionRunsAtItsSpeed) {
     for (double fast : {86400.0, 1e6}) {
-        LogLines log;
+        TestSupport::LogRecorder log;
         FrameTimer timer(SystemTime::Instance());
         timer.SetSpeed(fast);
         EXPECT_EQ(fast, timer.GetSpeed());

@@ -8,7 +8,6 @@
 
 #include "LibraryTestSupport.h"
 #include "LibraryVariables.h"
-#include "Object/Fbx/Base/FbxModelBuilder.h"
 #include "Object/Fbx/Base/FbxSceneRoot.h"
 #include "Object/Fbx/Fbx.h"
 #include "Object/Fbx/ModelSceneFixture.h"
@@ -18,8 +17,6 @@ namespace fbx_api_test {
 
 using FbxSceneTest::RecordingScript;
 using Tovra::Fbx::Fbx;
-using Tovra::Fbx::ModelBuilder;
-using Tovra::Math3D::Vector3;
 
 std::string ModelApiText(const char16_t* text) {
     std::string out;
@@ -31,15 +28,7 @@ std::string ModelApiText(const char16_t* text) {
 class FbxApiTest : public FbxSceneTest::ModelSceneTest {
 protected:
     Fbx* AddTwoAnimationModel() {
-        ModelBuilder model;
-        Tovra::Fbx::Node* mover = model.AddNode(nullptr, "Mover");
-        auto* walk = model.AddStack(model.AddAnimation("walk.fani"), mover);
-        ModelBuilder::AddTranslationKey(walk, 0.0f, Vector3(0, 0, 0));
-        ModelBuilder::AddTranslationKey(walk, 2.0f, Vector3(2, 0, 0));
-        auto* idle = model.AddStack(model.AddAnimation("idle.fani"), mover);
-        ModelBuilder::AddTranslationKey(idle, 0.0f, Vector3(0, 0, 0));
-        ModelBuilder::AddTranslationKey(idle, 1.0f, Vector3(0, 1, 0));
-        Fbx* fbx = AddModel(Write(model, "walker"));
+        Fbx* fbx = AddModel(WriteWalker());
         lo = static_cast<uint32_t>(fbx->GetId());
         hi = static_cast<uint32_t>(fbx->GetId() >> 32);
         return fbx;

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "Component/LinkableManager.h"
-#include "Object/Fbx/Base/FbxModelBuilder.h"
 #include "Object/Fbx/Fbx.h"
 #include "Object/Fbx/ModelSceneFixture.h"
 #include "Scene/ScriptStepMember.h"
@@ -16,23 +15,9 @@
 namespace ScriptAddedCommandTestParts {
 
 using Tovra::Fbx::Fbx;
-using Tovra::Fbx::ModelBuilder;
-using Tovra::Math3D::Vector3;
 
 class ScriptAddedCommandTest : public FbxSceneTest::ModelSceneTest {
 protected:
-    // A model with two animations ("walk" of 2 s first, "idle" of 1 s).
-    Tovra::FileIO::Path WriteWalker() {
-        ModelBuilder model;
-        Tovra::Fbx::Node* mover = model.AddNode(nullptr, "Mover");
-        auto* walk = model.AddStack(model.AddAnimation("walk.fani"), mover);
-        ModelBuilder::AddTranslationKey(walk, 0.0f, Vector3(0, 0, 0));
-        ModelBuilder::AddTranslationKey(walk, 2.0f, Vector3(2, 0, 0));
-        auto* idle = model.AddStack(model.AddAnimation("idle.fani"), mover);
-        ModelBuilder::AddTranslationKey(idle, 0.0f, Vector3(0, 0, 0));
-        ModelBuilder::AddTranslationKey(idle, 1.0f, Vector3(0, 1, 0));
-        return Write(model, "walker");
-    }
     // In one script call: a container with a group and a model below the root, the model given its
     // file through its accessor, then the command.
     Fbx* AddAndCommand(const Tovra::FileIO::Path& file, void (*command)(uint32_t, uint32_t)) {

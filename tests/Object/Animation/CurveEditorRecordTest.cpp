@@ -225,8 +225,9 @@ TEST_F(CurveEditorRecordTest, ARootWithoutAnimationNamingAGroupLeavesWhileItsSce
             root->properties.transParent.id = group->GetId();
             const FbxTest::Bytes bytes = FbxTest::Save(*scene->root);
             CurveEditorRoot::ReleaseSharedAnimation();
-            if (fileSaved)
+            if (fileSaved) {
                 ASSERT_EQ(std::remove(file.GetWindowsPath().GetText()), 0);
+            }
 
             scene.reset(new WorldTest::WorldScene);
             scene->root->RemoveAllChildren();

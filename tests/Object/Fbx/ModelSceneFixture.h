@@ -106,6 +106,20 @@ protected:
         EXPECT_TRUE(model.Write(scratch / "docs/models", name));
         return ProjectPath((std::string("models/") + name + ".ffbx").c_str());
     }
+    // A model "walker" with two animations of one node "Mover": "walk" of 2 s first, "idle" of 1 s.
+    Tovra::FileIO::Path WriteWalker() {
+        using Tovra::Fbx::ModelBuilder;
+        using Tovra::Math3D::Vector3;
+        ModelBuilder model;
+        Tovra::Fbx::Node* mover = model.AddNode(nullptr, "Mover");
+        auto* walk = model.AddStack(model.AddAnimation("walk.fani"), mover);
+        ModelBuilder::AddTranslationKey(walk, 0.0f, Vector3(0, 0, 0));
+        ModelBuilder::AddTranslationKey(walk, 2.0f, Vector3(2, 0, 0));
+        auto* idle = model.AddStack(model.AddAnimation("idle.fani"), mover);
+        ModelBuilder::AddTranslationKey(idle, 0.0f, Vector3(0, 0, 0));
+        ModelBuilder::AddTranslationKey(idle, 1.0f, Vector3(0, 1, 0));
+        return Write(model, "walker");
+    }
     static Tovra::FileIO::Path ProjectPath(const char* relative) {
         Tovra::FileIO::Path path;
         path.SetText((std::string("$project/") + relative).c_str());
