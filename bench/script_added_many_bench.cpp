@@ -57,7 +57,8 @@ struct AddScene {
     // The script's rows for one object.
     void AddObject() {
         const uint64_t rootId = root->GetId();
-        const uint64_t child = static_cast<uint64_t>(ENG_CAPI_Container_AddNewChild(Low(rootId), High(rootId)));
+        const uint64_t child =
+            static_cast<uint64_t>(ENG_CAPI_Container_AddNewChild(Low(rootId), High(rootId)));
         ENG_CAPI_Container_AddNewComponent(Low(child), High(child), u"TransformGroup");
         benchmark::DoNotOptimize(ENG_CAPI_Container_AddNewComponent(Low(child), High(child), u"Sound"));
     }
@@ -103,8 +104,8 @@ void BM_CommandRowWhileAddedObjectsWait(benchmark::State& state) {
         }
     }
     state.counters["waiting"] = static_cast<double>(objects);
-    state.counters["time_per_row"] =
-        benchmark::Counter(kRows, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time_per_row"] = benchmark::Counter(
+        kRows, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CommandRowWhileAddedObjectsWait)->Arg(0)->Arg(1000)->Arg(8000)->Arg(16000);
 
