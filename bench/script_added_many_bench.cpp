@@ -1,7 +1,8 @@
 // One script call that adds many objects, each a child with a transform group and a sound, as a
 // set-up script that builds a grid does: the time per object, the set-up at the call's end
-// included, must stay flat (within 1.5x) from 1,000 to 8,000 objects. Beside it, one command row on
-// an unrelated sound while that many added components wait for their set-up: the same time
+// included, must stay about flat from 1,000 to 8,000 objects (what grows is the allocator's share),
+// where a search of the waiting components made it grow with their number. Beside it, one command
+// row on an unrelated sound while that many added components wait for their set-up: the same time
 // however many wait.
 #include <benchmark/benchmark.h>
 
