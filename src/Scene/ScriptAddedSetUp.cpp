@@ -1,6 +1,6 @@
 #include "Scene/ScriptAddedSetUp.h"
 
-#include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "Component/Container.h"
@@ -14,9 +14,11 @@ namespace Scene {
 namespace ScriptAddedSetUp {
 
 namespace {
-// Ids, not pointers: a script may delete what it added before its call returns. A component set up
-// early while the list is being run leaves 0 in its place.
+// Ids, not pointers: a script may delete what it added before its call returns. The list keeps the
+// order they were added in; the set tells which of them still wait, so that neither an add nor the
+// check of a command row searches the list. One set up early stays in the list, no longer waiting.
 std::vector<uint64_t> pending;
+std::unordered_set<uint64_t> waiting;
 bool running = false;
 
 // Inside a script call a deleted container is only parked: its components keep their owner until
@@ -40,24 +42,22 @@ void SetUp(uint64_t componentId) {
 }  // namespace
 
 void Defer(uint64_t componentId) {
-    if (std::find(pending.begin(), pending.end(), componentId) == pending.end()) {
+    if (componentId != 0 && waiting.insert(componentId).second) {
         pending.push_back(componentId);
     }
 }
 
 bool HasPending() {
-    return !pending.empty();
+    return !waiting.empty();
 }
 
 void RunPendingFor(uint64_t componentId) {
-    const auto at = std::find(pending.begin(), pending.end(), componentId);
-    if (at == pending.end() || componentId == 0) {
+    if (waiting.erase(componentId) == 0) {
         return;
     }
-    if (running) {
-        *at = 0;
-    } else {
-        pending.erase(at);
+    // Nothing waits any more: the ids left in the list are all set up.
+    if (waiting.empty() && !running) {
+        pending.clear();
     }
     SetUp(componentId);
 }
@@ -70,8 +70,7 @@ void RunPending() {
     running = true;
     for (size_t i = 0; i < pending.size(); ++i) {
         const uint64_t id = pending[i];
-        pending[i] = 0;
-        if (id != 0) {
+        if (waiting.erase(id) != 0) {
             SetUp(id);
         }
     }

@@ -28,6 +28,7 @@ enum class PyValueKind {
     Int,
     Float,
     Text,
+    Bytes,
     Flag,
     Vector2,
     Vector3,
@@ -97,6 +98,9 @@ PyValueKind ValueKindOf(PyObject* object) {
     }
     if (PyUnicode_CheckExact(object)) {
         return PyValueKind::Text;
+    }
+    if (PyBytes_CheckExact(object)) {
+        return PyValueKind::Bytes;
     }
     const char* type = Py_TYPE(object)->tp_name;
     return type != nullptr ? KindOfTypeName(type) : PyValueKind::Other;
@@ -488,6 +492,24 @@ bool WriteText(PyObject* object, TypeBase& value, const HeldKind& held) {
     return true;
 }
 
+// An enumerated value reads back as the bytes of its name: bytes that hold one of the table's names
+// or numbers are taken as that text, so that what was read can be written back. Other bytes, and
+// bytes into any other kind, are refused.
+bool WriteListedBytes(PyObject* object, TypeBase& value, const HeldKind& held) {
+    char* bytes = nullptr;
+    Py_ssize_t size = 0;
+    if (Listing(value, held) == nullptr || PyBytes_AsStringAndSize(object, &bytes, &size) != 0) {
+        PyErr_Clear();
+        return false;
+    }
+    // A zero inside would cut the name short.
+    if (std::strlen(bytes) != static_cast<size_t>(size) || !TextFits(bytes, value, held)) {
+        return false;
+    }
+    value.FromString(bytes);
+    return true;
+}
+
 }  // namespace
 
 bool PyToValue(PyObject* object, TypeBase* value) {
@@ -498,6 +520,9 @@ bool PyToValue(PyObject* object, TypeBase* value) {
     const HeldKind held = HeldKindOf(*value);
     if (kind == PyValueKind::Text) {
         return WriteText(object, *value, held);
+    }
+    if (kind == PyValueKind::Bytes) {
+        return WriteListedBytes(object, *value, held);
     }
     switch (held.held) {
         case Held::Flag: {

@@ -45,29 +45,12 @@ Class* FindAs(uint32_t low, uint32_t high) {
     return dynamic_cast<Class*>(Component::FindComponentById(JoinId(low, high)));
 }
 
-// A method row that writes a value (Set<Name>, AnimateProperty...) or reads one by name
-// (GetProperty...) leaves a component the running script call added waiting for its set-up, so that
-// the values the script gives land before it, as a loaded component's values come before its
-// post-load step. Every other row is a command or a question about the component's state: it meets
-// the component set up, so that the set-up cannot undo what the command started (a sound's Play).
-constexpr bool StartsWith(const char* text, const char* start) {
-    for (; *start != 0; ++text, ++start) {
-        if (*text != *start) {
-            return false;
-        }
-    }
-    return true;
-}
-constexpr bool IsValueRow(const char* method) {
-    return (StartsWith(method, "Set") && method[3] >= 'A' && method[3] <= 'Z') ||
-           StartsWith(method, "AnimateProperty") || StartsWith(method, "GetProperty");
-}
-static_assert(IsValueRow("SetPosition") && IsValueRow("SetPropertyFloat") &&
-                  IsValueRow("AnimatePropertyVector4") && IsValueRow("GetPropertyInt"),
-              "value rows");
-static_assert(!IsValueRow("Play") && !IsValueRow("IsPlaying") && !IsValueRow("SetupView") &&
-                  !IsValueRow("GetProgress") && !IsValueRow("Set"),
-              "command rows");
+// How a method row meets a component the running script call added, told by the row's form in its
+// declaration list: a command meets it set up, so that the set-up cannot undo what the command
+// started (a sound's Play, a model's paused time); a value row gives or reads a value before the
+// set-up, as a loaded component's values come before its post-load step; a question about the
+// component's class or place needs nothing of the set-up, so it runs none.
+enum class RowStage { Command, Value, Question };
 
 // Sets up the component of the id first when the running script call added it and it still waits.
 void SetUpBeforeCommand(uint32_t low, uint32_t high);

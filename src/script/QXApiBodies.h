@@ -73,7 +73,7 @@ int64_t AddNewChild(Component::Container* container);
 // in a scene read from a file; an existing transform group is answered as it is.
 int64_t AddNewComponent(Component::Container* container, const char16_t* className);
 // A command to a component (OnWork); like every command row, it meets a component added in the same
-// script call set up (IsValueRow).
+// script call set up (RowStage).
 int32_t Work(Component::ContainerComponent* component, const char16_t* command);
 int64_t FindByPath(Component::Container* container, const char16_t* path);
 int64_t FindChild(Component::Container* container, const char16_t* name);

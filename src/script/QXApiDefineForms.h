@@ -30,11 +30,11 @@
         SetValue<Kind##ValueKind, Accessor>(idLow, idHigh QX_INDEX_ARG_##Shape, QX_SET_VALUE_##ValueKind); \
     }
 
-/* A command first sets up a component the running script call added (IsValueRow); then find and
- * downcast; on failure no log, the list's failure result. */
-#define QX_METHOD(Class, Method, Result, Failure, Params, ...)               \
+/* A command first sets up a component the running script call added; a value row and a question do
+ * not (QXApiListBegin.h). Then find and downcast; on failure no log, the list's failure result. */
+#define QX_METHOD_AT(stage, Class, Method, Result, Failure, Params, ...)     \
     Result ENG_CAPI_##Class##_##Method Params {                              \
-        if constexpr (!IsValueRow(#Method)) {                                \
+        if constexpr (stage == RowStage::Command) {                          \
             SetUpBeforeCommand(idLow, idHigh);                               \
         }                                                                    \
         QXClass_##Class* component = FindAs<QXClass_##Class>(idLow, idHigh); \
@@ -43,6 +43,9 @@
         }                                                                    \
         return static_cast<Result>(__VA_ARGS__);                             \
     }
+#define QX_METHOD(...) QX_METHOD_AT(RowStage::Command, __VA_ARGS__)
+#define QX_VALUE_METHOD(...) QX_METHOD_AT(RowStage::Value, __VA_ARGS__)
+#define QX_QUESTION_METHOD(...) QX_METHOD_AT(RowStage::Question, __VA_ARGS__)
 
 #define QX_FUNCTION(Class, Method, Result, Params, ...) \
     Result ENG_CAPI_##Class##_##Method Params {         \

@@ -3,5 +3,7 @@
 #undef QX_GROUP
 #undef QX_ACCESSOR
 #undef QX_METHOD
+#undef QX_VALUE_METHOD
+#undef QX_QUESTION_METHOD
 #undef QX_FUNCTION
 #undef QX_PYTHON

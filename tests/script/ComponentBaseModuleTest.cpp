@@ -25,6 +25,7 @@
 #include "Component/TypeQuaternion.h"
 #include "Component/TypeString.h"
 #include "Component/TypeVector.h"
+#include "Scene/SceneValueTypes.h"
 #include "script/CoreModules.h"
 #include "script/PythonGlue.h"
 
@@ -381,7 +382,8 @@ TEST_F(ComponentBaseModuleTest, EveryPythonValueIsConvertedToTheKindOrRefused) {
                                   "None",
                                   "-3",
                                   "'2.5'",
-                                  "'Box(60)'"};
+                                  "'Box(60)'",
+                                  "b'Box'"};
     const size_t kValues = sizeof(values) / sizeof(values[0]);
     const char* const no = nullptr;  // refused
     const std::string four = "1.0,2.0,3.0,4.0";
@@ -393,45 +395,49 @@ TEST_F(ComponentBaseModuleTest, EveryPythonValueIsConvertedToTheKindOrRefused) {
     };
     // clang-format off
     const Row rows[] = {
-        {"Int", {"60", "0", "60", no, "1", "60", no, no, no, no, no, no, no, no, no, no, no, no, "-3", no, no}},
-        // An enumerated int holds only the values its table names (0 and 1), by number or name.
-        {"Enum", {no, "0", no, no, "1", no, no, "1", no, no, no, no, no, no, no, no, no, no, no, no, no}},
+        {"Int",
+         {"60", "0", "60", no, "1", "60", no, no, no, no, no, no, no, no, no, no, no, no, "-3", no, no, no}},
+        // An enumerated int holds only the values its table names (0 and 1), by number or name, also
+        // given as the bytes an enumeration reads back as.
+        {"Enum",
+         {no, "0", no, no, "1", no, no, "1", no, no, no, no, no, no, no, no, no, no, no, no, no, "1"}},
         {"Float",
          {"60.0", "0.0", "60.0", "2.5", "1.0", "60.0", no, no, no, no, no, no, no, no, no, no, "1099511627776.0",
-          no, "-3.0", "2.5", no}},
+          no, "-3.0", "2.5", no, no}},
         // A double reads back as the bytes of its text.
         {"Double",
          {"b'60.0'", "b'0.0'", "b'60.0'", "b'2.5'", "b'1.0'", "b'60.0'", no, no, no, no, no, no, no, no, no,
-          no, "b'1099511627776.0'", no, "b'-3.0'", "b'2.5'", no}},
+          no, "b'1099511627776.0'", no, "b'-3.0'", "b'2.5'", no, no}},
         {"Bool",
          {"True", "False", "True", "True", "True", no, no, no, no, no, no, no, no, no, no, no, "True", no, "True",
-          no, no}},
+          no, no, no}},
         {"Text",
-         {no, no, no, no, no, "60", "abc", "Box", no, no, no, no, no, no, no, no, no, no, no, "2.5", "Box(60)"}},
+         {no, no, no, no, no, "60", "abc", "Box", no, no, no, no, no, no, no, no, no, no, no, "2.5",
+          "Box(60)", no}},
         {"Vector2",
          {no, no, no, no, no, "60.0,0.0", no, no, "1.0,2.0", no, no, no, no, no, no, no, no, no, no, "2.5,0.0",
-          no}},
+          no, no}},
         {"Vector3",
          {no, no, no, no, no, "60.0,0.0,0.0", no, no, no, "1.0,2.0,3.0", no, no, no, no, no, no, no, no, no,
-          "2.5,0.0,0.0", no}},
+          "2.5,0.0,0.0", no, no}},
         {"Vector4",
          {no, no, no, no, no, "60.0,0.0,0.0,0.0", no, no, no, no, four.c_str(), four.c_str(), four.c_str(),
-          four.c_str(), no, no, no, no, no, "2.5,0.0,0.0,0.0", no}},
+          four.c_str(), no, no, no, no, no, "2.5,0.0,0.0,0.0", no, no}},
         // A quaternion's text is its turn in degrees: 60 about x, 2.5 about x (sin and cos of 1.25).
         {"Quaternion",
          {no, no, no, no, no, "0.5,0.0,0.0,0.86602539", no, no, no, no, four.c_str(), four.c_str(),
-          four.c_str(), four.c_str(), no, no, no, no, no, "0.02181488,0.0,0.0,0.999762", no}},
+          four.c_str(), four.c_str(), no, no, no, no, no, "0.02181488,0.0,0.0,0.999762", no, no}},
         {"Color",
          {no, no, no, no, no, "60.0,0.0,0.0,0.0", no, no, no, no, four.c_str(), four.c_str(), four.c_str(),
-          four.c_str(), no, no, no, no, no, "2.5,0.0,0.0,0.0", no}},
+          four.c_str(), no, no, no, no, no, "2.5,0.0,0.0,0.0", no, no}},
         {"Matrix",
          {no, no, no, no, no, "60.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0", no, no, no,
           no, no, no, no, no, m3.c_str(), m4.c_str(), no, no, no,
-          "2.5,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0", no}},
+          "2.5,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0", no, no}},
         // A link takes a text that is an id, alone or as the "Name(id)" it writes; no other text.
         {"Link",
          {"60", "0", no, no, no, "60", no, no, no, no, no, no, no, no, no, no, "1099511627776", no, no, no,
-          "60"}},
+          "60", no}},
     };
     // clang-format on
     for (const Row& row : rows) {
@@ -461,6 +467,76 @@ TEST_F(ComponentBaseModuleTest, EveryPythonValueIsConvertedToTheKindOrRefused) {
                 EXPECT_EQ(kinds.changes, 0) << where;
             }
         }
+    }
+}
+
+namespace {
+
+// A lamp whose light type (Directional 1, Point 2, Spot 3) reads back as the bytes of its name, as
+// the enumerations of the scene's classes do; the observer counts the changes.
+class Lamp : public Component::ComponentBase {
+public:
+    Lamp() {
+        group.name = BasicType::InternString("PropertyLamp");
+        group.AddProperty(new Component::Property("LightType", "", "", &type, 0, 0, ""));
+        AddPropertyGroup(&group);
+        type.value = Scene::TypeLightType::Point;
+        type.changed.Add(this, &CountChange);
+        AssignNewId();
+    }
+    ~Lamp() override { group.RemoveAllProperties(); }
+    static bool CountChange(void* context, Component::TypeBase*) {
+        ++static_cast<Lamp*>(context)->changes;
+        return true;
+    }
+    std::string Id() const { return std::to_string(GetId()); }
+
+    Component::PropertyGroup group;
+    Scene::TypeLightType type;
+    int changes = 0;
+};
+
+}  // namespace
+
+// "Read it, change something, write it back": an enumeration read as bytes is taken back unchanged,
+// as are bytes of another of its names or numbers; bytes that name nothing of its list are refused
+// with the line, the value kept.
+TEST_F(ComponentBaseModuleTest, AnEnumerationReadAsBytesIsWrittenBackUnchanged) {
+    Lamp lamp;
+    const std::string get =
+        "EngineComponentBase.GetProperty(" + lamp.Id() + ", 'PropertyLamp', -1, 'LightType', 0)";
+    const std::string set =
+        "EngineComponentBase.SetProperty(" + lamp.Id() + ", 'PropertyLamp', -1, 'LightType', 0, ";
+    ASSERT_EQ(Eval(get).result, "b'Point'");
+    const Outcome back = Eval(set + get + ")");
+    EXPECT_EQ(back.result, "1");
+    EXPECT_EQ(back.printed, "");
+    EXPECT_EQ(lamp.type.value, Scene::TypeLightType::Point);
+    EXPECT_EQ(Eval(get).result, "b'Point'");
+    EXPECT_EQ(lamp.changes, 1);
+
+    const struct {
+        const char* given;
+        const char* result;  // "0" refused
+        int value;           // after it
+    } cases[] = {
+        {"b'Spot'", "1", Scene::TypeLightType::Spot},
+        {"b'1'", "1", Scene::TypeLightType::Directional},
+        {"b'Nothing'", "0", Scene::TypeLightType::Directional},
+        {"b'7'", "0", Scene::TypeLightType::Directional},
+        {"b'Po\\x00int'", "0", Scene::TypeLightType::Directional},
+        {"b''", "0", Scene::TypeLightType::Directional},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        const Outcome out = Eval(set + c.given + ")");
+        EXPECT_EQ(out.result, c.result);
+        EXPECT_EQ(out.printed,
+                  std::string(c.result) == "1"
+                      ? ""
+                      : "Python call PropertyGroup PropertyPropertyLamp.LightType cannot take the "
+                        "bytes given; it keeps its value\n");
+        EXPECT_EQ(lamp.type.value, c.value);
     }
 }
 

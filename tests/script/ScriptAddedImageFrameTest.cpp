@@ -15,8 +15,10 @@
 #include "app/RegisterEngine.h"
 #include "foundation/DefaultFolders.h"
 #include "foundation/Path.h"
+#include "script/CoreModules.h"
 #include "script/PythonGlue.h"
 #include "script/QXInterfaceApi.h"
+#include "support/LogRecorder.h"
 
 // The fixture names the capture tool as the scene tests see it.
 using namespace Tovra;
@@ -131,6 +133,102 @@ TEST_P(ScriptAddedImageFrameTest, AnImageACompiledScriptAddsAndGivesAMaterialDra
     const std::array<int, 3> flat{51, 204, 77};
     const std::array<int, 3> drawn = Middle();
     EXPECT_TRUE(Near(drawn, flat, 3)) << drawn[0] << "," << drawn[1] << "," << drawn[2];
+}
+
+// A question about the image's class or place, asked between its add and its material rows, sets
+// nothing up: the image still draws flat in the colour it is given, and the class's default
+// material, which an early set-up would load, is never named in the log. A compiled script's
+// by-name read there is a value row and leaves the set-up waiting as well.
+TEST_P(ScriptAddedImageFrameTest, AQuestionBetweenTheAddAndTheMaterialLeavesTheImageFlat) {
+    OpenWindow(kSize, kSize);
+    WorldTest::Camera* camera = AddCamera();
+    camera->property.backgroundType.value = 0;
+    Script::CoreModules::DefineComponentBaseClass();
+    const std::string root = std::to_string(scene->root->GetId());
+    // Adds the holder and the image, runs the question on vl_image, then the two material rows.
+    auto python = [&](const std::string& question) {
+        return RunAsAScriptCall(
+            "import EngineContainer, EngineComponentBase\n"
+            "vl_holder = EngineContainer.AddNewChild(" +
+            root +
+            ")\n"
+            "EngineContainer.AddNewComponent(vl_holder, 'TransformGroup')\n"
+            "vl_image = EngineContainer.AddNewComponent(vl_holder, 'UIImage')\n"
+            "vl_answer = " +
+            question +
+            "\n"
+            "EngineComponentBase.SetProperty(vl_image, 'RigidMesh', -1, 'Material', 0, "
+            "'$project/Assets/Models/flag.fmat')\n"
+            "EngineComponentBase.SetProperty(vl_image, 'Material', -1, 'DiffuseColor', 0, '1,0.2,0.2,1')\n");
+    };
+    // The same through the engine functions; the question's answer as text.
+    auto compiled = [&](std::string (*question)(uint32_t, uint32_t)) {
+        Scene::ScriptCallScope call;
+        const uint64_t rootId = scene->root->GetId();
+        const uint64_t holder = static_cast<uint64_t>(ENG_CAPI_Container_AddNewChild(
+            static_cast<uint32_t>(rootId), static_cast<uint32_t>(rootId >> 32)));
+        const uint32_t hlo = static_cast<uint32_t>(holder), hhi = static_cast<uint32_t>(holder >> 32);
+        ENG_CAPI_Container_AddNewComponent(hlo, hhi, u"TransformGroup");
+        const uint64_t image =
+            static_cast<uint64_t>(ENG_CAPI_Container_AddNewComponent(hlo, hhi, u"UIImage"));
+        const uint32_t lo = static_cast<uint32_t>(image), hi = static_cast<uint32_t>(image >> 32);
+        const std::string answer = question(lo, hi);
+        ENG_CAPI_RigidMeshPropertyRigidMesh_SetMaterial(lo, hi, u"$project/Assets/Models/flag.fmat");
+        ENG_CAPI_ComponentBase_SetPropertyVector4(lo, hi, u"DiffuseColor", QXVector4{1.0f, 0.2f, 0.2f, 1.0f});
+        return answer;
+    };
+    const struct {
+        const char* name;
+        const char* python;                           // a Python question, or null
+        std::string (*compiled)(uint32_t, uint32_t);  // else the compiled rows
+        const char* answer;
+    } cases[] = {
+        {"Python KindOf", "ComponentBase(vl_image).KindOf('UIImage')", nullptr, "1"},
+        {"compiled LeafClassName", nullptr,
+         [](uint32_t lo, uint32_t hi) {
+             std::string name;
+             for (const char16_t* c = ENG_CAPI_ComponentBase_LeafClassName(lo, hi); c != nullptr && *c != 0;
+                  ++c)
+                 name += static_cast<char>(*c);
+             return name;
+         },
+         "UIImage"},
+        {"compiled KindOf", nullptr,
+         [](uint32_t lo, uint32_t hi) {
+             return std::to_string(ENG_CAPI_ComponentBase_KindOf(lo, hi, u"UIImage"));
+         },
+         "1"},
+        {"compiled GetOwnerContainer", nullptr,
+         [](uint32_t lo, uint32_t hi) {
+             const int64_t owner = ENG_CAPI_ContainerComponent_GetOwnerContainer(lo, hi);
+             return std::string(owner > 0 ? "an owner" : "none");
+         },
+         "an owner"},
+        // A UI image is drawn from both sides.
+        {"compiled GetPropertyBoolean", nullptr,
+         [](uint32_t lo, uint32_t hi) {
+             return std::to_string(ENG_CAPI_ComponentBase_GetPropertyBoolean(lo, hi, u"CullBackFace"));
+         },
+         "0"},
+    };
+    const std::array<int, 3> flat{255, 51, 51};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::LogRecorder log;
+        if (c.python != nullptr) {
+            ASSERT_TRUE(python(c.python));
+            EXPECT_EQ(ScriptTest::PyText("vl_answer"), c.answer);
+        } else {
+            EXPECT_EQ(compiled(c.compiled), c.answer);
+        }
+        const std::array<int, 3> drawn = Middle();
+        EXPECT_TRUE(Near(drawn, flat, 3)) << drawn[0] << "," << drawn[1] << "," << drawn[2];
+        for (const std::string& line : log.lines) {
+            EXPECT_EQ(line.find("MaterialFile"), std::string::npos) << line;
+        }
+        scene->root->RemoveAllChildren();
+        Component::Container::FlushDeferredDeletes();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRenderers, ScriptAddedImageFrameTest, ::testing::Values(false, true),
