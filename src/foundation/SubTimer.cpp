@@ -42,6 +42,10 @@ void SubTimer::SetSpeed(double value) {
     if (std::isfinite(value) && value > kMaxSpeed && speed != kMaxSpeed) {
         Debugger::Log("A clock speed of %g runs at %.0f, the highest a clock keeps", value, kMaxSpeed);
     }
+    if (!std::isfinite(value) && speed != 0.0) {
+        Debugger::Log("A clock speed of %g is not a finite number: the clock stops at %g seconds", value,
+                      offset);
+    }
     speed = (!std::isfinite(value) || value < 0.0) ? 0.0 : std::min(value, kMaxSpeed);
 }
 

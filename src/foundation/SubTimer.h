@@ -26,7 +26,8 @@ public:
     virtual void Reset();
 
     // Re-bases at the current time so the clock continues without a jump; a negative speed stops it,
-    // a speed above kMaxSpeed runs at kMaxSpeed, told in one line unless the clock already runs there.
+    // a speed above kMaxSpeed runs at kMaxSpeed, told in one line unless the clock already runs there;
+    // one that is not a finite number stops it, told in one line unless the clock already stands.
     void SetSpeed(double value);
     // Keeps the running speed and stops the clock; does nothing when it is already stopped.
     void Stop();

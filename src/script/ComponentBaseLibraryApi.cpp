@@ -69,15 +69,20 @@ Result GetScalar(ComponentBase* component, const char16_t* name, int typeId) {
     return result;
 }
 
+// The setters answer the number of values written: a value of another kind keeps its value and is
+// not counted, so that a script setting the wrong kind is answered 0.
 template <class Type, class Value>
 int32_t SetScalar(ComponentBase* component, const char16_t* name, int typeId, Value stored) {
-    return VisitNamedValues(component, name, [&](TypeBase* value) {
+    int32_t written = 0;
+    VisitNamedValues(component, name, [&](TypeBase* value) {
         if (value->GetTypeId() == typeId) {
             static_cast<Type*>(value)->value = stored;
             value->changed.Invoke(value);
+            ++written;
         }
         return true;
     });
+    return written;
 }
 
 // The record getters: the first group holding the name decides.
@@ -96,13 +101,16 @@ Record GetRecord(ComponentBase* component, const char16_t* name, Record fallback
 // The record setters copy only a changed value but notify in either case.
 template <class Type, class Value>
 int32_t SetRecord(ComponentBase* component, const char16_t* name, const Value& stored) {
-    return VisitNamedValues(component, name, [&](TypeBase* value) {
+    int32_t written = 0;
+    VisitNamedValues(component, name, [&](TypeBase* value) {
         if (Type* typed = dynamic_cast<Type*>(value)) {
             typed->value = stored;
             value->changed.Invoke(value);
+            ++written;
         }
         return true;
     });
+    return written;
 }
 
 }  // namespace
@@ -189,13 +197,16 @@ int64_t GetInt64(ComponentBase* component, const char16_t* name) {
 int32_t SetInt64(ComponentBase* component, const char16_t* name, int64_t value) {
     char text[32];
     std::snprintf(text, sizeof(text), "%" PRId64, value);
-    return VisitNamedValues(component, name, [&](TypeBase* target) {
+    int32_t written = 0;
+    VisitNamedValues(component, name, [&](TypeBase* target) {
         if (target->GetTypeId() == kInt64TypeId) {
             target->FromString(text);
             target->changed.Invoke(target);
+            ++written;
         }
         return true;
     });
+    return written;
 }
 
 float GetFloat(ComponentBase* component, const char16_t* name) {

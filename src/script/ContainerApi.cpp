@@ -7,9 +7,11 @@
 #include "Component/LinkableManager.h"
 #include "Component/RootContainerList.h"
 #include "Scene/ScriptAddedSetUp.h"
+#include "foundation/Debugger.h"
 #include "foundation/InternString.h"
 #include "foundation/NamePath.h"
 #include "foundation/Path.h"
+#include "foundation/RuntimeContext.h"
 #include "foundation/String.h"
 #include "foundation/WideString.h"
 
@@ -42,9 +44,13 @@ int64_t AddNewChild(Container* container) {
 
 int64_t AddNewComponent(Container* container, const char16_t* className) {
     const int before = container->GetComponentCount();
-    Component::ContainerComponent* component =
-        container->CreateComponent(InternString(Utf8(className).GetText()));
+    const String name = Utf8(className);
+    Component::ContainerComponent* component = container->CreateComponent(InternString(name.GetText()));
     if (component == nullptr) {
+        // A misspelt class would otherwise add nothing without a word.
+        if (RuntimeClass::RuntimeContext::Instance()->GetTable()->Find(name.GetText()) == nullptr) {
+            Debugger::Log("AddNewComponent: no class is named \"%s\"; nothing was added", name.GetText());
+        }
         return 0;
     }
     // What a scene load does after reading a component, once the script has given it its values:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -117,7 +118,8 @@ TEST_F(GpuTextureTest, AFileRefusedByItsReaderGetsOneLineHoweverOftenItIsTried) 
 }
 
 // The script's value and the set-up name the same file: it is decoded once, and the texture is the
-// one decoded. A file changed on disk, or another path, is decoded anew.
+// one decoded. A file changed on disk (at the same size and with an older time, too), or another
+// path, is decoded anew.
 TEST_F(GpuTextureTest, ATextureGivenItsUnchangedFileAgainIsDecodedOnce) {
     const std::string file = ProjectFile("layers.psd");
     const std::string other = ProjectFile("other.psd");
@@ -134,10 +136,23 @@ TEST_F(GpuTextureTest, ATextureGivenItsUnchangedFileAgainIsDecodedOnce) {
     EXPECT_EQ(counter.loads[file], 1);
     EXPECT_EQ(TextureTest::Rgba(200, 0, 0), ReadTexels(first->GetImpl()->GetTexture2D()).at(0));
 
+    // Rewritten in place at the same size, its modified time then set back ten seconds (as a copy
+    // that keeps the times leaves it): the same file and size, told apart only by its times.
+    const auto written = std::filesystem::last_write_time(file);
+    const TexImageTest::Bytes same = TextureTriedAgain::TwoLayerPsd(120);
+    ASSERT_EQ(same.size(), std::filesystem::file_size(file));
+    TextureTest::WriteBytes(file, same);
+    std::filesystem::last_write_time(file, written - std::chrono::seconds(10));
+    material.Apply();
+    EXPECT_EQ(counter.loads[file], 2);
+    ASSERT_NE(material.texture.GetTexture(), nullptr);
+    EXPECT_EQ(TextureTest::Rgba(120, 0, 0),
+              ReadTexels(material.texture.GetTexture()->GetImpl()->GetTexture2D()).at(0));
+
     // Written anew, two rows taller: the next load decodes it.
     TextureTest::WriteBytes(file, TextureTriedAgain::TwoLayerPsd(50, 4));
     material.Apply();
-    EXPECT_EQ(counter.loads[file], 2);
+    EXPECT_EQ(counter.loads[file], 3);
     ASSERT_NE(material.texture.GetTexture(), nullptr);
     EXPECT_EQ(TextureTest::Rgba(50, 0, 0),
               ReadTexels(material.texture.GetTexture()->GetImpl()->GetTexture2D()).at(0));

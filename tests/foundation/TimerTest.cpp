@@ -95,14 +95,28 @@ TEST_F(TimerTest, NegativeSpeedStopsWithoutChangingTime) {
 }
 
 // A speed that is no finite number stops the clock as a negative one does: the time reached is kept
-// and the clock runs on from it at the next finite speed.
+// and the clock runs on from it at the next finite speed. It is told in one line that names the
+// speed and the time kept, once however often a script sets it.
 TEST_F(TimerTest, NonFiniteSpeedStopsWithoutChangingTime) {
-    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    const struct {
+        double speed;
+        const char* line;
+    } cases[] = {
+        {std::nan(""), "A clock speed of nan is not a finite number: the clock stops at 3 seconds"},
+        {HUGE_VAL, "A clock speed of inf is not a finite number: the clock stops at 3 seconds"},
+        {-HUGE_VAL, "A clock speed of -inf is not a finite number: the clock stops at 3 seconds"},
+    };
+    for (const auto& c : cases) {
+        const double bad = c.speed;
+        TestSupport::LogRecorder log;
         FrameTimer timer(SystemTime::Instance());
         fake.Advance(3.0);
         timer.StepFrame();
         timer.SetSpeed(bad);
         EXPECT_EQ(0.0, timer.GetSpeed()) << bad;
+        EXPECT_EQ(std::vector<std::string>{c.line}, log.lines) << bad;
+        timer.SetSpeed(bad);
+        EXPECT_EQ(1u, log.lines.size()) << bad;
         fake.Advance(10.0);
         timer.StepFrame();
         EXPECT_DOUBLE_EQ(3.0, timer.GetTime()) << bad;

@@ -421,3 +421,26 @@ TEST(VirtualDirectoryHostileArchiveTest, FoldersOfOneEmptyFileAreAllShownWithinT
                 double(kept) / double(bytes.size()), worstPerByte);
     VirtualDirectory::ReleaseGlobal();
 }
+
+// Every bound above is computed from the entry allowance, so a slip in it moves them all: here it
+// is against figures worked by hand. An entry may keep what a folder beside the archive (its path
+// the archive's less ".zip", plus "/a": length + 2) and that folder's one file (length + 4) keep,
+// one-character names both; heap blocks are the bytes plus a size word in steps of 16, at least 32.
+// At 27 characters: the folder's object 336 (320 bytes), its engine path 48, the path's OS form 48,
+// the archive's path 48, the first places of its two lists 2 x (112 + 32), its place in its parent
+// 64 + 32; the file's record 112 (104 bytes), its path 48, its place 64 + 32. Short paths sit in the
+// std::string itself; long ones take blocks of their own. A field added to the folder or the file
+// record changes these figures: work them again.
+TEST(VirtualDirectoryHostileArchiveTest, AnEntryIsAllowedWhatAFolderBesideTheArchiveAndItsFileKeep) {
+    const struct {
+        size_t archivePath;
+        int64_t allowance;
+    } cases[] = {
+        {27, 864 + 256},    // about 1.1 KB: 8 + 1120 / 31, some 44 bytes, kept for each archive byte at most
+        {10, 752 + 240},    // the folder's two std::string paths and the archive's fit in place
+        {100, 1056 + 336},  // 112-byte blocks for the three folder paths, 128 for the file's
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ArchiveIndexBudget::EntryAllowance(c.archivePath), c.allowance) << c.archivePath;
+    }
+}

@@ -342,7 +342,8 @@ const char kAddAndPlayScript[] =
 }  // namespace
 
 // A sound a script adds, gives its file and plays in one call is heard for the file's two seconds,
-// and still plays frames later: the sound's set-up, run before the Play, does not release it.
+// and still plays frames later: the sound's set-up, run before the Play, does not release it. The
+// frames run until the script sees it end, however slowly the machine mixes.
 TEST(SoundHearingTest, ASoundAScriptAddsAndPlaysInOneCallIsHeardWhole) {
     const std::string heard = HearingWaveFile();
     SoundTest::ProjectFolder project;
@@ -370,13 +371,18 @@ TEST(SoundHearingTest, ASoundAScriptAddsAndPlaysInOneCallIsHeardWhole) {
         ScriptTest::ScriptScene::SetScript(scene.component, "AddAndPlay.py");
         scene.component->OnLoaded();
         ASSERT_TRUE(Resource::SoundDeviceAL::IsOpen());
-        // Frames every 20 ms until the two seconds are played out.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2400);
-        for (int frame = 0; std::chrono::steady_clock::now() < end; ++frame) {
+        // Frames every 20 ms until the script sees the sound ended: the wave writer mixes in real
+        // time, and a busy machine may start or mix it late. The cap only ends a sound that never
+        // stops; the seconds heard are checked below.
+        const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        do {
             scene.world->Update();
             scene.world->StepScripts();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        } while (ScriptTest::PyText("added_playing[-1]") != "0" && std::chrono::steady_clock::now() < cap);
+        EXPECT_EQ(ScriptTest::PyText("added_playing[-1]"), "0") << "still playing after 30 s";
+        // What the device mixed last reaches the file.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_EQ(ScriptTest::PyText("added_play"), "[1]");
         EXPECT_EQ(ScriptTest::PyText("added_playing[:5]"), "[1, 1, 1, 1, 1]");
         Component::Container::FlushDeferredDeletes();

@@ -14,6 +14,7 @@
 #include "foundation/EngineNames.h"
 #include "script/ContainerApi.h"
 #include "script/CoreModules.h"
+#include "support/LogRecorder.h"
 
 using namespace Tovra;
 using Component::Container;
@@ -102,6 +103,20 @@ TEST_F(ContainerModuleTest, AddNewComponentTransformGroupTwiceGivesTheSameId) {
     const std::string first = Eval(Wrap(child) + ".AddNewComponent('TransformGroup').UID").result;
     EXPECT_EQ(first, Id(child->GetComponentBySlot(0)));
     EXPECT_EQ(Eval(Wrap(child) + ".AddNewComponent('TransformGroup').UID").result, first);
+}
+
+// A class name that no class has (the particle system's, misspelt) adds nothing and answers 0, and
+// the log names it once; a known class given after it is added as ever.
+TEST_F(ContainerModuleTest, AnUnknownClassAddsNothingAndIsNamedInOneLine) {
+    Container* child = Named("A");
+    const int before = child->GetComponentCount();
+    TestSupport::LogRecorder log;
+    EXPECT_EQ(Eval("EngineContainer.AddNewComponent(" + Id(child) + ", 'ParticleSystem')").result, "0");
+    EXPECT_EQ(log.lines, std::vector<std::string>{
+                             "AddNewComponent: no class is named \"ParticleSystem\"; nothing was added"});
+    EXPECT_EQ(child->GetComponentCount(), before);
+    EXPECT_NE(Eval("EngineContainer.AddNewComponent(" + Id(child) + ", 'TransformGroup')").result, "0");
+    EXPECT_EQ(log.lines.size(), 1u) << log.lines.back();
 }
 
 TEST_F(ContainerModuleTest, FindSeesDirectChildrenOnly) {

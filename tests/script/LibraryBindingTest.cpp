@@ -209,8 +209,8 @@ TEST(LibraryPropertyByNameTest, ScalarAccessorsTakeOnlyTheirExactTypeId) {
     shape.count.value = 9;
     const uint32_t lo = shape.Low();
     const uint32_t hi = shape.High();
-    // A text property still counts for the setter, but keeps its text.
-    EXPECT_EQ(ENG_CAPI_ComponentBase_SetPropertyInt(lo, hi, u"Label", 3), 1);
+    // A text property keeps its text, and the setter answers that it wrote nothing.
+    EXPECT_EQ(ENG_CAPI_ComponentBase_SetPropertyInt(lo, hi, u"Label", 3), 0);
     EXPECT_STREQ(shape.label.value.GetText(), "text");
     struct Case {
         const char16_t* name;
@@ -232,7 +232,7 @@ TEST(LibraryPropertyByNameTest, ScalarAccessorsTakeOnlyTheirExactTypeId) {
     }
     EXPECT_EQ(ENG_CAPI_ComponentBase_SetPropertyInt64(lo, hi, u"Big", -42), 1);
     EXPECT_EQ(shape.big.value, -42);
-    EXPECT_EQ(ENG_CAPI_ComponentBase_SetPropertyInt64(lo, hi, u"Count", 5), 1);
+    EXPECT_EQ(ENG_CAPI_ComponentBase_SetPropertyInt64(lo, hi, u"Count", 5), 0);
     EXPECT_EQ(shape.count.value, 9);
 }
 
@@ -256,8 +256,8 @@ TEST(LibraryPropertyByNameTest, RecordAccessorsAndTheirFallbacks) {
     EXPECT_EQ(shape.positionChanges, 2);
     const QXVector3 read = ENG_CAPI_ComponentBase_GetPropertyVector3(lo, hi, u"Position");
     EXPECT_EQ(std::vector<float>({read.x, read.y, read.z}), std::vector<float>({1, 2, 3}));
-    // A colour is no Vector3: counted, left alone.
-    EXPECT_EQ(ENG_CAPI_ComponentBase_SetPropertyVector3(lo, hi, u"Tint", QXVector3{9, 9, 9}), 1);
+    // A colour is no Vector3: left alone, not counted.
+    EXPECT_EQ(ENG_CAPI_ComponentBase_SetPropertyVector3(lo, hi, u"Tint", QXVector3{9, 9, 9}), 0);
     EXPECT_EQ(shape.tint.value.r, 0.25f);
 }
 

@@ -1,8 +1,8 @@
 // Property access by name of the Boolean, Double, Matrix, Quaternion and Vector4 kinds as a compiled
 // library reaches it: through the table library's variables, which the core map fills when the
 // engine binds the library. A name in two groups is written in both; a wrong name reads the kind's
-// zero and writes nothing; a wrong kind is counted by the setter but left alone, and the getter
-// answers the kind's fallback.
+// zero and writes nothing; a wrong kind is left alone and not counted by the setter (a script is
+// answered 0), and the getter answers the kind's fallback.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -141,8 +141,8 @@ TEST_F(LibraryByNameKindsTest, EachKindIsWrittenInEveryGroupOfTheNameAndReadFrom
     shape.otherFlag.value = false;
     EXPECT_EQ(getBoolean(lo, hi, u"Flag"), 1);
 
-    // The float of the same name in the second group is counted and left alone.
-    EXPECT_EQ(setDouble(lo, hi, u"Ratio", 2.5e10), 2);
+    // The float of the same name in the second group is left alone and not counted.
+    EXPECT_EQ(setDouble(lo, hi, u"Ratio", 2.5e10), 1);
     EXPECT_EQ(shape.ratio.value, 2.5e10);
     EXPECT_EQ(shape.otherRatio.value, 0.0f);
     EXPECT_EQ(getDouble(lo, hi, u"Ratio"), 2.5e10);
@@ -166,7 +166,7 @@ TEST_F(LibraryByNameKindsTest, EachKindIsWrittenInEveryGroupOfTheNameAndReadFrom
     EXPECT_EQ(FloatsOf(getVector4(lo, hi, u"Tint")), std::vector<float>({1, 2, 3, 4}));
 }
 
-TEST_F(LibraryByNameKindsTest, AWrongNameReadsZeroAndAWrongKindIsCountedButLeftAlone) {
+TEST_F(LibraryByNameKindsTest, AWrongNameReadsZeroAndAWrongKindIsLeftAloneAndAnswered0) {
     auto* setBoolean = BY_NAME(SetPropertyBoolean);
     auto* getBoolean = BY_NAME(GetPropertyBoolean);
     auto* setDouble = BY_NAME(SetPropertyDouble);
@@ -202,25 +202,29 @@ TEST_F(LibraryByNameKindsTest, AWrongNameReadsZeroAndAWrongKindIsCountedButLeftA
     EXPECT_EQ(setVector4(0, 0, u"Tint", QXVector4{1, 1, 1, 1}), 0);
     EXPECT_EQ(FloatsOf(getMatrix(0, 0, u"Pose")), identity);
 
-    // The name of another kind: the getters pass it over, the setters count it and keep its value.
+    // The name of another kind: the getters pass it over, the setters keep its value and answer 0,
+    // which a script can tell from a write.
     EXPECT_EQ(getBoolean(lo, hi, u"Speed"), 0);
     EXPECT_EQ(getDouble(lo, hi, u"Speed"), 0.0) << "a float is no double";
     EXPECT_EQ(FloatsOf(getMatrix(lo, hi, u"Tint")), identity);
     EXPECT_EQ(FloatsOf(getQuaternion(lo, hi, u"Tint")), std::vector<float>({0, 0, 0, 0}));
     EXPECT_EQ(FloatsOf(getVector4(lo, hi, u"Colour")), std::vector<float>({0, 0, 0, 0})) << "a colour";
     EXPECT_EQ(FloatsOf(getVector4(lo, hi, u"Turn")), std::vector<float>({0, 0, 0, 0})) << "a quaternion";
-    EXPECT_EQ(setBoolean(lo, hi, u"Speed", 0), 1);
+    EXPECT_EQ(setBoolean(lo, hi, u"Speed", 0), 0);
     EXPECT_EQ(shape.speed.value, 3.0f);
-    EXPECT_EQ(setDouble(lo, hi, u"Flag", 0.0), 2);
+    EXPECT_EQ(setDouble(lo, hi, u"Flag", 0.0), 0);
     EXPECT_TRUE(shape.flag.value);
     QXMatrix zeros{};
-    EXPECT_EQ(setMatrix(lo, hi, u"Turn", zeros), 1);
+    EXPECT_EQ(setMatrix(lo, hi, u"Turn", zeros), 0);
     EXPECT_EQ(shape.turn.value.w, 1.0f);
-    EXPECT_EQ(setQuaternion(lo, hi, u"Tint", QXQuaternion{0, 0, 0, 0}), 1);
+    EXPECT_EQ(setQuaternion(lo, hi, u"Tint", QXQuaternion{0, 0, 0, 0}), 0);
     EXPECT_EQ(shape.tint.value.x, 5.0f);
     EXPECT_EQ(shape.tintChanges, 0) << "a value of another kind is not notified";
-    EXPECT_EQ(setVector4(lo, hi, u"Colour", QXVector4{0, 0, 0, 0}), 1);
-    EXPECT_EQ(shape.colour.value.g, 0.5f);
+    // A colour (a material's DiffuseColor, say) is no Vector4.
+    EXPECT_EQ(setVector4(lo, hi, u"Colour", QXVector4{0, 0, 0, 0}), 0);
+    EXPECT_EQ(std::vector<float>(
+                  {shape.colour.value.r, shape.colour.value.g, shape.colour.value.b, shape.colour.value.a}),
+              std::vector<float>({0.25f, 0.5f, 0.75f, 1.0f}));
 }
 
 #undef BY_NAME

@@ -127,7 +127,7 @@ TEST_P(ScriptAddedImageFrameTest, AnImageACompiledScriptAddsAndGivesAMaterialDra
         const uint64_t image =
             static_cast<uint64_t>(ENG_CAPI_Container_AddNewComponent(hlo, hhi, u"UIImage"));
         const uint32_t lo = static_cast<uint32_t>(image), hi = static_cast<uint32_t>(image >> 32);
-        EXPECT_EQ(ENG_CAPI_ComponentBase_SetPropertyBoolean(lo, hi, u"CullBackFace", 0), 1);
+        EXPECT_EQ(ENG_CAPI_ComponentBase_SetPropertyBoolean(lo, hi, u"WireFrame", 0), 1);
         ENG_CAPI_RigidMeshPropertyRigidMesh_SetMaterial(lo, hi, u"$project/Assets/Models/flag.fmat");
     }
     const std::array<int, 3> flat{51, 204, 77};
