@@ -280,10 +280,37 @@ struct RowCase {
     std::string name;
     PyObject* (*init)();
     int argumentCount;
-    bool acts;  // its result is the constant 0: it works by what it changes
+    bool acts;             // its result is the constant 0: it works by what it changes
+    bool exactParameters;  // the columns give the C function its own parameter types, unconverted
     std::function<std::string(Values&)> pythonArguments;
     std::function<std::vector<std::string>(uint64_t, Values&)> callC;
 };
+
+// The out places a hit result's C function takes after the arguments.
+template <class Result>
+struct OutPlaces {
+    using Type = std::tuple<>;
+};
+template <>
+struct OutPlaces<ToHitFlag> {
+    using Type = std::tuple<QXVector3*, float*>;
+};
+template <>
+struct OutPlaces<ToHitId> {
+    using Type = std::tuple<QXVector3*, float*>;
+};
+
+// True when the id halves, the columns' C arguments and the out places are the function's
+// parameters as they are: an argument the call would convert (an int column for a float
+// parameter) reads the script's value in another form.
+template <class Result, class Return, class... Parameters, class... Kinds>
+constexpr bool ExactParameters(Return (*)(Parameters...), KindList<Kinds...>*) {
+    using Given =
+        decltype(std::tuple_cat(std::declval<std::tuple<uint32_t, uint32_t>>(),
+                                std::declval<decltype(Arg<Kinds>::C(0, std::declval<Values&>()))>()...,
+                                std::declval<typename OutPlaces<Result>::Type>()));
+    return std::is_same<Given, std::tuple<Parameters...>>::value;
+}
 
 template <class Result, class Function, class... Kinds, size_t... I>
 std::vector<std::string> CallC(Function function, uint64_t id, Values& values, std::index_sequence<I...>) {
@@ -304,6 +331,7 @@ RowCase MakeCase(const char* className, const char* name, PyObject* (*init)(), F
     row.init = init;
     row.argumentCount = static_cast<int>(sizeof...(Kinds));
     row.acts = std::is_same<Result, ToZero>::value;
+    row.exactParameters = ExactParameters<Result>(function, static_cast<KindList<Kinds...>*>(nullptr));
     row.pythonArguments = [](Values& values) {
         std::string text;
         int k = 0;
@@ -326,7 +354,7 @@ RowCase MakeRow(const char* className, const char* name, PyObject* (*init)(), Fu
 // name give, whatever function the row itself names. Rows of other shapes are walked elsewhere.
 #define VL_ROW_PyConvert(Class, Name, Function, ...)                                               \
     MakeRow<Columns<__VA_ARGS__>>(#Class, #Name, &Tovra::Script::EngineModules::InitEngine##Class, \
-                                  [](auto... a) { return ENG_CAPI_##Class##_##Name(a...); }),
+                                  &ENG_CAPI_##Class##_##Name),
 #define VL_ROW_PyKindOf(...)
 #define VL_ROW_PySetProperty(...)
 #define VL_ROW_PyGetProperty(...)
@@ -668,6 +696,7 @@ TEST_F(PythonRowTableTest, EveryGenericRowCalledFromPythonDoesWhatItsCFunctionDo
             continue;
         }
         Install(row);
+        EXPECT_TRUE(row.exactParameters) << where << ": its columns are not its C function's parameters";
         Twins& pair = found->second;
         bool changed = false;
         for (const auto& state : pair.states) {
