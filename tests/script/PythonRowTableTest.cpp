@@ -686,6 +686,7 @@ std::string Differences(const std::vector<std::string>& a, const std::vector<std
 TEST_F(PythonRowTableTest, EveryGenericRowCalledFromPythonDoesWhatItsCFunctionDoes) {
     const std::vector<RowCase> rows = PythonRows();
     std::set<std::string> unseen;
+    std::set<std::string> apart;
     int walked = 0;
     int seed = 0;
     for (const RowCase& row : rows) {
@@ -693,6 +694,10 @@ TEST_F(PythonRowTableTest, EveryGenericRowCalledFromPythonDoesWhatItsCFunctionDo
         const auto found = twins.find(row.className);
         if (found == twins.end()) {
             ADD_FAILURE() << where << ": no component of the class to call it on";
+            continue;
+        }
+        if (apart.count(row.className) != 0) {
+            ++walked;
             continue;
         }
         Install(row);
@@ -706,8 +711,12 @@ TEST_F(PythonRowTableTest, EveryGenericRowCalledFromPythonDoesWhatItsCFunctionDo
                     state(static_cast<uint32_t>(twin->GetId()), static_cast<uint32_t>(twin->GetId() >> 32));
             }
             const std::vector<std::string> before = Shown(pair.b, row.className, rows);
-            ASSERT_EQ(Differences(Shown(pair.a, row.className, rows), before), "")
-                << "the twins differ before " << where;
+            // Twins that a mismatch left apart prove nothing more: the class's remaining rows are
+            // skipped, the others go on.
+            if (Differences(Shown(pair.a, row.className, rows), before) != "") {
+                apart.insert(row.className);
+                break;
+            }
             Values pyValues;
             pyValues.seed = seed;
             pyValues.text = pair.text;
@@ -743,6 +752,8 @@ TEST_F(PythonRowTableTest, EveryGenericRowCalledFromPythonDoesWhatItsCFunctionDo
     }
     EXPECT_EQ(walked, static_cast<int>(rows.size()));
     EXPECT_GE(rows.size(), 100u) << "the lists' generic rows were found";
+    for (const std::string& className : apart)
+        ADD_FAILURE() << "the " << className << " twins were left apart: its later rows were not compared";
     for (const std::string& where : unseen)
         std::printf("changed nothing the twins show: %s\n", where.c_str());
 }
