@@ -23,6 +23,7 @@
 #include "../Object/TaskYardComponent/TaskYardTestSupport.h"
 #include "../Scene/WorldTestSupport.h"
 #include "Component/Container.h"
+#include "Component/LinkableManager.h"
 #include "Component/Property.h"
 #include "Component/PropertyGroup.h"
 #include "Object/Animation/Animation.h"
@@ -92,7 +93,8 @@ std::string Joined(const std::vector<std::string>& items) {
 // neither two arguments of a row nor two rows in a row share one; the texts come per class.
 struct Values {
     int seed = 0;
-    std::string text;  // the class's text argument, as Python and the C function get it
+    int32_t intBase = 0;  // added to the small ints (their place plus one) of the class's rows
+    std::string text;     // the class's text argument, as Python and the C function get it
     std::deque<std::u16string> texts;
     std::deque<QXVector3> places;
 };
@@ -113,8 +115,8 @@ template <class Kind>
 struct Arg;
 template <>
 struct Arg<FromInt> {
-    static std::string Py(int k, Values&) { return std::to_string(k + 1); }
-    static std::tuple<int32_t> C(int k, Values&) { return std::tuple<int32_t>(k + 1); }
+    static std::string Py(int k, Values& v) { return std::to_string(v.intBase + k + 1); }
+    static std::tuple<int32_t> C(int k, Values& v) { return std::tuple<int32_t>(v.intBase + k + 1); }
 };
 // Python gives 2 or 0, the C function gets 1 or 0.
 template <>
@@ -446,6 +448,7 @@ struct Twins {
     ComponentBase* a = nullptr;
     ComponentBase* b = nullptr;
     std::string text;
+    int32_t intBase = 0;
     // What each twin holds of its own (a file, a port), shown as the same word for both.
     std::map<std::string, std::string> ownA;
     std::map<std::string, std::string> ownB;
@@ -471,6 +474,9 @@ protected:
         MakeTwins();
     }
     void TearDown() override {
+        clients.clear();
+        if (held >= 0)
+            ::close(held);
         for (int i = 0; i < 2; ++i)
             worlds[i].reset();
         ModelSceneTest::TearDown();
@@ -575,6 +581,7 @@ protected:
                     : twins["TaskYardComponent"].ownB)[std::to_string(server->properties.port.value)] =
                 "<own port>";
             PlacedChild()->AddComponent(server);
+            ownPorts[server->GetId()] = server->properties.port.value;
             set("TaskYardComponent", server);
         }
         twins["Animation"].states = {
@@ -595,12 +602,23 @@ protected:
                 ENG_CAPI_Fbx_Stop(lo, hi);
             },
         };
+        // The server listening on its own port with a client connected, which receives what it sends.
+        twins["TaskYardComponent"].states = {nullptr, [this](uint32_t lo, uint32_t hi) { Connect(lo, hi); }};
         twins["World"].states = {nullptr, [](uint32_t lo, uint32_t hi) { ENG_CAPI_World_TimerStop(lo, hi); }};
         twins["World"].text = "$project/part.fsf";
         twins["Animation"].text = "$project/other.cani";
         twins["Fbx"].text = "idle.fani";
         twins["Sound"].text = "$project/b.wav";
         twins["TaskYardComponent"].text = "sent";
+        // Its int is a port: one both twins could take would let the first shut out the second, so
+        // it is one this test holds, which neither can take.
+        held = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        ASSERT_EQ(::listen(held, 1), 0);
+        twins["TaskYardComponent"].intBase = TaskYardTest::BoundPort(held) - 1;
     }
 
     // What the component shows: the values of every property of its container's components, its
@@ -653,9 +671,20 @@ protected:
             shown.push_back("speed=" + Number(world->GetFrameTimer().GetSpeed()));
             shown.push_back("paused speed=" + Number(world->GetFrameTimer().GetPausedSpeed()));
         }
-        // The server's group is not among its property groups.
-        if (auto* server = dynamic_cast<Tovra::Script::TaskYardComponent*>(component))
+        // The server's group is not among its property groups; its client shows what it was sent.
+        if (auto* server = dynamic_cast<Tovra::Script::TaskYardComponent*>(component)) {
             shown.push_back("Port=" + std::to_string(server->properties.port.value));
+            shown.push_back("running=" + std::to_string(server->IsRunning() ? 1 : 0));
+            const auto client = clients.find(server->GetId());
+            if (client != clients.end()) {
+                client->second->Drain();
+                std::string bytes;
+                for (uint8_t b : client->second->received)
+                    bytes += std::to_string(b) + ";";
+                shown.push_back("received=" + bytes);
+                shown.push_back("ended=" + std::to_string(client->second->ended ? 1 : 0));
+            }
+        }
         Values values;
         for (const RowCase& row : rows) {
             if (row.className == className && Reads(row))
@@ -664,7 +693,31 @@ protected:
         return shown;
     }
 
+    void Connect(uint32_t lo, uint32_t hi) {
+        const uint64_t id = (static_cast<uint64_t>(hi) << 32) | lo;
+        auto* server =
+            dynamic_cast<Tovra::Script::TaskYardComponent*>(Tovra::Component::FindComponentById(id));
+        ASSERT_NE(server, nullptr);
+        const int own = ownPorts[id];
+        if (server->properties.port.value != own)
+            server->SetPort(own);
+        if (!server->IsRunning())
+            server->StartServer();
+        ASSERT_TRUE(server->IsRunning());
+        auto& client = clients[id];
+        if (client == nullptr || client->ended || !server->IsConnected()) {
+            client.reset();
+            TaskYardTest::PumpUntil([server] { return !server->IsConnected(); });
+            client.reset(new TaskYardTest::Client(own));
+            ASSERT_TRUE(client->connected);
+            ASSERT_TRUE(TaskYardTest::PumpUntil([server] { return server->IsConnected(); }));
+        }
+    }
+
     Container* parent = nullptr;
+    std::map<uint64_t, int> ownPorts;
+    int held = -1;
+    std::map<uint64_t, std::unique_ptr<TaskYardTest::Client>> clients;
     std::unique_ptr<WorldTest::WorldScene> worlds[2];
     std::map<std::string, Twins> twins;
     static std::set<std::string> installed;
@@ -720,6 +773,7 @@ TEST_F(PythonRowTableTest, EveryGenericRowCalledFromPythonDoesWhatItsCFunctionDo
             Values pyValues;
             pyValues.seed = seed;
             pyValues.text = pair.text;
+            pyValues.intBase = pair.intBase;
             const std::string call =
                 where + "(" + std::to_string(pair.a->GetId()) + row.pythonArguments(pyValues) + ")";
             std::vector<std::string> fromPython;
@@ -735,6 +789,7 @@ TEST_F(PythonRowTableTest, EveryGenericRowCalledFromPythonDoesWhatItsCFunctionDo
             Values cValues;
             cValues.seed = seed;
             cValues.text = pair.text;
+            cValues.intBase = pair.intBase;
             std::vector<std::string> direct = row.callC(pair.b->GetId(), cValues);
             testing::internal::GetCapturedStdout();
             for (std::string& item : fromPython)
