@@ -2,8 +2,10 @@
 // module function is called on a real component of its class, and the C function of the same name
 // is called directly with the same values on a twin component. The two results must agree, and so
 // must the twins afterwards (their property values and what the class's reading rows answer), so a
-// row bound to another C function or reading its arguments in other columns shows as a mismatch.
-// Every argument of a row gets a value of its own.
+// row bound to another C function shows as a mismatch; a row whose columns are not its function's
+// parameters as they are (an int column for a float) fails on its own. Every argument of a row gets
+// a value of its own, and a class's rows run from a few states made alike on both twins (an
+// animation playing and paused, a server with a client connected), so that what a row does shows.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 #include <gtest/gtest.h>
