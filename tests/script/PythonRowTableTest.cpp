@@ -10,6 +10,8 @@
 #include <Python.h>
 #include <gtest/gtest.h>
 
+#include <AL/alc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -36,6 +38,7 @@
 #include "Object/Fbx/ModelSceneFixture.h"
 #include "Object/Sound/Sound.h"
 #include "Object/TaskYardComponent/TaskYardComponent.h"
+#include "Resource/Sound/SoundDeviceAL.h"
 #include "Resource/SoundTestSupport.h"
 #include "Scene/Camera.h"
 #include "app/RegisterEngine.h"
@@ -445,6 +448,23 @@ std::string TextOf(Tovra::Component::TypeBase* value) {
     return text.GetText() != nullptr ? text.GetText() : "";
 }
 
+// Holds or lets go the audio device's mixing, where the library can: sounds played a moment apart
+// then stand at the same place.
+void HoldSoundClock(bool hold) {
+    // A sound's first start would open it: it opens first, to be held from the start.
+    if (hold && !Tovra::Resource::SoundDeviceAL::IsOpen())
+        Tovra::Resource::SoundDeviceAL::Instance().OpenDevice();
+    ALCcontext* context = alcGetCurrentContext();
+    ALCdevice* device = context != nullptr ? alcGetContextsDevice(context) : nullptr;
+    if (device == nullptr || !Tovra::Resource::SoundDeviceAL::IsOpen())
+        return;
+    using Switch = void (*)(ALCdevice*);
+    auto* change = reinterpret_cast<Switch>(
+        alcGetProcAddress(device, hold ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT"));
+    if (change != nullptr)
+        change(device);
+}
+
 // The twins of one class: a for Python, b for C, made alike.
 struct Twins {
     ComponentBase* a = nullptr;
@@ -476,6 +496,7 @@ protected:
         MakeTwins();
     }
     void TearDown() override {
+        HoldSoundClock(false);
         clients.clear();
         if (held >= 0)
             ::close(held);
@@ -604,6 +625,7 @@ protected:
                 ENG_CAPI_Fbx_Stop(lo, hi);
             },
         };
+        twins["Sound"].states = {[](uint32_t, uint32_t) { HoldSoundClock(true); }};
         // The server listening on its own port with a client connected, which receives what it sends.
         twins["TaskYardComponent"].states = {nullptr, [this](uint32_t lo, uint32_t hi) { Connect(lo, hi); }};
         twins["World"].states = {nullptr, [](uint32_t lo, uint32_t hi) { ENG_CAPI_World_TimerStop(lo, hi); }};
