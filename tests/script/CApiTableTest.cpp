@@ -25,6 +25,10 @@
 #include "Component/TypeString.h"
 #include "Component/TypeVector.h"
 #include "LibraryTestSupport.h"
+#include "Object/Animation/Animation.h"
+#include "Object/Animation/Base/AnimationLayer.h"
+#include "Object/Animation/Base/AnimationResourceLoader.h"
+#include "Object/Animation/Base/AnimationRoot.h"
 #include "Object/Fbx/Base/FbxModelBuilder.h"
 #include "Object/Fbx/Base/FbxSceneRoot.h"
 #include "Object/Fbx/Fbx.h"
@@ -248,6 +252,7 @@ protected:
         ModelSceneTest::SetUp();
         Tovra::Gui::EGuiModuleInit();
         Tovra::Tool::RegisterEngine();
+        Tovra::Animation::AnimationResourceLoader::Install();
         Tovra::Script::QXInterface::RegisterCoreEntries();
         Tovra::Script::AppendGuiInterfaceEntries();
         project.reset(new ScriptLibraryTest::LibraryProject("table"));
@@ -311,6 +316,23 @@ protected:
             component->OnLoaded();
             components[row.className] = component;
         }
+        // An animation with a file plays: without one, AnimationPlay falls back to false.
+        auto* animation = dynamic_cast<Tovra::Animation::Animation*>(components["Animation"]);
+        ASSERT_NE(animation, nullptr);
+        Tovra::Animation::AnimationRoot ramp;
+        auto* layer = new Tovra::Animation::AnimationLayer<Tovra::Math3D::Vector3>(
+            Tovra::Animation::AnimationLayerKind::Position);
+        Tovra::Animation::CurveKey<Tovra::Math3D::Vector3> key;
+        layer->curve.keys.Add(key);
+        key.time = 4.0f;
+        key.value = Tovra::Math3D::Vector3(10, 0, 0);
+        layer->curve.keys.Add(key);
+        ramp.layers.Add(layer);
+        Tovra::FileIO::Path file;
+        file.SetText("$project/table.cani");
+        ASSERT_TRUE(ramp.SaveToPath(file));
+        animation->property.activeAnimation.value.Assign(file);
+        animation->property.activeAnimation.changed.Invoke(&animation->property.activeAnimation);
     }
 
     // The group a row's index reaches, found by the group's name: the index-th of that name for an
@@ -448,8 +470,26 @@ TEST_F(CApiTableTest, EveryAccessorRowWritesTheValueItsNameReadsAtEveryIndex) {
                     break;
                 }
             }
+            // A value the component recomputes on every set (the emitter's up vector follows its
+            // direction): the set starts from a candidate stored unnotified, which it then replaces.
+            const TableValue* start = nullptr;
+            for (size_t s = 0; chosen == nullptr && s < candidates.size(); ++s) {
+                for (size_t c = 0; chosen == nullptr && c < candidates.size(); ++c) {
+                    StoreByName(row.kind, named, candidates[s], false);
+                    const std::string stored = TextOf(named);
+                    StoreByName(row.kind, named, candidates[c], true);
+                    if (TextOf(named) != stored) {
+                        start = &candidates[s];
+                        chosen = &candidates[c];
+                        expected = ShowNamed(row.kind, named);
+                    }
+                    Restore(named, before);
+                }
+            }
             TableValue out{};
             if (chosen != nullptr) {
+                if (start != nullptr)
+                    StoreByName(row.kind, named, *start, false);
                 row.set(low, high, index, element, chosen);
                 const std::string byName = ShowNamed(row.kind, named);
                 row.get(low, high, index, element, &out);
@@ -479,8 +519,9 @@ TEST_F(CApiTableTest, EveryAccessorRowWritesTheValueItsNameReadsAtEveryIndex) {
     }
     // No row skipped: each was set and read at every place.
     EXPECT_EQ(walked, static_cast<int>(declared.size()));
+    // Every setter was seen to change its value.
     for (const std::string& where : readThroughRow)
-        std::printf("read through the row, the component keeping its own value: %s\n", where.c_str());
+        ADD_FAILURE() << where << ": only read through the row, no set changed the value";
 }
 
 }  // namespace capi_table_test
