@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,6 +77,10 @@ struct Case {
     bool pbr;
     const Layout* layout;
 };
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << (c.pbr ? "RenderPBR 1" : "forward") << (c.layout ? std::string(", ") + c.layout->name : "");
+}
 
 class CameraSharedWindowFrameTest : public WorldTest::CameraRenderFixture,
                                     public ::testing::WithParamInterface<Case> {
@@ -182,6 +187,11 @@ TEST_P(CameraViewportTableTest, ALaterCameraWithOrWithoutAnEffectLeavesTheRestOf
         // The later camera's back colour fills its corner, a few pixels in from the edges.
         EXPECT_TRUE(Near(Bytes(kSecondBack), At(plain, layout.second.x0 + 3, layout.second.y0 + 3), 3));
         EXPECT_GT(Differing(plain, alone, layout.second, true, 8), 0) << "the later camera drew nothing";
+        // An effect's scene pass is the forward one, also with RenderPBR on: its picture without the
+        // effect is the forward renderer's.
+        SetPbr(false);
+        const std::vector<uint8_t> forwardLook = Picture(std::string(layout.name) + "-forward-look");
+        SetPbr(Pbr());
 
         Container* owner = second->owner;
         for (const Effect& effect : kEffects) {
@@ -190,7 +200,7 @@ TEST_P(CameraViewportTableTest, ALaterCameraWithOrWithoutAnEffectLeavesTheRestOf
             owner->AddComponent(added);
             const std::vector<uint8_t> with = Picture(std::string(layout.name) + "-" + effect.name);
             EXPECT_EQ(0, Differing(with, alone, layout.second, false, 1)) << "pixels outside the later viewport";
-            EXPECT_GT(Differing(with, plain, layout.second, true, 4), 20) << "pixels the effect changed";
+            EXPECT_GT(Differing(with, forwardLook, layout.second, true, 4), 20) << "pixels the effect changed";
             // Not the cleared window nor the main camera's picture in the viewport: the later view.
             EXPECT_GT(Differing(with, alone, layout.second, true, 8), layout.second.x1 - layout.second.x0);
             if (std::string(effect.name) == "ColorFilter") {
