@@ -15,9 +15,9 @@ CameraWindowPart CameraWindowPartOf(const Scene::Camera* camera, int width, int 
     if (!camera || width <= 0 || height <= 0 || camera->property.stereoCamera.value)
         return part;
     const Scene::PropertyCamera& p = camera->property;
-    const ViewportRect eye = RendererDefault::EyeViewport(p.viewPortCenter.value.x, p.viewPortCenter.value.y,
-                                                          p.viewPortSize.value.x, p.viewPortSize.value.y,
-                                                          width, height);
+    const ViewportRect eye =
+        RendererDefault::EyeViewport(p.viewPortCenter.value.x, p.viewPortCenter.value.y,
+                                     p.viewPortSize.value.x, p.viewPortSize.value.y, width, height);
     // The camera's own pixels lie where its viewport meets the window.
     const int x0 = std::max(0, std::min(width, eye.x));
     const int y0 = std::max(0, std::min(height, eye.y));

@@ -157,8 +157,8 @@ void PostEffect::DrawToTarget(RenderFrameBuffer* source, ShaderComponentLinkSet*
     // A camera that draws in a part of the window leaves the rest as the cameras before it left
     // it: it clears by its flags, as its scene pass would, and draws only its own rectangle.
     const bool ownViewport = !HMDModeFlag && frame->useWindowBuffer;
-    const CameraWindowPart part = CameraWindowPartOf(ownViewport ? frame->camera : nullptr, FrameWidth(),
-                                                     FrameHeight());
+    const CameraWindowPart part =
+        CameraWindowPartOf(ownViewport ? frame->camera : nullptr, FrameWidth(), FrameHeight());
     if (!part.whole) {
         ClearByFlags();
         if (part.rect.width <= 0 || part.rect.height <= 0)

@@ -23,10 +23,10 @@
 namespace CameraSharedWindowFrameTest {
 
 namespace Tv = Tovra;
-using WorldTest::Camera;
-using WorldTest::Container;
 using Tv::Math3D::Color;
 using Tv::Math3D::Vector2;
+using WorldTest::Camera;
+using WorldTest::Container;
 
 constexpr int kWidth = 160, kHeight = 120;
 
@@ -117,10 +117,11 @@ protected:
         p.backColor.value = kMainBack;
         p.viewPortCenter.value = centre;
         p.viewPortSize.value = size;
-        const float spots[][3] = {{-1.1f, 0.6f, 1}, {1.0f, 0.5f, 0.5f}, {-0.9f, -0.7f, 0}, {0.8f, -0.6f, 1.5f},
-                                  {0, 0, 2}};
-        const Color colours[] = {Color(0.9f, 0.2f, 0.2f, 1), Color(0.2f, 0.9f, 0.3f, 1), Color(0.9f, 0.9f, 0.9f, 1),
-                                 Color(0.95f, 0.95f, 0.3f, 1), Color(0.3f, 0.4f, 0.95f, 1)};
+        const float spots[][3] = {
+            {-1.1f, 0.6f, 1}, {1.0f, 0.5f, 0.5f}, {-0.9f, -0.7f, 0}, {0.8f, -0.6f, 1.5f}, {0, 0, 2}};
+        const Color colours[] = {Color(0.9f, 0.2f, 0.2f, 1), Color(0.2f, 0.9f, 0.3f, 1),
+                                 Color(0.9f, 0.9f, 0.9f, 1), Color(0.95f, 0.95f, 0.3f, 1),
+                                 Color(0.3f, 0.4f, 0.95f, 1)};
         for (int i = 0; i < 5; ++i)
             AddCube(spots[i][0], spots[i][1], spots[i][2], 0.7f, 0.7f, 0.7f, colours[i]);
         AddSun(0.3f, -0.6f, 0.7f);
@@ -130,7 +131,8 @@ protected:
     Camera* AddSecondCamera(const Vector2& centre, const Vector2& size) {
         Camera* second = AddCamera(1);
         WorldTest::GroupOf(second->owner)
-            ->LookAt(WorldTest::Vector3(2, 1.5f, -2.5f), WorldTest::Vector3(0, 0, 1), WorldTest::Vector3(0, 1, 0));
+            ->LookAt(WorldTest::Vector3(2, 1.5f, -2.5f), WorldTest::Vector3(0, 0, 1),
+                     WorldTest::Vector3(0, 1, 0));
         Tv::Scene::PropertyCamera& p = second->property;
         p.backgroundType.value = Tv::Scene::TypeBackgroundType::BackColor;
         p.backColor.value = kSecondBack;
@@ -145,8 +147,8 @@ protected:
         Frame();
         std::vector<uint8_t> image = BackBuffer();
         if (const char* folder = std::getenv("VL_SHARED_WINDOW_PICTURES"))
-            WorldTest::WritePpm(std::string(folder) + "/" + (Pbr() ? "pbr-" : "forward-") + name + ".ppm", image,
-                                width);
+            WorldTest::WritePpm(std::string(folder) + "/" + (Pbr() ? "pbr-" : "forward-") + name + ".ppm",
+                                image, width);
         return image;
     }
     // Pixels of the box (inside true) or outside it whose bytes differ from the other picture's by
@@ -164,7 +166,8 @@ protected:
 };
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-    return std::string(info.param.pbr ? "Pbr" : "Forward") + (info.param.layout ? std::string("_") + info.param.layout->name : "");
+    return std::string(info.param.pbr ? "Pbr" : "Forward") +
+           (info.param.layout ? std::string("_") + info.param.layout->name : "");
 }
 
 class CameraViewportTableTest : public CameraSharedWindowFrameTest {};
@@ -179,7 +182,8 @@ TEST_P(CameraViewportTableTest, ALaterCameraWithOrWithoutAnEffectLeavesTheRestOf
         const std::vector<uint8_t> alone = Picture(std::string(layout.name) + "-alone");
         ASSERT_EQ(size_t(kWidth * kHeight * 4), alone.size());
         // The main camera's own picture has boxes and back colour outside the later viewport.
-        EXPECT_GT(Differing(alone, std::vector<uint8_t>(alone.size(), 0), none, false, 8), kWidth * kHeight / 2);
+        EXPECT_GT(Differing(alone, std::vector<uint8_t>(alone.size(), 0), none, false, 8),
+                  kWidth * kHeight / 2);
 
         Camera* second = AddSecondCamera(layout.secondCentre, layout.secondSize);
         const std::vector<uint8_t> plain = Picture(std::string(layout.name) + "-plain");
@@ -199,8 +203,10 @@ TEST_P(CameraViewportTableTest, ALaterCameraWithOrWithoutAnEffectLeavesTheRestOf
             Tv::Component::ContainerComponent* added = effect.make();
             owner->AddComponent(added);
             const std::vector<uint8_t> with = Picture(std::string(layout.name) + "-" + effect.name);
-            EXPECT_EQ(0, Differing(with, alone, layout.second, false, 1)) << "pixels outside the later viewport";
-            EXPECT_GT(Differing(with, forwardLook, layout.second, true, 4), 20) << "pixels the effect changed";
+            EXPECT_EQ(0, Differing(with, alone, layout.second, false, 1))
+                << "pixels outside the later viewport";
+            EXPECT_GT(Differing(with, forwardLook, layout.second, true, 4), 20)
+                << "pixels the effect changed";
             // Not the cleared window nor the main camera's picture in the viewport: the later view.
             EXPECT_GT(Differing(with, alone, layout.second, true, 8), layout.second.x1 - layout.second.x0);
             if (std::string(effect.name) == "ColorFilter") {
@@ -287,8 +293,9 @@ TEST_P(PostEffectUnderPbrTest, ACameraWithAnEffectKeepsTheForwardLookAndTheDocsS
     };
     const std::string guide = text("docs/guide.md");
     const std::string readme = text("README.md");
-    EXPECT_NE(std::string::npos, guide.find("a camera with a post effect is drawn by the effect's own forward "
-                                            "scene pass, not through the deferred renderer"))
+    EXPECT_NE(std::string::npos,
+              guide.find("a camera with a post effect is drawn by the effect's own forward "
+                         "scene pass, not through the deferred renderer"))
         << "the guide's post-effect section";
     EXPECT_EQ(std::string::npos, guide.find("every camera also renders through the deferred renderer"));
     EXPECT_NE(std::string::npos, readme.find("a camera with a post effect is drawn forward"))
