@@ -44,10 +44,18 @@ struct Layout {
 };
 
 // Inset: centre (0.5, 0.5), size (0.8, 0.8): x (0.1 + 1) / 2 × 160 = 88, width 64; y 0.55 × 120 = 66,
-// height 48. Split: each camera one half, the second the right one.
+// height 48. Split: each camera one half, the second the right one. Corner: centre (0.875, -0.875),
+// size (0.5, 0.5) reaches past the window: x 130 to 170, y -7.5 (truncated to -7) to 23, of which
+// x 130 to 160 and y 0 to 23 show.
 const Layout kLayouts[] = {
     {"inset", Vector2(0, 0), Vector2(2, 2), Vector2(0.5f, 0.5f), Vector2(0.8f, 0.8f), {88, 66, 152, 114}},
     {"split", Vector2(-0.5f, 0), Vector2(1, 2), Vector2(0.5f, 0), Vector2(1, 2), {80, 0, 160, 120}},
+    {"corner",
+     Vector2(0, 0),
+     Vector2(2, 2),
+     Vector2(0.875f, -0.875f),
+     Vector2(0.5f, 0.5f),
+     {130, 0, 160, 23}},
 };
 
 struct Effect {
@@ -257,7 +265,8 @@ TEST_P(CameraSharedWindowFrameTest, AnOverlayCameraWithoutBackgroundKeepsTheFirs
 
 INSTANTIATE_TEST_SUITE_P(Layouts, CameraViewportTableTest,
                          ::testing::Values(Case{false, &kLayouts[0]}, Case{false, &kLayouts[1]},
-                                           Case{true, &kLayouts[0]}, Case{true, &kLayouts[1]}),
+                                           Case{false, &kLayouts[2]}, Case{true, &kLayouts[0]},
+                                           Case{true, &kLayouts[1]}, Case{true, &kLayouts[2]}),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(Renderers, CameraSharedWindowFrameTest,
                          ::testing::Values(Case{false, nullptr}, Case{true, nullptr}), CaseName);
