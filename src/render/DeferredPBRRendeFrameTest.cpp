@@ -7,8 +7,10 @@
 #include "Scene/TransformGroup.h"
 #include "Scene/World.h"
 #include "foundation/EngineNames.h"
+#include "render/CameraWindowPart.h"
 #include "render/Context.h"
 #include "render/DeferredRenderingParameter.h"
+#include "render/HMDModeFlag.h"
 #include "render/LightViewFit.h"
 #include "render/RenderDevice.h"
 #include "render/RenderWindow.h"
@@ -20,6 +22,8 @@ namespace Renderer {
 namespace {
 
 const Math3D::Color kClearWhite(1, 1, 1, 1);
+// The colour pass's clear where the window keeps its picture: alpha 0 marks "nothing drawn".
+const Math3D::Color kClearUndrawn(0, 0, 0, 0);
 
 // The lighting pass's light: the first Global directional member, else the root's "Light".
 Scene::Light* DeferredLightOf(Scene::World* world) {
@@ -76,10 +80,26 @@ bool DeferredPBRRendeFrameTest::Render(const Scene::CameraRenderParameter& param
     ShaderComponentLink* screen = &window->screen;
     const Scene::PropertyCamera& p = camera->property;
 
+    // The camera draws and lights only its own part of the window, as the forward renderer does.
+    const bool ownViewport = !HMDModeFlag && parameter.useWindowBuffer;
+    const CameraWindowPart part = CameraWindowPartOf(ownViewport ? camera : nullptr, width, height);
+    if (part.rect.width <= 0 || part.rect.height <= 0)
+        return true;
+    // Without a background and a colour clear the camera leaves its undrawn pixels to the
+    // cameras before it: the lighting pass keeps the window's picture there.
+    const bool keepsUndrawn = p.backgroundType.value == 0 && !parameter.clearColor;
+    const auto ownPart = [&]() {
+        if (ownViewport)
+            device->SetViewport(window, part.rect);
+    };
+
     camera->uiLayerPass = 2;
-    camera->SetupView(width, height);
+    camera->SetupView(part.rect.width, part.rect.height);
 
     if (gBuffer0.Begin(width, height, 0)) {
+        ownPart();
+        if (keepsUndrawn)
+            device->ClearColor(kClearUndrawn);
         if (parameter.clearDepth && parameter.clearColor)
             device->ClearAll(p.backColor.value, 1.0f, 0);
         else if (parameter.clearDepth)
@@ -97,12 +117,14 @@ bool DeferredPBRRendeFrameTest::Render(const Scene::CameraRenderParameter& param
         gBuffer0.End();
     }
     if (gBuffer1.Begin(width, height, 0)) {
+        ownPart();
         device->ClearAll(kClearWhite, 1.0f, 0);
         camera->drawPhase = kNormalPhase;
         DrawSceneWithoutEditorParts(camera, world, screen);
         gBuffer1.End();
     }
     if (gBuffer2.Begin(width, height, 0)) {
+        ownPart();
         device->ClearAll(kClearWhite, 1.0f, 0);
         camera->drawPhase = kPositionPhase;
         camera->DrawScene(world, screen);
@@ -118,12 +140,8 @@ bool DeferredPBRRendeFrameTest::Render(const Scene::CameraRenderParameter& param
         camera->drawPhase = kLightDepthPhase;
         DrawSceneWithoutEditorParts(camera, world, screen);
         lightDepthBuffer.End();
-        if (parameter.useWindowBuffer) {
-            ViewportRect whole;
-            whole.width = width;
-            whole.height = height;
-            device->SetViewport(window, whole);
-        }
+        if (parameter.useWindowBuffer)
+            device->SetViewport(window, part.rect);
     }
 
     gBuffer0.slotKind = 0;
@@ -131,7 +149,8 @@ bool DeferredPBRRendeFrameTest::Render(const Scene::CameraRenderParameter& param
     gBuffer2.slotKind = 2;
     lightDepthBuffer.slotKind = 3;
     RenderFrameBuffer* const buffers[4] = {&gBuffer0, &gBuffer1, &gBuffer2, &lightDepthBuffer};
-    DrawDeferredLighting(program, buffers, camera, world);
+    DrawDeferredLighting(program, buffers, camera, world, part.whole && !keepsUndrawn ? nullptr : &part,
+                         keepsUndrawn);
 
     camera->drawPhase = 0;
     camera->uiLayerPass = 1;
@@ -141,15 +160,18 @@ bool DeferredPBRRendeFrameTest::Render(const Scene::CameraRenderParameter& param
 }
 
 bool DrawDeferredLighting(RenderFrameProgramBuffer& program, RenderFrameBuffer* const buffers[4],
-                          Scene::Camera* camera, Scene::World* world) {
+                          Scene::Camera* camera, Scene::World* world, const CameraWindowPart* part,
+                          bool keepUndrawn) {
     if (!program.GetProgram()) {
         if (RenderDevice* device = Context::Context::GetRenderDevice())
-            device->ClearAll(kClearWhite, 1.0f, 0);
+            if (!part)
+                device->ClearAll(kClearWhite, 1.0f, 0);
         return true;
     }
     DeferredRenderingParameter parameter;
     parameter.camera = camera;
     parameter.sharedResource = Resource::SharedResource::Current();
+    parameter.keepUndrawn = keepUndrawn;
     Scene::Light* light = DeferredLightOf(world);
     if (Scene::TransformGroup* group = GroupOfLight(light)) {
         parameter.lightDirection = group->GetDirection();
@@ -161,7 +183,10 @@ bool DrawDeferredLighting(RenderFrameProgramBuffer& program, RenderFrameBuffer* 
     // The buffers come after the parameter in the chain; they set only their own samplers.
     ShaderComponentLinkSet links;
     links.Add(&parameter);
-    program.DrawQuadArrayOverClear(kClearWhite, buffers, 4, nullptr, nullptr, &links);
+    if (part)
+        program.DrawQuadArrayPart(buffers, 4, part->uvTopLeft, part->uvBottomRight, &links);
+    else
+        program.DrawQuadArrayOverClear(kClearWhite, buffers, 4, nullptr, nullptr, &links);
     return true;
 }
 

@@ -39,9 +39,14 @@ public:
     RenderFrameBuffer spareBuffer;
 };
 
-// The lighting pass over the bound target from the four buffers; true.
+struct CameraWindowPart;
+
+// The lighting pass over the bound target from the four buffers; true. With a part it lights only
+// the bound viewport from that part of the buffers and clears no colour; keepUndrawn leaves the
+// target as it was where the colour buffer holds alpha 0 and no surface.
 bool DrawDeferredLighting(RenderFrameProgramBuffer& program, RenderFrameBuffer* const buffers[4],
-                          Scene::Camera* camera, Scene::World* world);
+                          Scene::Camera* camera, Scene::World* world, const CameraWindowPart* part = nullptr,
+                          bool keepUndrawn = false);
 // Fits the light view of the deferred renderer, along the light's direction (a fixed one without
 // a light), to the camera's view and stores it in the camera's deferredLightTransform.
 void UpdateDeferredLightTransform(Scene::Camera* camera, int mapSize, Scene::Light* light);

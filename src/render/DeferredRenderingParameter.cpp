@@ -39,6 +39,8 @@ void DeferredRenderingParameter::ApplyShaderConstants(ShaderProgram& program) {
     static const BasicType::InternString kLightDirection("LightDirection");
     program.SetVector4(kLightDirection, Math3D::Vector4(lightDirection.x, lightDirection.y, lightDirection.z,
                                                         directional ? 1.0f : 0.0f));
+    static const BasicType::InternString kUndrawn("DeferredUndrawn");
+    program.SetVector4(kUndrawn, Math3D::Vector4(keepUndrawn ? 1.0f : 0.0f, 0, 0, 0));
     program.SetVector4(EngineNames::EnvMapProjection, c.GetEnvironmentProjection());
     program.SetMatrix(EngineNames::LightProjViewInDeferred, c.deferredLightTransform.viewProjection);
     program.SetMatrix(EngineNames::InvProjViewInDeferred, c.mainTransform.inverseViewProjection);

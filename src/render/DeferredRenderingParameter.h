@@ -30,6 +30,8 @@ public:
     bool directional = false;
     Math3D::Vector3 lightColor{1, 1, 1};
     float backgroundW = 1.0f;
+    // Pixels where the camera drew nothing keep the target's picture (sent as "DeferredUndrawn").
+    bool keepUndrawn = false;
 };
 
 }  // namespace Renderer

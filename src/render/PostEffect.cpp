@@ -6,10 +6,12 @@
 #include "Scene/Camera.h"
 #include "foundation/Vector2.h"
 #include "platform/gpu/Device.h"
+#include "render/CameraWindowPart.h"
 #include "render/Context.h"
 #include "render/DeviceScreen.h"
 #include "render/EffectConstants.h"
 #include "render/GpuAccess.h"
+#include "render/HMDModeFlag.h"
 #include "render/PropertyPostEffect.h"
 #include "render/RenderDevice.h"
 #include "render/RenderFrameBuffer.h"
@@ -152,6 +154,20 @@ void PostEffect::DrawToTarget(RenderFrameBuffer* source, ShaderComponentLinkSet*
     const EffectFrameParameter* frame = frameParameter.get();
     if (!frame || !frame->device || !frame->camera)
         return;
+    // A camera that draws in a part of the window leaves the rest as the cameras before it left
+    // it: it clears by its flags, as its scene pass would, and draws only its own rectangle.
+    const bool ownViewport = !HMDModeFlag && frame->useWindowBuffer;
+    const CameraWindowPart part =
+        CameraWindowPartOf(ownViewport ? frame->camera : nullptr, FrameWidth(), FrameHeight());
+    if (!part.whole) {
+        ClearByFlags();
+        if (part.rect.width <= 0 || part.rect.height <= 0)
+            return;
+        frame->device->SetViewport(frame->window, part.rect);
+        RenderFrameBuffer* sources[1] = {source};
+        mainProgram->DrawQuadArrayPart(sources, source ? 1 : 0, part.uvTopLeft, part.uvBottomRight, links);
+        return;
+    }
     // The last effect covers the whole window, whatever the flags ask; later drawing in the frame
     // (the GUI layer, gizmos, the next camera) may test against the depth the quad leaves.
     frame->device->SetViewport(frame->window, PostEffectRect(FrameWidth(), FrameHeight()));

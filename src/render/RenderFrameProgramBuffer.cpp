@@ -193,6 +193,22 @@ bool RenderFrameProgramBuffer::DrawQuadArray(RenderFrameBuffer* const* sources, 
     return Draw(sources, count, lowerLeft, upperRight, parent, gDrawQuadArrayReport);
 }
 
+bool RenderFrameProgramBuffer::DrawQuadArrayPart(RenderFrameBuffer* const* sources, int count,
+                                                 const Math3D::Vector2& uvTopLeft,
+                                                 const Math3D::Vector2& uvBottomRight,
+                                                 ShaderComponentLinkSet* parent) {
+    if (!sources || count < 0)
+        count = 0;
+    // The order of kUVs: lower left, upper left, lower right, upper right.
+    const float uvs[4][3] = {{uvTopLeft.x, uvBottomRight.y, 0},
+                             {uvTopLeft.x, uvTopLeft.y, 0},
+                             {uvBottomRight.x, uvBottomRight.y, 0},
+                             {uvBottomRight.x, uvTopLeft.y, 0}};
+    const Math3D::Vector2 lowerLeft(-1, -1);
+    const Math3D::Vector2 upperRight(1, 1);
+    return Draw(sources, count, &lowerLeft, &upperRight, parent, gDrawQuadArrayReport, false, uvs);
+}
+
 bool RenderFrameProgramBuffer::DrawQuadOverClear(const Math3D::Color& colour, RenderFrameBuffer* source,
                                                  const Math3D::Vector2* lowerLeft,
                                                  const Math3D::Vector2* upperRight,
@@ -229,7 +245,8 @@ bool RenderFrameProgramBuffer::DrawOverClear(const Math3D::Color& colour, Render
 
 bool RenderFrameProgramBuffer::Draw(RenderFrameBuffer* const* sources, int count,
                                     const Math3D::Vector2* lowerLeft, const Math3D::Vector2* upperRight,
-                                    ShaderComponentLinkSet* parent, int32_t& reportLevel, bool presetDepth) {
+                                    ShaderComponentLinkSet* parent, int32_t& reportLevel, bool presetDepth,
+                                    const float (*uvs)[3]) {
     RenderDevice* device = Context::Context::GetRenderDevice();
     if (device && !presetDepth)
         device->ClearDepth(1.0f);
@@ -240,7 +257,7 @@ bool RenderFrameProgramBuffer::Draw(RenderFrameBuffer* const* sources, int count
     if (programImpl && programImpl->IsComplete())
         programImpl->Bind();
 
-    bool changed = WriteAttribute(UVName(), kUVs, 2);
+    bool changed = WriteAttribute(UVName(), uvs ? uvs : kUVs, 2);
     if (lowerLeft && upperRight) {
         const float corners[4][3] = {{lowerLeft->x, lowerLeft->y, 0},
                                      {lowerLeft->x, upperRight->y, 0},

@@ -51,6 +51,12 @@ public:
                                 const Math3D::Vector2* upperRight = nullptr,
                                 ShaderComponentLinkSet* parent = nullptr);
 
+    // DrawQuadArray over the whole bound viewport reading only the inputs' part between the two
+    // texture coordinates (v down): a part of the window drawn from the same part of a picture of
+    // the window's size. No colour is cleared; depth is cleared to 1 as DrawQuadArray does.
+    bool DrawQuadArrayPart(RenderFrameBuffer* const* sources, int count, const Math3D::Vector2& uvTopLeft,
+                           const Math3D::Vector2& uvBottomRight, ShaderComponentLinkSet* parent = nullptr);
+
     // The depth the quad writes where it passes the test: z = 0 of a viewport over depths 0 to 1.
     static constexpr float kQuadDepth = 0.0f;
 
@@ -63,9 +69,10 @@ public:
 
 private:
     // presetDepth: the caller cleared depth to what the quad would write; no clear, test or write here.
+    // uvs: the four vertices' texture coordinates, null for the whole inputs.
     bool Draw(RenderFrameBuffer* const* sources, int count, const Math3D::Vector2* lowerLeft,
               const Math3D::Vector2* upperRight, ShaderComponentLinkSet* parent, int32_t& reportLevel,
-              bool presetDepth = false);
+              bool presetDepth = false, const float (*uvs)[3] = nullptr);
     bool DrawOverClear(const Math3D::Color& colour, RenderFrameBuffer* const* sources, int count,
                        const Math3D::Vector2* lowerLeft, const Math3D::Vector2* upperRight,
                        ShaderComponentLinkSet* parent, int32_t& reportLevel);

@@ -1,0 +1,316 @@
+// Cameras sharing one window, in the forward renderer and with RenderPBR on: a later camera with
+// its own viewport (an inset, the right half of a split screen), with and without a post effect,
+// and an overlay camera that draws no background and keeps the colour, leave the first camera's
+// picture wherever they do not draw; inside its viewport the later camera's effect shows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CameraRenderFixture.h"
+#include "Resource/ConfigFile.h"
+#include "render/AntiAliasing.h"
+#include "render/Bloom.h"
+#include "render/Blur.h"
+#include "render/ColorFilter.h"
+#include "render/DepthOfField.h"
+
+namespace CameraSharedWindowFrameTest {
+
+namespace Tv = Tovra;
+using Tv::Math3D::Color;
+using Tv::Math3D::Vector2;
+using WorldTest::Camera;
+using WorldTest::Container;
+
+constexpr int kWidth = 160, kHeight = 120;
+
+// A pixel rectangle of the window, rows counted from the top.
+struct Box {
+    int x0, y0, x1, y1;
+    bool Holds(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+struct Layout {
+    const char* name;
+    Vector2 mainCentre, mainSize, secondCentre, secondSize;
+    // The second camera's viewport in pixels, worked out by hand for 160 × 120.
+    Box second;
+};
+
+// Inset: centre (0.5, 0.5), size (0.8, 0.8): x (0.1 + 1) / 2 × 160 = 88, width 64; y 0.55 × 120 = 66,
+// height 48. Split: each camera one half, the second the right one. Corner: centre (0.875, -0.875),
+// size (0.5, 0.5) reaches past the window: x 130 to 170, y -7.5 (truncated to -7) to 23, of which
+// x 130 to 160 and y 0 to 23 show.
+const Layout kLayouts[] = {
+    {"inset", Vector2(0, 0), Vector2(2, 2), Vector2(0.5f, 0.5f), Vector2(0.8f, 0.8f), {88, 66, 152, 114}},
+    {"split", Vector2(-0.5f, 0), Vector2(1, 2), Vector2(0.5f, 0), Vector2(1, 2), {80, 0, 160, 120}},
+    {"corner",
+     Vector2(0, 0),
+     Vector2(2, 2),
+     Vector2(0.875f, -0.875f),
+     Vector2(0.5f, 0.5f),
+     {130, 0, 160, 23}},
+};
+
+struct Effect {
+    const char* name;
+    std::function<Tv::Component::ContainerComponent*()> make;
+};
+
+const Effect kEffects[] = {
+    {"Blur", [] { return new Tv::Renderer::Blur; }},
+    {"Bloom", [] { return new Tv::Renderer::Bloom; }},
+    {"DepthOfField", [] { return new Tv::Renderer::DepthOfField; }},
+    {"AntiAliasing", [] { return new Tv::Renderer::AntiAliasing; }},
+    {"ColorFilter",
+     [] {
+         auto* filter = new Tv::Renderer::ColorFilter;
+         filter->property.filterSwitch.value = Tv::Renderer::TypeColorFilter::Inverse;
+         return filter;
+     }},
+};
+
+// The main camera's back colour and the second camera's, as bytes.
+const Color kMainBack(0.1f, 0.3f, 0.5f, 1);
+const Color kSecondBack(0.6f, 0.45f, 0.2f, 1);
+
+// The renderer (RenderPBR on or off) and, for the viewport table, the layout.
+struct Case {
+    bool pbr;
+    const Layout* layout;
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << (c.pbr ? "RenderPBR 1" : "forward") << (c.layout ? std::string(", ") + c.layout->name : "");
+}
+
+class CameraSharedWindowFrameTest : public WorldTest::CameraRenderFixture,
+                                    public ::testing::WithParamInterface<Case> {
+protected:
+    bool Pbr() const { return GetParam().pbr; }
+    const char* ShaderFolder() const override { return Pbr() ? "enginedata/hls11pbr" : "enginedata/hls11"; }
+    void SetUp() override {
+        SetPbr(Pbr());
+        // The effects' class defaults outlive every render context: build them while none is current.
+        Tv::Context::Context::DestroyAll();
+        {
+            Tv::Renderer::PropertyBlur blur;
+            Tv::Renderer::PropertyBloom bloom;
+            Tv::Renderer::PropertyDepthOfField depthOfField;
+            Tv::Renderer::PropertyAntiAliasing antiAliasing;
+            Tv::Renderer::PropertyColorFilter colorFilter;
+        }
+        CameraRenderFixture::SetUp();
+        OpenWindow(kWidth, kHeight);
+    }
+    void TearDown() override {
+        CameraRenderFixture::TearDown();
+        SetPbr(savedPbr);
+    }
+    static void SetPbr(bool on) { Tv::Resource::ConfigFile::Instance().GetConfig().renderPBR.value = on; }
+
+    // A fresh scene: the main camera at (0, 0, -3), boxes of several colours spread over its view
+    // (edges in every part of the window), and a sun.
+    Camera* BuildScene(const Vector2& centre, const Vector2& size) {
+        scene = std::make_unique<WorldTest::WorldScene>();
+        Camera* main = AddCamera(0);
+        Tv::Scene::PropertyCamera& p = main->property;
+        p.backgroundType.value = Tv::Scene::TypeBackgroundType::BackColor;
+        p.backColor.value = kMainBack;
+        p.viewPortCenter.value = centre;
+        p.viewPortSize.value = size;
+        const float spots[][3] = {
+            {-1.1f, 0.6f, 1}, {1.0f, 0.5f, 0.5f}, {-0.9f, -0.7f, 0}, {0.8f, -0.6f, 1.5f}, {0, 0, 2}};
+        const Color colours[] = {Color(0.9f, 0.2f, 0.2f, 1), Color(0.2f, 0.9f, 0.3f, 1),
+                                 Color(0.9f, 0.9f, 0.9f, 1), Color(0.95f, 0.95f, 0.3f, 1),
+                                 Color(0.3f, 0.4f, 0.95f, 1)};
+        for (int i = 0; i < 5; ++i)
+            AddCube(spots[i][0], spots[i][1], spots[i][2], 0.7f, 0.7f, 0.7f, colours[i]);
+        AddSun(0.3f, -0.6f, 0.7f);
+        return main;
+    }
+    // A later camera looking at the boxes from the upper right, with its own back colour.
+    Camera* AddSecondCamera(const Vector2& centre, const Vector2& size) {
+        Camera* second = AddCamera(1);
+        WorldTest::GroupOf(second->owner)
+            ->LookAt(WorldTest::Vector3(2, 1.5f, -2.5f), WorldTest::Vector3(0, 0, 1),
+                     WorldTest::Vector3(0, 1, 0));
+        Tv::Scene::PropertyCamera& p = second->property;
+        p.backgroundType.value = Tv::Scene::TypeBackgroundType::BackColor;
+        p.backColor.value = kSecondBack;
+        p.viewPortCenter.value = centre;
+        p.viewPortSize.value = size;
+        p.clearColor.value = false;
+        p.clearDepth.value = true;
+        return second;
+    }
+    // One frame, read back (VL_SHARED_WINDOW_PICTURES=folder also writes it there).
+    std::vector<uint8_t> Picture(const std::string& name) {
+        Frame();
+        std::vector<uint8_t> image = BackBuffer();
+        if (const char* folder = std::getenv("VL_SHARED_WINDOW_PICTURES"))
+            WorldTest::WritePpm(std::string(folder) + "/" + (Pbr() ? "pbr-" : "forward-") + name + ".ppm",
+                                image, width);
+        return image;
+    }
+    // Pixels of the box (inside true) or outside it whose bytes differ from the other picture's by
+    // more than the tolerance.
+    int Differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, const Box& box, bool inside,
+                  int tolerance) const {
+        int count = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (box.Holds(x, y) == inside && !Near(At(a, x, y), At(b, x, y), tolerance))
+                    ++count;
+        return count;
+    }
+    const bool savedPbr = Tv::Resource::ConfigFile::Instance().GetConfig().renderPBR.value;
+};
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    return std::string(info.param.pbr ? "Pbr" : "Forward") +
+           (info.param.layout ? std::string("_") + info.param.layout->name : "");
+}
+
+class CameraViewportTableTest : public CameraSharedWindowFrameTest {};
+
+// Outside the later camera's viewport the picture is the main camera's alone, byte for byte; inside
+// it the later camera draws (its back colour) and its effect changes what it drew.
+TEST_P(CameraViewportTableTest, ALaterCameraWithOrWithoutAnEffectLeavesTheRestOfTheWindowAlone) {
+    const Box none{0, 0, 0, 0};
+    {
+        const Layout& layout = *GetParam().layout;
+        BuildScene(layout.mainCentre, layout.mainSize);
+        const std::vector<uint8_t> alone = Picture(std::string(layout.name) + "-alone");
+        ASSERT_EQ(size_t(kWidth * kHeight * 4), alone.size());
+        // The main camera's own picture has boxes and back colour outside the later viewport.
+        EXPECT_GT(Differing(alone, std::vector<uint8_t>(alone.size(), 0), none, false, 8),
+                  kWidth * kHeight / 2);
+
+        Camera* second = AddSecondCamera(layout.secondCentre, layout.secondSize);
+        const std::vector<uint8_t> plain = Picture(std::string(layout.name) + "-plain");
+        EXPECT_EQ(0, Differing(plain, alone, layout.second, false, 1)) << "pixels outside the later viewport";
+        // The later camera's back colour fills its corner, a few pixels in from the edges.
+        EXPECT_TRUE(Near(Bytes(kSecondBack), At(plain, layout.second.x0 + 3, layout.second.y0 + 3), 3));
+        EXPECT_GT(Differing(plain, alone, layout.second, true, 8), 0) << "the later camera drew nothing";
+        // An effect's scene pass is the forward one, also with RenderPBR on: its picture without the
+        // effect is the forward renderer's.
+        SetPbr(false);
+        const std::vector<uint8_t> forwardLook = Picture(std::string(layout.name) + "-forward-look");
+        SetPbr(Pbr());
+
+        Container* owner = second->owner;
+        for (const Effect& effect : kEffects) {
+            SCOPED_TRACE(effect.name);
+            Tv::Component::ContainerComponent* added = effect.make();
+            owner->AddComponent(added);
+            const std::vector<uint8_t> with = Picture(std::string(layout.name) + "-" + effect.name);
+            EXPECT_EQ(0, Differing(with, alone, layout.second, false, 1))
+                << "pixels outside the later viewport";
+            EXPECT_GT(Differing(with, forwardLook, layout.second, true, 4), 20)
+                << "pixels the effect changed";
+            // Not the cleared window nor the main camera's picture in the viewport: the later view.
+            EXPECT_GT(Differing(with, alone, layout.second, true, 8), layout.second.x1 - layout.second.x0);
+            if (std::string(effect.name) == "ColorFilter") {
+                const std::array<int, 3> back = Bytes(kSecondBack);
+                EXPECT_TRUE(Near({255 - back[0], 255 - back[1], 255 - back[2]},
+                                 At(with, layout.second.x0 + 3, layout.second.y0 + 3), 3))
+                    << "the inverted back colour";
+            }
+            // Removing deletes it.
+            for (int i = 0; i < owner->GetComponentCount(); ++i)
+                if (owner->GetComponent(i) == added) {
+                    owner->RemoveComponentAt(i);
+                    break;
+                }
+        }
+    }
+}
+
+// A camera at the main camera's place with no background, keeping the colour and clearing the
+// depth, draws the same boxes over themselves: the window is the main camera's picture.
+TEST_P(CameraSharedWindowFrameTest, AnOverlayCameraWithoutBackgroundKeepsTheFirstCamerasPicture) {
+    BuildScene(Vector2(0, 0), Vector2(2, 2));
+    const std::vector<uint8_t> alone = Picture("overlay-alone");
+    Camera* overlay = AddCamera(1);
+    Tv::Scene::PropertyCamera& p = overlay->property;
+    p.backgroundType.value = Tv::Scene::TypeBackgroundType::None;
+    p.backColor.value = Color(0, 0, 0, 1);
+    p.clearColor.value = false;
+    p.clearDepth.value = true;
+    const std::vector<uint8_t> both = Picture("overlay-both");
+    // Where the main camera shows its back colour, with no box within a pixel, the overlay draws
+    // nothing: the picture stays the main camera's there.
+    int background = 0, changed = 0;
+    for (int y = 1; y + 1 < kHeight; ++y)
+        for (int x = 1; x + 1 < kWidth; ++x) {
+            bool open = true;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    open = open && Near(Bytes(kMainBack), At(alone, x + dx, y + dy), 2);
+            if (!open)
+                continue;
+            ++background;
+            changed += !Near(At(alone, x, y), At(both, x, y), 1);
+        }
+    EXPECT_GT(background, kWidth * kHeight / 2);
+    EXPECT_EQ(0, changed) << "background pixels the overlay changed, of " << background;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, CameraViewportTableTest,
+                         ::testing::Values(Case{false, &kLayouts[0]}, Case{false, &kLayouts[1]},
+                                           Case{false, &kLayouts[2]}, Case{true, &kLayouts[0]},
+                                           Case{true, &kLayouts[1]}, Case{true, &kLayouts[2]}),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Renderers, CameraSharedWindowFrameTest,
+                         ::testing::Values(Case{false, nullptr}, Case{true, nullptr}), CaseName);
+
+// With RenderPBR on, a camera with a post effect is drawn by the effect's own scene pass, the
+// forward one: its picture is the forward picture (different only along the edges the
+// anti-aliasing smooths), not the deferred one. The guide and the README say so.
+class PostEffectUnderPbrTest : public CameraSharedWindowFrameTest {};
+
+TEST_P(PostEffectUnderPbrTest, ACameraWithAnEffectKeepsTheForwardLookAndTheDocsSaySo) {
+    Camera* main = BuildScene(Vector2(0, 0), Vector2(2, 2));
+    const std::vector<uint8_t> deferred = Picture("pbr-plain");
+    SetPbr(false);
+    const std::vector<uint8_t> forward = Picture("pbr-forward-look");
+    SetPbr(true);
+    main->owner->AddComponent(new Tv::Renderer::AntiAliasing);
+    const std::vector<uint8_t> antiAliased = Picture("pbr-antialiasing");
+    const Box none{0, 0, 0, 0};
+    const int edges = Differing(antiAliased, forward, none, false, 8);
+    const int fromDeferred = Differing(antiAliased, deferred, none, false, 8);
+    EXPECT_LT(edges, kWidth * kHeight / 20) << "the anti-aliased picture is the forward one but for edges";
+    EXPECT_GT(fromDeferred, 4 * edges + 200) << "the deferred look is not the effect's";
+
+    auto text = [](const char* file) {
+        std::ifstream in(std::string(VL_SOURCE_DIR) + "/" + file);
+        std::stringstream all;
+        all << in.rdbuf();
+        std::string s = all.str();
+        for (char& c : s)
+            if (c == '\n')
+                c = ' ';
+        return s;
+    };
+    const std::string guide = text("docs/guide.md");
+    const std::string readme = text("README.md");
+    EXPECT_NE(std::string::npos,
+              guide.find("a camera with a post effect is drawn by the effect's own forward "
+                         "scene pass, not through the deferred renderer"))
+        << "the guide's post-effect section";
+    EXPECT_EQ(std::string::npos, guide.find("every camera also renders through the deferred renderer"));
+    EXPECT_NE(std::string::npos, readme.find("a camera with a post effect is drawn forward"))
+        << "the README's RenderPBR line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pbr, PostEffectUnderPbrTest, ::testing::Values(Case{true, nullptr}), CaseName);
+
+}  // namespace CameraSharedWindowFrameTest
