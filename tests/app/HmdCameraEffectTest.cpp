@@ -64,9 +64,8 @@ Eyes RunSampleWith(const std::string& lines, const std::string& example = "") {
     return eyes;
 }
 
-const Eyes& PlainEyes() {
-    static const Eyes eyes = RunSampleWith("");
-    return eyes;
+Eyes PlainEyes() {
+    return RunSampleWith("");
 }
 
 std::array<double, 3> Mean(const Tool::CapturedFrame& frame) {
@@ -113,7 +112,7 @@ std::string AddEffect(const std::string& kind) {
 }
 
 TEST_F(HmdCameraEffectTest, EachEffectOnTheCameraShowsTheSceneWithTheEffectInBothEyes) {
-    const Eyes& plain = PlainEyes();
+    const Eyes plain = PlainEyes();
     ASSERT_GT(plain.eye[0].width, 32);
     for (int e = 0; e < 2; ++e)
         ASSERT_GT(AppTest::SampleShapePixels(plain.eye[e]), plain.eye[e].width * plain.eye[e].height / 200);
@@ -188,9 +187,10 @@ TEST_F(HmdCameraEffectTest, EachEffectOnTheCameraShowsTheSceneWithTheEffectInBot
 
 // A top-down camera over the sample drawn after the head-tracked one into a rectangle of its own,
 // centre (0.5, 0.5) and size (0.8, 0.8) of the window's (-1..1) units: the lower right of the
-// picture, from 55 % to 95 % of the width and of the height.
+// picture, from 55 % to 95 % of the width and of the height. Its background is cyan, which the
+// sample's scene has nowhere.
 TEST_F(HmdCameraEffectTest, ASecondCameraDrawsInsideItsViewportOfEachEyeAndLeavesTheHeadTrackedView) {
-    const Eyes& plain = PlainEyes();
+    const Eyes plain = PlainEyes();
     const Eyes inset = RunSampleWith(
         "        inset = EngineContainer.AddNewChild(GetWorldContainer().UID)\n"
         "        group = ComponentBase(EngineContainer.AddNewComponent(inset, 'TransformGroup'))\n"
@@ -200,7 +200,9 @@ TEST_F(HmdCameraEffectTest, ASecondCameraDrawsInsideItsViewportOfEachEyeAndLeave
         "        camera.SetProperty('Camera', -1, 'RenderOrder', 0, '1.0')\n"
         "        camera.SetProperty('Camera', -1, 'ViewPortCenter', 0, '0.5,0.5')\n"
         "        camera.SetProperty('Camera', -1, 'ViewPortSize', 0, '0.8,0.8')\n"
-        "        camera.SetProperty('Camera', -1, 'ClearDepth', 0, 'True')\n");
+        "        camera.SetProperty('Camera', -1, 'ClearDepth', 0, 'True')\n"
+        "        camera.SetProperty('Camera', -1, 'BackgroundType', 0, 'BackColor')\n"
+        "        camera.SetProperty('Camera', -1, 'BackColor', 0, '0,1,1,1')\n");
     for (int e = 0; e < 2; ++e) {
         SCOPED_TRACE(e);
         const Tool::CapturedFrame& eye = inset.eye[e];
@@ -213,24 +215,28 @@ TEST_F(HmdCameraEffectTest, ASecondCameraDrawsInsideItsViewportOfEachEyeAndLeave
         const int top = static_cast<int>(0.55 * eye.height);
         const int bottom = static_cast<int>(0.95 * eye.height);
         // Two pixels of slack at each edge of the rectangle.
-        int outside = 0, outsideSame = 0, inside = 0, insideSame = 0;
+        int outside = 0, outsideSame = 0, outsideCyan = 0, inside = 0, insideCyan = 0;
         for (int y = 0; y < eye.height; ++y) {
             for (int x = 0; x < eye.width; ++x) {
-                const bool same = Near(eye.Pixel(x, y), bare.Pixel(x, y), 12);
+                const uint8_t* p = eye.Pixel(x, y);
+                const bool cyan = p[0] < 40 && p[1] > 215 && p[2] > 215;
                 if (x < left - 2 || x > right + 2 || y < top - 2 || y > bottom + 2) {
                     ++outside;
-                    outsideSame += same ? 1 : 0;
+                    outsideSame += Near(p, bare.Pixel(x, y), 12) ? 1 : 0;
+                    outsideCyan += cyan ? 1 : 0;
                 } else if (x > left + 2 && x < right - 2 && y > top + 2 && y < bottom - 2) {
                     ++inside;
-                    insideSame += same ? 1 : 0;
+                    insideCyan += cyan ? 1 : 0;
                 }
             }
         }
         ASSERT_GT(inside, 100);
         // Around the rectangle: the head-tracked view as it is without the second camera.
         EXPECT_GT(static_cast<double>(outsideSame) / outside, 0.97);
-        // Within it: the second camera's picture, not the head-tracked one.
-        EXPECT_LT(static_cast<double>(insideSame) / inside, 0.5);
+        EXPECT_EQ(0, outsideCyan);
+        // Within it: the second camera's picture, its background around the ground seen from above.
+        EXPECT_GT(static_cast<double>(insideCyan) / inside, 0.5);
+        EXPECT_LT(static_cast<double>(insideCyan) / inside, 0.98);
     }
 }
 
