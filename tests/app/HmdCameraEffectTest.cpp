@@ -17,6 +17,8 @@
 #include "HmdTestSupport.h"
 #include "app/FrameCapture.h"
 #include "app/HmdRunMode.h"
+#include "Resource/ConfigFile.h"
+#include "Resource/ResourcePath.h"
 #include "foundation/WideString.h"
 #include "support/TestFolders.h"
 
@@ -33,7 +35,7 @@ struct Eyes {
 // The sample project with `lines` run at the end of its set-up script's OnCreate and, when named,
 // one of the guide's example scripts copied into its Scripts folder; both eyes after the third
 // headset frame.
-Eyes RunSampleWith(const std::string& lines, const std::string& example = "") {
+Eyes RunSampleWith(const std::string& lines, const std::string& example = "", bool renderPBR = false) {
     const TestSupport::ScratchFolder scratch;
     const std::filesystem::path project = std::filesystem::path(scratch.Get()) / "project";
     std::filesystem::copy(VL_SOURCE_DIR "/samples/Demo", project, std::filesystem::copy_options::recursive);
@@ -52,6 +54,18 @@ Eyes RunSampleWith(const std::string& lines, const std::string& example = "") {
 
     Eyes eyes;
     AppTest::ProgramRun run;
+    // The process's settings and shader set are chosen once, by whichever run came first: this run
+    // sets both as a start with RenderPBR so would, and they go back for the tests after it.
+    struct KeepPbr {
+        bool saved = Resource::ConfigFile::Instance().GetConfig().renderPBR.value;
+        FileIO::Path shaders = Resource::ResourcePath::Instance().shaderFolder;
+        ~KeepPbr() {
+            Resource::ConfigFile::Instance().GetConfig().renderPBR.value = saved;
+            Resource::ResourcePath::Instance().shaderFolder = shaders;
+        }
+    } keepPbr;
+    Resource::ConfigFile::Instance().GetConfig().renderPBR.value = renderPBR;
+    Resource::ResourcePath::Instance().SelectShaderSet(renderPBR ? 1 : 0);
     run.App().SetFrameLimit(3);
     run.App().SetFrameObserver([&run, &eyes](int frame) {
         if (frame == 3) {
@@ -237,6 +251,32 @@ TEST_F(HmdCameraEffectTest, ASecondCameraDrawsInsideItsViewportOfEachEyeAndLeave
         // Within it: the second camera's picture, its background around the ground seen from above.
         EXPECT_GT(static_cast<double>(insideCyan) / inside, 0.5);
         EXPECT_LT(static_cast<double>(insideCyan) / inside, 0.98);
+    }
+}
+
+// Lit tiles of the sample's ground: the light yellow of its texture where the sun reaches it.
+int LitGroundPixels(const Tool::CapturedFrame& frame) {
+    int lit = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const uint8_t* p = frame.Pixel(x, y);
+            lit += p[0] > 150 && p[1] > 140 && p[2] < 120 ? 1 : 0;
+        }
+    return lit;
+}
+
+// Under RenderPBR 1 the light's depth pass and the lighting pass use the same light transform in
+// the headset as in the window: the sunlit ground is lit, as the forward eye shows it.
+TEST_F(HmdCameraEffectTest, TheDeferredRendererLightsTheGroundInBothEyes) {
+    const Eyes forward = PlainEyes();
+    const Eyes deferred = RunSampleWith("", "", true);
+    for (int e = 0; e < 2; ++e) {
+        SCOPED_TRACE(e);
+        ASSERT_GT(deferred.eye[e].width, 32);
+        const int expected = LitGroundPixels(forward.eye[e]);
+        ASSERT_GT(expected, forward.eye[e].width * forward.eye[e].height / 50);
+        EXPECT_GT(LitGroundPixels(deferred.eye[e]), expected / 2);
+        EXPECT_GT(AppTest::SampleShapePixels(deferred.eye[e]), deferred.eye[e].width * deferred.eye[e].height / 200);
     }
 }
 
