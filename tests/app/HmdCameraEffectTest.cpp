@@ -144,7 +144,9 @@ TEST_F(HmdCameraEffectTest, EachEffectOnTheCameraShowsTheSceneWithTheEffectInBot
                  {"DepthOfField", AddEffect("DepthOfField"), ""},
                  {"AntiAliasing", AddEffect("AntiAliasing"), ""},
                  // The guide's grey camera script on the camera's object.
-                 {"Grey", grey, "GreyCamera.py"}};
+                 {"Grey", grey, "GreyCamera.py"},
+                 // Two effects: the bloom's picture goes through the filter's buffer first.
+                 {"BloomThenGrey", AddEffect("Bloom") + grey, "GreyCamera.py"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Eyes eyes = RunSampleWith(c.lines, c.example);
@@ -184,6 +186,16 @@ TEST_F(HmdCameraEffectTest, EachEffectOnTheCameraShowsTheSceneWithTheEffectInBot
                                     return a[0] + 12 >= b[0] && a[1] + 12 >= b[1] && a[2] + 12 >= b[2];
                                 }),
                           0.95);
+            }
+            if (name == "BloomThenGrey") {
+                // Grey throughout, and brighter than the plain eye's grey.
+                EXPECT_GT(Share(eye, bare,
+                                [](const uint8_t* a, const uint8_t*) {
+                                    return std::abs(a[0] - a[1]) <= 2 && std::abs(a[1] - a[2]) <= 2;
+                                }),
+                          0.99);
+                const double bareLuma = 0.299 * bareMean[0] + 0.587 * bareMean[1] + 0.114 * bareMean[2];
+                EXPECT_GT(mean[1], bareLuma + 10.0);
             }
             if (name == "Grey") {
                 // Each pixel the grey of the plain eye's pixel there (the filter's weights).
