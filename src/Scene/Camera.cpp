@@ -79,6 +79,9 @@ Camera::Camera() : cameraMember(this), renderOrderMember(this) {
     AddPropertyGroup(&shadowMap);
     mainTransform.Init();
     deferredLightTransform.Init();
+    // The light's depth pass writes with the light's own projection; the lighting pass reads the
+    // product, which must then be made of the same one under the headset too.
+    deferredLightTransform.followsEyeProjection = false;
     skyTransform.Init();
     drawStructure = std::make_unique<DrawStructure>();
     rendererDefault = std::make_unique<Renderer::RendererDefault>();

@@ -98,7 +98,7 @@ bool CameraTransform::Update(const Vector3& eye, const Vector3& target, const Ve
         projectionChanged = projection.SetOrthographic(orthographicSize * viewportWidth / viewportHeight,
                                                        orthographicSize, n, f, offset);
     }
-    const uint32_t revision = HMDEyeProjection::GetRevision();
+    const uint32_t revision = followsEyeProjection ? HMDEyeProjection::GetRevision() : 0;
     const bool eyeChanged = revision != eyeProjectionRevision;
     if (!viewChanged && !projectionChanged && !eyeChanged) {
         return false;

@@ -58,6 +58,8 @@ public:
     Matrix inverseViewProjection;
     CameraView view;
     CameraProjection projection;
+    // False for a light's transform: the eye projection belongs to the views of the scene only.
+    bool followsEyeProjection = true;
 
     void Init();
     // Answers whether the view-projection was recomputed. While the headset supplies an eye projection, that

@@ -8,7 +8,6 @@
 #include "Scene/World.h"
 #include "render/DeviceScreen.h"
 #include "render/GpuAccess.h"
-#include "render/HMDModeFlag.h"
 #include "render/RenderDevice.h"
 #include "render/RenderFrameBuffer.h"
 #include "render/RenderFrameProgramBuffer.h"
@@ -39,8 +38,9 @@ bool PostEffect::RenderScene() {
     const int eyeCount = RendererDefault::CameraEyes(camera, group, eyes);
     const int width = FrameWidth();
     const int height = FrameHeight();
-    // In head-mounted-display mode the scene goes into the bound eye target.
-    const bool useBuffer = !HMDModeFlag && frame->useWindowBuffer;
+    // Also in head-mounted-display mode the eye's scene goes into the buffer the effect reads; the
+    // effect's last draw puts it into the eye's target.
+    const bool useBuffer = frame->useWindowBuffer;
     for (int e = 0; e < eyeCount; ++e) {
         group->SetPosition(eyes[e].position);
         if (useBuffer && !sceneBuffer->Begin(width, height, 0))

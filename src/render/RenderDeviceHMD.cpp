@@ -93,8 +93,12 @@ void RenderDeviceHMD::SetViewport(RenderWindow*, const ViewportRect& rect) {
         attachedWindows[0]->viewport = rect;
     if (!immediateContext)
         return;
-    Gpu::RenderTargetView* targets[1] = {targetView};
-    immediateContext->OMSetRenderTargets(targetView ? 1 : 0, targets, depthView);
+    // An off-screen pass (an effect's scene or working buffer, a shadow map) keeps its frame buffer
+    // bound: only when that buffer is not bound do the eye's views take the viewport.
+    if (!OffScreenTargetBound()) {
+        Gpu::RenderTargetView* targets[1] = {targetView};
+        immediateContext->OMSetRenderTargets(targetView ? 1 : 0, targets, depthView);
+    }
     Gpu::Viewport vp;
     vp.topLeftX = static_cast<float>(rect.x);
     vp.topLeftY = static_cast<float>(rect.y);
@@ -103,6 +107,14 @@ void RenderDeviceHMD::SetViewport(RenderWindow*, const ViewportRect& rect) {
     vp.minDepth = 0.0f;
     vp.maxDepth = 1.0f;
     immediateContext->RSSetViewports(1, &vp);
+}
+
+bool RenderDeviceHMD::OffScreenTargetBound() const {
+    Gpu::RenderTargetView* bound = nullptr;
+    immediateContext->OMGetRenderTargets(1, &bound, nullptr);
+    const bool offScreen = bound && bound != targetView;
+    Gpu::SafeRelease(bound);
+    return offScreen;
 }
 
 void RenderDeviceHMD::Shutdown() {

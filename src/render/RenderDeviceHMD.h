@@ -42,7 +42,8 @@ public:
     int AddWindowSized(RenderWindow* window, int width, int height) override;
     // Also forgets the swap chain.
     bool RemoveWindow(RenderWindow* window) override;
-    // The window argument is not used: the first attached window takes the rectangle.
+    // The window argument is not used: the first attached window takes the rectangle. The attached
+    // views are bound as well unless another target (a frame buffer's) is bound.
     void SetViewport(RenderWindow* window, const ViewportRect& rect) override;
     void Shutdown() override;
     // False until a device is attached.
@@ -58,6 +59,9 @@ public:
     Gpu::RenderTargetView* GetTargetView() const { return targetView; }
 
 private:
+    // True while a target other than the attached one is bound (a frame buffer between Begin and End).
+    bool OffScreenTargetBound() const;
+
     Gpu::Device* d3dDevice = nullptr;
     Gpu::DeviceContext* immediateContext = nullptr;
     Gpu::SwapChain* swapChain = nullptr;

@@ -94,6 +94,9 @@ bool RendererDefault::Render(Scene::CameraRenderParameter parameter, bool toTarg
     const int width = toTarget ? kTargetSize : (window ? window->screen.width : 0);
     const int height = toTarget ? kTargetSize : (window ? window->screen.height : 0);
     const bool useWindow = !HMDModeFlag && parameter.useWindowBuffer;
+    // Under the headset the window's screen is the eye's size: a camera keeps its rectangle within
+    // the eye as it has it in the window, instead of drawing over the whole eye.
+    const bool eyeViewport = HMDModeFlag && parameter.useWindowBuffer && !toTarget;
     ViewportRect last;
     for (int e = 0; e < eyeCount; ++e) {
         group->SetPosition(eyes[e].position);
@@ -108,7 +111,7 @@ bool RendererDefault::Render(Scene::CameraRenderParameter parameter, bool toTarg
         camera->SetupView(rect.width, rect.height);
         if (e == 0 && lightGroup)
             ShadowPass(camera, group, lightGroup, world, window, device);
-        if (useWindow)
+        if (useWindow || eyeViewport)
             device->SetViewport(window, rect);
         bool backgroundInClear = false;
         if (e == 0) {

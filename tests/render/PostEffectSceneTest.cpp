@@ -142,21 +142,26 @@ TEST_F(PostEffectSceneGpuTest, AnEffectGivenAnInputLeavesItsSceneBufferAlone) {
     EXPECT_NEAR(1.0f, ReadBuffer(filter->GetOutputFrameBuffer())[5].g, 1e-3) << "drawn from the input";
 }
 
-TEST_F(PostEffectSceneGpuTest, InHeadMountedModeTheSceneGoesIntoTheBoundTarget) {
+TEST_F(PostEffectSceneGpuTest, InHeadMountedModeTheSceneGoesIntoTheSceneBufferAsInTheWindow) {
     OpenWindow(32, 16);
     Tovra::Scene::Camera* camera = AddCamera();
     camera->property.backColor.value = Tovra::Math3D::Color(0, 1, 0, 1);
     ColorFilter* filter = AddEffect<ColorFilter>(camera);
     const Tovra::Scene::CameraRenderParameter parameter = Parameter(camera);
-    Tovra::HMDModeFlag = true;
     BeginFrame();
+    // The bound target holds red: the effect's last draw, not its scene pass, is what reaches it.
+    device->ClearColor(Tovra::Math3D::Color(1, 0, 0, 1));
+    Tovra::HMDModeFlag = true;
     filter->PrepareFrame(parameter);
     const bool drawn = filter->RenderScene();
     Tovra::HMDModeFlag = false;
     ASSERT_TRUE(drawn);
-    EXPECT_EQ(nullptr, filter->sceneBuffer->GetImpl()->colourTexture) << "the scene buffer was never begun";
+    const std::vector<Texel> scene = ReadBuffer(filter->sceneBuffer.get());
+    ASSERT_EQ(32u * 16u, scene.size());
+    EXPECT_TRUE(IsBack(scene[3 * 32 + 3], camera->property.backColor.value)) << "the clear went into the buffer";
     const std::vector<uint8_t> image = BackBuffer();
-    EXPECT_EQ(255, At(image, 3, 3)[1]) << "the clear reached the bound window target";
+    EXPECT_EQ(255, At(image, 3, 3)[0]) << "the bound target kept its picture";
+    EXPECT_EQ(0, At(image, 3, 3)[1]);
 }
 
 TEST_F(PostEffectSceneGpuTest, TheWorldRendersThroughTheWholeChainIntoTheWindow) {

@@ -1,5 +1,6 @@
 // The headset device renders through what the headset mode attaches: nothing before that, window
-// screens sized by the mirror swap chain, and viewports that bind the attached views.
+// screens sized by the mirror swap chain, and viewports that bind the attached views unless an
+// off-screen target is bound.
 #include <gtest/gtest.h>
 
 #include "foundation/Color.h"
@@ -156,6 +157,54 @@ TEST_F(RenderDeviceHMDTest, ViewportGoesToTheFirstWindowAndBindsTheAttachedViews
     EXPECT_FLOAT_EQ(3.0f, viewport.topLeftX);
     EXPECT_FLOAT_EQ(20.0f, viewport.height);
     EXPECT_FLOAT_EQ(1.0f, viewport.maxDepth);
+    device.DetachDevice();
+}
+
+// An off-screen pass (an effect's buffer) binds its own target and then sets its viewport through
+// the device: the viewport is set and its target stays bound.
+TEST_F(RenderDeviceHMDTest, AViewportSetWhileAnotherTargetIsBoundKeepsThatTarget) {
+    RenderDeviceHMD device;
+    Attach(device);
+    Renderer::RenderWindow window;
+    device.AddWindow(&window);
+    Gpu::Texture2DDesc desc;
+    desc.width = 32;
+    desc.height = 16;
+    desc.format = Gpu::Format::R8G8B8A8Unorm;
+    desc.bindFlags = Gpu::Bind::RenderTarget;
+    Gpu::Texture2D* texture = nullptr;
+    ASSERT_EQ(Gpu::Results::Ok, gpu->CreateTexture2D(&desc, nullptr, &texture));
+    Gpu::RenderTargetView* offScreen = nullptr;
+    ASSERT_EQ(Gpu::Results::Ok, gpu->CreateRenderTargetView(texture, nullptr, &offScreen));
+    texture->Release();
+    context->OMSetRenderTargets(1, &offScreen, nullptr);
+    Renderer::ViewportRect rect;
+    rect.width = 32;
+    rect.height = 16;
+    device.SetViewport(&window, rect);
+    Gpu::RenderTargetView* bound = nullptr;
+    Gpu::DepthStencilView* boundDepth = nullptr;
+    context->OMGetRenderTargets(1, &bound, &boundDepth);
+    EXPECT_EQ(bound, offScreen);
+    EXPECT_EQ(boundDepth, nullptr);
+    Gpu::SafeRelease(bound);
+    Gpu::SafeRelease(boundDepth);
+    Gpu::Viewport viewport;
+    uint32_t count = 1;
+    context->RSGetViewports(&count, &viewport);
+    EXPECT_FLOAT_EQ(32.0f, viewport.width);
+    EXPECT_FLOAT_EQ(16.0f, viewport.height);
+
+    // The attached target bound again (the buffer's pass ended): the attached views take the viewport.
+    context->OMSetRenderTargets(1, &target, nullptr);
+    device.SetViewport(&window, rect);
+    context->OMGetRenderTargets(1, &bound, &boundDepth);
+    EXPECT_EQ(bound, target);
+    EXPECT_EQ(boundDepth, depth);
+    Gpu::SafeRelease(bound);
+    Gpu::SafeRelease(boundDepth);
+    context->OMSetRenderTargets(0, nullptr, nullptr);
+    Gpu::SafeRelease(offScreen);
     device.DetachDevice();
 }
 
