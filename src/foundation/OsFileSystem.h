@@ -23,6 +23,12 @@ bool ListFolder(const char* folder, std::vector<FolderEntry>& out);
 // match, and everything after them, stay as given.
 std::string ResolveCaseInsensitive(const char* path);
 
+// The path with each ".." taken as the system takes it: the folder named before it is followed
+// through its links and its real parent is meant, where the text alone would drop the name before
+// it ("link/../x" names x beside the link's target, not beside the link). A path without ".." is
+// given back as it is, links and all; so is one whose folder before a ".." cannot be found.
+std::string ResolveDotDots(const char* path);
+
 // fopen; when the path does not exist exactly, it is looked up again
 // case-insensitively, folder by folder. Read as OpenRegular does.
 FILE* OpenFile(const char* path, const char* mode);

@@ -304,9 +304,10 @@ std::map<std::string, std::string> FilesUnder(const std::string& folder) {
 
 // The same writes when a folder on their way is a link the project ships, or a file at their name has
 // a second name outside: nothing outside changes and each refusal is told in one line. An ordinary
-// project gets both files.
+// project gets both files, and so does one the user names through a link of theirs and "..": the
+// files land in the project that is read, not in the folder the text alone would name.
 TEST_F(ProgramSpecialFilesTest, FilesWrittenInTheProjectNeverLandOutsideIt) {
-    enum class Shipped { kNothing, kTempLink, kConvertedLink, kHardLinks };
+    enum class Shipped { kNothing, kTempLink, kConvertedLink, kHardLinks, kNamedThroughLinkAndDotDot };
     const struct {
         const char* what;
         Shipped shipped;
@@ -319,6 +320,7 @@ TEST_F(ProgramSpecialFilesTest, FilesWrittenInTheProjectNeverLandOutsideIt) {
         {"Converted-link", Shipped::kConvertedLink, "/Temp/Converted",
          " is a link, nothing is written through it", true},
         {"hard-links", Shipped::kHardLinks, nullptr, " has other links, not written", false},
+        {"link-dot-dot", Shipped::kNamedThroughLinkAndDotDot, nullptr, nullptr, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -347,9 +349,18 @@ TEST_F(ProgramSpecialFilesTest, FilesWrittenInTheProjectNeverLandOutsideIt) {
                 ASSERT_EQ(::link((outside + "/Converted/Assets_odd.png").c_str(), converted.c_str()), 0);
                 ASSERT_EQ(::link((outside + "/Chromakey.conf").c_str(), chromakey.c_str()), 0);
                 break;
+            case Shipped::kNamedThroughLinkAndDotDot:
+                // outside/lp leads to a folder beside the project, so outside/lp/../NAME is the
+                // project; outside/NAME/Temp is where the text alone leads.
+                std::filesystem::create_directories(project + "-sibling");
+                std::filesystem::create_directories(outside + "/" + c.what + "/Temp");
+                ASSERT_EQ(::symlink((project + "-sibling").c_str(), (outside + "/lp").c_str()), 0);
+                break;
         }
+        const std::string named =
+            c.shipped == Shipped::kNamedThroughLinkAndDotDot ? outside + "/lp/../" + c.what : project;
         const std::map<std::string, std::string> before = FilesUnder(outside);
-        const Outcome outcome = Run(project, "Scenes/writes.fsf", {}, {});
+        const Outcome outcome = Run(named, "Scenes/writes.fsf", {}, {});
         EXPECT_EQ(0, outcome.status) << outcome.log;
         EXPECT_EQ(FilesUnder(outside), before) << "nothing outside the project changes";
         if (c.shipped == Shipped::kHardLinks) {
@@ -360,7 +371,7 @@ TEST_F(ProgramSpecialFilesTest, FilesWrittenInTheProjectNeverLandOutsideIt) {
             EXPECT_EQ(1, outcome.CountLines("Folder " + project + c.refused + c.line)) << outcome.log;
             EXPECT_EQ(1, outcome.CountLines(c.line)) << outcome.log;
         }
-        if (c.shipped == Shipped::kNothing) {
+        if (c.shipped == Shipped::kNothing || c.shipped == Shipped::kNamedThroughLinkAndDotDot) {
             // The copy a power of two on each side, as the cube's texture needs it.
             TexImage::TextureImagePNG copy;
             FileIO::Path copyPath;
