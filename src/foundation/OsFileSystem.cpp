@@ -191,8 +191,10 @@ FILE* OpenFile(const char* path, const char* mode) {
     if (f || (errno != ENOENT && errno != ENOTDIR)) {
         return f;
     }
+    const int error = errno;
     std::string resolved = ResolveCaseInsensitive(path);
     if (resolved == path) {
+        errno = error;  // why the path as given failed, not what the search met
         return nullptr;
     }
     return OpenRegular(resolved.c_str(), mode);

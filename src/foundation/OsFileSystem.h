@@ -79,6 +79,11 @@ struct FileStamp {
 // about (a missing file is asked about: a stamp that is not present).
 bool GetFileStamp(const char* path, FileStamp& out);
 
+// True when a write of path that failed with error (an errno) has been told about already: a link
+// at the name or on the way, no regular file at the name, a file with a second name. A writer's own
+// line about the failure would only repeat it.
+bool WriteFailureTold(const char* path, int error);
+
 // True when a new file may be renamed over path: nothing is there or a regular file is. A link or
 // any other kind of file is left as it is, with the same line as OpenRegular's and its errno; so is a
 // path under a folder of the project that is a link.
