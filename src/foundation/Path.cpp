@@ -1,7 +1,6 @@
 #include "foundation/Path.h"
 
 #include <cerrno>
-
 #include <cstring>
 #include <string>
 
