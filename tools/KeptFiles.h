@@ -48,7 +48,9 @@ inline void PrintWritten(const std::vector<std::string>& files) {
 }
 
 // The files of a run that were not there before it: after a failed run, what it wrote is taken
-// away again, and a file that was there (replaced with --force, or not yet) is named instead.
+// away again, and a file that was there and was replaced (with --force) is named instead. The files
+// are written in their order, each as a new file renamed over the old: the file the run stopped at
+// and those after it were not written, whatever stands at their names.
 class Written {
 public:
     explicit Written(const std::vector<std::string>& files) : files(files) {
@@ -61,11 +63,18 @@ public:
             }
         }
     }
-    void RemoveAfterFailure(const char* program) const {
-        for (size_t i = 0; i < files.size(); ++i) {
+    // failed: the file the run stopped at, one of the files.
+    void RemoveAfterFailure(const char* program, const std::string& failed) const {
+        const std::filesystem::path stopped = std::filesystem::path(failed).lexically_normal();
+        size_t reached = 0;
+        while (reached < files.size() &&
+               std::filesystem::path(files[reached]).lexically_normal() != stopped) {
+            ++reached;
+        }
+        for (size_t i = 0; i < reached; ++i) {
             std::error_code error;
             if (existed[i]) {
-                std::fprintf(stderr, "%s: %s was there before the run and may have been replaced\n", program,
+                std::fprintf(stderr, "%s: %s was there before the run and was replaced\n", program,
                              files[i].c_str());
             } else if (std::filesystem::remove(files[i], error)) {
                 std::fprintf(stderr, "%s: removed %s, written before the failure\n", program,

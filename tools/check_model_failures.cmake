@@ -1,7 +1,8 @@
 cmake_policy(SET CMP0007 NEW)
 cmake_policy(SET CMP0054 NEW)
 # A model the tool cannot write: the line names the file it stopped at and why, in the system's
-# words or as what stands there, the run ends with 1 and what was there is left as it is.
+# words or as what stands there, the run ends with 1 and what was there is left as it is, and is not
+# called replaced: the obstacle is the only thing there before the run, and the run never wrote it.
 #   cmake -DTOOL=vistaleaf-make-model -DWORK=folder -P check_model_failures.cmake
 # name | what is put in the way | --force or not | the file named | the reason
 set(cases
@@ -58,6 +59,9 @@ foreach(case ${cases})
   if(NOT status EQUAL 1 OR NOT lines STREQUAL "cannot write ${WORK}/out/${named}: ${reason}\n")
     message(FATAL_ERROR "${name}: exited with ${status}, not 1 with "
                         "'cannot write ${WORK}/out/${named}: ${reason}':\n${out}\n${err}")
+  endif()
+  if("${err}" MATCHES "was there before the run")
+    message(FATAL_ERROR "${name}: a file the run did not write is called replaced:\n${err}")
   endif()
   # What the run wrote before the failure is taken away; the obstacle stays as it was.
   describe(after)

@@ -6,7 +6,8 @@
 //
 // An unknown key or a bad value prints the usage and ends with 2. A file that
 // cannot be read (a newer engine's, a damaged one) is left as it is: status 1, with
-// the way back to the defaults (deleting the file). So is anything at the file's name
+// the way back to the defaults (deleting the file), or the system's reason when this
+// user may not open it. So is anything at the file's name
 // that is no regular file (a FIFO, a folder, a link: named as what it is), except that
 // a link to a regular file is read as the engine reads it; and, for a write, a file
 // its owner may not write.
@@ -146,8 +147,11 @@ std::string WriteFailureReason(const std::string& file) {
     if (std::filesystem::is_directory(file, error)) {
         return "it is a folder";
     }
-    const bool present = std::filesystem::exists(file, error);
-    if (access(present ? file.c_str() : folder.c_str(), present ? W_OK : W_OK | X_OK) != 0) {
+    // The new settings are written beside the file and renamed over it: the folder must take a file.
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        return std::strerror(errno);
+    }
+    if (std::filesystem::exists(file, error) && access(file.c_str(), W_OK) != 0) {
         return std::strerror(errno);
     }
     return "";
@@ -197,6 +201,14 @@ int Run(const char* program, const Key* key, const char* text) {
     std::error_code error;
     const bool present = std::filesystem::exists(file, error);
     if (present && !config.LoadFromPath(path)) {
+        // A file this user may not open is no damaged one: the system says why.
+        const int readable = FileIO::Os::OpenRegularForReading(file.c_str());
+        if (readable < 0) {
+            std::fprintf(stderr, "%s: %s cannot be read: %s; it is left as it is.\n", program, file.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+        ::close(readable);
         std::fprintf(stderr,
                      "%s: %s cannot be read (a newer engine's or a damaged file); it is left as it is. "
                      "Delete it (or move it away) to go back to the defaults.\n",
@@ -210,7 +222,11 @@ int Run(const char* program, const Key* key, const char* text) {
     }
     key->set(config.GetConfig().FindProperty(key->name)->value, text);
     if (!config.WriteFile()) {
-        const std::string reason = WriteFailureReason(file);
+        const int failure = errno;
+        std::string reason = WriteFailureReason(file);
+        if (reason.empty() && failure != 0) {
+            reason = std::strerror(failure);
+        }
         std::fprintf(stderr, "%s: cannot write %s%s%s\n", program, file.c_str(), reason.empty() ? "" : ": ",
                      reason.c_str());
         return 1;

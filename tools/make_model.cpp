@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
     if (!model.Write(output, name)) {
         std::fprintf(stderr, "%s: cannot write %s: %s\n", argv[0], model.FailedFile().c_str(),
                      FailureReason(model).c_str());
-        written.RemoveAfterFailure(argv[0]);
+        written.RemoveAfterFailure(argv[0], model.FailedFile());
         return 1;
     }
     KeptFiles::PrintWritten(files);

@@ -154,9 +154,7 @@ void HmdRunMode::SetUpEngine() {
     }
     center.AttachWindows();
     if (arguments.size() >= 3) {
-        FileIO::DefaultFolders::Instance()
-            .GetPath(FileIO::DefaultFolders::Project)
-            .SetAbsolute(HmdArgumentUtf8(arguments[1]).c_str());
+        FileIO::DefaultFolders::Instance().SetProjectFolder(HmdArgumentUtf8(arguments[1]).c_str());
         center.LoadScene(HmdArgumentUtf8(arguments[2]).c_str());
         center.SetCamerasDrawGrid(false);
         center.Update();

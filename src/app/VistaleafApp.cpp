@@ -160,9 +160,9 @@ bool CVistaleafApp::InitInstance(int argc, const char16_t* const* argv) {
     Trace("first-frame");
 
     if (sceneFollows) {
-        FileIO::Path& project = FileIO::DefaultFolders::Instance().GetPath(FileIO::DefaultFolders::Project);
-        project.SetAbsolute(ToUtf8(argv[1]).c_str());
-        FileIO::VirtualDirectory::Rebuild(project);
+        FileIO::DefaultFolders& folders = FileIO::DefaultFolders::Instance();
+        folders.SetProjectFolder(ToUtf8(argv[1]).c_str());
+        FileIO::VirtualDirectory::Rebuild(folders.GetPath(FileIO::DefaultFolders::Project));
         LoadScene(ToUtf8(argv[2]));
         center.SetCamerasDrawGrid(false);
         Trace("load-scene");

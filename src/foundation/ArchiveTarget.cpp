@@ -1,5 +1,6 @@
 #include "foundation/ArchiveTarget.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,13 +30,30 @@ private:
     Path finalPath;
 };
 
-// A file replaced by a save keeps who may read and write it (a user's 0600 stays private); set-id
-// bits are not carried over to the new file, which the saving user owns.
-void KeepMode(const std::string& target, const std::string& temporary) {
+// A file replaced by a save keeps who may read and write it: its owner and group (a user's file saved
+// by root stays the user's) and its mode (a user's 0600 stays private). Set-id bits are not carried
+// over. The new file is changed only while it is still the one this save made, never through a name
+// someone else may have put in its place.
+void KeepOwnerAndMode(const std::string& target, const std::string& temporary) {
     struct stat replaced;
-    if (::lstat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) {
-        ::chmod(temporary.c_str(), replaced.st_mode & 0777);
+    if (::lstat(target.c_str(), &replaced) != 0 || !S_ISREG(replaced.st_mode)) {
+        return;
     }
+    const int fd = ::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    struct stat made;
+    if (::fstat(fd, &made) == 0 && S_ISREG(made.st_mode) && made.st_nlink == 1 &&
+        made.st_uid == ::geteuid()) {
+        // Only root may give a file away; a user keeps the group when a member of it.
+        if ((made.st_uid != replaced.st_uid || made.st_gid != replaced.st_gid) &&
+            ::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
+            (void)::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
+        }
+        ::fchmod(fd, replaced.st_mode & 0777);
+    }
+    ::close(fd);
 }
 
 }  // namespace
@@ -144,7 +162,7 @@ bool ArchiveTarget::SaveToPath(const Path& path) {
     bool saved = Save(archive);
     bool written = file.CloseChecked();
     if (saved && written) {
-        KeepMode(target, temporary);
+        KeepOwnerAndMode(target, temporary);
     }
     if (!saved || !written || !Os::RenameFile(temporary.c_str(), target.c_str())) {
         const int error = errno;

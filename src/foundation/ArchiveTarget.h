@@ -25,7 +25,7 @@ public:
     virtual bool LoadFromPathWithNewIds(const Path& path);
     // Writes a temporary file next to the target and renames it over the
     // target only when every byte was written, so a failed save keeps the old file.
-    // The new file keeps the mode of the one it replaces. False with errno saying why.
+    // The new file keeps the owner, group and mode of the one it replaces. False with errno saying why.
     virtual bool SaveToPath(const Path& path);
 
     bool SaveToOwnPath();

@@ -131,6 +131,15 @@ void DefaultFolders::Fill(OsFolderSource& source) {
     records[Project].path.Assign(records[Document].path);
 }
 
+void DefaultFolders::SetProjectFolder(const char* text) {
+    Path& project = records[Project].path;
+    project.SetAbsolute(text);
+    const String given = project.GetFullPath();
+    if (given.GetText()) {
+        project.SetAbsolute(Os::ResolveDotDots(given.GetText()).c_str());
+    }
+}
+
 DefaultFolders& DefaultFolders::Instance() {
     static DefaultFolders folders;
     Created() = true;

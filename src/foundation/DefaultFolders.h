@@ -47,6 +47,10 @@ public:
     // from the new source (and the project folder returns to the document folder).
     static void SetSource(std::unique_ptr<OsFolderSource> source);
 
+    // Opens the project at text as the system finds it (a ".." after a link leads where the system
+    // goes), so that reads and writes name one folder.
+    void SetProjectFolder(const char* text);
+
     Record& Get(int which) { return records[which]; }
     Path& GetPath(int which) { return records[which].path; }
     // Empty when the program folder holds "enginedata"; else the line that says

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "foundation/OsWriteFolder.h"
@@ -100,6 +101,46 @@ static bool SameIgnoringCase(const std::string& a, const char* b) {
     return true;
 }
 
+std::string ResolveDotDots(const char* path) {
+    if (!path) {
+        return std::string();
+    }
+    const std::string text = path;
+    std::vector<std::string> parts;
+    bool dotDot = false;
+    for (size_t at = 0; at <= text.size();) {
+        size_t end = text.find('/', at);
+        end = end == std::string::npos ? text.size() : end;
+        parts.push_back(text.substr(at, end - at));
+        dotDot = dotDot || parts.back() == "..";
+        at = end + 1;
+    }
+    if (!dotDot) {
+        return text;
+    }
+    std::string resolved = text[0] == '/' ? "/" : "";
+    for (const std::string& part : parts) {
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        if (part != "..") {
+            resolved += (resolved.empty() || resolved.back() == '/' ? "" : "/") + part;
+            continue;
+        }
+        // Where the system stands after the folder so far, links followed, and one up from there.
+        const std::string folder = ResolveCaseInsensitive(resolved.empty() ? "." : resolved.c_str());
+        char* real = ::realpath(folder.c_str(), nullptr);
+        if (!real) {
+            return text;
+        }
+        resolved = real;
+        std::free(real);
+        const size_t slash = resolved.rfind('/');
+        resolved = slash == 0 || slash == std::string::npos ? std::string("/") : resolved.substr(0, slash);
+    }
+    return resolved.empty() ? std::string(".") : resolved;
+}
+
 std::string ResolveCaseInsensitive(const char* path) {
     if (!path) {
         return std::string();
@@ -150,8 +191,10 @@ FILE* OpenFile(const char* path, const char* mode) {
     if (f || (errno != ENOENT && errno != ENOTDIR)) {
         return f;
     }
+    const int error = errno;
     std::string resolved = ResolveCaseInsensitive(path);
     if (resolved == path) {
+        errno = error;  // why the path as given failed, not what the search met
         return nullptr;
     }
     return OpenRegular(resolved.c_str(), mode);

@@ -23,6 +23,12 @@ bool ListFolder(const char* folder, std::vector<FolderEntry>& out);
 // match, and everything after them, stay as given.
 std::string ResolveCaseInsensitive(const char* path);
 
+// The path with each ".." taken as the system takes it: the folder named before it is followed
+// through its links and its real parent is meant, where the text alone would drop the name before
+// it ("link/../x" names x beside the link's target, not beside the link). A path without ".." is
+// given back as it is, links and all; so is one whose folder before a ".." cannot be found.
+std::string ResolveDotDots(const char* path);
+
 // fopen; when the path does not exist exactly, it is looked up again
 // case-insensitively, folder by folder. Read as OpenRegular does.
 FILE* OpenFile(const char* path, const char* mode);
@@ -72,6 +78,11 @@ struct FileStamp {
 // The stamp of the file at path (through a link, as a read opens it); false when the name cannot be asked
 // about (a missing file is asked about: a stamp that is not present).
 bool GetFileStamp(const char* path, FileStamp& out);
+
+// True when a write of path that failed with error (an errno) has been told about already: a link
+// at the name or on the way, no regular file at the name, a file with a second name. A writer's own
+// line about the failure would only repeat it.
+bool WriteFailureTold(const char* path, int error);
 
 // True when a new file may be renamed over path: nothing is there or a regular file is. A link or
 // any other kind of file is left as it is, with the same line as OpenRegular's and its errno; so is a

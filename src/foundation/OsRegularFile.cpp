@@ -226,6 +226,11 @@ bool RefusalTold(const char* path) {
     return next != refusals.told.end() && next->compare(0, prefix.size(), prefix) == 0;
 }
 
+bool WriteFailureTold(const char* path, int error) {
+    // ELOOP: a link at the name, or a folder on the way that is one (told by its folder's name).
+    return error == ELOOP || RefusalTold(path);
+}
+
 bool MayReplace(const char* path) {
     WriteFolder folder;
     if (!OpenWriteFolder(path, folder)) {

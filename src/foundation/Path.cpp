@@ -1,5 +1,6 @@
 #include "foundation/Path.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -309,12 +310,20 @@ bool CreateFolderChain(const char* text) {
             c = '/';
         }
     }
+    int firstError = 0;
     for (size_t i = 1; i < chain.size(); ++i) {
-        if (chain[i] == '/' && chain[i - 1] != '/') {
-            Os::MakeFolder(chain.substr(0, i).c_str());
+        if (chain[i] == '/' && chain[i - 1] != '/' && !Os::MakeFolder(chain.substr(0, i).c_str()) &&
+            errno != EEXIST && firstError == 0) {
+            firstError = errno;
         }
     }
-    return Os::MakeFolder(chain.c_str());
+    if (Os::MakeFolder(chain.c_str())) {
+        return true;
+    }
+    if (firstError != 0) {
+        errno = firstError;  // the later folders fail only for want of this one
+    }
+    return false;
 }
 
 }  // namespace FileIO

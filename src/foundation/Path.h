@@ -76,7 +76,8 @@ private:
 };
 
 // Creates every folder along the text (separators "\" or "/"); true when the
-// last one was created, so false when it existed already.
+// last one was created, so false when it existed already. On false errno says why the
+// first folder that could not be made was not (EEXIST when every one was there).
 bool CreateFolderChain(const char* text);
 
 }  // namespace FileIO

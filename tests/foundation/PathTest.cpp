@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -321,6 +322,34 @@ TEST(PathTest, CaseInsensitiveFallbackFindsTheFile) {
     ASSERT_TRUE(out.Open(Path((root / "assets/TEXTURES/new.bin").c_str()), 0x9001));
     out.Close();
     EXPECT_TRUE(std::filesystem::exists(root / "Assets/Textures/new.bin"));
+}
+
+// The project named with ".." after a link is the folder the system opens: beside the link's target,
+// not beside the link. Without "..", the user's own names (a link among them) are kept.
+TEST(PathTest, TheProjectFolderIsWhereTheSystemTakesItsDotDots) {
+    TestSupport::ScratchFolder root;
+    std::filesystem::create_directories(root / "deep/sub/inner");
+    std::filesystem::create_directories(root / "deep/J2");
+    std::filesystem::create_directories(root / "home/J2");  // where the text alone would lead
+    ASSERT_EQ(::symlink((root / "deep/sub").c_str(), (root / "home/lp").c_str()), 0);
+    const std::string deep = std::filesystem::canonical(root / "deep").string();
+    const std::string fromHere =
+        std::filesystem::relative(root / "home", std::filesystem::current_path()).string();
+    const struct {
+        std::string given, opened;
+    } cases[] = {
+        {root / "home/lp/../J2", deep + "/J2"}, {root / "home/lp/./inner/../../J2/", deep + "/J2"},
+        {fromHere + "/lp/../J2", deep + "/J2"}, {root / "home/lp/..", deep},
+        {root / "home/lp", root / "home/lp"},   {root / "home/missing/../J2", root / "home/missing/../J2"},
+    };
+    DefaultFolders& folders = DefaultFolders::Instance();
+    Path saved;
+    saved.Assign(folders.GetPath(DefaultFolders::Project));
+    for (const auto& c : cases) {
+        folders.SetProjectFolder(c.given.c_str());
+        EXPECT_EQ(Full(folders.GetPath(DefaultFolders::Project)), c.opened) << c.given;
+    }
+    folders.GetPath(DefaultFolders::Project).Assign(saved);
 }
 
 TEST(PathTest, CreateFolderChain) {

@@ -113,23 +113,32 @@ protected:
         std::ofstream(project + "/Scripts/" + name, std::ios::binary) << text;
     }
     // A project whose scene has a Kinect image, which writes Temp/Chromakey.conf when it goes, and a
-    // cube with a 100 x 60 texture, whose converted 64 x 32 copy goes to Temp/Converted/Assets_odd.png.
-    void MakeWritingProject(const std::string& project) {
+    // cube with a 100 x 60 texture, whose converted 64 x 32 copy goes to Temp/Converted/Assets_odd.png;
+    // with writers 2 a second object does the same with Assets/odd2.png.
+    void MakeWritingProject(const std::string& project, int writers = 1) {
         TexImage::TextureImagePNG odd;
         ASSERT_TRUE(odd.Create(100, 60, 32, 6));
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 100; ++x)
                 odd.SetPixelRGBA(x, y, 200, 40, 40, 255);
-        FileIO::Path oddPath;
-        oddPath.SetAbsolute((project + "/Assets/odd.png").c_str());
-        oddPath.GetFolder().CreateFolders();
-        ASSERT_TRUE(odd.Save(oddPath, BasicType::String("png")));
+        for (const char* name : {"odd", "odd2"}) {
+            FileIO::Path oddPath;
+            oddPath.SetAbsolute((project + "/Assets/" + name + ".png").c_str());
+            oddPath.GetFolder().CreateFolders();
+            ASSERT_TRUE(odd.Save(oddPath, BasicType::String("png")));
+        }
         ASSERT_TRUE(ProgramScene::Write(
-            project + "/Scenes/writes.fsf", [](Component::Container* root, Component::Container*) {
-                Component::Container* object = ProgramScene::AddObject(root, "Writer", "0,0,0");
-                AddComponent(object, "KinectImageComponent");
-                return ProgramScene::SetNamedValue(AddComponent(object, "Cube"), "TextureDiffuse",
-                                                   "$project/Assets/odd.png");
+            project + "/Scenes/writes.fsf", [writers](Component::Container* root, Component::Container*) {
+                bool made = true;
+                for (int i = 0; i < writers; ++i) {
+                    Component::Container* object = ProgramScene::AddObject(
+                        root, i == 0 ? "Writer" : "Writer2", i == 0 ? "0,0,0" : "2,0,0");
+                    AddComponent(object, "KinectImageComponent");
+                    made = made && ProgramScene::SetNamedValue(
+                                       AddComponent(object, "Cube"), "TextureDiffuse",
+                                       i == 0 ? "$project/Assets/odd.png" : "$project/Assets/odd2.png");
+                }
+                return made;
             }));
     }
     void MakeFifo(const std::string& path) {
@@ -304,9 +313,10 @@ std::map<std::string, std::string> FilesUnder(const std::string& folder) {
 
 // The same writes when a folder on their way is a link the project ships, or a file at their name has
 // a second name outside: nothing outside changes and each refusal is told in one line. An ordinary
-// project gets both files.
+// project gets both files, and so does one the user names through a link of theirs and "..": the
+// files land in the project that is read, not in the folder the text alone would name.
 TEST_F(ProgramSpecialFilesTest, FilesWrittenInTheProjectNeverLandOutsideIt) {
-    enum class Shipped { kNothing, kTempLink, kConvertedLink, kHardLinks };
+    enum class Shipped { kNothing, kTempLink, kConvertedLink, kHardLinks, kNamedThroughLinkAndDotDot };
     const struct {
         const char* what;
         Shipped shipped;
@@ -319,6 +329,7 @@ TEST_F(ProgramSpecialFilesTest, FilesWrittenInTheProjectNeverLandOutsideIt) {
         {"Converted-link", Shipped::kConvertedLink, "/Temp/Converted",
          " is a link, nothing is written through it", true},
         {"hard-links", Shipped::kHardLinks, nullptr, " has other links, not written", false},
+        {"link-dot-dot", Shipped::kNamedThroughLinkAndDotDot, nullptr, nullptr, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -347,9 +358,18 @@ TEST_F(ProgramSpecialFilesTest, FilesWrittenInTheProjectNeverLandOutsideIt) {
                 ASSERT_EQ(::link((outside + "/Converted/Assets_odd.png").c_str(), converted.c_str()), 0);
                 ASSERT_EQ(::link((outside + "/Chromakey.conf").c_str(), chromakey.c_str()), 0);
                 break;
+            case Shipped::kNamedThroughLinkAndDotDot:
+                // outside/lp leads to a folder beside the project, so outside/lp/../NAME is the
+                // project; outside/NAME/Temp is where the text alone leads.
+                std::filesystem::create_directories(project + "-sibling");
+                std::filesystem::create_directories(outside + "/" + c.what + "/Temp");
+                ASSERT_EQ(::symlink((project + "-sibling").c_str(), (outside + "/lp").c_str()), 0);
+                break;
         }
+        const std::string named =
+            c.shipped == Shipped::kNamedThroughLinkAndDotDot ? outside + "/lp/../" + c.what : project;
         const std::map<std::string, std::string> before = FilesUnder(outside);
-        const Outcome outcome = Run(project, "Scenes/writes.fsf", {}, {});
+        const Outcome outcome = Run(named, "Scenes/writes.fsf", {}, {});
         EXPECT_EQ(0, outcome.status) << outcome.log;
         EXPECT_EQ(FilesUnder(outside), before) << "nothing outside the project changes";
         if (c.shipped == Shipped::kHardLinks) {
@@ -360,7 +380,7 @@ TEST_F(ProgramSpecialFilesTest, FilesWrittenInTheProjectNeverLandOutsideIt) {
             EXPECT_EQ(1, outcome.CountLines("Folder " + project + c.refused + c.line)) << outcome.log;
             EXPECT_EQ(1, outcome.CountLines(c.line)) << outcome.log;
         }
-        if (c.shipped == Shipped::kNothing) {
+        if (c.shipped == Shipped::kNothing || c.shipped == Shipped::kNamedThroughLinkAndDotDot) {
             // The copy a power of two on each side, as the cube's texture needs it.
             TexImage::TextureImagePNG copy;
             FileIO::Path copyPath;
@@ -373,5 +393,87 @@ TEST_F(ProgramSpecialFilesTest, FilesWrittenInTheProjectNeverLandOutsideIt) {
             EXPECT_EQ(TestSupport::ReadAll(chromakey).rfind("BlueHigh : ", 0), 0u)
                 << "the settings are written in the project: " << outcome.log;
         }
+    }
+}
+
+// A project that takes no write (a read-only folder, something else where Temp or Temp/Converted
+// would be): the run goes on, and what was not kept is told once, with the system's reason, though
+// two textures are converted and two Kinect images go.
+TEST_F(ProgramSpecialFilesTest, AProjectThatTakesNoWriteRunsOnAndTellsOnceWhatWasNotWritten) {
+    enum class Obstacle { kFifoAtConverted, kFileAtTemp, kReadOnly };
+    const struct {
+        const char* what;
+        Obstacle obstacle;
+        const char* convertedReason;
+        const char* chromakeyReason;  // null: the settings are written
+    } cases[] = {
+        {"fifo-at-converted", Obstacle::kFifoAtConverted, "Not a directory", nullptr},
+        {"file-at-temp", Obstacle::kFileAtTemp, "Not a directory", "Not a directory"},
+        // Last: it is skipped where no user without root's rights can run it.
+        {"read-only", Obstacle::kReadOnly, "Permission denied", "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string project = scratch / c.what;
+        ASSERT_NO_FATAL_FAILURE(MakeWritingProject(project, 2));
+        switch (c.obstacle) {
+            case Obstacle::kFifoAtConverted:
+                MakeFifo(project + "/Temp/Converted");
+                break;
+            case Obstacle::kFileAtTemp:
+                std::ofstream(project + "/Temp", std::ios::binary) << "a file, not a folder";
+                break;
+            case Obstacle::kReadOnly:
+                std::filesystem::create_directories(project + "/Temp");
+                break;
+        }
+        Outcome outcome;
+        if (c.obstacle != Obstacle::kReadOnly) {
+            outcome = Run(project, "Scenes/writes.fsf", {}, {});
+        } else if (::geteuid() != 0) {
+            for (const std::string& folder : {project, project + "/Temp"})
+                std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
+                                             std::filesystem::perm_options::remove);
+            outcome = Run(project, "Scenes/writes.fsf", {}, {});
+            for (const std::string& folder : {project, project + "/Temp"})
+                std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
+                                             std::filesystem::perm_options::add);
+        } else {
+            // Root writes into any folder: the program runs as nobody, the project left root's.
+            if (::access("/usr/bin/setpriv", X_OK) != 0)
+                GTEST_SKIP() << "the read-only project needs setpriv to run the program as nobody";
+            std::filesystem::permissions(scratch.Get(), std::filesystem::perms::others_exec,
+                                         std::filesystem::perm_options::add);
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch / "run"))
+                ASSERT_EQ(::chown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+            ASSERT_EQ(::chown((scratch / "run").c_str(), 65534, 65534), 0);
+            outcome =
+                TestSupport::RunTool("/usr/bin/setpriv",
+                                     {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                                      BuiltProgram(), project, "Scenes/writes.fsf"},
+                                     scratch / "run",
+                                     {"VISTALEAF_FRAMES=1", "XDG_DOCUMENTS_DIR=" + (scratch / "run/docs"),
+                                      "HOME=" + (scratch / "run")});
+            if (outcome.log.rfind("setpriv", 0) == 0)
+                GTEST_SKIP() << "nobody cannot run the program here: " << outcome.log;
+        }
+        EXPECT_EQ(0, outcome.status) << outcome.log;
+        const std::string converted = project + "/Temp/Converted";
+        const std::string chromakey = project + "/Temp/Chromakey.conf";
+        EXPECT_EQ(1,
+                  outcome.CountLines("Converted images could not be written in " + converted + ": " +
+                                     c.convertedReason + "; each texture is converted again when it loads."))
+            << outcome.log;
+        EXPECT_EQ(1, outcome.CountLines(converted)) << outcome.log;
+        if (c.chromakeyReason) {
+            EXPECT_EQ(1, outcome.CountLines("Chroma-key settings " + chromakey + " could not be written: " +
+                                            c.chromakeyReason + "; they last only for this run."))
+                << outcome.log;
+            EXPECT_EQ(1, outcome.CountLines(chromakey)) << outcome.log;
+        } else {
+            EXPECT_EQ(TestSupport::ReadAll(chromakey).rfind("BlueHigh : ", 0), 0u) << outcome.log;
+        }
+        EXPECT_EQ(c.obstacle == Obstacle::kFifoAtConverted, TestSupport::IsFifo(converted));
+        EXPECT_EQ(c.obstacle == Obstacle::kFileAtTemp, std::filesystem::is_regular_file(project + "/Temp"));
     }
 }

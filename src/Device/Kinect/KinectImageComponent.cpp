@@ -1,5 +1,6 @@
 #include "Device/Kinect/KinectImageComponent.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "foundation/Archive.h"
 #include "foundation/EngineNames.h"
 #include "foundation/File.h"
+#include "foundation/FileLog.h"
 #include "foundation/OsFileSystem.h"
 #include "foundation/Path.h"
 
@@ -90,7 +92,16 @@ void KinectImageComponent::WriteChromakeyFile() {
         values[i] = bounds[i]->value;
     const std::string text = FormatChromakeyText(values);
     const BasicType::String full = ChromakeyPath().GetFullPath();
-    FileIO::Os::WriteRegularFile(full.GetText(), text.data(), text.size());
+    if (FileIO::Os::WriteRegularFile(full.GetText(), text.data(), text.size()))
+        return;
+    // Told once a run, however many images go; what the file layer refused it has told already.
+    // Without a Temp folder the settings are not kept, as when they are read.
+    const int error = errno;
+    if (error != ENOENT && !FileIO::Os::WriteFailureTold(full.GetText(), error) &&
+        FileIO::Os::FirstRefusal(full.GetText(), "chroma-key settings not kept"))
+        FileIO::LogFileProblem(
+            "Chroma-key settings %s could not be written: %s; they last only for this run.", full.GetText(),
+            std::strerror(error));
 }
 
 bool KinectImageComponent::Save(FileIO::Archive& ar) {

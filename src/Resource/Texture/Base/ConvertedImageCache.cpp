@@ -1,7 +1,9 @@
 #include "Resource/Texture/Base/ConvertedImageCache.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "Resource/TexImage/TextureImageBase.h"
 #include "Resource/TexImage/TextureImageFactory.h"
 #include "Resource/TexImage/TextureImagePNG.h"
+#include "foundation/FileLog.h"
 #include "foundation/OsFileSystem.h"
 
 namespace Tovra {
@@ -51,6 +54,28 @@ bool ReadWholeFile(const FileIO::Path& path, std::vector<uint8_t>& bytes) {
 
 bool WriteWholeFile(const FileIO::Path& path, const std::vector<uint8_t>& bytes) {
     return FileIO::Os::WriteRegularFile(path.GetWindowsPath().GetText(), bytes.data(), bytes.size());
+}
+
+// One line a run for a cache folder that takes no file (a read-only project, something else at the
+// folder's name), with the system's reason; what the file layer refused it has told already.
+void TellNotKept(const FileIO::Path& cache, int saveError) {
+    const std::string file = cache.GetWindowsPath().GetText();
+    if (FileIO::Os::WriteFailureTold(file.c_str(), saveError)) {
+        return;
+    }
+    const std::string folder = file.substr(0, file.rfind('/'));
+    int error = saveError;
+    struct stat info;
+    if (::stat(folder.c_str(), &info) == 0) {
+        error = S_ISDIR(info.st_mode) ? saveError : ENOTDIR;
+    } else if (!FileIO::CreateFolderChain(folder.c_str())) {
+        error = errno;  // why the folder could not be made
+    }
+    if (FileIO::Os::FirstRefusal(folder.c_str(), "cache not kept")) {
+        FileIO::LogFileProblem(
+            "Converted images could not be written in %s: %s; each texture is converted again when it loads.",
+            folder.c_str(), std::strerror(error));
+    }
 }
 
 }  // namespace
@@ -162,6 +187,8 @@ std::unique_ptr<TexImage::TextureImageBase> ConvertedImageCache::Convert(const F
     // A cache that cannot be written leaves the converted image in use for this load.
     if (converted->Save(cache, BasicType::String("png")))
         WriteSourceRecord(cache, record);
+    else
+        TellNotKept(cache, errno);
     width = newWidth;
     height = newHeight;
     return converted;
