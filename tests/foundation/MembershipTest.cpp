@@ -26,7 +26,7 @@ TEST(MembershipTest, JoinAndLeaveReportOnce) {
     EXPECT_TRUE(j.member.Leave());
     EXPECT_FALSE(j.member.Leave());
     EXPECT_EQ(group.members.GetCount(), 0);
-    EXPECT_EQ(j.member.membership, &group);
+    EXPECT_EQ(j.member.membership, nullptr);
 }
 
 TEST(MembershipTest, JoiningAnotherLeavesTheFirstAndDestructionLeaves) {
