@@ -3,6 +3,8 @@
 // what a scene saved with the component does after loading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "Object/Animation/Base/AnimationLayer.h"
 #include "Object/Animation/Base/AnimationResourceLoader.h"
 #include "Object/Animation/Base/AnimationRoot.h"
+#include "Scene/AnimatableComponent.h"
 #include "Scene/WorldTestSupport.h"
 #include "app/RegisterEngine.h"
 #include "foundation/SystemTime.h"
@@ -59,11 +62,28 @@ public:
             replay = nullptr;
             again->Play();
         }
+        if (clear) {
+            // Without a file the animation leaves the World's update list, in the middle of it.
+            Animation* cleared = clear;
+            clear = nullptr;
+            cleared->SetActiveAnimation(Path());
+        }
         return 0;
     }
     std::vector<std::string> received;
     std::vector<int32_t> lengths;
     Animation* replay = nullptr;
+    Animation* clear = nullptr;
+};
+
+// Counts the World's updates it gets.
+class UpdateCounter : public Tovra::Scene::AnimatableComponent {
+public:
+    bool Update() override {
+        ++updates;
+        return true;
+    }
+    int updates = 0;
 };
 
 // Position x goes from 0 to 10 * length over the length.
@@ -146,6 +166,39 @@ TEST_F(AnimationComponentTest, EndlessLoopWrapsAndNeverEnds) {
     EXPECT_FLOAT_EQ(X(), 5.0f);
     EXPECT_TRUE(animation->IsPlaying());
     EXPECT_TRUE(script.received.empty());
+}
+
+// The end handler clears the animation's file: it leaves the update list while the World walks it,
+// and every other member still gets one update in that frame, the ones after it in the list too.
+TEST_F(AnimationComponentTest, AnEndHandlerClearingTheFileSkipsNoOtherUpdate) {
+    const Path file = WriteRamp("cleared.cani", 1);
+    Animation* animation = AddAnimation(&file);
+    AnimationEndRecorder script;
+    script.clear = animation;
+    animation->property.eventHandler.id = script.GetId();
+    animation->property.eventHandler.changed.Invoke(&animation->property.eventHandler);
+    // Members on both sides of the animation in the list's address order.
+    std::vector<std::unique_ptr<UpdateCounter>> counters;
+    auto above = [&] {
+        return std::count_if(counters.begin(), counters.end(), [&](const std::unique_ptr<UpdateCounter>& c) {
+            return std::less<void*>()(static_cast<void*>(animation), static_cast<void*>(c.get()));
+        });
+    };
+    while (counters.size() < 6 || (above() == 0 && counters.size() < 256))
+        counters.emplace_back(new UpdateCounter);
+    ASSERT_GT(above(), 0);
+    for (auto& counter : counters)
+        counter->updateMember.Join(scene->world->GetUpdateMembers());
+    animation->Play();
+    Frame(600);
+    Frame(600);  // 1.2: the play ends, the handler clears the file
+    EXPECT_EQ(script.received, std::vector<std::string>{"OnAnimationEnd"});
+    EXPECT_EQ(animation->updateMember.membership, nullptr);
+    for (const auto& counter : counters)
+        EXPECT_EQ(counter->updates, 2);
+    Frame(600);
+    for (const auto& counter : counters)
+        EXPECT_EQ(counter->updates, 3);
 }
 
 TEST_F(AnimationComponentTest, TwoPlaysThenTheEndEventOnceAndTheLastPose) {
