@@ -15,7 +15,6 @@
 #include "Object/Animation/Base/AnimationLayer.h"
 #include "Object/Animation/Base/AnimationResourceLoader.h"
 #include "Object/Animation/Base/AnimationRoot.h"
-#include "Scene/AnimatableComponent.h"
 #include "Scene/WorldTestSupport.h"
 #include "app/RegisterEngine.h"
 #include "foundation/SystemTime.h"
@@ -74,16 +73,6 @@ public:
     std::vector<int32_t> lengths;
     Animation* replay = nullptr;
     Animation* clear = nullptr;
-};
-
-// Counts the World's updates it gets.
-class UpdateCounter : public Tovra::Scene::AnimatableComponent {
-public:
-    bool Update() override {
-        ++updates;
-        return true;
-    }
-    int updates = 0;
 };
 
 // Position x goes from 0 to 10 * length over the length.
@@ -170,35 +159,37 @@ TEST_F(AnimationComponentTest, EndlessLoopWrapsAndNeverEnds) {
 
 // The end handler clears the animation's file: it leaves the update list while the World walks it,
 // and every other member still gets one update in that frame, the ones after it in the list too.
+// The list is ordered by address: the animation that ends is the lowest of five, so the other four
+// come after it.
 TEST_F(AnimationComponentTest, AnEndHandlerClearingTheFileSkipsNoOtherUpdate) {
-    const Path file = WriteRamp("cleared.cani", 1);
-    Animation* animation = AddAnimation(&file);
+    const Path once = WriteRamp("cleared.cani", 1);
+    const Path endless = WriteRamp("long.cani", 0, 10.0f);
+    std::vector<Animation*> animations;
+    for (int i = 0; i < 5; ++i) {
+        object = scene->Child();
+        animations.push_back(AddAnimation(nullptr));
+    }
+    std::sort(animations.begin(), animations.end(), std::less<Animation*>());
+    Animation* ending = animations[0];
     AnimationEndRecorder script;
-    script.clear = animation;
-    animation->property.eventHandler.id = script.GetId();
-    animation->property.eventHandler.changed.Invoke(&animation->property.eventHandler);
-    // Members on both sides of the animation in the list's address order.
-    std::vector<std::unique_ptr<UpdateCounter>> counters;
-    auto above = [&] {
-        return std::count_if(counters.begin(), counters.end(), [&](const std::unique_ptr<UpdateCounter>& c) {
-            return std::less<void*>()(static_cast<void*>(animation), static_cast<void*>(c.get()));
-        });
-    };
-    while (counters.size() < 6 || (above() == 0 && counters.size() < 256))
-        counters.emplace_back(new UpdateCounter);
-    ASSERT_GT(above(), 0);
-    for (auto& counter : counters)
-        counter->updateMember.Join(scene->world->GetUpdateMembers());
-    animation->Play();
+    script.clear = ending;
+    ASSERT_TRUE(ending->SetActiveAnimation(once));
+    ending->property.eventHandler.id = script.GetId();
+    ending->property.eventHandler.changed.Invoke(&ending->property.eventHandler);
+    for (Animation* animation : animations) {
+        if (animation != ending)
+            ASSERT_TRUE(animation->SetActiveAnimation(endless));
+        animation->Play();
+    }
     Frame(600);
-    Frame(600);  // 1.2: the play ends, the handler clears the file
+    Frame(600);  // 1.2: the first play ends, the handler clears the file
     EXPECT_EQ(script.received, std::vector<std::string>{"OnAnimationEnd"});
-    EXPECT_EQ(animation->updateMember.membership, nullptr);
-    for (const auto& counter : counters)
-        EXPECT_EQ(counter->updates, 2);
+    EXPECT_EQ(ending->updateMember.membership, nullptr);
+    for (size_t i = 1; i < animations.size(); ++i)
+        EXPECT_NEAR(animations[i]->GetTime(), 1.2f, 1e-4f) << i;
     Frame(600);
-    for (const auto& counter : counters)
-        EXPECT_EQ(counter->updates, 3);
+    for (size_t i = 1; i < animations.size(); ++i)
+        EXPECT_NEAR(animations[i]->GetTime(), 1.8f, 1e-4f) << i;
 }
 
 TEST_F(AnimationComponentTest, TwoPlaysThenTheEndEventOnceAndTheLastPose) {
