@@ -102,14 +102,16 @@ bool World::Update() {
     valueAnimator->Update();
     // Over the members of the moment: one that joins meanwhile has its first update next frame,
     // one that leaves is not touched again, and no other one is stepped twice or passed over.
-    DataCollection::StepMembers(updateMembers, updatePass, [](AnimatableComponent* member) { member->Update(); });
+    DataCollection::StepMembers(updateMembers, updatePass,
+                                [](AnimatableComponent* member) { member->Update(); });
     return true;
 }
 
 bool World::StepScripts() {
     // A script added by another (in its OnCreate or Update) gets its first step next frame, wherever
     // it sits in the list.
-    DataCollection::StepMembers(scriptMembers, scriptPass, [](ScriptStepMember* member) { member->Update(); });
+    DataCollection::StepMembers(scriptMembers, scriptPass,
+                                [](ScriptStepMember* member) { member->Update(); });
     return true;
 }
 

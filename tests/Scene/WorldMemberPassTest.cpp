@@ -58,9 +58,9 @@ struct PassCase {
     const char* name;
     std::vector<int> members;  // in the list before the first pass
     int actor;
-    bool deletes;              // false: joins the targets
+    bool deletes;  // false: joins the targets
     std::vector<int> targets;
-    std::vector<int> firstPass;   // ranks stepped, in order
+    std::vector<int> firstPass;  // ranks stepped, in order
     std::vector<int> secondPass;
 };
 

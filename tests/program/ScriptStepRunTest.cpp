@@ -102,8 +102,8 @@ TEST(ScriptStepRunTest, AScriptAddedInOnCreateStartsNextFrameAndEveryScriptRunsO
     }));
     // At 1/60 s a frame: the set-up script from the first frame, the added one from the second.
     const std::vector<std::string> expected = {
-        "Step: SetUp 1 at 0.0000", "Step: SetUp 2 at 0.0167", "Step: SetUp 3 at 0.0333",
-        "Step: SetUp 4 at 0.0500", "Step: Tick 1 at 0.0167",  "Step: Tick 2 at 0.0333",
+        "Step: SetUp 1 at 0.0000", "Step: SetUp 2 at 0.0167",       "Step: SetUp 3 at 0.0333",
+        "Step: SetUp 4 at 0.0500", "Step: Tick 1 at 0.0167",        "Step: Tick 2 at 0.0333",
         "Step: Tick 3 at 0.0500",  "Step: Tick OnCreate at 0.0167",
     };
     const char* layouts[] = {"", "GLIBC_TUNABLES=glibc.malloc.tcache_count=0"};
@@ -127,7 +127,8 @@ TEST(ScriptStepRunTest, AScriptAddedInOnCreateStartsNextFrameAndEveryScriptRunsO
         }
     }
     for (int frame = 0; frame < 4; ++frame)
-        EXPECT_TRUE(frames[0][frame] == frames[1][frame]) << "frame " << frame + 1 << " differs between the runs";
+        EXPECT_TRUE(frames[0][frame] == frames[1][frame])
+            << "frame " << frame + 1 << " differs between the runs";
     // The box moves from the second frame on: the frames tell the steps apart.
     EXPECT_TRUE(frames[0][1] != frames[0][2]);
     EXPECT_TRUE(frames[0][2] != frames[0][3]);

@@ -91,7 +91,8 @@ TEST_F(ScriptStepOrderTest, AScriptJoiningBelowOrAboveTheRunningOneStartsNextFra
         "[['Runner', 'Runner OnCreate'], ['Runner', 'Tick', 'Tick OnCreate'], ['Runner', 'Tick']]";
     for (const bool joinerBelow : {true, false}) {
         for (const bool byEnabling : {false, true}) {
-            SCOPED_TRACE(std::string(joinerBelow ? "below" : "above") + (byEnabling ? ", enabled" : ", given its script"));
+            SCOPED_TRACE(std::string(joinerBelow ? "below" : "above") +
+                         (byEnabling ? ", enabled" : ", given its script"));
             Script::PythonGlue::RunCode("steps = []\n");
             ScriptScene scene;
             Component::Container* otherHolder = scene.Child();

@@ -160,7 +160,8 @@ TEST_F(CurveEditorRootTest, OnTheSceneRootContainerTheRootStaysIdleAndTheSceneKe
                 EXPECT_EQ(scene->root->GetChild(i)->GetChildCount(), 1);
                 EXPECT_FALSE(scene->root->GetChild(i)->IsRemoved());
             }
-            EXPECT_EQ(scene->root->FindComponentOfKind(Tovra::BasicType::InternString("CurveEditorRoot")), root);
+            EXPECT_EQ(scene->root->FindComponentOfKind(Tovra::BasicType::InternString("CurveEditorRoot")),
+                      root);
             EXPECT_EQ(root->curveEditors.GetCount(), 0);
             EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(),
                                  "CurveEditorRoot on the scene's root container: it edits nothing there and "
