@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -58,14 +58,14 @@ const char kTick[] =
     "        ComponentBase(self.group).SetProperty('Transform', -1, 'Position', 0, '%g,0,0' % x)\n"
     "        print('Step: Tick %d at %.4f' % (self.count, self.world.GetTime()))\n";
 
-// The "Step: " lines of a run, sorted (inside one frame the two scripts run in address order).
+// What the scripts printed, sorted (inside one frame the two scripts run in address order). The
+// prints are found wherever they fall (another writer's text may share their line); the echoed
+// source of the scripts, with a format's "%d", never matches.
 std::vector<std::string> StepLines(const std::string& log) {
     std::vector<std::string> lines;
-    std::istringstream in(log);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("Step: ", 0) == 0)
-            lines.push_back(line);
-    }
+    const std::regex print("Step: (SetUp [0-9]+|Tick [0-9]+|Tick OnCreate) at [0-9]+\\.[0-9]{4}");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), print); it != std::sregex_iterator(); ++it)
+        lines.push_back(it->str());
     std::sort(lines.begin(), lines.end());
     return lines;
 }
