@@ -11,7 +11,6 @@ AnimatableComponent::AnimatableComponent() : updateMember(this) {}
 
 AnimatableComponent::~AnimatableComponent() {
     updateMember.Leave();
-    updateMember.membership = nullptr;
 }
 
 InternString AnimatableComponent::ClassName() {

@@ -42,9 +42,6 @@ public:
     virtual uint64_t GetOwnerContainerId() = 0;
     // The owner container was deleted during a script call and waits for the call's end: no step.
     virtual bool IsParked() { return false; }
-    // The World that lists this member is being destroyed while the member still waits for its
-    // deferred deletion: drop the reference to the list without touching it.
-    virtual void ForgetScriptList() {}
 
     bool created = false;
 };

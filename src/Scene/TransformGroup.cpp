@@ -72,7 +72,6 @@ TransformGroup::TransformGroup() : billboardMember(this), extraEnabled(false), s
 TransformGroup::~TransformGroup() {
     lightReferences.reset();
     billboardMember.Leave();
-    billboardMember.membership = nullptr;
 }
 
 InternString TransformGroup::GetClassName() const {

@@ -55,10 +55,9 @@ World::World()
 }
 
 World::~World() {
+    // Members whose deletion was deferred (a script replaced the scene) outlive the lists: each list
+    // detaches the members it still has as it goes.
     ClearScene();
-    // Members whose deletion was deferred (a script replaced the scene) outlive this list.
-    for (int i = 0; i < scriptMembers.members.GetCount(); ++i)
-        scriptMembers.members[i]->ForgetScriptList();
 }
 
 bool World::Save(FileIO::Archive& ar) {
@@ -101,21 +100,24 @@ bool World::Update() {
         ScriptAddedSetUp::RunPending();
     frameTimer.StepFrame();
     valueAnimator->Update();
-    // The count is read before every step: members that join or leave meanwhile shift the rest.
-    for (int i = 0; i < updateMembers.members.GetCount(); ++i)
-        updateMembers.members[i]->Update();
+    // Over the members of the moment: one that joins meanwhile has its first update next frame,
+    // one that leaves is not touched again, and no other one is stepped twice or passed over.
+    DataCollection::StepMembers(updateMembers, updatePass,
+                                [](AnimatableComponent* member) { member->Update(); });
     return true;
 }
 
 bool World::StepScripts() {
-    for (int i = 0; i < scriptMembers.members.GetCount(); ++i)
-        scriptMembers.members[i]->Update();
+    // A script added by another (in its OnCreate or Update) gets its first step next frame, wherever
+    // it sits in the list.
+    DataCollection::StepMembers(scriptMembers, scriptPass,
+                                [](ScriptStepMember* member) { member->Update(); });
     return true;
 }
 
 bool World::FollowPlacements() {
-    for (int i = 0; i < updateMembers.members.GetCount(); ++i)
-        updateMembers.members[i]->FollowPlacement();
+    DataCollection::StepMembers(updateMembers, updatePass,
+                                [](AnimatableComponent* member) { member->FollowPlacement(); });
     return true;
 }
 

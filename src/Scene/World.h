@@ -98,6 +98,9 @@ public:
     CameraRenderOrderedMembership renderOrderedCameras;
     LightMembership lights;
     TransformGroupMembership billboardGroups;
+    // Kept between frames so that the passes over the lists reuse their buffers.
+    DataCollection::MembershipPass<AnimatableComponent> updatePass;
+    DataCollection::MembershipPass<ScriptStepMember> scriptPass;
     std::unique_ptr<DynamicLighting> dynamicLighting;
     float savedDefaultLightIntensity = 0.0f;
     int32_t sceneLightCount = 0;

@@ -45,7 +45,6 @@ public:
     Scene::ScriptStepActor* GetActor() override;
     uint64_t GetOwnerContainerId() override;
     bool IsParked() override;
-    void ForgetScriptList() override { scriptMember.membership = nullptr; }
 
     static bool IsKindOfClass(BasicType::InternString className);
     static Component::ComponentBase* Create();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ TEST(MembershipTest, JoinAndLeaveReportOnce) {
     EXPECT_TRUE(j.member.Leave());
     EXPECT_FALSE(j.member.Leave());
     EXPECT_EQ(group.members.GetCount(), 0);
-    EXPECT_EQ(j.member.membership, &group);
+    EXPECT_EQ(j.member.membership, nullptr);
 }
 
 TEST(MembershipTest, JoiningAnotherLeavesTheFirstAndDestructionLeaves) {
@@ -44,6 +45,53 @@ TEST(MembershipTest, JoiningAnotherLeavesTheFirstAndDestructionLeaves) {
     }
     EXPECT_EQ(first.members.GetCount(), 0);
     EXPECT_EQ(second.members.GetCount(), 0);
+}
+
+// The list goes first (a World deleted while a component of it waits for its deferred deletion):
+// the members forget it, and leaving later reads nothing of it.
+TEST(MembershipTest, AListDestroyedFirstDetachesItsMembers) {
+    Joiner first, second, outside;
+    {
+        auto group = std::make_unique<Membership<Joiner>>();
+        first.member.Join(group.get());
+        second.member.Join(group.get());
+        outside.member.Join(group.get());
+        EXPECT_TRUE(outside.member.Leave());
+    }
+    EXPECT_EQ(first.member.membership, nullptr);
+    EXPECT_EQ(second.member.membership, nullptr);
+    EXPECT_FALSE(first.member.Leave());
+    Membership<Joiner> next;
+    EXPECT_TRUE(second.member.Join(&next));
+    EXPECT_EQ(next.members.GetCount(), 1);
+}
+
+// A pass begun inside another over the same list: each sees the list as it was when it began, and
+// a member that leaves is skipped by both.
+TEST(MembershipTest, NestedPassesEachSkipAMemberThatLeft) {
+    Membership<Joiner> group;
+    std::vector<std::unique_ptr<Joiner>> joiners;
+    for (int i = 0; i < 3; ++i) {
+        joiners.emplace_back(new Joiner);
+        joiners.back()->member.Join(&group);
+    }
+    Joiner* last = group.members[2];
+    MembershipPass<Joiner> kept;
+    int outerSteps = 0;
+    int innerSteps = 0;
+    StepMembers(group, kept, [&](Joiner* member) {
+        ++outerSteps;
+        if (member != group.members[0])
+            return;
+        StepMembers(group, kept, [&](Joiner* inner) {
+            ++innerSteps;
+            if (inner == group.members[1])
+                last->member.Leave();
+        });
+    });
+    EXPECT_EQ(outerSteps, 2);
+    EXPECT_EQ(innerSteps, 2);
+    EXPECT_FALSE(kept.InUse());
 }
 
 namespace {

@@ -3,6 +3,8 @@
 // what a scene saved with the component does after loading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,11 +61,18 @@ public:
             replay = nullptr;
             again->Play();
         }
+        if (clear) {
+            // Without a file the animation leaves the World's update list, in the middle of it.
+            Animation* cleared = clear;
+            clear = nullptr;
+            cleared->SetActiveAnimation(Path());
+        }
         return 0;
     }
     std::vector<std::string> received;
     std::vector<int32_t> lengths;
     Animation* replay = nullptr;
+    Animation* clear = nullptr;
 };
 
 // Position x goes from 0 to 10 * length over the length.
@@ -146,6 +155,41 @@ TEST_F(AnimationComponentTest, EndlessLoopWrapsAndNeverEnds) {
     EXPECT_FLOAT_EQ(X(), 5.0f);
     EXPECT_TRUE(animation->IsPlaying());
     EXPECT_TRUE(script.received.empty());
+}
+
+// The end handler clears the animation's file: it leaves the update list while the World walks it,
+// and every other member still gets one update in that frame, the ones after it in the list too.
+// The list is ordered by address: the animation that ends is the lowest of five, so the other four
+// come after it.
+TEST_F(AnimationComponentTest, AnEndHandlerClearingTheFileSkipsNoOtherUpdate) {
+    const Path once = WriteRamp("cleared.cani", 1);
+    const Path endless = WriteRamp("long.cani", 0, 10.0f);
+    std::vector<Animation*> animations;
+    for (int i = 0; i < 5; ++i) {
+        object = scene->Child();
+        animations.push_back(AddAnimation(nullptr));
+    }
+    std::sort(animations.begin(), animations.end(), std::less<Animation*>());
+    Animation* ending = animations[0];
+    AnimationEndRecorder script;
+    script.clear = ending;
+    ASSERT_TRUE(ending->SetActiveAnimation(once));
+    ending->property.eventHandler.id = script.GetId();
+    ending->property.eventHandler.changed.Invoke(&ending->property.eventHandler);
+    for (Animation* animation : animations) {
+        if (animation != ending)
+            ASSERT_TRUE(animation->SetActiveAnimation(endless));
+        animation->Play();
+    }
+    Frame(600);
+    Frame(600);  // 1.2: the first play ends, the handler clears the file
+    EXPECT_EQ(script.received, std::vector<std::string>{"OnAnimationEnd"});
+    EXPECT_EQ(ending->updateMember.membership, nullptr);
+    for (size_t i = 1; i < animations.size(); ++i)
+        EXPECT_NEAR(animations[i]->GetTime(), 1.2f, 1e-4f) << i;
+    Frame(600);
+    for (size_t i = 1; i < animations.size(); ++i)
+        EXPECT_NEAR(animations[i]->GetTime(), 1.8f, 1e-4f) << i;
 }
 
 TEST_F(AnimationComponentTest, TwoPlaysThenTheEndEventOnceAndTheLastPose) {

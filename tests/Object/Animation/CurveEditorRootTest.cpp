@@ -2,6 +2,12 @@
 // draws, where it keeps its own container, and the one shared edited animation.
 #include "CurveEditorTestSupport.h"
 
+#include <algorithm>
+#include <memory>
+
+#include "Scene/ScriptStepMember.h"
+#include "support/LogRecorder.h"
+
 namespace CurveEditorTest {
 
 using CurveEditorRootTest = CurveEditorFixture;
@@ -113,6 +119,93 @@ TEST_F(CurveEditorRootTest, WithoutAnEditedAnimationTheContainerGoes) {
     ASSERT_EQ(scene->root->GetChildCount(), 1);
     Frame();
     EXPECT_EQ(scene->root->GetChildCount(), 0);
+}
+
+// On the scene's root container (the container of the World) the root's children are the scene:
+// with or without an edited animation, added inside a script call or outside one, the root builds,
+// clears and removes nothing there, says so once, and the scene keeps every object.
+TEST_F(CurveEditorRootTest, OnTheSceneRootContainerTheRootStaysIdleAndTheSceneKeepsItsObjects) {
+    const Path file = WriteAnimation("top.cani", {MakeKey(0, Vector3()), MakeKey(1, Vector3(1, 0, 0))});
+    for (const bool withAnimation : {false, true}) {
+        for (const bool inScriptCall : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (withAnimation ? "with" : "without") << " animation, "
+                                            << (inScriptCall ? "in" : "outside") << " a script call");
+            scene.reset(new WorldTest::WorldScene);
+            CurveEditorRoot::ReleaseSharedAnimation();
+            for (int i = 0; i < 3; ++i)
+                scene->Child(scene->Child());
+            TestSupport::LogRecorder log;
+            CurveEditorRoot* root = new CurveEditorRoot;
+            {
+                std::unique_ptr<Tovra::Scene::ScriptCallScope> call;
+                if (inScriptCall)
+                    call.reset(new Tovra::Scene::ScriptCallScope);
+                scene->root->AddComponent(root);
+                if (withAnimation) {
+                    RootRecordFields fields;
+                    fields.path = file.ToAliasText().GetText();
+                    ASSERT_TRUE(FbxTest::Load(*root, RootRecord(fields)));
+                }
+                root->Rebuild();
+                root->RemoveSelf();
+            }
+            for (int frame = 0; frame < 3; ++frame) {
+                Tovra::Component::MessageDelivery::Instance().Deliver();
+                Frame();
+                root->Draw(nullptr, nullptr);
+                Container::FlushDeferredDeletes();
+            }
+            ASSERT_EQ(scene->root->GetChildCount(), 3);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(scene->root->GetChild(i)->GetChildCount(), 1);
+                EXPECT_FALSE(scene->root->GetChild(i)->IsRemoved());
+            }
+            EXPECT_EQ(scene->root->FindComponentOfKind(Tovra::BasicType::InternString("CurveEditorRoot")),
+                      root);
+            EXPECT_EQ(root->curveEditors.GetCount(), 0);
+            EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(),
+                                 "CurveEditorRoot on the scene's root container: it edits nothing there and "
+                                 "stays idle"),
+                      1);
+        }
+    }
+}
+
+// The World goes before components that are still in its update list or were in it: an animation
+// whose object a script removed (parked until the frame's end), a root that removed itself and one
+// on the scene's root container. Deleted afterwards, none of them reads the gone World's list.
+TEST_F(CurveEditorRootTest, ComponentsOutlivingTheirWorldLeaveNothingBehind) {
+    const Path keys = WriteAnimation("outlive.cani", {MakeKey(0, Vector3()), MakeKey(1, Vector3(1, 0, 0))});
+    enum class Kind { ParkedAnimation, RootRemovedItself, RootOnSceneRoot };
+    for (const Kind kind : {Kind::ParkedAnimation, Kind::RootRemovedItself, Kind::RootOnSceneRoot}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        scene.reset(new WorldTest::WorldScene);
+        CurveEditorRoot::ReleaseSharedAnimation();
+        Tovra::Component::ContainerComponent* component = nullptr;
+        if (kind == Kind::ParkedAnimation) {
+            Container* holder = scene->Child();
+            auto* animation = new Tovra::Animation::Animation;
+            holder->AddComponent(animation);
+            ASSERT_TRUE(animation->SetActiveAnimation(keys));
+            ASSERT_NE(animation->updateMember.membership, nullptr);
+            component = animation;
+            Tovra::Scene::ScriptCallScope call;
+            scene->root->RemoveChildAt(scene->root->IndexOfChild(holder));
+        } else if (kind == Kind::RootRemovedItself) {
+            component = new CurveEditorRoot;
+            scene->Child()->AddComponent(component);
+            Frame();
+            ASSERT_EQ(scene->root->GetChildCount(), 0) << "parked";
+        } else {
+            component = new CurveEditorRoot;
+            scene->root->AddComponent(component);
+            Frame();
+        }
+        ASSERT_TRUE(component->owner->IsRemoved() || kind == Kind::RootOnSceneRoot);
+        // The root container and its World go; the parked containers wait for the frame's end.
+        scene.reset();
+        Container::FlushDeferredDeletes();
+    }
 }
 
 TEST_F(CurveEditorRootTest, DeletingTheRootKeepsTheKeysAndOrphanedEditorsStayHarmless) {

@@ -19,6 +19,7 @@
 #include "Scene/Camera.h"
 #include "Scene/TransformGroup.h"
 #include "Scene/WorldMembershipHost.h"
+#include "foundation/Debugger.h"
 #include "foundation/EngineNames.h"
 #include "foundation/InstanceArray.h"
 #include "render/Context.h"
@@ -298,7 +299,19 @@ void CurveEditorRoot::ResampleTransformCurves(AnimationLayer<Vector3>* position)
         rotation->curve.InsertKey(rotations.keys[i]);
 }
 
+bool CurveEditorRoot::StaysIdle() {
+    if (!owner || owner->GetParentContainer())
+        return false;
+    if (!idleNoted) {
+        idleNoted = true;
+        Debugger::Log("CurveEditorRoot on the scene's root container: it edits nothing there and stays idle");
+    }
+    return true;
+}
+
 void CurveEditorRoot::Rebuild() {
+    if (StaysIdle())
+        return;
     AnimationRoot* animation = GetAnimationRoot();
     if (!animation) {
         RemoveSelf();
@@ -496,7 +509,7 @@ void CurveEditorRoot::SyncTransformEditors() {
 
 void CurveEditorRoot::RemoveSelf() {
     // A container parked already is out of the tree until it is deleted.
-    if (!owner || owner->IsRemoved())
+    if (!owner || owner->IsRemoved() || StaysIdle())
         return;
     destroying = true;
     ++Component::LoadBatchDepth;
@@ -536,7 +549,7 @@ void CurveEditorRoot::ClearEditorContainers(Container* container) {
 }
 
 bool CurveEditorRoot::Update() {
-    if (owner && owner->IsRemoved())
+    if ((owner && owner->IsRemoved()) || StaysIdle())
         return false;
     if (!GetAnimationRoot()) {
         RemoveSelf();
@@ -578,6 +591,8 @@ bool CurveEditorRoot::Update() {
 }
 
 bool CurveEditorRoot::Draw(Scene::Camera* camera, Renderer::ShaderComponentLinkSet* parentLinks) {
+    if (StaysIdle())
+        return false;
     if (!GetAnimationRoot()) {
         RemoveSelf();
         return false;

@@ -146,6 +146,10 @@ public:
     int32_t drawnTangentLines = 0;
 
 private:
+    // On the scene's root container (no parent) the root's own children are the scene itself:
+    // there it builds, clears and removes nothing. Says so once in the log.
+    bool StaysIdle();
+    bool idleNoted = false;
     void RetimeByArcLength(bool& changed);
     void BuildKeyContainer(int index);
     void PreviewStep();
