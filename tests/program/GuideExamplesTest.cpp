@@ -161,8 +161,8 @@ TEST_F(GuideExamplesTest, ThePostEffectScriptTurnsTheCameraPictureGrey) {
             TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run", project, scenes[i],
                                     {"VISTALEAF_FRAMES=4", "VISTALEAF_CAPTURE=" + frames});
         ASSERT_EQ(0, outcome.status) << outcome.log;
-        // The fourth frame: the World updates its members in address order, so the effect the
-        // script adds in its first step may take a step or two to reach the camera's picture.
+        // The fourth frame: the effect the script adds in its first step reaches the camera's
+        // picture from the next step on.
         coloured[i] = ColouredPixels(frames + "/frame-004.png");
     }
     // The red ball shows without the effect and is grey with it; inverted, not grey, with the two.
