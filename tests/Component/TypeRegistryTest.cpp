@@ -5,6 +5,7 @@
 #include "Component/TypeInt.h"
 #include "Component/TypeVector.h"
 #include "foundation/String.h"
+#include "support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -111,19 +112,24 @@ TEST(TypeRegistryTest, RangeCloneKeepsTheValueButNotTheBounds) {
     EXPECT_EQ(clone->maximum, 0.0f);
 }
 
+// The records it adds (without a factory) stay in the process-wide registry: a fresh start keeps
+// them from the tests that walk it.
 TEST(TypeRegistryTest, EqualIdsStayBesideEachOther) {
-    TypeConstructorArray& registry = TypeConstructorArray::Instance();
-    const int before = registry.GetCount();
-    registry.Add(nullptr, 5001, 1);
-    registry.Add(nullptr, 5001, 1);
-    EXPECT_EQ(registry.GetCount(), before + 2);
-    const int index = registry.IndexOf(5001);
-    ASSERT_GE(index, 0);
-    EXPECT_EQ(registry.GetAt(index).typeId, 5001);
-    EXPECT_EQ(registry.IndexOf(5002), -1);
-    for (int i = 1; i < registry.GetCount(); ++i) {
-        EXPECT_LE(registry.GetAt(i - 1).typeId, registry.GetAt(i).typeId);
-    }
+    TestSupport::InFreshProcess([] {
+        TypeBase::RegisterCoreTypes();
+        TypeConstructorArray& registry = TypeConstructorArray::Instance();
+        const int before = registry.GetCount();
+        registry.Add(nullptr, 5001, 1);
+        registry.Add(nullptr, 5001, 1);
+        EXPECT_EQ(registry.GetCount(), before + 2);
+        const int index = registry.IndexOf(5001);
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(registry.GetAt(index).typeId, 5001);
+        EXPECT_EQ(registry.IndexOf(5002), -1);
+        for (int i = 1; i < registry.GetCount(); ++i) {
+            EXPECT_LE(registry.GetAt(i - 1).typeId, registry.GetAt(i).typeId);
+        }
+    });
 }
 
 TEST(TypeEnumeratorTest, ValueOfNamesNumbersAndOtherTexts) {

@@ -57,7 +57,7 @@ inline void RegisterDeviceClasses() {
 class DeviceComponentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SharedDeviceTree::Get();
+        SharedDeviceTree::Get().UseDatabase();
         RegisterDeviceClasses();
         Tovra::Resource::ResourceVRDIClientPool::kind.Install(nullptr, nullptr);
         Tovra::Client::VRDIClientLoader::Install();

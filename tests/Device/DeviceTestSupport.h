@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Device/Database/VRDeviceLookup.h"
 #include "Device/Message/VRMessage.h"
 #include "Device/Remap/RemapData.h"
 #include "foundation/Archive.h"
@@ -175,6 +176,15 @@ public:
     void UseFolders() const {
         Tovra::FileIO::DefaultFolders::SetSource(std::unique_ptr<Tovra::FileIO::OsFolderSource>(
             new TestSupport::ScratchFolderSource(scratch.Get())));
+    }
+
+    // The process's device database is read once, at the first lookup, under the program folder of
+    // that moment: where another test of the program looked a device up first, it holds none of this
+    // tree's devices, which are read into it then.
+    void UseDatabase() const {
+        Tovra::Device::VRDeviceLookup& lookup = Tovra::Device::VRDeviceLookup::Instance();
+        if (lookup.FindDevice("SIM-OK") == nullptr)
+            lookup.GetImpl().LoadDatabase(devicedb);
     }
 
     std::string programFolder;

@@ -22,6 +22,18 @@ using Tovra::FileIO::Path;
 
 namespace {
 
+// Takes a kind out of its pool for one test and puts back what was installed, so the
+// test does not depend on which other tests of the program ran before it.
+template <class Seam>
+struct KindTakenOut {
+    explicit KindTakenOut(Seam& installed) : seam(installed), saved(installed) {
+        seam.Install(nullptr, nullptr);
+    }
+    ~KindTakenOut() { seam = saved; }
+    Seam& seam;
+    Seam saved;
+};
+
 TEST(ResourcePoolMessagesTest, TextsAndCategoriesAreExact) {
     struct Case {
         ResourcePoolMessage message;
@@ -78,8 +90,8 @@ TEST(ResourcePoolMessagesTest, LinesGoOutOnlyUnderTheirCategory) {
 // a kind that is not installed yet fails to load.
 TEST(ResourcePoolMessagesTest, NamedPoolsLogTheirEmptyKeyLine) {
     // A render context installs the real shader loaders; this case needs none.
-    ResourceShaderPool::kind.Install(nullptr, nullptr);
-    ResourceShaderProgramPool::kind.Install(nullptr, nullptr);
+    KindTakenOut<decltype(ResourceShaderPool::kind)> noShaders(ResourceShaderPool::kind);
+    KindTakenOut<decltype(ResourceShaderProgramPool::kind)> noPrograms(ResourceShaderProgramPool::kind);
     LogCapture log;
     ResourceShaderPool shaders;
     ResourceShaderProgramPool programs;
@@ -100,8 +112,10 @@ TEST(ResourcePoolMessagesTest, NamedPoolsLogTheirEmptyKeyLine) {
 
 // A key with no relative text under a base folder: the material pool prints the
 // resolved path, the Fbx pools the file-system text, texture, atlas and raw-mesh
-// pools the (empty) relative text.
+// pools the (empty) relative text. The sound pool leaves the key to its loader, which a render
+// context installs: without one it stays quiet.
 TEST(ResourcePoolMessagesTest, FilePoolsLogTheirEmptyKeyLineWithTheRightText) {
+    KindTakenOut<decltype(ResourceSoundPool::kind)> noSounds(ResourceSoundPool::kind);
     Path folder("/data/project");
     Path empty;
     empty.SetRelativeToPath(&folder, "");
@@ -158,18 +172,6 @@ TEST(ResourcePoolMessagesTest, EmptyKeyLinesAreFilteredAsResourceLoadErrors) {
     EXPECT_EQ(materials.LoadResource(Path()), nullptr);
     EXPECT_TRUE(log.lines.empty());
 }
-
-// Takes a kind out of its pool for one test and puts back what was installed, so the
-// test does not depend on which other tests of the program ran before it.
-template <class Seam>
-struct KindTakenOut {
-    explicit KindTakenOut(Seam& installed) : seam(installed), saved(installed) {
-        seam.Install(nullptr, nullptr);
-    }
-    ~KindTakenOut() { seam = saved; }
-    Seam& seam;
-    Seam saved;
-};
 
 // Until the kinds are installed, a good key fails without a line, except where
 // the pool itself reports that the set could not be made.

@@ -11,6 +11,7 @@
 #include "Sources/GuiButton.h"
 #include "Sources/GuiTexture.h"
 #include "Sources/GuiWidgetTestSupport.h"
+#include "foundation/Path.h"
 #include "render/Context.h"
 #include "render/ContextImpl.h"
 
@@ -62,6 +63,15 @@ protected:
         const std::string end = std::string("GUI/") + name + ".png";
         return path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
     }
+    // The key of the pool's record holding the texture, empty when none does.
+    std::string KeyOf(const Resource::Texture* held) const {
+        const auto* record = pool->FindRecord(held);
+        if (record == nullptr) {
+            return std::string();
+        }
+        const auto* key = static_cast<const FileIO::Path*>(record->keys.key[0]);
+        return std::string(key->GetFullPath().GetText()) + "|" + key->ToAliasText().GetText();
+    }
 
     std::unique_ptr<GuiWidgetTest::GuiWidgetScene> gui;
     Gui::EGuiTexture* texture = nullptr;
@@ -86,6 +96,7 @@ TEST_F(GuiButtonImageTest, AShownStateImageStaysLoadedUntilItsPropertyNamesAnoth
         ASSERT_TRUE(Shows(c.first)) << texture->GetTexturePath();
         Resource::Texture* shown = texture->GetMainTexture();
         ASSERT_NE(shown, nullptr);
+        const std::string shownKey = KeyOf(shown);
         Show(EGuiButton::Normal);
         EXPECT_TRUE(Shows("normal")) << texture->GetTexturePath();
         EXPECT_NE(pool->FindRecord(shown), nullptr) << "the state's image is kept loaded";
@@ -98,7 +109,8 @@ TEST_F(GuiButtonImageTest, AShownStateImageStaysLoadedUntilItsPropertyNamesAnoth
         Show(c.state);
         EXPECT_TRUE(Shows(c.replacement)) << texture->GetTexturePath();
         Show(EGuiButton::Normal);
-        EXPECT_EQ(pool->FindRecord(shown), nullptr) << "the state's former image is let go";
+        // By its key: a texture let go may leave its address to the next one loaded.
+        EXPECT_NE(KeyOf(shown), shownKey) << "the state's former image is let go";
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/crash/SmtpTransfer.h"
+#include "support/FreshProcess.h"
 
 namespace {
 
@@ -24,17 +25,19 @@ bool SmtpTransferCurlLoaded() {
 
 }  // namespace
 
+// Another test's transfer would have loaded the library already: a fresh start runs this one alone.
 TEST(SmtpTransferTest, LibraryIsOpenedOnTheFirstTransferOnly) {
-    // No test before this one makes a transfer in this program.
-    EXPECT_FALSE(SmtpTransferCurlLoaded()) << "libcurl is loaded at start";
-    Tovra::Crash::SmtpTransfer transfer;
-    ASSERT_TRUE(transfer.IsValid());
-    EXPECT_TRUE(SmtpTransferCurlLoaded());
-    // 7 is the library's "could not connect" result.
-    EXPECT_STRNE("", Tovra::Crash::SmtpTransfer::ErrorText(7));
-    EXPECT_STRNE("the mail library is not available", Tovra::Crash::SmtpTransfer::ErrorText(7));
-    Tovra::Crash::SmtpTransfer second;
-    EXPECT_TRUE(second.IsValid());
+    TestSupport::InFreshProcess([] {
+        EXPECT_FALSE(SmtpTransferCurlLoaded()) << "libcurl is loaded at start";
+        Tovra::Crash::SmtpTransfer transfer;
+        ASSERT_TRUE(transfer.IsValid());
+        EXPECT_TRUE(SmtpTransferCurlLoaded());
+        // 7 is the library's "could not connect" result.
+        EXPECT_STRNE("", Tovra::Crash::SmtpTransfer::ErrorText(7));
+        EXPECT_STRNE("the mail library is not available", Tovra::Crash::SmtpTransfer::ErrorText(7));
+        Tovra::Crash::SmtpTransfer second;
+        EXPECT_TRUE(second.IsValid());
+    });
 }
 
 TEST(SmtpTransferTest, UnreachableServerFailsWithTheLibrarysResult) {

@@ -4,6 +4,7 @@
 #include "platform/gpu/Device.h"
 #include "platform/gpu/DeviceContext.h"
 #include "platform/gpu/Factory.h"
+#include "platform/gpu/GlRuntime.h"
 #include "platform/gpu/Resource.h"
 #include "platform/gpu/SdlGraphicsHost.h"
 #include "platform/gpu/StateObjects.h"
@@ -16,6 +17,11 @@ namespace Gpu {
 namespace Testing {
 
 TEST(SdlGraphicsHostTest, DeviceRunsOnTheWindowContextAndPresentsIntoTheWindow) {
+    // The process's own (headless) context first, as the program's other cases make it: it keeps the
+    // GL driver loaded until the process ends. Without it SDL loads the driver and unloads it as it
+    // quits, and what the driver keeps for the process then shows as a leak at exit.
+    SetGraphicsHost(nullptr);
+    ASSERT_TRUE(GlRuntime::EnsureCurrent());
     ResetSystemDescription();
     std::unique_ptr<SdlGraphicsHost> host = SdlGraphicsHost::Create();
     if (!host) {

@@ -55,6 +55,29 @@ std::string Wrap(const Component::ComponentBase* object) {
     return "Container(" + Id(object) + ")";
 }
 
+// Takes a name out of the main module while it lives and puts back what it held.
+class MainNameTakenOut {
+public:
+    explicit MainNameTakenOut(const char* taken) : name(taken) {
+        PyObject* globals = PyModule_GetDict(Script::PythonGlue::MainModule());
+        held = PyDict_GetItemString(globals, name);
+        if (held != nullptr) {
+            Py_INCREF(held);
+            PyDict_DelItemString(globals, name);
+        }
+    }
+    ~MainNameTakenOut() {
+        if (held != nullptr) {
+            PyDict_SetItemString(PyModule_GetDict(Script::PythonGlue::MainModule()), name, held);
+            Py_DECREF(held);
+        }
+    }
+
+private:
+    const char* name;
+    PyObject* held = nullptr;
+};
+
 class ContainerModuleTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -148,9 +171,13 @@ TEST_F(ContainerModuleTest, NamesFromTheSceneAreLookedUpNeverRun) {
     EXPECT_EQ(Eval(cases[1].call).result, "None");
     EXPECT_EQ(Eval(cases[2].call).result, "None");
     EXPECT_FALSE(std::filesystem::exists(mark));
-    // A found component whose class name is no Python class raises after the engine call.
-    EXPECT_EQ(Eval(Wrap(a) + ".FindComponentByType('World')").result, "None");
-    EXPECT_EQ(Eval(Wrap(scene.root.get()) + ".FindComponentByType('World')").result, "<error>");
+    // A found component whose class name is no Python class raises after the engine call (a test
+    // that defines the engine's classes leaves World in this interpreter).
+    {
+        MainNameTakenOut noWorldClass("World");
+        EXPECT_EQ(Eval(Wrap(a) + ".FindComponentByType('World')").result, "None");
+        EXPECT_EQ(Eval(Wrap(scene.root.get()) + ".FindComponentByType('World')").result, "<error>");
+    }
     EXPECT_EQ(Eval(Wrap(a) + ".FindComponentByType('TransformGroup').UID == " + Id(a->GetComponentBySlot(0)))
                   .result,
               "True");

@@ -18,6 +18,7 @@
 #include "foundation/Path.h"
 #include "script/QXInterface.h"
 #include "script/ScriptModule.h"
+#include "support/FreshProcess.h"
 #include "support/TestFolders.h"
 
 namespace {
@@ -70,33 +71,35 @@ const GuiMap kGuiMaps[] = {
 
 }  // namespace
 
+// Once per process: after a test that registered the whole engine the step appends nothing, and
+// after this one the engine's registration would append no GUI entries; a fresh start runs it alone.
 TEST(GuiInterfaceSetsTest, TheGuiStepAppendsItsGeneratorsAndMapsOnceInTheModulesOrder) {
-    Tovra::DataCollection::CallbackSet& maps = QX::MapSet();
-    Tovra::DataCollection::CallbackSet& generators = QX::GeneratorSet();
-    const int mapsBefore = maps.functions.count;
-    const int generatorsBefore = generators.functions.count;
-    Tovra::Script::AppendGuiInterfaceEntries();
-    EXPECT_EQ(From(maps, mapsBefore),
-              (std::vector<SetFunction>{&QX::MapEGuiProgressBar, &QX::MapEGuiTexture, &QX::MapEGuiLabel,
-                                        &QX::MapEGuiWidget, &QX::MapEFxParticleSystem, &QX::MapEGuiButton}));
-    EXPECT_EQ(From(generators, generatorsBefore),
-              (std::vector<SetFunction>{
-                  &QX::RunGenerator<&QX::GenerateEGuiProgressBarEGuiProgressBarPropertyUI>,
-                  &QX::RunGenerator<&QX::GenerateEGuiTextureEGUITexturePropertyUI>,
-                  &QX::RunGenerator<&QX::GenerateEGuiLabelEGuiLabelPropertyUI>,
-                  &QX::RunGenerator<&QX::GenerateEGuiWidgetEGuiWidgetPropertyUI>,
-                  &QX::RunGenerator<&QX::GenerateEFxParticleSystemEFxParticleSystemPropertyDefault>,
-                  &QX::RunGenerator<&QX::GenerateEFxParticleSystemEFxParticleSystemPropertyAffector>,
-                  &QX::RunGenerator<&QX::GenerateEFxParticleSystemEFxParticleSystemPropertyEmitter>,
-                  &QX::RunGenerator<&QX::GenerateEGuiButtonEGuiButtonPropertyUI>,
-              }));
-    // Once per process.
-    Tovra::Script::AppendGuiInterfaceEntries();
-    EXPECT_EQ(maps.functions.count, mapsBefore + 6);
-    EXPECT_EQ(generators.functions.count, generatorsBefore + 8);
-    // Out again, so that the other tests' libraries are bound by the sets they expect.
-    maps.functions.SetCount(mapsBefore);
-    generators.functions.SetCount(generatorsBefore);
+    TestSupport::InFreshProcess([] {
+        Tovra::DataCollection::CallbackSet& maps = QX::MapSet();
+        Tovra::DataCollection::CallbackSet& generators = QX::GeneratorSet();
+        const int mapsBefore = maps.functions.count;
+        const int generatorsBefore = generators.functions.count;
+        Tovra::Script::AppendGuiInterfaceEntries();
+        EXPECT_EQ(
+            From(maps, mapsBefore),
+            (std::vector<SetFunction>{&QX::MapEGuiProgressBar, &QX::MapEGuiTexture, &QX::MapEGuiLabel,
+                                      &QX::MapEGuiWidget, &QX::MapEFxParticleSystem, &QX::MapEGuiButton}));
+        EXPECT_EQ(From(generators, generatorsBefore),
+                  (std::vector<SetFunction>{
+                      &QX::RunGenerator<&QX::GenerateEGuiProgressBarEGuiProgressBarPropertyUI>,
+                      &QX::RunGenerator<&QX::GenerateEGuiTextureEGUITexturePropertyUI>,
+                      &QX::RunGenerator<&QX::GenerateEGuiLabelEGuiLabelPropertyUI>,
+                      &QX::RunGenerator<&QX::GenerateEGuiWidgetEGuiWidgetPropertyUI>,
+                      &QX::RunGenerator<&QX::GenerateEFxParticleSystemEFxParticleSystemPropertyDefault>,
+                      &QX::RunGenerator<&QX::GenerateEFxParticleSystemEFxParticleSystemPropertyAffector>,
+                      &QX::RunGenerator<&QX::GenerateEFxParticleSystemEFxParticleSystemPropertyEmitter>,
+                      &QX::RunGenerator<&QX::GenerateEGuiButtonEGuiButtonPropertyUI>,
+                  }));
+        // Once per process.
+        Tovra::Script::AppendGuiInterfaceEntries();
+        EXPECT_EQ(maps.functions.count, mapsBefore + 6);
+        EXPECT_EQ(generators.functions.count, generatorsBefore + 8);
+    });
 }
 
 TEST(GuiInterfaceSetsTest, TheParticleListKeepsGroupsAndPropertiesInByteOrderGetterFirst) {

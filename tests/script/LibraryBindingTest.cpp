@@ -26,6 +26,7 @@
 #include "script/ContainerApi.h"
 #include "script/CoreLibraryApi.h"
 #include "script/QXInterface.h"
+#include "support/FreshProcess.h"
 
 namespace {
 
@@ -128,61 +129,72 @@ void ClearBoundVariable(const std::string& file, const char* name) {
 
 }  // namespace
 
+// The map set and the loaded library are the process's: a test that registers the whole engine
+// fills the set with every class's map, so each case here starts afresh with the core entries only.
 TEST(LibraryBindingTest, CoreEntriesRegisterOnceInTheirOrder) {
-    Tovra::Script::QXInterface::RegisterCoreEntries();
-    Tovra::Script::QXInterface::RegisterCoreEntries();
-    const auto& maps = Tovra::Script::QXInterface::MapSet().functions;
-    ASSERT_EQ(maps.count, 4);
-    EXPECT_EQ(maps[0], &Tovra::Script::QXInterface::MapComponentArchivable);
-    EXPECT_EQ(maps[1], &Tovra::Script::QXInterface::MapComponentBase);
-    EXPECT_EQ(maps[2], &Tovra::Script::QXInterface::MapContainer);
-    EXPECT_EQ(maps[3], &Tovra::Script::QXInterface::MapContainerComponent);
-    EXPECT_EQ(Tovra::Script::QXInterface::GeneratorSet().functions.count, 1);
+    TestSupport::InFreshProcess([] {
+        Tovra::Script::QXInterface::RegisterCoreEntries();
+        Tovra::Script::QXInterface::RegisterCoreEntries();
+        const auto& maps = Tovra::Script::QXInterface::MapSet().functions;
+        ASSERT_EQ(maps.count, 4);
+        EXPECT_EQ(maps[0], &Tovra::Script::QXInterface::MapComponentArchivable);
+        EXPECT_EQ(maps[1], &Tovra::Script::QXInterface::MapComponentBase);
+        EXPECT_EQ(maps[2], &Tovra::Script::QXInterface::MapContainer);
+        EXPECT_EQ(maps[3], &Tovra::Script::QXInterface::MapContainerComponent);
+        EXPECT_EQ(Tovra::Script::QXInterface::GeneratorSet().functions.count, 1);
+    });
 }
 
 TEST(LibraryBindingTest, OneExportedVariableIsSetAndEveryOtherNameLogged) {
-    LibraryProject project("floatonly");
-    Tovra::Script::QXInterface::RegisterCoreEntries();
-    LibraryLog log;
-    ASSERT_TRUE(ScriptInterfaceLibrary::Instance().Load(true));
-    const char* const name = "ENG_CAPI_ComponentBase_GetPropertyFloat";
-    EXPECT_EQ(BoundVariable(project.LibraryFile(), name),
-              reinterpret_cast<void*>(&ENG_CAPI_ComponentBase_GetPropertyFloat));
-    EXPECT_EQ(log.Count("QX_INTERFACE_MAP_VAR Failed func="), 64);
-    EXPECT_EQ(
-        log.Count("QX_INTERFACE_MAP_VAR Failed func=ENG_CAPI_ComponentArchivablePropertyInstance_GetEnabled"),
-        1);
-    EXPECT_EQ(log.Count("QX_INTERFACE_MAP_VAR Failed func=ENG_CAPI_ContainerComponent_GetOwnerContainer"), 1);
-    EXPECT_EQ(log.Count(std::string("func=") + name), 0);
+    TestSupport::InFreshProcess([] {
+        LibraryProject project("floatonly");
+        Tovra::Script::QXInterface::RegisterCoreEntries();
+        LibraryLog log;
+        ASSERT_TRUE(ScriptInterfaceLibrary::Instance().Load(true));
+        const char* const name = "ENG_CAPI_ComponentBase_GetPropertyFloat";
+        EXPECT_EQ(BoundVariable(project.LibraryFile(), name),
+                  reinterpret_cast<void*>(&ENG_CAPI_ComponentBase_GetPropertyFloat));
+        EXPECT_EQ(log.Count("QX_INTERFACE_MAP_VAR Failed func="), 64);
+        EXPECT_EQ(
+            log.Count(
+                "QX_INTERFACE_MAP_VAR Failed func=ENG_CAPI_ComponentArchivablePropertyInstance_GetEnabled"),
+            1);
+        EXPECT_EQ(log.Count("QX_INTERFACE_MAP_VAR Failed func=ENG_CAPI_ContainerComponent_GetOwnerContainer"),
+                  1);
+        EXPECT_EQ(log.Count(std::string("func=") + name), 0);
 
-    // Binding again writes the variables again.
-    ClearBoundVariable(project.LibraryFile(), name);
-    Tovra::Script::QXInterface::BindLibrary(ScriptInterfaceLibrary::Instance().module);
-    EXPECT_EQ(BoundVariable(project.LibraryFile(), name),
-              reinterpret_cast<void*>(&ENG_CAPI_ComponentBase_GetPropertyFloat));
-    EXPECT_EQ(log.Count("QX_INTERFACE_MAP_VAR Failed func="), 128);
+        // Binding again writes the variables again.
+        ClearBoundVariable(project.LibraryFile(), name);
+        Tovra::Script::QXInterface::BindLibrary(ScriptInterfaceLibrary::Instance().module);
+        EXPECT_EQ(BoundVariable(project.LibraryFile(), name),
+                  reinterpret_cast<void*>(&ENG_CAPI_ComponentBase_GetPropertyFloat));
+        EXPECT_EQ(log.Count("QX_INTERFACE_MAP_VAR Failed func="), 128);
+    });
 }
 
 // The library is bound as it loads, also by a load that does not ask for it (its start and its class
 // constructors may call the engine); later loads with bind do not bind it again.
 TEST(LibraryBindingTest, ALoadBindsTheLibraryOnceAndLaterLoadsWithBindLeaveIt) {
-    LibraryProject project("full");
-    Tovra::Script::QXInterface::RegisterCoreEntries();
-    LibraryLog log;
-    ScriptInterfaceLibrary& loader = ScriptInterfaceLibrary::Instance();
-    ASSERT_TRUE(loader.Load(false));
-    EXPECT_TRUE(loader.IsBound());
-    EXPECT_EQ(BoundVariable(project.LibraryFile(), "ENG_CAPI_Container_IsValidContainer"),
-              reinterpret_cast<void*>(&ENG_CAPI_Container_IsValidContainer));
-    ASSERT_TRUE(loader.Load(true));
-    ASSERT_TRUE(loader.Load(true));
-    EXPECT_EQ(BoundVariable(project.LibraryFile(), "ENG_CAPI_Container_IsValidContainer"),
-              reinterpret_cast<void*>(&ENG_CAPI_Container_IsValidContainer));
-    EXPECT_EQ(BoundVariable(project.LibraryFile(), "ENG_CAPI_ComponentArchivablePropertyInstance_GetName"),
-              reinterpret_cast<void*>(&ENG_CAPI_ComponentArchivablePropertyInstance_GetName));
-    EXPECT_EQ(log.Count("QX_INTERFACE_MAP_VAR Failed func="), 65 - 8);
-    EXPECT_EQ(project.Journal(), (std::vector<std::string>{"MirrowBegin"}));
-    EXPECT_STREQ(loader.path.ToAliasText().GetText(), "$project/Script/Project.dll");
+    TestSupport::InFreshProcess([] {
+        LibraryProject project("full");
+        Tovra::Script::QXInterface::RegisterCoreEntries();
+        LibraryLog log;
+        ScriptInterfaceLibrary& loader = ScriptInterfaceLibrary::Instance();
+        ASSERT_TRUE(loader.Load(false));
+        EXPECT_TRUE(loader.IsBound());
+        EXPECT_EQ(BoundVariable(project.LibraryFile(), "ENG_CAPI_Container_IsValidContainer"),
+                  reinterpret_cast<void*>(&ENG_CAPI_Container_IsValidContainer));
+        ASSERT_TRUE(loader.Load(true));
+        ASSERT_TRUE(loader.Load(true));
+        EXPECT_EQ(BoundVariable(project.LibraryFile(), "ENG_CAPI_Container_IsValidContainer"),
+                  reinterpret_cast<void*>(&ENG_CAPI_Container_IsValidContainer));
+        EXPECT_EQ(
+            BoundVariable(project.LibraryFile(), "ENG_CAPI_ComponentArchivablePropertyInstance_GetName"),
+            reinterpret_cast<void*>(&ENG_CAPI_ComponentArchivablePropertyInstance_GetName));
+        EXPECT_EQ(log.Count("QX_INTERFACE_MAP_VAR Failed func="), 65 - 8);
+        EXPECT_EQ(project.Journal(), (std::vector<std::string>{"MirrowBegin"}));
+        EXPECT_STREQ(loader.path.ToAliasText().GetText(), "$project/Script/Project.dll");
+    });
 }
 
 TEST(LibraryPropertyByNameTest, FloatOfOneNameInTwoGroups) {
