@@ -10,7 +10,6 @@
 #include "render/CameraWindowPart.h"
 #include "render/Context.h"
 #include "render/DeferredRenderingParameter.h"
-#include "render/HMDModeFlag.h"
 #include "render/LightViewFit.h"
 #include "render/RenderDevice.h"
 #include "render/RenderWindow.h"
@@ -81,7 +80,7 @@ bool DeferredPBRRendeFrameTest::Render(const Scene::CameraRenderParameter& param
     const Scene::PropertyCamera& p = camera->property;
 
     // The camera draws and lights only its own part of the window, as the forward renderer does.
-    const bool ownViewport = !HMDModeFlag && parameter.useWindowBuffer;
+    const bool ownViewport = parameter.useWindowBuffer;
     const CameraWindowPart part = CameraWindowPartOf(ownViewport ? camera : nullptr, width, height);
     if (part.rect.width <= 0 || part.rect.height <= 0)
         return true;

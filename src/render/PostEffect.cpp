@@ -11,7 +11,6 @@
 #include "render/DeviceScreen.h"
 #include "render/EffectConstants.h"
 #include "render/GpuAccess.h"
-#include "render/HMDModeFlag.h"
 #include "render/PropertyPostEffect.h"
 #include "render/RenderDevice.h"
 #include "render/RenderFrameBuffer.h"
@@ -156,7 +155,7 @@ void PostEffect::DrawToTarget(RenderFrameBuffer* source, ShaderComponentLinkSet*
         return;
     // A camera that draws in a part of the window leaves the rest as the cameras before it left
     // it: it clears by its flags, as its scene pass would, and draws only its own rectangle.
-    const bool ownViewport = !HMDModeFlag && frame->useWindowBuffer;
+    const bool ownViewport = frame->useWindowBuffer;
     const CameraWindowPart part =
         CameraWindowPartOf(ownViewport ? frame->camera : nullptr, FrameWidth(), FrameHeight());
     if (!part.whole) {

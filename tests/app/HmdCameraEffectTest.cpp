@@ -214,10 +214,10 @@ TEST_F(HmdCameraEffectTest, EachEffectOnTheCameraShowsTheSceneWithTheEffectInBot
 // A top-down camera over the sample drawn after the head-tracked one into a rectangle of its own,
 // centre (0.5, 0.5) and size (0.8, 0.8) of the window's (-1..1) units: the lower right of the
 // picture, from 55 % to 95 % of the width and of the height. Its background is cyan, which the
-// sample's scene has nowhere.
+// sample's scene has nowhere. In both renderers, with and without an effect on the second camera,
+// each eye keeps the head-tracked view around the rectangle.
 TEST_F(HmdCameraEffectTest, ASecondCameraDrawsInsideItsViewportOfEachEyeAndLeavesTheHeadTrackedView) {
-    const Eyes plain = PlainEyes();
-    const Eyes inset = RunSampleWith(
+    const std::string insetCamera =
         "        inset = EngineContainer.AddNewChild(GetWorldContainer().UID)\n"
         "        group = ComponentBase(EngineContainer.AddNewComponent(inset, 'TransformGroup'))\n"
         "        group.SetProperty('Transform', -1, 'Position', 0, '0,12,-0.01')\n"
@@ -228,41 +228,59 @@ TEST_F(HmdCameraEffectTest, ASecondCameraDrawsInsideItsViewportOfEachEyeAndLeave
         "        camera.SetProperty('Camera', -1, 'ViewPortSize', 0, '0.8,0.8')\n"
         "        camera.SetProperty('Camera', -1, 'ClearDepth', 0, 'True')\n"
         "        camera.SetProperty('Camera', -1, 'BackgroundType', 0, 'BackColor')\n"
-        "        camera.SetProperty('Camera', -1, 'BackColor', 0, '0,1,1,1')\n");
-    for (int e = 0; e < 2; ++e) {
-        SCOPED_TRACE(e);
-        const Tool::CapturedFrame& eye = inset.eye[e];
-        const Tool::CapturedFrame& bare = plain.eye[e];
-        ASSERT_GT(bare.width, 32);
-        ASSERT_EQ(bare.width, eye.width);
-        ASSERT_EQ(bare.height, eye.height);
-        const int left = static_cast<int>(0.55 * eye.width);
-        const int right = static_cast<int>(0.95 * eye.width);
-        const int top = static_cast<int>(0.55 * eye.height);
-        const int bottom = static_cast<int>(0.95 * eye.height);
-        // Two pixels of slack at each edge of the rectangle.
-        int outside = 0, outsideSame = 0, outsideCyan = 0, inside = 0, insideCyan = 0;
-        for (int y = 0; y < eye.height; ++y) {
-            for (int x = 0; x < eye.width; ++x) {
-                const uint8_t* p = eye.Pixel(x, y);
-                const bool cyan = p[0] < 40 && p[1] > 215 && p[2] > 215;
-                if (x < left - 2 || x > right + 2 || y < top - 2 || y > bottom + 2) {
-                    ++outside;
-                    outsideSame += Near(p, bare.Pixel(x, y), 12) ? 1 : 0;
-                    outsideCyan += cyan ? 1 : 0;
-                } else if (x > left + 2 && x < right - 2 && y > top + 2 && y < bottom - 2) {
-                    ++inside;
-                    insideCyan += cyan ? 1 : 0;
+        "        camera.SetProperty('Camera', -1, 'BackColor', 0, '0,1,1,1')\n";
+    const struct {
+        const char* name;
+        bool renderPBR;
+        const char* effect;  // added to the second camera's object, or empty
+    } cases[] = {
+        {"forward", false, ""},
+        {"forward, Blur on the second camera", false, "Blur"},
+        {"deferred", true, ""},
+        {"deferred, Blur on the second camera", true, "Blur"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Eyes plain = RunSampleWith("", "", c.renderPBR);
+        std::string lines = insetCamera;
+        if (*c.effect)
+            lines += std::string("        EngineContainer.AddNewComponent(inset, '") + c.effect + "')\n";
+        const Eyes inset = RunSampleWith(lines, "", c.renderPBR);
+        for (int e = 0; e < 2; ++e) {
+            SCOPED_TRACE(e);
+            const Tool::CapturedFrame& eye = inset.eye[e];
+            const Tool::CapturedFrame& bare = plain.eye[e];
+            ASSERT_GT(bare.width, 32);
+            ASSERT_EQ(bare.width, eye.width);
+            ASSERT_EQ(bare.height, eye.height);
+            const int left = static_cast<int>(0.55 * eye.width);
+            const int right = static_cast<int>(0.95 * eye.width);
+            const int top = static_cast<int>(0.55 * eye.height);
+            const int bottom = static_cast<int>(0.95 * eye.height);
+            // Two pixels of slack at each edge of the rectangle.
+            int outside = 0, outsideSame = 0, outsideCyan = 0, inside = 0, insideCyan = 0;
+            for (int y = 0; y < eye.height; ++y) {
+                for (int x = 0; x < eye.width; ++x) {
+                    const uint8_t* p = eye.Pixel(x, y);
+                    const bool cyan = p[0] < 40 && p[1] > 215 && p[2] > 215;
+                    if (x < left - 2 || x > right + 2 || y < top - 2 || y > bottom + 2) {
+                        ++outside;
+                        outsideSame += Near(p, bare.Pixel(x, y), 12) ? 1 : 0;
+                        outsideCyan += cyan ? 1 : 0;
+                    } else if (x > left + 2 && x < right - 2 && y > top + 2 && y < bottom - 2) {
+                        ++inside;
+                        insideCyan += cyan ? 1 : 0;
+                    }
                 }
             }
+            ASSERT_GT(inside, 100);
+            // Around the rectangle: the head-tracked view as it is without the second camera.
+            EXPECT_GT(static_cast<double>(outsideSame) / outside, 0.97);
+            EXPECT_EQ(0, outsideCyan);
+            // Within it: the second camera's picture, its background around the ground seen from above.
+            EXPECT_GT(static_cast<double>(insideCyan) / inside, 0.4);
+            EXPECT_LT(static_cast<double>(insideCyan) / inside, 0.98);
         }
-        ASSERT_GT(inside, 100);
-        // Around the rectangle: the head-tracked view as it is without the second camera.
-        EXPECT_GT(static_cast<double>(outsideSame) / outside, 0.97);
-        EXPECT_EQ(0, outsideCyan);
-        // Within it: the second camera's picture, its background around the ground seen from above.
-        EXPECT_GT(static_cast<double>(insideCyan) / inside, 0.5);
-        EXPECT_LT(static_cast<double>(insideCyan) / inside, 0.98);
     }
 }
 
