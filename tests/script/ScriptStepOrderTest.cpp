@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ScriptTestSupport.h"
+#include "support/ProgramScene.h"
 #include "foundation/RuntimeContext.h"
 #include "script/CoreModules.h"
 
@@ -18,25 +19,18 @@ using Script::ScriptComponent;
 namespace {
 
 // Each Update and OnCreate is noted with the frame the test set.
-const char kTick[] =
+const std::string kTick = std::string(
     "class Tick:\n"
     "    def FieldCheck(self):\n"
     "        return {}\n"
     "    def OnCreate(self, id):\n"
     "        steps.append((frame, 'Tick OnCreate'))\n"
     "    def Update(self):\n"
-    "        steps.append((frame, 'Tick'))\n"
-    "    def OnMessage(self, name, value, a, b):\n"
-    "        pass\n"
-    "    def OnEnable(self):\n"
-    "        pass\n"
-    "    def OnDisable(self):\n"
-    "        pass\n"
-    "    def OnDestroy(self):\n"
-    "        pass\n";
+    "        steps.append((frame, 'Tick'))\n") +
+    ProgramScene::kIdleReactions;
 
 // In its first Update it runs the line the test put into `join` (the other component's id in `other`).
-const char kRunner[] =
+const std::string kRunner = std::string(
     "class Runner:\n"
     "    def FieldCheck(self):\n"
     "        return {}\n"
@@ -45,15 +39,8 @@ const char kRunner[] =
     "    def Update(self):\n"
     "        steps.append((frame, 'Runner'))\n"
     "        if frame == 1:\n"
-    "            exec(join)\n"
-    "    def OnMessage(self, name, value, a, b):\n"
-    "        pass\n"
-    "    def OnEnable(self):\n"
-    "        pass\n"
-    "    def OnDisable(self):\n"
-    "        pass\n"
-    "    def OnDestroy(self):\n"
-    "        pass\n";
+    "            exec(join)\n") +
+    ProgramScene::kIdleReactions;
 
 class ScriptStepOrderTest : public ::testing::Test {
 protected:
