@@ -12,6 +12,7 @@
 #include "foundation/CallbackList.h"
 #include "LibraryTestSupport.h"
 #include "LibraryVariables.h"
+#include "RampAnimation.h"
 #include "Object/Animation/Animation.h"
 #include "Object/Animation/Base/AnimationLayer.h"
 #include "Object/Animation/Base/AnimationResourceLoader.h"
@@ -90,21 +91,7 @@ protected:
     }
     // Position x from 0 to 10 over length seconds, played loops times (0: endless).
     std::string WriteRamp(const char* name, int32_t loops, float length = 1.0f) {
-        AnimationRoot root;
-        root.loopCount = loops;
-        auto* layer = new Tovra::Animation::AnimationLayer<Tovra::Math3D::Vector3>(
-            Tovra::Animation::AnimationLayerKind::Position);
-        Tovra::Animation::CurveKey<Tovra::Math3D::Vector3> key;
-        layer->curve.keys.Add(key);
-        key.time = length;
-        key.value = Tovra::Math3D::Vector3(10, 0, 0);
-        layer->curve.keys.Add(key);
-        root.layers.Add(layer);
-        const std::string text = std::string("$project/") + name;
-        Path path;
-        path.SetText(text.c_str());
-        EXPECT_TRUE(root.SaveToPath(path)) << name;
-        return text;
+        return ScriptTest::WriteRampAnimation(name, loops, length);
     }
     Animation* AddAnimation() {
         auto* animation = new Animation;

@@ -25,6 +25,7 @@
 #include "Component/TypeString.h"
 #include "Component/TypeVector.h"
 #include "LibraryTestSupport.h"
+#include "RampAnimation.h"
 #include "Object/Animation/Animation.h"
 #include "Object/Animation/Base/AnimationLayer.h"
 #include "Object/Animation/Base/AnimationResourceLoader.h"
@@ -319,18 +320,8 @@ protected:
         // An animation with a file plays: without one, AnimationPlay falls back to false.
         auto* animation = dynamic_cast<Tovra::Animation::Animation*>(components["Animation"]);
         ASSERT_NE(animation, nullptr);
-        Tovra::Animation::AnimationRoot ramp;
-        auto* layer = new Tovra::Animation::AnimationLayer<Tovra::Math3D::Vector3>(
-            Tovra::Animation::AnimationLayerKind::Position);
-        Tovra::Animation::CurveKey<Tovra::Math3D::Vector3> key;
-        layer->curve.keys.Add(key);
-        key.time = 4.0f;
-        key.value = Tovra::Math3D::Vector3(10, 0, 0);
-        layer->curve.keys.Add(key);
-        ramp.layers.Add(layer);
         Tovra::FileIO::Path file;
-        file.SetText("$project/table.cani");
-        ASSERT_TRUE(ramp.SaveToPath(file));
+        file.SetText(ScriptTest::WriteRampAnimation("table.cani", 0, 4.0f).c_str());
         animation->property.activeAnimation.value.Assign(file);
         animation->property.activeAnimation.changed.Invoke(&animation->property.activeAnimation);
     }

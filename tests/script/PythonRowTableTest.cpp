@@ -40,6 +40,7 @@
 #include "Object/TaskYardComponent/TaskYardComponent.h"
 #include "Resource/Sound/SoundDeviceAL.h"
 #include "Resource/SoundTestSupport.h"
+#include "RampAnimation.h"
 #include "Scene/Camera.h"
 #include "app/RegisterEngine.h"
 #include "foundation/WideString.h"
@@ -532,21 +533,7 @@ protected:
         return c;
     }
     std::string WriteRamp(const char* name, float length) {
-        Tovra::Animation::AnimationRoot ramp;
-        ramp.loopCount = 2;
-        auto* layer = new Tovra::Animation::AnimationLayer<Tovra::Math3D::Vector3>(
-            Tovra::Animation::AnimationLayerKind::Position);
-        Tovra::Animation::CurveKey<Tovra::Math3D::Vector3> key;
-        layer->curve.keys.Add(key);
-        key.time = length;
-        key.value = Tovra::Math3D::Vector3(10, 0, 0);
-        layer->curve.keys.Add(key);
-        ramp.layers.Add(layer);
-        const std::string text = std::string("$project/") + name;
-        Tovra::FileIO::Path path;
-        path.SetText(text.c_str());
-        EXPECT_TRUE(ramp.SaveToPath(path)) << name;
-        return text;
+        return ScriptTest::WriteRampAnimation(name, 2, length);
     }
 
     void MakeTwins() {

@@ -16,6 +16,7 @@
 #include "Object/Fbx/ModelSceneFixture.h"
 #include "Object/Sound/Sound.h"
 #include "Resource/SoundTestSupport.h"
+#include "RampAnimation.h"
 #include "Scene/ScriptStepMember.h"
 #include "foundation/RuntimeContext.h"
 #include "script/QXInterfaceApi.h"
@@ -91,19 +92,7 @@ protected:
     }
 
     // Position x from 0 to 10 over 2 s, endless.
-    void WriteRamp(const char* name) {
-        Tovra::Animation::AnimationRoot ramp;
-        ramp.loopCount = 0;
-        auto* layer = new Tovra::Animation::AnimationLayer<Tovra::Math3D::Vector3>(
-            Tovra::Animation::AnimationLayerKind::Position);
-        Tovra::Animation::CurveKey<Tovra::Math3D::Vector3> key;
-        layer->curve.keys.Add(key);
-        key.time = 2.0f;
-        key.value = Tovra::Math3D::Vector3(10, 0, 0);
-        layer->curve.keys.Add(key);
-        ramp.layers.Add(layer);
-        ASSERT_TRUE(ramp.SaveToPath(ProjectPath(name))) << name;
-    }
+    void WriteRamp(const char* name) { ScriptTest::WriteRampAnimation(name, 0, 2.0f); }
 
     // The value the component is given before the rows, as its scene record would hold it.
     void GiveValue(Kind kind, uint32_t lo, uint32_t hi) {
