@@ -12,25 +12,21 @@
 
 #include "Resource/TexImage/TextureImagePNG.h"
 #include "foundation/Path.h"
-#include "support/FramePng.h"
-#include "support/ProgramProcess.h"
-#include "support/ProgramScene.h"
-#include "support/TestFolders.h"
+#include "SampleProjectRun.h"
 
 using namespace Tovra;
 
 namespace PanoramaRun {
 
+using SampleProjectRun::Area;
+using SampleProjectRun::DifferingPixels;
+using SampleProjectRun::Share;
 using TestSupport::Outcome;
 
 // The image's one colour: far from the sky's blue, the missing texture's magenta and black, and
 // the sample's shapes.
 constexpr std::array<int, 3> kImageColour = {40, 160, 110};
 
-// A part of a frame, in pixels: [left, right) x [top, bottom).
-struct Area {
-    int left, top, right, bottom;
-};
 // Above the horizon, right of the GUI's title: the sky, or the panorama where it is shown.
 constexpr Area kSkyBand{400, 0, 1200, 60};
 // The sample's blue sphere, with the sun's light and its own shade.
@@ -38,20 +34,6 @@ constexpr Area kSampleSphere{555, 235, 710, 375};
 // The sample's shapes and the ground with their shadows, below the horizon and inside the ground's
 // edges.
 constexpr Area kShapesAndGround{350, 255, 960, 660};
-
-// The share of the area's pixels that the test holds true.
-template <typename Test>
-double Share(const Tool::CapturedFrame& frame, const Area& area, Test test) {
-    int hits = 0, all = 0;
-    for (int y = area.top; y < std::min(area.bottom, frame.height); ++y) {
-        for (int x = area.left; x < std::min(area.right, frame.width); ++x) {
-            const uint8_t* p = frame.Pixel(x, y);
-            hits += test(p) ? 1 : 0;
-            ++all;
-        }
-    }
-    return all > 0 ? double(hits) / all : 0.0;
-}
 
 bool IsImageColour(const uint8_t* p) {
     for (int c = 0; c < 3; ++c)
@@ -64,33 +46,12 @@ bool IsNearBlack(const uint8_t* p) {
     return p[0] < 20 && p[1] < 20 && p[2] < 20;
 }
 
-// Pixels of the area whose colour channels differ between the two frames by more than 6 levels
-// in all; -1 when the frames' sizes differ.
-int DifferingPixels(const Tool::CapturedFrame& a, const Tool::CapturedFrame& b, const Area& area) {
-    if (a.width != b.width || a.height != b.height)
-        return -1;
-    int differing = 0;
-    for (int y = area.top; y < std::min(area.bottom, a.height); ++y) {
-        for (int x = area.left; x < std::min(area.right, a.width); ++x) {
-            int sum = 0;
-            for (int c = 0; c < 3; ++c)
-                sum += std::abs(a.Pixel(x, y)[c] - b.Pixel(x, y)[c]);
-            differing += sum > 6 ? 1 : 0;
-        }
-    }
-    return differing;
-}
-
-class PanoramaRunTest : public ::testing::Test {
+class PanoramaRunTest : public SampleProjectRun::SampleProjectRunTest {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(TestSupport::BuiltProgram())) {
-            GTEST_SKIP() << TestSupport::BuiltProgram() << " is built with the tests";
-        }
-        std::filesystem::create_directories(scratch / "run");
-        const Outcome sample =
-            TestSupport::RunTool(TestSupport::BuiltTool("vistaleaf-make-sample"), {project}, scratch / "run");
-        ASSERT_EQ(0, sample.status) << sample.log;
+        SampleProjectRunTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         const Outcome sphere =
             TestSupport::RunTool(TestSupport::BuiltTool("vistaleaf-make-model"),
                                  {"--panorama-sphere", project + "/Assets/Models"}, scratch / "run");
@@ -112,47 +73,24 @@ protected:
         return png.Save(file, BasicType::String("png"));
     }
 
-    // The sample's Spin.py replaced by a set-up script adding a panorama whose image is at
-    // texturePath; with none, the script adds nothing (and the sample's cube stands still in both).
+    // The set-up script adds a panorama whose image is at texturePath; with none, nothing.
     void WriteSetUp(const char* texturePath) {
-        std::string script =
-            "class Spin:\n"
-            "    def FieldCheck(self):\n"
-            "        return {}\n"
-            "    def OnCreate(self, id):\n";
-        if (texturePath) {
-            script += std::string(
-                          "        holder = EngineContainer.AddNewChild(GetWorldContainer().UID)\n"
-                          "        ComponentBase(holder).SetProperty('Instance', -1, 'Name', 0, 'Pano')\n"
-                          "        EngineContainer.AddNewComponent(holder, 'TransformGroup')\n"
-                          "        model = EngineContainer.AddNewComponent(holder, 'Fbx')\n"
-                          "        ComponentBase(model).SetProperty('FbxFile', -1, 'FbxFile', 0, "
-                          "'$project/Assets/Models/PanoramaSphere.ffbx')\n"
-                          "        panorama = EngineContainer.AddNewComponent(holder, 'Panorama')\n"
-                          "        ComponentBase(panorama).SetProperty('Panorama', -1, "
-                          "'PanoramaTexturePath', 0, '") +
-                      texturePath + "')\n";
-        } else {
-            script += "        pass\n";
+        if (!texturePath) {
+            SampleProjectRunTest::WriteSetUp("");
+            return;
         }
-        script += std::string("    def Update(self):\n        pass\n") + ProgramScene::kIdleReactions;
-        std::ofstream(project + "/Scripts/Spin.py", std::ios::binary | std::ios::trunc) << script;
+        SampleProjectRunTest::WriteSetUp(
+            std::string(
+                "        holder = EngineContainer.AddNewChild(GetWorldContainer().UID)\n"
+                "        ComponentBase(holder).SetProperty('Instance', -1, 'Name', 0, 'Pano')\n"
+                "        EngineContainer.AddNewComponent(holder, 'TransformGroup')\n"
+                "        model = EngineContainer.AddNewComponent(holder, 'Fbx')\n"
+                "        ComponentBase(model).SetProperty('FbxFile', -1, 'FbxFile', 0, "
+                "'$project/Assets/Models/PanoramaSphere.ffbx')\n"
+                "        panorama = EngineContainer.AddNewComponent(holder, 'Panorama')\n"
+                "        ComponentBase(panorama).SetProperty('Panorama', -1, 'PanoramaTexturePath', 0, '") +
+            texturePath + "')\n");
     }
-
-    // Runs the sample for three frames; the third frame in frame.
-    Outcome Capture(const std::string& name, Tool::CapturedFrame& frame) {
-        const std::string run = scratch / name;
-        std::filesystem::create_directories(run + "/docs");
-        const Outcome outcome =
-            TestSupport::RunProgram(TestSupport::BuiltProgram(), run, project, "Scenes/demo.fsf",
-                                    {"VISTALEAF_FRAMES=3", "VISTALEAF_CAPTURE=" + run + "/frames"});
-        EXPECT_EQ(0, outcome.status) << outcome.log;
-        EXPECT_TRUE(TestSupport::ReadFramePng(run + "/frames/frame-003.png", &frame)) << name;
-        return outcome;
-    }
-
-    TestSupport::ScratchFolder scratch;
-    const std::string project = scratch / "project";
 };
 
 // The image named as every path of the guide is ("$project/...") and by its full path shows on
@@ -178,7 +116,7 @@ TEST_F(PanoramaRunTest, TheImageShowsByItsProjectOrFullPathAndOtherPathsGetTheir
         SCOPED_TRACE(c.path);
         WriteSetUp(c.path.c_str());
         Tool::CapturedFrame frame;
-        const Outcome outcome = Capture("run-" + std::to_string(&c - cases), frame);
+        const Outcome outcome = Capture("run-" + std::to_string(&c - cases), false, frame);
         const double image = Share(frame, kSkyBand, IsImageColour);
         if (c.shown) {
             EXPECT_GT(image, 0.95) << "the image's colour above the horizon";
@@ -199,9 +137,9 @@ TEST_F(PanoramaRunTest, TheImageShowsByItsProjectOrFullPathAndOtherPathsGetTheir
 TEST_F(PanoramaRunTest, ThePanoramaLeavesTheScenesShadingAndShadowsAsTheyWere) {
     Tool::CapturedFrame without, with;
     WriteSetUp(nullptr);
-    Capture("without", without);
+    Capture("without", false, without);
     WriteSetUp("$project/Assets/pano.png");
-    Capture("with", with);
+    Capture("with", false, with);
     ASSERT_GT(Share(with, kSkyBand, IsImageColour), 0.95) << "the panorama is there";
     EXPECT_LT(DifferingPixels(without, with, kShapesAndGround), 100);
     EXPECT_NEAR(Share(without, kSampleSphere, IsNearBlack), Share(with, kSampleSphere, IsNearBlack), 0.005)
