@@ -86,7 +86,8 @@ void RecordSubtreeInputs(Component::Container* container, DrawInputRecord& recor
     TransformGroup* group = nullptr;
     if (main != nullptr && main->IsKindOf(EngineNames::TransformGroup)) {
         group = static_cast<TransformGroup*>(main);
-        record.Put(Pair((group->transform.show.value ? 1u : 0u) | (group->IsCullable() ? 2u : 0u),
+        record.Put(Pair((group->transform.show.value ? 1u : 0u) | (group->IsCullable() ? 2u : 0u) |
+                            (group->outOfShadows ? 4u : 0u),
                         static_cast<uint32_t>(group->transform.sortType.value)));
         record.Put(static_cast<uint32_t>(group->transform.fixedOrder.value));
     }

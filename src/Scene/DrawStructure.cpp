@@ -136,7 +136,8 @@ int32_t DrawStructure::CollectNode(Container* container, Camera* cullCamera, Cam
     if (main == nullptr || !main->IsKindOf(EngineNames::TransformGroup))
         return 0;
     TransformGroup* group = static_cast<TransformGroup*>(main);
-    if (!group->transform.show.value)
+    if (!group->transform.show.value ||
+        (group->outOfShadows && ownCamera != nullptr && ownCamera->isShadowCamera))
         return 0;
     ++visibleCount;
 

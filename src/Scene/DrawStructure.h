@@ -39,7 +39,8 @@ public:
     DrawStructure() = default;
     virtual ~DrawStructure() = default;
 
-    // Rebuilds and sorts the list from the root; the own camera is never entered. Returns the
+    // Rebuilds and sorts the list from the root; the own camera is never entered, and a shadow
+    // camera leaves out the subtrees of groups out of shadows. Returns the
     // number of entries. Nothing is redone when neither the tree (structure, switches, groups,
     // drawables' visibility, transparency and world boxes) nor the cameras and the cull camera's
     // view changed since the last build.

@@ -120,7 +120,8 @@ public:
     // UpdateSumBox when anything the boxes are made of changed since the last call (or it never
     // ran); answers a number, unique in the process, that changes whenever it recomputed.
     uint64_t RefreshSumBox();
-    static Geometry::BoundingBox SumSubtree(Component::Container* container);
+    // The subtree's summed box; casting gets the same sum without the subtrees out of shadows.
+    static Geometry::BoundingBox SumSubtree(Component::Container* container, Geometry::BoxExtent& casting);
     // Light references of the subtree; run on the root group with null. A revision other than 0
     // (what RefreshLightReferences collects for) also sets every group's draw lights.
     void CollectLightReferences(TransformGroup* parent, uint64_t revision = 0);
@@ -139,6 +140,10 @@ public:
     PropertyTransform transform;
     // Corners only: the summed box is never placed by a matrix.
     Geometry::BoxExtent sumBox;
+    // The summed box without the subtrees out of shadows: what a light's shadow is fitted to.
+    Geometry::BoxExtent shadowSumBox;
+    // The subtree neither casts shadows nor widens a light's fit (a panorama's sphere).
+    bool outOfShadows = false;
     // Beside the world matrix, which every draw reads: GetDrawLocalLights.
     uint64_t drawLightsRevision = 0;
     const LightList* drawLocalLights = nullptr;

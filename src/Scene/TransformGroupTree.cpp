@@ -26,6 +26,11 @@ TransformGroup* MainGroup(Container* container) {
     return static_cast<TransformGroup*>(container->GetComponentBySlot(0));
 }
 
+void UniteExtent(Geometry::BoxExtent& into, const Vector3& min, const Vector3& max) {
+    into.min = Vector3(std::min(into.min.x, min.x), std::min(into.min.y, min.y), std::min(into.min.z, min.z));
+    into.max = Vector3(std::max(into.max.x, max.x), std::max(into.max.y, max.y), std::max(into.max.z, max.z));
+}
+
 }  // namespace
 
 void UniteBoxes(BoundingBox& into, const BoundingBox& other) {
@@ -54,35 +59,48 @@ BoundingBox& TransformGroup::GetWorldBox(BoundingBox& out) {
     return out;
 }
 
-BoundingBox TransformGroup::SumSubtree(Container* container) {
+BoundingBox TransformGroup::SumSubtree(Container* container, Geometry::BoxExtent& casting) {
     BoundingBox box;
-    if (container == nullptr || !TreeContainerShownAndEnabled(container)) {
-        return box;
-    }
-    const int count = container->GetChildCount();
-    for (int i = 0; i < count; ++i) {
-        Container* child = container->GetChild(i);
-        if (child != nullptr) {
-            UniteBoxes(box, SumSubtree(child));
+    // An extent, not a second box: the walk's stack holds one box a level.
+    Geometry::BoxExtent castingSum;
+    if (container != nullptr && TreeContainerShownAndEnabled(container)) {
+        const int count = container->GetChildCount();
+        for (int i = 0; i < count; ++i) {
+            Container* child = container->GetChild(i);
+            if (child != nullptr) {
+                UniteBoxes(box, SumSubtree(child, casting));
+                UniteExtent(castingSum, casting.min, casting.max);
+            }
+        }
+        TransformGroup* main = MainGroup(container);
+        if (main != nullptr) {
+            BoundingBox own;
+            main->GetWorldBox(own);
+            UniteBoxes(box, own);
+            UniteExtent(castingSum, own.min, own.max);
+            if (main->outOfShadows) {
+                castingSum = Geometry::BoxExtent();
+            }
+            main->sumBox.min = box.min;
+            main->sumBox.max = box.max;
+            main->shadowSumBox = castingSum;
         }
     }
-    TransformGroup* main = MainGroup(container);
-    if (main != nullptr) {
-        BoundingBox own;
-        main->GetWorldBox(own);
-        UniteBoxes(box, own);
-        main->sumBox.min = box.min;
-        main->sumBox.max = box.max;
-    }
+    casting = castingSum;
     return box;
 }
 
 void TransformGroup::UpdateSumBox() {
     BoundingBox box;
     GetWorldBox(box);
-    UniteBoxes(box, SumSubtree(owner));
+    Geometry::BoxExtent casting;
+    UniteExtent(casting, box.min, box.max);
+    Geometry::BoxExtent subtree;
+    UniteBoxes(box, SumSubtree(owner, subtree));
+    UniteExtent(casting, subtree.min, subtree.max);
     sumBox.min = box.min;
     sumBox.max = box.max;
+    shadowSumBox = outOfShadows ? Geometry::BoxExtent() : casting;
 }
 
 uint64_t TransformGroup::RefreshSumBox() {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,12 +11,12 @@
 
 #include "app/FixedStepClock.h"
 #include "app/FrameCapture.h"
+#include "app/FrameFileWrite.h"
 #include "app/ProgramUsage.h"
 #include "app/ToolCenter.h"
 #include "app/ToolRenderWindow.h"
 #include "foundation/Debugger.h"
 #include "foundation/DefaultFolders.h"
-#include "foundation/OsFileSystem.h"
 #include "foundation/String.h"
 #include "foundation/StartupHeap.h"
 #include "app/VistaleafApp.h"
@@ -40,7 +41,7 @@ int FrameLimitFromEnvironment() {
 }
 // Writes the render window's frame as DIR/frame-NNN.png; false when it was not written. The frame
 // is written under another name first and renamed into place, so that a run ended by a signal
-// mid-write leaves no cut-off picture under a frame's name.
+// mid-write leaves no cut-off picture under a frame's name (app/FrameFileWrite.h).
 bool CaptureFrame(const std::string& folder, int frame) {
     auto* view = dynamic_cast<ToolRenderWindow*>(ToolCenter::Instance().GetToolWindow(0));
     CapturedFrame captured;
@@ -51,10 +52,9 @@ bool CaptureFrame(const std::string& folder, int frame) {
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%03d.png", frame);
     const std::string path = folder + name;
-    const std::string writing = path + ".writing";
-    if (!WriteFramePng(captured, writing.c_str()) || !FileIO::Os::RenameFile(writing.c_str(), path.c_str())) {
-        Debugger::Log("Frame %d could not be written to %s.", frame, path.c_str());
-        FileIO::Os::RemoveFile(writing.c_str());
+    std::string reason;
+    if (!WriteFrameFile(captured, path, reason)) {
+        Debugger::Log("Frame %d could not be written to %s: %s.", frame, path.c_str(), reason.c_str());
         return false;
     }
     return true;
@@ -71,6 +71,13 @@ std::string GuidePath() {
 }  // namespace
 
 int ProgramMain(int argc, char** argv) {
+    // As the tools answer it: the usage, and nothing started (no window, shaders or world).
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            PrintProgramUsage(stdout, GuidePath(), false);
+            return 0;
+        }
+    }
     std::vector<std::u16string> wide;
     wide.reserve(argc);
     for (int i = 0; i < argc; ++i) {
@@ -133,7 +140,7 @@ int ProgramMain(int argc, char** argv) {
             // Without a scene the empty world runs; the usage says what a run with one takes,
             // after the start-up's log, where it is seen.
             if (argc < 3) {
-                PrintProgramUsage(stderr, GuidePath());
+                PrintProgramUsage(stderr, GuidePath(), true);
             }
             app.Run();
             exitCode = app.ExitInstance();

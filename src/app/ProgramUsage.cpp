@@ -3,9 +3,10 @@
 namespace Tovra {
 namespace Tool {
 
-void PrintProgramUsage(std::FILE* out, const std::string& guide) {
+void PrintProgramUsage(std::FILE* out, const std::string& guide, bool emptyWorld) {
     std::fputs(
         "usage: vistaleaf PROJECT_DIR SCENE.fsf [KEY:VALUE ...]\n"
+        "       vistaleaf --help     this text\n"
         "  PROJECT_DIR   the project folder\n"
         "  SCENE.fsf     the scene to run, relative to PROJECT_DIR (or its full path)\n"
         "Options, after the scene (unknown keys are ignored):\n"
@@ -30,7 +31,9 @@ void PrintProgramUsage(std::FILE* out, const std::string& guide) {
     } else {
         std::fprintf(out, "The user guide: %s\n", guide.c_str());
     }
-    std::fputs("No scene was named: an empty world runs now.\n", out);
+    if (emptyWorld) {
+        std::fputs("No scene was named: an empty world runs now.\n", out);
+    }
     std::fflush(out);
 }
 

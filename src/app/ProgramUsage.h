@@ -1,14 +1,15 @@
 #pragma once
-// The program's usage, printed on standard error when no scene is named: the run then goes on
-// with the empty world, as it always has without a scene.
+// The program's usage: on standard output for --help, which ends the program before anything
+// starts; on standard error when no scene is named, and the run then goes on with the empty world.
 #include <cstdio>
 #include <string>
 
 namespace Tovra {
 namespace Tool {
 
-// guide: the user guide's full path; empty when the program has none beside it.
-void PrintProgramUsage(std::FILE* out, const std::string& guide);
+// guide: the user guide's full path; empty when the program has none beside it. emptyWorld: the
+// last line says that the empty world runs now.
+void PrintProgramUsage(std::FILE* out, const std::string& guide, bool emptyWorld);
 
 }  // namespace Tool
 }  // namespace Tovra

@@ -270,10 +270,12 @@ void RendererDefault::FitShadowCamera(Scene::Camera* camera, Scene::TransformGro
     shadowCamera->shadowMap.shadowMapDepthMax.value = depthMax;
     // The views' walks refresh the summed box only when they draw, after this fit: refresh it
     // here, or a frame after a load or a tree change fits the shadow to the previous box.
+    // Only what casts shadows: a panorama's sphere around the scene would widen the fit to itself.
     Geometry::BoundingBox sum;
     if (rootGroup) {
         rootGroup->RefreshSumBox();
-        rootGroup->GetSumBox(sum);
+        sum.min = rootGroup->shadowSumBox.min;
+        sum.max = rootGroup->shadowSumBox.max;
     }
     const LightViewFit fit =
         FitLightView(camera->frustumCorners, cameraGroup->worldMatrix, camera->property.nearViewPlane.value,

@@ -5,9 +5,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Resource/TexImage/TextureImagePNG.h"
-#include "foundation/Path.h"
-
 using Tovra::Tool::CapturedFrame;
 
 namespace AppTest {
@@ -231,24 +228,6 @@ int FirstGlyphHeight(const CapturedFrame& frame, const PixelBox& face) {
         inGlyph = inGlyph || lit;
     }
     return inGlyph ? bottom - top + 1 : 0;
-}
-
-bool ReadFramePng(const std::string& path, CapturedFrame* frame) {
-    Tovra::TexImage::TextureImagePNG image;
-    if (!image.Load(Tovra::FileIO::Path(path.c_str()))) {
-        return false;
-    }
-    frame->width = image.GetWidth();
-    frame->height = image.GetHeight();
-    frame->rgba.assign(size_t(frame->width) * size_t(frame->height) * 4, 0);
-    // The image keeps its rows from the bottom (as textures take them); the frame's are from the top.
-    for (int y = 0; y < frame->height; ++y) {
-        for (int x = 0; x < frame->width; ++x) {
-            uint8_t* p = frame->rgba.data() + (size_t(y) * size_t(frame->width) + size_t(x)) * 4;
-            image.GetPixelRGBA(x, frame->height - 1 - y, p[0], p[1], p[2], p[3]);
-        }
-    }
-    return true;
 }
 
 }  // namespace AppTest

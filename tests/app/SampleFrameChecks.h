@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/FrameCapture.h"
+#include "support/FramePng.h"
 
 namespace AppTest {
 
@@ -44,7 +45,6 @@ PixelBox FindSampleButtonFace(const Tovra::Tool::CapturedFrame& frame);
 // capital), 0 when the face shows no text.
 int FirstGlyphHeight(const Tovra::Tool::CapturedFrame& frame, const PixelBox& face);
 
-// Reads a PNG file written by the program's frame capture.
-bool ReadFramePng(const std::string& path, Tovra::Tool::CapturedFrame* frame);
+using TestSupport::ReadFramePng;
 
 }  // namespace AppTest

@@ -2,6 +2,10 @@
 // that are no scene or only part of one, a missing engine data folder.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +18,7 @@
 #include "foundation/InternString.h"
 #include "foundation/Path.h"
 #include "script/ScriptComponent.h"
+#include "support/FramePng.h"
 #include "support/ProgramProcess.h"
 #include "support/ProgramScene.h"
 #include "support/TestFolders.h"
@@ -70,6 +75,43 @@ TEST_F(ProgramRunOutcomeTest, CaptureMakesAMissingFolderAndFailsWhereItCannotWri
     EXPECT_NE(0, refused.status) << refused.log;
     EXPECT_EQ(1, refused.CountLines("Frame 1 could not be written")) << refused.log;
     EXPECT_EQ(0, refused.CountLines("Frame 2")) << "the run ends at the first frame it could not write";
+}
+
+// Two runs capturing into one folder: the frame the other run is writing (its .writing file, held
+// while it writes; here the test holds it) is neither written nor removed by this run, which stops
+// there and says why. Once the other run has let it go (a run stopped mid-frame leaves it behind),
+// a run writes that frame again.
+TEST_F(ProgramRunOutcomeTest, AFrameAnotherRunIsWritingStopsTheRunWithTheReasonAndStaysItsOwn) {
+    const std::string frames = scratch / "frames";
+    std::filesystem::create_directories(frames);
+    const std::string writing = frames + "/frame-002.png.writing";
+    const std::string partial = "the first bytes of the other run's frame";
+    std::ofstream(writing, std::ios::binary) << partial;
+    const int held = ::open(writing.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(0, ::flock(held, LOCK_EX));
+    const Outcome stopped = Run(VL_SOURCE_DIR "/samples/Demo", "Scenes/demo.fsf",
+                                {"VISTALEAF_FRAMES=3", "VISTALEAF_CAPTURE=" + frames});
+    EXPECT_EQ(1, stopped.status) << stopped.log;
+    EXPECT_EQ(1,
+              stopped.CountLines("Frame 2 could not be written to " + frames +
+                                 "/frame-002.png: another run is writing the same frame into that folder (" +
+                                 writing + ")."))
+        << stopped.log;
+    EXPECT_EQ(0, stopped.CountLines("Frame 3")) << "the run ends at the first frame it could not write";
+    Tovra::Tool::CapturedFrame frame;
+    EXPECT_TRUE(TestSupport::ReadFramePng(frames + "/frame-001.png", &frame)) << "the frame before is whole";
+    EXPECT_FALSE(std::filesystem::exists(frames + "/frame-002.png"));
+    EXPECT_EQ(partial, ReadAll(writing)) << "the other run's file is neither written nor removed";
+    ::close(held);
+
+    const Outcome after = Run(VL_SOURCE_DIR "/samples/Demo", "Scenes/demo.fsf",
+                              {"VISTALEAF_FRAMES=3", "VISTALEAF_CAPTURE=" + frames});
+    EXPECT_EQ(0, after.status) << after.log;
+    for (const char* name : {"/frame-001.png", "/frame-002.png", "/frame-003.png"}) {
+        EXPECT_TRUE(TestSupport::ReadFramePng(frames + name, &frame)) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(writing)) << "the left-over file became the frame";
 }
 
 TEST_F(ProgramRunOutcomeTest, FilesThatAreNoSceneGetOneLineAndNoPartialLoad) {
@@ -231,67 +273,95 @@ TEST_F(ProgramRunOutcomeTest, TextOrNothingGivenAsAModelGetsOneLine) {
     }
 }
 
-// Without a scene (nothing, or only "--help", which is read as a project folder) the program prints
-// its usage on standard error after the start-up's log (the shaders it builds), as the last thing
-// before the empty world's frames, naming the guide's full path; then the empty world runs.
+// Runs the program with the arguments in a folder of its own under the shell, which keeps the
+// two streams apart: standard error in FOLDER/err, standard output in FOLDER/out. The test's
+// environment has no display.
+Outcome RunSplit(const std::string& run, const std::string& arguments) {
+    std::filesystem::create_directories(run + "/docs");
+    return TestSupport::RunTool("/bin/sh",
+                                {"-c",
+                                 "XDG_DOCUMENTS_DIR=\"$PWD/docs\" VISTALEAF_FRAMES=2 "
+                                 "VISTALEAF_CAPTURE=frames exec \"$0\" $1 2>err 1>out",
+                                 BuiltProgram(), arguments},
+                                run);
+}
+
+// The guide a usage names after "The user guide: " is the source tree's.
+void ExpectGuideNamed(const std::string& usage) {
+    const std::string guideMark = "The user guide: ";
+    const size_t guide = usage.find(guideMark);
+    ASSERT_NE(std::string::npos, guide) << usage;
+    const size_t guideEnd = usage.find('\n', guide);
+    const std::string guidePath = usage.substr(guide + guideMark.size(), guideEnd - guide - guideMark.size());
+    EXPECT_EQ(std::filesystem::canonical(VL_SOURCE_DIR "/docs/guide.md"),
+              std::filesystem::canonical(guidePath))
+        << guidePath;
+}
+
+// Without a scene the program prints its usage on standard error after the start-up's log (the
+// shaders it builds), as the last thing before the empty world's frames, naming the guide's full
+// path; then the empty world runs.
 TEST_F(ProgramRunOutcomeTest, WithoutASceneTheUsageComesLastBeforeTheEmptyWorldRuns) {
-    for (const std::string& given : {std::string(), std::string("--help")}) {
+    const std::string run = scratch / "usage";
+    const Outcome outcome = RunSplit(run, "");
+    EXPECT_EQ(0, outcome.status) << ReadAll(run + "/err");
+    const std::string err = ReadAll(run + "/err");
+    const size_t usage = err.rfind("usage: vistaleaf PROJECT_DIR SCENE.fsf [KEY:VALUE ...]\n");
+    ASSERT_NE(std::string::npos, usage) << err;
+    EXPECT_NE(std::string::npos, err.rfind("Shader Build Finished.", usage)) << "the start-up's log first";
+    const std::string last = "No scene was named: an empty world runs now.\n";
+    EXPECT_EQ(err.size() - last.size(), err.rfind(last)) << "nothing after the usage:\n" << err.substr(usage);
+    // The guide it names is there.
+    ExpectGuideNamed(err.substr(usage));
+    EXPECT_EQ(std::string::npos, ReadAll(run + "/out").find("usage")) << "the usage is on standard error";
+    for (const char* part : {"PROJECT_DIR ",
+                             "SCENE.fsf ",
+                             "  X:",
+                             " Y:",
+                             "  RATIO:",
+                             "  HMD:",
+                             "  LOG:",
+                             "  CONSOLE:",
+                             "  MAX:",
+                             "  NAME:",
+                             "VISTALEAF_FRAMES=",
+                             "VISTALEAF_FRAME_STEP=",
+                             "VISTALEAF_CAPTURE=",
+                             "VISTALEAF_HMD_HEAD=",
+                             "VISTALEAF_HMD_TURN=",
+                             "VISTALEAF_HMD_PRESS=",
+                             "VISTALEAF_HMD=",
+                             "XDG_DOCUMENTS_DIR",
+                             "SDL_VIDEODRIVER=offscreen",
+                             "an empty world runs now"}) {
+        EXPECT_NE(std::string::npos, err.find(part)) << part << " in\n" << err;
+    }
+    // The empty world's two frames, and no more.
+    EXPECT_TRUE(std::filesystem::is_regular_file(run + "/frames/frame-001.png"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(run + "/frames/frame-002.png"));
+    EXPECT_FALSE(std::filesystem::exists(run + "/frames/frame-003.png"));
+}
+
+// --help (or -h, anywhere on the line) is answered as the tools answer it: the usage on standard
+// output and exit 0, before the engine starts: no shader is built, no world runs, no frame is
+// captured.
+TEST_F(ProgramRunOutcomeTest, TheHelpOptionPrintsTheUsageAndStartsNothing) {
+    for (const std::string& given : {std::string("--help"), std::string("-h"),
+                                     std::string(VL_SOURCE_DIR "/samples/Demo Scenes/demo.fsf --help")}) {
         SCOPED_TRACE("vistaleaf " + given);
-        const std::string run = scratch / ("usage" + given);
-        std::filesystem::create_directories(run + "/docs");
-        // The shell keeps the two streams apart; the test's environment has no display.
-        const Outcome outcome = TestSupport::RunTool("/bin/sh",
-                                                     {"-c",
-                                                      "XDG_DOCUMENTS_DIR=\"$PWD/docs\" VISTALEAF_FRAMES=2 "
-                                                      "VISTALEAF_CAPTURE=frames exec \"$0\" $1 2>err 1>out",
-                                                      BuiltProgram(), given},
-                                                     run);
-        EXPECT_EQ(0, outcome.status) << ReadAll(run + "/err");
+        const std::string run = scratch / ("help" + std::to_string(given.size()));
+        const Outcome outcome = RunSplit(run, given);
+        const std::string out = ReadAll(run + "/out");
         const std::string err = ReadAll(run + "/err");
-        const size_t usage = err.rfind("usage: vistaleaf PROJECT_DIR SCENE.fsf [KEY:VALUE ...]\n");
-        ASSERT_NE(std::string::npos, usage) << err;
-        EXPECT_NE(std::string::npos, err.rfind("Shader Build Finished.", usage))
-            << "the start-up's log first";
-        const std::string last = "No scene was named: an empty world runs now.\n";
-        EXPECT_EQ(err.size() - last.size(), err.rfind(last)) << "nothing after the usage:\n"
-                                                             << err.substr(usage);
-        // The guide it names is there.
-        const std::string guideMark = "The user guide: ";
-        const size_t guide = err.find(guideMark, usage);
-        ASSERT_NE(std::string::npos, guide) << err.substr(usage);
-        const size_t guideEnd = err.find('\n', guide);
-        const std::string guidePath =
-            err.substr(guide + guideMark.size(), guideEnd - guide - guideMark.size());
-        EXPECT_EQ(std::filesystem::canonical(VL_SOURCE_DIR "/docs/guide.md"),
-                  std::filesystem::canonical(guidePath))
-            << guidePath;
-        EXPECT_EQ(std::string::npos, ReadAll(run + "/out").find("usage")) << "the usage is on standard error";
-        for (const char* part : {"PROJECT_DIR ",
-                                 "SCENE.fsf ",
-                                 "  X:",
-                                 " Y:",
-                                 "  RATIO:",
-                                 "  HMD:",
-                                 "  LOG:",
-                                 "  CONSOLE:",
-                                 "  MAX:",
-                                 "  NAME:",
-                                 "VISTALEAF_FRAMES=",
-                                 "VISTALEAF_FRAME_STEP=",
-                                 "VISTALEAF_CAPTURE=",
-                                 "VISTALEAF_HMD_HEAD=",
-                                 "VISTALEAF_HMD_TURN=",
-                                 "VISTALEAF_HMD_PRESS=",
-                                 "VISTALEAF_HMD=",
-                                 "XDG_DOCUMENTS_DIR",
-                                 "SDL_VIDEODRIVER=offscreen",
-                                 "an empty world runs now"}) {
-            EXPECT_NE(std::string::npos, err.find(part)) << part << " in\n" << err;
+        EXPECT_EQ(0, outcome.status) << err;
+        EXPECT_EQ(0u, out.find("usage: vistaleaf PROJECT_DIR SCENE.fsf [KEY:VALUE ...]\n")) << out;
+        for (const char* part : {"  HMD:", "VISTALEAF_CAPTURE=", "XDG_DOCUMENTS_DIR"}) {
+            EXPECT_NE(std::string::npos, out.find(part)) << part << " in\n" << out;
         }
-        // The empty world's two frames, and no more.
-        EXPECT_TRUE(std::filesystem::is_regular_file(run + "/frames/frame-001.png"));
-        EXPECT_TRUE(std::filesystem::is_regular_file(run + "/frames/frame-002.png"));
-        EXPECT_FALSE(std::filesystem::exists(run + "/frames/frame-003.png"));
+        ExpectGuideNamed(out);
+        EXPECT_EQ(std::string::npos, out.find("empty world")) << out;
+        EXPECT_EQ("", err) << "nothing started, nothing logged";
+        EXPECT_FALSE(std::filesystem::exists(run + "/frames")) << "no frame, not even the capture folder";
     }
 }
 

@@ -51,6 +51,22 @@ Fbx::Fbx* ModelOf(Container* container) {
     return container ? static_cast<Fbx::Fbx*>(container->FindComponent(Fbx::Fbx::ClassName(), 0)) : nullptr;
 }
 
+// An image path as every path property takes it ("$project/..." or a full path), inside the
+// project's and the engine's folders; false, with the reason on standard error, otherwise.
+bool ImagePathAllowed(const char* text) {
+    if (text[0] != '$' && text[0] != '/') {
+        std::fprintf(stderr, "Panorama: %s names no $project/ folder nor a full path\n", text);
+        return false;
+    }
+    FileIO::Path file;
+    file.SetText(text);
+    if (!Resource::IsInsideRegisteredFolders(file)) {
+        std::fprintf(stderr, "Panorama: %s lies outside the project's and the engine's folders\n", text);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Panorama::Panorama() {
@@ -289,12 +305,7 @@ void Panorama::OnChangePanoramaTexturePath() {
         }
     }
     // The path comes from the scene's XML: an image elsewhere on the machine is not read.
-    FileIO::Path absolute;
-    absolute.SetAbsolute(path.GetText());
-    const bool allowed = path.GetLength() == 0 || Resource::IsInsideRegisteredFolders(absolute);
-    if (!allowed)
-        std::fprintf(stderr, "Panorama: %s lies outside the project's and the engine's folders\n",
-                     path.GetText());
+    const bool allowed = path.GetLength() == 0 || ImagePathAllowed(path.GetText());
     if (model && allowed) {
         if (Fbx::SceneRoot* scene = model->GetModel()) {
             for (int i = 0; i < scene->materials.GetCount(); ++i) {
@@ -302,11 +313,16 @@ void Panorama::OnChangePanoramaTexturePath() {
                 if (!file)
                     continue;
                 file->material.shadingModel.value = 1;
-                file->material.textureDiffuse.value.SetAbsolute(path.GetText());
+                file->material.textureDiffuse.FromString(path.GetText());
                 FirePanoramaValue(file->material.textureDiffuse);
             }
         }
     }
+    // The sphere stands for the far surroundings: it neither casts the scene's shadows nor widens
+    // the light's fit to the scene.
+    if (model)
+        if (TransformGroup* sphere = GroupOfContainer(model->owner))
+            sphere->outOfShadows = true;
     frameCount = 0;
 }
 
