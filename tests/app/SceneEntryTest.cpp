@@ -84,13 +84,16 @@ const char kPiece[] =
     "    def Update(self):\n"
     "        entry_note('update %.4f %.4f' % (self.world.GetTime(), self.turn.GetTime()))\n";
 
-// In its first Update, brings the piece in the way WAY says.
+// Brings the piece in the way WAY says: a load in its first Update, a build in its OnCreate (as the
+// guide's set-up recipe does).
 const char kEntry[] =
     "class Entry:\n"
     "    def FieldCheck(self):\n"
     "        return {}\n"
     "    def OnCreate(self, id):\n"
     "        self.done = False\n"
+    "        if 'WAY' == 'built':\n"
+    "            self.Update()\n"
     "    def Update(self):\n"
     "        if self.done:\n"
     "            return\n"
@@ -142,7 +145,8 @@ void WriteProject(const std::string& project, const std::string& way) {
     WriteText(project + "/Scripts/Piece.py",
               std::string(kLogPrelude) + kPiece + ProgramScene::kIdleReactions);
     std::string entry = kEntry;
-    entry.replace(entry.find("WAY"), 3, way);
+    for (size_t at = entry.find("WAY"); at != std::string::npos; at = entry.find("WAY"))
+        entry.replace(at, 3, way);
     WriteText(project + "/Scripts/Entry.py", std::string(kLogPrelude) + entry + ProgramScene::kIdleReactions);
     ASSERT_TRUE(ProgramScene::Write(
         project + "/Scenes/start.fsf",
@@ -270,10 +274,9 @@ TEST_F(SceneEntryTest, EveryWayIntoTheWorldStartsTheScriptNextFrameAndRunsTheAni
     }
 }
 
-// The sample's Spin.py in its place: the loaded copy switches the loaded spinner and flag off in
-// its first Update and appends the sample scene to itself in its third; every copy notes its
-// OnCreate and Updates, the appended one also its spinner's animation.
-const char kSpinAppend[] =
+// The start of a Spin.py in the sample's place: each copy made counts itself (copy 1 is the loaded
+// one) and keeps the scene's root and World; the rest of its OnCreate follows.
+const char kSpinCopies[] =
     "class Spin:\n"
     "    def FieldCheck(self):\n"
     "        return {}\n"
@@ -282,7 +285,12 @@ const char kSpinAppend[] =
     "        self.copy = builtins.spin_copies\n"
     "        self.updates = 0\n"
     "        self.root = GetWorldContainer()\n"
-    "        self.world = self.root.GetReservedComponent(COMPONENT_WORLD)\n"
+    "        self.world = self.root.GetReservedComponent(COMPONENT_WORLD)\n";
+
+// The loaded copy switches the loaded spinner and flag off in its first Update and appends the
+// sample scene to itself in its third; every copy notes its OnCreate and Updates, the appended one
+// also its spinner's animation.
+const char kSpinAppend[] =
     "        entry_note('copy %d create' % self.copy)\n"
     "    def Update(self):\n"
     "        self.updates += 1\n"
@@ -314,7 +322,7 @@ std::string SampleCopy(const TestSupport::ScratchFolder& scratch, const std::str
 // are off).
 TEST_F(SceneEntryTest, TheSampleAppendedToItselfRunsFromTheNextFrame) {
     const TestSupport::ScratchFolder scratch;
-    const std::string project = SampleCopy(scratch, kSpinAppend);
+    const std::string project = SampleCopy(scratch, std::string(kSpinCopies) + kSpinAppend);
     AppTest::ProgramRun run;
     std::vector<std::vector<std::string>> notes;
     std::vector<Tool::CapturedFrame> frames;
@@ -356,15 +364,6 @@ TEST_F(SceneEntryTest, TheSampleAppendedToItselfRunsFromTheNextFrame) {
 // Appended objects deleted, and a scene loaded after an append, leave no object or component of
 // theirs behind (the sanitized build also sees nothing read after it went).
 const char kSpinChurn[] =
-    "class Spin:\n"
-    "    def FieldCheck(self):\n"
-    "        return {}\n"
-    "    def OnCreate(self, id):\n"
-    "        builtins.spin_copies = getattr(builtins, 'spin_copies', 0) + 1\n"
-    "        self.copy = builtins.spin_copies\n"
-    "        self.updates = 0\n"
-    "        self.root = GetWorldContainer()\n"
-    "        self.world = self.root.GetReservedComponent(COMPONENT_WORLD)\n"
     "    def Update(self):\n"
     "        self.updates += 1\n"
     "        if self.copy != 1:\n"
@@ -381,7 +380,7 @@ const char kSpinChurn[] =
 
 TEST_F(SceneEntryTest, AppendedObjectsDeletedOrReplacedByALoadedSceneLeaveNothingBehind) {
     const TestSupport::ScratchFolder scratch;
-    const std::string project = SampleCopy(scratch, kSpinChurn);
+    const std::string project = SampleCopy(scratch, std::string(kSpinCopies) + kSpinChurn);
     AppTest::ProgramRun run;
     std::vector<std::string> notes;
     std::vector<std::array<int32_t, 2>> live;  // objects and components after each frame
