@@ -475,8 +475,10 @@ bool Container::MergeFromFile(const FileIO::Path& path) {
     ++LoadBatchDepth;
     BeginSelectionBatch();
     // Only the temporary container reads the file: this container's own components (the World
-    // among them) stay as they are.
+    // among them) stay as they are. It reads under this tree's root, so that what it loads joins
+    // this scene's World as a prefab's objects do: scripts, animations, cameras and lights.
     Container* temporary = new Container;
+    temporary->SetRootContainer(root);
     const bool loaded = temporary->ArchiveTarget::LoadFromPath(path);
     if (loaded) {
         for (int i = temporary->children.GetCount() - 1; i >= 0; --i) {

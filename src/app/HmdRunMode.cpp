@@ -126,8 +126,11 @@ HmdRunMode::FrameOutcome HmdRunMode::HmdFrame() {
         ToolCenter& center = ToolCenter::Instance();
         for (int eye = 0; eye < 2; ++eye) {
             HmdRenderEye(eye);
-            // The world steps and the scene is drawn here, into this eye's target.
-            if (ToolWorldRenderer* renderer = center.GetWorldRenderer(0)) {
+            // The world steps once a headset frame, before the first eye: both eyes show that one
+            // moment of the scene, and scripts run as often as in the window. The second eye's
+            // update only draws.
+            ToolWorldRenderer* renderer = center.GetWorldRenderer(0);
+            if (renderer && eye == 0) {
                 renderer->RequestUpdate();
             }
             center.MarkAllRenderable();

@@ -5,6 +5,9 @@
 #include <Python.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +16,7 @@
 
 #include "AppTestSupport.h"
 #include "HmdTestSupport.h"
+#include "SampleFrameChecks.h"
 #include "Component/Container.h"
 #include "app/HmdMirrorWindow.h"
 #include "app/HmdRunMode.h"
@@ -27,6 +31,7 @@
 #include "render/DeviceInput.h"
 #include "script/PythonGlue.h"
 #include "script/ScriptComponent.h"
+#include "support/ProgramScene.h"
 #include "Scene/TransformGroup.h"
 
 using namespace Tovra;
@@ -130,20 +135,96 @@ std::string ScriptProject(const TestSupport::ScratchFolder& scratch, const std::
     return project;
 }
 
-TEST_F(HmdRunModeTest, ScriptsStepTwicePerHeadsetFrame) {
+// The World steps once a headset frame, as in the window: both eyes draw that one step.
+TEST_F(HmdRunModeTest, ScriptsStepOncePerHeadsetFrame) {
     const TestSupport::ScratchFolder scratch;
     const std::string project = ScriptProject(scratch, "UpdateCounter", kUpdateCounter);
     AppTest::ProgramRun run;
     std::vector<long> counts;
-    run.App().SetFrameLimit(3);
+    run.App().SetFrameLimit(4);
     run.App().SetFrameObserver([&](int) { counts.push_back(PythonCount("hmd_updates")); });
     const BasicType::WideString wideProject(project.c_str());
     ASSERT_TRUE(run.Start({wideProject.GetText(), u"Scenes/Scripted.fsf", u"HMD:1"}));
-    ASSERT_EQ(3u, counts.size());
-    EXPECT_EQ(2, counts[1] - counts[0]);
-    EXPECT_EQ(2, counts[2] - counts[1]);
-    EXPECT_GE(counts[0], 1);
+    EXPECT_EQ((std::vector<long>{1, 2, 3, 4}), counts);
 }
+
+// Moves the sample's cube to x 1.6 in odd steps and to -1.6 in even ones, either side of the sphere.
+const char kAlternator[] =
+    "class Spin:\n"
+    "    def FieldCheck(self):\n"
+    "        return {}\n"
+    "    def OnCreate(self, id):\n"
+    "        self.steps = 0\n"
+    "        cube = GetWorldContainer().FindByName('Cube')\n"
+    "        group = EngineContainer.GetReservedComponent(cube.UID, COMPONENT_TRANSFORMGROUP)\n"
+    "        self.group = ComponentBase(group)\n"
+    "        self.place = self.group.GetProperty('Transform', -1, 'Position', 0)\n"
+    "    def Update(self):\n"
+    "        self.steps += 1\n"
+    "        x = 1.6 if self.steps % 2 == 1 else -1.6\n"
+    "        p = self.place\n"
+    "        self.group.SetProperty('Transform', -1, 'Position', 0, '%g,%g,%g' % (x, p.y, p.z))\n";
+
+// How far right of the sphere's middle the cube's middle is drawn, in pixels.
+double CubeRightOfSphere(const Tool::CapturedFrame& frame) {
+    double cube = 0.0, sphere = 0.0;
+    int cubes = 0, spheres = 0;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const uint8_t* p = frame.Pixel(x, y);
+            if (AppTest::IsSampleCubeRed(p)) {
+                cube += x;
+                ++cubes;
+            } else if (AppTest::IsSampleSphereBlue(p)) {
+                sphere += x;
+                ++spheres;
+            }
+        }
+    }
+    EXPECT_GT(cubes, 20);
+    EXPECT_GT(spheres, 20);
+    return cubes > 0 && spheres > 0 ? cube / cubes - sphere / spheres : 0.0;
+}
+
+TEST_F(HmdRunModeTest, BothEyesOfAFrameShowTheSameStepOfTheWorld) {
+    const TestSupport::ScratchFolder scratch;
+    const std::string project = scratch / "project";
+    std::filesystem::copy(VL_SOURCE_DIR "/samples/Demo", project, std::filesystem::copy_options::recursive);
+    WriteHmdFile(project + "/Scripts/Spin.py", std::string(kAlternator) + ProgramScene::kIdleReactions);
+    AppTest::ProgramRun run;
+    std::vector<std::array<double, 2>> sides;  // per frame, per eye
+    run.App().SetFrameLimit(4);
+    run.App().SetFrameObserver([&](int) {
+        std::array<double, 2> side{};
+        for (int eye = 0; eye < 2; ++eye) {
+            Tool::CapturedFrame frame;
+            EXPECT_TRUE(AppTest::CaptureEye(*run.App().GetHmdMode(), eye, &frame));
+            side[eye] = CubeRightOfSphere(frame);
+        }
+        sides.push_back(side);
+    });
+    ASSERT_TRUE(run.Start({BasicType::WideString(project.c_str()).GetText(), u"Scenes/demo.fsf", u"HMD:1"}));
+    ASSERT_EQ(4u, sides.size());
+    for (size_t frame = 0; frame < sides.size(); ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame + 1));
+        // Step n of frame n: right of the sphere in odd frames, left in even ones, in both eyes.
+        const double sign = frame % 2 == 0 ? 1.0 : -1.0;
+        EXPECT_GT(sign * sides[frame][0], 10.0) << sides[frame][0];
+        EXPECT_GT(sign * sides[frame][1], 10.0) << sides[frame][1];
+    }
+}
+
+const char kProjectReader[] =
+    "import EngineFileTool\n"
+    "hmd_project = ''\n"
+    "class ProjectReader:\n"
+    "    def FieldCheck(self):\n"
+    "        return {}\n"
+    "    def OnCreate(self, id):\n"
+    "        pass\n"
+    "    def Update(self):\n"
+    "        global hmd_project\n"
+    "        hmd_project = EngineFileTool.GetProjectPath()\n";
 
 const char kPoseReader[] =
     "import EngineDeviceInput\n"
@@ -186,6 +267,25 @@ TEST_F(HmdRunModeTest, AScriptReadsTheScriptedPoseThroughTheInputModule) {
     ASSERT_TRUE(run.Start({wideProject.GetText(), u"Scenes/Scripted.fsf", u"HMD:1"}));
     // Positions in the engine's space: z mirrored.
     EXPECT_EQ("1.0,2.0,-3.0 4.0,5.0,-6.0 3 12.5 0.5", PythonText("hmd_seen"));
+}
+
+// A project named through a link and "..": the headset, like the window, takes the folder that
+// name leads to, not the one its text alone would name (outside/project, which does not exist).
+TEST_F(HmdRunModeTest, AProjectNamedThroughALinkAndDotDotIsTheFolderItLeadsTo) {
+    const TestSupport::ScratchFolder scratch;
+    const std::string project =
+        ScriptProject(scratch, "ProjectReader", std::string(kProjectReader) + ProgramScene::kIdleReactions);
+    std::filesystem::create_directories(scratch / "outside");
+    std::filesystem::create_directories(scratch / "sibling");
+    ASSERT_EQ(0, ::symlink((scratch / "sibling").c_str(), (scratch / "outside/lp").c_str()));
+    const std::string named = scratch / "outside/lp/../project";
+    AppTest::ProgramRun run;
+    run.App().SetFrameLimit(2);
+    ASSERT_TRUE(
+        run.Start({BasicType::WideString(named.c_str()).GetText(), u"Scenes/Scripted.fsf", u"HMD:1"}));
+    const std::string seen = PythonText("hmd_project");
+    std::error_code error;
+    EXPECT_TRUE(std::filesystem::equivalent(seen, project, error)) << seen;
 }
 
 Hmd::Quatf AboutAxis(int axis, float degrees) {
