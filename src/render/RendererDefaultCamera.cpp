@@ -93,7 +93,9 @@ bool RendererDefault::Render(Scene::CameraRenderParameter parameter, bool toTarg
     RenderWindow* window = parameter.window;
     const int width = toTarget ? kTargetSize : (window ? window->screen.width : 0);
     const int height = toTarget ? kTargetSize : (window ? window->screen.height : 0);
-    const bool useWindow = !HMDModeFlag && parameter.useWindowBuffer;
+    // In the headset the eye's target stays bound for the view itself, but the "*Target" pass binds
+    // its own buffer there too: drawn into the eye, it would leave the texture black.
+    const bool useWindow = parameter.useWindowBuffer && (toTarget || !HMDModeFlag);
     // Under the headset the window's screen is the eye's size: a camera keeps its rectangle within
     // the eye as it has it in the window, instead of drawing over the whole eye.
     const bool eyeViewport = HMDModeFlag && parameter.useWindowBuffer && !toTarget;

@@ -4,6 +4,8 @@
 
 #include "app/MainFrame.h"
 #include "app/ToolCenter.h"
+#include "Resource/ConfigFile.h"
+#include "Resource/ResourcePath.h"
 #include "foundation/DefaultFolders.h"
 #include "foundation/InstanceArray.h"
 #include "platform/win/MessageLoop.h"
@@ -97,6 +99,18 @@ void ProgramRun::Tick() {
 void PumpMessages() {
     for (int i = 0; i < 10 && Win::PumpPending() > 0; ++i) {
     }
+}
+
+RendererChoice::RendererChoice(bool renderPBR)
+    : savedPbr(Resource::ConfigFile::Instance().GetConfig().renderPBR.value),
+      savedShaders(Resource::ResourcePath::Instance().shaderFolder) {
+    Resource::ConfigFile::Instance().GetConfig().renderPBR.value = renderPBR;
+    Resource::ResourcePath::Instance().SelectShaderSet(renderPBR ? 1 : 0);
+}
+
+RendererChoice::~RendererChoice() {
+    Resource::ConfigFile::Instance().GetConfig().renderPBR.value = savedPbr;
+    Resource::ResourcePath::Instance().shaderFolder = savedShaders;
 }
 
 }  // namespace AppTest

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/VistaleafApp.h"
+#include "foundation/Path.h"
 #include "support/TestFolders.h"
 
 namespace AppTest {
@@ -42,5 +43,20 @@ private:
 
 // Delivers the window messages already queued (a bounded number of rounds).
 void PumpMessages();
+
+// The renderer the runs of a test start with. The process's settings and shader set are chosen
+// once, by whichever run came first: this sets both as a start with RenderPBR so would, and puts
+// them back for the tests after it.
+class RendererChoice {
+public:
+    explicit RendererChoice(bool renderPBR);
+    ~RendererChoice();
+    RendererChoice(const RendererChoice&) = delete;
+    RendererChoice& operator=(const RendererChoice&) = delete;
+
+private:
+    bool savedPbr;
+    Tovra::FileIO::Path savedShaders;
+};
 
 }  // namespace AppTest

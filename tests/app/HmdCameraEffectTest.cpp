@@ -1,8 +1,9 @@
 // The headset with what a script adds to the scene's cameras: each post-effect kind on the sample's
 // camera shows the scene with the effect in both eyes, and a second camera with a viewport of its
-// own draws inside that viewport of each eye and leaves the head-tracked view around it. Each run
-// is the sample project with its set-up script's OnCreate given the lines, as a user writes them;
-// every expectation compares the eyes with the eyes of the same run without those lines.
+// own draws inside that viewport of each eye and leaves the head-tracked view around it, and one
+// that renders into a texture fills it there as in the window. Each run is the sample project with
+// its set-up script's OnCreate given the lines, as a user writes them; every expectation compares
+// the eyes with the eyes of the same run without those lines.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -17,8 +18,6 @@
 #include "HmdTestSupport.h"
 #include "app/FrameCapture.h"
 #include "app/HmdRunMode.h"
-#include "Resource/ConfigFile.h"
-#include "Resource/ResourcePath.h"
 #include "foundation/WideString.h"
 #include "support/TestFolders.h"
 
@@ -54,18 +53,7 @@ Eyes RunSampleWith(const std::string& lines, const std::string& example = "", bo
 
     Eyes eyes;
     AppTest::ProgramRun run;
-    // The process's settings and shader set are chosen once, by whichever run came first: this run
-    // sets both as a start with RenderPBR so would, and they go back for the tests after it.
-    struct KeepPbr {
-        bool saved = Resource::ConfigFile::Instance().GetConfig().renderPBR.value;
-        FileIO::Path shaders = Resource::ResourcePath::Instance().shaderFolder;
-        ~KeepPbr() {
-            Resource::ConfigFile::Instance().GetConfig().renderPBR.value = saved;
-            Resource::ResourcePath::Instance().shaderFolder = shaders;
-        }
-    } keepPbr;
-    Resource::ConfigFile::Instance().GetConfig().renderPBR.value = renderPBR;
-    Resource::ResourcePath::Instance().SelectShaderSet(renderPBR ? 1 : 0);
+    const AppTest::RendererChoice renderer(renderPBR);
     run.App().SetFrameLimit(3);
     run.App().SetFrameObserver([&run, &eyes](int frame) {
         if (frame == 3) {
@@ -307,6 +295,108 @@ TEST_F(HmdCameraEffectTest, TheDeferredRendererLightsTheGroundInBothEyes) {
         ASSERT_GT(expected, forward.eye[e].width * forward.eye[e].height / 50);
         EXPECT_GT(LitGroundPixels(deferred.eye[e]), expected / 2);
         EXPECT_GT(AppTest::SampleShapePixels(deferred.eye[e]), deferred.eye[e].width * deferred.eye[e].height / 200);
+    }
+}
+
+// A camera that renders into a texture, a monitor in front of the head-tracked camera that shows
+// that texture, and the camera's own viewport along the bottom of the picture (centre (0, 0.6), size
+// (2, 0.8): the lowest 40 % of the height), where it also draws, as it does in the window. Its
+// background is cyan, which the sample's scene has nowhere. The same run without its
+// RenderToTexture leaves the monitor black (a texture nothing fills); with it, the monitor shows
+// the camera's picture in both eyes and nothing else of either eye changes.
+TEST_F(HmdCameraEffectTest, ARenderTextureShowsItsCamerasPictureOnTheMonitorInBothEyes) {
+    const auto lines = [](const char* texture, const char* effect, bool fillTexture) {
+        std::string text =
+            "        source = EngineContainer.AddNewChild(GetWorldContainer().UID)\n"
+            "        group = ComponentBase(EngineContainer.AddNewComponent(source, 'TransformGroup'))\n"
+            "        group.SetProperty('Transform', -1, 'Position', 0, '0,12,-0.01')\n"
+            "        group.SetProperty('Transform', -1, 'Rotation', 0, '90,0,0')\n"
+            "        camera = ComponentBase(EngineContainer.AddNewComponent(source, 'Camera'))\n"
+            "        camera.SetProperty('Camera', -1, 'RenderOrder', 0, '1.0')\n"
+            "        camera.SetProperty('Camera', -1, 'ViewPortCenter', 0, '0,0.6')\n"
+            "        camera.SetProperty('Camera', -1, 'ViewPortSize', 0, '2,0.8')\n"
+            "        camera.SetProperty('Camera', -1, 'ClearDepth', 0, 'True')\n"
+            "        camera.SetProperty('Camera', -1, 'BackgroundType', 0, 'BackColor')\n"
+            "        camera.SetProperty('Camera', -1, 'BackColor', 0, '0,1,1,1')\n"
+            "        monitor = EngineContainer.AddNewChild(GetWorldContainer().UID)\n"
+            "        place = ComponentBase(EngineContainer.AddNewComponent(monitor, 'TransformGroup'))\n"
+            "        place.SetProperty('Transform', -1, 'Position', 0, '0,3.8,-5')\n"
+            "        screen = ComponentBase(EngineContainer.AddNewComponent(monitor, 'Cube'))\n"
+            "        screen.SetProperty('Cube', -1, 'Width', 0, 2.4)\n"
+            "        screen.SetProperty('Cube', -1, 'Height', 0, 1.4)\n"
+            "        screen.SetProperty('Cube', -1, 'Depth', 0, 0.1)\n";
+        text += std::string("        screen.SetProperty('Material', -1, 'TextureDiffuse', 0, '") + texture +
+                "')\n";
+        if (fillTexture)
+            text += std::string("        camera.SetProperty('Camera', -1, 'RenderToTexture', 0, '") +
+                    texture + "')\n";
+        if (*effect)
+            text += std::string("        EngineContainer.AddNewComponent(source, '") + effect + "')\n";
+        return text;
+    };
+    const struct {
+        const char* name;
+        bool renderPBR;
+        const char* texture;
+        const char* effect;  // on the render-texture camera, or empty
+    } cases[] = {
+        {"forward", false, "*Target_mon", ""},
+        {"forward, Blur on the camera", false, "*Blur_mon", "Blur"},
+        {"deferred", true, "*Target_mon", ""},
+        {"deferred, Blur on the camera", true, "*Blur_mon", "Blur"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Eyes unfilled = RunSampleWith(lines(c.texture, c.effect, false), "", c.renderPBR);
+        const Eyes filled = RunSampleWith(lines(c.texture, c.effect, true), "", c.renderPBR);
+        for (int e = 0; e < 2; ++e) {
+            SCOPED_TRACE(e);
+            const Tool::CapturedFrame& eye = filled.eye[e];
+            const Tool::CapturedFrame& bare = unfilled.eye[e];
+            ASSERT_GT(bare.width, 32);
+            ASSERT_EQ(bare.width, eye.width);
+            ASSERT_EQ(bare.height, eye.height);
+            // The camera's viewport starts 60 % down the picture, two pixels of slack above it.
+            // The monitor is what is black above it in the run without the texture, with its
+            // edge pixels, which blend it with what lies behind.
+            const int viewportTop = static_cast<int>(0.6 * eye.height) - 2;
+            const auto black = [&bare, viewportTop](int x, int y) {
+                if (x < 0 || y < 0 || x >= bare.width || y >= viewportTop)
+                    return false;
+                const uint8_t* b = bare.Pixel(x, y);
+                return b[0] < 30 && b[1] < 30 && b[2] < 30;
+            };
+            int monitor = 0, monitorCyan = 0, elsewhere = 0, elsewhereChanged = 0, cyanAboveViewport = 0;
+            for (int y = 0; y < eye.height; ++y) {
+                for (int x = 0; x < eye.width; ++x) {
+                    const uint8_t* p = eye.Pixel(x, y);
+                    const uint8_t* b = bare.Pixel(x, y);
+                    // Cyan lit by the scene's lights: red low, green and blue alike.
+                    const bool cyan = p[0] < 60 && p[1] > 60 && p[2] > 60 && std::abs(p[1] - p[2]) < 24;
+                    bool onMonitor = false;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            onMonitor = onMonitor || black(x + dx, y + dy);
+                    if (onMonitor) {
+                        ++monitor;
+                        monitorCyan += cyan ? 1 : 0;
+                    } else {
+                        ++elsewhere;
+                        elsewhereChanged += Near(p, b, 12) ? 0 : 1;
+                    }
+                    cyanAboveViewport += cyan && y < viewportTop ? 1 : 0;
+                }
+            }
+            ASSERT_GT(monitor, 200) << "the monitor is in view";
+            // The camera's background on the monitor, where its viewport lies in the texture.
+            EXPECT_GT(monitorCyan, monitor / 8);
+            // Above its viewport, the camera's cyan is on the monitor alone.
+            EXPECT_LE(cyanAboveViewport - monitorCyan, monitorCyan / 20);
+            // The rest of the eye, the camera's own viewport included, as it is without the texture:
+            // but for the sample's animated shapes, a step apart in the two runs, and the monitor's
+            // faces seen in the viewport, which show the texture too.
+            EXPECT_LT(elsewhereChanged, elsewhere / 50);
+        }
     }
 }
 

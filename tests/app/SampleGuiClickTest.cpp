@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -171,6 +174,62 @@ int ChangedPixels(const Tool::CapturedFrame& a, const Tool::CapturedFrame& b, co
 }
 
 }  // namespace
+
+// Under RenderPBR 1, where the deferred renderer draws the scene and the GUI is drawn after its
+// lighting pass, each click on the button, pressed in one frame and released in the next, reaches
+// the sample's script as one "Button_OnClick", click after click. The sample's Spin.py is given a
+// line that logs each one it gets.
+TEST(SampleGuiClickTest, UnderTheDeferredRendererEachClickOnTheButtonFiresOnce) {
+    const AppTest::RendererChoice renderer(true);
+    AppTest::SampleGuiRun sample;
+    const std::string project = sample.run.Folder() / "project";
+    std::filesystem::copy(VL_SOURCE_DIR "/samples/Demo", project, std::filesystem::copy_options::recursive);
+    const std::string script = project + "/Scripts/Spin.py";
+    std::stringstream text;
+    text << std::ifstream(script).rdbuf();
+    std::string source = text.str();
+    const std::string anchor = "        if name != 'Button_OnClick':\n            return\n";
+    const size_t at = source.find(anchor);
+    ASSERT_NE(std::string::npos, at) << "the sample's OnMessage changed";
+    source.insert(at + anchor.size(), "        EngineDebugger.Log('Spin: got Button_OnClick\\n')\n");
+    std::ofstream(script, std::ios::binary | std::ios::trunc) << source;
+
+    // The whole of a small screen keeps the deferred frames cheap.
+    const Win::Rect screen{0, 0, 480, 300};
+    Win::SetScreenOverride(screen, screen);
+    struct ScreenBack {
+        ~ScreenBack() { Win::ClearScreenOverride(); }
+    } screenBack;
+    // The start's lines are not looked at.
+    testing::internal::CaptureStdout();
+    const bool started = sample.Start(project, {u"MAX:1"});
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(started);
+    Container* cameraObject = sample.world->FindDescendantByName("Camera", true);
+    auto* camera = cameraObject
+                       ? dynamic_cast<Scene::Camera*>(cameraObject->FindComponent(EngineNames::Camera, 0))
+                       : nullptr;
+    ASSERT_NE(camera, nullptr);
+    ASSERT_EQ(1, camera->renderPbrCache) << "the deferred renderer draws the sample's camera";
+    Tool::CapturedFrame before;
+    ASSERT_TRUE(sample.Capture(&before));
+    const AppTest::PixelBox face = AppTest::FindSampleButtonFace(before);
+    ASSERT_GT(face.pixels, 500) << "the button is drawn";
+    for (int click = 1; click <= 3; ++click) {
+        SCOPED_TRACE(click);
+        testing::internal::CaptureStdout();
+        const bool sent = sample.Click(face.CentreX(), face.CentreY());
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(sent);
+        int clicks = 0;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);)
+            clicks += line.rfind("Spin: got Button_OnClick", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(1, clicks) << out;
+        // The script recolours the cube at each click: yellow after an odd one, red after an even one.
+        EXPECT_EQ(click % 2 ? "yellow" : "red", SampleCubeColour(sample.world));
+    }
+}
 
 // The pointer moved onto the button through the window's events shows the button's hover image;
 // moved off, the button shows its own image again, and so on each time.

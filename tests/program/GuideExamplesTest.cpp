@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -221,6 +222,115 @@ int NewPixels(const std::string& before, const std::string& after, PixelTest tes
         count += test(now[i][0], now[i][1], now[i][2]) && !test(old[i][0], old[i][1], old[i][2]) ? 1 : 0;
     }
     return count;
+}
+
+// The guide's render-texture example: a camera above the scene renders into "*Target_monitor", a
+// flat box right of the ball shows that texture, and the scene's camera, drawn after the monitor's,
+// covers that camera's own picture in the window. The monitor camera's background is cyan, which
+// the guide's scene has nowhere, so cyan shows on the monitor alone. The example changed as the
+// guide tells: with a blur on the monitor camera the texture is filled under the blur's tag only,
+// and a viewport of the camera's own (the left half) fills only that part of it.
+TEST_F(GuideExamplesTest, TheMonitorScriptShowsTheCamerasPictureOnTheMonitor) {
+    const std::string project = scratch / "project";
+    std::filesystem::create_directories(project + "/Scripts");
+    ASSERT_TRUE(WriteGuideScene(project + "/Scenes/monitor.fsf", "$project/Scripts/Monitor.py", nullptr));
+    const std::string example = TestSupport::ReadAll(kExamples + "/Monitor.py");
+    const std::string target =
+        "        camera.SetProperty('Camera', -1, 'RenderToTexture', 0, '*Target_monitor')\n";
+    ASSERT_NE(std::string::npos, example.find(target));
+    const auto withBlur = [&](const char* name) {
+        std::string text = example;
+        text.insert(text.find(target) + target.size(),
+                    "        EngineContainer.AddNewComponent(above, 'Blur')\n");
+        for (size_t at = text.find("*Target_monitor"); at != std::string::npos;
+             at = text.find("*Target_monitor", at + std::strlen(name)))
+            text.replace(at, std::strlen("*Target_monitor"), name);
+        return text;
+    };
+    std::string leftHalf = example;
+    leftHalf.insert(leftHalf.find(target) + target.size(),
+                    "        camera.SetProperty('Camera', -1, 'ViewPortCenter', 0, '-0.5,0')\n"
+                    "        camera.SetProperty('Camera', -1, 'ViewPortSize', 0, '1,2')\n");
+    const struct {
+        const char* name;
+        std::string script;
+    } cases[] = {{"as written", example},
+                 {"Blur, *Target_monitor", withBlur("*Target_monitor")},
+                 {"Blur, *Blur_monitor", withBlur("*Blur_monitor")},
+                 {"left half", leftHalf}};
+    // Cyan lit by the scene's sun: red low, green and blue alike.
+    const auto cyan = [](const std::array<int, 3>& p) {
+        return p[0] < 60 && p[1] > 60 && p[2] > 60 && std::abs(p[1] - p[2]) < 24;
+    };
+    std::vector<std::array<int, 3>> shown[4];
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        std::ofstream(project + "/Scripts/Monitor.py", std::ios::binary | std::ios::trunc) << cases[i].script;
+        const std::string frames = scratch / ("frames-" + std::to_string(i));
+        const TestSupport::Outcome outcome = TestSupport::RunProgram(
+            TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/monitor.fsf",
+            {"VISTALEAF_FRAMES=4", "VISTALEAF_CAPTURE=" + frames});
+        ASSERT_EQ(0, outcome.status) << outcome.log;
+        EXPECT_EQ(1, outcome.CountLines("Monitor: the monitor is built")) << outcome.log;
+        shown[i] = FramePixels(frames + "/frame-004.png");
+        ASSERT_EQ(static_cast<size_t>(kFrameWidth) * 675, shown[i].size());
+    }
+    // The monitor's face: where the example as written shows cyan, right of the ball.
+    FrameArea face{kFrameWidth, 675, -1, -1};
+    for (size_t at = 0; at < shown[0].size(); ++at) {
+        if (cyan(shown[0][at])) {
+            const int x = static_cast<int>(at % kFrameWidth), y = static_cast<int>(at / kFrameWidth);
+            face = {std::min(face.left, x), std::min(face.top, y), std::max(face.right, x),
+                    std::max(face.bottom, y)};
+        }
+    }
+    const int faceWidth = face.right - face.left;
+    ASSERT_GT(faceWidth, 100);
+    ASSERT_GT(face.bottom - face.top, 60);
+    EXPECT_GT(face.left, kFrameWidth / 2);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        // Within the face (three pixels in from its edges): the camera's cyan and its picture of the
+        // ball, from above; the ball's pixels at their mean column, and right of 60 % of the face.
+        int area = 0, cyanOn = 0, cyanOff = 0, ball = 0, ballRight = 0;
+        double ballX = 0;
+        for (size_t at = 0; at < shown[i].size(); ++at) {
+            const int x = static_cast<int>(at % kFrameWidth), y = static_cast<int>(at / kFrameWidth);
+            const bool inside =
+                x > face.left + 3 && x < face.right - 3 && y > face.top + 3 && y < face.bottom - 3;
+            const bool near =
+                x >= face.left - 3 && x <= face.right + 3 && y >= face.top - 3 && y <= face.bottom + 3;
+            const bool isCyan = cyan(shown[i][at]);
+            cyanOff += isCyan && !near ? 1 : 0;
+            if (inside) {
+                ++area;
+                cyanOn += isCyan ? 1 : 0;
+                if (!isCyan) {
+                    ++ball;
+                    ballX += x;
+                    ballRight += x > face.left + 0.6 * faceWidth ? 1 : 0;
+                }
+            }
+        }
+        const double ballAt = ball > 0 ? (ballX / ball - face.left) / faceWidth : -1.0;
+        // The scene's camera covers the monitor camera's own picture: no cyan elsewhere.
+        EXPECT_EQ(0, cyanOff);
+        if (i == 1) {
+            // An effect's camera fills the texture under the effect's tag, not under "*Target".
+            EXPECT_EQ(0, cyanOn);
+            continue;
+        }
+        EXPECT_GT(cyanOn, area * 6 / 10);
+        ASSERT_GT(ball, area / 50) << "the ball, from above";
+        if (i == 3) {
+            // The camera's viewport, the left half, takes the picture: the ball at the middle of the
+            // left half of the texture, nothing of it in the right half, which shows the clear.
+            EXPECT_NEAR(0.25, ballAt, 0.1);
+            EXPECT_LT(ballRight, area / 200);
+        } else {
+            EXPECT_NEAR(0.5, ballAt, 0.1);
+        }
+    }
 }
 
 // The set-up script as the guide has a user run it: the sample made by its tool, the example
