@@ -23,8 +23,8 @@ using Counts = std::map<std::string, int>;
 
 // What the plug-in was asked between two marks of its log.
 struct Stretch {
-    Counts names;                  // request name -> how often
-    std::set<std::string> handles; // the device handles the requests named
+    Counts names;                   // request name -> how often
+    std::set<std::string> handles;  // the device handles the requests named
     int closes = 0;
 };
 
