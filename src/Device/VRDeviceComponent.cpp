@@ -119,7 +119,13 @@ bool VRDeviceComponent::OpenDevice() {
 
 bool VRDeviceComponent::CloseDevice() {
     Client::VRDIClient* shared = client.GetClient();
-    return shared && shared->CloseDevice();
+    if (!shared)
+        return false;
+    // Other components naming the device go on using it: this one only lets go. The last one to
+    // let go closes it, and the next open opens it again.
+    const bool closed = client.HolderCount() > 1 || shared->CloseDevice();
+    client.Release();
+    return closed;
 }
 
 bool VRDeviceComponent::SendMessage(Message::VRMessage* message) {

@@ -36,6 +36,8 @@ public:
 
     // Gives back the held client, takes the one of DeviceID and joins the World's updates.
     virtual bool OpenDevice();
+    // Gives back the held client; the last component holding it closes the device first. False
+    // without a client or when that close fails.
     virtual bool CloseDevice();
     virtual bool SendMessage(Message::VRMessage* message);
     virtual bool SendRecvMessage(Message::VRMessage* request, Message::VRMessage* reply);

@@ -22,6 +22,14 @@ Client::VRDIClient* ResourceVRDIClient::Open(const String& deviceName) {
     return client;
 }
 
+int ResourceVRDIClient::HolderCount() const {
+    if (!pooled || !client)
+        return 0;
+    auto* pool = PoolOfContext<ResourceVRDIClientPool>(*this, ContextImpl::VRDIClientPool);
+    const ResourcePoolBase::ResourcePoolRecordBase* record = pool ? pool->FindRecord(client) : nullptr;
+    return record ? record->refCount : 0;
+}
+
 void ResourceVRDIClient::Release() {
     if (pooled && client) {
         if (auto* pool = PoolOfContext<ResourceVRDIClientPool>(*this, ContextImpl::VRDIClientPool))

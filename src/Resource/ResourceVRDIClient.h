@@ -23,6 +23,8 @@ public:
     Client::VRDIClient* GetClient() const { return client; }
     bool IsPooled() const { return pooled; }
     const String* GetKey() const { return key; }
+    // How many handles hold the pooled client, this one included; 0 without one.
+    int HolderCount() const;
 
 private:
     bool pooled = false;

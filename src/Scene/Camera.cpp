@@ -70,6 +70,7 @@ bool HasComponentOfKind(Container* container, const char* className) {
 bool Camera::holdSkyBack = true;
 
 Camera::Camera() : cameraMember(this), renderOrderMember(this) {
+    slotIndex = kSlotIndex;
     shown = true;
     property.owner = this;
     property.key = -1;

@@ -57,6 +57,8 @@ public:
     // Half the diagonal of a 36 x 24 mm frame: the tangent of the half field of view is this
     // divided by the focal length.
     static constexpr float kHalfFrameDiagonal = 21.6333f;
+    // The container's slot of its camera (what COMPONENT_CAMERA finds); not stored in the scene.
+    static constexpr int kSlotIndex = 2;
 
     Camera();
     ~Camera() override;

@@ -26,19 +26,29 @@ ScriptCallScope::~ScriptCallScope() {
         DataCollection::ImmediateDelete = true;
 }
 
+bool ScriptStepMember::RunCreate() {
+    created = true;
+    ScriptStepActor* actor = GetActor();
+    if (actor == nullptr)
+        return false;
+    ScriptCallScope scope;
+    if (actor->IsActive()) {
+        const uint64_t id = GetOwnerContainerId();
+        actor->OnCreate(static_cast<uint32_t>(id & 0xFFFFFFFFu), static_cast<uint32_t>(id >> 32));
+    }
+    return true;
+}
+
 bool ScriptStepMember::Update() {
     if (IsParked())
         return true;
     if (!created) {
-        created = true;
-        ScriptStepActor* actor = GetActor();
-        if (actor == nullptr)
+        const bool stepped = IsStepped();
+        if (!RunCreate())
             return true;
-        ScriptCallScope scope;
-        if (actor->IsActive()) {
-            const uint64_t id = GetOwnerContainerId();
-            actor->OnCreate(static_cast<uint32_t>(id & 0xFFFFFFFFu), static_cast<uint32_t>(id >> 32));
-        }
+        // Switched off or deleted by its own OnCreate: it does not run again in this frame.
+        if (IsParked() || (stepped && !IsStepped()))
+            return true;
     }
     ScriptStepActor* actor = GetActor();
     if (actor != nullptr) {

@@ -32,9 +32,13 @@ class ScriptStepMember {
 public:
     virtual ~ScriptStepMember() = default;
 
-    // First step: the created flag, then OnCreate when an actor exists (never later); every step:
-    // the actor's Update. Actor calls run with delete-immediately off. A parked member is skipped.
+    // First step: RunCreate; every step: the actor's Update, but not after an OnCreate that switched
+    // its own object off or deleted it. Actor calls run with delete-immediately off. A parked member
+    // is skipped.
     virtual bool Update();
+    // Sets the created flag, then calls OnCreate when an active actor exists (never later); false
+    // without an actor. The first step runs it, or the first message when it comes before.
+    bool RunCreate();
 
     // The actor of the moment; null while none is assigned.
     virtual ScriptStepActor* GetActor() = 0;
@@ -42,6 +46,8 @@ public:
     virtual uint64_t GetOwnerContainerId() = 0;
     // The owner container was deleted during a script call and waits for the call's end: no step.
     virtual bool IsParked() { return false; }
+    // In the World's script list: false once the member was switched off.
+    virtual bool IsStepped() { return true; }
 
     bool created = false;
 };

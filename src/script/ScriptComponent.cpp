@@ -66,6 +66,10 @@ bool ScriptComponent::IsParked() {
     return owner != nullptr && Component::IsInRemovedTree(owner);
 }
 
+bool ScriptComponent::IsStepped() {
+    return scriptMember.membership != nullptr;
+}
+
 Scene::World* ScriptComponent::FindWorld() const {
     return dynamic_cast<Scene::World*>(GetWorld());
 }
@@ -216,6 +220,12 @@ int32_t ScriptComponent::OnMessage(const char* name, const uint8_t* data, int32_
     std::memcpy(&value, data, 4);
     std::memcpy(a, data + 4, 16);
     std::memcpy(b, data + 20, 16);
+    if (!created) {
+        // Deleted before it started, or by the OnCreate this message ran: no OnMessage.
+        if (IsParked() || (RunCreate() && IsParked())) {
+            return 0;
+        }
+    }
     script.script.DeliverMessage(name != nullptr ? name : "", value, a, b);
     return 0;
 }

@@ -40,11 +40,14 @@ public:
     void OnDisable() override;
     // False without an owner. The fields' component ids followed their load as they were read.
     bool AfterLoad(uint64_t idOffset) override;
+    // Every message to the script comes here: one that arrives before its first step runs its
+    // OnCreate first.
     int32_t OnMessage(const char* name, const uint8_t* data, int32_t length) override;
 
     Scene::ScriptStepActor* GetActor() override;
     uint64_t GetOwnerContainerId() override;
     bool IsParked() override;
+    bool IsStepped() override;
 
     static bool IsKindOfClass(BasicType::InternString className);
     static Component::ComponentBase* Create();

@@ -169,4 +169,19 @@ TEST_F(DeviceComponentTest, NeuronSaysDisConnectBeforeTheClose) {
     EXPECT_EQ(lines[1].rfind("Close", 0), 0u);
 }
 
+TEST_F(DeviceComponentTest, OfTwoNeuronsOnOneSuitOnlyTheLastSaysDisConnect) {
+    auto* first = Add<NeuronComponent>("NeuronComponent");
+    auto* second = Add<NeuronComponent>("NeuronComponent");
+    ASSERT_TRUE(first->OpenDevice());
+    ASSERT_TRUE(second->OpenDevice());
+    Plugin().reset();
+    EXPECT_TRUE(first->CloseDevice());
+    EXPECT_TRUE(Plugin().Requests().empty()) << "the second still reads the suit";
+    EXPECT_TRUE(second->CloseDevice());
+    const std::vector<std::string> lines = Plugin().Requests();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("DisConnect"), std::string::npos);
+    EXPECT_EQ(lines[1].rfind("Close", 0), 0u);
+}
+
 }  // namespace

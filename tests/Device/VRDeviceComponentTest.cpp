@@ -82,10 +82,16 @@ TEST_F(VRDeviceComponentTest, TwoComponentsWithOneIdShareAClient) {
     EXPECT_EQ(first->GetClient(), second->GetClient());
     ConfigurePing();
     EXPECT_TRUE(Answers(second));
+    // The first one lets go; the device stays open for the second.
     EXPECT_TRUE(first->CloseDevice());
-    EXPECT_FALSE(Answers(second));
-    EXPECT_STREQ(second->GetClient()->GetErrorText(), "Device plugin for Device SIM-OK is not loaded");
-    EXPECT_FALSE(second->PollMessage());
+    EXPECT_EQ(first->GetClient(), nullptr);
+    EXPECT_FALSE(Answers(first));
+    EXPECT_TRUE(Answers(second));
+    EXPECT_TRUE(second->PollMessage());
+    // Opened again, the first one shares the open device once more.
+    ASSERT_TRUE(first->OpenDevice());
+    EXPECT_EQ(first->GetClient(), second->GetClient());
+    EXPECT_TRUE(Answers(first));
 }
 
 TEST_F(VRDeviceComponentTest, EmptyIdLogsThePoolLineAndEveryOperationAnswersFalse) {

@@ -149,8 +149,11 @@ TEST_F(PythonActorTest, OnlyTheEventBlockReachesOnMessageAsNameValueAndTwoVector
     EXPECT_EQ(scene.component->OnMessage("Hit", nullptr, 36), 0);
     EXPECT_EQ(PyText("mover_calls"), "[]");
     EXPECT_EQ(scene.component->OnMessage("Hit", reinterpret_cast<const uint8_t*>(&block), 36), 0);
-    EXPECT_EQ(PyText("mover_calls"), "['OnMessage Hit 7 Vector4 1.0,2.0,3.0,4.0 0.5,-1.0,0.0,8.0']");
-    EXPECT_EQ(probedSwitch, (std::vector<bool>{false}));
+    // The script had not stepped yet: the message ran its OnCreate first.
+    const std::string created = "OnCreate " + std::to_string(scene.holder->GetId()) + " int";
+    EXPECT_EQ(PyText("mover_calls"),
+              "['" + created + "', 'OnMessage Hit 7 Vector4 1.0,2.0,3.0,4.0 0.5,-1.0,0.0,8.0']");
+    EXPECT_EQ(probedSwitch, (std::vector<bool>{false, false}));
     EXPECT_TRUE(DataCollection::ImmediateDelete);
 }
 

@@ -53,9 +53,12 @@ bool NeuronComponent::OpenDevice() {
 bool NeuronComponent::CloseDevice() {
     if (!GetClient())
         return false;
-    Message::VRMessage request, reply;
-    request.name = "DisConnect";
-    SendRecvMessage(&request, &reply);
+    // Another component on the suit still reads it: only the last one says goodbye.
+    if (client.HolderCount() <= 1) {
+        Message::VRMessage request, reply;
+        request.name = "DisConnect";
+        SendRecvMessage(&request, &reply);
+    }
     return VRDeviceComponent::CloseDevice();
 }
 
