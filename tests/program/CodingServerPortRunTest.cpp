@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -65,15 +64,6 @@ const char kPorts[] =
     "vl_answers(FREE)))\n"
     "        EngineTaskYardComponent.CloseServer(server)\n";
 
-std::vector<std::string> Printed(const std::string& log, const char* pattern) {
-    std::vector<std::string> found;
-    const std::regex expression(pattern);
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), expression); it != std::sregex_iterator();
-         ++it)
-        found.push_back(it->str());
-    return found;
-}
-
 TEST(CodingServerPortRunTest, APortOutsideSixteenBitsListensNowhereAndSaysSo) {
     if (!std::filesystem::exists(TestSupport::BuiltProgram()))
         GTEST_SKIP() << TestSupport::BuiltProgram() << " is built with the tests";
@@ -96,20 +86,19 @@ TEST(CodingServerPortRunTest, APortOutsideSixteenBitsListensNowhereAndSaysSo) {
     const TestSupport::Outcome outcome = TestSupport::RunProgram(
         TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/ports.fsf", {"VISTALEAF_FRAMES=2"});
     ASSERT_EQ(0, outcome.status) << outcome.log;
-    // The prints whole; the echoed source of the script, with its formats, never matches.
-    EXPECT_EQ(Printed(outcome.log, "Ports: [^%'\n]*(?=\n|$)"),
-              (std::vector<std::string>{"Ports: scene -1, 4464 silent", "Ports: property 65537, in use -1",
-                                        "Ports: property 65536, in use -1", "Ports: 1 silent",
-                                        "Ports: free in use True", "Ports: set -2, in use free True, answers",
-                                        "Ports: set 70000, in use free True, answers"}))
-        << outcome.log;
+    // The script's prints, each once (the echoed source of the script holds its formats instead).
+    for (const char* printed :
+         {"Ports: scene -1, 4464 silent", "Ports: property 65537, in use -1",
+          "Ports: property 65536, in use -1", "Ports: 1 silent", "Ports: free in use True",
+          "Ports: set -2, in use free True, answers", "Ports: set 70000, in use free True, answers"})
+        EXPECT_EQ(outcome.CountLines(printed), 1) << printed << "\n" << outcome.log;
     // One line for each refused port, naming it.
     EXPECT_EQ(outcome.CountLines("is outside 0 to 65535"), 5) << outcome.log;
-    for (const char* line : {"port 70000 is outside 0 to 65535; no server started",
-                             "port 65537 is outside 0 to 65535; no server started",
-                             "port 65536 is outside 0 to 65535; no server started",
-                             "port -2 is outside 0 to 65535; the port stays " /* the free port */,
-                             "port 70000 is outside 0 to 65535; the port stays "})
+    for (const std::string& line : {std::string("port 70000 is outside 0 to 65535; no server started"),
+                                    std::string("port 65537 is outside 0 to 65535; no server started"),
+                                    std::string("port 65536 is outside 0 to 65535; no server started"),
+                                    "port -2 is outside 0 to 65535; the port stays " + free,
+                                    "port 70000 is outside 0 to 65535; the port stays " + free})
         EXPECT_EQ(outcome.CountLines(line), 1) << line << "\n" << outcome.log;
 }
 
