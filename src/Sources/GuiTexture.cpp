@@ -286,11 +286,17 @@ void EGuiTexture::SnapToPixels() {
 
 bool EGuiTexture::OnTextureFileChanged(void* context, Component::TypeBase*) {
     auto* self = static_cast<EGuiTexture*>(context);
-    const FileIO::Path& value = self->textureGroup.textureFile.value;
+    const FileIO::Path given(self->textureGroup.textureFile.value);
     // A path without a file (an alias alone) names nothing.
     const BasicType::String full =
-        value.GetRelative().GetLength() == 0 ? BasicType::String() : value.GetFullPath();
+        given.GetRelative().GetLength() == 0 ? BasicType::String() : given.GetFullPath();
     self->SetTexturePath(full.GetText());
+    // A path written with its folder's alias keeps that form when it names the same file, so that
+    // what a script reads and writes back reads the same.
+    FileIO::Path& value = self->textureGroup.textureFile.value;
+    if (!given.GetAlias().IsEmpty() && value.GetFullPath() == full) {
+        value = given;
+    }
     self->textureGroup.Apply();
     return true;
 }

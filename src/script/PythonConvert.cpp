@@ -118,9 +118,35 @@ std::string PyTypeName(PyObject* object) {
     return Py_TYPE(object)->tp_name != nullptr ? Py_TYPE(object)->tp_name : "";
 }
 
+bool ReadsAsBytes(const Component::TypeBase* value) {
+    switch (value->GetTypeId()) {
+        case 0:
+        case 1:
+        case 3:
+        case 5:
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+        case 16:
+        case 22:
+        case 28:
+            return false;
+        default:
+            return true;
+    }
+}
+
 PyObject* ValueToPy(Component::TypeBase* value) {
     if (value == nullptr) {
         return nullptr;
+    }
+    if (ReadsAsBytes(value)) {
+        BasicType::String text;
+        value->ToString(text);
+        return PyBytes_FromString(text.GetText());
     }
     const void* raw = value->GetValuePtr();
     const int size = value->GetValueSize();
@@ -165,11 +191,8 @@ PyObject* ValueToPy(Component::TypeBase* value) {
         }
         case 28:
             return (f = floats(9)) != nullptr ? ToPyMatrix3(f) : nullptr;
-        default: {
-            BasicType::String text;
-            value->ToString(text);
-            return PyBytes_FromString(text.GetText());
-        }
+        default:
+            return nullptr;  // read as bytes above
     }
 }
 

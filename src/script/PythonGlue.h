@@ -54,9 +54,12 @@ std::string PropertyAccessorText(const Component::PropertyGroup& group);
 
 // A new reference, null on failure.
 PyObject* ValueToPy(Component::TypeBase* value);
+// True for a value that ValueToPy gives as the bytes of its text, having no Python form of its own.
+bool ReadsAsBytes(const Component::TypeBase* value);
 // Converts the object to the value's own kind and stores it: a number into an int, float, double,
 // bool or component link by its value, a Math3d value into a value of as many floats, a text through
-// the value's text form. False, with the value untouched, when the object cannot be converted.
+// the value's text form (bytes too, into a value that reads as bytes). False, with the value
+// untouched, when the object cannot be converted.
 bool PyToValue(PyObject* object, Component::TypeBase* value);
 std::string PyTypeName(PyObject* object);
 

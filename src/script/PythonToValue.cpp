@@ -492,22 +492,27 @@ bool WriteText(PyObject* object, TypeBase& value, const HeldKind& held) {
     return true;
 }
 
-// An enumerated value reads back as the bytes of its name: bytes that hold one of the table's names
-// or numbers are taken as that text, so that what was read can be written back. Other bytes, and
-// bytes into any other kind, are refused.
-bool WriteListedBytes(PyObject* object, TypeBase& value, const HeldKind& held) {
+// A value that reads back as bytes (a path, a bit mask, a double, an enumeration...) and any
+// enumerated int take bytes as the same text given as a str, so that what was read can be written
+// back. Bytes with a zero inside (it would cut the text short) or that are no UTF-8 are refused,
+// as are bytes into a value that reads as anything else.
+bool WriteBytesAsText(PyObject* object, TypeBase& value, const HeldKind& held) {
     char* bytes = nullptr;
     Py_ssize_t size = 0;
-    if (Listing(value, held) == nullptr || PyBytes_AsStringAndSize(object, &bytes, &size) != 0) {
+    if ((!ReadsAsBytes(&value) && Listing(value, held) == nullptr) ||
+        PyBytes_AsStringAndSize(object, &bytes, &size) != 0 ||
+        std::memchr(bytes, '\0', static_cast<size_t>(size)) != nullptr) {
         PyErr_Clear();
         return false;
     }
-    // A zero inside would cut the name short.
-    if (std::strlen(bytes) != static_cast<size_t>(size) || !TextFits(bytes, value, held)) {
+    PyObject* text = PyUnicode_DecodeUTF8(bytes, size, "strict");
+    if (text == nullptr) {
+        PyErr_Clear();
         return false;
     }
-    value.FromString(bytes);
-    return true;
+    const bool written = WriteText(text, value, held);
+    Py_DECREF(text);
+    return written;
 }
 
 }  // namespace
@@ -522,7 +527,7 @@ bool PyToValue(PyObject* object, TypeBase* value) {
         return WriteText(object, *value, held);
     }
     if (kind == PyValueKind::Bytes) {
-        return WriteListedBytes(object, *value, held);
+        return WriteBytesAsText(object, *value, held);
     }
     switch (held.held) {
         case Held::Flag: {

@@ -422,6 +422,51 @@ TEST(VirtualDirectoryHostileArchiveTest, FoldersOfOneEmptyFileAreAllShownWithinT
     VirtualDirectory::ReleaseGlobal();
 }
 
+// What a worst-case archive keeps, against figures worked by hand: each entry "NNNNN/b/a" opens two
+// folders and a file, more than its own allowance, so that the byte multiple pays the rest until
+// the index stops. The archive's path is 100 characters long, its folder's 96 ("pack" without
+// ".zip"); heap blocks as above. Per entry: the folder NNNNN (path 102) 1056, as in the allowance
+// below; the folder b (path 104) 1088, its two paths in 128-byte blocks; the file a (path 106)
+// 336. That is 2480 against an allowance of 1392 (at 100 characters, below): 1088 more. 1000
+// entries of 39 bytes (a local header and the name) are 39,000 bytes, 8 times that 312,000: 286
+// entries fit (286 x 1088 = 311,168); the 287th keeps its two folders and stops at its file.
+TEST(VirtualDirectoryHostileArchiveTest, AWorstCaseArchiveKeepsWhatItsBytesAndEntriesAllow) {
+    TestSupport::ScratchFolder root;
+    const size_t kArchivePath = 100;
+    const std::string prefix = root.Get() + "/";
+    ASSERT_LT(prefix.size() + 9, kArchivePath) << prefix;
+    const std::string folder = prefix + std::string(kArchivePath - prefix.size() - 9, 'p');
+    const std::string archive = folder + "/pack.zip";
+    ASSERT_EQ(archive.size(), kArchivePath);
+    std::filesystem::create_directories(folder);
+    ZipWriter z;
+    char name[16];
+    for (int i = 0; i < 1000; ++i) {
+        snprintf(name, sizeof name, "%05d/b/a", i);
+        z.Add(name, "");
+    }
+    const std::string bytes = z.Finish(false);
+    ASSERT_EQ(bytes.size(), 39000u);
+    ZipWriter::WriteFile(archive, bytes);
+    TestSupport::LogRecorder log;
+    VirtualDirectory::Rebuild(Path(root.Get().c_str()));
+    VirtualDirectory* pack = Folder(folder + "/pack");
+    ASSERT_NE(pack, nullptr);
+    int files = 0;
+    for (int i = 0; i < 1000; ++i) {
+        snprintf(name, sizeof name, "/%05d/b/a", i);
+        files += VirtualDirectory::FindFile(Path((folder + "/pack" + name).c_str())) != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(files, 286);
+    EXPECT_EQ(pack->GetChildCount(), 287);
+    EXPECT_NE(VirtualDirectory::FindFile(Path((folder + "/pack/00285/b/a").c_str())), nullptr);
+    // Where it stops, the 287th entry has been allowed: 312,000 + 287 x 1392 bytes.
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find(archive), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("(711504 bytes)"), std::string::npos) << log.lines[0];
+    VirtualDirectory::ReleaseGlobal();
+}
+
 // Every bound above is computed from the entry allowance, so a slip in it moves them all: here it
 // is against figures worked by hand. An entry may keep what a folder beside the archive (its path
 // the archive's less ".zip", plus "/a": length + 2) and that folder's one file (length + 4) keep,

@@ -384,7 +384,8 @@ TEST_F(ComponentBaseModuleTest, EveryPythonValueIsConvertedToTheKindOrRefused) {
                                   "'2.5'",
                                   "'Box(60)'",
                                   "b'Box'",
-                                  "'60abc'"};
+                                  "'60abc'",
+                                  "b'2.5'"};
     const size_t kValues = sizeof(values) / sizeof(values[0]);
     const char* const no = nullptr;  // refused
     const std::string four = "1.0,2.0,3.0,4.0";
@@ -397,49 +398,51 @@ TEST_F(ComponentBaseModuleTest, EveryPythonValueIsConvertedToTheKindOrRefused) {
     // clang-format off
     const Row rows[] = {
         {"Int",
-         {"60", "0", "60", no, "1", "60", no, no, no, no, no, no, no, no, no, no, no, no, "-3", no, no, no, no}},
+         {"60", "0", "60", no, "1", "60", no, no, no, no, no, no, no, no, no, no, no, no, "-3", no, no, no,
+          no, no}},
         // An enumerated int holds only the values its table names (0 and 1), by number or name, also
         // given as the bytes an enumeration reads back as.
         {"Enum",
-         {no, "0", no, no, "1", no, no, "1", no, no, no, no, no, no, no, no, no, no, no, no, no, "1", no}},
+         {no, "0", no, no, "1", no, no, "1", no, no, no, no, no, no, no, no, no, no, no, no, no, "1", no,
+          no}},
         {"Float",
-         {"60.0", "0.0", "60.0", "2.5", "1.0", "60.0", no, no, no, no, no, no, no, no, no, no, "1099511627776.0",
-          no, "-3.0", "2.5", no, no, no}},
-        // A double reads back as the bytes of its text.
+         {"60.0", "0.0", "60.0", "2.5", "1.0", "60.0", no, no, no, no, no, no, no, no, no, no,
+          "1099511627776.0", no, "-3.0", "2.5", no, no, no, no}},
+        // A double reads back as the bytes of its text, and takes such bytes as it takes the text.
         {"Double",
          {"b'60.0'", "b'0.0'", "b'60.0'", "b'2.5'", "b'1.0'", "b'60.0'", no, no, no, no, no, no, no, no, no,
-          no, "b'1099511627776.0'", no, "b'-3.0'", "b'2.5'", no, no, no}},
+          no, "b'1099511627776.0'", no, "b'-3.0'", "b'2.5'", no, no, no, "b'2.5'"}},
         {"Bool",
-         {"True", "False", "True", "True", "True", no, no, no, no, no, no, no, no, no, no, no, "True", no, "True",
-          no, no, no, no}},
+         {"True", "False", "True", "True", "True", no, no, no, no, no, no, no, no, no, no, no, "True", no,
+          "True", no, no, no, no, no}},
         {"Text",
          {no, no, no, no, no, "60", "abc", "Box", no, no, no, no, no, no, no, no, no, no, no, "2.5",
-          "Box(60)", no, "60abc"}},
+          "Box(60)", no, "60abc", no}},
         {"Vector2",
-         {no, no, no, no, no, "60.0,0.0", no, no, "1.0,2.0", no, no, no, no, no, no, no, no, no, no, "2.5,0.0",
-          no, no, no}},
+         {no, no, no, no, no, "60.0,0.0", no, no, "1.0,2.0", no, no, no, no, no, no, no, no, no, no,
+          "2.5,0.0", no, no, no, no}},
         {"Vector3",
          {no, no, no, no, no, "60.0,0.0,0.0", no, no, no, "1.0,2.0,3.0", no, no, no, no, no, no, no, no, no,
-          "2.5,0.0,0.0", no, no, no}},
+          "2.5,0.0,0.0", no, no, no, no}},
         {"Vector4",
          {no, no, no, no, no, "60.0,0.0,0.0,0.0", no, no, no, no, four.c_str(), four.c_str(), four.c_str(),
-          four.c_str(), no, no, no, no, no, "2.5,0.0,0.0,0.0", no, no, no}},
+          four.c_str(), no, no, no, no, no, "2.5,0.0,0.0,0.0", no, no, no, no}},
         // A quaternion's text is its turn in degrees: 60 about x, 2.5 about x (sin and cos of 1.25).
         {"Quaternion",
          {no, no, no, no, no, "0.5,0.0,0.0,0.86602539", no, no, no, no, four.c_str(), four.c_str(),
-          four.c_str(), four.c_str(), no, no, no, no, no, "0.02181488,0.0,0.0,0.999762", no, no, no}},
+          four.c_str(), four.c_str(), no, no, no, no, no, "0.02181488,0.0,0.0,0.999762", no, no, no, no}},
         {"Color",
          {no, no, no, no, no, "60.0,0.0,0.0,0.0", no, no, no, no, four.c_str(), four.c_str(), four.c_str(),
-          four.c_str(), no, no, no, no, no, "2.5,0.0,0.0,0.0", no, no, no}},
+          four.c_str(), no, no, no, no, no, "2.5,0.0,0.0,0.0", no, no, no, no}},
         {"Matrix",
          {no, no, no, no, no, "60.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0", no, no, no,
           no, no, no, no, no, m3.c_str(), m4.c_str(), no, no, no,
-          "2.5,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0", no, no, no}},
+          "2.5,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0", no, no, no, no}},
         // A link takes a text that is an id, alone or as the "Name(id)" it writes; no other text, not
         // even one that starts with an id.
         {"Link",
          {"60", "0", no, no, no, "60", no, no, no, no, no, no, no, no, no, no, "1099511627776", no, no, no,
-          "60", no, no}},
+          "60", no, no, no}},
     };
     // clang-format on
     for (const Row& row : rows) {
@@ -527,6 +530,9 @@ TEST_F(ComponentBaseModuleTest, AnEnumerationReadAsBytesIsWrittenBackUnchanged) 
         {"b'Nothing'", "0", Scene::TypeLightType::Directional},
         {"b'7'", "0", Scene::TypeLightType::Directional},
         {"b'Po\\x00int'", "0", Scene::TypeLightType::Directional},
+        // A listed name and more after a zero byte: the whole is no name, though its text stops there.
+        {"b'Point\\x00x'", "0", Scene::TypeLightType::Directional},
+        {"b'Poi\\xffnt'", "0", Scene::TypeLightType::Directional},
         {"b''", "0", Scene::TypeLightType::Directional},
     };
     for (const auto& c : cases) {

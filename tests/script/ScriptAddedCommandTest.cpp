@@ -168,6 +168,9 @@ protected:
     Tovra::FileIO::Path model;
 };
 
+// What the last SetProgress row answered.
+int progressAnswer = -1;
+
 #define ROWS(...) [](uint32_t lo, uint32_t hi) { __VA_ARGS__; }
 #define GET(...) [](uint32_t lo, uint32_t hi) -> std::string { return __VA_ARGS__; }
 
@@ -231,6 +234,10 @@ TEST_F(ScriptAddedCommandTest, PlaybackRowsInTheCallThatAddedTheComponentActAsOn
         // The sound plays its file from the start; SetProgress moves the latest start.
         {"Sound Play", Kind::Sound, ROWS(ENG_CAPI_Sound_Play(lo, hi)),
          GET(std::to_string(ENG_CAPI_Sound_IsPlaying(lo, hi))), "1", "playing 1 past half 0"},
+        // Alone, SetProgress meets a sound that has not started: it answers 0 and moves nothing.
+        {"Sound SetProgress", Kind::Sound, ROWS(progressAnswer = ENG_CAPI_Sound_SetProgress(lo, hi, 0.5f)),
+         GET(std::to_string(progressAnswer) + " " + Format("%.1f", ENG_CAPI_Sound_GetProgress(lo, hi))),
+         "0 0.0", "playing 0 past half 0"},
         {"Sound Play then SetProgress", Kind::Sound,
          ROWS(ENG_CAPI_Sound_Play(lo, hi); ENG_CAPI_Sound_SetProgress(lo, hi, 0.5f)),
          GET(Format("%.1f", ENG_CAPI_Sound_GetProgress(lo, hi))), "0.5", "playing 1 past half 1"},

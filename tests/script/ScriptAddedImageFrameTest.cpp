@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -135,10 +137,32 @@ TEST_P(ScriptAddedImageFrameTest, AnImageACompiledScriptAddsAndGivesAMaterialDra
     EXPECT_TRUE(Near(drawn, flat, 3)) << drawn[0] << "," << drawn[1] << "," << drawn[2];
 }
 
+// Numbers as "%.2f" texts joined by commas.
+std::string Floats(std::initializer_list<float> numbers) {
+    std::string text;
+    for (const float number : numbers) {
+        char field[32];
+        std::snprintf(field, sizeof field, "%.2f", number);
+        text += (text.empty() ? "" : ",") + std::string(field);
+    }
+    return text;
+}
+
+// A case of the compiled rows: the by-name read Row of name, its answer as text (of got).
+// clang-format off
+#define VL_BY_NAME(Row, name, text, answer)                              \
+    {"compiled " #Row, nullptr,                                          \
+     [](uint32_t lo, uint32_t hi) {                                      \
+         const auto got = ENG_CAPI_ComponentBase_##Row(lo, hi, name);    \
+         return text;                                                    \
+     },                                                                  \
+     answer}
+// clang-format on
+
 // A question about the image's class or place, asked between its add and its material rows, sets
 // nothing up: the image still draws flat in the colour it is given, and the class's default
 // material, which an early set-up would load, is never named in the log. A compiled script's
-// by-name read there is a value row and leaves the set-up waiting as well.
+// by-name read there, of any kind, is a value row and leaves the set-up waiting as well.
 TEST_P(ScriptAddedImageFrameTest, AQuestionBetweenTheAddAndTheMaterialLeavesTheImageFlat) {
     OpenWindow(kSize, kSize);
     WorldTest::Camera* camera = AddCamera();
@@ -204,12 +228,20 @@ TEST_P(ScriptAddedImageFrameTest, AQuestionBetweenTheAddAndTheMaterialLeavesTheI
              return std::string(owner > 0 ? "an owner" : "none");
          },
          "an owner"},
-        // A UI image is drawn from both sides.
-        {"compiled GetPropertyBoolean", nullptr,
-         [](uint32_t lo, uint32_t hi) {
-             return std::to_string(ENG_CAPI_ComponentBase_GetPropertyBoolean(lo, hi, u"CullBackFace"));
-         },
-         "0"},
+        // Every by-name read: a UI image is drawn from both sides; the material's defaults stand
+        // until its file is read; values the image does not hold answer each row's fallback.
+        VL_BY_NAME(GetPropertyBoolean, u"CullBackFace", std::to_string(got), "0"),
+        VL_BY_NAME(GetPropertyInt, u"UseAlbedoTexture", std::to_string(got), "1"),
+        VL_BY_NAME(GetPropertyInt64, u"UseAlbedoTexture", std::to_string(got), "0"),
+        VL_BY_NAME(GetPropertyFloat, u"Metalliness", Floats({got}), "0.30"),
+        VL_BY_NAME(GetPropertyDouble, u"Metalliness", Floats({static_cast<float>(got)}), "0.00"),
+        VL_BY_NAME(GetPropertyVector3, u"Position", Floats({got.x, got.y, got.z}), "0.00,0.00,0.00"),
+        VL_BY_NAME(GetPropertyVector4, u"NormalMapDirection", Floats({got.x, got.y, got.z, got.w}),
+                   "1.00,1.00,1.00,1.00"),
+        VL_BY_NAME(GetPropertyQuaternion, u"Rotation", Floats({got.x, got.y, got.z, got.w}),
+                   "0.00,0.00,0.00,0.00"),
+        VL_BY_NAME(GetPropertyMatrix, u"World", Floats({got.m[0], got.m[5], got.m[10], got.m[15], got.m[12]}),
+                   "1.00,1.00,1.00,1.00,0.00"),
     };
     const std::array<int, 3> flat{255, 51, 51};
     for (const auto& c : cases) {
@@ -230,6 +262,8 @@ TEST_P(ScriptAddedImageFrameTest, AQuestionBetweenTheAddAndTheMaterialLeavesTheI
         Component::Container::FlushDeferredDeletes();
     }
 }
+
+#undef VL_BY_NAME
 
 INSTANTIATE_TEST_SUITE_P(BothRenderers, ScriptAddedImageFrameTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {

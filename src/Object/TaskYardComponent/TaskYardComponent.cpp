@@ -71,6 +71,12 @@ bool MakeAddress(const std::string& text, int32_t port, sockaddr_storage* out, s
     return false;
 }
 
+// A port the server can listen on as given: 0 to 65535, or the default -1, which stands for 65535.
+// Any other would listen on its low 16 bits, a port no tool typing the number finds.
+bool IsListenablePort(int32_t port) {
+    return port == -1 || (port >= 0 && port <= 0xFFFF);
+}
+
 bool IsLoopback(const sockaddr_storage& address) {
     if (address.ss_family == AF_INET) {
         const uint32_t host = ntohl(reinterpret_cast<const sockaddr_in&>(address).sin_addr.s_addr);
@@ -110,6 +116,16 @@ TaskYardComponent::~TaskYardComponent() {
 int32_t TaskYardComponent::StartServer() {
     if (running && portInUse == properties.port.value)
         return portInUse;
+    if (!IsListenablePort(properties.port.value)) {
+        if (running)
+            Debugger::LogFiltered(kSocketLog,
+                                  "TaskYard: port %d is outside 0 to 65535; the server stays on port %d\n",
+                                  properties.port.value, portInUse & 0xFFFF);
+        else
+            Debugger::LogFiltered(kSocketLog, "TaskYard: port %d is outside 0 to 65535; no server started\n",
+                                  properties.port.value);
+        return -1;
+    }
     if (running)
         CloseServer();
     portInUse = properties.port.value;
@@ -168,6 +184,11 @@ void TaskYardComponent::DropClient() {
 }
 
 void TaskYardComponent::SetPort(int32_t value) {
+    if (!IsListenablePort(value)) {
+        Debugger::LogFiltered(kSocketLog, "TaskYard: port %d is outside 0 to 65535; the port stays %d\n",
+                              value, properties.port.value);
+        return;
+    }
     properties.port.value = value;
     properties.port.changed.Invoke(&properties.port);
 }

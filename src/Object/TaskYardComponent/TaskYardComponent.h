@@ -31,7 +31,9 @@ public:
     TaskYardComponent();
     ~TaskYardComponent() override;
 
-    // The port in use when already running on Port, 0 once listening, -1 on any failure.
+    // The port in use when already running on Port, 0 once listening, -1 on any failure. A Port
+    // outside 0 to 65535 (but the default -1, which listens on 65535) starts nothing and leaves a
+    // running server where it is.
     int32_t StartServer();
     void CloseServer();
     void SendSocketHeader(int32_t value);
@@ -40,7 +42,8 @@ public:
     bool IsRunning() const { return running; }
     bool IsConnected() const { return clientSocket >= 0; }
     int32_t GetPortInUse() const { return portInUse; }
-    // Port := value, then its change listeners (a running server moves at once).
+    // Port := value, then its change listeners (a running server moves at once); a port outside
+    // 0 to 65535 other than -1 is refused with a line, the Port kept.
     void SetPort(int32_t value);
     int GetListenSocket() const { return listenSocket; }
     int GetClientSocket() const { return clientSocket; }

@@ -11,6 +11,7 @@
 #include "TaskYardTestSupport.h"
 #include "foundation/Archive.h"
 #include "foundation/MemFile.h"
+#include "support/LogRecorder.h"
 #include "support/StoredIds.h"
 
 using namespace Tovra;
@@ -312,6 +313,104 @@ TEST(TaskYardComponentTest, TheRecordIsTheComponentRecordThenVersionOne) {
     ASSERT_TRUE(loaded.Load(ar));
     EXPECT_EQ(loaded.properties.port.value, 7123);
     EXPECT_EQ(loaded.GetId(), storedId);
+}
+
+// Ports past 16 bits and negative ones but the default would listen on their low 16 bits (65537 on
+// port 1, 65536 on one the system picks, 70000 on 4464), where no tool typing the number looks.
+// Each is refused with one line naming it, whichever way it comes: a script's SetTaskYardPort
+// (the Port kept), the Port written as SetProperty writes it, or a scene's record of it. A running
+// server stays on its port; a stopped one starts nothing.
+TEST(TaskYardComponentTest, APortOutsideSixteenBitsIsRefusedWithOneLine) {
+    const int32_t refused[] = {65536, 65537, 70000, -2};
+    for (const int32_t port : refused) {
+        SCOPED_TRACE(port);
+        const std::string number = std::to_string(port);
+        {
+            SCOPED_TRACE("SetTaskYardPort on a running server");
+            Served served;
+            ASSERT_EQ(served.started, 0);
+            TestSupport::LogRecorder log;
+            served.server.SetPort(port);
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_NE(log.lines[0].find("port " + number + " is outside 0 to 65535"), std::string::npos)
+                << log.lines[0];
+            EXPECT_EQ(served.server.properties.port.value, served.port);
+            EXPECT_EQ(served.server.GetPortInUse(), served.port);
+            EXPECT_EQ(TaskYardTest::BoundPort(served.server.GetListenSocket()), served.port);
+            const auto client = served.Connect();
+            EXPECT_TRUE(served.server.IsConnected());
+        }
+        {
+            SCOPED_TRACE("SetProperty on a running server");
+            Served served;
+            ASSERT_EQ(served.started, 0);
+            const int listening = served.server.GetListenSocket();
+            TestSupport::LogRecorder log;
+            served.server.properties.port.value = port;
+            served.server.properties.port.changed.Invoke(&served.server.properties.port);
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_NE(
+                log.lines[0].find("port " + number + " is outside 0 to 65535; the server stays on port " +
+                                  std::to_string(served.port)),
+                std::string::npos)
+                << log.lines[0];
+            EXPECT_EQ(served.server.GetPortInUse(), served.port);
+            EXPECT_EQ(served.server.GetListenSocket(), listening);
+            const auto client = served.Connect();
+            EXPECT_TRUE(served.server.IsConnected());
+        }
+        {
+            SCOPED_TRACE("a scene's record, then the start");
+            TaskYardComponent saved;
+            saved.properties.port.value = port;
+            FileIO::MemFile file;
+            {
+                FileIO::Archive ar(&file);
+                ASSERT_TRUE(saved.Save(ar));
+            }
+            file.Rewind();
+            TaskYardComponent loaded;
+            FileIO::Archive ar(&file);
+            ASSERT_TRUE(loaded.Load(ar));
+            ASSERT_EQ(loaded.properties.port.value, port);
+            TestSupport::LogRecorder log;
+            EXPECT_EQ(loaded.StartServer(), -1);
+            EXPECT_TRUE(loaded.RunCommand("TaskYard Network Enable"));
+            EXPECT_FALSE(loaded.IsRunning());
+            EXPECT_EQ(loaded.GetListenSocket(), -1);
+            EXPECT_EQ(loaded.GetPortInUse(), -1);
+            ASSERT_EQ(log.lines.size(), 2u);
+            for (const std::string& line : log.lines) {
+                EXPECT_NE(line.find("port " + number + " is outside 0 to 65535; no server started"),
+                          std::string::npos)
+                    << line;
+            }
+        }
+    }
+}
+
+// The default -1 listens on 65535, its low 16 bits, and the port in use reads -1 as given. Another
+// program on this machine may hold 65535: then the start fails as for any taken port.
+TEST(TaskYardComponentTest, TheDefaultPortListensOn65535) {
+    TaskYardComponent server;
+    ASSERT_EQ(server.properties.port.value, -1);
+    TestSupport::LogRecorder log;
+    if (server.StartServer() != 0) {
+        const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(65535);
+        const bool taken = ::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0;
+        ::close(probe);
+        ASSERT_TRUE(taken) << "65535 is free, yet the default port did not start";
+        GTEST_SKIP() << "another program listens on 65535";
+    }
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+    EXPECT_EQ(TaskYardTest::BoundPort(server.GetListenSocket()), 65535);
+    EXPECT_EQ(server.GetPortInUse(), -1);
+    EXPECT_TRUE(Client(65535).connected);
+    EXPECT_TRUE(PumpUntil([&] { return server.IsConnected(); }));
 }
 
 }  // namespace
