@@ -31,6 +31,7 @@ bool ScriptStepMember::RunCreate() {
     ScriptStepActor* actor = GetActor();
     if (actor == nullptr)
         return false;
+    createdObject = actor->ObjectsMade();
     ScriptCallScope scope;
     if (actor->IsActive()) {
         const uint64_t id = GetOwnerContainerId();
@@ -39,10 +40,15 @@ bool ScriptStepMember::RunCreate() {
     return true;
 }
 
+bool ScriptStepMember::Started() {
+    const ScriptStepActor* actor = GetActor();
+    return created && (actor == nullptr || actor->ObjectsMade() == createdObject);
+}
+
 bool ScriptStepMember::Update() {
     if (IsParked())
         return true;
-    if (!created) {
+    if (!Started()) {
         const bool stepped = IsStepped();
         if (!RunCreate())
             return true;

@@ -25,6 +25,9 @@ public:
     // With the 64-bit id of the owner container split in halves (0 without a container).
     virtual void OnCreate(uint32_t idLow, uint32_t idHigh) = 0;
     virtual void Update() = 0;
+    // How many script objects the actor has made: one made after OnCreate ran (the script was
+    // loaded again) has not had its own OnCreate.
+    virtual uint32_t ObjectsMade() const { return 0; }
 };
 
 // The base of the script component: the World steps every member once per frame.
@@ -39,6 +42,8 @@ public:
     // Sets the created flag, then calls OnCreate when an active actor exists (never later); false
     // without an actor. The first step runs it, or the first message when it comes before.
     bool RunCreate();
+    // OnCreate has run for the actor's present script object.
+    bool Started();
 
     // The actor of the moment; null while none is assigned.
     virtual ScriptStepActor* GetActor() = 0;
@@ -50,6 +55,8 @@ public:
     virtual bool IsStepped() { return true; }
 
     bool created = false;
+    // The actor's ObjectsMade when OnCreate last ran.
+    uint32_t createdObject = 0;
 };
 
 }  // namespace Scene

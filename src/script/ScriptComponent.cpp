@@ -220,7 +220,7 @@ int32_t ScriptComponent::OnMessage(const char* name, const uint8_t* data, int32_
     std::memcpy(&value, data, 4);
     std::memcpy(a, data + 4, 16);
     std::memcpy(b, data + 20, 16);
-    if (!created) {
+    if (!Started()) {
         // Deleted before it started, or by the OnCreate this message ran: no OnMessage.
         if (IsParked() || (RunCreate() && IsParked())) {
             return 0;

@@ -99,6 +99,8 @@ void ScriptInterfaceActorPython::CreateFields() {
     reportedFailure.clear();
     object = PyObject_CallNoArgs(type);
     Py_DECREF(type);
+    if (object != nullptr)
+        ++objectsMade;
     if (object == nullptr) {
         // Reported by the first event, which fails on the missing object.
         PyErr_Clear();

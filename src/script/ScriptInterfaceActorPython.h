@@ -37,10 +37,12 @@ public:
     void OnDestroy() override;
     void OnMessage(const char* name, int32_t value, const float a[4], const float b[4]) override;
     void* ScriptInstance() override { return object; }
+    uint32_t ObjectsMade() const override { return objectsMade; }
     void CreateFields() override;
     void WriteFields() override;
 
     PyObject* object = nullptr;
+    uint32_t objectsMade = 0;
     bool active = false;
     FileIO::Path path;
 

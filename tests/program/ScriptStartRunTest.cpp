@@ -2,7 +2,8 @@
 // step (sent as it is added, posted then, or sent in the next frame before its step) runs its
 // OnCreate first, so OnMessage finds what OnCreate set and SendMessage still answers after the
 // handler ran; a started script's messages are as before. A script that switches its own object
-// off, or deletes it, in OnCreate gets no Update.
+// off, or deletes it, in OnCreate gets no Update. A script loaded again (its Script value written,
+// even unchanged) makes a new object, whose OnCreate runs before its first Update.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,6 +98,34 @@ const char kQuitHead[] =
     "        note('Quit OnDestroy')\n"
     "    def OnCreate(self, id):\n"
     "        note('Quit OnCreate')\n";
+
+// Writes its own Script value back at its second Update, once in the process: the file is run
+// again and a new object of the class takes the old one's place.
+const char kAgain[] =
+    "import sys\n"
+    "class Again:\n"
+    "    def FieldCheck(self):\n"
+    "        return {}\n"
+    "    def OnCreate(self, id):\n"
+    "        self.id = id\n"
+    "        self.count = 0\n"
+    "        note('Again OnCreate')\n"
+    "    def Update(self):\n"
+    "        self.count += 1\n"
+    "        note('Again Update ' + str(self.count))\n"
+    "        if self.count == 2 and not getattr(sys, 'againWritten', False):\n"
+    "            sys.againWritten = True\n"
+    "            own = ComponentBase(EngineContainer.FindComponentByType(self.id, 'ScriptComponent', 0))\n"
+    "            note('Again written ' + str(own.SetProperty('Script', -1, 'Script', 0, "
+    "own.GetProperty('Script', -1, 'Script', 0))))\n"
+    "    def OnMessage(self, name, value, a, b):\n"
+    "        pass\n"
+    "    def OnEnable(self):\n"
+    "        pass\n"
+    "    def OnDisable(self):\n"
+    "        pass\n"
+    "    def OnDestroy(self):\n"
+    "        pass\n";
 
 std::vector<std::string> OrderLines(const std::string& log) {
     std::vector<std::string> lines;
@@ -209,6 +238,17 @@ TEST_F(ScriptStartRunTest, AScriptThatLeavesInOnCreateGetsNoUpdate) {
         EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
         EXPECT_EQ(OrderLines(outcome.log), c.expected) << outcome.log;
     }
+}
+
+TEST_F(ScriptStartRunTest, AScriptLoadedAgainRunsTheNewObjectsOnCreateBeforeItsUpdate) {
+    WriteScript("Again", kAgain);
+    const TestSupport::Outcome outcome = Run("Again");
+    ASSERT_EQ(0, outcome.status) << outcome.log;
+    EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
+    const std::vector<std::string> expected = {"Again OnCreate",  "Again Update 1", "Again Update 2",
+                                               "Again written 1", "Again OnCreate", "Again Update 1",
+                                               "Again Update 2"};
+    EXPECT_EQ(OrderLines(outcome.log), expected) << outcome.log;
 }
 
 }  // namespace ScriptStartRun
