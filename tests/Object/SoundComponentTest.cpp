@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -335,4 +336,58 @@ TEST_F(SoundComponentTest, SavedPanAndPitchReachTheFirstPlay) {
     EXPECT_FLOAT_EQ(pitch, 2.0f);
     alGetSourcef(file->GetRightSource(slot), AL_PITCH, &pitch);
     EXPECT_FLOAT_EQ(pitch, 2.0f);
+}
+
+// Two components that name one file share its decoded data, not its playbacks: whatever happens
+// to B's playback (stopped, paused, quieter, moved, ended, its object deleted) leaves A's playing
+// at A's place and gain, and only B's handler hears of B's end.
+TEST_F(SoundComponentTest, TwoComponentsOfOneFileKeepTheirPlaybacksApart) {
+    const struct {
+        const char* name;
+        std::function<void(Sound* b, WorldTest::WorldScene& scene)> act;
+    } cases[] = {
+        {"stopped", [](Sound* b, WorldTest::WorldScene&) { b->RunCommand("Stop"); }},
+        {"paused", [](Sound* b, WorldTest::WorldScene&) { b->RunCommand("Pause"); }},
+        {"quieter",
+         [](Sound* b, WorldTest::WorldScene&) { ChangeSoundValue(b->soundProperty.volume, 0.25f); }},
+        {"moved", [](Sound* b, WorldTest::WorldScene&) { WorldTest::Place(b->owner, -7.0f, 0.0f, 0.0f); }},
+        {"ended",
+         [](Sound* b, WorldTest::WorldScene&) {
+             alSourceStop(b->GetSoundFile()->GetSource(b->GetSoundFile()->GetCurrentSlot()));
+         }},
+        {"deleted",
+         [](Sound* b, WorldTest::WorldScene& scene) {
+             scene.root->RemoveChildAt(scene.root->IndexOfChild(b->owner));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene.reset(new WorldTest::WorldScene);
+        Sound* sounds[2] = {AddSound("a.wav"), AddSound("a.wav")};
+        std::unique_ptr<RecordingScript> handlers[2];
+        for (int i = 0; i < 2; ++i) {
+            handlers[i].reset(new RecordingScript);
+            SetHandler(sounds[i]->soundProperty.eventHandler, handlers[i]->GetId());
+            sounds[i]->soundProperty.effect.value = true;
+            sounds[i]->soundProperty.repeat.value = true;
+            WorldTest::Place(sounds[i]->owner, i == 0 ? 3.0f : -3.0f, 0.0f, 0.0f);
+            ASSERT_TRUE(sounds[i]->Play());
+        }
+        Sound* a = sounds[0];
+        EXPECT_EQ(Resource::SoundDeviceAL::Instance().GetSoundCount(), 1) << "one decoded file";
+        c.act(sounds[1], *scene);
+        scene->world->Update();
+        scene->world->Update();
+        const uint32_t source = a->GetSoundFile()->GetSource(a->GetSoundFile()->GetCurrentSlot());
+        ALint state = 0;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        EXPECT_EQ(state, AL_PLAYING);
+        float gain = 0, x = 0, y = 0, z = 0;
+        alGetSourcef(source, AL_GAIN, &gain);
+        EXPECT_EQ(gain, 1.0f);
+        alGetSource3f(source, AL_POSITION, &x, &y, &z);
+        EXPECT_EQ(x, 3.0f);
+        EXPECT_TRUE(handlers[0]->received.empty());
+        EXPECT_EQ(handlers[1]->received.size(), std::string(c.name) == "ended" ? 1u : 0u);
+    }
 }

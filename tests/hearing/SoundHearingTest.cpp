@@ -24,42 +24,14 @@
 #include "app/RegisterEngine.h"
 #include "render/Context.h"
 #include "script/ScriptTestSupport.h"
+#include "support/HeardWave.h"
 
 using namespace Tovra;
 
 namespace {
 
-// The interleaved 16-bit samples and the layout of a RIFF/WAVE file as the wave writer leaves it.
-struct Heard {
-    int channels = 0;
-    int rate = 0;
-    std::vector<int16_t> samples;
-};
-
-bool ReadHeard(const std::string& file, Heard& out) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto u16 = [&](size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8; };
-    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
-    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0)
-        return false;
-    int bits = 0;
-    for (size_t at = 12; at + 8 <= b.size();) {
-        const uint32_t size = u32(at + 4);
-        const size_t body = at + 8;
-        const size_t end = std::min(b.size(), body + size_t(size));
-        if (std::memcmp(&b[at], "fmt ", 4) == 0 && size >= 16) {
-            out.channels = int(u16(body + 2));
-            out.rate = int(u32(body + 4));
-            bits = int(u16(body + 14));
-        } else if (std::memcmp(&b[at], "data", 4) == 0 && bits == 16) {
-            for (size_t i = body; i + 1 < end; i += 2)
-                out.samples.push_back(int16_t(u16(i)));
-        }
-        at = body + size + (size & 1);
-    }
-    return out.channels > 0 && out.rate > 0 && !out.samples.empty();
-}
+using TestSupport::Heard;
+using TestSupport::ReadHeard;
 
 // Power of one frequency in the first channel (Goertzel).
 double PowerAt(const Heard& h, double frequency) {
@@ -80,9 +52,7 @@ std::string HearingWaveFile() {
     const std::string conf = folder / "alsoft.conf";
     const std::string heard = folder / "heard.wav";
     if (!std::filesystem::exists(conf)) {
-        std::ofstream out(conf);
-        out << "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
-            << "[wave]\nfile = " << heard << "\n";
+        TestSupport::WriteWaveWriterConfig(conf, heard);
         setenv("ALSOFT_CONF", conf.c_str(), 1);
         setenv("ALSOFT_DRIVERS", "wave", 1);
     }
@@ -304,20 +274,6 @@ TEST(SoundHearingTest, VideoTexturePlaysItsSoundStreamIntoTheWaveFile) {
 
 namespace {
 
-// The mean square of the first channel in each window of that many milliseconds.
-std::vector<double> WindowEnergies(const Heard& h, int milliseconds) {
-    const size_t frames = size_t(h.rate) * size_t(milliseconds) / 1000;
-    std::vector<double> energies;
-    const size_t step = size_t(h.channels);
-    for (size_t start = 0; start + frames * step <= h.samples.size(); start += frames * step) {
-        double sum = 0.0;
-        for (size_t i = start; i < start + frames * step; i += step)
-            sum += double(h.samples[i]) * h.samples[i];
-        energies.push_back(sum / double(frames));
-    }
-    return energies;
-}
-
 // Adds a container with a group and a sound below the scene's root, gives the sound its file and
 // plays it, all in its OnCreate (one script call); each Update records what IsPlaying answers.
 const char kAddAndPlayScript[] =
@@ -392,7 +348,9 @@ TEST(SoundHearingTest, ASoundAScriptAddsAndPlaysInOneCallIsHeardWhole) {
 
     Heard h;
     ASSERT_TRUE(ReadHeard(heard, h));
-    const std::vector<double> energies = WindowEnergies(h, 50);
+    std::vector<double> energies;
+    for (const TestSupport::SideLevels& w : TestSupport::WindowLevels(h, 50))
+        energies.push_back(w.left);
     ASSERT_FALSE(energies.empty());
     const double loudest = *std::max_element(energies.begin(), energies.end());
     // Sine amplitude 12000: a window of the tone holds about 12000^2 / 2.

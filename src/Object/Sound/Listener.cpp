@@ -88,7 +88,9 @@ bool Listener::FollowPlacement() {
         return false;
     if (!SoundDeviceAL::IsOpen())
         SoundDeviceAL::Instance().OpenDevice();
-    const Math3D::Vector3 p = cachedGroup->GetPosition();
+    // Where the group's world matrix stands, as its turn below: a headset's pose in the group's
+    // extra matrix moves the ear with the head.
+    const Math3D::Vector3 p = cachedGroup->GetWorldTranslation();
     const Math3D::Vector3 f = cachedGroup->GetDirection();
     const Math3D::Vector3 u = cachedGroup->GetUp();
     const float position[3] = {p.x, p.y, p.z};

@@ -39,8 +39,6 @@ Sound::Sound() {
 }
 
 Sound::~Sound() {
-    if (SoundFile* sound = GetSoundFile())
-        sound->Stop(SoundFile::kAllSlots);
     updateMember.Leave();
     soundProperty.soundFilePath.changed.Remove(this);
     soundProperty.effect.changed.Remove(this);
@@ -48,7 +46,7 @@ Sound::~Sound() {
     soundProperty.volume.changed.Remove(this);
     soundProperty.pitch.changed.Remove(this);
     soundProperty.pan.changed.Remove(this);
-    resource.Release();
+    ReleaseSound();
 }
 
 bool Sound::Save(FileIO::Archive& ar) {
@@ -81,7 +79,13 @@ Component::ComponentBase* Sound::Create() {
 }
 
 SoundFile* Sound::GetSoundFile() const {
-    return resource.GetSound();
+    return player.get();
+}
+
+void Sound::ReleaseSound() {
+    player.reset();
+    resource.Release();
+    loaded = 0;
 }
 
 void Sound::OnLoaded() {
@@ -97,9 +101,11 @@ bool Sound::OnAttached() {
 
 bool Sound::LoadSoundFile(const FileIO::Path& path, bool positional) {
     // Play plays what was loaded last, so that a file a script loads is not replaced by the path's.
+    player.reset();
     loaded = resource.Load(path, positional) ? 1 : 0;
     if (!loaded)
         return false;
+    player = SoundFile::PlayerOf(*resource.GetSound());
     const int cacheSize = soundProperty.soundCacheSize.value;
     if (cacheSize > 0) {
         std::unique_ptr<Resource::ResourceSound> handle(new Resource::ResourceSound);
@@ -121,6 +127,11 @@ bool Sound::Play() {
     sound->volume = soundProperty.volume.value;
     if (!sound->IsPositional())
         sound->pan = soundProperty.pan.value;
+    // Placed before it starts: a sound played in the call that added it is heard from its place
+    // from the first sample, not from wherever the device puts an unplaced one until the next frame.
+    if (!cachedGroup && owner)
+        cachedGroup = static_cast<TransformGroup*>(owner->FindComponent(EngineNames::TransformGroup, 0));
+    FollowPlacement();
     if (!sound->Play(soundProperty.repeat.value))
         return false;
     sound->SetPitch(soundProperty.pitch.value);
@@ -181,9 +192,7 @@ bool Sound::FollowPlacement() {
 }
 
 bool Sound::OnSourceChanged(void* context, Component::TypeBase*) {
-    Sound* self = static_cast<Sound*>(context);
-    self->resource.Release();
-    self->loaded = 0;
+    static_cast<Sound*>(context)->ReleaseSound();
     return true;
 }
 

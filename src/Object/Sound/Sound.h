@@ -1,7 +1,9 @@
 #pragma once
 // Plays one sound file from a scene object: follows the container's transform group, watches
-// its playback slots and tells its script component "OnSoundEnd" when a playback finishes.
+// its playback slots and tells its script component "OnSoundEnd" when a playback finishes. The
+// file's decoded data is pooled; the playbacks are the component's own.
 #include <cstdint>
+#include <memory>
 
 #include "Object/Sound/PropertySound.h"
 #include "Resource/ResourceSound.h"
@@ -38,7 +40,7 @@ public:
 
     bool Play();
     bool LoadSoundFile(const FileIO::Path& path, bool positional);
-    // The sound file of the main handle, or null.
+    // The component's player of the main handle's sound file, or null.
     Resource::SoundFile* GetSoundFile() const;
 
     static bool IsKindOfClass(BasicType::InternString className);
@@ -54,8 +56,13 @@ private:
     static bool OnPitchChanged(void* sound, Component::TypeBase* value);
     static bool OnPanChanged(void* sound, Component::TypeBase* value);
 
+    // Stops the component's playbacks and lets go of the file.
+    void ReleaseSound();
+
     TransformGroup* cachedGroup = nullptr;
     uint32_t loaded = 0;
+    // Plays the pooled file that resource holds; gone before resource lets go of it.
+    std::unique_ptr<Resource::SoundFile> player;
 };
 
 }  // namespace Scene

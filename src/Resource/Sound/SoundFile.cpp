@@ -48,6 +48,16 @@ SoundFile::~SoundFile() {
     Unload();
 }
 
+std::unique_ptr<SoundFile> SoundFile::PlayerOf(const SoundFile& decoded) {
+    std::unique_ptr<SoundFile> player(new SoundFile(decoded.path.GetText()));
+    player->header = decoded.header;
+    player->positional = decoded.positional;
+    player->buffer = decoded.buffer;
+    player->rightBuffer = decoded.rightBuffer;
+    player->borrowed = true;
+    return player;
+}
+
 bool SoundFile::MayRead() const {
     return IsInsideRegisteredFolders(FileIO::Path(path.GetText()));
 }
@@ -95,12 +105,16 @@ void SoundFile::Unload() {
     std::vector<int16_t>().swap(rightSamples);
     for (int i = 0; i < kSlotCount; ++i)
         StopSlot(i);
+    if (borrowed) {
+        buffer = rightBuffer = 0;
+        return;
+    }
     DeleteBuffer(buffer);
     DeleteBuffer(rightBuffer);
     SoundDeviceAL::Instance().RemoveSound(this);
 }
 
-uint32_t SoundFile::StartSource(uint32_t& source, uint32_t fromBuffer, bool loop) {
+uint32_t SoundFile::MakeSource(uint32_t& source, uint32_t fromBuffer, bool loop) {
     DeleteSource(source);
     ALuint name = 0;
     alGenSources(1, &name);
@@ -108,7 +122,6 @@ uint32_t SoundFile::StartSource(uint32_t& source, uint32_t fromBuffer, bool loop
     if (source) {
         alSourcei(source, AL_BUFFER, ALint(fromBuffer));
         alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-        alSourcePlay(source);
     }
     return source;
 }
@@ -118,10 +131,13 @@ bool SoundFile::Play(bool loop) {
         return false;
     Resume();
     currentSlot = currentSlot + 1 == kSlotCount ? 0 : currentSlot + 1;
-    StartSource(sources[currentSlot], buffer, loop);
-    if (!positional) {
-        StartSource(rightSources[currentSlot], rightBuffer, loop);
-        const uint32_t pair[2] = {sources[currentSlot], rightSources[currentSlot]};
+    const uint32_t left = MakeSource(sources[currentSlot], buffer, loop);
+    const uint32_t right = positional ? 0 : MakeSource(rightSources[currentSlot], rightBuffer, loop);
+    if (positional) {
+        if (left)
+            alSource3f(left, AL_POSITION, place[0], place[1], place[2]);
+    } else {
+        const uint32_t pair[2] = {left, right};
         for (int side = 0; side < 2; ++side) {
             if (!pair[side])
                 continue;
@@ -131,6 +147,15 @@ bool SoundFile::Play(bool loop) {
         }
     }
     ApplySourceParameters();
+    // Started only now, placed and at their gains: the device mixes nothing of them before.
+    ALuint started[2] = {};
+    ALsizei count = 0;
+    for (uint32_t source : {left, right}) {
+        if (source)
+            started[count++] = source;
+    }
+    if (count)
+        alSourcePlayv(count, started);
     return true;
 }
 
@@ -261,9 +286,12 @@ bool SoundFile::StopFinished(int slot) {
 bool SoundFile::SetPosition(float x, float y, float z) {
     if (!positional)
         return false;
+    place[0] = x;
+    place[1] = y;
+    place[2] = -z;  // scene (left-handed) to OpenAL
     for (int i = 0; i < kSlotCount; ++i) {
         if (sources[i])
-            alSource3f(sources[i], AL_POSITION, x, y, -z);  // scene (left-handed) to OpenAL
+            alSource3f(sources[i], AL_POSITION, place[0], place[1], place[2]);
     }
     return true;
 }

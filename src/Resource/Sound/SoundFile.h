@@ -2,6 +2,7 @@
 // One decoded sound in OpenAL buffers, played on up to ten sources at once: positional (one mono
 // source per playback) or as a head-relative stereo pair balanced by pan.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Resource/Sound/WavHeader.h"
@@ -21,6 +22,10 @@ public:
 
     explicit SoundFile(const char* fullPath);
     virtual ~SoundFile();
+    // A player of decoded's buffers with slots, place, pan and volume of its own, so that users of
+    // one pooled file never move, stop or report each other's playbacks. decoded keeps the buffers
+    // and must outlive the player.
+    static std::unique_ptr<SoundFile> PlayerOf(const SoundFile& decoded);
     SoundFile(const SoundFile&) = delete;
     SoundFile& operator=(const SoundFile&) = delete;
 
@@ -38,7 +43,7 @@ public:
     bool SetProgress(float fraction);
     bool IsPlaying(int slot) const;
     bool StopFinished(int slot);
-    // A scene position (left-handed); OpenAL gets it with z negated.
+    // A scene position (left-handed); OpenAL gets it with z negated. Later playbacks start there.
     bool SetPosition(float x, float y, float z);
     void ApplySourceParameters();
 
@@ -71,7 +76,8 @@ protected:
 
 private:
     void StopSlot(int slot);
-    uint32_t StartSource(uint32_t& source, uint32_t fromBuffer, bool loop);
+    // A stopped source of the buffer in place of the old one; Play starts it once it is set up.
+    uint32_t MakeSource(uint32_t& source, uint32_t fromBuffer, bool loop);
 
     uint32_t buffer = 0;
     uint32_t sources[kSlotCount] = {};
@@ -82,6 +88,8 @@ private:
     std::vector<int16_t> rightSamples;
     uint32_t rightBuffer = 0;
     uint32_t rightSources[kSlotCount] = {};
+    float place[3] = {};    // OpenAL coordinates of the last SetPosition
+    bool borrowed = false;  // a player: the buffers and the device registration are another's
 };
 
 // The sound class for the path's extension ("wav", "mp3", "ogg"); null for any other.
