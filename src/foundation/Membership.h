@@ -16,8 +16,10 @@ class Member;
 template <class T, class Storage>
 class MembershipPass;
 
-// The owning side of a two-sided membership. It knows the joining sides that point at it, so that
-// destroying it first detaches them: a member that leaves later no longer reaches the gone list.
+// The owning side of a two-sided membership. Destroying it first detaches the members still in it:
+// a member that leaves later no longer reaches the gone list. The joining sides keep no links of
+// their own (the objects that embed one keep their size): each sits in its owner at one offset per
+// class, so the list finds it from the owner it holds.
 template <class T, class Storage = PointerSortedArray<T*>>
 class Membership {
 public:
@@ -25,8 +27,8 @@ public:
     Membership(const Membership&) = delete;
     Membership& operator=(const Membership&) = delete;
     ~Membership() {
-        while (joined != nullptr)
-            joined->Forget();
+        for (int i = 0; i < members.GetCount(); ++i)
+            JoinedSideOf(members[i])->membership = nullptr;
         for (MembershipPass<T, Storage>* pass = passes; pass != nullptr; pass = pass->outer)
             pass->list = nullptr;
     }
@@ -36,6 +38,34 @@ public:
 private:
     friend class Member<T, Storage>;
     friend class MembershipPass<T, Storage>;
+
+    static std::ptrdiff_t OffsetOf(const Member<T, Storage>* joining) {
+        return reinterpret_cast<const char*>(joining) - reinterpret_cast<const char*>(joining->owner);
+    }
+
+    void NoteAdded(Member<T, Storage>* joining) {
+        const std::ptrdiff_t offset = OffsetOf(joining);
+        if (!offsetKnown) {
+            memberOffset = offset;
+            offsetKnown = true;
+        } else if (offset != memberOffset) {
+            elsewhere.push_back(joining);
+        }
+    }
+
+    void NoteRemoved(Member<T, Storage>* leaving) {
+        const auto at = std::find(elsewhere.begin(), elsewhere.end(), leaving);
+        if (at != elsewhere.end())
+            elsewhere.erase(at);
+    }
+
+    Member<T, Storage>* JoinedSideOf(T* owner) {
+        for (Member<T, Storage>* joining : elsewhere) {
+            if (joining->owner == owner)
+                return joining;
+        }
+        return reinterpret_cast<Member<T, Storage>*>(reinterpret_cast<char*>(owner) + memberOffset);
+    }
 
     // Tells the passes under way that a member left: none of them touches it unless it joins again.
     void NoteLeft(T* member) {
@@ -48,7 +78,10 @@ private:
             pass->Mark(member, MembershipPass<T, Storage>::kPresent);
     }
 
-    Member<T, Storage>* joined = nullptr;
+    // The offset of the first class that joined; members of another class are listed.
+    std::ptrdiff_t memberOffset = 0;
+    bool offsetKnown = false;
+    std::vector<Member<T, Storage>*> elsewhere;
     MembershipPass<T, Storage>* passes = nullptr;
 };
 
@@ -71,11 +104,11 @@ public:
             Leave();
         if (target == nullptr)
             return false;
-        if (membership == nullptr)
-            Link(target);
+        membership = target;
         if (target->members.IndexOf(owner) >= 0)
             return false;
         target->members.Add(owner);
+        target->NoteAdded(this);
         target->NoteJoined(owner);
         return true;
     }
@@ -85,45 +118,23 @@ public:
         Membership<T, Storage>* list = membership;
         if (list == nullptr)
             return false;
-        Forget();
+        membership = nullptr;
         const int index = list->members.IndexOf(owner);
         if (index < 0)
             return false;
         list->members.RemoveAt(index);
+        list->NoteRemoved(this);
         list->NoteLeft(owner);
         return true;
     }
 
     Membership<T, Storage>* membership = nullptr;
     T* owner;
-
-private:
-    friend class Membership<T, Storage>;
-
-    void Link(Membership<T, Storage>* target) {
-        membership = target;
-        previous = nullptr;
-        next = target->joined;
-        if (next != nullptr)
-            next->previous = this;
-        target->joined = this;
-    }
-
-    // Drops the link to the list without touching its members.
-    void Forget() {
-        if (previous != nullptr)
-            previous->next = next;
-        else if (membership != nullptr && membership->joined == this)
-            membership->joined = next;
-        if (next != nullptr)
-            next->previous = previous;
-        previous = next = nullptr;
-        membership = nullptr;
-    }
-
-    Member* previous = nullptr;
-    Member* next = nullptr;
 };
+
+// Many scene objects embed a joining side or two: they keep their size, and with it their heap
+// layout, with two pointers each.
+static_assert(sizeof(Member<int>) == 2 * sizeof(void*), "a joining side is two pointers");
 
 // One pass over a list as it was when the pass began: a member that leaves meanwhile is skipped
 // without being touched (it may be freed already) unless it joins again before its turn, one that
