@@ -16,8 +16,10 @@ class Member;
 template <class T, class Storage>
 class MembershipPass;
 
-// The owning side of a two-sided membership. It knows the joining sides that point at it, so that
-// destroying it first detaches them: a member that leaves later no longer reaches the gone list.
+// The owning side of a two-sided membership. Destroying it first detaches the members still in it:
+// a member that leaves later no longer reaches the gone list. The joining sides keep no links of
+// their own (the objects that embed one keep their size): each sits in its owner at one offset per
+// class, so the list finds it from the owner it holds.
 template <class T, class Storage = PointerSortedArray<T*>>
 class Membership {
 public:
@@ -25,8 +27,8 @@ public:
     Membership(const Membership&) = delete;
     Membership& operator=(const Membership&) = delete;
     ~Membership() {
-        while (joined != nullptr)
-            joined->Forget();
+        for (int i = 0; i < members.GetCount(); ++i)
+            JoinedSideOf(members[i])->membership = nullptr;
         for (MembershipPass<T, Storage>* pass = passes; pass != nullptr; pass = pass->outer)
             pass->list = nullptr;
     }
@@ -37,13 +39,49 @@ private:
     friend class Member<T, Storage>;
     friend class MembershipPass<T, Storage>;
 
-    // Tells the passes under way that a member is gone, so that none of them touches it again.
-    void NoteLeft(T* member) {
-        for (MembershipPass<T, Storage>* pass = passes; pass != nullptr; pass = pass->outer)
-            pass->MarkGone(member);
+    static std::ptrdiff_t OffsetOf(const Member<T, Storage>* joining) {
+        return reinterpret_cast<const char*>(joining) - reinterpret_cast<const char*>(joining->owner);
     }
 
-    Member<T, Storage>* joined = nullptr;
+    void NoteAdded(Member<T, Storage>* joining) {
+        const std::ptrdiff_t offset = OffsetOf(joining);
+        if (!offsetKnown) {
+            memberOffset = offset;
+            offsetKnown = true;
+        } else if (offset != memberOffset) {
+            elsewhere.push_back(joining);
+        }
+    }
+
+    void NoteRemoved(Member<T, Storage>* leaving) {
+        const auto at = std::find(elsewhere.begin(), elsewhere.end(), leaving);
+        if (at != elsewhere.end())
+            elsewhere.erase(at);
+    }
+
+    Member<T, Storage>* JoinedSideOf(T* owner) {
+        for (Member<T, Storage>* joining : elsewhere) {
+            if (joining->owner == owner)
+                return joining;
+        }
+        return reinterpret_cast<Member<T, Storage>*>(reinterpret_cast<char*>(owner) + memberOffset);
+    }
+
+    // Tells the passes under way that a member left: none of them touches it unless it joins again.
+    void NoteLeft(T* member) {
+        for (MembershipPass<T, Storage>* pass = passes; pass != nullptr; pass = pass->outer)
+            pass->Mark(member, MembershipPass<T, Storage>::kLeft);
+    }
+    // A member that left and joins again is stepped in its turn, when that has not come yet.
+    void NoteJoined(T* member) {
+        for (MembershipPass<T, Storage>* pass = passes; pass != nullptr; pass = pass->outer)
+            pass->Mark(member, MembershipPass<T, Storage>::kPresent);
+    }
+
+    // The offset of the first class that joined; members of another class are listed.
+    std::ptrdiff_t memberOffset = 0;
+    bool offsetKnown = false;
+    std::vector<Member<T, Storage>*> elsewhere;
     MembershipPass<T, Storage>* passes = nullptr;
 };
 
@@ -55,18 +93,23 @@ public:
     explicit Member(T* owner) : owner(owner) {}
     Member(const Member&) = delete;
     Member& operator=(const Member&) = delete;
-    ~Member() { Leave(); }
+    // A pass under way skips the owner for good, even when a new object takes its address and joins.
+    ~Member() {
+        Leave();
+        MembershipPass<T, Storage>::NoteDestroyed(owner);
+    }
 
     bool Join(Membership<T, Storage>* target) {
         if (membership != target)
             Leave();
         if (target == nullptr)
             return false;
-        if (membership == nullptr)
-            Link(target);
+        membership = target;
         if (target->members.IndexOf(owner) >= 0)
             return false;
         target->members.Add(owner);
+        target->NoteAdded(this);
+        target->NoteJoined(owner);
         return true;
     }
 
@@ -75,48 +118,27 @@ public:
         Membership<T, Storage>* list = membership;
         if (list == nullptr)
             return false;
-        Forget();
+        membership = nullptr;
         const int index = list->members.IndexOf(owner);
         if (index < 0)
             return false;
         list->members.RemoveAt(index);
+        list->NoteRemoved(this);
         list->NoteLeft(owner);
         return true;
     }
 
     Membership<T, Storage>* membership = nullptr;
     T* owner;
-
-private:
-    friend class Membership<T, Storage>;
-
-    void Link(Membership<T, Storage>* target) {
-        membership = target;
-        previous = nullptr;
-        next = target->joined;
-        if (next != nullptr)
-            next->previous = this;
-        target->joined = this;
-    }
-
-    // Drops the link to the list without touching its members.
-    void Forget() {
-        if (previous != nullptr)
-            previous->next = next;
-        else if (membership != nullptr && membership->joined == this)
-            membership->joined = next;
-        if (next != nullptr)
-            next->previous = previous;
-        previous = next = nullptr;
-        membership = nullptr;
-    }
-
-    Member* previous = nullptr;
-    Member* next = nullptr;
 };
 
+// Many scene objects embed a joining side or two: they keep their size, and with it their heap
+// layout, with two pointers each.
+static_assert(sizeof(Member<int>) == 2 * sizeof(void*), "a joining side is two pointers");
+
 // One pass over a list as it was when the pass began: a member that leaves meanwhile is skipped
-// without being touched (it may be freed already), one that joins waits for the next pass. Keep
+// without being touched (it may be freed already) unless it joins again before its turn, one that
+// joins waits for the next pass, one destroyed is skipped even when a new one takes its address. Keep
 // the object between passes so that its buffers are reused; a pass begun while it is in use
 // (a nested walk over the same list) needs an object of its own.
 template <class T, class Storage = PointerSortedArray<T*>>
@@ -135,14 +157,17 @@ public:
         snapshot.resize(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
             snapshot[static_cast<size_t>(i)] = target->members[i];
-        gone.assign(snapshot.size(), 0);
-        // Searched by address when a member leaves; a list kept in another order is sorted here.
+        gone.assign(snapshot.size(), kPresent);
+        // Searched by address when a member leaves or joins; a list kept in another order is searched
+        // from the cursor on.
         sorted = std::is_sorted(snapshot.begin(), snapshot.end(), std::less<T*>());
         cursor = 0;
         list = target;
         active = true;
         outer = target->passes;
         target->passes = this;
+        nextRunning = running;
+        running = this;
     }
 
     // The next member that was in the list when the pass began and is in it still; null at the end
@@ -150,7 +175,7 @@ public:
     T* Next() {
         while (list != nullptr && cursor < snapshot.size()) {
             const size_t index = cursor++;
-            if (!gone[index])
+            if (gone[index] == kPresent)
                 return snapshot[index];
         }
         return nullptr;
@@ -166,26 +191,50 @@ public:
             if (*link == this)
                 *link = outer;
         }
+        MembershipPass** link = &running;
+        while (*link != nullptr && *link != this)
+            link = &(*link)->nextRunning;
+        if (*link == this)
+            *link = nextRunning;
         list = nullptr;
         outer = nullptr;
+        nextRunning = nullptr;
         active = false;
     }
 
 private:
     friend class Membership<T, Storage>;
+    friend class Member<T, Storage>;
 
-    void MarkGone(T* member) {
+    // A slot's state; a destroyed member's slot never turns back.
+    enum : uint8_t { kPresent, kLeft, kDestroyed };
+
+    // Every pass under way over any list of this kind: a member that left its list is destroyed
+    // without reaching that list's passes.
+    static void NoteDestroyed(T* member) {
+        for (MembershipPass* pass = running; pass != nullptr; pass = pass->nextRunning)
+            pass->Mark(member, kDestroyed);
+    }
+
+    void Mark(T* member, uint8_t state) {
         if (sorted) {
             const auto at = std::lower_bound(snapshot.begin(), snapshot.end(), member, std::less<T*>());
             if (at != snapshot.end() && *at == member)
-                gone[static_cast<size_t>(at - snapshot.begin())] = 1;
+                Set(gone[static_cast<size_t>(at - snapshot.begin())], state);
             return;
         }
         for (size_t i = cursor; i < snapshot.size(); ++i) {
             if (snapshot[i] == member)
-                gone[i] = 1;
+                Set(gone[i], state);
         }
     }
+
+    static void Set(uint8_t& slot, uint8_t state) {
+        if (slot != kDestroyed)
+            slot = state;
+    }
+
+    static inline MembershipPass* running = nullptr;
 
     std::vector<T*> snapshot;
     std::vector<uint8_t> gone;
@@ -194,6 +243,7 @@ private:
     bool active = false;
     Membership<T, Storage>* list = nullptr;
     MembershipPass* outer = nullptr;
+    MembershipPass* nextRunning = nullptr;
 };
 
 // Calls step once for each member the list held when the call began and holds still when its turn

@@ -1,12 +1,15 @@
 // The World's passes over its script and update lists while members join, leave or are deleted
 // during the pass: each member there when the pass began and still there when its turn comes is
-// stepped once, one that joined is stepped from the next pass on, one deleted is never touched.
+// stepped once (also when it left and joined again meanwhile), one that joined is stepped from the
+// next pass on, one deleted is never touched, even when a new member takes its address.
 // The lists are ordered by address, so the members of each case are ranked by their addresses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "Scene/AnimatableComponent.h"
@@ -33,6 +36,7 @@ public:
     Scene::ScriptStepActor* GetActor() override { return &actor; }
     uint64_t GetOwnerContainerId() override { return 0; }
     void Join(World& world) { member.Join(&world.scriptMembers); }
+    void Leave() { member.Leave(); }
     static void Pass(World& world) { world.StepScripts(); }
     void OnStep(std::function<void()> step) { actor.step = std::move(step); }
 
@@ -47,31 +51,85 @@ public:
         return true;
     }
     void Join(World& world) { updateMember.Join(&world.updateMembers); }
+    void Leave() { updateMember.Leave(); }
     static void Pass(World& world) { world.Update(); }
     void OnStep(std::function<void()> step) { this->step = std::move(step); }
 
     std::function<void()> step;
 };
 
-// What one member (by rank) does in the first pass: join others or delete them (itself included).
+// What the acting member does to another (or itself) in the first pass.
+enum class Act {
+    Join,     // joins the list
+    Leave,    // leaves it (switched off)
+    Delete,   // is destroyed
+    Replace,  // is destroyed, and a new member takes its address and joins
+};
+
+// What one member (by rank) does in the first pass, in order.
 struct PassCase {
     const char* name;
     std::vector<int> members;  // in the list before the first pass
     int actor;
-    bool deletes;  // false: joins the targets
-    std::vector<int> targets;
+    std::vector<std::pair<Act, int>> acts;
     std::vector<int> firstPass;  // ranks stepped, in order
     std::vector<int> secondPass;
 };
 
 const PassCase kCases[] = {
-    {"joins one at a lower address", {1, 2}, 1, false, {0}, {1, 2}, {0, 1, 2}},
-    {"joins one at a higher address", {1, 2}, 1, false, {3}, {1, 2}, {1, 2, 3}},
-    {"joins one below and one above", {1, 2}, 2, false, {0, 3}, {1, 2}, {0, 1, 2, 3}},
-    {"deletes itself", {0, 1, 2, 3}, 1, true, {1}, {0, 1, 2, 3}, {0, 2, 3}},
-    {"deletes one already stepped", {0, 1, 2, 3}, 1, true, {0}, {0, 1, 2, 3}, {1, 2, 3}},
-    {"deletes the next one", {0, 1, 2, 3}, 1, true, {2}, {0, 1, 3}, {0, 1, 3}},
-    {"deletes itself and ones on both sides", {0, 1, 2, 3}, 2, true, {0, 2, 3}, {0, 1, 2}, {1}},
+    {"joins one at a lower address", {1, 2}, 1, {{Act::Join, 0}}, {1, 2}, {0, 1, 2}},
+    {"joins one at a higher address", {1, 2}, 1, {{Act::Join, 3}}, {1, 2}, {1, 2, 3}},
+    {"joins one below and one above", {1, 2}, 2, {{Act::Join, 0}, {Act::Join, 3}}, {1, 2}, {0, 1, 2, 3}},
+    {"deletes itself", {0, 1, 2, 3}, 1, {{Act::Delete, 1}}, {0, 1, 2, 3}, {0, 2, 3}},
+    {"deletes one already stepped", {0, 1, 2, 3}, 1, {{Act::Delete, 0}}, {0, 1, 2, 3}, {1, 2, 3}},
+    {"deletes the next one", {0, 1, 2, 3}, 1, {{Act::Delete, 2}}, {0, 1, 3}, {0, 1, 3}},
+    {"deletes itself and ones on both sides",
+     {0, 1, 2, 3},
+     2,
+     {{Act::Delete, 0}, {Act::Delete, 2}, {Act::Delete, 3}},
+     {0, 1, 2},
+     {1}},
+    // Switched off and on again in one step: stepped once, in its turn, whichever side it is on.
+    {"switches off and on one already stepped",
+     {0, 1, 2},
+     1,
+     {{Act::Leave, 0}, {Act::Join, 0}},
+     {0, 1, 2},
+     {0, 1, 2}},
+    {"switches off and on the next one",
+     {0, 1, 2},
+     1,
+     {{Act::Leave, 2}, {Act::Join, 2}},
+     {0, 1, 2},
+     {0, 1, 2}},
+    {"switches itself off and on", {0, 1, 2}, 1, {{Act::Leave, 1}, {Act::Join, 1}}, {0, 1, 2}, {0, 1, 2}},
+    {"switches off the next one", {0, 1, 2}, 1, {{Act::Leave, 2}}, {0, 1}, {0, 1}},
+    // A new member at a destroyed one's address is a newcomer: it waits for the next step.
+    {"deletes the next one, a new one joins at its address",
+     {0, 1, 2},
+     1,
+     {{Act::Replace, 2}},
+     {0, 1},
+     {0, 1, 2}},
+    {"switches off and deletes the next one, a new one joins at its address",
+     {0, 1, 2},
+     1,
+     {{Act::Leave, 2}, {Act::Replace, 2}},
+     {0, 1},
+     {0, 1, 2}},
+    // One leaves and another joins: the list's count is the same, its members are not.
+    {"switches off the next one and joins another",
+     {0, 1, 2},
+     1,
+     {{Act::Leave, 2}, {Act::Join, 3}},
+     {0, 1},
+     {0, 1, 3}},
+    {"deletes the next one and joins another",
+     {0, 1, 2},
+     1,
+     {{Act::Delete, 2}, {Act::Join, 3}},
+     {0, 1},
+     {0, 1, 3}},
 };
 
 template <class Probe>
@@ -89,6 +147,7 @@ void RunPassCases() {
                   });
         std::vector<int> stepped;
         bool acted = false;
+        const auto record = [&stepped](int rank) { return [&stepped, rank] { stepped.push_back(rank); }; };
         for (int rank = 0; rank < 4; ++rank) {
             probes[rank]->OnStep([&, rank] {
                 stepped.push_back(rank);
@@ -100,11 +159,28 @@ void RunPassCases() {
                 std::vector<std::unique_ptr<Probe>>& all = probes;
                 const PassCase& row = c;
                 World& world = *scene.world;
-                for (int target : row.targets) {
-                    if (row.deletes)
-                        all[target].reset();
-                    else
-                        all[target]->Join(world);
+                const auto& recordOf = record;
+                for (const std::pair<Act, int>& act : row.acts) {
+                    std::unique_ptr<Probe>& target = all[act.second];
+                    switch (act.first) {
+                        case Act::Join:
+                            target->Join(world);
+                            break;
+                        case Act::Leave:
+                            target->Leave();
+                            break;
+                        case Act::Delete:
+                            target.reset();
+                            break;
+                        case Act::Replace: {
+                            Probe* place = target.release();
+                            place->~Probe();
+                            target.reset(::new (place) Probe);
+                            target->OnStep(recordOf(act.second));
+                            target->Join(world);
+                            break;
+                        }
+                    }
                 }
             });
         }
@@ -119,46 +195,13 @@ void RunPassCases() {
     }
 }
 
-TEST(WorldMemberPassTest, ScriptMembersJoiningOrDeletedDuringTheStepAreSteppedOnceFromTheNextStep) {
+TEST(WorldMemberPassTest, ScriptMembersJoiningLeavingOrDeletedDuringTheStepAreSteppedOnceFromTheNextStep) {
     RunPassCases<ScriptProbe>();
 }
 
-TEST(WorldMemberPassTest, UpdateMembersJoiningOrDeletedDuringTheUpdateAreUpdatedOnceFromTheNextUpdate) {
+TEST(WorldMemberPassTest,
+     UpdateMembersJoiningLeavingOrDeletedDuringTheUpdateAreUpdatedOnceFromTheNextUpdate) {
     RunPassCases<UpdateProbe>();
-}
-
-// A member that leaves and joins again during the pass waits for the next one: it is not stepped
-// twice, whether it had been stepped already or not.
-TEST(WorldMemberPassTest, AMemberThatLeavesAndRejoinsInOneStepWaitsForTheNext) {
-    for (const int leaver : {0, 2}) {
-        SCOPED_TRACE(leaver);
-        WorldScene scene;
-        std::vector<std::unique_ptr<ScriptProbe>> probes;
-        for (int i = 0; i < 3; ++i)
-            probes.emplace_back(new ScriptProbe);
-        std::sort(probes.begin(), probes.end(),
-                  [](const std::unique_ptr<ScriptProbe>& a, const std::unique_ptr<ScriptProbe>& b) {
-                      return std::less<ScriptProbe*>()(a.get(), b.get());
-                  });
-        std::vector<int> stepped;
-        bool acted = false;
-        for (int rank = 0; rank < 3; ++rank) {
-            probes[rank]->OnStep([&, rank] {
-                stepped.push_back(rank);
-                if (rank == 1 && !acted) {
-                    acted = true;
-                    probes[leaver]->member.Leave();
-                    probes[leaver]->Join(*scene.world);
-                }
-            });
-            probes[rank]->Join(*scene.world);
-        }
-        scene.world->StepScripts();
-        EXPECT_EQ(stepped, leaver == 0 ? (std::vector<int>{0, 1, 2}) : (std::vector<int>{0, 1}));
-        stepped.clear();
-        scene.world->StepScripts();
-        EXPECT_EQ(stepped, (std::vector<int>{0, 1, 2}));
-    }
 }
 
 }  // namespace

@@ -15,6 +15,12 @@ struct Joiner {
     Joiner() : member(this) {}
     Member<Joiner> member;
 };
+// Joins as a Joiner through a joining side of its own, further into the object.
+struct WideJoiner : Joiner {
+    WideJoiner() : wide(this) {}
+    char padding[40] = {};
+    Member<Joiner> wide;
+};
 }  // namespace
 
 TEST(MembershipTest, JoinAndLeaveReportOnce) {
@@ -48,18 +54,26 @@ TEST(MembershipTest, JoiningAnotherLeavesTheFirstAndDestructionLeaves) {
 }
 
 // The list goes first (a World deleted while a component of it waits for its deferred deletion):
-// the members forget it, and leaving later reads nothing of it.
+// the members forget it, and leaving later reads nothing of it. Members of a class whose joining
+// side sits elsewhere in the object are found as well.
 TEST(MembershipTest, AListDestroyedFirstDetachesItsMembers) {
     Joiner first, second, outside;
+    WideJoiner wide, wideOutside;
     {
         auto group = std::make_unique<Membership<Joiner>>();
         first.member.Join(group.get());
+        wideOutside.wide.Join(group.get());
+        wide.wide.Join(group.get());
         second.member.Join(group.get());
         outside.member.Join(group.get());
         EXPECT_TRUE(outside.member.Leave());
+        EXPECT_TRUE(wideOutside.wide.Leave());
+        EXPECT_EQ(group->members.GetCount(), 3);
     }
     EXPECT_EQ(first.member.membership, nullptr);
     EXPECT_EQ(second.member.membership, nullptr);
+    EXPECT_EQ(wide.wide.membership, nullptr);
+    EXPECT_FALSE(wide.wide.Leave());
     EXPECT_FALSE(first.member.Leave());
     Membership<Joiner> next;
     EXPECT_TRUE(second.member.Join(&next));

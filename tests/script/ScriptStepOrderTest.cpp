@@ -1,6 +1,7 @@
 // A script component that joins the World's script list while another script runs, given its script
 // or enabled from that script's Update: whether it sits below or above the running one in the
 // list's address order, every script runs once a frame and the new one starts in the next frame.
+// One switched off and on again from that Update keeps its step of the frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -109,6 +110,35 @@ TEST_F(ScriptStepOrderTest, AScriptJoiningBelowOrAboveTheRunningOneStartsNextFra
             EXPECT_EQ(Frames(scene), expected);
             EXPECT_TRUE(scene.InScriptList(joiner));
         }
+    }
+}
+
+// The runner switches the other object off and on again in its first Update: whether the other
+// script was stepped before the runner or waits for its turn, it runs once in every frame.
+TEST_F(ScriptStepOrderTest, AScriptSwitchedOffAndOnBelowOrAboveTheRunningOneRunsOnceEveryFrame) {
+    const std::string expected =
+        "[['Runner', 'Runner OnCreate', 'Tick', 'Tick OnCreate'], ['Runner', 'Tick'], ['Runner', 'Tick']]";
+    for (const bool switchedBelow : {true, false}) {
+        SCOPED_TRACE(switchedBelow ? "below" : "above");
+        Script::PythonGlue::RunCode("steps = []\n");
+        ScriptScene scene;
+        ScriptComponent* other = scene.AddScript(scene.Child());
+        ASSERT_NE(other, nullptr);
+        const bool firstIsLower = std::less<ScriptComponent*>()(scene.component, other);
+        ScriptComponent* switched = firstIsLower == switchedBelow ? scene.component : other;
+        ScriptComponent* runner = switched == other ? scene.component : other;
+        Load(runner, "Runner.py");
+        Load(switched, "Tick.py");
+        switched->owner->AssignNewId();
+        const std::string object = "ComponentBase(" + std::to_string(switched->owner->GetId()) + ")";
+        const std::string join = object + ".SetProperty('Instance', -1, 'Enabled', 0, False); " + object +
+                                 ".SetProperty('Instance', -1, 'Enabled', 0, True)";
+        Script::PythonGlue::RunCode(("join = \"" + join + "\"\n").c_str());
+        ASSERT_TRUE(scene.InScriptList(switched));
+        ASSERT_EQ(std::less<ScriptComponent*>()(switched, runner), switchedBelow);
+
+        EXPECT_EQ(Frames(scene), expected);
+        EXPECT_TRUE(scene.InScriptList(switched));
     }
 }
 

@@ -1,0 +1,149 @@
+// The program's frame (ToolCenter::Update, rendered offscreen) on the sample scene after a set-up
+// script added 10,000 objects, each with a TransformGroup and a ScriptComponent running an empty
+// class: the World steps every script and the camera walks the grown tree. The time goes to memory
+// more than to instructions: the walks over the tree (RecordSubtreeInputs, GetComponentBySlot,
+// SumSubtree, CollectNode) read every object, so the way the heap laid the objects out shows. When
+// a script component or a transform group is allocated at another size, the objects a script adds
+// no longer lie one after the other, and those walks took 1.6 to 2.2 times their samples a frame.
+// Run from the repository root (enginedata/ and samples/). Against another build, in one run:
+//   scripts/bench-ratios --rounds 5 app_scripted_objects_bench /OTHER/BUILD/bench/app_scripted_objects_bench
+// Five interleaved rounds on two cores at load 13-19, median [lowest, highest]: commit 8e95f40
+// 99.6 ms [66.7, 102.4]; with joining sides of four pointers 122.9 ms [98.6, 138.2]; this build
+// 100.6 ms [65.4, 102.7]. Three rounds at load 6-7: 8e95f40 68.1 ms [58.9, 87.6], this build 63.8 ms
+// [63.5, 104.7].
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "BenchScratch.h"
+#include "Component/Container.h"
+#include "Component/LinkableManager.h"
+#include "Component/Property.h"
+#include "Component/PropertyGroup.h"
+#include "Scene/ScriptStepMember.h"
+#include "app/ToolCenter.h"
+#include "app/ToolWorldRenderer.h"
+#include "app/VistaleafApp.h"
+#include "script/QXInterfaceApi.h"
+
+namespace {
+
+using Tovra::Tool::CVistaleafApp;
+using Tovra::Tool::ToolCenter;
+
+const char kIdle[] =
+    "    def FieldCheck(self):\n"
+    "        return {}\n"
+    "    def OnMessage(self, name, value, a, b):\n"
+    "        pass\n"
+    "    def OnEnable(self):\n"
+    "        pass\n"
+    "    def OnDisable(self):\n"
+    "        pass\n"
+    "    def OnDestroy(self):\n"
+    "        pass\n";
+
+// The set-up script adds the objects in its OnCreate, as a script that builds a grid does.
+std::string SetUpScript(int64_t objects) {
+    return "class Many:\n" + std::string(kIdle) +
+           "    def OnCreate(self, id):\n"
+           "        root = GetWorldContainer().UID\n"
+           "        for i in range(" +
+           std::to_string(objects) +
+           "):\n"
+           "            child = EngineContainer.AddNewChild(root)\n"
+           "            group = EngineContainer.AddNewComponent(child, 'TransformGroup')\n"
+           "            ComponentBase(group).SetProperty('Transform', -1, 'Position', 0, '%d,0,%d' % (i % "
+           "100, i // "
+           "100))\n"
+           "            script = EngineContainer.AddNewComponent(child, 'ScriptComponent')\n"
+           "            ComponentBase(script).SetProperty('Script', -1, 'Script', 0, "
+           "'$project/Scripts/Empty.py')\n"
+           "    def Update(self):\n"
+           "        pass\n";
+}
+
+// A copy of the sample with the two scripts; answers the project folder.
+std::string WriteProject(int64_t objects) {
+    const std::filesystem::path project =
+        std::filesystem::path(Tovra::Bench::Scratch()) / ("Demo-" + std::to_string(objects));
+    std::filesystem::remove_all(project);
+    std::filesystem::copy("samples/Demo", project, std::filesystem::copy_options::recursive);
+    std::ofstream(project / "Scripts/Many.py", std::ios::binary) << SetUpScript(objects);
+    std::ofstream(project / "Scripts/Empty.py", std::ios::binary) << "class Empty:\n"
+                                                                  << kIdle << "    def OnCreate(self, id):\n"
+                                                                  << "        pass\n"
+                                                                  << "    def Update(self):\n"
+                                                                  << "        pass\n";
+    return project.string();
+}
+
+uint32_t Low(uint64_t id) {
+    return static_cast<uint32_t>(id);
+}
+uint32_t High(uint64_t id) {
+    return static_cast<uint32_t>(id >> 32);
+}
+
+// An object running the set-up script, added to the root as a script call adds it.
+bool AddSetUpObject(Tovra::Component::Container* root) {
+    Tovra::Scene::ScriptCallScope call;
+    const uint64_t rootId = root->GetId();
+    const uint64_t child = static_cast<uint64_t>(ENG_CAPI_Container_AddNewChild(Low(rootId), High(rootId)));
+    const uint64_t script = static_cast<uint64_t>(
+        ENG_CAPI_Container_AddNewComponent(Low(child), High(child), u"ScriptComponent"));
+    auto* component =
+        dynamic_cast<Tovra::Component::ContainerComponent*>(Tovra::Component::FindComponentById(script));
+    for (int g = 0; component && g < component->GetPropertyGroupCount(); ++g) {
+        Tovra::Component::PropertyGroup* group = component->GetPropertyGroup(g);
+        Tovra::Component::Property* property = group ? group->FindProperty("Script") : nullptr;
+        if (property && property->value) {
+            property->value->FromString("$project/Scripts/Many.py");
+            group->Apply();
+            return true;
+        }
+    }
+    return false;
+}
+
+void Frame(ToolCenter& center) {
+    Tovra::Tool::ToolWorldRenderer* renderer = center.GetWorldRenderer(0);
+    renderer->RequestUpdate();
+    renderer->EnableRendering();
+    center.Update();
+}
+
+void BM_ScriptedObjectsFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("EGL_PLATFORM", "surfaceless", 0);
+    const int64_t objects = state.range(0);
+    const std::string project = WriteProject(objects);
+    const std::u16string project16(project.begin(), project.end());
+    const char16_t* args[] = {u"vistaleaf", project16.c_str(), u"Scenes/demo.fsf"};
+    CVistaleafApp app;
+    ToolCenter& center = ToolCenter::Instance();
+    if (!app.InitInstance(3, args)) {
+        state.SkipWithError("the program did not start");
+    } else if (!AddSetUpObject(center.GetWorldRenderer(0)->GetRoot())) {
+        state.SkipWithError("no set-up script");
+    } else {
+        // The set-up script's OnCreate, then every added script's own.
+        for (int i = 0; i < 3; ++i)
+            Frame(center);
+        const int children = center.GetWorldRenderer(0)->GetRoot()->GetChildCount();
+        if (children < objects)
+            state.SkipWithError("the set-up script did not add its objects");
+        for (auto _ : state)
+            Frame(center);
+        state.counters["objects"] = static_cast<double>(objects);
+    }
+    app.ExitInstance();
+    center.DestroyViews();
+}
+BENCHMARK(BM_ScriptedObjectsFrame)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
