@@ -609,8 +609,9 @@ TEST_F(GuideExamplesTest, TheLookupScriptRunsInTheGuidesProject) {
 // Each example file in docs/examples/ is named by the guide and run by a case.
 TEST(GuideExamplesListTest, EveryExampleIsInTheGuideAndHasItsCase) {
     // InputReport.py runs in tests/app/GuideInputExampleTest.cpp: its input goes through the window.
-    const std::vector<std::string> tested = {"GreyCamera.py", "HeadsetReport.py", "Hop.py", "InputReport.py",
-                                             "Lookup.py",     "SoundCheck.py",    "Spin.py"};
+    const std::vector<std::string> tested = {"GreyCamera.py",  "HeadsetReport.py", "Hop.py",
+                                             "InputReport.py", "Lookup.py",        "Monitor.py",
+                                             "SoundCheck.py",  "Spin.py"};
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
         found.push_back(entry.path().filename().string());
