@@ -235,7 +235,7 @@ TEST_F(HmdCameraEffectTest, ASecondCameraDrawsInsideItsViewportOfEachEyeAndLeave
         "        camera.SetProperty('Camera', -1, 'BackgroundType', 0, 'BackColor')\n";
     const std::string colourClear =
         "        camera.SetProperty('Camera', -1, 'BackgroundType', 0, 'None')\n"
-        "        camera.SetProperty('Camera', -1, 'ClearColor', 0, 'True')\n";
+        "        camera.SetProperty('Camera', -1, 'ClearColor', 0, 'true')\n";
     const struct {
         const char* name;
         bool renderPBR;
