@@ -21,6 +21,9 @@ struct CameraRenderParameter {
     uint8_t clearDepth = 0;
     uint8_t clearColor = 0;
     Camera* camera = nullptr;
+    // 1 for the first camera drawn into the window this frame: nothing drawn before it is kept,
+    // so its clears cover the whole window even when it draws in a part of it.
+    uint8_t firstInWindow = 0;
 };
 
 // A renderer's entry: its context and the parameter; false stops the callbacks after it.

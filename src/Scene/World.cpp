@@ -132,6 +132,7 @@ bool World::RenderCamera(Renderer::RenderWindow* window, int index, Camera* came
     parameter.clearDepth = index == 0 ? 1 : (camera->property.clearDepth.value ? 1 : 0);
     parameter.clearColor = index == 0 ? 1 : (camera->property.clearColor.value ? 1 : 0);
     parameter.camera = camera;
+    parameter.firstInWindow = index == 0 ? 1 : 0;
     camera->drawPhase = 0;
     UpdateBillboards(camera);
     return camera->Render(parameter);

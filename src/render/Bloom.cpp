@@ -167,6 +167,7 @@ bool Bloom::Apply(const Scene::CameraRenderParameter* parameter, RenderFrameBuff
     values.emplace_back(new LinkValue("BloomSaturation", BloomScalar(p.bloomSaturation.value)));
     values.emplace_back(new LinkValue("SceneIntensity", BloomScalar(p.sceneIntensity.value)));
     values.emplace_back(new LinkValue("SceneSaturation", BloomScalar(p.sceneSaturation.value)));
+    values.emplace_back(new LinkValue("FrameBounds", FrameBounds()));
     ShaderComponentLinkSet links;
     for (const auto& value : values)
         links.Add(value.get());

@@ -111,6 +111,7 @@ bool Blur::Apply(const Scene::CameraRenderParameter* parameter, RenderFrameBuffe
     constants.AddArray("HorizontalOffsets", horizontalOffsets, kBlurTableSize);
     constants.AddArray("VerticalOffsets", verticalOffsets, kBlurTableSize);
     constants.AddArray("SampleWeights", sampleWeights, kBlurTableSize);
+    AddFrameConstants(constants);
     ShaderComponentLinkSet* links = constants.GetLinks();
 
     DrawPass(source, horizontalBuffer.get(), width / 2, height / 2, *horizontalProgram, links);

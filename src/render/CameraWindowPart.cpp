@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "Scene/Camera.h"
+#include "foundation/Color.h"
+#include "render/DeviceClear.h"
+#include "render/GpuAccess.h"
 #include "render/RendererDefault.h"
 
 namespace Tovra {
@@ -31,6 +34,27 @@ CameraWindowPart CameraWindowPartOf(const Scene::Camera* camera, int width, int 
     part.uvTopLeft = Math3D::Vector2(float(x0) / float(width), float(y0) / float(height));
     part.uvBottomRight = Math3D::Vector2(float(x1) / float(width), float(y1) / float(height));
     return part;
+}
+
+void ClearCameraPart(RenderDevice* device, const CameraWindowPart& part, const Math3D::Color& back,
+                     bool clearDepth, bool clearColor, float depth) {
+    if (!device)
+        return;
+    if (part.whole) {
+        if (clearDepth && clearColor)
+            device->ClearAll(back, depth, 0);
+        else if (clearDepth)
+            device->ClearDepth(depth);
+        else if (clearColor)
+            device->ClearColor(back);
+        return;
+    }
+    if (clearDepth && clearColor)
+        device->ClearDepthStencil(depth, 0);
+    else if (clearDepth)
+        device->ClearDepth(depth);
+    if (clearColor)
+        ClearBoundColourIn(GpuAccess::GetContext(), back, part.rect);
 }
 
 }  // namespace Renderer

@@ -8,7 +8,12 @@ namespace Tovra {
 namespace Scene {
 class Camera;
 }
+namespace Math3D {
+class Color;
+}
 namespace Renderer {
+
+class RenderDevice;
 
 struct CameraWindowPart {
     ViewportRect rect;
@@ -22,6 +27,12 @@ struct CameraWindowPart {
 // A mono camera's viewport cut to the width × height window; a stereo camera's two eyes share
 // the whole window. An empty cut is an empty rectangle.
 CameraWindowPart CameraWindowPartOf(const Scene::Camera* camera, int width, int height);
+
+// The clears a camera's flags ask for, in the bound target of which the camera draws the part:
+// depth and stencil over the whole target, the colour only within the part's rectangle, so that
+// the cameras before it keep the rest of the window. A whole part clears as the device's clears.
+void ClearCameraPart(RenderDevice* device, const CameraWindowPart& part, const Math3D::Color& back,
+                     bool clearDepth, bool clearColor, float depth = 1.0f);
 
 }  // namespace Renderer
 }  // namespace Tovra

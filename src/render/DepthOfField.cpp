@@ -177,13 +177,15 @@ bool DepthOfField::Apply(const Scene::CameraRenderParameter* parameter, RenderFr
     LinkValue maxCoC("MaxCoC", Math3D::Vector4(p.maxCoC.value.x, p.maxCoC.value.y, 0, 0));
     LinkValue radius("RadiusScale", DepthOfFieldScalar(p.radiusScale.value));
     LinkValue noTaps("TapCount", DepthOfFieldScalar(0));
+    LinkValue bounds("FrameBounds", FrameBounds());
     ShaderComponentLinkSet links;
     for (ShaderComponentLink* link :
          {static_cast<ShaderComponentLink*>(&gamma), static_cast<ShaderComponentLink*>(&amount),
           static_cast<ShaderComponentLink*>(&count), static_cast<ShaderComponentLink*>(&horizontal),
           static_cast<ShaderComponentLink*>(&vertical), static_cast<ShaderComponentLink*>(&weights),
           static_cast<ShaderComponentLink*>(&inverseSize), static_cast<ShaderComponentLink*>(&maxCoC),
-          static_cast<ShaderComponentLink*>(&radius), static_cast<ShaderComponentLink*>(&noTaps)})
+          static_cast<ShaderComponentLink*>(&radius), static_cast<ShaderComponentLink*>(&noTaps),
+          static_cast<ShaderComponentLink*>(&bounds)})
         links.Add(link);
 
     DrawPass(quarterScene.get(), quarterBlurH.get(), quarterWidth, quarterHeight, *horizontalProgram, &links);

@@ -3,6 +3,7 @@
 #include "foundation/Color.h"
 #include "platform/gpu/DeviceContext.h"
 #include "platform/gpu/View.h"
+#include "render/RenderDevice.h"
 
 namespace Tovra {
 namespace Renderer {
@@ -44,6 +45,23 @@ bool ClearBoundTargets(Gpu::DeviceContext* context, ClearKind kind, const Math3D
     }
     Gpu::SafeRelease(target);
     Gpu::SafeRelease(depthView);
+    return true;
+}
+
+bool ClearBoundColourIn(Gpu::DeviceContext* context, const Math3D::Color& color, const ViewportRect& rect) {
+    if (!context)
+        return false;
+    Gpu::RenderTargetView* target = nullptr;
+    context->OMGetRenderTargets(1, &target, nullptr);
+    const float rgba[4] = {color.r, color.g, color.b, color.a};
+    Gpu::Rect area;
+    area.left = rect.x;
+    area.top = rect.y;
+    area.right = rect.x + rect.width;
+    area.bottom = rect.y + rect.height;
+    if (target)
+        context->ClearView(target, rgba, area);
+    Gpu::SafeRelease(target);
     return true;
 }
 

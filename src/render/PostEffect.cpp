@@ -6,7 +6,6 @@
 #include "Scene/Camera.h"
 #include "foundation/Vector2.h"
 #include "platform/gpu/Device.h"
-#include "render/CameraWindowPart.h"
 #include "render/Context.h"
 #include "render/DeviceScreen.h"
 #include "render/EffectConstants.h"
@@ -94,6 +93,7 @@ void PostEffect::PrepareFrame(const Scene::CameraRenderParameter& parameter) {
     frame->useWindowBuffer = parameter.useWindowBuffer != 0;
     frame->clearDepth = parameter.clearDepth != 0;
     frame->clearColor = parameter.clearColor != 0;
+    frame->firstInWindow = parameter.firstInWindow != 0;
     frame->camera = parameter.camera;
     frame->screen = parameter.window ? &parameter.window->screen : nullptr;
     frame->device = Context::Context::GetRenderDevice();
@@ -126,6 +126,33 @@ void PostEffect::ClearByFlags() {
         frame->device->ClearColor(back);
 }
 
+bool PostEffect::KeepsUndrawn() const {
+    const EffectFrameParameter* frame = frameParameter.get();
+    return frame && frame->camera && frame->camera->property.backgroundType.value == 0 && !frame->clearColor;
+}
+
+CameraWindowPart PostEffect::WindowPart() const {
+    const EffectFrameParameter* frame = frameParameter.get();
+    const bool ownViewport = frame && frame->useWindowBuffer;
+    return CameraWindowPartOf(ownViewport ? frame->camera : nullptr, FrameWidth(), FrameHeight());
+}
+
+Math3D::Vector4 PostEffect::FrameBounds() const {
+    const CameraWindowPart part = WindowPart();
+    if (part.whole || part.rect.width <= 0 || part.rect.height <= 0)
+        return Math3D::Vector4(0, 0, 0, 0);
+    return Math3D::Vector4(part.uvTopLeft.x, part.uvTopLeft.y, part.uvBottomRight.x, part.uvBottomRight.y);
+}
+
+Math3D::Vector4 PostEffect::KeepUndrawnFlag() const {
+    return Math3D::Vector4(KeepsUndrawn() ? 1.0f : 0.0f, 0, 0, 0);
+}
+
+void PostEffect::AddFrameConstants(EffectConstants& constants) const {
+    constants.Add("FrameBounds", FrameBounds());
+    constants.Add("KeepUndrawn", KeepUndrawnFlag());
+}
+
 void PostEffect::ClearUnlessCovered(RenderFrameProgramBuffer& program) {
     if (!program.CanDraw())
         ClearByFlags();
@@ -154,17 +181,22 @@ void PostEffect::DrawToTarget(RenderFrameBuffer* source, ShaderComponentLinkSet*
     if (!frame || !frame->device || !frame->camera)
         return;
     // A camera that draws in a part of the window leaves the rest as the cameras before it left
-    // it: it clears by its flags, as its scene pass would, and draws only its own rectangle.
-    const bool ownViewport = frame->useWindowBuffer;
-    const CameraWindowPart part =
-        CameraWindowPartOf(ownViewport ? frame->camera : nullptr, FrameWidth(), FrameHeight());
-    if (!part.whole) {
-        ClearByFlags();
+    // it: it clears by its flags within its rectangle, as its scene pass would, and draws only
+    // there; one that leaves its undrawn pixels lays its picture over the window's.
+    const CameraWindowPart part = WindowPart();
+    const bool over = KeepsUndrawn();
+    if (!part.whole || over) {
+        // The first camera in the window keeps nothing: its clears cover the window.
+        CameraWindowPart cleared = part;
+        cleared.whole = part.whole || frame->firstInWindow;
+        ClearCameraPart(frame->device, cleared, frame->camera->property.backColor.value, frame->clearDepth,
+                        frame->clearColor);
         if (part.rect.width <= 0 || part.rect.height <= 0)
             return;
         frame->device->SetViewport(frame->window, part.rect);
         RenderFrameBuffer* sources[1] = {source};
-        mainProgram->DrawQuadArrayPart(sources, source ? 1 : 0, part.uvTopLeft, part.uvBottomRight, links);
+        mainProgram->DrawQuadArrayPart(sources, source ? 1 : 0, part.uvTopLeft, part.uvBottomRight, links,
+                                       over);
         return;
     }
     // The last effect covers the whole window, whatever the flags ask; later drawing in the frame
@@ -261,6 +293,7 @@ bool PostEffect::ApplySinglePass(const Scene::CameraRenderParameter* parameter, 
     RenderFrameBuffer* source = SourceOf(input);
     EffectConstants constants;
     AddPassConstants(constants);
+    AddFrameConstants(constants);
     DrawResult(toOutputBuffer, source, constants.GetLinks());
     FinishFrame(readback, constants.GetLinks(), source);
     return true;

@@ -9,6 +9,8 @@
 
 #include "Component/ContainerComponent.h"
 #include "Scene/CameraRenderParameter.h"
+#include "foundation/Vector4.h"
+#include "render/CameraWindowPart.h"
 #include "render/ContextObject.h"
 
 namespace Tovra {
@@ -42,6 +44,7 @@ struct EffectFrameParameter {
     bool useWindowBuffer = false;
     bool clearDepth = false;
     bool clearColor = false;
+    bool firstInWindow = false;
     Scene::Camera* camera = nullptr;
     DeviceScreen* screen = nullptr;
     RenderDevice* device = nullptr;
@@ -88,6 +91,18 @@ public:
                   RenderFrameProgramBuffer& program, ShaderComponentLinkSet* links);
     // Clears by the frame's flags with the camera's BackColor.
     void ClearByFlags();
+    // The camera leaves the pixels where it draws nothing to the cameras before it: no background
+    // and no colour clear. Its scene pass then marks them with alpha 0, which the passes carry
+    // (colour weighed by alpha) to the last draw, which lays the picture over the window's.
+    bool KeepsUndrawn() const;
+    // The part of the window the camera draws in (the whole window without a viewport of its own).
+    CameraWindowPart WindowPart() const;
+    // The constants every pass may read: "FrameBounds", the texture coordinates of the camera's
+    // rectangle, within which the taps stay (zero for the whole picture), and
+    // "KeepUndrawn" (x 1 as KeepsUndrawn).
+    void AddFrameConstants(EffectConstants& constants) const;
+    Math3D::Vector4 FrameBounds() const;
+    Math3D::Vector4 KeepUndrawnFlag() const;
     // Before a whole-target pass into an off-screen target bound by BeginColour: the quad writes
     // every pixel, so only a program that cannot draw leaves the clear colour to show.
     void ClearUnlessCovered(RenderFrameProgramBuffer& program);

@@ -6,6 +6,7 @@
 #include "Scene/Camera.h"
 #include "Scene/TransformGroup.h"
 #include "Scene/World.h"
+#include "foundation/Color.h"
 #include "render/DeviceScreen.h"
 #include "render/GpuAccess.h"
 #include "render/RenderDevice.h"
@@ -55,8 +56,12 @@ bool PostEffect::RenderScene() {
         }
         if (useBuffer)
             frame->device->SetViewport(frame->window, rect);
-        if (e == 0)
+        if (e == 0) {
             ClearByFlags();
+            // Alpha 0 marks the pixels the camera leaves to the cameras before it.
+            if (KeepsUndrawn())
+                frame->device->ClearColor(Math3D::Color(0, 0, 0, 0));
+        }
         if (camera->property.backgroundType.value != 0)
             camera->DrawBackground(world, frame->screen, 0);
         camera->drawPhase = 0;

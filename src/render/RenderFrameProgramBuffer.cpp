@@ -109,6 +109,20 @@ bool RenderFrameProgramBuffer::MakeUntestedDepth() {
     return untestedDepth.Create(device);
 }
 
+bool RenderFrameProgramBuffer::MakeOverBlend() {
+    Gpu::Device* device = GpuAccess::GetDevice();
+    if (!device)
+        return false;
+    if (overBlend.state && overBlend.state->GetDeviceBorrowed() == device)
+        return true;
+    Gpu::RenderTargetBlendDesc& target = overBlend.desc.renderTarget[0];
+    target.blendEnable = true;
+    target.srcBlend = target.srcBlendAlpha = Gpu::BlendFactor::One;
+    target.destBlend = target.destBlendAlpha = Gpu::BlendFactor::InvSrcAlpha;
+    target.blendOp = target.blendOpAlpha = Gpu::BlendOp::Add;
+    return overBlend.Create(device);
+}
+
 bool RenderFrameProgramBuffer::QuadSpansClipSpace() {
     VertexBufferImpl* impl = quad.GetImpl();
     const float* first = impl->AttributeAddress(0, PositionName());
@@ -196,7 +210,7 @@ bool RenderFrameProgramBuffer::DrawQuadArray(RenderFrameBuffer* const* sources, 
 bool RenderFrameProgramBuffer::DrawQuadArrayPart(RenderFrameBuffer* const* sources, int count,
                                                  const Math3D::Vector2& uvTopLeft,
                                                  const Math3D::Vector2& uvBottomRight,
-                                                 ShaderComponentLinkSet* parent) {
+                                                 ShaderComponentLinkSet* parent, bool over) {
     if (!sources || count < 0)
         count = 0;
     // The order of kUVs: lower left, upper left, lower right, upper right.
@@ -206,7 +220,13 @@ bool RenderFrameProgramBuffer::DrawQuadArrayPart(RenderFrameBuffer* const* sourc
                              {uvBottomRight.x, uvTopLeft.y, 0}};
     const Math3D::Vector2 lowerLeft(-1, -1);
     const Math3D::Vector2 upperRight(1, 1);
-    return Draw(sources, count, &lowerLeft, &upperRight, parent, gDrawQuadArrayReport, false, uvs);
+    drawOver = over && MakeOverBlend();
+    drawUnscaled = true;
+    const bool drawn =
+        Draw(sources, count, &lowerLeft, &upperRight, parent, gDrawQuadArrayReport, false, uvs);
+    drawOver = false;
+    drawUnscaled = false;
+    return drawn;
 }
 
 bool RenderFrameProgramBuffer::DrawQuadOverClear(const Math3D::Color& colour, RenderFrameBuffer* source,
@@ -282,13 +302,17 @@ bool RenderFrameProgramBuffer::Draw(RenderFrameBuffer* const* sources, int count
     RenderFrameBuffer* last = nullptr;
     for (int i = 0; i < count; ++i)
         if (sources[i]) {
-            sources[i]->ApplyStates(CoversViewportAtSize(*sources[i]));
+            sources[i]->ApplyStates(drawUnscaled || CoversViewportAtSize(*sources[i]));
             last = sources[i];
         }
     Gpu::DeviceContext* context = GpuAccess::GetContext();
     const bool untested = presetDepth && context && last && untestedDepth.state;
     if (untested)
         context->OMSetDepthStencilState(untestedDepth.state, 0xffffffffu);
+    const float blendFactor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const bool blended = drawOver && context && last;
+    if (blended)
+        context->OMSetBlendState(overBlend.state, blendFactor, 0xffffffffu);
     if (ShaderObjectPixel* pixel = programImpl ? programImpl->GetPixelObject() : nullptr)
         pixel->BindTextures();
     if (drawable)
@@ -296,6 +320,8 @@ bool RenderFrameProgramBuffer::Draw(RenderFrameBuffer* const* sources, int count
     // Later draws find the inputs' depth state bound, as after any other quad.
     if (untested)
         context->OMSetDepthStencilState(last->GetImpl()->depthStencil.state, 0xffffffffu);
+    if (blended)
+        context->OMSetBlendState(last->GetImpl()->blend.state, blendFactor, 0xffffffffu);
     return true;
 }
 

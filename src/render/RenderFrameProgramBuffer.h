@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Resource/ResourceShaderHandles.h"
+#include "render/CBlendState.h"
 #include "render/CDepthStencilState.h"
 #include "render/ContextObject.h"
 #include "render/VertexBuffer.h"
@@ -53,9 +54,12 @@ public:
 
     // DrawQuadArray over the whole bound viewport reading only the inputs' part between the two
     // texture coordinates (v down): a part of the window drawn from the same part of a picture of
-    // the window's size. No colour is cleared; depth is cleared to 1 as DrawQuadArray does.
+    // the window's size. No colour is cleared; depth is cleared to 1 as DrawQuadArray does. With
+    // over, the picture (colour weighed by its alpha already) is laid over the target's: alpha 0
+    // leaves the target's pixel, alpha 1 replaces it.
     bool DrawQuadArrayPart(RenderFrameBuffer* const* sources, int count, const Math3D::Vector2& uvTopLeft,
-                           const Math3D::Vector2& uvBottomRight, ShaderComponentLinkSet* parent = nullptr);
+                           const Math3D::Vector2& uvBottomRight, ShaderComponentLinkSet* parent = nullptr,
+                           bool over = false);
 
     // The depth the quad writes where it passes the test: z = 0 of a viewport over depths 0 to 1.
     static constexpr float kQuadDepth = 0.0f;
@@ -89,7 +93,16 @@ private:
     // True when the quad fills the viewport and the viewport has the source's size.
     bool CoversViewportAtSize(const RenderFrameBuffer& source);
 
+    // The blend state of a draw over the target; false when the device cannot make it.
+    bool MakeOverBlend();
+
     CDepthStencilState untestedDepth;
+    CBlendState overBlend;
+    // The draw under way blends with overBlend instead of its inputs' state.
+    bool drawOver = false;
+    // The draw under way maps the inputs' texels one to one onto pixels: their unscaled samplers,
+    // whose filter reads no neighbour where a scaling one would.
+    bool drawUnscaled = false;
 };
 
 }  // namespace Renderer

@@ -100,8 +100,9 @@ ViewportRect RendererDefault::EyeViewport(float cx, float cy, float sx, float sy
     rect.x = static_cast<int32_t>(x0);
     rect.y = static_cast<int32_t>(y0);
     // Width and height from the unrounded origin.
-    rect.width = static_cast<int32_t>((cx + sx / 2 + 1) / 2 * w - x0);
-    rect.height = static_cast<int32_t>((cy + sy / 2 + 1) / 2 * h - y0);
+    // A negative size is an empty viewport: the device would otherwise keep the last one.
+    rect.width = std::max(0, static_cast<int32_t>((cx + sx / 2 + 1) / 2 * w - x0));
+    rect.height = std::max(0, static_cast<int32_t>((cy + sy / 2 + 1) / 2 * h - y0));
     return rect;
 }
 

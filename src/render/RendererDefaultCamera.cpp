@@ -11,6 +11,7 @@
 #include "Scene/World.h"
 #include "foundation/EngineNames.h"
 #include "platform/gpu/DeviceContext.h"
+#include "render/CameraWindowPart.h"
 #include "render/Context.h"
 #include "render/DeviceScreen.h"
 #include "render/GpuAccess.h"
@@ -116,7 +117,13 @@ bool RendererDefault::Render(Scene::CameraRenderParameter parameter, bool toTarg
         if (useWindow || eyeViewport)
             device->SetViewport(window, rect);
         bool backgroundInClear = false;
-        if (e == 0) {
+        // A camera with a rectangle of its own clears its colour only there, after the first.
+        const CameraWindowPart part =
+            CameraWindowPartOf(useWindow || eyeViewport ? camera : nullptr, width, height);
+        if (e == 0 && !part.whole && !parameter.firstInWindow) {
+            ClearCameraPart(device, part, camera->property.backColor.value, parameter.clearDepth,
+                            parameter.clearColor);
+        } else if (e == 0) {
             const Math3D::Color back = camera->property.backColor.value;
             if (parameter.clearDepth && parameter.clearColor) {
                 // The back-colour pass would repaint the cleared colour: clear to its depth instead.

@@ -4,6 +4,8 @@
 // picture wherever they do not draw; inside its viewport the later camera's effect shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -74,7 +76,36 @@ const Effect kEffects[] = {
          filter->property.filterSwitch.value = Tv::Renderer::TypeColorFilter::Inverse;
          return filter;
      }},
+    {"GreyFilter",
+     [] {
+         auto* filter = new Tv::Renderer::ColorFilter;
+         filter->property.filterSwitch.value = Tv::Renderer::TypeColorFilter::Grey;
+         return filter;
+     }},
 };
+
+// The effects whose picture is a mix of nearby pixels (or adds light): nowhere darker than the
+// darkest pixel near it without the effect.
+bool MixesNeighbours(const Effect& effect) {
+    const std::string name = effect.name;
+    return name != "ColorFilter" && name != "GreyFilter";
+}
+
+// The bloom spreads its light far: what it leaves alone it only brightens.
+bool SpreadsLight(const Effect& effect) {
+    return std::string(effect.name) == "Bloom";
+}
+
+// How far past what the camera drew an effect's picture reaches: a filter's not at all, the blur's
+// taps and the anti-aliasing's span some pixels, the depth of field's blurred quarter-size copy
+// (which it shows where nothing was drawn) too far for a check of the pixels beyond it (-1).
+int Reach(const Effect& effect) {
+    if (!MixesNeighbours(effect))
+        return 1;
+    return std::string(effect.name) == "DepthOfField" ? -1 : 10;
+}
+// The radius within which a mixing effect's pixel takes its colours.
+constexpr int kMixRadius = 24;
 
 // The main camera's back colour and the second camera's, as bytes.
 const Color kMainBack(0.1f, 0.3f, 0.5f, 1);
@@ -170,6 +201,82 @@ protected:
                     ++count;
         return count;
     }
+    // Adds the effect to the camera's object, takes a picture, removes the effect again.
+    std::vector<uint8_t> PictureWith(Camera* camera, const Effect& effect, const std::string& name) {
+        Container* owner = camera->owner;
+        Tv::Component::ContainerComponent* added = effect.make();
+        owner->AddComponent(added);
+        std::vector<uint8_t> picture = Picture(name + "-" + effect.name);
+        for (int i = 0; i < owner->GetComponentCount(); ++i)
+            if (owner->GetComponent(i) == added) {
+                owner->RemoveComponentAt(i);
+                break;
+            }
+        return picture;
+    }
+    // Marks the pixels within radius (a square) of a marked one.
+    static std::vector<bool> Grown(const std::vector<bool>& marked, int radius) {
+        std::vector<bool> across(marked.size(), false), grown(marked.size(), false);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                for (int d = -radius; d <= radius && !across[y * kWidth + x]; ++d)
+                    across[y * kWidth + x] = x + d >= 0 && x + d < kWidth && marked[y * kWidth + x + d];
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                for (int d = -radius; d <= radius && !grown[y * kWidth + x]; ++d)
+                    grown[y * kWidth + x] = y + d >= 0 && y + d < kHeight && across[(y + d) * kWidth + x];
+        return grown;
+    }
+    // The pixels of box further than radius from every pixel where a picture of `drawn` differs
+    // from `alone`: where the camera drew nothing, far from anything it drew.
+    std::vector<bool> FarFromDrawing(const std::vector<std::vector<uint8_t>>& drawn,
+                                     const std::vector<uint8_t>& alone, const Box& box, int radius) const {
+        std::vector<bool> marked(kWidth * kHeight, false);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                for (const std::vector<uint8_t>& picture : drawn)
+                    marked[y * kWidth + x] =
+                        marked[y * kWidth + x] ||
+                        (box.Holds(x, y) && !Near(At(picture, x, y), At(alone, x, y), 1));
+        std::vector<bool> far = Grown(marked, radius);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                far[y * kWidth + x] = box.Holds(x, y) && !far[y * kWidth + x];
+        return far;
+    }
+    static int Luma(const std::array<int, 3>& c) { return (299 * c[0] + 587 * c[1] + 114 * c[2]) / 1000; }
+    // Pixels of `with` darker by more than 8 than every pixel within radius of them in the pictures
+    // without the effect: a mix of nearby pixels over the earlier picture is never that; one over
+    // black is.
+    int DarkerThanAround(const std::vector<uint8_t>& with, const std::vector<std::vector<uint8_t>>& without,
+                         int radius) const {
+        int count = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                int darkest = 255;
+                for (int dy = -radius; dy <= radius; ++dy)
+                    for (int dx = -radius; dx <= radius; ++dx)
+                        if (x + dx >= 0 && x + dx < kWidth && y + dy >= 0 && y + dy < kHeight)
+                            for (const std::vector<uint8_t>& picture : without)
+                                darkest = std::min(darkest, Luma(At(picture, x + dx, y + dy)));
+                count += Luma(At(with, x, y)) < darkest - 8 ? 1 : 0;
+            }
+        return count;
+    }
+    // The pixel kept as the earlier picture's: the same, or for an effect that spreads light no
+    // darker.
+    static bool Kept(const std::array<int, 3>& with, const std::array<int, 3>& before, const Effect& effect) {
+        if (!SpreadsLight(effect))
+            return Near(with, before, 2);
+        return with[0] + 2 >= before[0] && with[1] + 2 >= before[1] && with[2] + 2 >= before[2];
+    }
+    // The picture with RenderPBR off: an effect's scene pass is the forward one in both renderers.
+    std::vector<uint8_t> ForwardPicture(const std::string& name) {
+        SetPbr(false);
+        std::vector<uint8_t> picture = Picture(name + "-forward-look");
+        SetPbr(Pbr());
+        return picture;
+    }
     const bool savedPbr = Tv::Resource::ConfigFile::Instance().GetConfig().renderPBR.value;
 };
 
@@ -183,15 +290,16 @@ class CameraViewportTableTest : public CameraSharedWindowFrameTest {};
 // Outside the later camera's viewport the picture is the main camera's alone, byte for byte; inside
 // it the later camera draws (its back colour) and its effect changes what it drew.
 TEST_P(CameraViewportTableTest, ALaterCameraWithOrWithoutAnEffectLeavesTheRestOfTheWindowAlone) {
-    const Box none{0, 0, 0, 0};
     {
         const Layout& layout = *GetParam().layout;
         BuildScene(layout.mainCentre, layout.mainSize);
         const std::vector<uint8_t> alone = Picture(std::string(layout.name) + "-alone");
         ASSERT_EQ(size_t(kWidth * kHeight * 4), alone.size());
         // The main camera's own picture has boxes and back colour outside the later viewport.
-        EXPECT_GT(Differing(alone, std::vector<uint8_t>(alone.size(), 0), none, false, 8),
-                  kWidth * kHeight / 2);
+        const int outside =
+            kWidth * kHeight - (layout.second.x1 - layout.second.x0) * (layout.second.y1 - layout.second.y0);
+        EXPECT_GT(Differing(alone, std::vector<uint8_t>(alone.size(), 0), layout.second, false, 8),
+                  outside / 2);
 
         Camera* second = AddSecondCamera(layout.secondCentre, layout.secondSize);
         const std::vector<uint8_t> plain = Picture(std::string(layout.name) + "-plain");
@@ -205,12 +313,9 @@ TEST_P(CameraViewportTableTest, ALaterCameraWithOrWithoutAnEffectLeavesTheRestOf
         const std::vector<uint8_t> forwardLook = Picture(std::string(layout.name) + "-forward-look");
         SetPbr(Pbr());
 
-        Container* owner = second->owner;
         for (const Effect& effect : kEffects) {
             SCOPED_TRACE(effect.name);
-            Tv::Component::ContainerComponent* added = effect.make();
-            owner->AddComponent(added);
-            const std::vector<uint8_t> with = Picture(std::string(layout.name) + "-" + effect.name);
+            const std::vector<uint8_t> with = PictureWith(second, effect, layout.name);
             EXPECT_EQ(0, Differing(with, alone, layout.second, false, 1))
                 << "pixels outside the later viewport";
             EXPECT_GT(Differing(with, forwardLook, layout.second, true, 4), 20)
@@ -223,12 +328,67 @@ TEST_P(CameraViewportTableTest, ALaterCameraWithOrWithoutAnEffectLeavesTheRestOf
                                  At(with, layout.second.x0 + 3, layout.second.y0 + 3), 3))
                     << "the inverted back colour";
             }
-            // Removing deletes it.
-            for (int i = 0; i < owner->GetComponentCount(); ++i)
-                if (owner->GetComponent(i) == added) {
-                    owner->RemoveComponentAt(i);
-                    break;
+        }
+
+        // Without a background but clearing its colour, the later camera shows its back colour
+        // where it draws nothing, and only in its rectangle; with an effect too.
+        second->property.backgroundType.value = Tv::Scene::TypeBackgroundType::None;
+        second->property.clearColor.value = true;
+        const std::vector<uint8_t> cleared = Picture(std::string(layout.name) + "-clear");
+        EXPECT_EQ(0, Differing(cleared, alone, layout.second, false, 1)) << "pixels the colour clear reached";
+        EXPECT_TRUE(Near(Bytes(kSecondBack), At(cleared, layout.second.x0 + 3, layout.second.y0 + 3), 3));
+        int backShown = 0, backKept = 0;
+        for (int y = layout.second.y0; y < layout.second.y1; ++y)
+            for (int x = layout.second.x0; x < layout.second.x1; ++x)
+                if (Near(Bytes(kSecondBack), At(plain, x, y), 2)) {
+                    ++backShown;
+                    backKept += Near(Bytes(kSecondBack), At(cleared, x, y), 3) ? 1 : 0;
                 }
+        EXPECT_EQ(backShown, backKept) << "pixels of the background the clear did not give";
+        for (const Effect& effect : kEffects) {
+            SCOPED_TRACE(std::string(effect.name) + " after a colour clear");
+            const std::vector<uint8_t> with =
+                PictureWith(second, effect, std::string(layout.name) + "-clear");
+            EXPECT_EQ(0, Differing(with, alone, layout.second, false, 1))
+                << "pixels outside the later viewport";
+        }
+    }
+}
+
+// A later camera without a background that keeps the colour draws its boxes in its rectangle and
+// leaves the main camera's picture around them; with an effect the same pixels keep it, and the
+// soft edges of a blur lie over that picture, not over black.
+TEST_P(CameraViewportTableTest, AnEffectOnACameraWithoutBackgroundKeepsTheEarlierPictureWhereItDrawsNothing) {
+    const Layout& layout = *GetParam().layout;
+    BuildScene(layout.mainCentre, layout.mainSize);
+    const std::vector<uint8_t> alone = Picture(std::string(layout.name) + "-alone");
+    Camera* second = AddSecondCamera(layout.secondCentre, layout.secondSize);
+    second->property.backgroundType.value = Tv::Scene::TypeBackgroundType::None;
+    const std::vector<uint8_t> plain = Picture(std::string(layout.name) + "-nobackground");
+    EXPECT_EQ(0, Differing(plain, alone, layout.second, false, 1)) << "pixels outside the later viewport";
+    EXPECT_GT(Differing(plain, alone, layout.second, true, 8), 20) << "the later camera drew nothing";
+    const std::vector<uint8_t> forwardLook = ForwardPicture(std::string(layout.name) + "-nobackground");
+    const std::vector<bool> undrawn = FarFromDrawing({plain, forwardLook}, alone, layout.second, 1);
+    const int area = (layout.second.x1 - layout.second.x0) * (layout.second.y1 - layout.second.y0);
+    EXPECT_GT(std::count(undrawn.begin(), undrawn.end(), true), area / 8)
+        << "undrawn pixels in the later viewport";
+    for (const Effect& effect : kEffects) {
+        SCOPED_TRACE(effect.name);
+        const std::vector<uint8_t> with =
+            PictureWith(second, effect, std::string(layout.name) + "-nobackground");
+        const std::vector<bool> far =
+            Reach(effect) < 0 ? std::vector<bool>(undrawn.size(), false)
+                              : FarFromDrawing({plain, forwardLook}, alone, layout.second, Reach(effect));
+        const int open = static_cast<int>(std::count(far.begin(), far.end(), true));
+        int changed = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                changed += far[y * kWidth + x] && !Kept(At(with, x, y), At(alone, x, y), effect) ? 1 : 0;
+        EXPECT_EQ(0, changed) << "of " << open << " pixels where the later camera draws nothing";
+        EXPECT_EQ(0, Differing(with, alone, layout.second, false, 1)) << "pixels outside the later viewport";
+        if (MixesNeighbours(effect)) {
+            EXPECT_EQ(0, DarkerThanAround(with, {plain, forwardLook}, kMixRadius))
+                << "pixels darker than all around them";
         }
     }
 }
@@ -261,6 +421,96 @@ TEST_P(CameraSharedWindowFrameTest, AnOverlayCameraWithoutBackgroundKeepsTheFirs
         }
     EXPECT_GT(background, kWidth * kHeight / 2);
     EXPECT_EQ(0, changed) << "background pixels the overlay changed, of " << background;
+
+    // With an effect on the overlay: where it draws nothing, far from what it draws, the picture
+    // is the main camera's; a mix of nearby pixels is nowhere darker than they are.
+    std::vector<bool> boxes(kWidth * kHeight, false);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            boxes[y * kWidth + x] = !Near(Bytes(kMainBack), At(alone, x, y), 2);
+    const std::vector<uint8_t> forwardLook = ForwardPicture("overlay");
+    for (const Effect& effect : kEffects) {
+        SCOPED_TRACE(effect.name);
+        const std::vector<uint8_t> with = PictureWith(overlay, effect, "overlay");
+        // The depth of field's spread is checked by the darkest pixel near it alone.
+        const std::vector<bool> nearBoxes =
+            Reach(effect) < 0 ? std::vector<bool>(boxes.size(), true) : Grown(boxes, Reach(effect));
+        const int open = static_cast<int>(std::count(nearBoxes.begin(), nearBoxes.end(), false));
+        EXPECT_GT(open, Reach(effect) < 0 ? -1 : kWidth * kHeight / 4);
+        int kept = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                kept += !nearBoxes[y * kWidth + x] && Kept(At(with, x, y), At(alone, x, y), effect) ? 1 : 0;
+        EXPECT_EQ(open, kept) << "pixels far from the boxes that show the main camera's picture";
+        if (MixesNeighbours(effect)) {
+            EXPECT_EQ(0, DarkerThanAround(with, {alone, forwardLook}, kMixRadius))
+                << "pixels darker than all around them";
+        } else {
+            EXPECT_GT(Differing(with, alone, Box{0, 0, 0, 0}, false, 8), 100) << "the filtered boxes";
+        }
+    }
+}
+
+// A later camera whose viewport size is negative has an empty viewport: with or without an effect,
+// clearing its colour or not, the window is the main camera's picture.
+TEST_P(CameraSharedWindowFrameTest, ACameraWithANegativeViewportSizeDrawsNothing) {
+    BuildScene(Vector2(0, 0), Vector2(2, 2));
+    const std::vector<uint8_t> alone = Picture("negative-alone");
+    Camera* second = AddSecondCamera(Vector2(0.5f, 0.5f), Vector2(-0.8f, -0.8f));
+    const Box none{0, 0, 0, 0};
+    for (const bool clear : {false, true}) {
+        SCOPED_TRACE(clear ? "clearing its colour" : "keeping the colour");
+        second->property.clearColor.value = clear;
+        EXPECT_EQ(0, Differing(Picture("negative"), alone, none, false, 1)) << "pixels the camera drew";
+        for (const Effect& effect : kEffects) {
+            SCOPED_TRACE(effect.name);
+            EXPECT_EQ(0, Differing(PictureWith(second, effect, "negative"), alone, none, false, 1))
+                << "pixels the camera drew";
+        }
+    }
+}
+
+// A later camera whose rectangle shows one even colour (a far grey wall) keeps that colour up to
+// its edges under a blur, a depth of field or a bloom: the passes read nothing beyond it.
+TEST_P(CameraViewportTableTest, ABlurredCameraKeepsItsEdgesAsWithoutTheEffect) {
+    const Layout& layout = *GetParam().layout;
+    BuildScene(layout.mainCentre, layout.mainSize);
+    Camera* second = AddSecondCamera(layout.secondCentre, layout.secondSize);
+    // Past the boxes, a wall facing the sun, beyond the depth of field's far plane: out of focus.
+    WorldTest::GroupOf(second->owner)
+        ->LookAt(WorldTest::Vector3(0, 0, 40), WorldTest::Vector3(0, 0, 100), WorldTest::Vector3(0, 1, 0));
+    AddCube(0, 0, 100, 400, 400, 1, Color(0.5f, 0.5f, 0.5f, 1));
+    // The effects' scene pass is the forward one, also under RenderPBR 1.
+    const std::vector<uint8_t> plain = ForwardPicture(std::string(layout.name) + "-edge");
+    const Box& r = layout.second;
+    const std::array<int, 3> inner = At(plain, (r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+    EXPECT_GT(inner[0], 20) << "the wall";
+    // The band within 3 pixels of the rectangle's edges is one colour.
+    const auto inBand = [&r](int x, int y) {
+        return r.Holds(x, y) && (x < r.x0 + 3 || x >= r.x1 - 3 || y < r.y0 + 3 || y >= r.y1 - 3);
+    };
+    int band = 0, even = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (inBand(x, y)) {
+                ++band;
+                even += Near(inner, At(plain, x, y), 3) ? 1 : 0;
+            }
+    EXPECT_EQ(band, even) << "the rectangle's edge is not one colour";
+    for (int i = 0; i < 3; ++i) {  // Blur, Bloom, DepthOfField
+        const Effect& effect = kEffects[i];
+        SCOPED_TRACE(effect.name);
+        const std::vector<uint8_t> with = PictureWith(second, effect, std::string(layout.name) + "-edge");
+        int changed = 0;
+        std::string first;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (inBand(x, y) && !Near(At(plain, x, y), At(with, x, y), 6) && changed++ == 0)
+                    first = "(" + std::to_string(x) + ", " + std::to_string(y) +
+                            "): " + std::to_string(At(with, x, y)[0]) + " instead of " +
+                            std::to_string(At(plain, x, y)[0]);
+        EXPECT_EQ(0, changed) << "pixels of the edge band, of " << band << "; the first at " << first;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, CameraViewportTableTest,

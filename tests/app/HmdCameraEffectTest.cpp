@@ -122,7 +122,8 @@ TEST_F(HmdCameraEffectTest, EachEffectOnTheCameraShowsTheSceneWithTheEffectInBot
     const std::string grey =
         "        camera = GetWorldContainer().FindByName('Camera')\n"
         "        effect = EngineContainer.AddNewComponent(camera.UID, 'ScriptComponent')\n"
-        "        ComponentBase(effect).SetProperty('Script', -1, 'Script', 0, '$project/Scripts/GreyCamera.py')\n";
+        "        ComponentBase(effect).SetProperty('Script', -1, 'Script', 0, "
+        "'$project/Scripts/GreyCamera.py')\n";
     const struct {
         const char* name;
         std::string lines;
@@ -203,7 +204,8 @@ TEST_F(HmdCameraEffectTest, EachEffectOnTheCameraShowsTheSceneWithTheEffectInBot
 // centre (0.5, 0.5) and size (0.8, 0.8) of the window's (-1..1) units: the lower right of the
 // picture, from 55 % to 95 % of the width and of the height. Its background is cyan, which the
 // sample's scene has nowhere. In both renderers, with and without an effect on the second camera,
-// each eye keeps the head-tracked view around the rectangle.
+// and when the cyan comes from the camera's colour clear instead of its background, each eye keeps
+// the head-tracked view around the rectangle.
 TEST_F(HmdCameraEffectTest, ASecondCameraDrawsInsideItsViewportOfEachEyeAndLeavesTheHeadTrackedView) {
     const std::string insetCamera =
         "        inset = EngineContainer.AddNewChild(GetWorldContainer().UID)\n"
@@ -215,22 +217,30 @@ TEST_F(HmdCameraEffectTest, ASecondCameraDrawsInsideItsViewportOfEachEyeAndLeave
         "        camera.SetProperty('Camera', -1, 'ViewPortCenter', 0, '0.5,0.5')\n"
         "        camera.SetProperty('Camera', -1, 'ViewPortSize', 0, '0.8,0.8')\n"
         "        camera.SetProperty('Camera', -1, 'ClearDepth', 0, 'True')\n"
-        "        camera.SetProperty('Camera', -1, 'BackgroundType', 0, 'BackColor')\n"
         "        camera.SetProperty('Camera', -1, 'BackColor', 0, '0,1,1,1')\n";
+    // The cyan comes from the background, or from the colour clear of a camera without one.
+    const std::string background =
+        "        camera.SetProperty('Camera', -1, 'BackgroundType', 0, 'BackColor')\n";
+    const std::string colourClear =
+        "        camera.SetProperty('Camera', -1, 'BackgroundType', 0, 'None')\n"
+        "        camera.SetProperty('Camera', -1, 'ClearColor', 0, 'true')\n";
     const struct {
         const char* name;
         bool renderPBR;
         const char* effect;  // added to the second camera's object, or empty
+        bool clearsColour;
     } cases[] = {
-        {"forward", false, ""},
-        {"forward, Blur on the second camera", false, "Blur"},
-        {"deferred", true, ""},
-        {"deferred, Blur on the second camera", true, "Blur"},
+        {"forward", false, "", false},
+        {"forward, Blur on the second camera", false, "Blur", false},
+        {"deferred", true, "", false},
+        {"deferred, Blur on the second camera", true, "Blur", false},
+        {"forward, clearing its colour", false, "", true},
+        {"deferred, clearing its colour", true, "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Eyes plain = RunSampleWith("", "", c.renderPBR);
-        std::string lines = insetCamera;
+        std::string lines = insetCamera + (c.clearsColour ? colourClear : background);
         if (*c.effect)
             lines += std::string("        EngineContainer.AddNewComponent(inset, '") + c.effect + "')\n";
         const Eyes inset = RunSampleWith(lines, "", c.renderPBR);
@@ -294,7 +304,8 @@ TEST_F(HmdCameraEffectTest, TheDeferredRendererLightsTheGroundInBothEyes) {
         const int expected = LitGroundPixels(forward.eye[e]);
         ASSERT_GT(expected, forward.eye[e].width * forward.eye[e].height / 50);
         EXPECT_GT(LitGroundPixels(deferred.eye[e]), expected / 2);
-        EXPECT_GT(AppTest::SampleShapePixels(deferred.eye[e]), deferred.eye[e].width * deferred.eye[e].height / 200);
+        EXPECT_GT(AppTest::SampleShapePixels(deferred.eye[e]),
+                  deferred.eye[e].width * deferred.eye[e].height / 200);
     }
 }
 

@@ -28,6 +28,9 @@ TEST(RendererDefaultViewportTest, EyeViewportsFollowCentreAndSizeInWindowUnits) 
         {0, 0, 2, 2, 1281, 721, {0, 0, 1281, 721}},
         {-0.5f, 0, 1, 2, 1281, 721, {0, 0, 640, 721}},  // truncated, from the unrounded origin
         {0.5f, 0, 1, 2, 1281, 721, {640, 0, 640, 721}},
+        // A negative size is empty, not a viewport the device would refuse and leave as it was.
+        {0.5f, 0.5f, -0.8f, -0.8f, 160, 120, {152, 114, 0, 0}},
+        {0, 0, 0, 0, 160, 120, {80, 60, 0, 0}},
     };
     for (const Case& c : cases) {
         const ViewportRect r = RendererDefault::EyeViewport(c.cx, c.cy, c.sx, c.sy, c.width, c.height);

@@ -420,6 +420,17 @@ int32_t DeviceContext::BoundTargetSlot(const RenderTargetView* view) {
 }
 
 void DeviceContext::ClearRenderTargetView(RenderTargetView* view, const float color[4]) {
+    ClearColourOf(view, color, nullptr);
+}
+
+void DeviceContext::ClearView(RenderTargetView* view, const float color[4], const Rect& rect) {
+    if (rect.right <= rect.left || rect.bottom <= rect.top) {
+        return;
+    }
+    ClearColourOf(view, color, &rect);
+}
+
+void DeviceContext::ClearColourOf(RenderTargetView* view, const float color[4], const Rect* rect) {
     if (!view || !color) {
         return;
     }
@@ -442,7 +453,13 @@ void DeviceContext::ClearRenderTargetView(RenderTargetView* view, const float co
         glColorMaski(GLuint(drawBuffer), GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         sh.targets[drawBuffer].mask = 15;
     }
-    if (!sh.valid || sh.scissor) {
+    if (rect) {
+        // The viewport's origin maps unchanged, so the rectangle does too.
+        glEnable(GL_SCISSOR_TEST);
+        glScissorIndexed(0, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+        sh.scissorRects[0] = *rect;
+        sh.scissor = true;
+    } else if (!sh.valid || sh.scissor) {
         glDisable(GL_SCISSOR_TEST);
         sh.scissor = false;
     }

@@ -63,6 +63,9 @@ public:
 
     // Clears ignore viewport, scissor, write masks and blending.
     void ClearRenderTargetView(RenderTargetView* view, const float color[4]);
+    // The colour clear limited to one rectangle of the view (upper-left origin), as a cleared
+    // part of a shared target; the rest of the view keeps its pixels.
+    void ClearView(RenderTargetView* view, const float color[4], const Rect& rect);
     void ClearDepthStencilView(DepthStencilView* view, uint32_t clearFlags, float depth, uint8_t stencil);
 
     void Draw(uint32_t vertexCount, uint32_t startVertex);
@@ -87,6 +90,8 @@ public:
     uint64_t ConstantRegistersSent() const { return constantRegistersSent_; }
 
 private:
+    // The colour clear of the whole view, or of rect only when one is given.
+    void ClearColourOf(RenderTargetView* view, const float color[4], const Rect* rect);
     friend class Device;
     explicit DeviceContext(Device* device);
     ~DeviceContext() override;
