@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/ProgramProcess.h"
+#include "support/ProgramScene.h"
 #include "support/TestFolders.h"
 
 namespace {
@@ -30,14 +31,6 @@ const char kSpin[] =
     "        print('Reserved: sample %d %d, added %d %d, %s' % (reserved != 0, reserved == typed,\n"
     "              added != 0, again == added, type(wrapped).__name__))\n"
     "    def Update(self):\n"
-    "        pass\n"
-    "    def OnMessage(self, name, value, a, b):\n"
-    "        pass\n"
-    "    def OnEnable(self):\n"
-    "        pass\n"
-    "    def OnDisable(self):\n"
-    "        pass\n"
-    "    def OnDestroy(self):\n"
     "        pass\n";
 
 TEST(ReservedCameraRunTest, TheCameraSlotFindsTheSamplesCameraAndOneAScriptAdds) {
@@ -49,7 +42,7 @@ TEST(ReservedCameraRunTest, TheCameraSlotFindsTheSamplesCameraAndOneAScriptAdds)
     const TestSupport::Outcome made =
         TestSupport::RunTool(TestSupport::BuiltTool("vistaleaf-make-sample"), {project}, scratch / "run");
     ASSERT_EQ(0, made.status) << made.log;
-    std::ofstream(project + "/Scripts/Spin.py", std::ios::binary) << kSpin;
+    std::ofstream(project + "/Scripts/Spin.py", std::ios::binary) << kSpin << ProgramScene::kIdleReactions;
     const TestSupport::Outcome outcome = TestSupport::RunProgram(
         TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/demo.fsf", {"VISTALEAF_FRAMES=2"});
     ASSERT_EQ(0, outcome.status) << outcome.log;

@@ -117,15 +117,7 @@ const char kAgain[] =
     "            sys.againWritten = True\n"
     "            own = ComponentBase(EngineContainer.FindComponentByType(self.id, 'ScriptComponent', 0))\n"
     "            note('Again written ' + str(own.SetProperty('Script', -1, 'Script', 0, "
-    "own.GetProperty('Script', -1, 'Script', 0))))\n"
-    "    def OnMessage(self, name, value, a, b):\n"
-    "        pass\n"
-    "    def OnEnable(self):\n"
-    "        pass\n"
-    "    def OnDisable(self):\n"
-    "        pass\n"
-    "    def OnDestroy(self):\n"
-    "        pass\n";
+    "own.GetProperty('Script', -1, 'Script', 0))))\n";
 
 std::vector<std::string> OrderLines(const std::string& log) {
     std::vector<std::string> lines;
@@ -241,7 +233,7 @@ TEST_F(ScriptStartRunTest, AScriptThatLeavesInOnCreateGetsNoUpdate) {
 }
 
 TEST_F(ScriptStartRunTest, AScriptLoadedAgainRunsTheNewObjectsOnCreateBeforeItsUpdate) {
-    WriteScript("Again", kAgain);
+    WriteScript("Again", std::string(kAgain) + ProgramScene::kIdleReactions);
     const TestSupport::Outcome outcome = Run("Again");
     ASSERT_EQ(0, outcome.status) << outcome.log;
     EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
