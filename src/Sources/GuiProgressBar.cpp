@@ -257,17 +257,26 @@ EGuiWidget* TextureOfObject(uint64_t id) {
     return dynamic_cast<EGuiWidget*>(object->FindComponent(EngineNames::EGuiTexture, 0));
 }
 
+// The widget an object names: the linked one while the object holds it, so that writing back
+// what Start recorded keeps it (a slider's own object holds its track first and its fill after).
+EGuiWidget* WidgetOfObject(uint64_t id, EGuiWidget* linked) {
+    if (linked != nullptr && linked->owner != nullptr && linked->owner->id == id) {
+        return linked;
+    }
+    return TextureOfObject(id);
+}
+
 }  // namespace
 
 bool EGuiProgressBar::OnForwardChanged(void* context, Component::TypeBase*) {
     auto* self = static_cast<EGuiProgressBar*>(context);
-    self->SetForeground(TextureOfObject(self->barGroup.forward.id));
+    self->SetForeground(WidgetOfObject(self->barGroup.forward.id, self->GetForeground()));
     return true;
 }
 
 bool EGuiProgressBar::OnBackChanged(void* context, Component::TypeBase*) {
     auto* self = static_cast<EGuiProgressBar*>(context);
-    self->SetBackground(TextureOfObject(self->barGroup.back.id));
+    self->SetBackground(WidgetOfObject(self->barGroup.back.id, self->GetBackground()));
     return true;
 }
 

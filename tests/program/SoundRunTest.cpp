@@ -1,6 +1,7 @@
 // Positional sound in the running program, heard through OpenAL's wave-file writer: the camera's
 // Listener hears a looping 440 Hz tone from where its object stands, whatever else plays the same
-// file, from its first sample on, and in the headset from where the head is.
+// file, from its first sample on, and in the headset from where the head is; an ear added or copied
+// with the sound's start is the one heard from the sound's first sample.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,6 +76,47 @@ const char kOneVoice[] =
     "            self.a_object, self.a = self.AddSound('A', 'PLACE')\n"
     "            print('Voices: A played %d' % Sound(self.a).Play())\n";
 
+// Two ears at -10,1,0 and 10,1,0, the first enabled, and the tone between them at 0,1,0, all in
+// one call: the enabled ear hears it 10 m to its right.
+const char kTwoEarsAndAVoice[] =
+    "        if self.frames == 5:\n"
+    "            ears = []\n"
+    "            for name, place in (('EarLeft', '-10,1,0'), ('EarRight', '10,1,0')):\n"
+    "                ear = EngineContainer.AddNewChild(self.root.UID)\n"
+    "                ComponentBase(ear).SetProperty('Instance', -1, 'Name', 0, name)\n"
+    "                group = EngineContainer.AddNewComponent(ear, 'TransformGroup')\n"
+    "                ComponentBase(group).SetProperty('Transform', -1, 'Position', 0, place)\n"
+    "                ears.append(EngineContainer.AddNewComponent(ear, 'Listener'))\n"
+    "            ComponentBase(ears[0]).SetProperty('Listener', -1, 'Enable', 0, True)\n"
+    "            self.a_object, self.a = self.AddSound('A', '0,1,0')\n"
+    "            print('Voices: A played %d' % Sound(self.a).Play())\n";
+
+// An ear added to the camera and enabled, and the tone 2 m to the camera's right, in one call.
+const char kCameraEarAndAVoice[] =
+    "        if self.frames == 5:\n"
+    "            camera = self.root.FindByName('Camera').UID\n"
+    "            ear = EngineContainer.AddNewComponent(camera, 'Listener')\n"
+    "            ComponentBase(ear).SetProperty('Listener', -1, 'Enable', 0, True)\n"
+    "            self.a_object, self.a = self.AddSound('A', '2,0,-4')\n"
+    "            print('Voices: A played %d' % Sound(self.a).Play())\n";
+
+// The camera, with its enabled ear, copied and the copy moved 4 m right; the tone plays between
+// them, 2 m right of the camera and 2 m left of the copy.
+const char kCopiedCameraEar[] =
+    "        if self.frames == 3:\n"
+    "            camera = self.root.FindByName('Camera')\n"
+    "            copy = self.root.CopyContainer(camera)\n"
+    "            group = EngineContainer.GetReservedComponent(copy.UID, COMPONENT_TRANSFORMGROUP)\n"
+    "            ComponentBase(group).SetProperty('Transform', -1, 'Position', 0, '4,0,-4')\n"
+    "            self.ears = [EngineContainer.FindComponentByType(c.UID, 'Listener', 0) for c in (camera, "
+    "copy)]\n"
+    "        elif self.frames == 5:\n"
+    "            self.a_object, self.a = self.AddSound('A', '2,0,-4')\n"
+    "            print('Voices: A played %d' % Sound(self.a).Play())\n"
+    "        elif self.frames in (6, 30):\n"
+    "            print('Voices: enabled %s' % [ComponentBase(e).GetProperty('Listener', -1, 'Enable', 0) for "
+    "e in self.ears])\n";
+
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
@@ -107,6 +149,38 @@ protected:
         }));
     }
 
+    // A second scene: the script on an object of its own ("Stage"), the camera with an enabled ear
+    // or none.
+    void WriteStageScene(bool cameraEar) {
+        scene = "Scenes/stage.fsf";
+        ASSERT_TRUE(ProgramScene::Write(project + "/" + scene, [&](Container* root, Container* camera) {
+            Container* stage = ProgramScene::AddObject(root, "Stage", "0,0,0");
+            return (!cameraEar || ProgramScene::SetNamedValue(
+                                      camera->CreateComponent(InternString("Listener")), "Enable", "true")) &&
+                   ProgramScene::SetNamedValue(stage->CreateComponent(InternString("ScriptComponent")),
+                                               "Script", "$project/Scripts/Voices.py");
+        }));
+    }
+
+    // Every window where the tone is heard is at one side only (right or left) and never louder
+    // than the level it has there alone; at least eight such windows.
+    void ExpectHeardOnOneSide(const std::vector<TestSupport::SideLevels>& windows, bool right) {
+        const double level = LoneLevel(windows);
+        ASSERT_GT(level, 1e4) << Describe(windows);
+        int heard = 0;
+        for (const auto& w : windows) {
+            if (w.left + w.right < 0.01 * level)
+                continue;
+            ++heard;
+            const double near = right ? w.right : w.left;
+            const double far = right ? w.left : w.right;
+            EXPECT_LT(far, kQuiet * near) << "window " << heard << " on the wrong side\n"
+                                          << Describe(windows);
+            EXPECT_LT(near, 1.3 * level) << "window " << heard << " too loud\n" << Describe(windows);
+        }
+        EXPECT_GE(heard, 8) << Describe(windows);
+    }
+
     // Runs the scene with the script's steps for that many frames, the device writing into the
     // wave file; the recording in 50 ms windows.
     std::vector<TestSupport::SideLevels> Hear(const std::string& steps, int frames,
@@ -118,8 +192,8 @@ protected:
         environment.push_back("VISTALEAF_FRAMES=" + std::to_string(frames));
         environment.push_back("ALSOFT_CONF=" + scratch / "alsoft.conf");
         environment.push_back("ALSOFT_DRIVERS=wave");
-        outcome = TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run", project,
-                                          "Scenes/voices.fsf", environment, options);
+        outcome = TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run", project, scene,
+                                          environment, options);
         EXPECT_EQ(0, outcome.status) << outcome.log;
         EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
         TestSupport::Heard heard;
@@ -155,6 +229,7 @@ protected:
     TestSupport::ScratchFolder scratch;
     const std::string project = scratch / "project";
     TestSupport::Outcome outcome;
+    std::string scene = "Scenes/voices.fsf";
 };
 
 // Two objects play one file 20 m right and left of the ear: while both play, each is heard from
@@ -209,17 +284,7 @@ TEST_F(SoundRunTest, ASoundPlayedInTheCallThatMadeItStartsAtItsPlace) {
             Hear(Replaced(kOneVoice, "PLACE", "20,0,-4"), 40, {},
                  headset ? std::vector<std::string>{"HMD:1"} : std::vector<std::string>{});
         EXPECT_EQ(1, outcome.CountLines("Voices: A played 1")) << outcome.log;
-        const double level = LoneLevel(windows);
-        ASSERT_GT(level, 1e4) << Describe(windows);
-        int heard = 0;
-        for (const auto& w : windows) {
-            if (w.left + w.right < 0.01 * level)
-                continue;
-            ++heard;
-            EXPECT_LT(w.left, kQuiet * w.right) << "window " << heard << " unplaced\n" << Describe(windows);
-            EXPECT_LT(w.right, 1.3 * level) << "window " << heard << " too loud\n" << Describe(windows);
-        }
-        EXPECT_GE(heard, 8) << Describe(windows);
+        ExpectHeardOnOneSide(windows, true);
     }
 }
 
@@ -252,6 +317,37 @@ TEST_F(SoundRunTest, TheHeadsetEarStandsAndTurnsWithTheHead) {
             EXPECT_LT(left, kQuiet * right) << left << " / " << right;
         else
             EXPECT_LT(right, kQuiet * left) << left << " / " << right;
+    }
+}
+
+// A sound started in the call that adds and enables its ear is heard from that ear from its first
+// window, at the side and level it keeps: in the window two new ears, the first enabled, the tone
+// 10 m right of it; in the headset a new ear on the camera, the tone 2 m to its right.
+TEST_F(SoundRunTest, ASoundStartedWithItsEarIsHeardFromThatEarFromItsFirstWindow) {
+    WriteStageScene(false);
+    for (const bool headset : {false, true}) {
+        SCOPED_TRACE(headset ? "headset" : "window");
+        const std::vector<TestSupport::SideLevels> windows =
+            Hear(headset ? kCameraEarAndAVoice : kTwoEarsAndAVoice, 40, {},
+                 headset ? std::vector<std::string>{"HMD:1"} : std::vector<std::string>{});
+        EXPECT_EQ(1, outcome.CountLines("Voices: A played 1")) << outcome.log;
+        ExpectHeardOnOneSide(windows, true);
+    }
+}
+
+// The camera's enabled ear copied with the camera: the copy is the newest ear, so it alone is
+// enabled and heard (the tone on its left), whatever the heap's layout.
+TEST_F(SoundRunTest, ACopiedCameraEarIsTheOneHeardInEveryHeapLayout) {
+    WriteStageScene(true);
+    for (const char* layout : {"", "GLIBC_TUNABLES=glibc.malloc.tcache_count=0"}) {
+        SCOPED_TRACE(layout);
+        std::vector<std::string> environment;
+        if (layout[0] != '\0')
+            environment.push_back(layout);
+        const std::vector<TestSupport::SideLevels> windows = Hear(kCopiedCameraEar, 40, environment);
+        EXPECT_EQ(1, outcome.CountLines("Voices: A played 1")) << outcome.log;
+        EXPECT_EQ(2, outcome.CountLines("Voices: enabled [False, True]")) << outcome.log;
+        ExpectHeardOnOneSide(windows, false);
     }
 }
 

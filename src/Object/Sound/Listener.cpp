@@ -67,24 +67,37 @@ bool Listener::OnAttached() {
     return true;
 }
 
+void Listener::OnLoaded() {
+    AnimatableComponent::OnLoaded();
+    // Only an ear of a running scene: one read outside any World (a file checked, a record read
+    // back) leaves the scene's ear alone. Of several enabled in one load, the one finished last
+    // stays, as the load finishes them in the file's order.
+    if (listenerProperty.enable.value && FindWorldMemberships(this))
+        OnSettingChanged(this, &listenerProperty.enable);
+}
+
 bool Listener::OnSettingChanged(void* context, Component::TypeBase*) {
     Listener* self = static_cast<Listener*>(context);
     if (!self->listenerProperty.enable.value)
         return false;
-    return SoundDeviceAL::Instance().ActivateListener(self);
+    const bool activated = SoundDeviceAL::Instance().ActivateListener(self);
+    // Placed at once: a sound started next, in the same call, is heard from this ear.
+    self->FollowPlacement();
+    return activated;
+}
+
+TransformGroup* Listener::FindGroup() {
+    if (!cachedGroup && owner)
+        cachedGroup = static_cast<TransformGroup*>(owner->FindComponent(EngineNames::TransformGroup, 0));
+    return cachedGroup;
 }
 
 bool Listener::Update() {
-    if (!cachedGroup) {
-        if (owner)
-            cachedGroup = static_cast<TransformGroup*>(owner->FindComponent(EngineNames::TransformGroup, 0));
-        return false;
-    }
     return FollowPlacement();
 }
 
 bool Listener::FollowPlacement() {
-    if (!cachedGroup || !listenerProperty.enable.value)
+    if (!listenerProperty.enable.value || !FindGroup())
         return false;
     if (!SoundDeviceAL::IsOpen())
         SoundDeviceAL::Instance().OpenDevice();

@@ -25,6 +25,9 @@ public:
     BasicType::InternString GetClassName() const override;
     // Joins the World's update list whether or not the container is enabled.
     bool OnAttached() override;
+    // An ear that arrives enabled in a scene (loaded, appended, copied or from a prefab) is the
+    // newest one: it is enabled as a script would enable it, and every other is switched off.
+    void OnLoaded() override;
     bool Update() override;
     // The OpenAL listener at the group's world position and turned with it, while enabled.
     bool FollowPlacement() override;
@@ -41,6 +44,8 @@ public:
 
 private:
     static bool OnSettingChanged(void* listener, Component::TypeBase* value);
+    // The container's group, looked up until there is one.
+    TransformGroup* FindGroup();
 
     TransformGroup* cachedGroup = nullptr;
 };

@@ -7,7 +7,9 @@
 #include "Component/Container.h"
 #include "Component/EventArguments.h"
 #include "Component/MessageDelivery.h"
+#include "Object/Sound/Listener.h"
 #include "Object/Sound/SoundCommand.h"
+#include "Resource/Sound/SoundDeviceAL.h"
 #include "Resource/Sound/SoundFile.h"
 #include "Scene/TransformGroup.h"
 #include "foundation/Archive.h"
@@ -132,6 +134,9 @@ bool Sound::Play() {
     if (!cachedGroup && owner)
         cachedGroup = static_cast<TransformGroup*>(owner->FindComponent(EngineNames::TransformGroup, 0));
     FollowPlacement();
+    // The ear too, where the call left it: one enabled or moved just before is heard from there.
+    if (auto* ear = dynamic_cast<Listener*>(Resource::SoundDeviceAL::Instance().GetActiveListener()))
+        ear->FollowPlacement();
     if (!sound->Play(soundProperty.repeat.value))
         return false;
     sound->SetPitch(soundProperty.pitch.value);
