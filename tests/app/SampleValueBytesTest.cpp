@@ -1,8 +1,10 @@
 // Read it, write it back: every value of the sample's running scene that a script reads as bytes
 // (paths, layer masks, a camera's viewport size, ranges, enumerations) is taken back unchanged by
-// SetProperty, and bytes that only start with a valid text are refused.
+// SetProperty, and bytes that only start with a valid text are refused; every link written back
+// leaves the frame as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "Component/ContainerComponent.h"
 #include "Component/Property.h"
 #include "Component/PropertyGroup.h"
+#include "Component/TypeComponent.h"
+#include "Scene/World.h"
 #include "SampleGuiRun.h"
 #include "foundation/String.h"
 
@@ -137,6 +141,65 @@ TEST(SampleValueBytesTest, BytesWithAZeroOrNoUtf8AreRefused) {
                                "." + named->property->name.GetText() +
                                " cannot take the bytes given; it keeps its value\n");
         EXPECT_EQ(named->Text(), before);
+    }
+}
+
+// The sample held still: the World's clock stopped and the cube's script switched off, so that
+// one frame differs from the next only by what a write changes.
+void HoldStill(AppTest::SampleGuiRun& sample) {
+    if (auto* world = dynamic_cast<Tovra::Scene::World*>(sample.world->GetComponentBySlot(1)))
+        world->GetFrameTimer().SetSpeed(0.0);
+    Container* cube = sample.world->FindDescendantByName("Cube", true);
+    ASSERT_NE(cube, nullptr);
+    Tovra::Component::ContainerComponent* script =
+        cube->FindComponent(Tovra::BasicType::InternString("ScriptComponent"), 0);
+    ASSERT_NE(script, nullptr);
+    script->SetActive(false);
+}
+
+int DifferentPixels(const Tovra::Tool::CapturedFrame& a, const Tovra::Tool::CapturedFrame& b) {
+    if (a.width != b.width || a.height != b.height)
+        return -1;
+    int count = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4)
+        count += std::equal(&a.rgba[i], &a.rgba[i] + 3, &b.rgba[i]) ? 0 : 1;
+    return count;
+}
+
+// Every link of the sample (a slider's foreground and background, a button's targets, ...) read
+// and written back through SetProperty, two frames later and on: the frame is the one the still
+// sample shows without the writes.
+TEST(SampleLinkWriteBackTest, EveryLinkWrittenBackLeavesTheFrameAsItWas) {
+    AppTest::SampleGuiRun sample;
+    ASSERT_TRUE(sample.Start());
+    HoldStill(sample);
+    sample.Ticks(3);
+    Tovra::Tool::CapturedFrame still, stillLater;
+    ASSERT_TRUE(sample.Capture(&still));
+    sample.Ticks(3);
+    ASSERT_TRUE(sample.Capture(&stillLater));
+    ASSERT_EQ(DifferentPixels(still, stillLater), 0) << "the sample is not still";
+    std::vector<Named> values;
+    Collect(sample.world, values);
+    std::set<std::string> links;
+    for (const Named& named : values) {
+        if (dynamic_cast<Tovra::Component::TypeComponentBase*>(named.property->value) == nullptr)
+            continue;
+        SCOPED_TRACE(named.label + " = " + named.Text());
+        const std::string before = named.Text();
+        const std::string get = "EngineComponentBase.GetProperty(" + named.Arguments() + ")";
+        ScriptTest::PyText(
+            ("EngineComponentBase.SetProperty(" + named.Arguments() + ", " + get + ")").c_str());
+        EXPECT_EQ(named.Text(), before);
+        links.insert(named.label);
+    }
+    EXPECT_EQ(links.count("EGuiSlider.Forward"), 1u);
+    EXPECT_EQ(links.count("EGuiSlider.Back"), 1u);
+    for (int frame = 1; frame <= 3; ++frame) {
+        sample.Ticks(1);
+        Tovra::Tool::CapturedFrame written;
+        ASSERT_TRUE(sample.Capture(&written));
+        EXPECT_EQ(DifferentPixels(still, written), 0) << "frame " << frame << " after the writes";
     }
 }
 
