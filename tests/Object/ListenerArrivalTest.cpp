@@ -142,27 +142,45 @@ TEST_F(ListenerArrivalTest, AnEarArrivingEnabledIsTheOneHeard) {
     }
 }
 
-// A file holding two enabled ears side by side, added to a scene without an ear: one
-// stays enabled, the later in the file, whichever way the file arrives and however often.
+// A file holding two enabled ears added to a scene without an ear: one stays enabled, the later
+// in the file, read from the top (an object before the objects below it); whichever way
+// the file arrives, with the heap laid out otherwise each round.
 TEST_F(ListenerArrivalTest, OfTwoEnabledEarsInOneFileTheLaterStays) {
-    const std::string file = WriteEarFile(folder, "two.fsf", {{"First", true}, {"Second", true}});
-    for (const char* way : {"prefab", "append"}) {
-        for (int round = 0; round < 3; ++round) {
-            SCOPED_TRACE(std::string(way) + " round " + std::to_string(round));
-            scene.reset(new WorldTest::WorldScene);
-            Container* root = scene->root.get();
-            // Objects made and deleted first, so that the rounds' ears stand elsewhere on the heap.
-            for (int i = 0; i < round * 7; ++i)
-                AddEar(root, "Gone", 0.0f, false);
-            root->RemoveAllChildren();
-            Container::FlushDeferredDeletes();
-            if (std::string(way) == "prefab")
-                ASSERT_NE(root->LoadChildFromFile(FileIO::Path(file.c_str())), nullptr);
-            else
-                ASSERT_TRUE(root->MergeFromFile(FileIO::Path(file.c_str())));
-            const EnabledEars ears = Enabled(root);
-            EXPECT_EQ(ears.names, std::vector<std::string>{"Second"});
-            EXPECT_EQ(ears.heardX, 20.0f);
+    const std::string sideBySide = WriteEarFile(folder, "two.fsf", {{"First", true}, {"Second", true}});
+    std::string nested;
+    {
+        Container fileRoot;
+        fileRoot.SetRootContainer(&fileRoot);
+        fileRoot.CreateComponent(EngineNames::TransformGroup);
+        Container* parent = AddEar(&fileRoot, "Parent", 10.0f, true, false);
+        AddEar(parent, "Child", 20.0f, true, false);
+        nested = folder / "nested.fsf";
+        ASSERT_TRUE(fileRoot.SaveToPath(FileIO::Path(nested.c_str())));
+    }
+    const struct {
+        const std::string& file;
+        const char* heard;
+        float heardX;
+    } files[] = {{sideBySide, "Second", 20.0f}, {nested, "Child", 30.0f}};
+    for (const auto& f : files) {
+        for (const char* way : {"prefab", "append"}) {
+            for (int round = 0; round < 3; ++round) {
+                SCOPED_TRACE(f.file + " " + way + " round " + std::to_string(round));
+                scene.reset(new WorldTest::WorldScene);
+                Container* root = scene->root.get();
+                // Objects made and deleted first, so that the rounds' ears stand elsewhere.
+                for (int i = 0; i < round * 7; ++i)
+                    AddEar(root, "Gone", 0.0f, false);
+                root->RemoveAllChildren();
+                Container::FlushDeferredDeletes();
+                if (std::string(way) == "prefab")
+                    ASSERT_NE(root->LoadChildFromFile(FileIO::Path(f.file.c_str())), nullptr);
+                else
+                    ASSERT_TRUE(root->MergeFromFile(FileIO::Path(f.file.c_str())));
+                const EnabledEars ears = Enabled(root);
+                EXPECT_EQ(ears.names, std::vector<std::string>{f.heard});
+                EXPECT_EQ(ears.heardX, f.heardX);
+            }
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -234,7 +235,12 @@ TEST_F(GuideExamplesTest, TheMonitorScriptShowsTheCamerasPictureOnTheMonitor) {
     const std::string project = scratch / "project";
     std::filesystem::create_directories(project + "/Scripts");
     ASSERT_TRUE(WriteGuideScene(project + "/Scenes/monitor.fsf", "$project/Scripts/Monitor.py", nullptr));
-    const std::string example = TestSupport::ReadAll(kExamples + "/Monitor.py");
+    // The guide's scene holds the ball alone, seen from near: the monitor stands where its camera
+    // sees it, right of the ball, instead of beside the sample's cylinder.
+    std::string example = TestSupport::ReadAll(kExamples + "/Monitor.py");
+    const std::string samplePlace = "'4.4,2.1,1.5'";
+    ASSERT_NE(std::string::npos, example.find(samplePlace));
+    example.replace(example.find(samplePlace), samplePlace.size(), "'2.3,0.6,0.5'");
     const std::string target =
         "        camera.SetProperty('Camera', -1, 'RenderToTexture', 0, '*Target_monitor')\n";
     ASSERT_NE(std::string::npos, example.find(target));
@@ -331,6 +337,72 @@ TEST_F(GuideExamplesTest, TheMonitorScriptShowsTheCamerasPictureOnTheMonitor) {
             EXPECT_NEAR(0.5, ballAt, 0.1);
         }
     }
+}
+
+// The render-texture example put on the sample's camera as the guide says (its three lines added
+// to the OnCreate of the sample's Spin.py): the monitor shows up on the right, with the sample's
+// blue sphere seen from above on it, and the sample's title, button and slider stay as they are
+// without the example.
+TEST_F(GuideExamplesTest, TheMonitorScriptShowsItsMonitorInTheSampleAndKeepsTheGui) {
+    const std::string guide = TestSupport::ReadAll(VL_SOURCE_DIR "/docs/guide.md");
+    const std::string first = "    camera = GetWorldContainer().FindByName('Camera')\n";
+    const std::string last = "'$project/Scripts/Monitor.py')\n";
+    const size_t from = guide.find(first);
+    ASSERT_NE(std::string::npos, from) << "the guide's lines that put the example on the camera";
+    const size_t to = guide.find(last, from);
+    ASSERT_NE(std::string::npos, to);
+    std::string lines;
+    std::istringstream block(guide.substr(from, to + last.size() - from));
+    for (std::string line; std::getline(block, line);)
+        lines += "    " + line + "\n";
+    const std::string projects[2] = {scratch / "sample", scratch / "monitor"};
+    std::vector<std::array<int, 3>> shown[2];
+    for (int i = 0; i < 2; ++i) {
+        std::filesystem::copy(VL_SOURCE_DIR "/samples/Demo", projects[i],
+                              std::filesystem::copy_options::recursive);
+        if (i == 1) {
+            std::filesystem::copy_file(kExamples + "/Monitor.py", projects[i] + "/Scripts/Monitor.py");
+            std::string spin = TestSupport::ReadAll(projects[i] + "/Scripts/Spin.py");
+            const std::string onCreate = "    def OnCreate(self, id):\n";
+            ASSERT_NE(std::string::npos, spin.find(onCreate));
+            spin.insert(spin.find(onCreate) + onCreate.size(), lines);
+            std::ofstream(projects[i] + "/Scripts/Spin.py", std::ios::binary | std::ios::trunc) << spin;
+        }
+        const std::string frames = scratch / ("frames-" + std::to_string(i));
+        const TestSupport::Outcome outcome =
+            TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run", projects[i],
+                                    "Scenes/demo.fsf", {"VISTALEAF_FRAMES=4", "VISTALEAF_CAPTURE=" + frames});
+        ASSERT_EQ(0, outcome.status) << outcome.log;
+        EXPECT_EQ(i, outcome.CountLines("Monitor: the monitor is built")) << outcome.log;
+        EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
+        shown[i] = FramePixels(frames + "/frame-004.png");
+        ASSERT_EQ(static_cast<size_t>(kFrameWidth) * 675, shown[i].size());
+    }
+    // The sphere's blue as the monitor shows it, dim; the sky is left out.
+    const auto sphereBlue = [](const std::array<int, 3>& p) {
+        return p[2] > 40 && p[2] > p[0] + 25 && p[2] > p[1] + 15;
+    };
+    int gui = 0, guiChanged = 0, upperRight = 0, upperRightChanged = 0, blue[2] = {0, 0};
+    for (size_t at = 0; at < shown[0].size(); ++at) {
+        const int x = static_cast<int>(at % kFrameWidth), y = static_cast<int>(at / kFrameWidth);
+        const bool changed = shown[0][at] != shown[1][at];
+        // The GUI's corner: title, button and slider, over sky and backdrop only.
+        if (x < 340 && y < 175) {
+            ++gui;
+            guiChanged += changed ? 1 : 0;
+        }
+        // Up on the right, below the sky: backdrop, cylinder and ground in the sample.
+        if (x > kFrameWidth / 2 && y >= 60 && y < 230) {
+            ++upperRight;
+            upperRightChanged += changed ? 1 : 0;
+            for (int i = 0; i < 2; ++i)
+                blue[i] += sphereBlue(shown[i][at]) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(0, guiChanged) << "of " << gui << " pixels of the GUI's corner";
+    EXPECT_GT(upperRightChanged, 5000) << "the monitor, of " << upperRight << " pixels up on the right";
+    EXPECT_EQ(0, blue[0]);
+    EXPECT_GT(blue[1], 300) << "the sphere from above, on the monitor";
 }
 
 // The set-up script as the guide has a user run it: the sample made by its tool, the example

@@ -70,8 +70,8 @@ bool Listener::OnAttached() {
 void Listener::OnLoaded() {
     AnimatableComponent::OnLoaded();
     // Only an ear of a running scene: one read outside any World (a file checked, a record read
-    // back) leaves the scene's ear alone. Of several enabled in one load, the one finished last
-    // stays, as the load finishes them in the file's order.
+    // back) leaves the scene's ear alone. Of several enabled in one file, the last in the file
+    // stays, as the load finishes them in its order.
     if (listenerProperty.enable.value && FindWorldMemberships(this))
         OnSettingChanged(this, &listenerProperty.enable);
 }
