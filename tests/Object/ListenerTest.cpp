@@ -77,9 +77,8 @@ TEST_F(ListenerTest, DisabledListenerSetsNothing) {
     EXPECT_EQ(gain, 0.75f) << "a disabled listener's gain has no effect at the device";
     EXPECT_EQ(SoundDeviceAL::Instance().GetActiveListener(), nullptr);
 
-    // Enabled, the next update places it.
+    // Enabled, it is placed at once, before any update: a sound started next hears it there.
     ChangeListenerValue(listener->listenerProperty.enable, true);
-    scene->world->Update();
     alGetListener3f(AL_POSITION, &x, &y, &z);
     EXPECT_EQ(x, 1.0f);
     EXPECT_EQ(y, 2.0f);

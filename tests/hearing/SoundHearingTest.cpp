@@ -101,7 +101,7 @@ HeardSides HearTone(const char* wav, const PlaceScene& place) {
         sound->soundProperty.soundFilePath.value = SoundTest::ProjectFolder::PathOf(wav);
         scene.Child()->AddComponent(sound);
         place(scene, listener, sound);
-        // Two updates: the first finds the groups, the second places the listener and the speaker.
+        // Updates as frames make them; the listener and the speaker are placed by the first.
         scene.world->Update();
         scene.world->Update();
         if (sound->Play()) {
