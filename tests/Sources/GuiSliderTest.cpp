@@ -149,7 +149,8 @@ TEST_F(GuiSliderTest, TheValueFollowsADragAndTheReleaseSetsItOnceMore) {
 TEST_F(GuiSliderTest, ADestroyedSliderLeavesNoCallbackOnItsBackgroundsListener) {
     // A slider whose background lies on an object of its own with a collider.
     Container* barObject = gui.scene.Child(gui.AddPanel()->owner);
-    static_cast<Scene::TransformGroup*>(barObject->GetComponent(0))->SetLocalPosition(70 - kWidth / 2, kHeight / 2 - 15, 0);
+    static_cast<Scene::TransformGroup*>(barObject->GetComponent(0))
+        ->SetLocalPosition(70 - kWidth / 2, kHeight / 2 - 15, 0);
     auto* own = static_cast<EGuiSlider*>(barObject->CreateComponent(EngineNames::EGuiSlider));
     Container* track = Object("Track", 70, 15);  // clear of the default slider
     auto* background = Gui::GetComponent<Gui::EGuiWidget>(track);
@@ -212,10 +213,17 @@ TEST_F(GuiSliderTest, AStartedSliderSavesEachGroupOnceAndLoadsBack) {
     EXPECT_EQ(loaded->GetForeground(), slider->GetForeground());
     EXPECT_EQ(loaded->GetBackground(), slider->GetBackground());
     EXPECT_FLOAT_EQ(loaded->GetBarGroup().value.value, 0.3f);
-    // After Start the properties name the widgets' objects: assigning them again keeps the links.
+    // After Start the properties name the widgets' objects: assigning them again keeps the links,
+    // though the slider's object holds its track before its fill.
+    Gui::EGuiWidget* const foreground = slider->GetForeground();
+    Gui::EGuiWidget* const background = slider->GetBackground();
+    ASSERT_NE(foreground, background);
     auto& forward = slider->GetBarGroup().forward;
     forward.changed.Invoke(&forward);
-    EXPECT_EQ(slider->GetForeground(), Gui::GetComponents<Gui::EGuiTexture>(made)[0]);
+    auto& back = slider->GetBarGroup().back;
+    back.changed.Invoke(&back);
+    EXPECT_EQ(slider->GetForeground(), foreground);
+    EXPECT_EQ(slider->GetBackground(), background);
 }
 
 namespace {
