@@ -1,6 +1,7 @@
-// One ear is enabled in a running scene however an enabled Listener arrives: loaded with a prefab,
-// copied, or in an appended scene, the newest is the one heard and every other is switched off;
-// of two in one file, the later one. A Listener read outside any scene changes nothing.
+// One ear is enabled in a running scene however an enabled Listener arrives: in the scene loaded,
+// with a prefab, copied or in an appended scene, the newest is the one heard and every other is
+// switched off; of two in one file, the later one. A Listener read outside any scene changes
+// nothing.
 #include <gtest/gtest.h>
 
 #include <AL/al.h>
@@ -142,30 +143,46 @@ TEST_F(ListenerArrivalTest, AnEarArrivingEnabledIsTheOneHeard) {
     }
 }
 
-// A file holding two enabled ears added to a scene without an ear: one stays enabled, the later
-// in the file, read from the top (an object before the objects below it); whichever way
-// the file arrives, with the heap laid out otherwise each round.
+// A file holding two enabled ears, loaded as the scene or added to a scene without an ear: one
+// stays enabled, the later in the file, read from the top (an object before the objects below it);
+// whichever way the file arrives, with the heap laid out otherwise each round.
 TEST_F(ListenerArrivalTest, OfTwoEnabledEarsInOneFileTheLaterStays) {
-    const std::string sideBySide = WriteEarFile(folder, "two.fsf", {{"First", true}, {"Second", true}});
-    std::string nested;
-    {
-        Container fileRoot;
-        fileRoot.SetRootContainer(&fileRoot);
-        fileRoot.CreateComponent(EngineNames::TransformGroup);
-        Container* parent = AddEar(&fileRoot, "Parent", 10.0f, true, false);
-        AddEar(parent, "Child", 20.0f, true, false);
-        nested = folder / "nested.fsf";
-        ASSERT_TRUE(fileRoot.SaveToPath(FileIO::Path(nested.c_str())));
-    }
     const struct {
-        const std::string& file;
+        const char* name;
+        std::function<void(Container*)> fill;
         const char* heard;
         float heardX;
-    } files[] = {{sideBySide, "Second", 20.0f}, {nested, "Child", 30.0f}};
+    } files[] = {
+        {"side by side",
+         [](Container* root) {
+             AddEar(root, "First", 10.0f, true, false);
+             AddEar(root, "Second", 20.0f, true, false);
+         },
+         "Second", 20.0f},
+        {"nested",
+         [](Container* root) {
+             AddEar(AddEar(root, "Parent", 10.0f, true, false), "Child", 20.0f, true, false);
+         },
+         "Child", 30.0f},
+    };
     for (const auto& f : files) {
-        for (const char* way : {"prefab", "append"}) {
+        // The same objects below a plain root (a prefab's or an appended file's) and below a scene's
+        // root with its World (a scene loaded).
+        const std::string part = folder / (std::string(f.name) + ".fsf");
+        const std::string whole = folder / (std::string(f.name) + "-scene.fsf");
+        {
+            Container fileRoot;
+            fileRoot.SetRootContainer(&fileRoot);
+            fileRoot.CreateComponent(EngineNames::TransformGroup);
+            f.fill(&fileRoot);
+            ASSERT_TRUE(fileRoot.SaveToPath(FileIO::Path(part.c_str())));
+            WorldTest::WorldScene fileScene;
+            f.fill(fileScene.root.get());
+            ASSERT_TRUE(fileScene.root->SaveToPath(FileIO::Path(whole.c_str())));
+        }
+        for (const char* way : {"scene", "prefab", "append"}) {
             for (int round = 0; round < 3; ++round) {
-                SCOPED_TRACE(f.file + " " + way + " round " + std::to_string(round));
+                SCOPED_TRACE(std::string(f.name) + " " + way + " round " + std::to_string(round));
                 scene.reset(new WorldTest::WorldScene);
                 Container* root = scene->root.get();
                 // Objects made and deleted first, so that the rounds' ears stand elsewhere.
@@ -173,10 +190,13 @@ TEST_F(ListenerArrivalTest, OfTwoEnabledEarsInOneFileTheLaterStays) {
                     AddEar(root, "Gone", 0.0f, false);
                 root->RemoveAllChildren();
                 Container::FlushDeferredDeletes();
-                if (std::string(way) == "prefab")
-                    ASSERT_NE(root->LoadChildFromFile(FileIO::Path(f.file.c_str())), nullptr);
+                const std::string way_ = way;
+                if (way_ == "scene")
+                    ASSERT_TRUE(root->LoadFromPath(FileIO::Path(whole.c_str())));
+                else if (way_ == "prefab")
+                    ASSERT_NE(root->LoadChildFromFile(FileIO::Path(part.c_str())), nullptr);
                 else
-                    ASSERT_TRUE(root->MergeFromFile(FileIO::Path(f.file.c_str())));
+                    ASSERT_TRUE(root->MergeFromFile(FileIO::Path(part.c_str())));
                 const EnabledEars ears = Enabled(root);
                 EXPECT_EQ(ears.names, std::vector<std::string>{f.heard});
                 EXPECT_EQ(ears.heardX, f.heardX);
