@@ -100,22 +100,31 @@ const char kCameraEarAndAVoice[] =
     "            self.a_object, self.a = self.AddSound('A', '2,0,-4')\n"
     "            print('Voices: A played %d' % Sound(self.a).Play())\n";
 
-// The camera, with its enabled ear, copied and the copy moved 4 m right; the tone plays between
-// them, 2 m right of the camera and 2 m left of the copy.
-const char kCopiedCameraEar[] =
+// An enabled ear arrives 4 m right of the camera's: the camera with its ear copied and the copy
+// moved there, or the object "Ear" of Scenes/ear.fsf added as a prefab or an appended scene. The
+// tone plays between them, 2 m right of the camera and 2 m left of the new ear.
+const char kArrivingEar[] =
     "        if self.frames == 3:\n"
     "            camera = self.root.FindByName('Camera')\n"
-    "            copy = self.root.CopyContainer(camera)\n"
-    "            group = EngineContainer.GetReservedComponent(copy.UID, COMPONENT_TRANSFORMGROUP)\n"
-    "            ComponentBase(group).SetProperty('Transform', -1, 'Position', 0, '4,0,-4')\n"
+    "            if 'MODE' == 'copy':\n"
+    "                new = self.root.CopyContainer(camera)\n"
+    "                group = EngineContainer.GetReservedComponent(new.UID, COMPONENT_TRANSFORMGROUP)\n"
+    "                ComponentBase(group).SetProperty('Transform', -1, 'Position', 0, '4,0,-4')\n"
+    "            elif 'MODE' == 'prefab':\n"
+    "                new = self.root.LoadPrefab('$project/Scenes/ear.fsf').FindByName('Ear')\n"
+    "            else:\n"
+    "                world = self.root.GetReservedComponent(COMPONENT_WORLD)\n"
+    "                print('Voices: appended %d' % world.AppendScene('$project/Scenes/ear.fsf'))\n"
+    "                new = self.root.FindByName('Ear')\n"
     "            self.ears = [EngineContainer.FindComponentByType(c.UID, 'Listener', 0) for c in (camera, "
-    "copy)]\n"
+    "new)]\n"
     "        elif self.frames == 5:\n"
     "            self.a_object, self.a = self.AddSound('A', '2,0,-4')\n"
     "            print('Voices: A played %d' % Sound(self.a).Play())\n"
     "        elif self.frames in (6, 30):\n"
     "            print('Voices: enabled %s' % [ComponentBase(e).GetProperty('Listener', -1, 'Enable', 0) for "
-    "e in self.ears])\n";
+    "e in "
+    "self.ears])\n";
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -335,18 +344,32 @@ TEST_F(SoundRunTest, ASoundStartedWithItsEarIsHeardFromThatEarFromItsFirstWindow
     }
 }
 
-// The camera's enabled ear copied with the camera: the copy is the newest ear, so it alone is
-// enabled and heard (the tone on its left), whatever the heap's layout.
-TEST_F(SoundRunTest, ACopiedCameraEarIsTheOneHeardInEveryHeapLayout) {
+// An enabled ear that arrives is the newest: it alone is enabled and heard (the tone on its left),
+// the camera's switched off; a copy of the camera in two heap layouts, a prefab and an appended
+// scene.
+TEST_F(SoundRunTest, AnEarArrivingEnabledIsTheOneHeardInEveryHeapLayout) {
+    ASSERT_TRUE(ProgramScene::Write(project + "/Scenes/ear.fsf", [](Container* root, Container*) {
+        return ProgramScene::SetNamedValue(
+            ProgramScene::AddObject(root, "Ear", "4,0,-4")->CreateComponent(InternString("Listener")),
+            "Enable", "true");
+    }));
     WriteStageScene(true);
-    for (const char* layout : {"", "GLIBC_TUNABLES=glibc.malloc.tcache_count=0"}) {
-        SCOPED_TRACE(layout);
+    const struct {
+        const char* mode;
+        const char* layout;
+    } cases[] = {
+        {"copy", ""}, {"copy", "GLIBC_TUNABLES=glibc.malloc.tcache_count=0"}, {"prefab", ""}, {"append", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.layout);
         std::vector<std::string> environment;
-        if (layout[0] != '\0')
-            environment.push_back(layout);
-        const std::vector<TestSupport::SideLevels> windows = Hear(kCopiedCameraEar, 40, environment);
+        if (c.layout[0] != '\0')
+            environment.push_back(c.layout);
+        const std::vector<TestSupport::SideLevels> windows =
+            Hear(Replaced(kArrivingEar, "MODE", c.mode), 40, environment);
         EXPECT_EQ(1, outcome.CountLines("Voices: A played 1")) << outcome.log;
         EXPECT_EQ(2, outcome.CountLines("Voices: enabled [False, True]")) << outcome.log;
+        EXPECT_EQ(std::string(c.mode) == "append" ? 1 : 0, outcome.CountLines("Voices: appended 1"))
+            << outcome.log;
         ExpectHeardOnOneSide(windows, false);
     }
 }
