@@ -17,6 +17,7 @@
 #include "render/RenderFrameProgramBuffer.h"
 #include "render/RenderWindow.h"
 #include "render/RendererDefault.h"
+#include "render/UndrawnCoverage.h"
 
 namespace Tovra {
 namespace Renderer {
@@ -27,7 +28,8 @@ PostEffect::PostEffect()
       sceneBuffer(new RenderFrameBuffer()),
       outputBuffer(new RenderFrameBuffer()),
       readbackBuffer(new RenderFrameBuffer()),
-      targetTexture(new Resource::ResourceTexture()) {}
+      targetTexture(new Resource::ResourceTexture()),
+      undrawnCoverage(new UndrawnCoverage()) {}
 
 PostEffect::~PostEffect() {
     DestroyShadowRig();

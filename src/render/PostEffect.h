@@ -35,6 +35,7 @@ class RenderFrameBuffer;
 class RenderFrameProgramBuffer;
 class RenderWindow;
 class ShaderComponentLinkSet;
+class UndrawnCoverage;
 
 // The effect's copy of the camera render parameter, with the window's screen and the device.
 struct EffectFrameParameter {
@@ -92,8 +93,9 @@ public:
     // Clears by the frame's flags with the camera's BackColor.
     void ClearByFlags();
     // The camera leaves the pixels where it draws nothing to the cameras before it: no background
-    // and no colour clear. Its scene pass then marks them with alpha 0, which the passes carry
-    // (colour weighed by alpha) to the last draw, which lays the picture over the window's.
+    // and no colour clear. Its scene pass then gives each pixel the share its drawing covers as
+    // alpha (0 where it draws nothing, UndrawnCoverage), which the passes carry (colour weighed by
+    // alpha) to the last draw, which lays the picture over the window's.
     bool KeepsUndrawn() const;
     // The part of the window the camera draws in (the whole window without a viewport of its own).
     CameraWindowPart WindowPart() const;
@@ -131,6 +133,8 @@ public:
     std::unique_ptr<RenderFrameBuffer> outputBuffer;
     std::unique_ptr<RenderFrameBuffer> readbackBuffer;
     std::unique_ptr<Resource::ResourceTexture> targetTexture;
+    // The scene buffer's alpha when the camera keeps what it leaves undrawn.
+    std::unique_ptr<UndrawnCoverage> undrawnCoverage;
 
 protected:
     // Registers the effect's own group (owner the effect, key -1), whose Enabled the chain reads.

@@ -6,7 +6,6 @@
 #include "Scene/Camera.h"
 #include "Scene/TransformGroup.h"
 #include "Scene/World.h"
-#include "foundation/Color.h"
 #include "render/DeviceScreen.h"
 #include "render/GpuAccess.h"
 #include "render/RenderDevice.h"
@@ -14,6 +13,7 @@
 #include "render/RenderFrameProgramBuffer.h"
 #include "render/RenderWindow.h"
 #include "render/RendererDefault.h"
+#include "render/UndrawnCoverage.h"
 
 namespace Tovra {
 namespace Renderer {
@@ -42,6 +42,7 @@ bool PostEffect::RenderScene() {
     // Also in head-mounted-display mode the eye's scene goes into the buffer the effect reads; the
     // effect's last draw puts it into the eye's target.
     const bool useBuffer = frame->useWindowBuffer;
+    const bool keepUndrawn = useBuffer && KeepsUndrawn();
     for (int e = 0; e < eyeCount; ++e) {
         group->SetPosition(eyes[e].position);
         if (useBuffer && !sceneBuffer->Begin(width, height, 0))
@@ -56,23 +57,28 @@ bool PostEffect::RenderScene() {
         }
         if (useBuffer)
             frame->device->SetViewport(frame->window, rect);
-        if (e == 0) {
+        if (e == 0)
             ClearByFlags();
-            // Alpha 0 marks the pixels the camera leaves to the cameras before it.
-            if (KeepsUndrawn())
-                frame->device->ClearColor(Math3D::Color(0, 0, 0, 0));
-        }
+        if (keepUndrawn)
+            UndrawnCoverage::BeginDraws(e == 0 ? frame->device : nullptr);
         if (camera->property.backgroundType.value != 0)
             camera->DrawBackground(world, frame->screen, 0);
         camera->drawPhase = 0;
         camera->DrawScene(world, frame->screen);
         if (camera->property.drawGrid.value)
             camera->DrawBackground(world, frame->screen, 1);
+        if (keepUndrawn)
+            UndrawnCoverage::EndDraws();
         if (useBuffer)
             sceneBuffer->End();
     }
     if (eyeCount == 2)
         group->SetLocalPosition(saved.x, saved.y, saved.z);
+    // The effects read how much the camera covers.
+    if (keepUndrawn && sceneBuffer->BeginColour(width, height)) {
+        undrawnCoverage->Cover(width, height);
+        sceneBuffer->End();
+    }
     return true;
 }
 

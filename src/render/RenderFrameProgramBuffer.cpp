@@ -229,6 +229,12 @@ bool RenderFrameProgramBuffer::DrawQuadArrayPart(RenderFrameBuffer* const* sourc
     return drawn;
 }
 
+bool RenderFrameProgramBuffer::DrawQuadWithBoundStates(ShaderComponentLinkSet* parent) {
+    const Math3D::Vector2 lowerLeft(-1, -1);
+    const Math3D::Vector2 upperRight(1, 1);
+    return Draw(nullptr, 0, &lowerLeft, &upperRight, parent, gDrawQuadReport, true);
+}
+
 bool RenderFrameProgramBuffer::DrawQuadOverClear(const Math3D::Color& colour, RenderFrameBuffer* source,
                                                  const Math3D::Vector2* lowerLeft,
                                                  const Math3D::Vector2* upperRight,

@@ -61,6 +61,10 @@ public:
                            const Math3D::Vector2& uvBottomRight, ShaderComponentLinkSet* parent = nullptr,
                            bool over = false);
 
+    // The quad over the whole bound viewport without inputs, with the states the caller bound;
+    // no depth or stencil is cleared.
+    bool DrawQuadWithBoundStates(ShaderComponentLinkSet* parent = nullptr);
+
     // The depth the quad writes where it passes the test: z = 0 of a viewport over depths 0 to 1.
     static constexpr float kQuadDepth = 0.0f;
 

@@ -117,9 +117,10 @@ bool RendererDefault::Render(Scene::CameraRenderParameter parameter, bool toTarg
         if (useWindow || eyeViewport)
             device->SetViewport(window, rect);
         bool backgroundInClear = false;
-        // A camera with a rectangle of its own clears its colour only there, after the first.
+        // A camera with a rectangle of its own clears its colour only there, after the first. Its
+        // own texture no other camera draws into: there its clear covers the whole texture.
         const CameraWindowPart part =
-            CameraWindowPartOf(useWindow || eyeViewport ? camera : nullptr, width, height);
+            CameraWindowPartOf((useWindow || eyeViewport) && !toTarget ? camera : nullptr, width, height);
         if (e == 0 && !part.whole && !parameter.firstInWindow) {
             ClearCameraPart(device, part, camera->property.backColor.value, parameter.clearDepth,
                             parameter.clearColor);

@@ -109,7 +109,9 @@ TEST_F(ShaderSetTest, EveryShaderFileOfBothSetsCompiles) {
             EXPECT_EQ(std::string::npos, std::string(shader->errors.GetText()).find("FAILED"));
             ++files;
         }
-        EXPECT_EQ(53, files);  // both stages of twenty-four names, five one-mode background pixel shaders
+        // Both stages of twenty-four names, five one-mode background pixel shaders and the frame's
+        // pixel shader of alpha 1.
+        EXPECT_EQ(54, files);
     }
 }
 
@@ -129,7 +131,8 @@ TEST_F(ShaderSetTest, TheEngineProgramsLoadByNameInBothSets) {
                                     {"DefaultFrame", "ExtractGlowMap"},
                                     {"DefaultFrame", "CompositScene"},
                                     {"DefaultFrame", "CompositSceneAndGlow"},
-                                    {"DefaultFrame", "DepthOfField"}};
+                                    {"DefaultFrame", "DepthOfField"},
+                                    {"DefaultFrame", "FrameOpaque"}};
     for (const char* set : {"enginedata/hls11", "enginedata/hls11pbr"}) {
         ShaderSource::SetShaderFolder(set);
         std::vector<const char* const*> all(std::begin(pairs), std::end(pairs));

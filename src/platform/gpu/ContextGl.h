@@ -136,6 +136,7 @@ struct ContextGl {
     DepthStencilView* depthTarget = nullptr;
     BlendState* blend = nullptr;
     float blendFactor[4] = {1, 1, 1, 1};
+    bool alphaTransmittance = false;  // OMSetAlphaTransmittance
     uint32_t sampleMask = 0xFFFFFFFFu;
     DepthStencilState* depthStencil = nullptr;
     uint32_t stencilRef = 0;

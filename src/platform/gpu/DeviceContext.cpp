@@ -387,6 +387,14 @@ void DeviceContext::OMSetBlendState(BlendState* state, const float blendFactor[4
     gl_->dirty |= kBlend;
 }
 
+void DeviceContext::OMSetAlphaTransmittance(bool on) {
+    if (gl_->alphaTransmittance == on) {
+        return;
+    }
+    gl_->alphaTransmittance = on;
+    gl_->dirty |= kBlend;
+}
+
 void DeviceContext::OMSetDepthStencilState(DepthStencilState* state, uint32_t stencilRef) {
     if (gl_->depthStencil == state && gl_->stencilRef == stencilRef) {
         return;
@@ -606,6 +614,7 @@ void DeviceContext::ClearState() {
     RSSetScissorRects(0, nullptr);
     OMSetRenderTargets(0, nullptr, nullptr);
     OMSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+    OMSetAlphaTransmittance(false);
     OMSetDepthStencilState(nullptr, 0);
     gl_->dirty = kAll;
 }

@@ -60,6 +60,10 @@ public:
     void OMGetRenderTargets(uint32_t count, RenderTargetView** views, DepthStencilView** depthView) const;
     void OMSetBlendState(BlendState* state, const float blendFactor[4], uint32_t sampleMask);
     void OMSetDepthStencilState(DepthStencilState* state, uint32_t stencilRef);
+    // Not of the original: while on, every draw keeps in the targets' alpha how much of what lies
+    // behind each pixel still shows, whatever the bound blend state writes there
+    // (TransmittanceBlend.h); the colour blends as the state says. Off after ClearState.
+    void OMSetAlphaTransmittance(bool on);
 
     // Clears ignore viewport, scissor, write masks and blending.
     void ClearRenderTargetView(RenderTargetView* view, const float color[4]);

@@ -11,6 +11,7 @@
 #include "platform/gpu/Shaders.h"
 #include "platform/gpu/StateObjects.h"
 #include "platform/gpu/SystemDescription.h"
+#include "platform/gpu/TransmittanceBlend.h"
 #include "platform/gpu/View.h"
 
 namespace Tovra {
@@ -196,7 +197,8 @@ void DeviceContext::ApplyBlend() {
     GlShadow& sh = gl_->shadow;
     const bool v = sh.valid;
     for (GLuint i = 0; i < gl_->blendTargets; ++i) {
-        const RenderTargetBlendDesc& rt = d.renderTarget[d.independentBlendEnable ? i : 0];
+        const RenderTargetBlendDesc& bound = d.renderTarget[d.independentBlendEnable ? i : 0];
+        const RenderTargetBlendDesc rt = gl_->alphaTransmittance ? KeepingTransmittance(bound) : bound;
         GlShadow::Target& t = sh.targets[i];
         if (Differs(v, t.blend, rt.blendEnable)) {
             if (t.blend) {
