@@ -32,8 +32,8 @@ using namespace Tovra;
 
 namespace {
 
-constexpr int kClicks = 6;
-constexpr double kPressHeld = 0.15;
+constexpr int kPacedClicks = 6;
+constexpr double kPacedPressHeld = 0.15;
 
 // Counters the sample's Spin.py is given: its Updates, the clicks it gets, and the window's
 // named button events.
@@ -45,7 +45,7 @@ const char kCountMessage[] =
     "        spin_downs += name == 'LButtonDown'\n"
     "        spin_ups += name == 'LButtonUp'\n";
 
-bool InsertAfter(std::string* text, const std::string& anchor, const std::string& lines) {
+bool InsertIntoSpin(std::string* text, const std::string& anchor, const std::string& lines) {
     const size_t at = text->find(anchor);
     if (at == std::string::npos) {
         return false;
@@ -54,7 +54,7 @@ bool InsertAfter(std::string* text, const std::string& anchor, const std::string
     return true;
 }
 
-long Count(const char* name) {
+long SpinCount(const char* name) {
     PyObject* value = PyObject_GetAttrString(Script::PythonGlue::MainModule(), name);
     const long count = value ? PyLong_AsLong(value) : -1;
     Py_XDECREF(value);
@@ -105,9 +105,9 @@ TEST_P(SampleGuiClickPaceTest, EachClickFiresOnceAndTheScriptsStepEveryFrame) {
     std::stringstream text;
     text << std::ifstream(script).rdbuf();
     std::string source = kCounters + text.str();
-    ASSERT_TRUE(InsertAfter(&source, "    def Update(self):\n", kCountUpdate))
+    ASSERT_TRUE(InsertIntoSpin(&source, "    def Update(self):\n", kCountUpdate))
         << "the sample's Update changed";
-    ASSERT_TRUE(InsertAfter(&source, "    def OnMessage(self, name, value, a, b):\n", kCountMessage))
+    ASSERT_TRUE(InsertIntoSpin(&source, "    def OnMessage(self, name, value, a, b):\n", kCountMessage))
         << "the sample's OnMessage changed";
     std::ofstream(script, std::ios::binary | std::ios::trunc) << source;
 
@@ -139,26 +139,26 @@ TEST_P(SampleGuiClickPaceTest, EachClickFiresOnceAndTheScriptsStepEveryFrame) {
     for (const ClickPace& pace : paces) {
         SCOPED_TRACE(pace.name);
         std::vector<ButtonEvent> events;
-        for (int click = 0; click < kClicks; ++click) {
+        for (int click = 0; click < kPacedClicks; ++click) {
             events.push_back({click * pace.spacing, true});
-            events.push_back({click * pace.spacing + kPressHeld, false});
+            events.push_back({click * pace.spacing + kPacedPressHeld, false});
         }
-        const long clicksBefore = Count("spin_clicks");
-        const long downsBefore = Count("spin_downs");
-        const long upsBefore = Count("spin_ups");
+        const long clicksBefore = SpinCount("spin_clicks");
+        const long downsBefore = SpinCount("spin_downs");
+        const long upsBefore = SpinCount("spin_ups");
         size_t handed = 0;
         // The events made while frame n draws are handled before frame n + 1 steps; then the
         // clicks left waiting are taken two frames a click, a press and its release.
         const int eventFrames =
             pace.frameSeconds > 0.0 ? static_cast<int>(events.back().at / pace.frameSeconds) + 2 : 1;
-        const int frameLimit = eventFrames + 2 * kClicks + 1;
+        const int frameLimit = eventFrames + 2 * kPacedClicks + 1;
         int frames = 0;
-        for (;
-             frames < frameLimit && (handed < events.size() || Count("spin_clicks") - clicksBefore < kClicks);
+        for (; frames < frameLimit &&
+               (handed < events.size() || SpinCount("spin_clicks") - clicksBefore < kPacedClicks);
              ++frames) {
             SCOPED_TRACE("frame " + std::to_string(frames + 1));
             const double frameStart = frames * pace.frameSeconds;
-            const long updatesBefore = Count("spin_updates");
+            const long updatesBefore = SpinCount("spin_updates");
             const uint64_t presentsBefore = chain->swapChain->PresentCount();
             for (; handed < events.size() && (pace.frameSeconds == 0.0 || events[handed].at < frameStart);
                  ++handed) {
@@ -166,17 +166,18 @@ TEST_P(SampleGuiClickPaceTest, EachClickFiresOnceAndTheScriptsStepEveryFrame) {
                     Win::InjectMouseButton(window, Win::MouseButton::Left, events[handed].down, x, y, 1));
             }
             AppTest::PumpMessages();
-            EXPECT_EQ(updatesBefore, Count("spin_updates")) << "a click steps no World";
+            EXPECT_EQ(updatesBefore, SpinCount("spin_updates")) << "a click steps no World";
             EXPECT_EQ(presentsBefore, chain->swapChain->PresentCount()) << "a click draws no frame";
             sample.run.Tick();
-            EXPECT_EQ(updatesBefore + 1, Count("spin_updates")) << "the scripts' Update runs in every frame";
+            EXPECT_EQ(updatesBefore + 1, SpinCount("spin_updates"))
+                << "the scripts' Update runs in every frame";
             EXPECT_EQ(presentsBefore + 1, chain->swapChain->PresentCount());
         }
         EXPECT_EQ(handed, events.size());
-        EXPECT_EQ(kClicks, Count("spin_clicks") - clicksBefore) << "after " << frames << " frames";
+        EXPECT_EQ(kPacedClicks, SpinCount("spin_clicks") - clicksBefore) << "after " << frames << " frames";
         // The scripts get the window's named events at once, one for each press and release.
-        EXPECT_EQ(kClicks, Count("spin_downs") - downsBefore);
-        EXPECT_EQ(kClicks, Count("spin_ups") - upsBefore);
+        EXPECT_EQ(kPacedClicks, SpinCount("spin_downs") - downsBefore);
+        EXPECT_EQ(kPacedClicks, SpinCount("spin_ups") - upsBefore);
     }
 }
 
