@@ -1,5 +1,6 @@
 #include "Sources/GuiGlobals.h"
 #include "Sources/GuiEventState.h"
+#include "Sources/GuiInputQueue.h"
 
 #include "Scene/Camera.h"
 #include "Scene/World.h"
@@ -14,13 +15,11 @@ struct GuiState {
     Scene::World* world = nullptr;
     Scene::Camera* mainView = nullptr;
     int32_t frame = -1;
-    Math3D::Vector2 pointer;
-    int32_t buttons[kButtonCount] = {0, 0, 0};
-    // One per button: a release is a click only when its own button went down in this frame,
-    // not when another button did.
-    int32_t pressFrames[kButtonCount] = {0, 0, 0};
+    GuiMouseFrame mouse;
+    GuiInputQueue waitingInput;
     int16_t wheelDelta = 0;
 };
+static_assert(kButtonCount == kGuiButtonCount, "one state per mouse button");
 
 GuiState& State() {
     static GuiState state;
@@ -73,7 +72,7 @@ void AdvanceFrame() {
 void AdvanceMouseButtonStates() {
     GuiState& s = State();
     s.wheelDelta = 0;
-    for (int32_t& state : s.buttons) {
+    for (int32_t& state : s.mouse.buttons) {
         if (state == ButtonPressed) {
             state = ButtonHeld;
         } else if (state == ButtonClicked) {
@@ -82,10 +81,12 @@ void AdvanceMouseButtonStates() {
             state = ButtonUp;
         }
     }
+    s.waitingInput.StartFrame(s.mouse, s.frame);
 }
 
 void SetPointerPosition(int x, int y) {
-    State().pointer = Math3D::Vector2(static_cast<float>(x), static_cast<float>(y));
+    GuiState& s = State();
+    s.waitingInput.Move(s.mouse, Math3D::Vector2(static_cast<float>(x), static_cast<float>(y)));
 }
 
 void MouseButtonDown(int button) {
@@ -93,8 +94,7 @@ void MouseButtonDown(int button) {
         return;
     }
     GuiState& s = State();
-    s.buttons[button] = ButtonPressed;
-    s.pressFrames[button] = s.frame;
+    s.waitingInput.Button(s.mouse, s.frame, button, true);
 }
 
 void MouseButtonUp(int button) {
@@ -102,7 +102,7 @@ void MouseButtonUp(int button) {
         return;
     }
     GuiState& s = State();
-    s.buttons[button] = s.pressFrames[button] == s.frame ? ButtonClicked : ButtonReleased;
+    s.waitingInput.Button(s.mouse, s.frame, button, false);
 }
 
 Scene::World* GetWorld() {
@@ -118,15 +118,15 @@ int32_t GetFrame() {
 }
 
 Math3D::Vector2 GetPointerPosition() {
-    return State().pointer;
+    return State().mouse.pointer;
 }
 
 int32_t GetMouseButtonState(int button) {
-    return IsButton(button) ? State().buttons[button] : 0;
+    return IsButton(button) ? State().mouse.buttons[button] : 0;
 }
 
 int32_t GetPressFrame(int button) {
-    return IsButton(button) ? State().pressFrames[button] : 0;
+    return IsButton(button) ? State().mouse.pressFrames[button] : 0;
 }
 
 int16_t GetWheelDelta() {

@@ -31,12 +31,16 @@ void SetMainView(Scene::Camera* view);
 // Once per updated frame, before the World's update; the first updated frame is frame 0.
 void AdvanceFrame();
 // Once per updated frame, after the World's update and script step: 1 -> 2, 3 -> -1, -1 -> 0;
-// the wheel delta is cleared.
+// the wheel delta is cleared; then the input that waited is taken for the next frame.
 void AdvanceMouseButtonStates();
+// The pointer and the buttons are set for the next updated frame. A press or release that frame
+// already shows for the button (a second click before the first was handled), or one at another
+// place than a press or release it shows, waits for the frames after it, in order, with the moves
+// behind it (GuiInputQueue.h).
 void SetPointerPosition(int x, int y);
 // A button outside 0..2 is ignored.
 void MouseButtonDown(int button);
-// 3 when this button went down in the current frame, else -1.
+// 3 when this button went down in the same frame, else -1.
 void MouseButtonUp(int button);
 
 Scene::World* GetWorld();

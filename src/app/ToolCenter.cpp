@@ -140,7 +140,12 @@ void ToolCenter::AttachWindows() {
 void ToolCenter::Update(bool draw) {
     for (size_t i = 0; i < worldRenderers.size(); ++i) {
         ToolWorldRenderer* renderer = worldRenderers[i].get();
-        Component::MessageDelivery::Instance().Deliver();
+        // Posted messages come with the frame's step, once a frame: an update that only draws
+        // (the headset's second eye, a resize) delivers none, so what a handler moves never stands
+        // in another place in one of a frame's pictures.
+        if (renderer->IsUpdateRequested()) {
+            Component::MessageDelivery::Instance().Deliver();
+        }
         Context::Context::UpdateObjects(0);
         Component::Container* root = renderer->GetRoot();
         if (renderer->IsUpdateRequested() && Component::LoadBatchDepth == 0) {

@@ -48,8 +48,8 @@ public:
     bool CreateViews(Win::WindowHandle parent);
     // Hands every render window to the render device (its swap chain).
     void AttachWindows();
-    // One frame: messages, context objects, the world step when requested,
-    // every window rendered, removed containers deleted. Without draw the
+    // One frame: context objects, the posted messages and the world step when
+    // requested, every window rendered, removed containers deleted. Without draw the
     // windows are not rendered (steps before the window is shown: nobody sees
     // those pictures, and drawing keeps no state the next frame needs).
     void Update(bool draw = true);

@@ -185,8 +185,11 @@ void ToolRenderWindow::RotateToolCamera(float yaw, float pitch) {
     toolCamera->Rotate(yaw, pitch, screen.GetRenderWidth(), screen.GetRenderHeight());
 }
 
+// The button handlers draw no frame of their own: the GUI takes the press or release in the next
+// frame the timer steps, and that frame shows it. A frame drawn here would hold the World still
+// for as long as drawing takes, and a slow frame would let the next click's events come before
+// the World's step.
 void ToolRenderWindow::OnButtonDown(int button, const char* doubleClickName, int x, int y) {
-    ToolCenter& center = ToolCenter::Instance();
     static const char* const downNames[] = {"LButtonDown", "RButtonDown", "MButtonDown"};
     const char* downName = downNames[button];
     auto sendEvents = [&]() {
@@ -199,11 +202,9 @@ void ToolRenderWindow::OnButtonDown(int button, const char* doubleClickName, int
         leftHeld = true;
         SetCapture();
         pressPosition = currentPosition = Win::Point{x, y};
-        center.SetActiveRenderWindow(this);
-        center.Update();
+        ToolCenter::Instance().SetActiveRenderWindow(this);
         sendEvents();
         CallGizmo(GizmoCall::Down, x, y);
-        center.Update();
     } else {
         if (button == GuiRight) {
             rightHeld = true;
@@ -214,27 +215,23 @@ void ToolRenderWindow::OnButtonDown(int button, const char* doubleClickName, int
         }
         sendEvents();
         SetCapture();
-        center.Update();
     }
     GuiHooks::SetPointerPosition(x, y);
     GuiHooks::MouseButtonDown(button);
 }
 
 void ToolRenderWindow::OnButtonUp(int button, int x, int y) {
-    ToolCenter& center = ToolCenter::Instance();
     static const char* const upNames[] = {"LButtonUp", "RButtonUp", "MButtonUp"};
     currentPosition = Win::Point{x, y};
     if (button == GuiLeft) {
         leftHeld = false;
         ReleaseCapture();
         SendMouseEvent(upNames[button], x, y);
-        center.Update();
         CallGizmo(GizmoCall::Up, x, y);
     } else {
         (button == GuiRight ? rightHeld : middleHeld) = false;
         SendMouseEvent(upNames[button], x, y);
         ReleaseCapture();
-        center.Update();
     }
     GuiHooks::SetPointerPosition(x, y);
     GuiHooks::MouseButtonUp(button);

@@ -2,6 +2,7 @@
 // the frames, as the program's frame loop orders them.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -49,9 +50,20 @@ TEST_F(GuiGlobalsTest, ButtonStatesPerFrameFollowTheMessagesBetweenUpdates) {
         {"press, release a later update",
          {{{"down", 0}}, {}, {}, {{"up", 0}}, {}},
          {{1, 0}, {2, 0}, {2, 0}, {-1, 0}, {0, 0}}},
-        {"double click overwrites a pending 3",
-         {{{"down", 0}, {"up", 0}, {"double", 0}}, {}},
-         {{1, 0}, {2, 0}}},
+        // The second press of a double click waits until the first click's release is shown.
+        {"double click after a pending 3",
+         {{{"down", 0}, {"up", 0}, {"double", 0}, {"up", 0}}, {}, {}, {}, {}},
+         {{3, 0}, {-1, 0}, {3, 0}, {-1, 0}, {0, 0}}},
+        {"three clicks between two updates",
+         {{{"down", 0}, {"up", 0}, {"down", 0}, {"up", 0}, {"down", 0}, {"up", 0}}, {}, {}, {}, {}, {}, {}},
+         {{3, 0}, {-1, 0}, {3, 0}, {-1, 0}, {3, 0}, {-1, 0}, {0, 0}}},
+        {"press and release and a new press between two updates",
+         {{{"down", 0}}, {{"up", 0}, {"down", 0}}, {}, {{"up", 0}}, {}},
+         {{1, 0}, {-1, 0}, {1, 0}, {-1, 0}, {0, 0}}},
+        // The right button's click is shown with the left's; the left's second press waits.
+        {"clicks of two buttons between two updates",
+         {{{"down", 0}, {"up", 0}, {"down", 1}, {"up", 1}, {"down", 0}}, {}, {}, {}},
+         {{3, 3}, {-1, -1}, {1, 0}, {2, 0}}},
         {"a move changes no state", {{{"down", 0}}, {{"move", 0}}, {{"move", 0}}}, {{1, 0}, {2, 0}, {2, 0}}},
         // Each button has its own press frame: the left press was earlier, so its release is a
         // release, not a click, although the right button went down in this frame.
@@ -107,13 +119,48 @@ TEST_F(GuiGlobalsTest, PressFrameIsKeptPerButton) {
     EXPECT_EQ(Globals::GetPressFrame(1), 2);
 }
 
-TEST_F(GuiGlobalsTest, MoveOnlyChangesThePointerPosition) {
+TEST_F(GuiGlobalsTest, AMoveChangesOnlyThePointerAndWaitsBehindAPressOfTheComingFrame) {
+    Globals::SetPointerPosition(5, 6);
+    EXPECT_EQ(Globals::GetPointerPosition().x, 5.0f) << "a move alone is taken at once";
     Globals::MouseButtonDown(0);
     Globals::SetPointerPosition(33, 44);
-    EXPECT_EQ(Globals::GetPointerPosition().x, 33.0f);
-    EXPECT_EQ(Globals::GetPointerPosition().y, 44.0f);
+    // The coming frame shows the press where it happened; the move follows in the next frame.
+    EXPECT_EQ(Globals::GetPointerPosition().x, 5.0f);
+    EXPECT_EQ(Globals::GetPointerPosition().y, 6.0f);
     EXPECT_EQ(Globals::GetMouseButtonState(0), 1);
     EXPECT_EQ(Globals::GetMouseButtonState(1), 0);
+    Globals::AdvanceFrame();
+    Globals::AdvanceMouseButtonStates();
+    EXPECT_EQ(Globals::GetPointerPosition().x, 33.0f);
+    EXPECT_EQ(Globals::GetPointerPosition().y, 44.0f);
+    EXPECT_EQ(Globals::GetMouseButtonState(0), 2);
+    EXPECT_EQ(Globals::GetMouseButtonState(1), 0);
+}
+
+// Clicks at two places and a move away, all between two updates: each press and release is shown
+// where it was made, in order, and the pointer ends where it was moved.
+TEST_F(GuiGlobalsTest, EachWaitingPressAndReleaseIsShownWhereItWasMade) {
+    const int clicks[][2] = {{10, 20}, {50, 60}};
+    for (const auto& at : clicks) {
+        Globals::SetPointerPosition(at[0], at[1]);
+        Globals::MouseButtonDown(0);
+        Globals::SetPointerPosition(at[0] + 1, at[1]);
+        Globals::MouseButtonUp(0);
+    }
+    Globals::SetPointerPosition(90, 90);
+    struct Seen {
+        int state;
+        float x, y;
+    };
+    const Seen expected[] = {{1, 10, 20}, {-1, 11, 20}, {1, 50, 60}, {-1, 51, 60}, {0, 90, 90}};
+    for (size_t frame = 0; frame < std::size(expected); ++frame) {
+        SCOPED_TRACE(frame);
+        Globals::AdvanceFrame();
+        EXPECT_EQ(Globals::GetMouseButtonState(0), expected[frame].state);
+        EXPECT_EQ(Globals::GetPointerPosition().x, expected[frame].x);
+        EXPECT_EQ(Globals::GetPointerPosition().y, expected[frame].y);
+        Globals::AdvanceMouseButtonStates();
+    }
 }
 
 TEST_F(GuiGlobalsTest, ButtonOutsideTheThreeIsIgnored) {

@@ -123,8 +123,8 @@ TEST(GuiFrameTest, PressIsSeenInTheNextFrameAndTheGuiFollowsEveryLoad) {
     view->SetFocus();
     AppTest::PumpMessages();
 
-    // The press: the render window's own frame runs before it reaches the GUI, so the GUI sees
-    // it (1) in the next World update and script step, then 2 in the frame after.
+    // The press: the GUI sees it (1) in the next World update and script step, then 2 in the
+    // frame after.
     const Win::WindowHandle h = view->Win::Window::GetHandle();
     guiStates.clear();
     script->states.clear();

@@ -165,27 +165,6 @@ const char kAlternator[] =
     "        p = self.place\n"
     "        self.group.SetProperty('Transform', -1, 'Position', 0, '%g,%g,%g' % (x, p.y, p.z))\n";
 
-// How far right of the sphere's middle the cube's middle is drawn, in pixels.
-double CubeRightOfSphere(const Tool::CapturedFrame& frame) {
-    double cube = 0.0, sphere = 0.0;
-    int cubes = 0, spheres = 0;
-    for (int y = 0; y < frame.height; ++y) {
-        for (int x = 0; x < frame.width; ++x) {
-            const uint8_t* p = frame.Pixel(x, y);
-            if (AppTest::IsSampleCubeRed(p)) {
-                cube += x;
-                ++cubes;
-            } else if (AppTest::IsSampleSphereBlue(p)) {
-                sphere += x;
-                ++spheres;
-            }
-        }
-    }
-    EXPECT_GT(cubes, 20);
-    EXPECT_GT(spheres, 20);
-    return cubes > 0 && spheres > 0 ? cube / cubes - sphere / spheres : 0.0;
-}
-
 TEST_F(HmdRunModeTest, BothEyesOfAFrameShowTheSameStepOfTheWorld) {
     const TestSupport::ScratchFolder scratch;
     const std::string project = scratch / "project";
@@ -199,7 +178,7 @@ TEST_F(HmdRunModeTest, BothEyesOfAFrameShowTheSameStepOfTheWorld) {
         for (int eye = 0; eye < 2; ++eye) {
             Tool::CapturedFrame frame;
             EXPECT_TRUE(AppTest::CaptureEye(*run.App().GetHmdMode(), eye, &frame));
-            side[eye] = CubeRightOfSphere(frame);
+            side[eye] = AppTest::CubeRightOfSphere(frame);
         }
         sides.push_back(side);
     });

@@ -68,4 +68,24 @@ int SampleShapePixels(const Tool::CapturedFrame& frame) {
     return shapes;
 }
 
+double CubeRightOfSphere(const Tool::CapturedFrame& frame) {
+    double cube = 0.0, sphere = 0.0;
+    int cubes = 0, spheres = 0;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const uint8_t* p = frame.Pixel(x, y);
+            if (AppTest::IsSampleCubeRed(p)) {
+                cube += x;
+                ++cubes;
+            } else if (AppTest::IsSampleSphereBlue(p)) {
+                sphere += x;
+                ++spheres;
+            }
+        }
+    }
+    EXPECT_GT(cubes, 20);
+    EXPECT_GT(spheres, 20);
+    return cubes > 0 && spheres > 0 ? cube / cubes - sphere / spheres : 0.0;
+}
+
 }  // namespace AppTest

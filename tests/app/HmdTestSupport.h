@@ -23,5 +23,8 @@ protected:
 bool CaptureEye(Tovra::Tool::HmdRunMode& mode, int eye, Tovra::Tool::CapturedFrame* frame);
 // Pixels of the sample's red cube or blue sphere in a frame.
 int SampleShapePixels(const Tovra::Tool::CapturedFrame& frame);
+// How far right of the sample sphere's middle the red cube's middle is drawn, in pixels; 0 (and a
+// failed expectation) when either is not drawn.
+double CubeRightOfSphere(const Tovra::Tool::CapturedFrame& frame);
 
 }  // namespace AppTest

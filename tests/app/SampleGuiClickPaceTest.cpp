@@ -1,0 +1,189 @@
+// Clicks on the sample's button at the pace a user makes them, whatever a frame costs: six clicks
+// whose events all come before one frame, and six clicks 0.38 s apart (pressed 0.15 s) handed to
+// the window the way a slow frame hands them (every event made while a frame draws is handled
+// before the next frame's step), in the forward renderer and under RenderPBR 1. Each click fires
+// one "Button_OnClick", the scripts' Update runs once in every frame meanwhile, and the window's
+// button handlers neither step the World nor draw a frame of their own. The frame's cost is a
+// number of the row, not the machine's pace: the timer is stopped and each frame is one tick.
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SampleFrameChecks.h"
+#include "SampleGuiRun.h"
+#include "app/MainFrame.h"
+#include "app/ToolCenter.h"
+#include "app/ToolRenderWindow.h"
+#include "platform/gpu/SwapChain.h"
+#include "platform/win/InputInjection.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/WindowSystem.h"
+#include "render/DXUTState.h"
+#include "render/RenderDeviceDX.h"
+#include "script/PythonGlue.h"
+
+using namespace Tovra;
+
+namespace {
+
+constexpr int kPacedClicks = 6;
+constexpr double kPacedPressHeld = 0.15;
+
+// Counters the sample's Spin.py is given: its Updates, the clicks it gets, and the window's
+// named button events.
+const char kCounters[] = "spin_updates = 0\nspin_clicks = 0\nspin_downs = 0\nspin_ups = 0\n";
+const char kCountUpdate[] = "        global spin_updates\n        spin_updates += 1\n";
+const char kCountMessage[] =
+    "        global spin_clicks, spin_downs, spin_ups\n"
+    "        spin_clicks += name == 'Button_OnClick'\n"
+    "        spin_downs += name == 'LButtonDown'\n"
+    "        spin_ups += name == 'LButtonUp'\n";
+
+bool InsertIntoSpin(std::string* text, const std::string& anchor, const std::string& lines) {
+    const size_t at = text->find(anchor);
+    if (at == std::string::npos) {
+        return false;
+    }
+    text->insert(at + anchor.size(), lines);
+    return true;
+}
+
+long SpinCount(const char* name) {
+    PyObject* value = PyObject_GetAttrString(Script::PythonGlue::MainModule(), name);
+    const long count = value ? PyLong_AsLong(value) : -1;
+    Py_XDECREF(value);
+    PyErr_Clear();
+    return count;
+}
+
+// One press or release at a time after the first press, in seconds.
+struct ButtonEvent {
+    double at;
+    bool down;
+};
+
+// How the clicks come: frameSeconds 0 hands every event to the window before one frame.
+struct ClickPace {
+    const char* name;
+    double frameSeconds;
+    double spacing;  // from one press to the next
+};
+
+struct RendererCase {
+    const char* name;
+    bool pbr;
+    // What a frame costs in the paced row: a slow forward frame, where a press and its release,
+    // or a release and the next press, often fall into one frame, and a deferred one on the
+    // software rasteriser, in which all six clicks fall.
+    double frameSeconds;
+};
+
+void PrintTo(const RendererCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SampleGuiClickPaceTest : public ::testing::TestWithParam<RendererCase> {
+protected:
+    void TearDown() override { Win::ClearScreenOverride(); }
+};
+
+}  // namespace
+
+TEST_P(SampleGuiClickPaceTest, EachClickFiresOnceAndTheScriptsStepEveryFrame) {
+    const RendererCase& renderer = GetParam();
+    const AppTest::RendererChoice choice(renderer.pbr);
+    AppTest::SampleGuiRun sample;
+    const std::string project = sample.run.Folder() / "project";
+    std::filesystem::copy(VL_SOURCE_DIR "/samples/Demo", project, std::filesystem::copy_options::recursive);
+    const std::string script = project + "/Scripts/Spin.py";
+    std::stringstream text;
+    text << std::ifstream(script).rdbuf();
+    std::string source = kCounters + text.str();
+    ASSERT_TRUE(InsertIntoSpin(&source, "    def Update(self):\n", kCountUpdate))
+        << "the sample's Update changed";
+    ASSERT_TRUE(InsertIntoSpin(&source, "    def OnMessage(self, name, value, a, b):\n", kCountMessage))
+        << "the sample's OnMessage changed";
+    std::ofstream(script, std::ios::binary | std::ios::trunc) << source;
+
+    // The whole of a small screen keeps the deferred frames cheap.
+    const Win::Rect screen{0, 0, 320, 200};
+    Win::SetScreenOverride(screen, screen);
+    testing::internal::CaptureStdout();
+    const bool started = sample.Start(project, {u"MAX:1"});
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(started);
+    // Frames come only from the test's ticks.
+    Tool::CMainFrame* mainFrame = sample.run.App().GetMainFrame();
+    ASSERT_NE(mainFrame, nullptr);
+    ASSERT_TRUE(Win::KillTimer(mainFrame->GetHandle(), Tool::CMainFrame::kRedrawTimer));
+    auto* device = dynamic_cast<Renderer::RenderDeviceDX*>(Tool::ToolCenter::Instance().GetRenderDevice());
+    ASSERT_NE(device, nullptr);
+    Renderer::DXUTSwapChain* chain = device->GetState()->GetSwapChains().Find(
+        static_cast<Renderer::RenderWindow*>(sample.view)->GetHandle());
+    ASSERT_NE(chain, nullptr);
+    Tool::CapturedFrame before;
+    ASSERT_TRUE(sample.Capture(&before));
+    const AppTest::PixelBox face = AppTest::FindSampleButtonFace(before);
+    ASSERT_GT(face.pixels, 200) << "the button is drawn";
+    const int x = face.CentreX(), y = face.CentreY();
+    const Win::WindowHandle window = sample.view->Win::Window::GetHandle();
+
+    const ClickPace paces[] = {{"all before one frame", 0.0, 0.0},
+                               {"0.38 s apart", renderer.frameSeconds, 0.38}};
+    for (const ClickPace& pace : paces) {
+        SCOPED_TRACE(pace.name);
+        std::vector<ButtonEvent> events;
+        for (int click = 0; click < kPacedClicks; ++click) {
+            events.push_back({click * pace.spacing, true});
+            events.push_back({click * pace.spacing + kPacedPressHeld, false});
+        }
+        const long clicksBefore = SpinCount("spin_clicks");
+        const long downsBefore = SpinCount("spin_downs");
+        const long upsBefore = SpinCount("spin_ups");
+        size_t handed = 0;
+        // The events made while frame n draws are handled before frame n + 1 steps; then the
+        // clicks left waiting are taken two frames a click, a press and its release.
+        const int eventFrames =
+            pace.frameSeconds > 0.0 ? static_cast<int>(events.back().at / pace.frameSeconds) + 2 : 1;
+        const int frameLimit = eventFrames + 2 * kPacedClicks + 1;
+        int frames = 0;
+        for (; frames < frameLimit &&
+               (handed < events.size() || SpinCount("spin_clicks") - clicksBefore < kPacedClicks);
+             ++frames) {
+            SCOPED_TRACE("frame " + std::to_string(frames + 1));
+            const double frameStart = frames * pace.frameSeconds;
+            const long updatesBefore = SpinCount("spin_updates");
+            const uint64_t presentsBefore = chain->swapChain->PresentCount();
+            for (; handed < events.size() && (pace.frameSeconds == 0.0 || events[handed].at < frameStart);
+                 ++handed) {
+                ASSERT_TRUE(
+                    Win::InjectMouseButton(window, Win::MouseButton::Left, events[handed].down, x, y, 1));
+            }
+            AppTest::PumpMessages();
+            EXPECT_EQ(updatesBefore, SpinCount("spin_updates")) << "a click steps no World";
+            EXPECT_EQ(presentsBefore, chain->swapChain->PresentCount()) << "a click draws no frame";
+            sample.run.Tick();
+            EXPECT_EQ(updatesBefore + 1, SpinCount("spin_updates"))
+                << "the scripts' Update runs in every frame";
+            EXPECT_EQ(presentsBefore + 1, chain->swapChain->PresentCount());
+        }
+        EXPECT_EQ(handed, events.size());
+        EXPECT_EQ(kPacedClicks, SpinCount("spin_clicks") - clicksBefore) << "after " << frames << " frames";
+        // The scripts get the window's named events at once, one for each press and release.
+        EXPECT_EQ(kPacedClicks, SpinCount("spin_downs") - downsBefore);
+        EXPECT_EQ(kPacedClicks, SpinCount("spin_ups") - upsBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, SampleGuiClickPaceTest,
+                         ::testing::Values(RendererCase{"Forward", false, 0.3},
+                                           RendererCase{"RenderPBR1", true, 2.0}),
+                         [](const ::testing::TestParamInfo<RendererCase>& info) {
+                             return std::string(info.param.name);
+                         });
