@@ -1,0 +1,42 @@
+#include "app/CaptureFolderLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "foundation/OsFileSystem.h"
+
+namespace Tovra {
+namespace Tool {
+
+CaptureFolderLock::~CaptureFolderLock() {
+    if (fd >= 0)
+        ::close(fd);
+}
+
+CaptureFolderLock::Outcome CaptureFolderLock::Hold(const std::string& folder, std::string& reason) {
+    if (fd >= 0)
+        return Outcome::Held;
+    const std::string path = folder + "/" + kFileName;
+    const int opened = FileIO::Os::OpenRegularForWriting(path.c_str(), O_WRONLY | O_CREAT);
+    if (opened < 0) {
+        reason = path + ": " + std::strerror(errno);
+        return Outcome::NoLock;
+    }
+    if (::flock(opened, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(opened);
+        if (error == EWOULDBLOCK)
+            return Outcome::HeldByAnother;
+        reason = path + ": " + std::strerror(error);
+        return Outcome::NoLock;
+    }
+    fd = opened;
+    return Outcome::Held;
+}
+
+}  // namespace Tool
+}  // namespace Tovra
