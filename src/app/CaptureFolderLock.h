@@ -12,9 +12,9 @@ public:
     static constexpr const char* kFileName = ".vistaleaf-capture.lock";
 
     enum class Outcome {
-        Held,          // this run holds the folder until it ends
-        HeldByAnother, // another run is capturing into the folder
-        NoLock,        // the folder gives no lock (reason says why); capture goes on unguarded
+        Held,           // this run holds the folder until it ends
+        HeldByAnother,  // another run is capturing into the folder
+        NoLock,         // the folder gives no lock (reason says why); capture goes on unguarded
     };
 
     CaptureFolderLock() = default;

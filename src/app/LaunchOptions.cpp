@@ -48,8 +48,8 @@ int ReadSize(const char16_t* argument, const char16_t* value, int minimum, const
     const int size = std::max(LaunchOptionParser::TextToInt(value), minimum);
     if (!IsWholeNumber(value)) {
         const BasicType::String text = BasicType::WideString(argument).ToUtf8String();
-        Debugger::Log("Option %s is not a whole number; the %s used is %d.", text.GetText() ? text.GetText() : "",
-                      what, size);
+        Debugger::Log("Option %s is not a whole number; the %s used is %d.",
+                      text.GetText() ? text.GetText() : "", what, size);
     }
     return size;
 }

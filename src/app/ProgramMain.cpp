@@ -48,14 +48,16 @@ bool HoldCaptureFolder(CaptureFolderLock& lock, const std::string& folder, int f
         case CaptureFolderLock::Outcome::Held:
             return true;
         case CaptureFolderLock::Outcome::HeldByAnother:
-            Debugger::Log("Frame %d could not be written to %s/frame-%03d.png: another run is capturing into "
-                          "that folder.",
-                          frame, folder.c_str(), frame);
+            Debugger::Log(
+                "Frame %d could not be written to %s/frame-%03d.png: another run is capturing into "
+                "that folder.",
+                frame, folder.c_str(), frame);
             return false;
         case CaptureFolderLock::Outcome::NoLock:
-            Debugger::Log("The capture folder %s cannot be locked (%s): frames are captured, but another run "
-                          "capturing into it at the same time may overwrite them.",
-                          folder.c_str(), reason.c_str());
+            Debugger::Log(
+                "The capture folder %s cannot be locked (%s): frames are captured, but another run "
+                "capturing into it at the same time may overwrite them.",
+                folder.c_str(), reason.c_str());
             return true;
     }
     return true;

@@ -58,7 +58,8 @@ TEST(CaptureFolderLockTest, ALinkOrFifoAtItsNameGivesNoLockAndIsLeftAsItIs) {
         EXPECT_EQ(CaptureFolderLock::Outcome::NoLock, lock.Hold(folder.Get(), reason)) << c.kind;
         EXPECT_NE(std::string::npos, reason.find(LockPath(folder))) << c.kind << ": " << reason;
         EXPECT_FALSE(watch.Released()) << c.kind << ": the open waited for the FIFO's other end";
-        EXPECT_TRUE(c.fifo ? TestSupport::IsFifo(LockPath(folder)) : TestSupport::IsLink(LockPath(folder))) << c.kind;
+        EXPECT_TRUE(c.fifo ? TestSupport::IsFifo(LockPath(folder)) : TestSupport::IsLink(LockPath(folder)))
+            << c.kind;
     }
     std::ifstream in(outside);
     std::string text;

@@ -56,13 +56,15 @@ protected:
         if (!std::filesystem::exists(TestSupport::BuiltProgram()))
             GTEST_SKIP() << TestSupport::BuiltProgram() << " is built with the tests";
         std::filesystem::create_directories(project + "/Scripts");
-        std::ofstream(project + "/Scripts/Gate.py", std::ios::binary) << kGate << ProgramScene::kIdleReactions;
-        ASSERT_TRUE(ProgramScene::Write(project + "/Scenes/gate.fsf", [](Tovra::Component::Container*,
-                                                                         Tovra::Component::Container* camera) {
-            return ProgramScene::SetNamedValue(
-                camera->CreateComponent(Tovra::BasicType::InternString("ScriptComponent")), "Script",
-                "$project/Scripts/Gate.py");
-        }));
+        std::ofstream(project + "/Scripts/Gate.py", std::ios::binary)
+            << kGate << ProgramScene::kIdleReactions;
+        ASSERT_TRUE(ProgramScene::Write(
+            project + "/Scenes/gate.fsf",
+            [](Tovra::Component::Container*, Tovra::Component::Container* camera) {
+                return ProgramScene::SetNamedValue(
+                    camera->CreateComponent(Tovra::BasicType::InternString("ScriptComponent")), "Script",
+                    "$project/Scripts/Gate.py");
+            }));
     }
     // The sample captured into the test's folder by a run working in its own folder; width tells
     // the runs' frames apart.
@@ -73,8 +75,8 @@ protected:
                                                 "VISTALEAF_CAPTURE=" + frames};
         if (!gate.empty())
             environment.push_back("CAPTURE_TEST_GATE=" + gate);
-        return TestSupport::RunProgram(TestSupport::BuiltProgram(), run, project, "Scenes/gate.fsf", environment,
-                                       {"X:" + std::to_string(width)});
+        return TestSupport::RunProgram(TestSupport::BuiltProgram(), run, project, "Scenes/gate.fsf",
+                                       environment, {"X:" + std::to_string(width)});
     }
     // The widths of the frames in the folder, frame by frame (0: missing or not a picture).
     std::vector<int> FrameWidths() const {
@@ -158,7 +160,8 @@ TEST_F(CaptureFolderRunTest, TwoRunsIntoOneFolderNeverMixTheirFrames) {
         EXPECT_EQ(0, captured.status) << label << "\n" << captured.log;
         EXPECT_EQ(1, stopped.CountLines("Frame 1 could not be written to " + frames +
                                         "/frame-001.png: another run is capturing into that folder."))
-            << label << "\n" << stopped.log;
+            << label << "\n"
+            << stopped.log;
         EXPECT_EQ(0, stopped.CountLines("Frame 2")) << label << "\n" << stopped.log;
         EXPECT_EQ(0, captured.CountLines("capturing into")) << label << "\n" << captured.log;
         EXPECT_EQ(std::vector<int>(kFrames, &captured == &first ? 982 : 1182), FrameWidths()) << label;

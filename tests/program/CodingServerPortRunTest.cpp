@@ -100,7 +100,8 @@ TEST(CodingServerPortRunTest, APortOutsideSixteenBitsListensNowhereAndSaysSo) {
          {"Ports: scene -1, 4464 silent", "Ports: property 65537, in use -1",
           "Ports: property 65536, in use -1", "Ports: 1 silent", "Ports: free in use True",
           "Ports: set -2, in use free True, answers", "Ports: set 70000, in use free True, answers",
-          "Ports: property 70000 reads free True", "Ports: zero bound True, answers", "Ports: 65535 reads 65535"})
+          "Ports: property 70000 reads free True", "Ports: zero bound True, answers",
+          "Ports: 65535 reads 65535"})
         EXPECT_EQ(outcome.CountLines(printed), 1) << printed << "\n" << outcome.log;
     // One line for each refused port, naming it: a refused write leaves the Port as it was (the
     // scene's own refused 70000, which each start refuses again, or the free port in use); the

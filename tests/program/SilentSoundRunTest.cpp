@@ -30,7 +30,8 @@ const char kPlays[] =
     "        for name in ('A', 'B'):\n"
     "            child = EngineContainer.AddNewChild(GetWorldContainer().UID)\n"
     "            sound = EngineContainer.AddNewComponent(child, 'Sound')\n"
-    "            ComponentBase(sound).SetProperty('Sound', -1, 'SoundFilePath', 0, '$project/Assets/tone.wav')\n"
+    "            ComponentBase(sound).SetProperty('Sound', -1, 'SoundFilePath', 0, "
+    "'$project/Assets/tone.wav')\n"
     "            self.sounds.append(sound)\n"
     "    def Update(self):\n"
     "        self.frames += 1\n"
@@ -46,8 +47,9 @@ TEST(SilentSoundRunTest, PlayWithoutAnAudioDeviceSaysOnceWhyNothingIsHeard) {
     const std::string project = scratch / "project";
     std::filesystem::create_directories(project + "/Scripts");
     std::filesystem::create_directories(project + "/Assets");
-    SoundTest::WriteFile(project + "/Assets/tone.wav",
-                         SoundTest::MakeWav(1, 22050, 16, SoundTest::Pcm16(SoundTest::Sine(440, 22050, 22050))));
+    SoundTest::WriteFile(
+        project + "/Assets/tone.wav",
+        SoundTest::MakeWav(1, 22050, 16, SoundTest::Pcm16(SoundTest::Sine(440, 22050, 22050))));
     std::ofstream(project + "/Scripts/Plays.py", std::ios::binary) << kPlays << ProgramScene::kIdleReactions;
     ASSERT_TRUE(ProgramScene::Write(project + "/Scenes/plays.fsf", [](Container*, Container* camera) {
         return ProgramScene::SetNamedValue(camera->CreateComponent(InternString("ScriptComponent")), "Script",
@@ -64,9 +66,13 @@ TEST(SilentSoundRunTest, PlayWithoutAnAudioDeviceSaysOnceWhyNothingIsHeard) {
                                     {"VISTALEAF_FRAMES=4", std::string("ALSOFT_DRIVERS=") + c.drivers});
         EXPECT_EQ(0, outcome.status) << c.drivers << "\n" << outcome.log;
         EXPECT_EQ(4, outcome.CountLines(c.played)) << c.drivers << "\n" << outcome.log;
-        EXPECT_EQ(c.lines, outcome.CountLines("\" could not be opened (ALSOFT_DRIVERS=" + std::string(c.drivers) + ")."))
-            << c.drivers << "\n" << outcome.log;
-        EXPECT_EQ(c.lines, outcome.CountLines("No sound plays in this run: the audio device \"")) << c.drivers << "\n" << outcome.log;
+        EXPECT_EQ(c.lines, outcome.CountLines(
+                               "\" could not be opened (ALSOFT_DRIVERS=" + std::string(c.drivers) + ")."))
+            << c.drivers << "\n"
+            << outcome.log;
+        EXPECT_EQ(c.lines, outcome.CountLines("No sound plays in this run: the audio device \""))
+            << c.drivers << "\n"
+            << outcome.log;
     }
 }
 

@@ -22,8 +22,9 @@ protected:
         std::filesystem::create_directories(scratch / "run/docs");
     }
     Outcome Run(const std::vector<std::string>& environment, const std::vector<std::string>& options) {
-        return TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run", VL_SOURCE_DIR "/samples/Demo",
-                                       "Scenes/demo.fsf", environment, options);
+        return TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run",
+                                       VL_SOURCE_DIR "/samples/Demo", "Scenes/demo.fsf", environment,
+                                       options);
     }
 
     TestSupport::ScratchFolder scratch;
@@ -40,8 +41,9 @@ TEST_F(WindowSizeRunTest, ASizeNoWindowCanHaveEndsTheRunWithOneLine) {
             const std::string label = std::string(size) + (capture ? " captured" : "");
             EXPECT_EQ(1, outcome.status) << label << "\n" << outcome.log;
             EXPECT_EQ(1, outcome.CountLines("cannot make a native window")) << label << "\n" << outcome.log;
-            EXPECT_EQ(0, outcome.CountLines("Frame ")) << label << ": no frame of a window that was never made\n"
-                                                      << outcome.log;
+            EXPECT_EQ(0, outcome.CountLines("Frame "))
+                << label << ": no frame of a window that was never made\n"
+                << outcome.log;
             EXPECT_EQ(0, outcome.CountLines("crash report")) << label << "\n" << outcome.log;
             EXPECT_FALSE(std::filesystem::exists(scratch / "run/DumpFile")) << label;
             EXPECT_FALSE(std::filesystem::exists(frames + "/frame-001.png")) << label;
@@ -52,8 +54,10 @@ TEST_F(WindowSizeRunTest, ASizeNoWindowCanHaveEndsTheRunWithOneLine) {
 TEST_F(WindowSizeRunTest, ASizeThatIsNoWholeNumberIsSaidWithTheSizeUsed) {
     const Outcome outcome = Run({"VISTALEAF_FRAMES=1"}, {"X:1e3", "Y:900.5"});
     EXPECT_EQ(0, outcome.status) << outcome.log;
-    EXPECT_EQ(1, outcome.CountLines("Option X:1e3 is not a whole number; the width used is 800.")) << outcome.log;
-    EXPECT_EQ(1, outcome.CountLines("Option Y:900.5 is not a whole number; the height used is 900.")) << outcome.log;
+    EXPECT_EQ(1, outcome.CountLines("Option X:1e3 is not a whole number; the width used is 800."))
+        << outcome.log;
+    EXPECT_EQ(1, outcome.CountLines("Option Y:900.5 is not a whole number; the height used is 900."))
+        << outcome.log;
     EXPECT_EQ(2, outcome.CountLines("is not a whole number")) << outcome.log;
 }
 

@@ -211,8 +211,8 @@ bool TaskYardComponent::OnPortChanged(void* context, Component::TypeBase*) {
         self->properties.port.value = self->portKept;
         if (self->running)
             Debugger::LogFiltered(kSocketLog,
-                                  "TaskYard: port %d is outside 0 to 65535; the server stays on port %d\n", given,
-                                  self->portInUse & 0xFFFF);
+                                  "TaskYard: port %d is outside 0 to 65535; the server stays on port %d\n",
+                                  given, self->portInUse & 0xFFFF);
         else
             Debugger::LogFiltered(kSocketLog, "TaskYard: port %d is outside 0 to 65535; the port stays %d\n",
                                   given, self->portKept);

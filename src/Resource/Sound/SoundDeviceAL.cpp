@@ -88,12 +88,14 @@ void SoundDeviceAL::TellSilentPlay() {
     if (silenceTold)
         return;
     silenceTold = true;
-    const char* name = deviceNameForTests ? deviceNameForTests : alcGetString(nullptr, ALC_DEFAULT_DEVICE_SPECIFIER);
+    const char* name =
+        deviceNameForTests ? deviceNameForTests : alcGetString(nullptr, ALC_DEFAULT_DEVICE_SPECIFIER);
     // The drivers a user picked are the likeliest reason.
     const char* drivers = std::getenv("ALSOFT_DRIVERS");
     const std::string picked = drivers && *drivers ? std::string(" (ALSOFT_DRIVERS=") + drivers + ")" : "";
-    Debugger::Log("No sound plays in this run: the audio device \"%s\" %s%s.", name && *name ? name : "default",
-                  openFailure.empty() ? "is not open" : openFailure.c_str(), picked.c_str());
+    Debugger::Log("No sound plays in this run: the audio device \"%s\" %s%s.",
+                  name && *name ? name : "default", openFailure.empty() ? "is not open" : openFailure.c_str(),
+                  picked.c_str());
 }
 
 bool SoundDeviceAL::SetListenerPose(const float position[3], const float orientation[6]) {

@@ -355,7 +355,8 @@ TEST(TaskYardComponentTest, APortOutsideSixteenBitsIsRefusedWithOneLine) {
                 std::string::npos)
                 << log.lines[0];
             EXPECT_EQ(served.server.GetPortInUse(), served.port);
-            EXPECT_EQ(served.server.properties.port.value, served.port) << "the property reads the port in force";
+            EXPECT_EQ(served.server.properties.port.value, served.port)
+                << "the property reads the port in force";
             EXPECT_EQ(served.server.GetListenSocket(), listening);
             const auto client = served.Connect();
             EXPECT_TRUE(served.server.IsConnected());
@@ -372,7 +373,8 @@ TEST(TaskYardComponentTest, APortOutsideSixteenBitsIsRefusedWithOneLine) {
             server.SetPort(port);
             ASSERT_EQ(log.lines.size(), 2u);
             for (const std::string& line : log.lines)
-                EXPECT_NE(line.find("port " + number + " is outside 0 to 65535; the port stays " + std::to_string(kept)),
+                EXPECT_NE(line.find("port " + number + " is outside 0 to 65535; the port stays " +
+                                    std::to_string(kept)),
                           std::string::npos)
                     << line;
             EXPECT_EQ(server.StartServer(), 0);
