@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,7 +24,12 @@ CaptureFolderLock::Outcome CaptureFolderLock::Hold(const std::string& folder, st
     const std::string path = folder + "/" + kFileName;
     const int opened = FileIO::Os::OpenRegularForWriting(path.c_str(), O_WRONLY | O_CREAT);
     if (opened < 0) {
-        reason = path + ": " + std::strerror(errno);
+        const int error = errno;
+        struct stat folderInfo = {};
+        if (error == ENOENT || error == ENOTDIR || error == EACCES || error == EPERM || error == EROFS ||
+            ::lstat(folder.c_str(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode))
+            return Outcome::NoFolder;
+        reason = path + ": " + std::strerror(error);
         return Outcome::NoLock;
     }
     if (::flock(opened, LOCK_EX | LOCK_NB) != 0) {

@@ -15,6 +15,7 @@ public:
         Held,           // this run holds the folder until it ends
         HeldByAnother,  // another run is capturing into the folder
         NoLock,         // the folder gives no lock (reason says why); capture goes on unguarded
+        NoFolder,       // no folder to write into (missing, refused, read-only): the frames' writes say why
     };
 
     CaptureFolderLock() = default;

@@ -46,6 +46,7 @@ bool HoldCaptureFolder(CaptureFolderLock& lock, const std::string& folder, int f
     std::string reason;
     switch (lock.Hold(folder, reason)) {
         case CaptureFolderLock::Outcome::Held:
+        case CaptureFolderLock::Outcome::NoFolder:
             return true;
         case CaptureFolderLock::Outcome::HeldByAnother:
             Debugger::Log(

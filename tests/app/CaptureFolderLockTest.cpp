@@ -66,3 +66,20 @@ TEST(CaptureFolderLockTest, ALinkOrFifoAtItsNameGivesNoLockAndIsLeftAsItIs) {
     std::getline(in, text);
     EXPECT_EQ("not the engine's", text);
 }
+
+// A folder that cannot take files is no lock question: the frames' own writes say why.
+TEST(CaptureFolderLockTest, NoFolderToWriteIntoIsLeftToTheFramesWrites) {
+    TestSupport::ScratchFolder folder;
+    std::ofstream(folder / "plain-file") << "x";
+    std::filesystem::create_directories(folder / "real");
+    std::filesystem::create_directory_symlink(folder / "real", folder / "link");
+    for (const std::string& name : {folder / "missing", folder / "plain-file/below"}) {
+        CaptureFolderLock lock;
+        std::string reason;
+        EXPECT_EQ(CaptureFolderLock::Outcome::NoFolder, lock.Hold(name, reason)) << name;
+    }
+    // Outside a project a linked folder is written through as any folder is.
+    CaptureFolderLock lock;
+    std::string reason;
+    EXPECT_EQ(CaptureFolderLock::Outcome::Held, lock.Hold(folder / "link", reason)) << reason;
+}
