@@ -26,8 +26,8 @@ CaptureFolderLock::Outcome CaptureFolderLock::Hold(const std::string& folder, st
     if (opened < 0) {
         const int error = errno;
         struct stat folderInfo = {};
-        if (error == ENOENT || error == ENOTDIR || error == EACCES || error == EPERM || error == EROFS ||
-            ::lstat(folder.c_str(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode))
+        if (::lstat(folder.c_str(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode) ||
+            ::access(folder.c_str(), W_OK | X_OK) != 0)
             return Outcome::NoFolder;
         reason = path + ": " + std::strerror(error);
         return Outcome::NoLock;
