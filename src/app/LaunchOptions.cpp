@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundation/Debugger.h"
+#include "foundation/String.h"
+
 namespace Tovra {
 namespace Tool {
 
@@ -22,6 +25,33 @@ bool Equals(const char16_t* a, const char16_t* b) {
 
 bool IsBlank(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+}
+
+// Blanks, a sign and digits, and nothing more: what a size is read from without guessing.
+bool IsWholeNumber(const char16_t* text) {
+    while (IsBlank(*text)) {
+        ++text;
+    }
+    if (*text == u'+' || *text == u'-') {
+        ++text;
+    }
+    const char16_t* digits = text;
+    while (*text >= u'0' && *text <= u'9') {
+        ++text;
+    }
+    return text != digits && !*text;
+}
+
+// A size read from text that is not a whole number ("1e3" reads as 1) is said once, with the size
+// the window gets.
+int ReadSize(const char16_t* argument, const char16_t* value, int minimum, const char* what) {
+    const int size = std::max(LaunchOptionParser::TextToInt(value), minimum);
+    if (!IsWholeNumber(value)) {
+        const BasicType::String text = BasicType::WideString(argument).ToUtf8String();
+        Debugger::Log("Option %s is not a whole number; the %s used is %d.",
+                      text.GetText() ? text.GetText() : "", what, size);
+    }
+    return size;
 }
 
 bool IsTrue(const char16_t* value) {
@@ -82,9 +112,9 @@ void LaunchOptionParser::ParseOption(const char16_t* argument, LaunchOptions* op
     const std::u16string key(argument, colon);
     const char16_t* value = colon + 1;
     if (key == u"X") {
-        options->width = std::max(TextToInt(value), MinimumWidth);
+        options->width = ReadSize(argument, value, MinimumWidth, "width");
     } else if (key == u"Y") {
-        options->height = std::max(TextToInt(value), MinimumHeight);
+        options->height = ReadSize(argument, value, MinimumHeight, "height");
     } else if (key == u"RATIO") {
         const double ratio = TextToDouble(value);
         // A value past the float range becomes infinite rather than undefined.

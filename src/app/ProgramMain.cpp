@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/CaptureFolderLock.h"
 #include "app/FixedStepClock.h"
 #include "app/FrameCapture.h"
 #include "app/FrameFileWrite.h"
@@ -39,10 +40,41 @@ int FrameLimitFromEnvironment() {
     const long frames = std::strtol(text, nullptr, 10);
     return frames > 0 && frames < 1000000 ? static_cast<int>(frames) : 0;
 }
+// The folder is this run's from the first frame on: a second run into it stops before writing a
+// frame, so the folder never holds frames of two runs.
+bool HoldCaptureFolder(CaptureFolderLock& lock, const std::string& folder, int frame) {
+    std::string reason;
+    switch (lock.Hold(folder, reason)) {
+        case CaptureFolderLock::Outcome::Held:
+        case CaptureFolderLock::Outcome::NoFolder:
+            return true;
+        case CaptureFolderLock::Outcome::HeldByAnother:
+            Debugger::Log(
+                "Frame %d could not be written to %s/frame-%03d.png: another run is capturing into "
+                "that folder.",
+                frame, folder.c_str(), frame);
+            return false;
+        case CaptureFolderLock::Outcome::NoLock:
+            Debugger::Log(
+                "The capture folder %s cannot be locked (%s): frames are captured, but another run "
+                "capturing into it at the same time may overwrite them.",
+                folder.c_str(), reason.c_str());
+            return true;
+    }
+    return true;
+}
 // Writes the render window's frame as DIR/frame-NNN.png; false when it was not written. The frame
 // is written under another name first and renamed into place, so that a run ended by a signal
 // mid-write leaves no cut-off picture under a frame's name (app/FrameFileWrite.h).
 bool CaptureFrame(const std::string& folder, int frame) {
+    // Tried once: a folder without locks is said once and captured into as it is.
+    static CaptureFolderLock lock;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        if (!HoldCaptureFolder(lock, folder, frame))
+            return false;
+    }
     auto* view = dynamic_cast<ToolRenderWindow*>(ToolCenter::Instance().GetToolWindow(0));
     CapturedFrame captured;
     if (!view || !CaptureWindow(view, &captured)) {

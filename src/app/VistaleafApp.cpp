@@ -125,6 +125,12 @@ bool CVistaleafApp::InitInstance(int argc, const char16_t* const* argv) {
         mainFrame.reset();
         return false;
     }
+    // A size the display refuses (X:99999) leaves no window to draw into or capture from: the
+    // window layer has said why, and the run ends here rather than running unseen.
+    if (Win::InitializeDisplay() && !Win::GetNativeWindow(mainFrame->GetHandle())) {
+        mainFrame.reset();
+        return false;
+    }
     if (options.fullScreen) {
         mainFrame->SetExStyle(mainFrame->GetExStyle() & ~Win::ExStyle::ClientEdge);
         mainFrame->SetPlacement(

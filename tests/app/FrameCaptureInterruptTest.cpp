@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Resource/TexImage/TextureImagePNG.h"
+#include "app/CaptureFolderLock.h"
 #include "foundation/OsFileSystem.h"
 #include "foundation/Path.h"
 #include "support/ProgramProcess.h"
@@ -73,7 +74,7 @@ TEST(FrameCaptureInterruptTest, ASigintMidFrameLeavesOnlyWholeFramesUnderFrameNa
             EXPECT_TRUE(whole) << name << " is cut short (" << entry.file_size() << " bytes)";
             EXPECT_GT(width, 0);
             EXPECT_GT(height, 0);
-        } else {
+        } else if (name != Tool::CaptureFolderLock::kFileName) {
             cutShort = cutShort || !whole;
         }
     }

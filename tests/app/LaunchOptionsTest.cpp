@@ -7,6 +7,7 @@
 
 #include "app/LaunchOptions.h"
 #include "foundation/String.h"
+#include "support/LogRecorder.h"
 
 using Tovra::BasicType::WideString;
 using Tovra::Tool::LaunchOptionParser;
@@ -138,4 +139,37 @@ TEST(LaunchOptionsTest, RatioPastTheFloatRangeStaysDefined) {
     Parsed p = Parse({u"RATIO:1e300"});
     EXPECT_TRUE(std::isinf(p.options.ratio));
     EXPECT_GT(p.options.ratio, 0.0f);
+}
+
+// A size that is not a whole number is read as before (its leading digits, raised to the minimum)
+// and said in one line naming the size used; a whole number, however large or small, says nothing.
+TEST(LaunchOptionsTest, ASizeThatIsNoWholeNumberIsSaidWithTheSizeUsed) {
+    struct Case {
+        std::u16string option;
+        const char* line;  // nullptr: no line
+    } cases[] = {
+        {u"Y:1e3", "Option Y:1e3 is not a whole number; the height used is 600."},
+        {u"X:1920px", "Option X:1920px is not a whole number; the width used is 1920."},
+        {u"X:abc", "Option X:abc is not a whole number; the width used is 800."},
+        {u"X:", "Option X: is not a whole number; the width used is 800."},
+        {u"Y:1080.0", "Option Y:1080.0 is not a whole number; the height used is 1080."},
+        {u"X:1920", nullptr},
+        {u"X: 1920", nullptr},
+        {u"Y:+900", nullptr},
+        {u"X:640", nullptr},
+        {u"X:-5000", nullptr},
+        {u"X:99999999999999999999", nullptr},
+        {u"RATIO:1e3", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string label = WideString(c.option.c_str()).ToUtf8String().GetText();
+        TestSupport::LogRecorder log;
+        Parse({c.option});
+        if (!c.line) {
+            EXPECT_TRUE(log.lines.empty()) << label << ": " << (log.lines.empty() ? "" : log.lines[0]);
+            continue;
+        }
+        ASSERT_EQ(1u, log.lines.size()) << label;
+        EXPECT_NE(std::string::npos, log.lines[0].find(c.line)) << label << ": " << log.lines[0];
+    }
 }

@@ -1,6 +1,7 @@
 // The coding server's port in the running program, given as a user gives it: in the scene file, by
 // a script's SetProperty and by its SetTaskYardPort. A port outside 0 to 65535 (but the default -1)
-// is refused with one line and listens nowhere; a server that runs stays on its port.
+// is refused with one line and listens nowhere; a server that runs stays on its port, and the Port
+// reads the port in force. 65535 and 0 (a free port the system picks) are taken without a line.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -48,6 +49,7 @@ const char kPorts[] =
     "        holder = GetWorldContainer().FindByName('Server')\n"
     "        server = EngineContainer.FindComponentByType(holder.UID, 'TaskYardComponent', 0)\n"
     "        port = EngineTaskYardComponent.GetTaskYardPort\n"
+    "        read = lambda c: ComponentBase(c).GetProperty('PropertyTaskYard', -1, 'Port', 0)\n"
     "        EngineTaskYardComponent.StartServer(server)\n"
     "        print('Ports: scene %d, 4464 %s' % (port(server), vl_answers(4464)))\n"
     "        for given in (65537, 65536):\n"
@@ -62,7 +64,14 @@ const char kPorts[] =
     "            EngineTaskYardComponent.SetTaskYardPort(server, given)\n"
     "            print('Ports: set %d, in use free %s, %s' % (given, port(server) == FREE, "
     "vl_answers(FREE)))\n"
-    "        EngineTaskYardComponent.CloseServer(server)\n";
+    "        ComponentBase(server).SetProperty('PropertyTaskYard', -1, 'Port', 0, 70000)\n"
+    "        print('Ports: property 70000 reads free %s' % (read(server) == FREE))\n"
+    "        ComponentBase(server).SetProperty('PropertyTaskYard', -1, 'Port', 0, 0)\n"
+    "        print('Ports: zero bound %s, %s' % (port(server) not in (0, FREE), vl_answers(port(server))))\n"
+    "        EngineTaskYardComponent.CloseServer(server)\n"
+    "        ComponentBase(server).SetProperty('PropertyTaskYard', -1, 'Port', 0, 65535)\n"
+    "        EngineTaskYardComponent.SetTaskYardPort(server, 65535)\n"
+    "        print('Ports: 65535 reads %d' % read(server))\n";
 
 TEST(CodingServerPortRunTest, APortOutsideSixteenBitsListensNowhereAndSaysSo) {
     if (!std::filesystem::exists(TestSupport::BuiltProgram()))
@@ -90,16 +99,21 @@ TEST(CodingServerPortRunTest, APortOutsideSixteenBitsListensNowhereAndSaysSo) {
     for (const char* printed :
          {"Ports: scene -1, 4464 silent", "Ports: property 65537, in use -1",
           "Ports: property 65536, in use -1", "Ports: 1 silent", "Ports: free in use True",
-          "Ports: set -2, in use free True, answers", "Ports: set 70000, in use free True, answers"})
+          "Ports: set -2, in use free True, answers", "Ports: set 70000, in use free True, answers",
+          "Ports: property 70000 reads free True", "Ports: zero bound True, answers",
+          "Ports: 65535 reads 65535"})
         EXPECT_EQ(outcome.CountLines(printed), 1) << printed << "\n" << outcome.log;
-    // One line for each refused port, naming it.
-    EXPECT_EQ(outcome.CountLines("is outside 0 to 65535"), 5) << outcome.log;
-    for (const std::string& line : {std::string("port 70000 is outside 0 to 65535; no server started"),
-                                    std::string("port 65537 is outside 0 to 65535; no server started"),
-                                    std::string("port 65536 is outside 0 to 65535; no server started"),
+    // One line for each refused port, naming it: a refused write leaves the Port as it was (the
+    // scene's own refused 70000, which each start refuses again, or the free port in use); the
+    // ends of the range, 65535 and 0, say nothing.
+    for (const std::string& line : {std::string("port 65537 is outside 0 to 65535; the port stays 70000"),
+                                    std::string("port 65536 is outside 0 to 65535; the port stays 70000"),
                                     "port -2 is outside 0 to 65535; the port stays " + free,
-                                    "port 70000 is outside 0 to 65535; the port stays " + free})
+                                    "port 70000 is outside 0 to 65535; the port stays " + free,
+                                    "port 70000 is outside 0 to 65535; the server stays on port " + free})
         EXPECT_EQ(outcome.CountLines(line), 1) << line << "\n" << outcome.log;
+    EXPECT_EQ(outcome.CountLines("port 70000 is outside 0 to 65535; no server started"), 3) << outcome.log;
+    EXPECT_EQ(outcome.CountLines("TaskYard: "), 8) << "no line for 65535 or 0\n" << outcome.log;
 }
 
 }  // namespace CodingServerPortRun

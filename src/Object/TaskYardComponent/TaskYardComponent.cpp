@@ -114,7 +114,8 @@ TaskYardComponent::~TaskYardComponent() {
 }
 
 int32_t TaskYardComponent::StartServer() {
-    if (running && portInUse == properties.port.value)
+    portKept = properties.port.value;
+    if (running && portAsked == properties.port.value)
         return portInUse;
     if (!IsListenablePort(properties.port.value)) {
         if (running)
@@ -128,7 +129,7 @@ int32_t TaskYardComponent::StartServer() {
     }
     if (running)
         CloseServer();
-    portInUse = properties.port.value;
+    portInUse = portAsked = properties.port.value;
     sockaddr_storage address;
     socklen_t size = 0;
     if (!MakeAddress(ListenAddress(), portInUse, &address, &size)) {
@@ -153,6 +154,15 @@ int32_t TaskYardComponent::StartServer() {
     if (!IsLoopback(address))
         Debugger::LogFiltered(kSocketLog, "TaskYard: listening on %s port %d, reachable from other hosts\n",
                               ListenAddress().c_str(), portInUse & 0xFFFF);
+    // Port 0 lets the system pick a free port: the port in use is the one it picked, which a
+    // client has to be told.
+    if (portInUse == 0) {
+        sockaddr_storage bound;
+        socklen_t boundSize = sizeof(bound);
+        if (::getsockname(socket, reinterpret_cast<sockaddr*>(&bound), &boundSize) == 0)
+            portInUse = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(bound).sin6_port
+                                                          : reinterpret_cast<sockaddr_in&>(bound).sin_port);
+    }
     listenSocket = socket;
     Net::SocketNotifier::Instance().Select(socket, delegate.GetHandle(), kSocketMessage,
                                            Net::kSocketAccept | Net::kSocketClose);
@@ -195,6 +205,20 @@ void TaskYardComponent::SetPort(int32_t value) {
 
 bool TaskYardComponent::OnPortChanged(void* context, Component::TypeBase*) {
     auto* self = static_cast<TaskYardComponent*>(context);
+    const int32_t given = self->properties.port.value;
+    if (!IsListenablePort(given)) {
+        // Refused as SetPort refuses it: the Port reads the port in force, not the refused one.
+        self->properties.port.value = self->portKept;
+        if (self->running)
+            Debugger::LogFiltered(kSocketLog,
+                                  "TaskYard: port %d is outside 0 to 65535; the server stays on port %d\n",
+                                  given, self->portInUse & 0xFFFF);
+        else
+            Debugger::LogFiltered(kSocketLog, "TaskYard: port %d is outside 0 to 65535; the port stays %d\n",
+                                  given, self->portKept);
+        return true;
+    }
+    self->portKept = given;
     if (self->running)
         self->StartServer();
     return true;
@@ -444,6 +468,7 @@ bool TaskYardComponent::Save(FileIO::Archive& ar) {
 bool TaskYardComponent::Load(FileIO::Archive& ar) {
     if (!ComponentBase::Load(ar))
         return false;
+    portKept = properties.port.value;
     uint32_t version = 0;
     if (ar.Read(&version, 4) != 4)
         return false;

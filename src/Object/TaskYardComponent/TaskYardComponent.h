@@ -33,7 +33,8 @@ public:
 
     // The port in use when already running on Port, 0 once listening, -1 on any failure. A Port
     // outside 0 to 65535 (but the default -1, which listens on 65535) starts nothing and leaves a
-    // running server where it is.
+    // running server where it is. Port 0 listens on a free port the system picks, which
+    // GetPortInUse then answers.
     int32_t StartServer();
     void CloseServer();
     void SendSocketHeader(int32_t value);
@@ -43,7 +44,8 @@ public:
     bool IsConnected() const { return clientSocket >= 0; }
     int32_t GetPortInUse() const { return portInUse; }
     // Port := value, then its change listeners (a running server moves at once); a port outside
-    // 0 to 65535 other than -1 is refused with a line, the Port kept.
+    // 0 to 65535 other than -1 is refused with a line, the Port kept. A refused Port written into
+    // the property (as SetProperty writes it) is refused the same way and the property restored.
     void SetPort(int32_t value);
     int GetListenSocket() const { return listenSocket; }
     int GetClientSocket() const { return clientSocket; }
@@ -83,7 +85,9 @@ private:
     int listenSocket = -1;
     int clientSocket = -1;
     bool running = false;
-    int32_t portInUse = -1;
+    int32_t portInUse = -1;  // once listening on Port 0: the port the system picked
+    int32_t portAsked = -1;  // the Port the server was started with
+    int32_t portKept = -1;   // the Port before a write: what a refused write leaves it at
     std::vector<uint8_t> block;
     bool hasBlock = false;
     TaskYardBlockReader reader;

@@ -4,8 +4,10 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "Resource/Sound/SoundListenerSettings.h"
+#include "foundation/Debugger.h"
 
 namespace Tovra {
 namespace Resource {
@@ -65,17 +67,35 @@ bool SoundDeviceAL::OpenDevice() {
         return false;
     Close();
     device = alcOpenDevice(deviceNameForTests);
-    if (!device)
+    if (!device) {
+        openFailure = "could not be opened";
         return false;
+    }
     context = alcCreateContext(device, nullptr);
     if (!context) {
+        openFailure = "gave no context to play in";
         alcCloseDevice(device);
         device = nullptr;
         return false;
     }
     alcMakeContextCurrent(context);
+    openFailure.clear();
     ++openCount;
     return true;
+}
+
+void SoundDeviceAL::TellSilentPlay() {
+    if (silenceTold)
+        return;
+    silenceTold = true;
+    const char* name =
+        deviceNameForTests ? deviceNameForTests : alcGetString(nullptr, ALC_DEFAULT_DEVICE_SPECIFIER);
+    // The drivers a user picked are the likeliest reason.
+    const char* drivers = std::getenv("ALSOFT_DRIVERS");
+    const std::string picked = drivers && *drivers ? std::string(" (ALSOFT_DRIVERS=") + drivers + ")" : "";
+    Debugger::Log("No sound plays in this run: the audio device \"%s\" %s%s.",
+                  name && *name ? name : "default", openFailure.empty() ? "is not open" : openFailure.c_str(),
+                  picked.c_str());
 }
 
 bool SoundDeviceAL::SetListenerPose(const float position[3], const float orientation[6]) {

@@ -2,6 +2,7 @@
 // The one OpenAL device and context of the process: opened by the first listener or sound that
 // registers (or a playing video's sound), closed when the last one leaves. The active listener's
 // gain and distance model are the ones applied.
+#include <string>
 #include <vector>
 
 namespace Tovra {
@@ -36,6 +37,8 @@ public:
 
     // Both the device and its context exist.
     static bool IsOpen();
+    // A sound asked to play while no device is open: the first one in a run says why, in one line.
+    void TellSilentPlay();
     SoundListenerSettings* GetActiveListener() const { return active; }
     int GetListenerCount() const { return static_cast<int>(listeners.size()); }
     int GetSoundCount() const { return static_cast<int>(sounds.size()); }
@@ -61,6 +64,8 @@ private:
     std::vector<SoundFile*> sounds;
     std::vector<VideoSound*> videoSounds;
     int openCount = 0;
+    std::string openFailure;  // why the last open failed; empty while none did
+    bool silenceTold = false;
 };
 
 }  // namespace Resource

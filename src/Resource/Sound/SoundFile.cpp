@@ -127,6 +127,10 @@ uint32_t SoundFile::MakeSource(uint32_t& source, uint32_t fromBuffer, bool loop)
 }
 
 bool SoundFile::Play(bool loop) {
+    if (!SoundDeviceAL::IsOpen()) {
+        SoundDeviceAL::Instance().TellSilentPlay();
+        return false;
+    }
     if (!buffer || (!positional && !rightBuffer))
         return false;
     Resume();

@@ -355,9 +355,31 @@ TEST(TaskYardComponentTest, APortOutsideSixteenBitsIsRefusedWithOneLine) {
                 std::string::npos)
                 << log.lines[0];
             EXPECT_EQ(served.server.GetPortInUse(), served.port);
+            EXPECT_EQ(served.server.properties.port.value, served.port)
+                << "the property reads the port in force";
             EXPECT_EQ(served.server.GetListenSocket(), listening);
             const auto client = served.Connect();
             EXPECT_TRUE(served.server.IsConnected());
+        }
+        {
+            SCOPED_TRACE("SetProperty on a stopped server, then SetTaskYardPort and the start");
+            TaskYardComponent server;
+            const int kept = TaskYardTest::FreePort();
+            server.SetPort(kept);
+            TestSupport::LogRecorder log;
+            server.properties.port.value = port;
+            server.properties.port.changed.Invoke(&server.properties.port);
+            EXPECT_EQ(server.properties.port.value, kept) << "the property reads the port in force";
+            server.SetPort(port);
+            ASSERT_EQ(log.lines.size(), 2u);
+            for (const std::string& line : log.lines)
+                EXPECT_NE(line.find("port " + number + " is outside 0 to 65535; the port stays " +
+                                    std::to_string(kept)),
+                          std::string::npos)
+                    << line;
+            EXPECT_EQ(server.StartServer(), 0);
+            EXPECT_EQ(server.GetPortInUse(), kept);
+            EXPECT_EQ(log.lines.size(), 2u) << log.lines.back();
         }
         {
             SCOPED_TRACE("a scene's record, then the start");
@@ -387,6 +409,32 @@ TEST(TaskYardComponentTest, APortOutsideSixteenBitsIsRefusedWithOneLine) {
             }
         }
     }
+}
+
+// The ends of the range are ports like any other: 65535 is taken with no line whichever way it is
+// given, and 0 listens on a free port the system picks, which the port in use then answers.
+TEST(TaskYardComponentTest, TheEndsOfThePortRangeAreTakenWithoutALine) {
+    TestSupport::LogRecorder log;
+    {
+        TaskYardComponent server;
+        server.SetPort(65535);
+        EXPECT_EQ(server.properties.port.value, 65535);
+        server.properties.port.value = 65535;
+        server.properties.port.changed.Invoke(&server.properties.port);
+        EXPECT_EQ(server.properties.port.value, 65535);
+    }
+    TaskYardComponent server;
+    server.SetPort(0);
+    EXPECT_EQ(server.StartServer(), 0);
+    const int bound = TaskYardTest::BoundPort(server.GetListenSocket());
+    EXPECT_GT(bound, 0);
+    EXPECT_EQ(server.GetPortInUse(), bound);
+    const int listening = server.GetListenSocket();
+    EXPECT_EQ(server.StartServer(), bound) << "started again on Port 0: nothing to do";
+    EXPECT_EQ(server.GetListenSocket(), listening);
+    EXPECT_TRUE(Client(bound).connected);
+    EXPECT_TRUE(PumpUntil([&] { return server.IsConnected(); }));
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
 }
 
 // The default -1 listens on 65535, its low 16 bits, and the port in use reads -1 as given. Another
