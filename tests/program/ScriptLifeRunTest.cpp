@@ -89,8 +89,8 @@ std::string RowScript(const std::string& className, const std::string& prefix) {
            "        self.note('OnDestroy')\n";
 }
 
-// Gives its own ScriptComponent Row.py, in its OnCreate (row SwapCreate) or its first Update
-// (SwapUpdate).
+// Gives its own ScriptComponent Row.py, in its OnCreate (rows SwapCreate and SentSwap) or its
+// first Update (SwapUpdate).
 const char kSwap[] =
     "def frame():\n"
     "    world = GetWorldContainer().GetReservedComponent(COMPONENT_WORLD)\n"
@@ -107,7 +107,7 @@ const char kSwap[] =
     "        self.id = id\n"
     "        self.name = ComponentBase(id).GetProperty('Instance', -1, 'Name', 0)\n"
     "        self.note('OnCreate')\n"
-    "        if self.name == 'SwapCreate':\n"
+    "        if self.name in ('SwapCreate', 'SentSwap'):\n"
     "            self.swap()\n"
     "    def Update(self):\n"
     "        self.note('Update')\n"
@@ -151,6 +151,8 @@ const char kDirector[] =
     "        self.add('SwapUpdate', 'Swap')\n"
     "        self.hidden = [self.add('OffAfter', off='after')[0], self.add('OffBefore', off='before')[0]]\n"
     "        sent = self.add('Sent')[1]\n"
+    "        EngineComponentBase.SendMessage(sent, 'Hello', 0, '0,0,0,0', '0,0,0,0')\n"
+    "        sent = self.add('SentSwap', 'Swap')[1]\n"
     "        EngineComponentBase.SendMessage(sent, 'Hello', 0, '0,0,0,0', '0,0,0,0')\n"
     "        sc = EngineContainer.AddNewComponent(root.UID, 'ScriptComponent')\n"
     "        ComponentBase(sc).SetProperty('Script', -1, 'Script', 0, '$project/Scripts/Row.py')\n"
@@ -282,6 +284,10 @@ TEST_F(ScriptLifeRunTest, EveryScriptStartsOnceRunsOnlyWhileItsObjectIsOnAndEnds
         {"SwapUpdate", Join({{"Swap OnCreate 2", "Swap Update 2", "OnCreate 3"}, Updates(3, 8), endByLoad})},
         // Messaged before its first step: OnCreate comes first.
         {"Sent", Join({{"OnCreate 1", "OnMessage Hello 1"}, Updates(2, 8), endByLoad})},
+        // Messaged before its first step, its OnCreate giving it another file: the new object's
+        // OnCreate comes before the message.
+        {"SentSwap",
+         Join({{"Swap OnCreate 1", "OnCreate 1", "OnMessage Hello 1"}, Updates(2, 8), endByLoad})},
         // The next scene's, ended by the program's end.
         {"NextRoot", Join({{"OnCreate 2"}, Updates(2, 3), {"OnDestroy 4"}})},
         {"NextLater", Join({{"OnCreate 2"}, Updates(2, 3), {"OnDestroy 4"}})},
