@@ -5,7 +5,6 @@
 // OnCreate and drives them; a LoadScene ends the first scene, the program's end the second.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -158,6 +157,8 @@ const char kDirector[] =
     "        ComponentBase(sc).SetProperty('Script', -1, 'Script', 0, '$project/Scripts/Row.py')\n"
     "        self.delete(self.add('Stillborn')[0])\n"
     "        self.delete(root.LoadPrefab('$project/Scenes/stillborn.fsf').UID)\n"
+    "        print('Life: Director append %d.' % "
+    "root.GetReservedComponent(COMPONENT_WORLD).AppendScene('$project/Scenes/broken.fsf'))\n"
     "        prefab = root.LoadPrefab('$project/Scenes/hidden.fsf').UID\n"
     "        ComponentBase(prefab).SetProperty('Instance', -1, 'Enabled', 0, False)\n"
     "        self.hidden.append(prefab)\n"
@@ -224,28 +225,34 @@ protected:
                        ProgramScene::AddObject(root, "Later", "0,0,0")->CreateComponent(script), "Script",
                        "$project/Scripts/Next.py");
         }));
-        // Prefabs of one object each.
-        for (const char* name : {"Stillborn", "Hidden"}) {
-            ASSERT_TRUE(
-                ProgramScene::Write(project + "/Scenes/" + Lower(name) + ".fsf", [&](auto* root, auto*) {
-                    const bool immediate = Tovra::DataCollection::ImmediateDelete;
-                    Tovra::DataCollection::ImmediateDelete = true;
-                    while (root->GetChildCount() > 0)
-                        root->RemoveChildAt(0);
-                    Tovra::DataCollection::ImmediateDelete = immediate;
-                    return ProgramScene::SetNamedValue(
-                        ProgramScene::AddObject(root, (std::string("Prefab") + name).c_str(), "0,0,0")
-                            ->CreateComponent(Tovra::BasicType::InternString("ScriptComponent")),
-                        "Script", "$project/Scripts/Row.py");
-                }));
-        }
+        // Prefabs of one object each, and a scene file cut short in its second object, whose append
+        // fails after the first was read.
+        ASSERT_TRUE(WriteObjects(project + "/Scenes/stillborn.fsf", {"PrefabStillborn"}));
+        ASSERT_TRUE(WriteObjects(project + "/Scenes/hidden.fsf", {"PrefabHidden"}));
+        const std::string broken = project + "/Scenes/broken.fsf";
+        ASSERT_TRUE(WriteObjects(broken, {"Broken", "BrokenTail"}));
+        std::filesystem::resize_file(broken, std::filesystem::file_size(broken) - 24);
     }
 
-    static std::string Lower(std::string text) {
-        for (char& c : text)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return text;
+    // A scene of only these objects, each running Row.py.
+    static bool WriteObjects(const std::string& path, const std::vector<std::string>& names) {
+        return ProgramScene::Write(path, [&](auto* root, auto*) {
+            const bool immediate = Tovra::DataCollection::ImmediateDelete;
+            Tovra::DataCollection::ImmediateDelete = true;
+            while (root->GetChildCount() > 0)
+                root->RemoveChildAt(0);
+            Tovra::DataCollection::ImmediateDelete = immediate;
+            for (const std::string& name : names) {
+                if (!ProgramScene::SetNamedValue(
+                        ProgramScene::AddObject(root, name.c_str(), "0,0,0")
+                            ->CreateComponent(Tovra::BasicType::InternString("ScriptComponent")),
+                        "Script", "$project/Scripts/Row.py"))
+                    return false;
+            }
+            return true;
+        });
     }
+
     std::string Project() const { return scratch / "project"; }
 
     TestSupport::ScratchFolder scratch;
@@ -291,7 +298,9 @@ TEST_F(ScriptLifeRunTest, EveryScriptStartsOnceRunsOnlyWhileItsObjectIsOnAndEnds
         // The next scene's, ended by the program's end.
         {"NextRoot", Join({{"OnCreate 2"}, Updates(2, 3), {"OnDestroy 4"}})},
         {"NextLater", Join({{"OnCreate 2"}, Updates(2, 3), {"OnDestroy 4"}})},
-        // Stillborn and PrefabStillborn, deleted in the call that added them, print nothing.
+        // The append of the broken file fails (Broken and BrokenTail print nothing); Stillborn and
+        // PrefabStillborn, deleted in the call that added them, print nothing either.
+        {"Director", {"append 0"}},
     };
     const char* layouts[] = {"", "GLIBC_TUNABLES=glibc.malloc.tcache_count=0"};
     for (const bool headset : {false, true}) {
