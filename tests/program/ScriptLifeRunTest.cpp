@@ -24,9 +24,9 @@ namespace ScriptLifeRun {
 
 // Every reaction prints "Life: <row> <reaction> <frame>.", the frame counted by the World's clock
 // (1/60 s a frame, the first frame 1; a reaction between two frames carries the later one, one while
-// a scene is replaced the last frame of the World that goes). The
-// row is the object's name ("Root" on the root container) after the class's prefix. A reaction
-// before OnCreate has no row name and raises.
+// a scene is replaced the last frame of the World that goes). The row is the object's name ("Root"
+// on the root container) after the class's prefix. A reaction before OnCreate has no row name and
+// raises.
 std::string RowScript(const std::string& className, const std::string& prefix) {
     return "import sys\n"
            "def frame():\n"
