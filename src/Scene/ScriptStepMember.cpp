@@ -52,8 +52,9 @@ bool ScriptStepMember::Update() {
         const bool stepped = IsStepped();
         if (!RunCreate())
             return true;
-        // Switched off or deleted by its own OnCreate: it does not run again in this frame.
-        if (IsParked() || (stepped && !IsStepped()))
+        // Switched off or deleted by its own OnCreate: it does not run again in this frame. Given
+        // another script there: the new object starts next frame, as a script given its file does.
+        if (IsParked() || (stepped && !IsStepped()) || !Started())
             return true;
     }
     ScriptStepActor* actor = GetActor();

@@ -36,8 +36,8 @@ public:
     virtual ~ScriptStepMember() = default;
 
     // First step: RunCreate; every step: the actor's Update, but not after an OnCreate that switched
-    // its own object off or deleted it. Actor calls run with delete-immediately off. A parked member
-    // is skipped.
+    // its own object off, deleted it or loaded the script again (the new object starts next frame). Actor
+    // calls run with delete-immediately off. A parked member is skipped.
     virtual bool Update();
     // Sets the created flag, then calls OnCreate when an active actor exists (never later); false
     // without an actor. The first step runs it, or the first message when it comes before.

@@ -203,6 +203,7 @@ void ToolCenter::Shutdown() {
             window->ReleaseWindowObjects();
         }
         WorldAccess::ClearScene(renderer->GetWorld());
+        WorldAccess::RemoveRootScripts(renderer->GetRoot());
     }
     Context::Context::ReleaseDeviceObjects(0);
     if (device) {

@@ -1,7 +1,9 @@
 #include "app/WorldAccess.h"
 
 #include "Component/Container.h"
+#include "Component/ContainerComponent.h"
 #include "Scene/Camera.h"
+#include "Scene/ScriptStepMember.h"
 #include "Scene/TransformGroup.h"
 #include "Scene/World.h"
 
@@ -84,6 +86,24 @@ void ResetClock(Component::ContainerComponent* world) {
 void ClearScene(Component::ContainerComponent* world) {
     if (Scene::World* w = AsWorld(world)) {
         w->ClearScene();
+    }
+}
+
+void RemoveRootScripts(Component::Container* root) {
+    if (!root) {
+        return;
+    }
+    // One at a time from the front: a script's OnDestroy may add to or remove from the list. One
+    // added there has not started and ends without a call.
+    for (int i = 0; i < root->GetComponentCount();) {
+        Component::ContainerComponent* component = root->GetComponent(i);
+        if (component != nullptr && !component->removed &&
+            dynamic_cast<Scene::ScriptStepMember*>(component) != nullptr) {
+            root->RemoveComponentAt(i);
+            i = 0;
+        } else {
+            ++i;
+        }
     }
 }
 

@@ -35,6 +35,9 @@ void SetCamerasDrawGrid(Component::ContainerComponent* world, bool draw);
 void ResetClock(Component::ContainerComponent* world);
 // Releases the loaded scene.
 void ClearScene(Component::ContainerComponent* world);
+// Removes the script components the root itself holds, so that their scripts end (OnDestroy)
+// while the interpreter still runs.
+void RemoveRootScripts(Component::Container* root);
 // The group of the World's default camera, or null when there is none or its RenderOrder is negative.
 Scene::TransformGroup* DefaultCameraGroup(Component::ContainerComponent* world);
 

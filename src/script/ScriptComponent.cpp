@@ -75,7 +75,8 @@ Scene::World* ScriptComponent::FindWorld() const {
 }
 
 void ScriptComponent::FollowActor(Scene::World* world) {
-    if (GetScriptActor() != nullptr) {
+    // A script whose object is off waits for the object to be switched on.
+    if (GetScriptActor() != nullptr && owner != nullptr && owner->IsEnabled()) {
         scriptMember.Join(&world->scriptMembers);
     } else {
         scriptMember.Leave();
@@ -175,7 +176,8 @@ bool ScriptComponent::SetActive(bool active) {
 bool ScriptComponent::OnRemoved() {
     ContainerComponent::OnRemoved();
     ScriptInterfaceActor* actor = GetScriptActor();
-    if (actor != nullptr) {
+    // A script that never had its OnCreate has nothing to end.
+    if (actor != nullptr && Started()) {
         Scene::ScriptCallScope scope;
         if (actor->IsActive()) {
             actor->OnDestroy();
@@ -186,7 +188,7 @@ bool ScriptComponent::OnRemoved() {
 
 void ScriptComponent::OnEnable() {
     ScriptInterfaceActor* actor = GetScriptActor();
-    if (actor != nullptr) {
+    if (actor != nullptr && Started()) {
         Scene::ScriptCallScope scope;
         if (actor->IsActive()) {
             actor->OnEnable();
@@ -196,7 +198,7 @@ void ScriptComponent::OnEnable() {
 
 void ScriptComponent::OnDisable() {
     ScriptInterfaceActor* actor = GetScriptActor();
-    if (actor != nullptr) {
+    if (actor != nullptr && Started()) {
         Scene::ScriptCallScope scope;
         if (actor->IsActive()) {
             actor->OnDisable();
@@ -220,9 +222,11 @@ int32_t ScriptComponent::OnMessage(const char* name, const uint8_t* data, int32_
     std::memcpy(&value, data, 4);
     std::memcpy(a, data + 4, 16);
     std::memcpy(b, data + 20, 16);
-    if (!Started()) {
-        // Deleted before it started, or by the OnCreate this message ran: no OnMessage.
-        if (IsParked() || (RunCreate() && IsParked())) {
+    // Deleted before it started, or by the OnCreate this message ran: no OnMessage. An OnCreate that
+    // loaded the script again put a new object in place, which gets its own OnCreate first; one
+    // that loads it again there too keeps the message from every object without an OnCreate.
+    for (int creates = 0; !Started(); ++creates) {
+        if (creates == 2 || IsParked() || (RunCreate() && IsParked())) {
             return 0;
         }
     }

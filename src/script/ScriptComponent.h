@@ -35,6 +35,7 @@ public:
     bool CollectDynamicPropertyGroups(Component::PropertyGroupArray& groups) override;
     void OnLoaded() override;
     bool SetActive(bool active) override;
+    // OnDestroy, OnEnable and OnDisable reach only a script that has had its OnCreate.
     bool OnRemoved() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -56,7 +57,8 @@ public:
     ScriptInterfaceActor* GetScriptActor() const;
     // The World of the component's scene, or null.
     Scene::World* FindWorld() const;
-    // Joins the World's script list when the value has an actor, else leaves it.
+    // Joins the World's script list when the value has an actor and its object is on, else leaves
+    // it.
     void FollowActor(Scene::World* world);
 
     DataCollection::Member<Scene::ScriptStepMember> scriptMember;

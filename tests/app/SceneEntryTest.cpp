@@ -20,11 +20,13 @@
 #include "HmdTestSupport.h"
 #include "Component/ComponentGlobals.h"
 #include "Component/Container.h"
+#include "Component/ContainerComponent.h"
 #include "app/FixedStepClock.h"
 #include "app/FrameCapture.h"
 #include "app/HmdRunMode.h"
 #include "app/ToolCenter.h"
 #include "app/ToolRenderWindow.h"
+#include "app/ToolWorldRenderer.h"
 #include "foundation/InstanceArray.h"
 #include "foundation/InternString.h"
 #include "foundation/WideString.h"
@@ -378,25 +380,42 @@ const char kSpinChurn[] =
     "        if self.updates == 4:\n"
     "            entry_note('loading %d' % self.world.LoadScene('$project/Scenes/demo.fsf'))\n";
 
+// The objects and components the tree holds, its root's included.
+std::array<int32_t, 2> Held(Component::Container* container) {
+    std::array<int32_t, 2> held = {1, 0};
+    for (int i = 0; i < container->GetComponentCount(); ++i)
+        held[1] += container->GetComponent(i)->removed ? 0 : 1;
+    for (int i = 0; i < container->GetChildCount(); ++i) {
+        const std::array<int32_t, 2> child = Held(container->GetChild(i));
+        held[0] += child[0];
+        held[1] += child[1];
+    }
+    return held;
+}
+
 TEST_F(SceneEntryTest, AppendedObjectsDeletedOrReplacedByALoadedSceneLeaveNothingBehind) {
     const TestSupport::ScratchFolder scratch;
     const std::string project = SampleCopy(scratch, std::string(kSpinCopies) + kSpinChurn);
     AppTest::ProgramRun run;
     std::vector<std::string> notes;
-    std::vector<std::array<int32_t, 2>> live;  // objects and components after each frame
+    // Objects and components alive after each frame that the scene does not hold. What the scene
+    // holds may grow by what it makes of its own (the button's colour tween, made once the pointer
+    // that an earlier run left over it is seen); what leaks is alive and held by nothing.
+    std::vector<std::array<int32_t, 2>> outside;
     StartNotes();
     RunFrames(run, project, u"Scenes/demo.fsf", false, 6, [&](int) {
         for (const std::string& note : TakeEntryLog())
             notes.push_back(note);
-        live.push_back({Component::LiveContainerCount, Component::LiveComponentCount});
+        const std::array<int32_t, 2> held = Held(Tool::ToolCenter::Instance().GetWorldRenderer(0)->GetRoot());
+        outside.push_back({Component::LiveContainerCount - held[0], Component::LiveComponentCount - held[1]});
     });
     EXPECT_EQ((std::vector<std::string>{"appended 1", "left 10", "appended 1", "loading 1"}), notes);
-    ASSERT_EQ(6u, live.size());
+    ASSERT_EQ(6u, outside.size());
     // Frame 3 ends with the appended objects deleted; frame 5 is the reloaded scene's first, as
     // frame 1 was the first of the scene loaded at start.
-    EXPECT_EQ(live[0], live[2]);
-    EXPECT_EQ(live[0], live[4]);
-    EXPECT_EQ(live[4], live[5]);
+    EXPECT_EQ(outside[0], outside[2]);
+    EXPECT_EQ(outside[0], outside[4]);
+    EXPECT_EQ(outside[4], outside[5]);
 }
 
 }  // namespace SceneEntry

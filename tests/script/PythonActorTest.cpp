@@ -157,14 +157,24 @@ TEST_F(PythonActorTest, OnlyTheEventBlockReachesOnMessageAsNameValueAndTwoVector
     EXPECT_TRUE(DataCollection::ImmediateDelete);
 }
 
-TEST_F(PythonActorTest, EnableDisableAndRemovalReachTheScript) {
+// Once the script has had its OnCreate; before it, none of them.
+TEST_F(PythonActorTest, EnableDisableAndRemovalReachAStartedScriptOnly) {
     project.Write("Mover.py", kMover);
-    ScriptScene scene;
-    ASSERT_NE(Load(scene, "Mover.py"), nullptr);
-    scene.component->SetActive(false);
-    scene.component->SetActive(true);
-    scene.component->OnRemoved();
-    EXPECT_EQ(PyText("mover_calls"), "['OnDisable', 'OnEnable', 'OnDestroy']");
+    for (const bool started : {true, false}) {
+        SCOPED_TRACE(started ? "started" : "not started");
+        Script::PythonGlue::RunCode("mover_calls = []\n");
+        ScriptScene scene;
+        ASSERT_NE(Load(scene, "Mover.py"), nullptr);
+        if (started)
+            scene.world->StepScripts();
+        scene.component->SetActive(false);
+        scene.component->SetActive(true);
+        scene.component->OnRemoved();
+        const std::string created =
+            "'OnCreate " + std::to_string(scene.holder->GetId()) + " int', 'Update', ";
+        EXPECT_EQ(PyText("mover_calls"),
+                  started ? "[" + created + "'OnDisable', 'OnEnable', 'OnDestroy']" : "[]");
+    }
 }
 
 // Each script fails in its own way; the table says what the actor is left with.
@@ -186,7 +196,7 @@ TEST_F(PythonActorTest, FailuresDeactivateOrLeaveNoFields) {
          "    def Update(self):\n"
          "        mover_calls.append('Update')\n",
          false, 0, false, "[]"},
-        // No OnEnable: the first OnEnable prints its error and no Update follows.
+        // No OnCreate: the first step prints its error and no Update follows.
         {"Lazy.py",
          "class Lazy:\n"
          "    def FieldCheck(self):\n"
