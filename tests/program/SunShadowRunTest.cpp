@@ -22,14 +22,14 @@ using SampleProjectRun::Share;
 struct RunMode {
     const char* name;
     bool renderPBR;
-    // Program options: the headset, or a smaller window for the deferred renderer's slow frames.
+    // Program options: the headset, or the smallest window for the deferred renderer's slow frames.
     std::vector<std::string> options;
     // Eyes side by side in the frame: 2 for the headset's mirror.
     int eyes;
 };
 
 const RunMode kWindow{"window", false, {}, 1};
-const RunMode kPbr{"RenderPBR 1", true, {"X:480", "Y:300"}, 1};
+const RunMode kPbr{"RenderPBR 1", true, {"X:800", "Y:600"}, 1};
 const RunMode kHeadset{"HMD:1", false, {"HMD:1"}, 2};
 
 // The set-up script's lines: an object made under the World's container and its group placed.
@@ -112,7 +112,8 @@ protected:
 // Each camera fits the sun's shadow to its own view; the main camera's shadows do not follow the
 // other camera's place, be it a minimap high above the scene or an inset looking straight down.
 // (A camera's box, which serves picking, widened the box the shadow is fitted to: with the minimap
-// the sphere and the cylinder's top were streaked black.)
+// the sphere and the cylinder's top were streaked black.) Under RenderPBR 1 the picture's shadows
+// come from the deferred renderer's own light pass, fitted to the camera's view alone.
 TEST_F(SunShadowRunTest, ASecondCameraLeavesTheMainPictureOutsideItsRectangleAsItWas) {
     struct Camera {
         const char* name;
