@@ -290,7 +290,7 @@ bool Camera::SetupView(int width, int height) {
     skyTransform.Update(eye, target, up, tangent, projectionWidth, projectionHeight,
                         property.nearViewPlane.value, property.farViewPlaneSky.value,
                         property.orthographicViewSize.value, property.offset.value);
-    const Matrix& inverseProjection = Renderer::HMDEyeProjection::IsEnabled()
+    const Matrix& inverseProjection = FollowsEyeProjection()
                                           ? Renderer::HMDEyeProjection::GetInverseProjection()
                                           : mainTransform.projection.inverseProjection;
     frustum.Update(mainTransform.viewProjection, inverseProjection);
@@ -299,8 +299,12 @@ bool Camera::SetupView(int width, int height) {
     return true;
 }
 
+bool Camera::FollowsEyeProjection() const {
+    return mainTransform.followsEyeProjection && Renderer::HMDEyeProjection::IsEnabled();
+}
+
 Matrix Camera::GetProjectionMatrix() const {
-    if (Renderer::HMDEyeProjection::IsEnabled())
+    if (FollowsEyeProjection())
         return Renderer::HMDEyeProjection::GetProjection();
     return mainTransform.projection.projection;
 }

@@ -80,6 +80,7 @@ public:
     bool IsTransparent() override;
     // The box from (-0.5, -0.5, -0.5) to (0.5, 0.5, 0.5).
     Geometry::BoundingBox& GetLocalBox(Geometry::BoundingBox& out) override;
+    bool CastsShadow() const override { return false; }
 
     // Renders one frame through the post effects on the camera's own container or, without them,
     // through the render callbacks; always true.
@@ -125,6 +126,8 @@ public:
     // Moves the group parallel to the view plane by (dx, dy) in normalised device units.
     void Pan(float dx, float dy);
 
+    // The headset's eye projection in place of the camera's own (a light's camera keeps its own).
+    bool FollowsEyeProjection() const;
     Math3D::Matrix GetProjectionMatrix() const;
     Math3D::Matrix GetViewMatrix() const;
     Math3D::Matrix GetViewProjectionMatrix() const;

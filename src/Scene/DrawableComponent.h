@@ -39,6 +39,9 @@ public:
     virtual Geometry::BoundingBox& GetLocalBox(Geometry::BoundingBox& out);
     // The local box re-bounded through the group's world matrix; an empty box stays as it is.
     virtual Geometry::BoundingBox& GetWorldBox(Geometry::BoundingBox& out);
+    // False for a marker whose box serves picking only (cameras, lights): it casts no shadow and
+    // widens no light's shadow fit. True by default.
+    virtual bool CastsShadow() const { return true; }
     // The segment from start to end; the distance from start to the hit when true.
     virtual bool IntersectRay(const Math3D::Vector3& start, const Math3D::Vector3& end, float& distance);
     // Makes what IntersectRay reads ready (a skinned copy, say); nothing by default.

@@ -43,6 +43,7 @@ public:
     bool IsTransparent() override;
     // Empty for a directional light, else the cube of half size PickerSize.
     Geometry::BoundingBox& GetLocalBox(Geometry::BoundingBox& out) override;
+    bool CastsShadow() const override { return false; }
     // A light's constants come from the dynamic lighting.
     void ApplyShaderConstants(Renderer::ShaderProgram&) override {}
 

@@ -48,6 +48,8 @@ public:
     bool Update() override;
     // The union of the world boxes of the container's other drawables.
     Geometry::BoundingBox& GetWorldBox(Geometry::BoundingBox& out) override;
+    // The same union in all, and in casting that of the drawables that cast shadows only.
+    void GetWorldBoxes(Geometry::BoundingBox& all, Geometry::BoundingBox& casting);
     // "World" and "WorldInverse" on both stages of a complete program.
     void ApplyShaderConstants(Renderer::ShaderProgram& program) override;
 

@@ -41,9 +41,16 @@ void UniteBoxes(BoundingBox& into, const BoundingBox& other) {
 }
 
 BoundingBox& TransformGroup::GetWorldBox(BoundingBox& out) {
-    out.Reset();
+    BoundingBox casting;
+    GetWorldBoxes(out, casting);
+    return out;
+}
+
+void TransformGroup::GetWorldBoxes(BoundingBox& all, BoundingBox& casting) {
+    all.Reset();
+    casting.Reset();
     if (owner == nullptr) {
-        return out;
+        return;
     }
     const int count = owner->GetComponentCount();
     for (int i = 0; i < count; ++i) {
@@ -52,11 +59,14 @@ BoundingBox& TransformGroup::GetWorldBox(BoundingBox& out) {
             !component->IsKindOf(EngineNames::DrawableComponent)) {
             continue;
         }
+        auto* drawable = static_cast<DrawableComponent*>(component);
         BoundingBox box;
-        static_cast<DrawableComponent*>(component)->GetWorldBox(box);
-        UniteBoxes(out, box);
+        drawable->GetWorldBox(box);
+        UniteBoxes(all, box);
+        if (drawable->CastsShadow()) {
+            UniteBoxes(casting, box);
+        }
     }
-    return out;
 }
 
 BoundingBox TransformGroup::SumSubtree(Container* container, Geometry::BoxExtent& casting) {
@@ -74,10 +84,10 @@ BoundingBox TransformGroup::SumSubtree(Container* container, Geometry::BoxExtent
         }
         TransformGroup* main = MainGroup(container);
         if (main != nullptr) {
-            BoundingBox own;
-            main->GetWorldBox(own);
+            BoundingBox own, casts;
+            main->GetWorldBoxes(own, casts);
             UniteBoxes(box, own);
-            UniteExtent(castingSum, own.min, own.max);
+            UniteExtent(castingSum, casts.min, casts.max);
             if (main->outOfShadows) {
                 castingSum = Geometry::BoxExtent();
             }
@@ -91,10 +101,10 @@ BoundingBox TransformGroup::SumSubtree(Container* container, Geometry::BoxExtent
 }
 
 void TransformGroup::UpdateSumBox() {
-    BoundingBox box;
-    GetWorldBox(box);
+    BoundingBox box, casts;
+    GetWorldBoxes(box, casts);
     Geometry::BoxExtent casting;
-    UniteExtent(casting, box.min, box.max);
+    UniteExtent(casting, casts.min, casts.max);
     Geometry::BoxExtent subtree;
     UniteBoxes(box, SumSubtree(owner, subtree));
     UniteExtent(casting, subtree.min, subtree.max);

@@ -253,6 +253,9 @@ Component::Container* RendererDefault::CreateShadowRig(Scene::Camera*& camera,
     camera->property.focalLength.value = 0;
     camera->property.orthographicViewSize.value = 10;
     camera->isShadowCamera = true;
+    // The light's view is its own orthographic box: the headset's eye projection belongs to the
+    // views of the scene only.
+    camera->mainTransform.followsEyeProjection = false;
     return rig;
 }
 

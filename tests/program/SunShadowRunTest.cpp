@@ -1,0 +1,168 @@
+// The sun's shadow in the sample follows the scene's shapes and the camera that draws it, not what
+// else the scene holds: a second camera leaves the main picture outside its own rectangle as it
+// was, and a shape parked far below the ground leaves the ground's shadows as they were; in the
+// window, under RenderPBR 1 and in the headset.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Resource/ConfigFile.h"
+#include "SampleProjectRun.h"
+
+using namespace Tovra;
+
+namespace SunShadowRun {
+
+using SampleProjectRun::Area;
+using SampleProjectRun::DifferingPixels;
+using SampleProjectRun::Share;
+
+struct RunMode {
+    const char* name;
+    bool renderPBR;
+    // Program options: the headset, or the smallest window for the deferred renderer's slow frames.
+    std::vector<std::string> options;
+    // Eyes side by side in the frame: 2 for the headset's mirror.
+    int eyes;
+};
+
+const RunMode kWindow{"window", false, {}, 1};
+const RunMode kPbr{"RenderPBR 1", true, {"X:800", "Y:600"}, 1};
+const RunMode kHeadset{"HMD:1", false, {"HMD:1"}, 2};
+
+// The set-up script's lines: an object made under the World's container and its group placed.
+std::string NewObject(const char* position, const char* rotation) {
+    return std::string(
+               "        holder = EngineContainer.AddNewChild(GetWorldContainer().UID)\n"
+               "        group = ComponentBase(EngineContainer.AddNewComponent(holder, 'TransformGroup'))\n"
+               "        group.SetProperty('Transform', -1, 'Position', 0, '") +
+           position + "')\n        group.SetProperty('Transform', -1, 'Rotation', 0, '" + rotation + "')\n";
+}
+
+// A camera drawn after the sample's into its rectangle: centre (0.5, 0.5), size (0.8, 0.8).
+std::string SecondCamera(const char* position, const char* rotation) {
+    return NewObject(position, rotation) +
+           "        camera = ComponentBase(EngineContainer.AddNewComponent(holder, 'Camera'))\n"
+           "        camera.SetProperty('Camera', -1, 'RenderOrder', 0, '1')\n"
+           "        camera.SetProperty('Camera', -1, 'ViewPortCenter', 0, '0.5,0.5')\n"
+           "        camera.SetProperty('Camera', -1, 'ViewPortSize', 0, '0.8,0.8')\n";
+}
+
+// A ball of radius 0.5 at position.
+std::string ParkedBall(const char* position) {
+    return NewObject(position, "0,0,0") +
+           "        ball = ComponentBase(EngineContainer.AddNewComponent(holder, 'Sphere'))\n"
+           "        ball.SetProperty('Sphere', -1, 'Radius', 0, 0.5)\n";
+}
+
+// The second camera's rectangle in each eye, as the renderer places a viewport (x from the left,
+// y from the top), widened by two pixels.
+std::vector<Area> SecondCameraRectangles(int width, int height, int eyes) {
+    std::vector<Area> areas;
+    const int eyeWidth = width / eyes;
+    for (int e = 0; e < eyes; ++e) {
+        const int left = e * eyeWidth;
+        areas.push_back({left + int(0.55 * eyeWidth) - 2, int(0.55 * height) - 2,
+                         left + int(0.95 * eyeWidth) + 2, int(0.95 * height) + 2});
+    }
+    return areas;
+}
+
+// Pixels that differ between the frames outside the areas.
+int DifferingOutside(const Tool::CapturedFrame& a, const Tool::CapturedFrame& b,
+                     const std::vector<Area>& skip) {
+    if (a.width != b.width || a.height != b.height)
+        return -1;
+    const int all = DifferingPixels(a, b, {0, 0, a.width, a.height});
+    int inside = 0;
+    for (const Area& area : skip)
+        inside += DifferingPixels(a, b, area);
+    return all - inside;
+}
+
+bool IsNearBlack(const uint8_t* p) {
+    return p[0] < 20 && p[1] < 20 && p[2] < 20;
+}
+
+class SunShadowRunTest : public SampleProjectRun::SampleProjectRunTest {
+protected:
+    // The sample with the set-up body, run for the frames asked; the last one in frame.
+    void Run(const std::string& name, const std::string& setUp, const RunMode& mode, int frames,
+             Tool::CapturedFrame& frame) {
+        WriteSetUp(setUp);
+        const std::string run = scratch / name;
+        std::filesystem::create_directories(run + "/docs/quillmere");
+        Resource::ConfigFile config;
+        config.GetConfig().renderPBR.value = mode.renderPBR;
+        ASSERT_TRUE(config.SaveToPath(FileIO::Path((run + "/docs/quillmere/Engine.Config").c_str())));
+        const TestSupport::Outcome outcome = TestSupport::RunProgram(
+            TestSupport::BuiltProgram(), run, project, "Scenes/demo.fsf",
+            {"VISTALEAF_FRAMES=" + std::to_string(frames), "VISTALEAF_CAPTURE=" + run + "/frames"},
+            mode.options);
+        ASSERT_EQ(0, outcome.status) << outcome.log;
+        ASSERT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
+        char last[32];
+        std::snprintf(last, sizeof last, "/frames/frame-%03d.png", frames);
+        ASSERT_TRUE(TestSupport::ReadFramePng(run + last, &frame)) << name;
+    }
+};
+
+// Each camera fits the sun's shadow to its own view; the main camera's shadows do not follow the
+// other camera's place, be it a minimap high above the scene or an inset looking straight down.
+// (A camera's box, which serves picking, widened the box the shadow is fitted to: with the minimap
+// the sphere and the cylinder's top were streaked black.) Under RenderPBR 1 the picture's shadows
+// come from the deferred renderer's own light pass, fitted to the camera's view alone.
+TEST_F(SunShadowRunTest, ASecondCameraLeavesTheMainPictureOutsideItsRectangleAsItWas) {
+    struct Camera {
+        const char* name;
+        const char* position;
+        const char* rotation;
+    };
+    const Camera cameras[] = {{"minimap", "0,200,0", "-60,0,0"}, {"inset", "0,12,-0.01", "90,0,0"}};
+    for (const RunMode& mode : {kWindow, kPbr, kHeadset}) {
+        SCOPED_TRACE(mode.name);
+        Tool::CapturedFrame alone;
+        ASSERT_NO_FATAL_FAILURE(Run(std::string("alone ") + mode.name, "", mode, 1, alone));
+        const std::vector<Area> rectangles = SecondCameraRectangles(alone.width, alone.height, mode.eyes);
+        for (const Camera& c : cameras) {
+            SCOPED_TRACE(c.name);
+            Tool::CapturedFrame with;
+            ASSERT_NO_FATAL_FAILURE(Run(std::string(c.name) + " " + mode.name,
+                                        SecondCamera(c.position, c.rotation), mode, 1, with));
+            EXPECT_GT(DifferingPixels(alone, with, rectangles[0]), 1000) << "the second camera draws";
+            EXPECT_EQ(0, DifferingOutside(alone, with, rectangles));
+        }
+    }
+}
+
+// An object parked far out of sight below the ground casts no shadow onto it: the ground's share of
+// near-black pixels stays what it is without the object. (In the headset the light's camera drew
+// with the eye's projection, from a point: with the wider fit the ground went black in both eyes.)
+TEST_F(SunShadowRunTest, AnObjectParkedFarBelowLeavesTheGroundsShadowsAsTheyWere) {
+    struct Look {
+        RunMode mode;
+        // The ground with the shapes and their shadows, in each eye.
+        std::vector<Area> ground;
+    };
+    const Look looks[] = {{kWindow, {{0, 250, 1262, 675}}},
+                          {kHeadset, {{0, 270, 540, 428}, {540, 270, 1080, 428}}}};
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.mode.name);
+        Tool::CapturedFrame alone;
+        ASSERT_NO_FATAL_FAILURE(Run(std::string("alone ") + look.mode.name, "", look.mode, 1, alone));
+        for (const char* position : {"0,-50,0", "0,-100,0"}) {
+            SCOPED_TRACE(position);
+            Tool::CapturedFrame with;
+            ASSERT_NO_FATAL_FAILURE(
+                Run(std::string(position) + " " + look.mode.name, ParkedBall(position), look.mode, 1, with));
+            for (const Area& ground : look.ground) {
+                EXPECT_NEAR(Share(alone, ground, IsNearBlack), Share(with, ground, IsNearBlack), 0.01)
+                    << "near-black share of the ground in the eye from x " << ground.left;
+            }
+        }
+    }
+}
+
+}  // namespace SunShadowRun
