@@ -202,16 +202,23 @@ void BM_PanoramaPbrFrame(benchmark::State& state) {
         state.SkipWithError("the project could not be made (run from build/plain/bench)");
         return;
     }
+    setenv("XDG_DOCUMENTS_DIR", docs.c_str(), 1);
     Resource::ConfigFile config;
     config.GetConfig().renderPBR.value = true;
     config.SaveToPath(FileIO::Path((docs + "/quillmere/Engine.Config").c_str()));
-    setenv("XDG_DOCUMENTS_DIR", docs.c_str(), 1);
     const std::u16string projectArg(project.begin(), project.end());
     const char16_t* const args[] = {u"vistaleaf", projectArg.c_str(), u"Scenes/demo.fsf"};
     Tool::CVistaleafApp app;
     if (!app.InitInstance(3, args)) {
         state.SkipWithError("the program did not start");
         return;
+    }
+    // The documents folder may have been fixed before this program's environment was set: the
+    // setting then goes in as a switch at run time does, reloading the shaders.
+    Component::TypeBool& pbr = Resource::ConfigFile::Instance().GetConfig().renderPBR;
+    if (!pbr.value) {
+        pbr.value = true;
+        pbr.changed.Invoke(&pbr);
     }
     Tool::ToolCenter& center = Tool::ToolCenter::Instance();
     DrawFrame(center);
