@@ -112,8 +112,9 @@ BENCHMARK(BM_SampleFiftyKeyframeLists);
 // added by a set-up script: each round draws one frame with the panorama shown and one with it
 // hidden, each read back so that the rasteriser's work lands in its own frame.
 // with_over_without is the first's time over the second's (wall clock; cpu_ the process's CPU
-// time, the rasteriser's threads included). At 935289d, side by side at load 6-8:
-// with_over_without 25.7 (with 1520 ms, without 59 ms). Goal: at most 1.5.
+// time, the rasteriser's threads included). Goal: at most 1.5. Side by side at load 9-14, the
+// same bench built on 935289d: with 18,358 ms, without 528 ms, with_over_without 34.8 (cpu 36.3);
+// here: with 270 ms, without 261 ms, with_over_without 1.03 (cpu 1.06).
 
 constexpr int kImageColour[3] = {40, 160, 110};
 
