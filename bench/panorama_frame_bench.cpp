@@ -1,20 +1,35 @@
 // The panorama's frame: its time change passed to 50 hotspots, each sampling 100 keyframes and
-// posing its group, against the floor of sampling the same keyframes alone.
+// posing its group, against the floor of sampling the same keyframes alone; and the program's
+// frame under RenderPBR 1 with the guide's panorama shown, against the same frame without it.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchScratch.h"
 #include "Component/Container.h"
 #include "Object/Hotspot/Hotspot.h"
 #include "Object/Hotspot/PanoramaObjectKeyframe.h"
 #include "Object/Panorama/Panorama.h"
+#include "Resource/ConfigFile.h"
+#include "Resource/TexImage/TextureImagePNG.h"
 #include "Scene/TransformGroup.h"
 #include "Scene/World.h"
 #include "Scene/WorldModule.h"
+#include "app/FrameCapture.h"
+#include "app/ToolCenter.h"
+#include "app/ToolRenderWindow.h"
+#include "app/ToolWorldRenderer.h"
+#include "app/VistaleafApp.h"
 #include "foundation/EngineNames.h"
+#include "foundation/Path.h"
 
 namespace {
 
@@ -92,5 +107,149 @@ void BM_SampleFiftyKeyframeLists(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kHotspots);
 }
 BENCHMARK(BM_SampleFiftyKeyframeLists);
+
+// The program's frame under RenderPBR 1, the sample made by its tool with the guide's panorama
+// added by a set-up script: each round draws one frame with the panorama shown and one with it
+// hidden, each read back so that the rasteriser's work lands in its own frame.
+// with_over_without is the first's time over the second's (wall clock; cpu_ the process's CPU
+// time, the rasteriser's threads included). Goal: at most 1.5. Side by side at load 9-14, the
+// same bench built on 935289d: with 18,358 ms, without 528 ms, with_over_without 34.8 (cpu 36.3);
+// here: with 270 ms, without 261 ms, with_over_without 1.03 (cpu 1.06).
+
+constexpr int kImageColour[3] = {40, 160, 110};
+
+std::string ToolPath(const char* name) {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/../tools/" + name;
+}
+
+bool RunTool(const std::string& command) {
+    return std::system((command + " >/dev/null").c_str()) == 0;
+}
+
+bool WriteImage(const std::string& path) {
+    TexImage::TextureImagePNG png;
+    if (!png.Create(256, 128, 32, 6))
+        return false;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 256; ++x)
+            png.SetPixelRGBA(x, y, kImageColour[0], kImageColour[1], kImageColour[2], 255);
+    FileIO::Path file;
+    file.SetAbsolute(path.c_str());
+    return png.Save(file, BasicType::String("png"));
+}
+
+// The sample's Spin.py replaced by one whose OnCreate adds the panorama as the guide makes it.
+bool WritePanoramaProject(const std::string& project) {
+    if (!RunTool(ToolPath("vistaleaf-make-sample") + " " + project) ||
+        !RunTool(ToolPath("vistaleaf-make-model") + " --panorama-sphere " + project + "/Assets/Models") ||
+        !WriteImage(project + "/Assets/pano.png"))
+        return false;
+    std::ofstream(project + "/Scripts/Spin.py", std::ios::trunc)
+        << "class Spin:\n"
+           "    def FieldCheck(self):\n"
+           "        return {}\n"
+           "    def OnCreate(self, id):\n"
+           "        holder = EngineContainer.AddNewChild(GetWorldContainer().UID)\n"
+           "        ComponentBase(holder).SetProperty('Instance', -1, 'Name', 0, 'Pano')\n"
+           "        EngineContainer.AddNewComponent(holder, 'TransformGroup')\n"
+           "        model = EngineContainer.AddNewComponent(holder, 'Fbx')\n"
+           "        ComponentBase(model).SetProperty('FbxFile', -1, 'FbxFile', 0, "
+           "'$project/Assets/Models/PanoramaSphere.ffbx')\n"
+           "        panorama = EngineContainer.AddNewComponent(holder, 'Panorama')\n"
+           "        ComponentBase(panorama).SetProperty('Panorama', -1, 'PanoramaTexturePath', 0, "
+           "'$project/Assets/pano.png')\n"
+           "    def Update(self):\n"
+           "        pass\n"
+           "    def OnMessage(self, name, value, a, b):\n"
+           "        pass\n"
+           "    def OnEnable(self):\n"
+           "        pass\n"
+           "    def OnDisable(self):\n"
+           "        pass\n"
+           "    def OnDestroy(self):\n"
+           "        pass\n";
+    return true;
+}
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// One frame, read back; true when its top row's middle shows the image's colour.
+bool DrawFrame(Tool::ToolCenter& center) {
+    Tool::ToolWorldRenderer* renderer = center.GetWorldRenderer(0);
+    renderer->RequestUpdate();
+    renderer->EnableRendering();
+    center.Update();
+    auto* view = dynamic_cast<Tool::ToolRenderWindow*>(center.GetToolWindow(0));
+    Tool::CapturedFrame frame;
+    if (!view || !Tool::CaptureWindow(view, &frame) || frame.width < 2)
+        return false;
+    const uint8_t* p = frame.Pixel(frame.width / 2, 2);
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(int(p[c]) - kImageColour[c]) > 12)
+            return false;
+    return true;
+}
+
+void BM_PanoramaPbrFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("EGL_PLATFORM", "surfaceless", 0);
+    const std::string project = Bench::Scratch("project");
+    const std::string docs = Bench::Scratch("docs");
+    if (!WritePanoramaProject(project)) {
+        state.SkipWithError("the project could not be made (run from build/plain/bench)");
+        return;
+    }
+    setenv("XDG_DOCUMENTS_DIR", docs.c_str(), 1);
+    Resource::ConfigFile config;
+    config.GetConfig().renderPBR.value = true;
+    config.SaveToPath(FileIO::Path((docs + "/quillmere/Engine.Config").c_str()));
+    const std::u16string projectArg(project.begin(), project.end());
+    const char16_t* const args[] = {u"vistaleaf", projectArg.c_str(), u"Scenes/demo.fsf"};
+    Tool::CVistaleafApp app;
+    if (!app.InitInstance(3, args)) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    // The documents folder may have been fixed before this program's environment was set: the
+    // setting then goes in as a switch at run time does, reloading the shaders.
+    Component::TypeBool& pbr = Resource::ConfigFile::Instance().GetConfig().renderPBR;
+    if (!pbr.value) {
+        pbr.value = true;
+        pbr.changed.Invoke(&pbr);
+    }
+    Tool::ToolCenter& center = Tool::ToolCenter::Instance();
+    DrawFrame(center);
+    Component::Container* holder = center.GetWorldRenderer(0)->GetRoot()->FindDescendantByName("Pano", true);
+    if (!holder || !DrawFrame(center)) {
+        state.SkipWithError("the panorama does not show");
+    } else {
+        double with = 0, without = 0, cpuWith = 0, cpuWithout = 0;
+        for (auto _ : state) {
+            for (bool shown : {true, false}) {
+                holder->GetInstance().show.value = shown;
+                const auto start = std::chrono::steady_clock::now();
+                const double cpuStart = ProcessCpuSeconds();
+                if (DrawFrame(center) != shown)
+                    state.SkipWithError("the panorama's showing does not follow its switch");
+                const double seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                (shown ? with : without) += seconds;
+                (shown ? cpuWith : cpuWithout) += ProcessCpuSeconds() - cpuStart;
+            }
+        }
+        const double n = double(state.iterations());
+        state.counters["with_ms"] = with / n * 1e3;
+        state.counters["without_ms"] = without / n * 1e3;
+        state.counters["with_over_without"] = without > 0 ? with / without : 0;
+        state.counters["cpu_with_over_without"] = cpuWithout > 0 ? cpuWith / cpuWithout : 0;
+    }
+    app.ExitInstance();
+    center.DestroyViews();
+}
+BENCHMARK(BM_PanoramaPbrFrame)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace

@@ -184,6 +184,9 @@ bool Camera::DrawScene(World* world, Renderer::ShaderComponentLink* screen, void
         TransformGroup* entryGroup = entry.group;
         if (!drawable || !entryGroup)
             continue;
+        // The deferred light-depth pass is a shadow pass: what stays out of shadows stays out.
+        if (entry.outOfShadows && drawPhase == Renderer::DeferredPBRRendeFrameTest::kLightDepthPhase)
+            continue;
         if (skyPending) {
             if (drawable->DrawsBeforeBackground(this))
                 ++drawsBeforeSky;

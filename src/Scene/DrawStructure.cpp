@@ -123,7 +123,8 @@ __attribute__((noinline)) bool SumBoxInFrustum(const Geometry::Frustum& frustum,
 
 }  // namespace
 
-int32_t DrawStructure::CollectNode(Container* container, Camera* cullCamera, Camera* ownCamera) {
+int32_t DrawStructure::CollectNode(Container* container, Camera* cullCamera, Camera* ownCamera,
+                                   bool underShadowless) {
     ++checkCount;
     Component::PropertyInstance& instance = container->GetInstance();
     if (!instance.show.value || !instance.enabled.value)
@@ -140,6 +141,7 @@ int32_t DrawStructure::CollectNode(Container* container, Camera* cullCamera, Cam
         (group->outOfShadows && ownCamera != nullptr && ownCamera->isShadowCamera))
         return 0;
     ++visibleCount;
+    const bool shadowless = underShadowless || group->outOfShadows;
 
     const bool culling = group->IsCullable() && cullCamera->property.enableCulling.value;
     if (culling) {
@@ -174,19 +176,19 @@ int32_t DrawStructure::CollectNode(Container* container, Camera* cullCamera, Cam
                 const int old = targets.entries.GetCount();
                 targets.entries.SetCount(old + kGrowth);
                 for (int e = old; e < old + kGrowth; ++e)
-                    targets.entries[e] = DrawTarget{nullptr, 0.0, nullptr};
+                    targets.entries[e] = DrawTarget{nullptr, 0.0, nullptr, false};
             }
             const float z = projected.IsValid() ? projected.min.z : 0.0f;
             const int order = drawable->GetDrawOrder(group->transform.fixedOrder.value);
             targets.entries[count - 1] =
-                DrawTarget{drawable, SortKey(*group, order, drawable->IsTransparent(), z), group};
+                DrawTarget{drawable, SortKey(*group, order, drawable->IsTransparent(), z), group, shadowless};
             ++added;
         }
     }
     for (int i = 0; i < container->GetChildCount(); ++i) {
         Container* child = container->GetChild(i);
         if (child != nullptr)
-            added += CollectNode(child, cullCamera, ownCamera);
+            added += CollectNode(child, cullCamera, ownCamera, shadowless);
     }
     return added;
 }

@@ -24,6 +24,8 @@ struct DrawTarget {
     double sortKey;
     // The group of the drawable's container, which places it.
     TransformGroup* group;
+    // The group or one above it is out of shadows: the light-depth passes leave the entry out.
+    bool outOfShadows;
 };
 
 class DrawTargetArray {
@@ -46,8 +48,10 @@ public:
     // view changed since the last build.
     int32_t Build(Component::Container* root, Camera* cullCamera, Camera* ownCamera,
                   const Math3D::Vector3& position, const Math3D::Vector3& direction);
-    // The entries the container's subtree added.
-    int32_t CollectNode(Component::Container* container, Camera* cullCamera, Camera* ownCamera);
+    // The entries the container's subtree added; underShadowless when a group above is out of
+    // shadows.
+    int32_t CollectNode(Component::Container* container, Camera* cullCamera, Camera* ownCamera,
+                        bool underShadowless = false);
 
     // 1 when a orders after b, -1 before, 0 equal (a difference that is not a number is equal).
     static int CompareDrawTarget(const DrawTarget& a, const DrawTarget& b);

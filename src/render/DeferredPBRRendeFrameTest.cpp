@@ -182,10 +182,13 @@ bool DrawDeferredLighting(RenderFrameProgramBuffer& program, RenderFrameBuffer* 
     // The buffers come after the parameter in the chain; they set only their own samplers.
     ShaderComponentLinkSet links;
     links.Add(&parameter);
-    if (part)
-        program.DrawQuadArrayPart(buffers, 4, part->uvTopLeft, part->uvBottomRight, &links);
-    else
-        program.DrawQuadArrayOverClear(kClearWhite, buffers, 4, nullptr, nullptr, &links);
+    // The buffers are read through their linear samplers, the whole window's quad as a part's: the
+    // anisotropic one costs the software rasteriser an elliptical filter over the 2048 x 2048
+    // light-depth map at every pixel, widest where positions lie far off, and a depth map is
+    // compared, not filtered.
+    const Math3D::Vector2 uvTopLeft = part ? part->uvTopLeft : Math3D::Vector2(0, 0);
+    const Math3D::Vector2 uvBottomRight = part ? part->uvBottomRight : Math3D::Vector2(1, 1);
+    program.DrawQuadArrayPart(buffers, 4, uvTopLeft, uvBottomRight, &links);
     return true;
 }
 

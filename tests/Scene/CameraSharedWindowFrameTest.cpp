@@ -248,22 +248,33 @@ protected:
         return far;
     }
     static int Luma(const std::array<int, 3>& c) { return (299 * c[0] + 587 * c[1] + 114 * c[2]) / 1000; }
+    // The darkest luma of the pictures within radius (a square) of each pixel: the lowest of each
+    // row's span, then the lowest of those down each column's span.
+    std::vector<int> DarkestAround(const std::vector<std::vector<uint8_t>>& pictures, int radius) const {
+        std::vector<int> luma(kWidth * kHeight, 255), across(kWidth * kHeight, 255),
+            darkest(kWidth * kHeight, 255);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                for (const std::vector<uint8_t>& picture : pictures)
+                    luma[y * kWidth + x] = std::min(luma[y * kWidth + x], Luma(At(picture, x, y)));
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                for (int d = std::max(-radius, -x); d <= radius && x + d < kWidth; ++d)
+                    across[y * kWidth + x] = std::min(across[y * kWidth + x], luma[y * kWidth + x + d]);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                for (int d = std::max(-radius, -y); d <= radius && y + d < kHeight; ++d)
+                    darkest[y * kWidth + x] = std::min(darkest[y * kWidth + x], across[(y + d) * kWidth + x]);
+        return darkest;
+    }
     // Pixels of `with` darker by more than 8 than every pixel within radius of them in the pictures
-    // without the effect: a mix of nearby pixels over the earlier picture is never that; one over
-    // black is.
-    int DarkerThanAround(const std::vector<uint8_t>& with, const std::vector<std::vector<uint8_t>>& without,
-                         int radius) const {
+    // without the effect (darkest, from DarkestAround): a mix of nearby pixels over the earlier
+    // picture is never that; one over black is.
+    int DarkerThanAround(const std::vector<uint8_t>& with, const std::vector<int>& darkest) const {
         int count = 0;
         for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                int darkest = 255;
-                for (int dy = -radius; dy <= radius; ++dy)
-                    for (int dx = -radius; dx <= radius; ++dx)
-                        if (x + dx >= 0 && x + dx < kWidth && y + dy >= 0 && y + dy < kHeight)
-                            for (const std::vector<uint8_t>& picture : without)
-                                darkest = std::min(darkest, Luma(At(picture, x + dx, y + dy)));
-                count += Luma(At(with, x, y)) < darkest - 8 ? 1 : 0;
-            }
+            for (int x = 0; x < kWidth; ++x)
+                count += Luma(At(with, x, y)) < darkest[y * kWidth + x] - 8 ? 1 : 0;
         return count;
     }
     // The pixel kept as the earlier picture's: the same, or for an effect that spreads light no
@@ -375,6 +386,7 @@ TEST_P(CameraViewportTableTest, AnEffectOnACameraWithoutBackgroundKeepsTheEarlie
     const int area = (layout.second.x1 - layout.second.x0) * (layout.second.y1 - layout.second.y0);
     EXPECT_GT(std::count(undrawn.begin(), undrawn.end(), true), area / 8)
         << "undrawn pixels in the later viewport";
+    const std::vector<int> darkest = DarkestAround({plain, forwardLook}, kMixRadius);
     for (const Effect& effect : kEffects) {
         SCOPED_TRACE(effect.name);
         const std::vector<uint8_t> with =
@@ -390,7 +402,7 @@ TEST_P(CameraViewportTableTest, AnEffectOnACameraWithoutBackgroundKeepsTheEarlie
         EXPECT_EQ(0, changed) << "of " << open << " pixels where the later camera draws nothing";
         EXPECT_EQ(0, Differing(with, alone, layout.second, false, 1)) << "pixels outside the later viewport";
         if (MixesNeighbours(effect)) {
-            EXPECT_LE(DarkerThanAround(with, {plain, forwardLook}, kMixRadius), kStrayDarkPixels)
+            EXPECT_LE(DarkerThanAround(with, darkest), kStrayDarkPixels)
                 << "pixels darker than all around them";
         }
     }
@@ -432,6 +444,7 @@ TEST_P(CameraSharedWindowFrameTest, AnOverlayCameraWithoutBackgroundKeepsTheFirs
         for (int x = 0; x < kWidth; ++x)
             boxes[y * kWidth + x] = !Near(Bytes(kMainBack), At(alone, x, y), 2);
     const std::vector<uint8_t> forwardLook = ForwardPicture("overlay");
+    const std::vector<int> darkest = DarkestAround({alone, forwardLook}, kMixRadius);
     for (const Effect& effect : kEffects) {
         SCOPED_TRACE(effect.name);
         const std::vector<uint8_t> with = PictureWith(overlay, effect, "overlay");
@@ -446,7 +459,7 @@ TEST_P(CameraSharedWindowFrameTest, AnOverlayCameraWithoutBackgroundKeepsTheFirs
                 kept += !nearBoxes[y * kWidth + x] && Kept(At(with, x, y), At(alone, x, y), effect) ? 1 : 0;
         EXPECT_EQ(open, kept) << "pixels far from the boxes that show the main camera's picture";
         if (MixesNeighbours(effect)) {
-            EXPECT_LE(DarkerThanAround(with, {alone, forwardLook}, kMixRadius), kStrayDarkPixels)
+            EXPECT_LE(DarkerThanAround(with, darkest), kStrayDarkPixels)
                 << "pixels darker than all around them";
         } else {
             EXPECT_GT(Differing(with, alone, Box{0, 0, 0, 0}, false, 8), 100) << "the filtered boxes";

@@ -206,6 +206,23 @@ TEST_F(DeferredRendererTest, UiLayerOnlyInTheFinalForwardPassEverythingElseInEve
         EXPECT_EQ(nullptr, program.GetProgram());
 }
 
+// What stays out of the sun's shadows (a panorama's sphere, marked on the group above its model)
+// stays out of the deferred light-depth pass too, with its whole subtree; the other passes draw it.
+TEST_F(DeferredRendererTest, ASubtreeOutOfShadowsIsLeftOutOfTheLightDepthPassOnly) {
+    OpenWindow(64, 32);
+    AddCamera();
+    DeferredPhaseCube* caster = AddPhaseCube(-1, 0);
+    Container* holder = scene->Child();
+    WorldTest::GroupOf(holder)->outOfShadows = true;
+    Container* inner = scene->Child(holder);
+    WorldTest::Place(inner, 1, 0, 0);
+    auto* shadowless = new DeferredPhaseCube();
+    inner->AddComponent(shadowless);
+    Frame();
+    EXPECT_EQ((std::vector<int>{0, 201, 202, 103, 203}), caster->Phases());
+    EXPECT_EQ((std::vector<int>{0, 201, 202, 103}), shadowless->Phases());
+}
+
 TEST_F(DeferredRendererPbrOffTest, OnlyTheForwardRendererDraws) {
     OpenWindow(64, 32);
     Camera* camera = AddCamera();

@@ -146,4 +146,17 @@ TEST_F(PanoramaRunTest, ThePanoramaLeavesTheScenesShadingAndShadowsAsTheyWere) {
         << "near-black on the sample's blue sphere";
 }
 
+// Under RenderPBR 1 the sphere shows its image as it is, out of the lighting pass, and the scene
+// is lit and shadowed as without it. (The sphere drawn as a lit surface under the deferred
+// renderer turns the image's colour into the lighting pass's shade of it.)
+TEST_F(PanoramaRunTest, UnderRenderPbrTheImageShowsUnlitAndTheSceneAsWithoutIt) {
+    Tool::CapturedFrame without, with;
+    WriteSetUp(nullptr);
+    Capture("pbr-without", true, without);
+    WriteSetUp("$project/Assets/pano.png");
+    Capture("pbr-with", true, with);
+    EXPECT_GT(Share(with, kSkyBand, IsImageColour), 0.95) << "the image's own colour above the horizon";
+    EXPECT_LT(DifferingPixels(without, with, kShapesAndGround), 100);
+}
+
 }  // namespace PanoramaRun

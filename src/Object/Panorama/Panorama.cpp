@@ -313,6 +313,12 @@ void Panorama::OnChangePanoramaTexturePath() {
                 if (!file)
                     continue;
                 file->material.shadingModel.value = 1;
+                // The unlit program: the software rasteriser runs every branch of the full one,
+                // its lighting included, for each pixel of the sphere, which covers the view.
+                if (std::strcmp(file->material.pixelShader.value.GetText(), "Flat") != 0) {
+                    file->material.pixelShader.value.AssignText("Flat");
+                    FirePanoramaValue(file->material.pixelShader);
+                }
                 file->material.textureDiffuse.FromString(path.GetText());
                 FirePanoramaValue(file->material.textureDiffuse);
             }
