@@ -50,7 +50,8 @@ public:
 
 private:
     size_t PlaceOf(uint64_t number) const {
-        return static_cast<size_t>(std::lower_bound(numbers.begin(), numbers.end(), number) - numbers.begin());
+        return static_cast<size_t>(std::lower_bound(numbers.begin(), numbers.end(), number) -
+                                   numbers.begin());
     }
 
     std::vector<T*> members;

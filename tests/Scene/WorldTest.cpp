@@ -318,7 +318,8 @@ TEST(WorldLightTest, TheMainDirectionalLightIsTheFirstMadeWhereverEachLies) {
                 lights[i] = scene.AddLight(scene.Child(), TypeLightType::Directional, TypeLightRange::Global);
                 lights[i]->light.castShadowMap.value = casters;
             }
-            ASSERT_EQ(std::less<Light*>()(lights[1], lights[0]), firstInArena) << "the layout this row is for";
+            ASSERT_EQ(std::less<Light*>()(lights[1], lights[0]), firstInArena)
+                << "the layout this row is for";
             EXPECT_EQ(lights[0], scene.world->FindMainDirectionalLight());
             lights[0]->owner->SetEnabledValue(false);
             EXPECT_EQ(lights[1], scene.world->FindMainDirectionalLight());

@@ -39,7 +39,9 @@ inline void Place(Container* c, float x, float y, float z) {
 // first of two objects in it and the second outside puts the second at the lower address, and the
 // other way round at the higher one: two address orders for one making order.
 struct MadeInArena {
-    MadeInArena() { Tovra::Memory::NodeArenaScope::ExpectNodes(Tovra::Memory::NodeArenaScope::kSmallestLoad); }
+    MadeInArena() {
+        Tovra::Memory::NodeArenaScope::ExpectNodes(Tovra::Memory::NodeArenaScope::kSmallestLoad);
+    }
     Tovra::Memory::NodeArenaScope scope;
 };
 

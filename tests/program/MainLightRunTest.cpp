@@ -86,7 +86,8 @@ std::string SunsScript(int decoys, bool firstCasts, bool secondCasts) {
            "        self.count += 1\n"
            "        if self.count == 1:\n"
            "            for decoy in self.decoys:\n"
-           "                EngineContainer.DeleteChild(self.root, EngineContainer.GetChildIndex(self.root, decoy))\n"
+           "                EngineContainer.DeleteChild(self.root, EngineContainer.GetChildIndex(self.root, "
+           "decoy))\n"
            "        if self.count == 2:\n" +
            sun("60,40,0", firstCasts) + sun("60,-40,0", secondCasts) + ProgramScene::kIdleReactions;
 }
@@ -107,7 +108,8 @@ bool WriteScene(const std::string& path) {
         ProgramScene::SetNamedValue(slab, "Height", "0.1");
         ProgramScene::SetNamedValue(slab, "Depth", "8");
         ProgramScene::SetNamedValue(slab, "DiffuseColor", "0.8,0.8,0.8,1");
-        ContainerComponent* box = ProgramScene::AddObject(root, "Box", "0,-0.5,2")->CreateComponent(InternString("Cube"));
+        ContainerComponent* box =
+            ProgramScene::AddObject(root, "Box", "0,-0.5,2")->CreateComponent(InternString("Cube"));
         ProgramScene::SetNamedValue(box, "DiffuseColor", "0.9,0.5,0.2,1");
         return ProgramScene::SetNamedValue(camera->CreateComponent(InternString("ScriptComponent")), "Script",
                                            "$project/Scripts/Suns.py");

@@ -246,7 +246,8 @@ std::string BuildScript(int decoys) {
            "        self.count += 1\n"
            "        if self.count == 1:\n"
            "            for decoy in self.decoys:\n"
-           "                EngineContainer.DeleteChild(self.root, EngineContainer.GetChildIndex(self.root, decoy))\n"
+           "                EngineContainer.DeleteChild(self.root, EngineContainer.GetChildIndex(self.root, "
+           "decoy))\n"
            "        if self.count == 2:\n"
            "            for i in range(6):\n"
            "                box = EngineContainer.AddNewChild(self.root)\n"
@@ -282,7 +283,8 @@ TEST(ScriptStepRunTest, ScriptsThatActOnEachOtherRunInTheOrderTheyWereMadeInEver
         const std::string project = scratch / ("project-" + std::to_string(decoys));
         std::filesystem::create_directories(project + "/Scripts");
         for (int i = 0; i < kObjects; ++i)
-            std::ofstream(project + "/Scripts/C" + std::to_string(i) + ".py", std::ios::binary) << MoverScript(i);
+            std::ofstream(project + "/Scripts/C" + std::to_string(i) + ".py", std::ios::binary)
+                << MoverScript(i);
         std::ofstream(project + "/Scripts/Build.py", std::ios::binary) << BuildScript(decoys);
         ASSERT_TRUE(ProgramScene::Write(project + "/Scenes/build.fsf", [](auto*, auto* camera) {
             return ProgramScene::SetNamedValue(

@@ -47,30 +47,30 @@ const std::string kRunner = std::string(
 
 // Notes its Updates as C1.
 const std::string kNoted = std::string(
-    "class Noted:\n"
-    "    def FieldCheck(self):\n"
-    "        return {}\n"
-    "    def OnCreate(self, id):\n"
-    "        pass\n"
-    "    def Update(self):\n"
-    "        steps.append((frame, 'C1'))\n") +
-    ProgramScene::kIdleReactions;
+                               "class Noted:\n"
+                               "    def FieldCheck(self):\n"
+                               "        return {}\n"
+                               "    def OnCreate(self, id):\n"
+                               "        pass\n"
+                               "    def Update(self):\n"
+                               "        steps.append((frame, 'C1'))\n") +
+                           ProgramScene::kIdleReactions;
 
 // Notes its Updates as C2; runs `switchOff` in its third and `switchOn` in its fourth.
 const std::string kSwitcher = std::string(
-    "class Switcher:\n"
-    "    def FieldCheck(self):\n"
-    "        return {}\n"
-    "    def OnCreate(self, id):\n"
-    "        self.count = 0\n"
-    "    def Update(self):\n"
-    "        self.count += 1\n"
-    "        steps.append((frame, 'C2'))\n"
-    "        if self.count == 3:\n"
-    "            exec(switchOff)\n"
-    "        if self.count == 4:\n"
-    "            exec(switchOn)\n") +
-    ProgramScene::kIdleReactions;
+                                  "class Switcher:\n"
+                                  "    def FieldCheck(self):\n"
+                                  "        return {}\n"
+                                  "    def OnCreate(self, id):\n"
+                                  "        self.count = 0\n"
+                                  "    def Update(self):\n"
+                                  "        self.count += 1\n"
+                                  "        steps.append((frame, 'C2'))\n"
+                                  "        if self.count == 3:\n"
+                                  "            exec(switchOff)\n"
+                                  "        if self.count == 4:\n"
+                                  "            exec(switchOn)\n") +
+                              ProgramScene::kIdleReactions;
 
 class ScriptStepOrderTest : public ::testing::Test {
 protected:
@@ -182,8 +182,8 @@ TEST_F(ScriptStepOrderTest, ScriptsRunInTheOrderTheyWereMadeWhereverTheyLie) {
         ScriptScene scene;
         ScriptComponent* scripts[2];
         for (int i = 0; i < 2; ++i) {
-            std::unique_ptr<WorldTest::MadeInArena> arena((i == 0) == firstInArena ? new WorldTest::MadeInArena
-                                                                                   : nullptr);
+            std::unique_ptr<WorldTest::MadeInArena> arena(
+                (i == 0) == firstInArena ? new WorldTest::MadeInArena : nullptr);
             scripts[i] = scene.AddScript(scene.Child());
             ASSERT_NE(scripts[i], nullptr);
         }
@@ -193,9 +193,10 @@ TEST_F(ScriptStepOrderTest, ScriptsRunInTheOrderTheyWereMadeWhereverTheyLie) {
         Load(scripts[1], "Switcher.py");
         scripts[0]->owner->AssignNewId();
         const std::string object = "ComponentBase(" + std::to_string(scripts[0]->owner->GetId()) + ")";
-        Script::PythonGlue::RunCode(("switchOff = \"" + object + ".SetProperty('Instance', -1, 'Enabled', 0, False)\"\n" +
-                                     "switchOn = \"" + object + ".SetProperty('Instance', -1, 'Enabled', 0, True)\"\n")
-                                        .c_str());
+        Script::PythonGlue::RunCode(
+            ("switchOff = \"" + object + ".SetProperty('Instance', -1, 'Enabled', 0, False)\"\n" +
+             "switchOn = \"" + object + ".SetProperty('Instance', -1, 'Enabled', 0, True)\"\n")
+                .c_str());
         for (int frame = 1; frame <= 6; ++frame) {
             Script::PythonGlue::RunCode(("frame = " + std::to_string(frame) + "\n").c_str());
             scene.world->StepScripts();
