@@ -30,7 +30,7 @@ public:
     T* operator[](int index) const { return members[static_cast<size_t>(index)]; }
     uint64_t NumberAt(int index) const { return numbers[static_cast<size_t>(index)]; }
 
-    // -1 when the member is not in the array.
+    // -1 when the member is not in the array. Reads the member's number: ask only about a live one.
     int IndexOf(T* member) const {
         const size_t at = PlaceOf(CreationNumberOf(member));
         return at < members.size() && members[at] == member ? static_cast<int>(at) : -1;
