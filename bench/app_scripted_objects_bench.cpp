@@ -10,7 +10,10 @@
 // Five interleaved rounds on two cores at load 13-19, median [lowest, highest]: commit 8e95f40
 // 99.6 ms [66.7, 102.4]; with joining sides of four pointers 122.9 ms [98.6, 138.2]; this build
 // 100.6 ms [65.4, 102.7]. Three rounds at load 6-7: 8e95f40 68.1 ms [58.9, 87.6], this build 63.8 ms
-// [63.5, 104.7].
+// [63.5, 104.7]. With the World's lists kept in the order their members were made, three rounds at
+// load 39-51 (the machine's other work stretched every frame): commit 935289d 538.1 ms [472.0, 733.3],
+// this build 562.7 ms [524.9, 740.1]; three more at load 11-23: 935289d 164.9 ms [121.8, 179.2], this
+// build 159.7 ms [137.0, 186.3].
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -3,12 +3,17 @@
 #include "Component/ComponentGlobals.h"
 #include "Component/ComponentNames.h"
 #include "Component/Container.h"
+#include "foundation/CreationOrder.h"
 
 namespace Tovra {
 namespace Component {
 
 ContainerComponent::ContainerComponent()
-    : owner(nullptr), allowMultiple(true), slotIndex(-1), removed(false) {
+    : owner(nullptr),
+      allowMultiple(true),
+      removed(false),
+      slotIndex(-1),
+      creationNumber(DataCollection::NextCreationNumber()) {
     ++LiveComponentCount;
     AssignNewId();
     containerGroup.owner = this;

@@ -45,11 +45,17 @@ public:
     // without a container, a root or that slot.
     ContainerComponent* GetWorld() const;
 
+    // The number it was made with (DataCollection::NextCreationNumber): the World's lists keep this
+    // order.
+    uint64_t CreationNumber() const { return creationNumber; }
+
     Container* owner;
     bool allowMultiple;
+    bool removed;
     int32_t slotIndex;
     ContainerComponentCallbackList destroyedCallbacks;
-    bool removed;
+    // Where padding was: every component keeps its size.
+    const uint64_t creationNumber;
     PropertyContainerComponent containerGroup;
 };
 

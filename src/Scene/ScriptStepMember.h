@@ -53,6 +53,9 @@ public:
     virtual bool IsParked() { return false; }
     // In the World's script list: false once the member was switched off.
     virtual bool IsStepped() { return true; }
+    // The number the member was made with (DataCollection::NextCreationNumber): the World steps its
+    // scripts in this order.
+    virtual uint64_t CreationNumber() const = 0;
 
     bool created = false;
     // The actor's ObjectsMade when OnCreate last ran.

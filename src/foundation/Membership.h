@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
-#include "foundation/SortedArray.h"
+#include "foundation/CreationOrder.h"
 
 namespace Tovra {
 namespace DataCollection {
@@ -19,8 +18,9 @@ class MembershipPass;
 // The owning side of a two-sided membership. Destroying it first detaches the members still in it:
 // a member that leaves later no longer reaches the gone list. The joining sides keep no links of
 // their own (the objects that embed one keep their size): each sits in its owner at one offset per
-// class, so the list finds it from the owner it holds.
-template <class T, class Storage = PointerSortedArray<T*>>
+// class, so the list finds it from the owner it holds. The members are kept in the order they were
+// made, never by where the heap put them.
+template <class T, class Storage = CreationOrderedArray<T*>>
 class Membership {
 public:
     Membership() = default;
@@ -87,7 +87,7 @@ private:
 
 // The joining side, embedded in the object that joins; owner is what enters the membership.
 // membership is the list it is in, null once it left or the list was destroyed; read it, never set it.
-template <class T, class Storage = PointerSortedArray<T*>>
+template <class T, class Storage = CreationOrderedArray<T*>>
 class Member {
 public:
     explicit Member(T* owner) : owner(owner) {}
@@ -141,7 +141,7 @@ static_assert(sizeof(Member<int>) == 2 * sizeof(void*), "a joining side is two p
 // joins waits for the next pass, one destroyed is skipped even when a new one takes its address. Keep
 // the object between passes so that its buffers are reused; a pass begun while it is in use
 // (a nested walk over the same list) needs an object of its own.
-template <class T, class Storage = PointerSortedArray<T*>>
+template <class T, class Storage = CreationOrderedArray<T*>>
 class MembershipPass {
 public:
     MembershipPass() = default;
@@ -155,12 +155,12 @@ public:
         End();
         const int count = target->members.GetCount();
         snapshot.resize(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i)
+        numbers.resize(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
             snapshot[static_cast<size_t>(i)] = target->members[i];
+            numbers[static_cast<size_t>(i)] = target->members.NumberAt(i);
+        }
         gone.assign(snapshot.size(), kPresent);
-        // Searched by address when a member leaves or joins; a list kept in another order is searched
-        // from the cursor on.
-        sorted = std::is_sorted(snapshot.begin(), snapshot.end(), std::less<T*>());
         cursor = 0;
         list = target;
         active = true;
@@ -216,17 +216,12 @@ private:
             pass->Mark(member, kDestroyed);
     }
 
+    // Found by its number, which the member still holds while it is being destroyed.
     void Mark(T* member, uint8_t state) {
-        if (sorted) {
-            const auto at = std::lower_bound(snapshot.begin(), snapshot.end(), member, std::less<T*>());
-            if (at != snapshot.end() && *at == member)
-                Set(gone[static_cast<size_t>(at - snapshot.begin())], state);
-            return;
-        }
-        for (size_t i = cursor; i < snapshot.size(); ++i) {
-            if (snapshot[i] == member)
-                Set(gone[i], state);
-        }
+        const auto at = std::lower_bound(numbers.begin(), numbers.end(), CreationNumberOf(member));
+        const size_t index = static_cast<size_t>(at - numbers.begin());
+        if (index < snapshot.size() && snapshot[index] == member)
+            Set(gone[index], state);
     }
 
     static void Set(uint8_t& slot, uint8_t state) {
@@ -237,9 +232,10 @@ private:
     static inline MembershipPass* running = nullptr;
 
     std::vector<T*> snapshot;
+    // The creation numbers of the snapshot's members, ascending.
+    std::vector<uint64_t> numbers;
     std::vector<uint8_t> gone;
     size_t cursor = 0;
-    bool sorted = true;
     bool active = false;
     Membership<T, Storage>* list = nullptr;
     MembershipPass* outer = nullptr;

@@ -49,6 +49,7 @@ public:
     uint64_t GetOwnerContainerId() override;
     bool IsParked() override;
     bool IsStepped() override;
+    uint64_t CreationNumber() const override { return ContainerComponent::CreationNumber(); }
 
     static bool IsKindOfClass(BasicType::InternString className);
     static Component::ComponentBase* Create();

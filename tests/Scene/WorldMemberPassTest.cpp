@@ -2,10 +2,10 @@
 // during the pass: each member there when the pass began and still there when its turn comes is
 // stepped once (also when it left and joined again meanwhile), one that joined is stepped from the
 // next pass on, one deleted is never touched, even when a new member takes its address.
-// The lists are ordered by address, so the members of each case are ranked by their addresses.
+// The lists keep the order in which their members were made: each case makes its members in rank
+// order.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <new>
@@ -15,6 +15,7 @@
 #include "Scene/AnimatableComponent.h"
 #include "Scene/ScriptStepMember.h"
 #include "WorldTestSupport.h"
+#include "foundation/CreationOrder.h"
 
 using namespace Tovra;
 using namespace WorldTest;
@@ -35,6 +36,8 @@ public:
     ScriptProbe() : member(this) {}
     Scene::ScriptStepActor* GetActor() override { return &actor; }
     uint64_t GetOwnerContainerId() override { return 0; }
+    uint64_t CreationNumber() const override { return made; }
+    const uint64_t made = DataCollection::NextCreationNumber();
     void Join(World& world) { member.Join(&world.scriptMembers); }
     void Leave() { member.Leave(); }
     static void Pass(World& world) { world.StepScripts(); }
@@ -77,8 +80,8 @@ struct PassCase {
 };
 
 const PassCase kCases[] = {
-    {"joins one at a lower address", {1, 2}, 1, {{Act::Join, 0}}, {1, 2}, {0, 1, 2}},
-    {"joins one at a higher address", {1, 2}, 1, {{Act::Join, 3}}, {1, 2}, {1, 2, 3}},
+    {"joins one made before it", {1, 2}, 1, {{Act::Join, 0}}, {1, 2}, {0, 1, 2}},
+    {"joins one made after it", {1, 2}, 1, {{Act::Join, 3}}, {1, 2}, {1, 2, 3}},
     {"joins one below and one above", {1, 2}, 2, {{Act::Join, 0}, {Act::Join, 3}}, {1, 2}, {0, 1, 2, 3}},
     {"deletes itself", {0, 1, 2, 3}, 1, {{Act::Delete, 1}}, {0, 1, 2, 3}, {0, 2, 3}},
     {"deletes one already stepped", {0, 1, 2, 3}, 1, {{Act::Delete, 0}}, {0, 1, 2, 3}, {1, 2, 3}},
@@ -111,6 +114,13 @@ const PassCase kCases[] = {
      {{Act::Replace, 2}},
      {0, 1},
      {0, 1, 2}},
+    // ... and, made last, it comes after the others.
+    {"deletes one already stepped, a new one joins at its address",
+     {0, 1, 2},
+     1,
+     {{Act::Replace, 0}},
+     {0, 1, 2},
+     {1, 2, 0}},
     {"switches off and deletes the next one, a new one joins at its address",
      {0, 1, 2},
      1,
@@ -140,11 +150,6 @@ void RunPassCases() {
         std::vector<std::unique_ptr<Probe>> probes;
         for (int i = 0; i < 4; ++i)
             probes.emplace_back(new Probe);
-        // Rank by address: the lists keep that order.
-        std::sort(probes.begin(), probes.end(),
-                  [](const std::unique_ptr<Probe>& a, const std::unique_ptr<Probe>& b) {
-                      return std::less<Probe*>()(a.get(), b.get());
-                  });
         std::vector<int> stepped;
         bool acted = false;
         const auto record = [&stepped](int rank) { return [&stepped, rank] { stepped.push_back(rank); }; };

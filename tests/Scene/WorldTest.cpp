@@ -2,6 +2,8 @@
 // light and its record.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "WorldTestSupport.h"
@@ -9,6 +11,7 @@
 #include "Component/ContainerArrays.h"
 #include "Scene/ScriptStepMember.h"
 #include "foundation/Archive.h"
+#include "foundation/CreationOrder.h"
 #include "foundation/InstanceArray.h"
 #include "foundation/MemFile.h"
 #include "foundation/SystemTime.h"
@@ -117,6 +120,8 @@ class TestScript : public ScriptStepMember {
 public:
     ScriptStepActor* GetActor() override { return actor; }
     uint64_t GetOwnerContainerId() override { return ownerId; }
+    uint64_t CreationNumber() const override { return made; }
+    const uint64_t made = DataCollection::NextCreationNumber();
     ScriptStepActor* actor = nullptr;
     uint64_t ownerId = 0;
 };
@@ -292,11 +297,35 @@ TEST(WorldLightTest, MainDirectionalLightPrefersTheShadowCasterInAnyOrder) {
         Light* lights[2];
         for (int i = 0; i < 2; ++i)
             lights[i] = scene.AddLight(scene.Child(), TypeLightType::Directional, TypeLightRange::Global);
-        // The membership is sorted by address: mark the first or the last member as the caster.
-        Light* caster = scene.world->lights.members[shadowFirst ? 0 : 1];
+        Light* caster = lights[shadowFirst ? 0 : 1];
         caster->light.castShadowMap.value = true;
         EXPECT_EQ(caster, scene.world->FindMainDirectionalLight()) << shadowFirst;
-        (void)lights;
+    }
+}
+
+// Of two directional lights of one kind the main one is the one made first (the first in the scene
+// file), whichever lies at the lower address; the same with both casting the shadow map. A light
+// switched off and on keeps its place.
+TEST(WorldLightTest, TheMainDirectionalLightIsTheFirstMadeWhereverEachLies) {
+    for (const bool firstInArena : {true, false}) {
+        for (const bool casters : {false, true}) {
+            SCOPED_TRACE(std::string(firstInArena ? "the first made above the second" : "the first below") +
+                         (casters ? ", both casting the shadow" : ""));
+            WorldScene scene;
+            Light* lights[2];
+            for (int i = 0; i < 2; ++i) {
+                std::unique_ptr<MadeInArena> arena((i == 0) == firstInArena ? new MadeInArena : nullptr);
+                lights[i] = scene.AddLight(scene.Child(), TypeLightType::Directional, TypeLightRange::Global);
+                lights[i]->light.castShadowMap.value = casters;
+            }
+            ASSERT_EQ(std::less<Light*>()(lights[1], lights[0]), firstInArena)
+                << "the layout this row is for";
+            EXPECT_EQ(lights[0], scene.world->FindMainDirectionalLight());
+            lights[0]->owner->SetEnabledValue(false);
+            EXPECT_EQ(lights[1], scene.world->FindMainDirectionalLight());
+            lights[0]->owner->SetEnabledValue(true);
+            EXPECT_EQ(lights[0], scene.world->FindMainDirectionalLight());
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "Scene/World.h"
 #include "Scene/WorldModule.h"
 #include "foundation/EngineNames.h"
+#include "foundation/NodeArena.h"
 #include "foundation/Vector3.h"
 #include "SceneTestShapes.h"
 
@@ -32,6 +33,17 @@ using SceneTestShapes::GroupOf;
 inline void Place(Container* c, float x, float y, float z) {
     GroupOf(c)->SetLocalPosition(x, y, z);
 }
+
+// Scene objects made while it lives come from a load's arena, a chunk mapped apart from the heap
+// (above it on Linux), one after the other; objects made outside it come from the heap. Making the
+// first of two objects in it and the second outside puts the second at the lower address, and the
+// other way round at the higher one: two address orders for one making order.
+struct MadeInArena {
+    MadeInArena() {
+        Tovra::Memory::NodeArenaScope::ExpectNodes(Tovra::Memory::NodeArenaScope::kSmallestLoad);
+    }
+    Tovra::Memory::NodeArenaScope scope;
+};
 
 struct WorldScene {
     WorldScene() {

@@ -67,11 +67,12 @@ protected:
 TEST_F(GuiBaseObjectTest, TwoObjectsRunStartUpdateLateUpdateEachInMembershipOrder) {
     RecordingGuiObject* a = Attach(scene.Child(), "A");
     RecordingGuiObject* b = Attach(scene.Child(), "B");
-    // The update membership is ordered by address, so either may come first; each runs its
-    // three steps before the next object starts.
-    const bool aFirst = std::less<const void*>()(a, b);
-    const std::string first = aFirst ? "A" : "B";
-    const std::string second = aFirst ? "B" : "A";
+    // The update membership keeps the order the objects were made in: A first; each runs its three
+    // steps before the next object starts.
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    const std::string first = "A";
+    const std::string second = "B";
     log.clear();
     scene.world->Update();
     EXPECT_EQ(log, (std::vector<std::string>{first + ".Start", first + ".Update", first + ".LateUpdate",

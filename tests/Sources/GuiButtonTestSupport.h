@@ -19,6 +19,9 @@ public:
     }
     Tovra::Scene::ScriptStepActor* GetActor() override { return nullptr; }
     uint64_t GetOwnerContainerId() override { return 0; }
+    uint64_t CreationNumber() const override {
+        return Tovra::Component::ContainerComponent::CreationNumber();
+    }
     int32_t OnMessage(const char* name, const uint8_t*, int32_t) override {
         log.push_back(name);
         return 0;

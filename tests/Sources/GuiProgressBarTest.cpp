@@ -33,6 +33,7 @@ public:
     explicit ValueScript(Scene::World* world) : member(this) { member.Join(&world->scriptMembers); }
     Scene::ScriptStepActor* GetActor() override { return nullptr; }
     uint64_t GetOwnerContainerId() override { return 0; }
+    uint64_t CreationNumber() const override { return ContainerComponent::CreationNumber(); }
     int32_t OnMessage(const char* name, const uint8_t* data, int32_t length) override {
         Component::EventArguments args{};
         if (data != nullptr && length == static_cast<int32_t>(sizeof args)) {

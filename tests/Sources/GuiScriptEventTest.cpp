@@ -46,6 +46,7 @@ public:
     }
     Scene::ScriptStepActor* GetActor() override { return nullptr; }
     uint64_t GetOwnerContainerId() override { return 0; }
+    uint64_t CreationNumber() const override { return ContainerComponent::CreationNumber(); }
     int32_t OnMessage(const char* name, const uint8_t* data, int32_t length) override {
         Component::EventArguments args{};
         if (data != nullptr && length == static_cast<int32_t>(sizeof args)) {
@@ -235,6 +236,10 @@ TEST_F(GuiScriptEventTest, ContainerRemovedInsideNestedEventCallsLivesUntilTheOu
     EXPECT_TRUE(DataCollection::ImmediateDelete);
     Component::Container::FlushDeferredDeletes();
     EXPECT_EQ(Component::RemovedContainers().GetCount(), 0);
-    EXPECT_LT(scene.world->scriptMembers.members.IndexOf(raiserScript), 0);
+    // The raiser is gone: the list is searched by pointer only, reading nothing of it.
+    int listed = 0;
+    for (int i = 0; i < members.GetCount(); ++i)
+        listed += members[i] == raiserScript ? 1 : 0;
+    EXPECT_EQ(listed, 0);
     EXPECT_GE(scene.world->scriptMembers.members.IndexOf(handlerScript), 0);
 }

@@ -205,8 +205,8 @@ TEST_F(GuiWidgetPlacementTest, APointTargetBehindItsCameraHidesACullingWidget) {
         widget->cullOutside = cull;
         widget->ApplyAnchors();
         EXPECT_EQ(widget->anchorInFront, !cull);
-        // Two frames: the World updates its members in address order, so within one frame the
-        // panel may take the widget's alpha before the widget has placed itself again.
+        // Two frames: the World updates its members in the order they were made, so within one
+        // frame the panel may take the widget's alpha before the widget has placed itself again.
         gui.Frame();
         gui.Frame();
         EXPECT_EQ(widget->ComputeFinalAlpha(Gui::EGuiGlobals::GetFrame()), cull ? 0.0f : 1.0f);

@@ -22,6 +22,7 @@
 #include "app/ToolCenter.h"
 #include "app/ToolRenderWindow.h"
 #include "app/ToolWorldRenderer.h"
+#include "foundation/CreationOrder.h"
 #include "foundation/EngineNames.h"
 #include "foundation/Path.h"
 #include "foundation/WideString.h"
@@ -51,6 +52,8 @@ public:
     }
     Scene::ScriptStepActor* GetActor() override { return nullptr; }
     uint64_t GetOwnerContainerId() override { return 0; }
+    uint64_t CreationNumber() const override { return made; }
+    const uint64_t made = DataCollection::NextCreationNumber();
     std::vector<int> states;
 
 private:
@@ -83,6 +86,8 @@ public:
     }
     Scene::ScriptStepActor* GetActor() override { return nullptr; }
     uint64_t GetOwnerContainerId() override { return 0; }
+    uint64_t CreationNumber() const override { return made; }
+    const uint64_t made = DataCollection::NextCreationNumber();
     std::vector<std::string>* log;
 
 private:

@@ -28,6 +28,7 @@
 #include "Sources/GuiGlobals.h"
 #include "Sources/GuiWidget.h"
 #include "app/FrameCapture.h"
+#include "foundation/CreationOrder.h"
 #include "foundation/EngineNames.h"
 #include "platform/win/WindowSystem.h"
 
@@ -74,6 +75,8 @@ public:
     }
     Scene::ScriptStepActor* GetActor() override { return nullptr; }
     uint64_t GetOwnerContainerId() override { return 0; }
+    uint64_t CreationNumber() const override { return made; }
+    const uint64_t made = DataCollection::NextCreationNumber();
     Container* world;
     std::vector<std::string>* log;
 

@@ -27,6 +27,7 @@ public:
 
     Scene::ScriptStepActor* GetActor() override { return nullptr; }
     uint64_t GetOwnerContainerId() override { return 0; }
+    uint64_t CreationNumber() const override { return ContainerComponent::CreationNumber(); }
     int32_t OnMessage(const char* name, const uint8_t* data, int32_t length) override {
         Component::EventArguments args{};
         if (data && length == static_cast<int32_t>(sizeof args)) {

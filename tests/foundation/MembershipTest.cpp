@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/CallbackList.h"
@@ -12,8 +15,11 @@ using namespace Tovra::DataCollection;
 
 namespace {
 struct Joiner {
-    Joiner() : member(this) {}
+    explicit Joiner(char name = '?') : member(this), name(name) {}
+    uint64_t CreationNumber() const { return made; }
     Member<Joiner> member;
+    char name;
+    const uint64_t made = NextCreationNumber();
 };
 // Joins as a Joiner through a joining side of its own, further into the object.
 struct WideJoiner : Joiner {
@@ -51,6 +57,73 @@ TEST(MembershipTest, JoiningAnotherLeavesTheFirstAndDestructionLeaves) {
     }
     EXPECT_EQ(first.members.GetCount(), 0);
     EXPECT_EQ(second.members.GetCount(), 0);
+}
+
+// The list keeps the order in which its members were made, whatever order they join in and wherever
+// they lie: the joiners here are made from the highest address down, so that the address order is
+// the other way round. A pass steps them in the same order.
+TEST(MembershipTest, MembersKeepTheOrderTheyWereMadeIn) {
+    enum class Act { Join, Leave, Remake };  // Remake: destroyed, and a new one made in its place
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Act, int>> acts;  // by the joiner's place in the making order
+        std::string order;                      // the list's, by name
+    } cases[] = {
+        {"joined in the making order", {{Act::Join, 0}, {Act::Join, 1}, {Act::Join, 2}}, "abc"},
+        {"joined the other way round", {{Act::Join, 2}, {Act::Join, 1}, {Act::Join, 0}}, "abc"},
+        {"joined in a mixed order", {{Act::Join, 1}, {Act::Join, 2}, {Act::Join, 0}}, "abc"},
+        {"one leaves and joins again",
+         {{Act::Join, 0}, {Act::Join, 1}, {Act::Join, 2}, {Act::Leave, 1}, {Act::Join, 1}},
+         "abc"},
+        {"all leave and join again the other way round",
+         {{Act::Join, 0},
+          {Act::Join, 1},
+          {Act::Join, 2},
+          {Act::Leave, 0},
+          {Act::Leave, 1},
+          {Act::Leave, 2},
+          {Act::Join, 2},
+          {Act::Join, 1},
+          {Act::Join, 0}},
+         "abc"},
+        // The new one lies at the highest address, the first one's.
+        {"one made later joins", {{Act::Join, 1}, {Act::Join, 2}, {Act::Remake, 0}, {Act::Join, 0}}, "bcd"},
+        {"one made later joins before the others",
+         {{Act::Remake, 0}, {Act::Join, 0}, {Act::Join, 1}, {Act::Join, 2}},
+         "bcd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alignas(Joiner) unsigned char places[3][sizeof(Joiner)];
+        Joiner* joiners[3];
+        for (int i = 0; i < 3; ++i)
+            joiners[i] = new (places[2 - i]) Joiner(static_cast<char>('a' + i));
+        ASSERT_TRUE(std::less<Joiner*>()(joiners[2], joiners[0])) << "made from the highest address down";
+        char next = 'd';
+        Membership<Joiner> group;
+        for (const auto& act : c.acts) {
+            Joiner*& joiner = joiners[act.second];
+            if (act.first == Act::Join) {
+                joiner->member.Join(&group);
+            } else if (act.first == Act::Leave) {
+                joiner->member.Leave();
+            } else {
+                void* place = joiner;
+                joiner->~Joiner();
+                joiner = new (place) Joiner(next++);
+            }
+        }
+        std::string listed;
+        for (int i = 0; i < group.members.GetCount(); ++i)
+            listed += group.members[i]->name;
+        EXPECT_EQ(listed, c.order);
+        std::string stepped;
+        MembershipPass<Joiner> pass;
+        StepMembers(group, pass, [&stepped](Joiner* member) { stepped += member->name; });
+        EXPECT_EQ(stepped, c.order);
+        for (Joiner* joiner : joiners)
+            joiner->~Joiner();
+    }
 }
 
 // The list goes first (a World deleted while a component of it waits for its deferred deletion):

@@ -1,8 +1,9 @@
-// The World's script step in the running program, in two heap layouts (the World steps its scripts
-// in address order; glibc without its per-thread cache lays the heap out differently): wherever the
-// heap puts the script components, each script runs once a frame and the frames are the same. The
-// guide's set-up recipe (a script whose OnCreate adds an object with a ScriptComponent, which runs
-// from the second frame on), and an object another script switches off and on again in one step.
+// The World's script step in the running program, in several heap layouts (glibc without its
+// per-thread cache, or objects made and deleted first, lay the heap out differently): wherever the
+// heap puts the script components, each script runs once a frame, in the order the scripts were
+// made, and the frames are the same. The guide's set-up recipe (a script whose OnCreate adds an
+// object with a ScriptComponent, which runs from the second frame on), and scripts that switch
+// another's object off and on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,14 +60,20 @@ const char kTick[] =
     "        ComponentBase(self.group).SetProperty('Transform', -1, 'Position', 0, '%g,0,0' % x)\n"
     "        print('Step: Tick %d at %.4f' % (self.count, self.world.GetTime()))\n";
 
-// What the scripts printed, sorted (inside one frame the scripts run in address order). The prints
-// are found wherever they fall (another writer's text may share their line); the echoed source of
-// the scripts, with a format's "%d", never matches.
-std::vector<std::string> StepLines(const std::string& log, const char* names) {
+// What the scripts printed, in the order they printed it. The prints are found wherever they fall
+// (another writer's text may share their line); the echoed source of the scripts, with a format's
+// "%d", never matches.
+std::vector<std::string> PrintedStepLines(const std::string& log, const char* names) {
     std::vector<std::string> lines;
     const std::regex print(std::string("Step: (") + names + ") at [0-9]+\\.[0-9]{4}");
     for (auto it = std::sregex_iterator(log.begin(), log.end(), print); it != std::sregex_iterator(); ++it)
         lines.push_back(it->str());
+    return lines;
+}
+
+// The same, sorted.
+std::vector<std::string> StepLines(const std::string& log, const char* names) {
+    std::vector<std::string> lines = PrintedStepLines(log, names);
     std::sort(lines.begin(), lines.end());
     return lines;
 }
@@ -121,6 +128,32 @@ std::vector<RunFrames> RunInBothLayouts(const std::string& folder, const std::st
     return runs;
 }
 
+// One run of the scene for `frames` frames with the extra environment entry (none when empty),
+// capturing into FOLDER/frames-N: its step lines, as printed, must be `expected`; answers its frames.
+RunFrames RunProgramFrames(const std::string& folder, const std::string& project, const char* scene,
+                           int frames, const std::string& environmentEntry, const char* names,
+                           const std::vector<std::string>& expected) {
+    static int runs = 0;
+    const std::string capture = folder + "/frames-" + std::to_string(runs++);
+    std::vector<std::string> environment = {"VISTALEAF_FRAMES=" + std::to_string(frames),
+                                            "VISTALEAF_CAPTURE=" + capture};
+    if (!environmentEntry.empty())
+        environment.push_back(environmentEntry);
+    const TestSupport::Outcome outcome =
+        TestSupport::RunProgram(TestSupport::BuiltProgram(), folder + "/run", project, scene, environment);
+    EXPECT_EQ(0, outcome.status) << outcome.log;
+    EXPECT_EQ(PrintedStepLines(outcome.log, names), expected) << outcome.log;
+    EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
+    RunFrames run;
+    for (int frame = 1; frame <= frames; ++frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%03d.png", frame);
+        run.push_back(FramePixels(capture + name));
+        EXPECT_FALSE(run.back().empty()) << name;
+    }
+    return run;
+}
+
 TEST(ScriptStepRunTest, AScriptAddedInOnCreateStartsNextFrameAndEveryScriptRunsOnceAFrameInAnyHeapLayout) {
     if (!std::filesystem::exists(TestSupport::BuiltProgram())) {
         GTEST_SKIP() << TestSupport::BuiltProgram() << " is built with the tests";
@@ -151,7 +184,8 @@ TEST(ScriptStepRunTest, AScriptAddedInOnCreateStartsNextFrameAndEveryScriptRunsO
 }
 
 // Object NAME's script raises its box by a step in each Update, so that a step missed or made twice
-// shows in the frame. C2's, at its third Update, switches C1 off and on again.
+// shows in the frame. C2's switches C1's object off and on again in its third Update; C5's switches
+// C4's off in its third and on in its fourth.
 std::string MoverScript(int index) {
     const std::string name = "C" + std::to_string(index);
     std::string text =
@@ -177,48 +211,128 @@ std::string MoverScript(int index) {
             "            other = GetWorldContainer().FindByName('C1').UID\n"
             "            ComponentBase(other).SetProperty('Instance', -1, 'Enabled', 0, False)\n"
             "            ComponentBase(other).SetProperty('Instance', -1, 'Enabled', 0, True)\n";
+    } else if (index == 5) {
+        text +=
+            "        if self.count == 3:\n"
+            "            self.other = GetWorldContainer().FindByName('C4').UID\n"
+            "            ComponentBase(self.other).SetProperty('Instance', -1, 'Enabled', 0, False)\n"
+            "        if self.count == 4:\n"
+            "            ComponentBase(self.other).SetProperty('Instance', -1, 'Enabled', 0, True)\n";
     }
     return text + ProgramScene::kIdleReactions;
 }
 
-TEST(ScriptStepRunTest, AnObjectSwitchedOffAndOnInOneStepKeepsItsUpdateInAnyHeapLayout) {
+// Builds the six objects C0 to C5 in its second Update, as a script builds a level. With decoys it
+// first makes that many objects of the same kinds (switched off, so nothing of them shows) and
+// deletes them in its first Update, so that the objects built after them take the freed memory.
+std::string BuildScript(int decoys) {
+    return "class Build:\n"
+           "    def FieldCheck(self):\n"
+           "        return {}\n"
+           "    def OnCreate(self, id):\n"
+           "        self.root = GetWorldContainer().UID\n"
+           "        self.count = 0\n"
+           "        self.decoys = []\n"
+           "        for i in range(" +
+           std::to_string(decoys) +
+           "):\n"
+           "            decoy = EngineContainer.AddNewChild(self.root)\n"
+           "            ComponentBase(decoy).SetProperty('Instance', -1, 'Enabled', 0, False)\n"
+           "            EngineContainer.AddNewComponent(decoy, 'TransformGroup')\n"
+           "            EngineContainer.AddNewComponent(decoy, 'Cube')\n"
+           "            EngineContainer.AddNewComponent(decoy, 'ScriptComponent')\n"
+           "            self.decoys.append(decoy)\n"
+           "    def Update(self):\n"
+           "        self.count += 1\n"
+           "        if self.count == 1:\n"
+           "            for decoy in self.decoys:\n"
+           "                EngineContainer.DeleteChild(self.root, EngineContainer.GetChildIndex(self.root, "
+           "decoy))\n"
+           "        if self.count == 2:\n"
+           "            for i in range(6):\n"
+           "                box = EngineContainer.AddNewChild(self.root)\n"
+           "                ComponentBase(box).SetProperty('Instance', -1, 'Name', 0, 'C%d' % i)\n"
+           "                group = EngineContainer.AddNewComponent(box, 'TransformGroup')\n"
+           "                ComponentBase(group).SetProperty('Transform', -1, 'Position', 0, '0,-1.5,6')\n"
+           "                EngineContainer.AddNewComponent(box, 'Cube')\n"
+           "                script = EngineContainer.AddNewComponent(box, 'ScriptComponent')\n"
+           "                ComponentBase(script).SetProperty('Script', -1, 'Script', 0, "
+           "'$project/Scripts/C%d.py' % i)\n" +
+           ProgramScene::kIdleReactions;
+}
+
+// Scripts that act on each other: C2 switches C1's object off and on in one Update, C5 switches C4's
+// off in one Update and on in the next. The objects are made in the order C0 to C5 and the World steps
+// its scripts in that order in every run, so the switched script runs before its switcher in each
+// frame however the heap laid the objects out: in the default heap, without glibc's per-thread cache,
+// and after decoys were made and deleted (the test of the script step order checks, with the
+// addresses in view, that two layouts give two address orders and one result). The step lines, in
+// the order they were printed, and every frame are the same in the three runs.
+TEST(ScriptStepRunTest, ScriptsThatActOnEachOtherRunInTheOrderTheyWereMadeInEveryHeapLayout) {
     if (!std::filesystem::exists(TestSupport::BuiltProgram())) {
         GTEST_SKIP() << TestSupport::BuiltProgram() << " is built with the tests";
     }
     constexpr int kObjects = 6;
-    constexpr int kFrames = 6;
+    constexpr int kFrames = 8;
+    constexpr int kFirstStepFrame = 3;  // the objects are built in the second frame
     TestSupport::ScratchFolder scratch;
     std::filesystem::create_directories(scratch / "run/docs");
-    const std::string project = scratch / "project";
-    std::filesystem::create_directories(project + "/Scripts");
-    for (int i = 0; i < kObjects; ++i)
-        std::ofstream(project + "/Scripts/C" + std::to_string(i) + ".py", std::ios::binary) << MoverScript(i);
-    ASSERT_TRUE(ProgramScene::Write(project + "/Scenes/switch.fsf", [](auto* root, auto*) {
-        for (int i = 0; i < kObjects; ++i) {
-            const std::string name = "C" + std::to_string(i);
-            Tovra::Component::Container* object = ProgramScene::AddObject(root, name.c_str(), "0,-1.5,6");
-            object->CreateComponent(Tovra::BasicType::InternString("Cube"));
-            if (!ProgramScene::SetNamedValue(
-                    object->CreateComponent(Tovra::BasicType::InternString("ScriptComponent")), "Script",
-                    ("$project/Scripts/" + name + ".py").c_str()))
-                return false;
-        }
-        return true;
-    }));
-    // Every object's script once a frame, C1's included.
+    // The same scene and scripts in each layout; the decoy run's Build script makes its decoys.
+    std::vector<std::string> projects;
+    for (const int decoys : {0, 12}) {
+        const std::string project = scratch / ("project-" + std::to_string(decoys));
+        std::filesystem::create_directories(project + "/Scripts");
+        for (int i = 0; i < kObjects; ++i)
+            std::ofstream(project + "/Scripts/C" + std::to_string(i) + ".py", std::ios::binary)
+                << MoverScript(i);
+        std::ofstream(project + "/Scripts/Build.py", std::ios::binary) << BuildScript(decoys);
+        ASSERT_TRUE(ProgramScene::Write(project + "/Scenes/build.fsf", [](auto*, auto* camera) {
+            return ProgramScene::SetNamedValue(
+                camera->CreateComponent(Tovra::BasicType::InternString("ScriptComponent")), "Script",
+                "$project/Scripts/Build.py");
+        }));
+        projects.push_back(project);
+    }
+    // Frame by frame, C0 to C5, each object's n-th step in its n-th frame of running. C1, switched
+    // off and on in one step, keeps its Update of that frame; C4, switched off in frame 5 after it
+    // ran and on in frame 6 after its turn, runs again from frame 7.
     std::vector<std::string> expected;
-    for (int i = 0; i < kObjects; ++i) {
-        for (int step = 1; step <= kFrames; ++step) {
+    int c4Steps = 0;
+    for (int frame = kFirstStepFrame; frame <= kFrames; ++frame) {
+        for (int i = 0; i < kObjects; ++i) {
+            int step = frame - kFirstStepFrame + 1;
+            if (i == 4) {
+                if (frame == 6)
+                    continue;
+                step = ++c4Steps;
+            }
             char line[64];
-            std::snprintf(line, sizeof line, "Step: C%d %d at %.4f", i, step, (step - 1) / 60.0);
+            std::snprintf(line, sizeof line, "Step: C%d %d at %.4f", i, step, (frame - 1) / 60.0);
             expected.push_back(line);
         }
     }
-    std::sort(expected.begin(), expected.end());
-    const std::vector<RunFrames> runs =
-        RunInBothLayouts(scratch.Get(), project, "Scenes/switch.fsf", kFrames, "C[0-5] [0-9]+", expected);
-    ASSERT_EQ(runs.size(), 2u);
-    for (int frame = 1; frame < kFrames; ++frame)
+    struct Layout {
+        const char* name;
+        const char* environment;
+        int project;
+    } layouts[] = {
+        {"default heap", "", 0},
+        {"no per-thread cache", "GLIBC_TUNABLES=glibc.malloc.tcache_count=0", 0},
+        {"after decoys", "", 1},
+    };
+    std::vector<RunFrames> runs;
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        runs.push_back(RunProgramFrames(scratch.Get(), projects[static_cast<size_t>(layout.project)],
+                                        "Scenes/build.fsf", kFrames, layout.environment, "C[0-5] [0-9]+",
+                                        expected));
+    }
+    for (size_t run = 1; run < runs.size(); ++run) {
+        for (int frame = 0; frame < kFrames; ++frame)
+            EXPECT_TRUE(runs[0][frame] == runs[run][frame])
+                << "frame " << frame + 1 << " differs between the default heap and " << layouts[run].name;
+    }
+    for (int frame = kFirstStepFrame; frame < kFrames; ++frame)
         EXPECT_TRUE(runs[0][frame - 1] != runs[0][frame]) << "the boxes stand still at frame " << frame + 1;
 }
 

@@ -159,8 +159,8 @@ TEST_F(AnimationComponentTest, EndlessLoopWrapsAndNeverEnds) {
 
 // The end handler clears the animation's file: it leaves the update list while the World walks it,
 // and every other member still gets one update in that frame, the ones after it in the list too.
-// The list is ordered by address: the animation that ends is the lowest of five, so the other four
-// come after it.
+// The list keeps the order the animations were made in: the one that ends is the first of five, so
+// the other four come after it.
 TEST_F(AnimationComponentTest, AnEndHandlerClearingTheFileSkipsNoOtherUpdate) {
     const Path once = WriteRamp("cleared.cani", 1);
     const Path endless = WriteRamp("long.cani", 0, 10.0f);
@@ -169,7 +169,6 @@ TEST_F(AnimationComponentTest, AnEndHandlerClearingTheFileSkipsNoOtherUpdate) {
         object = scene->Child();
         animations.push_back(AddAnimation(nullptr));
     }
-    std::sort(animations.begin(), animations.end(), std::less<Animation*>());
     Animation* ending = animations[0];
     AnimationEndRecorder script;
     script.clear = ending;

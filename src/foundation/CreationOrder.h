@@ -1,0 +1,62 @@
+#pragma once
+// The order in which objects were made. A list walked in an order that shows (the World's update,
+// script and light lists) keeps its members in this order, so that it is the same in every run
+// wherever the heap put them: a scene's objects in the file's order, objects made later after them.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace Tovra {
+namespace DataCollection {
+
+// 1 for the first object numbered in the process, then one more each call; never given twice.
+uint64_t NextCreationNumber();
+
+// The number a list member was made with.
+template <class T>
+uint64_t CreationNumberOf(const T* member) {
+    return member->CreationNumber();
+}
+
+template <class P>
+class CreationOrderedArray;
+
+// Pointers in the order their objects were made, found by bisection over the numbers, which are kept
+// beside the pointers: a search reads no member but the one asked about.
+template <class T>
+class CreationOrderedArray<T*> {
+public:
+    int GetCount() const { return static_cast<int>(members.size()); }
+    T* operator[](int index) const { return members[static_cast<size_t>(index)]; }
+    uint64_t NumberAt(int index) const { return numbers[static_cast<size_t>(index)]; }
+
+    // -1 when the member is not in the array. Reads the member's number: ask only about a live one.
+    int IndexOf(T* member) const {
+        const size_t at = PlaceOf(CreationNumberOf(member));
+        return at < members.size() && members[at] == member ? static_cast<int>(at) : -1;
+    }
+    // At its place by its number; answers the index.
+    int Add(T* member) {
+        const uint64_t number = CreationNumberOf(member);
+        const size_t at = PlaceOf(number);
+        members.insert(members.begin() + static_cast<std::ptrdiff_t>(at), member);
+        numbers.insert(numbers.begin() + static_cast<std::ptrdiff_t>(at), number);
+        return static_cast<int>(at);
+    }
+    void RemoveAt(int index) {
+        members.erase(members.begin() + index);
+        numbers.erase(numbers.begin() + index);
+    }
+
+private:
+    size_t PlaceOf(uint64_t number) const {
+        return static_cast<size_t>(std::lower_bound(numbers.begin(), numbers.end(), number) -
+                                   numbers.begin());
+    }
+
+    std::vector<T*> members;
+    std::vector<uint64_t> numbers;
+};
+
+}  // namespace DataCollection
+}  // namespace Tovra

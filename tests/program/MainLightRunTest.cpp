@@ -1,0 +1,170 @@
+// Two directional lights of global range, both casting the shadow map: the one made first is the main
+// light, which casts the shadow, in every heap layout (the default heap, glibc without its per-thread
+// cache, and after decoy lights were made and deleted so that the two take the freed memory). Its
+// frames are the frames of the same scene with the second light's CastShadowMap off, and not those
+// with the first's off.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Component/Container.h"
+#include "Component/ContainerComponent.h"
+#include "Resource/TexImage/TextureImagePNG.h"
+#include "foundation/InternString.h"
+#include "foundation/Path.h"
+#include "support/ProgramProcess.h"
+#include "support/ProgramScene.h"
+#include "support/TestFolders.h"
+
+namespace MainLightRun {
+
+using Tovra::BasicType::InternString;
+using Tovra::Component::Container;
+using Tovra::Component::ContainerComponent;
+
+constexpr int kFrames = 3;  // the suns are made in the second frame's step
+
+std::vector<uint8_t> FramePixels(const std::string& png) {
+    Tovra::TexImage::TextureImagePNG image;
+    std::vector<uint8_t> pixels;
+    if (!image.Load(Tovra::FileIO::Path(png.c_str())))
+        return pixels;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            uint8_t r = 0, g = 0, b = 0, a = 0;
+            image.GetPixelRGBA(x, y, r, g, b, a);
+            pixels.insert(pixels.end(), {r, g, b});
+        }
+    }
+    return pixels;
+}
+
+int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int differing = 0;
+    for (size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3)
+        differing += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2] ? 1 : 0;
+    return differing;
+}
+
+// Makes `decoys` switched-off objects with a light in its OnCreate and deletes them in its first
+// Update; in its second it makes two suns, the first turned to throw the box's shadow to the right,
+// the second to the left, each casting the shadow map as told.
+std::string SunsScript(int decoys, bool firstCasts, bool secondCasts) {
+    const auto sun = [](const char* rotation, bool casts) {
+        return std::string(
+                   "            sun = EngineContainer.AddNewChild(self.root)\n"
+                   "            group = EngineContainer.AddNewComponent(sun, 'TransformGroup')\n"
+                   "            ComponentBase(group).SetProperty('Transform', -1, 'Rotation', 0, '") +
+               rotation +
+               "')\n"
+               "            light = ComponentBase(EngineContainer.AddNewComponent(sun, 'Light'))\n"
+               "            light.SetProperty('Light', -1, 'LightType', 0, 'Directional')\n"
+               "            light.SetProperty('Light', -1, 'LightRange', 0, 'Global')\n"
+               "            light.SetProperty('Light', -1, 'CastShadowMap', 0, " +
+               (casts ? "True" : "False") + ")\n";
+    };
+    return "class Suns:\n"
+           "    def FieldCheck(self):\n"
+           "        return {}\n"
+           "    def OnCreate(self, id):\n"
+           "        self.root = GetWorldContainer().UID\n"
+           "        self.count = 0\n"
+           "        self.decoys = []\n"
+           "        for i in range(" +
+           std::to_string(decoys) +
+           "):\n"
+           "            decoy = EngineContainer.AddNewChild(self.root)\n"
+           "            ComponentBase(decoy).SetProperty('Instance', -1, 'Enabled', 0, False)\n"
+           "            EngineContainer.AddNewComponent(decoy, 'TransformGroup')\n"
+           "            EngineContainer.AddNewComponent(decoy, 'Light')\n"
+           "            self.decoys.append(decoy)\n"
+           "    def Update(self):\n"
+           "        self.count += 1\n"
+           "        if self.count == 1:\n"
+           "            for decoy in self.decoys:\n"
+           "                EngineContainer.DeleteChild(self.root, EngineContainer.GetChildIndex(self.root, "
+           "decoy))\n"
+           "        if self.count == 2:\n" +
+           sun("60,40,0", firstCasts) + sun("60,-40,0", secondCasts) + ProgramScene::kIdleReactions;
+}
+
+// A box on a floor; the scene file's own sun lights only locally, so the two suns the script makes
+// are the only candidates for the main light.
+bool WriteScene(const std::string& path) {
+    return ProgramScene::Write(path, [](Container* root, Container* camera) {
+        ContainerComponent* view = camera->FindComponent(InternString("Camera"), 0);
+        Container* fileSun = root->FindDescendantByName("Sun", true);
+        if (view == nullptr || fileSun == nullptr)
+            return false;
+        ProgramScene::SetNamedValue(view, "UseShadowMap", "true");
+        ProgramScene::SetNamedValue(fileSun->FindComponent(InternString("Light"), 0), "LightRange", "Local");
+        Container* floor = ProgramScene::AddObject(root, "Floor", "0,-1,2");
+        ContainerComponent* slab = floor->CreateComponent(InternString("Cube"));
+        ProgramScene::SetNamedValue(slab, "Width", "8");
+        ProgramScene::SetNamedValue(slab, "Height", "0.1");
+        ProgramScene::SetNamedValue(slab, "Depth", "8");
+        ProgramScene::SetNamedValue(slab, "DiffuseColor", "0.8,0.8,0.8,1");
+        ContainerComponent* box =
+            ProgramScene::AddObject(root, "Box", "0,-0.5,2")->CreateComponent(InternString("Cube"));
+        ProgramScene::SetNamedValue(box, "DiffuseColor", "0.9,0.5,0.2,1");
+        return ProgramScene::SetNamedValue(camera->CreateComponent(InternString("ScriptComponent")), "Script",
+                                           "$project/Scripts/Suns.py");
+    });
+}
+
+TEST(MainLightRunTest, OfTwoShadowCastingSunsTheFirstMadeCastsTheShadowInEveryHeapLayout) {
+    if (!std::filesystem::exists(TestSupport::BuiltProgram())) {
+        GTEST_SKIP() << TestSupport::BuiltProgram() << " is built with the tests";
+    }
+    TestSupport::ScratchFolder scratch;
+    std::filesystem::create_directories(scratch / "run/docs");
+    int runs = 0;
+    // The last frame of a run of a project whose script makes the suns as told.
+    const auto lastFrame = [&](int decoys, bool firstCasts, bool secondCasts, const std::string& layout) {
+        const std::string project = scratch / ("project-" + std::to_string(runs));
+        const std::string capture = scratch / ("frames-" + std::to_string(runs));
+        ++runs;
+        std::filesystem::create_directories(project + "/Scripts");
+        std::ofstream(project + "/Scripts/Suns.py", std::ios::binary)
+            << SunsScript(decoys, firstCasts, secondCasts);
+        EXPECT_TRUE(WriteScene(project + "/Scenes/suns.fsf"));
+        std::vector<std::string> environment = {"VISTALEAF_FRAMES=" + std::to_string(kFrames),
+                                                "VISTALEAF_CAPTURE=" + capture};
+        if (!layout.empty())
+            environment.push_back(layout);
+        const TestSupport::Outcome outcome = TestSupport::RunProgram(
+            TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/suns.fsf", environment);
+        EXPECT_EQ(0, outcome.status) << outcome.log;
+        EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%03d.png", kFrames);
+        std::vector<uint8_t> frame = FramePixels(capture + name);
+        EXPECT_FALSE(frame.empty()) << outcome.log;
+        return frame;
+    };
+    const std::vector<uint8_t> firstCasts = lastFrame(0, true, false, "");
+    const std::vector<uint8_t> secondCasts = lastFrame(0, false, true, "");
+    // The two shadows fall on either side of the box.
+    ASSERT_GT(DifferingPixels(firstCasts, secondCasts), 500);
+    struct Layout {
+        const char* name;
+        const char* environment;
+        int decoys;
+    } layouts[] = {
+        {"default heap", "", 0},
+        {"no per-thread cache", "GLIBC_TUNABLES=glibc.malloc.tcache_count=0", 0},
+        {"after decoys", "", 12},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        const std::vector<uint8_t> both = lastFrame(layout.decoys, true, true, layout.environment);
+        EXPECT_EQ(DifferingPixels(both, firstCasts), 0);
+        EXPECT_GT(DifferingPixels(both, secondCasts), 500);
+    }
+}
+
+}  // namespace MainLightRun
