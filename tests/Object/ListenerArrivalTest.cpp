@@ -127,8 +127,9 @@ TEST_F(ListenerArrivalTest, AnEarArrivingEnabledIsTheOneHeard) {
             Container* source = AddEar(root, "New", 10.0f, c.enabled);
             Container* copy = root->InstantiateFrom(source);
             ASSERT_NE(copy, nullptr);
-            if (c.enabled)
+            if (c.enabled) {
                 EXPECT_FALSE(EarOf(source)->listenerProperty.enable.value);
+            }
         } else {
             const std::string file = WriteEarFile(folder, "more.fsf", {{"New", c.enabled}});
             ASSERT_TRUE(root->MergeFromFile(FileIO::Path(file.c_str())));
@@ -136,10 +137,11 @@ TEST_F(ListenerArrivalTest, AnEarArrivingEnabledIsTheOneHeard) {
         const EnabledEars ears = Enabled(root);
         EXPECT_EQ(ears.names, c.heard);
         EXPECT_EQ(ears.heardX, c.heardX);
-        if (!ears.ears.empty())
+        if (!ears.ears.empty()) {
             EXPECT_EQ(SoundDeviceAL::Instance().GetActiveListener(),
                       static_cast<Resource::SoundListenerSettings*>(ears.ears[0]))
                 << "its gain and distance model apply";
+        }
     }
 }
 

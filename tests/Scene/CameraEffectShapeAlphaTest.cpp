@@ -182,8 +182,9 @@ TEST_P(CameraEffectShapeAlphaTest, AColourAlphaBelowOneShowsTheSamePictureThroug
             // The cube in grey, none of the earlier blue through it.
             const std::array<int, 3> centre = Centre(seeThrough);
             EXPECT_TRUE(Near({centre[0], centre[0], centre[0]}, centre, 1)) << centre[0] << " " << centre[2];
-            if (!Pbr())
+            if (!Pbr()) {
                 EXPECT_TRUE(Near(Grey(Centre(opaque)), centre, 2));
+            }
         }
     }
 }

@@ -202,9 +202,10 @@ TEST_F(ScriptStartRunTest, AMessageBeforeTheFirstStepRunsOnCreateFirst) {
         // Added in the first frame, it steps in the three frames after it.
         EXPECT_EQ(Count(boom, "Boom Update"), 3) << outcome.log;
         const auto sent = std::find(boom.begin(), boom.end(), "SetUp sent");
-        if (sent != boom.end())
+        if (sent != boom.end()) {
             EXPECT_TRUE(std::find(boom.begin(), boom.end(), c.message) < sent)
                 << "SendMessage answers after the handler ran";
+        }
     }
 }
 

@@ -176,8 +176,9 @@ TEST_F(AnimationComponentTest, AnEndHandlerClearingTheFileSkipsNoOtherUpdate) {
     ending->property.eventHandler.id = script.GetId();
     ending->property.eventHandler.changed.Invoke(&ending->property.eventHandler);
     for (Animation* animation : animations) {
-        if (animation != ending)
+        if (animation != ending) {
             ASSERT_TRUE(animation->SetActiveAnimation(endless));
+        }
         animation->Play();
     }
     Frame(600);
