@@ -153,6 +153,8 @@ const char kDirector[] =
     "        EngineComponentBase.SendMessage(sent, 'Hello', 0, '0,0,0,0', '0,0,0,0')\n"
     "        sent = self.add('SentSwap', 'Swap')[1]\n"
     "        EngineComponentBase.SendMessage(sent, 'Hello', 0, '0,0,0,0', '0,0,0,0')\n"
+    "        posted = self.add('Posted')[1]\n"
+    "        EngineComponentBase.PostMessage(posted, 'Hello', 0, '0,0,0,0', '0,0,0,0')\n"
     "        sc = EngineContainer.AddNewComponent(root.UID, 'ScriptComponent')\n"
     "        ComponentBase(sc).SetProperty('Script', -1, 'Script', 0, '$project/Scripts/Row.py')\n"
     "        self.delete(self.add('Stillborn')[0])\n"
@@ -295,6 +297,9 @@ TEST_F(ScriptLifeRunTest, EveryScriptStartsOnceRunsOnlyWhileItsObjectIsOnAndEnds
         // OnCreate comes before the message.
         {"SentSwap",
          Join({{"Swap OnCreate 1", "OnCreate 1", "OnMessage Hello 1"}, Updates(2, 8), endByLoad})},
+        // Posted before its first step: the message comes with the next frame's step, after the
+        // OnCreate it brings, in the window and in the headset alike.
+        {"Posted", Join({{"OnCreate 2", "OnMessage Hello 2"}, Updates(2, 8), endByLoad})},
         // The next scene's, ended by the program's end.
         {"NextRoot", Join({{"OnCreate 2"}, Updates(2, 3), {"OnDestroy 4"}})},
         {"NextLater", Join({{"OnCreate 2"}, Updates(2, 3), {"OnDestroy 4"}})},
