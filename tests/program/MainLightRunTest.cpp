@@ -13,9 +13,8 @@
 
 #include "Component/Container.h"
 #include "Component/ContainerComponent.h"
-#include "Resource/TexImage/TextureImagePNG.h"
 #include "foundation/InternString.h"
-#include "foundation/Path.h"
+#include "support/FramePng.h"
 #include "support/ProgramProcess.h"
 #include "support/ProgramScene.h"
 #include "support/TestFolders.h"
@@ -27,28 +26,6 @@ using Tovra::Component::Container;
 using Tovra::Component::ContainerComponent;
 
 constexpr int kFrames = 3;  // the suns are made in the second frame's step
-
-std::vector<uint8_t> FramePixels(const std::string& png) {
-    Tovra::TexImage::TextureImagePNG image;
-    std::vector<uint8_t> pixels;
-    if (!image.Load(Tovra::FileIO::Path(png.c_str())))
-        return pixels;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            uint8_t r = 0, g = 0, b = 0, a = 0;
-            image.GetPixelRGBA(x, y, r, g, b, a);
-            pixels.insert(pixels.end(), {r, g, b});
-        }
-    }
-    return pixels;
-}
-
-int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    int differing = 0;
-    for (size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3)
-        differing += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2] ? 1 : 0;
-    return differing;
-}
 
 // Makes `decoys` switched-off objects with a light in its OnCreate and deletes them in its first
 // Update; in its second it makes two suns, the first turned to throw the box's shadow to the right,
@@ -142,14 +119,14 @@ TEST(MainLightRunTest, OfTwoShadowCastingSunsTheFirstMadeCastsTheShadowInEveryHe
         EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%03d.png", kFrames);
-        std::vector<uint8_t> frame = FramePixels(capture + name);
+        std::vector<uint8_t> frame = TestSupport::ReadFrameRgb(capture + name);
         EXPECT_FALSE(frame.empty()) << outcome.log;
         return frame;
     };
     const std::vector<uint8_t> firstCasts = lastFrame(0, true, false, "");
     const std::vector<uint8_t> secondCasts = lastFrame(0, false, true, "");
     // The two shadows fall on either side of the box.
-    ASSERT_GT(DifferingPixels(firstCasts, secondCasts), 500);
+    ASSERT_GT(TestSupport::DifferingRgbPixels(firstCasts, secondCasts), 500);
     struct Layout {
         const char* name;
         const char* environment;
@@ -162,8 +139,8 @@ TEST(MainLightRunTest, OfTwoShadowCastingSunsTheFirstMadeCastsTheShadowInEveryHe
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.name);
         const std::vector<uint8_t> both = lastFrame(layout.decoys, true, true, layout.environment);
-        EXPECT_EQ(DifferingPixels(both, firstCasts), 0);
-        EXPECT_GT(DifferingPixels(both, secondCasts), 500);
+        EXPECT_EQ(TestSupport::DifferingRgbPixels(both, firstCasts), 0);
+        EXPECT_GT(TestSupport::DifferingRgbPixels(both, secondCasts), 500);
     }
 }
 

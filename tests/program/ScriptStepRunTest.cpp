@@ -16,9 +16,8 @@
 
 #include "Component/Container.h"
 #include "Component/ContainerComponent.h"
-#include "Resource/TexImage/TextureImagePNG.h"
 #include "foundation/InternString.h"
-#include "foundation/Path.h"
+#include "support/FramePng.h"
 #include "support/ProgramProcess.h"
 #include "support/ProgramScene.h"
 #include "support/TestFolders.h"
@@ -78,21 +77,6 @@ std::vector<std::string> StepLines(const std::string& log, const char* names) {
     return lines;
 }
 
-std::vector<uint8_t> FramePixels(const std::string& png) {
-    Tovra::TexImage::TextureImagePNG image;
-    std::vector<uint8_t> pixels;
-    if (!image.Load(Tovra::FileIO::Path(png.c_str())))
-        return pixels;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            uint8_t r = 0, g = 0, b = 0, a = 0;
-            image.GetPixelRGBA(x, y, r, g, b, a);
-            pixels.insert(pixels.end(), {r, g, b});
-        }
-    }
-    return pixels;
-}
-
 // Frames of one run, in order.
 using RunFrames = std::vector<std::vector<uint8_t>>;
 
@@ -119,7 +103,7 @@ std::vector<RunFrames> RunInBothLayouts(const std::string& folder, const std::st
         for (int frame = 1; frame <= frames; ++frame) {
             char name[32];
             std::snprintf(name, sizeof name, "/frame-%03d.png", frame);
-            runs.back().push_back(FramePixels(capture + name));
+            runs.back().push_back(TestSupport::ReadFrameRgb(capture + name));
             EXPECT_FALSE(runs.back().back().empty()) << name;
         }
     }
@@ -148,7 +132,7 @@ RunFrames RunProgramFrames(const std::string& folder, const std::string& project
     for (int frame = 1; frame <= frames; ++frame) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%03d.png", frame);
-        run.push_back(FramePixels(capture + name));
+        run.push_back(TestSupport::ReadFrameRgb(capture + name));
         EXPECT_FALSE(run.back().empty()) << name;
     }
     return run;
