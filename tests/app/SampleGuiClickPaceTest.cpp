@@ -45,15 +45,6 @@ const char kCountMessage[] =
     "        spin_downs += name == 'LButtonDown'\n"
     "        spin_ups += name == 'LButtonUp'\n";
 
-bool InsertIntoSpin(std::string* text, const std::string& anchor, const std::string& lines) {
-    const size_t at = text->find(anchor);
-    if (at == std::string::npos) {
-        return false;
-    }
-    text->insert(at + anchor.size(), lines);
-    return true;
-}
-
 long SpinCount(const char* name) {
     PyObject* value = PyObject_GetAttrString(Script::PythonGlue::MainModule(), name);
     const long count = value ? PyLong_AsLong(value) : -1;
@@ -99,17 +90,12 @@ TEST_P(SampleGuiClickPaceTest, EachClickFiresOnceAndTheScriptsStepEveryFrame) {
     const RendererCase& renderer = GetParam();
     const AppTest::RendererChoice choice(renderer.pbr);
     AppTest::SampleGuiRun sample;
-    const std::string project = sample.run.Folder() / "project";
-    std::filesystem::copy(VL_SOURCE_DIR "/samples/Demo", project, std::filesystem::copy_options::recursive);
-    const std::string script = project + "/Scripts/Spin.py";
-    std::stringstream text;
-    text << std::ifstream(script).rdbuf();
-    std::string source = kCounters + text.str();
-    ASSERT_TRUE(InsertIntoSpin(&source, "    def Update(self):\n", kCountUpdate))
-        << "the sample's Update changed";
-    ASSERT_TRUE(InsertIntoSpin(&source, "    def OnMessage(self, name, value, a, b):\n", kCountMessage))
-        << "the sample's OnMessage changed";
-    std::ofstream(script, std::ios::binary | std::ios::trunc) << source;
+    const std::string project = sample.CopySample([](std::string* source) {
+        source->insert(0, kCounters);
+        return AppTest::InsertAfter(source, "    def Update(self):\n", kCountUpdate) &&
+               AppTest::InsertAfter(source, "    def OnMessage(self, name, value, a, b):\n", kCountMessage);
+    });
+    ASSERT_FALSE(project.empty()) << "the sample's Update or OnMessage changed";
 
     // The whole of a small screen keeps the deferred frames cheap.
     const Win::Rect screen{0, 0, 320, 200};
