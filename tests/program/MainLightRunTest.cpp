@@ -15,6 +15,7 @@
 #include "Component/ContainerComponent.h"
 #include "foundation/InternString.h"
 #include "support/FramePng.h"
+#include "support/HeapDecoyScript.h"
 #include "support/ProgramProcess.h"
 #include "support/ProgramScene.h"
 #include "support/TestFolders.h"
@@ -44,29 +45,8 @@ std::string SunsScript(int decoys, bool firstCasts, bool secondCasts) {
                "            light.SetProperty('Light', -1, 'CastShadowMap', 0, " +
                (casts ? "True" : "False") + ")\n";
     };
-    return "class Suns:\n"
-           "    def FieldCheck(self):\n"
-           "        return {}\n"
-           "    def OnCreate(self, id):\n"
-           "        self.root = GetWorldContainer().UID\n"
-           "        self.count = 0\n"
-           "        self.decoys = []\n"
-           "        for i in range(" +
-           std::to_string(decoys) +
-           "):\n"
-           "            decoy = EngineContainer.AddNewChild(self.root)\n"
-           "            ComponentBase(decoy).SetProperty('Instance', -1, 'Enabled', 0, False)\n"
-           "            EngineContainer.AddNewComponent(decoy, 'TransformGroup')\n"
-           "            EngineContainer.AddNewComponent(decoy, 'Light')\n"
-           "            self.decoys.append(decoy)\n"
-           "    def Update(self):\n"
-           "        self.count += 1\n"
-           "        if self.count == 1:\n"
-           "            for decoy in self.decoys:\n"
-           "                EngineContainer.DeleteChild(self.root, EngineContainer.GetChildIndex(self.root, "
-           "decoy))\n"
-           "        if self.count == 2:\n" +
-           sun("60,40,0", firstCasts) + sun("60,-40,0", secondCasts) + ProgramScene::kIdleReactions;
+    return ProgramScene::HeapDecoyScript("Suns", decoys, {"Light"},
+                                         sun("60,40,0", firstCasts) + sun("60,-40,0", secondCasts));
 }
 
 // A box on a floor; the scene file's own sun lights only locally, so the two suns the script makes

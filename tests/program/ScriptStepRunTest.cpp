@@ -18,6 +18,7 @@
 #include "Component/ContainerComponent.h"
 #include "foundation/InternString.h"
 #include "support/FramePng.h"
+#include "support/HeapDecoyScript.h"
 #include "support/ProgramProcess.h"
 #include "support/ProgramScene.h"
 #include "support/TestFolders.h"
@@ -210,39 +211,17 @@ std::string MoverScript(int index) {
 // first makes that many objects of the same kinds (switched off, so nothing of them shows) and
 // deletes them in its first Update, so that the objects built after them take the freed memory.
 std::string BuildScript(int decoys) {
-    return "class Build:\n"
-           "    def FieldCheck(self):\n"
-           "        return {}\n"
-           "    def OnCreate(self, id):\n"
-           "        self.root = GetWorldContainer().UID\n"
-           "        self.count = 0\n"
-           "        self.decoys = []\n"
-           "        for i in range(" +
-           std::to_string(decoys) +
-           "):\n"
-           "            decoy = EngineContainer.AddNewChild(self.root)\n"
-           "            ComponentBase(decoy).SetProperty('Instance', -1, 'Enabled', 0, False)\n"
-           "            EngineContainer.AddNewComponent(decoy, 'TransformGroup')\n"
-           "            EngineContainer.AddNewComponent(decoy, 'Cube')\n"
-           "            EngineContainer.AddNewComponent(decoy, 'ScriptComponent')\n"
-           "            self.decoys.append(decoy)\n"
-           "    def Update(self):\n"
-           "        self.count += 1\n"
-           "        if self.count == 1:\n"
-           "            for decoy in self.decoys:\n"
-           "                EngineContainer.DeleteChild(self.root, EngineContainer.GetChildIndex(self.root, "
-           "decoy))\n"
-           "        if self.count == 2:\n"
-           "            for i in range(6):\n"
-           "                box = EngineContainer.AddNewChild(self.root)\n"
-           "                ComponentBase(box).SetProperty('Instance', -1, 'Name', 0, 'C%d' % i)\n"
-           "                group = EngineContainer.AddNewComponent(box, 'TransformGroup')\n"
-           "                ComponentBase(group).SetProperty('Transform', -1, 'Position', 0, '0,-1.5,6')\n"
-           "                EngineContainer.AddNewComponent(box, 'Cube')\n"
-           "                script = EngineContainer.AddNewComponent(box, 'ScriptComponent')\n"
-           "                ComponentBase(script).SetProperty('Script', -1, 'Script', 0, "
-           "'$project/Scripts/C%d.py' % i)\n" +
-           ProgramScene::kIdleReactions;
+    return ProgramScene::HeapDecoyScript(
+        "Build", decoys, {"Cube", "ScriptComponent"},
+        "            for i in range(6):\n"
+        "                box = EngineContainer.AddNewChild(self.root)\n"
+        "                ComponentBase(box).SetProperty('Instance', -1, 'Name', 0, 'C%d' % i)\n"
+        "                group = EngineContainer.AddNewComponent(box, 'TransformGroup')\n"
+        "                ComponentBase(group).SetProperty('Transform', -1, 'Position', 0, '0,-1.5,6')\n"
+        "                EngineContainer.AddNewComponent(box, 'Cube')\n"
+        "                script = EngineContainer.AddNewComponent(box, 'ScriptComponent')\n"
+        "                ComponentBase(script).SetProperty('Script', -1, 'Script', 0, "
+        "'$project/Scripts/C%d.py' % i)\n");
 }
 
 // Scripts that act on each other: C2 switches C1's object off and on in one Update, C5 switches C4's
