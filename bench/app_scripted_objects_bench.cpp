@@ -23,6 +23,7 @@
 #include <string>
 
 #include "BenchScratch.h"
+#include "BenchScriptText.h"
 #include "Component/Container.h"
 #include "Component/LinkableManager.h"
 #include "Component/Property.h"
@@ -38,21 +39,9 @@ namespace {
 using Tovra::Tool::CVistaleafApp;
 using Tovra::Tool::ToolCenter;
 
-const char kIdle[] =
-    "    def FieldCheck(self):\n"
-    "        return {}\n"
-    "    def OnMessage(self, name, value, a, b):\n"
-    "        pass\n"
-    "    def OnEnable(self):\n"
-    "        pass\n"
-    "    def OnDisable(self):\n"
-    "        pass\n"
-    "    def OnDestroy(self):\n"
-    "        pass\n";
-
 // The set-up script adds the objects in its OnCreate, as a script that builds a grid does.
 std::string SetUpScript(int64_t objects) {
-    return "class Many:\n" + std::string(kIdle) +
+    return "class Many:\n" + std::string(Tovra::Bench::kIdleMethods) +
            "    def OnCreate(self, id):\n"
            "        root = GetWorldContainer().UID\n"
            "        for i in range(" +
@@ -77,11 +66,12 @@ std::string WriteProject(int64_t objects) {
     std::filesystem::remove_all(project);
     std::filesystem::copy("samples/Demo", project, std::filesystem::copy_options::recursive);
     std::ofstream(project / "Scripts/Many.py", std::ios::binary) << SetUpScript(objects);
-    std::ofstream(project / "Scripts/Empty.py", std::ios::binary) << "class Empty:\n"
-                                                                  << kIdle << "    def OnCreate(self, id):\n"
-                                                                  << "        pass\n"
-                                                                  << "    def Update(self):\n"
-                                                                  << "        pass\n";
+    std::ofstream(project / "Scripts/Empty.py", std::ios::binary)
+        << "class Empty:\n"
+        << Tovra::Bench::kIdleMethods << "    def OnCreate(self, id):\n"
+        << "        pass\n"
+        << "    def Update(self):\n"
+        << "        pass\n";
     return project.string();
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BenchScratch.h"
+#include "BenchScriptText.h"
 #include "Component/Container.h"
 #include "Object/Hotspot/Hotspot.h"
 #include "Object/Hotspot/PanoramaObjectKeyframe.h"
@@ -146,9 +147,8 @@ bool WritePanoramaProject(const std::string& project) {
         return false;
     std::ofstream(project + "/Scripts/Spin.py", std::ios::trunc)
         << "class Spin:\n"
-           "    def FieldCheck(self):\n"
-           "        return {}\n"
-           "    def OnCreate(self, id):\n"
+        << Bench::kIdleMethods
+        << "    def OnCreate(self, id):\n"
            "        holder = EngineContainer.AddNewChild(GetWorldContainer().UID)\n"
            "        ComponentBase(holder).SetProperty('Instance', -1, 'Name', 0, 'Pano')\n"
            "        EngineContainer.AddNewComponent(holder, 'TransformGroup')\n"
@@ -159,14 +159,6 @@ bool WritePanoramaProject(const std::string& project) {
            "        ComponentBase(panorama).SetProperty('Panorama', -1, 'PanoramaTexturePath', 0, "
            "'$project/Assets/pano.png')\n"
            "    def Update(self):\n"
-           "        pass\n"
-           "    def OnMessage(self, name, value, a, b):\n"
-           "        pass\n"
-           "    def OnEnable(self):\n"
-           "        pass\n"
-           "    def OnDisable(self):\n"
-           "        pass\n"
-           "    def OnDestroy(self):\n"
            "        pass\n";
     return true;
 }

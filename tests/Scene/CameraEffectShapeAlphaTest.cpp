@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CameraEffectDefaults.h"
 #include "CameraRenderFixture.h"
 #include "Object/PrimitiveShapes.h"
 #include "Object/PropertyShapes.h"
@@ -79,14 +80,8 @@ protected:
         Tv::Resource::ConfigFile::Instance().GetConfig().renderPBR.value = Pbr();
         // Class defaults outlive every render context: build them while none is current.
         Tv::Context::Context::DestroyAll();
-        {
-            Tv::Scene::PropertyCube cube;
-            Tv::Renderer::PropertyBlur blur;
-            Tv::Renderer::PropertyBloom bloom;
-            Tv::Renderer::PropertyDepthOfField depthOfField;
-            Tv::Renderer::PropertyAntiAliasing antiAliasing;
-            Tv::Renderer::PropertyColorFilter colorFilter;
-        }
+        { Tv::Scene::PropertyCube cube; }
+        WorldTest::BuildCameraEffectDefaults();
         CameraRenderFixture::SetUp();
         Tv::RuntimeClass::RuntimeContext::Instance()->RegisterConstructor(
             Tv::BasicType::InternString("Cube"), &Tv::Scene::Cube::Create, &Tv::Scene::Cube::IsKindOfClass,

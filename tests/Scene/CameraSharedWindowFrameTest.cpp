@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "CameraEffectDefaults.h"
 #include "CameraRenderFixture.h"
 #include "Resource/ConfigFile.h"
 #include "render/AntiAliasing.h"
@@ -131,15 +132,8 @@ protected:
     const char* ShaderFolder() const override { return Pbr() ? "enginedata/hls11pbr" : "enginedata/hls11"; }
     void SetUp() override {
         SetPbr(Pbr());
-        // The effects' class defaults outlive every render context: build them while none is current.
         Tv::Context::Context::DestroyAll();
-        {
-            Tv::Renderer::PropertyBlur blur;
-            Tv::Renderer::PropertyBloom bloom;
-            Tv::Renderer::PropertyDepthOfField depthOfField;
-            Tv::Renderer::PropertyAntiAliasing antiAliasing;
-            Tv::Renderer::PropertyColorFilter colorFilter;
-        }
+        WorldTest::BuildCameraEffectDefaults();
         CameraRenderFixture::SetUp();
         OpenWindow(kWidth, kHeight);
     }

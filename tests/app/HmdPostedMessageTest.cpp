@@ -3,8 +3,6 @@
 // handler moved at one place. The sample's Spin.py is replaced by one that sends itself "Flip" in
 // every Update (posted, timed with no delay, or once as a periodic message with no interval), and
 // whose OnMessage moves the cube right of the sphere and left of it by turns.
-#define PY_SSIZE_T_CLEAN
-#include <Python.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,15 +13,16 @@
 
 #include "AppTestSupport.h"
 #include "HmdTestSupport.h"
+#include "MainModuleCount.h"
 #include "app/HmdRunMode.h"
 #include "app/ToolCenter.h"
 #include "app/ToolRenderWindow.h"
 #include "foundation/WideString.h"
 #include "platform/win/WindowSystem.h"
-#include "script/PythonGlue.h"
 #include "support/TestFolders.h"
 
 using namespace Tovra;
+using AppTest::MainModuleCount;
 
 namespace {
 
@@ -90,14 +89,6 @@ std::string WithSend(std::string text, const std::string& mark, const std::strin
     return text;
 }
 
-long FlipCount(const char* name) {
-    PyObject* value = PyObject_GetAttrString(Script::PythonGlue::MainModule(), name);
-    const long count = value ? PyLong_AsLong(value) : -1;
-    Py_XDECREF(value);
-    PyErr_Clear();
-    return count;
-}
-
 // What one frame showed: the cube's place right of the sphere in each picture (the window's, or
 // the two eyes'), and the messages posted and handled by the time it was shown.
 struct FlipFrame {
@@ -132,7 +123,7 @@ TEST_P(HmdPostedMessageTest, TheMessageArrivesInTheNextFrameAndEveryPictureOfAFr
     if (send.headset) {
         run.App().SetFrameLimit(kFlipFrames);
         run.App().SetFrameObserver([&](int) {
-            FlipFrame seen{{}, FlipCount("flip_posted"), FlipCount("flip_arrived")};
+            FlipFrame seen{{}, MainModuleCount("flip_posted"), MainModuleCount("flip_arrived")};
             for (int eye = 0; eye < 2; ++eye) {
                 Tool::CapturedFrame picture;
                 EXPECT_TRUE(AppTest::CaptureEye(*run.App().GetHmdMode(), eye, &picture));
@@ -152,8 +143,9 @@ TEST_P(HmdPostedMessageTest, TheMessageArrivesInTheNextFrameAndEveryPictureOfAFr
             run.Tick();
             Tool::CapturedFrame picture;
             ASSERT_TRUE(Tool::CaptureWindow(view, &picture));
-            frames.push_back(FlipFrame{
-                {AppTest::CubeRightOfSphere(picture)}, FlipCount("flip_posted"), FlipCount("flip_arrived")});
+            frames.push_back(FlipFrame{{AppTest::CubeRightOfSphere(picture)},
+                                       MainModuleCount("flip_posted"),
+                                       MainModuleCount("flip_arrived")});
         }
     }
     ASSERT_FALSE(frames.empty());

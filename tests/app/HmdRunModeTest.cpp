@@ -16,6 +16,7 @@
 
 #include "AppTestSupport.h"
 #include "HmdTestSupport.h"
+#include "MainModuleCount.h"
 #include "SampleFrameChecks.h"
 #include "Component/Container.h"
 #include "app/HmdMirrorWindow.h"
@@ -35,6 +36,7 @@
 #include "Scene/TransformGroup.h"
 
 using namespace Tovra;
+using AppTest::MainModuleCount;
 using Tool::ToolCenter;
 
 namespace {
@@ -107,13 +109,6 @@ const char kUpdateCounter[] =
     "        global hmd_updates\n"
     "        hmd_updates += 1\n";
 
-long PythonCount(const char* name) {
-    PyObject* value = PyObject_GetAttrString(Script::PythonGlue::MainModule(), name);
-    const long count = value ? PyLong_AsLong(value) : -1;
-    Py_XDECREF(value);
-    return count;
-}
-
 // A project whose one scene holds an object running the script file Scripts/<name>.py; the project's
 // folder.
 std::string ScriptProject(const TestSupport::ScratchFolder& scratch, const std::string& name,
@@ -142,7 +137,7 @@ TEST_F(HmdRunModeTest, ScriptsStepOncePerHeadsetFrame) {
     AppTest::ProgramRun run;
     std::vector<long> counts;
     run.App().SetFrameLimit(4);
-    run.App().SetFrameObserver([&](int) { counts.push_back(PythonCount("hmd_updates")); });
+    run.App().SetFrameObserver([&](int) { counts.push_back(MainModuleCount("hmd_updates")); });
     const BasicType::WideString wideProject(project.c_str());
     ASSERT_TRUE(run.Start({wideProject.GetText(), u"Scenes/Scripted.fsf", u"HMD:1"}));
     EXPECT_EQ((std::vector<long>{1, 2, 3, 4}), counts);

@@ -5,8 +5,6 @@
 // one "Button_OnClick", the scripts' Update runs once in every frame meanwhile, and the window's
 // button handlers neither step the World nor draw a frame of their own. The frame's cost is a
 // number of the row, not the machine's pace: the timer is stopped and each frame is one tick.
-#define PY_SSIZE_T_CLEAN
-#include <Python.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "MainModuleCount.h"
 #include "SampleFrameChecks.h"
 #include "SampleGuiRun.h"
 #include "app/MainFrame.h"
@@ -26,9 +25,9 @@
 #include "platform/win/WindowSystem.h"
 #include "render/DXUTState.h"
 #include "render/RenderDeviceDX.h"
-#include "script/PythonGlue.h"
 
 using namespace Tovra;
+using AppTest::MainModuleCount;
 
 namespace {
 
@@ -44,23 +43,6 @@ const char kCountMessage[] =
     "        spin_clicks += name == 'Button_OnClick'\n"
     "        spin_downs += name == 'LButtonDown'\n"
     "        spin_ups += name == 'LButtonUp'\n";
-
-bool InsertIntoSpin(std::string* text, const std::string& anchor, const std::string& lines) {
-    const size_t at = text->find(anchor);
-    if (at == std::string::npos) {
-        return false;
-    }
-    text->insert(at + anchor.size(), lines);
-    return true;
-}
-
-long SpinCount(const char* name) {
-    PyObject* value = PyObject_GetAttrString(Script::PythonGlue::MainModule(), name);
-    const long count = value ? PyLong_AsLong(value) : -1;
-    Py_XDECREF(value);
-    PyErr_Clear();
-    return count;
-}
 
 // One press or release at a time after the first press, in seconds.
 struct ButtonEvent {
@@ -99,17 +81,12 @@ TEST_P(SampleGuiClickPaceTest, EachClickFiresOnceAndTheScriptsStepEveryFrame) {
     const RendererCase& renderer = GetParam();
     const AppTest::RendererChoice choice(renderer.pbr);
     AppTest::SampleGuiRun sample;
-    const std::string project = sample.run.Folder() / "project";
-    std::filesystem::copy(VL_SOURCE_DIR "/samples/Demo", project, std::filesystem::copy_options::recursive);
-    const std::string script = project + "/Scripts/Spin.py";
-    std::stringstream text;
-    text << std::ifstream(script).rdbuf();
-    std::string source = kCounters + text.str();
-    ASSERT_TRUE(InsertIntoSpin(&source, "    def Update(self):\n", kCountUpdate))
-        << "the sample's Update changed";
-    ASSERT_TRUE(InsertIntoSpin(&source, "    def OnMessage(self, name, value, a, b):\n", kCountMessage))
-        << "the sample's OnMessage changed";
-    std::ofstream(script, std::ios::binary | std::ios::trunc) << source;
+    const std::string project = sample.CopySample([](std::string* source) {
+        source->insert(0, kCounters);
+        return AppTest::InsertAfter(source, "    def Update(self):\n", kCountUpdate) &&
+               AppTest::InsertAfter(source, "    def OnMessage(self, name, value, a, b):\n", kCountMessage);
+    });
+    ASSERT_FALSE(project.empty()) << "the sample's Update or OnMessage changed";
 
     // The whole of a small screen keeps the deferred frames cheap.
     const Win::Rect screen{0, 0, 320, 200};
@@ -143,9 +120,9 @@ TEST_P(SampleGuiClickPaceTest, EachClickFiresOnceAndTheScriptsStepEveryFrame) {
             events.push_back({click * pace.spacing, true});
             events.push_back({click * pace.spacing + kPacedPressHeld, false});
         }
-        const long clicksBefore = SpinCount("spin_clicks");
-        const long downsBefore = SpinCount("spin_downs");
-        const long upsBefore = SpinCount("spin_ups");
+        const long clicksBefore = MainModuleCount("spin_clicks");
+        const long downsBefore = MainModuleCount("spin_downs");
+        const long upsBefore = MainModuleCount("spin_ups");
         size_t handed = 0;
         // The events made while frame n draws are handled before frame n + 1 steps; then the
         // clicks left waiting are taken two frames a click, a press and its release.
@@ -154,11 +131,11 @@ TEST_P(SampleGuiClickPaceTest, EachClickFiresOnceAndTheScriptsStepEveryFrame) {
         const int frameLimit = eventFrames + 2 * kPacedClicks + 1;
         int frames = 0;
         for (; frames < frameLimit &&
-               (handed < events.size() || SpinCount("spin_clicks") - clicksBefore < kPacedClicks);
+               (handed < events.size() || MainModuleCount("spin_clicks") - clicksBefore < kPacedClicks);
              ++frames) {
             SCOPED_TRACE("frame " + std::to_string(frames + 1));
             const double frameStart = frames * pace.frameSeconds;
-            const long updatesBefore = SpinCount("spin_updates");
+            const long updatesBefore = MainModuleCount("spin_updates");
             const uint64_t presentsBefore = chain->swapChain->PresentCount();
             for (; handed < events.size() && (pace.frameSeconds == 0.0 || events[handed].at < frameStart);
                  ++handed) {
@@ -166,18 +143,19 @@ TEST_P(SampleGuiClickPaceTest, EachClickFiresOnceAndTheScriptsStepEveryFrame) {
                     Win::InjectMouseButton(window, Win::MouseButton::Left, events[handed].down, x, y, 1));
             }
             AppTest::PumpMessages();
-            EXPECT_EQ(updatesBefore, SpinCount("spin_updates")) << "a click steps no World";
+            EXPECT_EQ(updatesBefore, MainModuleCount("spin_updates")) << "a click steps no World";
             EXPECT_EQ(presentsBefore, chain->swapChain->PresentCount()) << "a click draws no frame";
             sample.run.Tick();
-            EXPECT_EQ(updatesBefore + 1, SpinCount("spin_updates"))
+            EXPECT_EQ(updatesBefore + 1, MainModuleCount("spin_updates"))
                 << "the scripts' Update runs in every frame";
             EXPECT_EQ(presentsBefore + 1, chain->swapChain->PresentCount());
         }
         EXPECT_EQ(handed, events.size());
-        EXPECT_EQ(kPacedClicks, SpinCount("spin_clicks") - clicksBefore) << "after " << frames << " frames";
+        EXPECT_EQ(kPacedClicks, MainModuleCount("spin_clicks") - clicksBefore)
+            << "after " << frames << " frames";
         // The scripts get the window's named events at once, one for each press and release.
-        EXPECT_EQ(kPacedClicks, SpinCount("spin_downs") - downsBefore);
-        EXPECT_EQ(kPacedClicks, SpinCount("spin_ups") - upsBefore);
+        EXPECT_EQ(kPacedClicks, MainModuleCount("spin_downs") - downsBefore);
+        EXPECT_EQ(kPacedClicks, MainModuleCount("spin_ups") - upsBefore);
     }
 }
 

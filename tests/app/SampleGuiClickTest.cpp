@@ -185,17 +185,11 @@ int ChangedPixels(const Tool::CapturedFrame& a, const Tool::CapturedFrame& b, co
 TEST(SampleGuiClickTest, UnderTheDeferredRendererEachClickOnTheButtonFiresOnce) {
     const AppTest::RendererChoice renderer(true);
     AppTest::SampleGuiRun sample;
-    const std::string project = sample.run.Folder() / "project";
-    std::filesystem::copy(VL_SOURCE_DIR "/samples/Demo", project, std::filesystem::copy_options::recursive);
-    const std::string script = project + "/Scripts/Spin.py";
-    std::stringstream text;
-    text << std::ifstream(script).rdbuf();
-    std::string source = text.str();
-    const std::string anchor = "        if name != 'Button_OnClick':\n            return\n";
-    const size_t at = source.find(anchor);
-    ASSERT_NE(std::string::npos, at) << "the sample's OnMessage changed";
-    source.insert(at + anchor.size(), "        EngineDebugger.Log('Spin: got Button_OnClick\\n')\n");
-    std::ofstream(script, std::ios::binary | std::ios::trunc) << source;
+    const std::string project = sample.CopySample([](std::string* source) {
+        return AppTest::InsertAfter(source, "        if name != 'Button_OnClick':\n            return\n",
+                                    "        EngineDebugger.Log('Spin: got Button_OnClick\\n')\n");
+    });
+    ASSERT_FALSE(project.empty()) << "the sample's OnMessage changed";
 
     // The whole of a small screen keeps the deferred frames cheap.
     const Win::Rect screen{0, 0, 480, 300};

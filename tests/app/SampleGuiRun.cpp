@@ -1,5 +1,9 @@
 #include "SampleGuiRun.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "app/MainFrame.h"
 #include "app/ToolCenter.h"
 #include "app/ToolRenderWindow.h"
@@ -9,6 +13,29 @@
 using namespace Tovra;
 
 namespace AppTest {
+
+bool InsertAfter(std::string* text, const std::string& anchor, const std::string& lines) {
+    const size_t at = text->find(anchor);
+    if (at == std::string::npos) {
+        return false;
+    }
+    text->insert(at + anchor.size(), lines);
+    return true;
+}
+
+std::string SampleGuiRun::CopySample(const std::function<bool(std::string* spin)>& edit) {
+    const std::string project = run.Folder() / "project";
+    std::filesystem::copy(VL_SOURCE_DIR "/samples/Demo", project, std::filesystem::copy_options::recursive);
+    const std::string script = project + "/Scripts/Spin.py";
+    std::stringstream text;
+    text << std::ifstream(script).rdbuf();
+    std::string source = text.str();
+    if (!edit(&source)) {
+        return std::string();
+    }
+    std::ofstream(script, std::ios::binary | std::ios::trunc) << source;
+    return project;
+}
 
 bool SampleGuiRun::Start(const std::string& projectFolder, const std::vector<std::u16string>& options) {
     const BasicType::WideString project(projectFolder.c_str());

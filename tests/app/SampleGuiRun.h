@@ -1,6 +1,7 @@
 #pragma once
 // The sample project running in the whole program with its first frames drawn, driven as a user
 // drives it: clicks and resizes go through the display's events.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,14 @@ class ToolRenderWindow;
 
 namespace AppTest {
 
+// Inserts lines after the first anchor in text; false when text has no anchor.
+bool InsertAfter(std::string* text, const std::string& anchor, const std::string& lines);
+
 class SampleGuiRun {
 public:
+    // A copy of the sample in the run's folder, its Spin.py changed by edit; answers the copy's
+    // folder, empty when edit does not find the script as it expects.
+    std::string CopySample(const std::function<bool(std::string* spin)>& edit);
     // Starts the program on the sample's scene of the project folder given, with the launch
     // options given, and draws three frames.
     bool Start(const std::string& project, const std::vector<std::u16string>& options = {});

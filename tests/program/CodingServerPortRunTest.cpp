@@ -14,6 +14,7 @@
 #include "Component/ContainerComponent.h"
 #include "foundation/InternString.h"
 #include "support/ProgramProcess.h"
+#include "support/ProgramProjectTest.h"
 #include "support/ProgramScene.h"
 #include "support/TestFolders.h"
 
@@ -73,13 +74,9 @@ const char kPorts[] =
     "        EngineTaskYardComponent.SetTaskYardPort(server, 65535)\n"
     "        print('Ports: 65535 reads %d' % read(server))\n";
 
-TEST(CodingServerPortRunTest, APortOutsideSixteenBitsListensNowhereAndSaysSo) {
-    if (!std::filesystem::exists(TestSupport::BuiltProgram()))
-        GTEST_SKIP() << TestSupport::BuiltProgram() << " is built with the tests";
-    TestSupport::ScratchFolder scratch;
-    std::filesystem::create_directories(scratch / "run/docs");
-    const std::string project = scratch / "project";
-    std::filesystem::create_directories(project + "/Scripts");
+using CodingServerPortRunTest = TestSupport::ProgramProjectTest;
+
+TEST_F(CodingServerPortRunTest, APortOutsideSixteenBitsListensNowhereAndSaysSo) {
     std::string script = kPorts;
     const std::string free = std::to_string(TaskYardTest::FreePort());
     for (size_t at = script.find("FREE"); at != std::string::npos; at = script.find("FREE", at))

@@ -13,9 +13,9 @@
 
 #include "Component/Container.h"
 #include "Component/ContainerComponent.h"
-#include "Resource/TexImage/TextureImagePNG.h"
 #include "foundation/InternString.h"
-#include "foundation/Path.h"
+#include "support/FramePng.h"
+#include "support/HeapDecoyScript.h"
 #include "support/ProgramProcess.h"
 #include "support/ProgramScene.h"
 #include "support/TestFolders.h"
@@ -27,28 +27,6 @@ using Tovra::Component::Container;
 using Tovra::Component::ContainerComponent;
 
 constexpr int kFrames = 3;  // the suns are made in the second frame's step
-
-std::vector<uint8_t> FramePixels(const std::string& png) {
-    Tovra::TexImage::TextureImagePNG image;
-    std::vector<uint8_t> pixels;
-    if (!image.Load(Tovra::FileIO::Path(png.c_str())))
-        return pixels;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            uint8_t r = 0, g = 0, b = 0, a = 0;
-            image.GetPixelRGBA(x, y, r, g, b, a);
-            pixels.insert(pixels.end(), {r, g, b});
-        }
-    }
-    return pixels;
-}
-
-int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    int differing = 0;
-    for (size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3)
-        differing += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2] ? 1 : 0;
-    return differing;
-}
 
 // Makes `decoys` switched-off objects with a light in its OnCreate and deletes them in its first
 // Update; in its second it makes two suns, the first turned to throw the box's shadow to the right,
@@ -67,29 +45,8 @@ std::string SunsScript(int decoys, bool firstCasts, bool secondCasts) {
                "            light.SetProperty('Light', -1, 'CastShadowMap', 0, " +
                (casts ? "True" : "False") + ")\n";
     };
-    return "class Suns:\n"
-           "    def FieldCheck(self):\n"
-           "        return {}\n"
-           "    def OnCreate(self, id):\n"
-           "        self.root = GetWorldContainer().UID\n"
-           "        self.count = 0\n"
-           "        self.decoys = []\n"
-           "        for i in range(" +
-           std::to_string(decoys) +
-           "):\n"
-           "            decoy = EngineContainer.AddNewChild(self.root)\n"
-           "            ComponentBase(decoy).SetProperty('Instance', -1, 'Enabled', 0, False)\n"
-           "            EngineContainer.AddNewComponent(decoy, 'TransformGroup')\n"
-           "            EngineContainer.AddNewComponent(decoy, 'Light')\n"
-           "            self.decoys.append(decoy)\n"
-           "    def Update(self):\n"
-           "        self.count += 1\n"
-           "        if self.count == 1:\n"
-           "            for decoy in self.decoys:\n"
-           "                EngineContainer.DeleteChild(self.root, EngineContainer.GetChildIndex(self.root, "
-           "decoy))\n"
-           "        if self.count == 2:\n" +
-           sun("60,40,0", firstCasts) + sun("60,-40,0", secondCasts) + ProgramScene::kIdleReactions;
+    return ProgramScene::HeapDecoyScript("Suns", decoys, {"Light"},
+                                         sun("60,40,0", firstCasts) + sun("60,-40,0", secondCasts));
 }
 
 // A box on a floor; the scene file's own sun lights only locally, so the two suns the script makes
@@ -142,14 +99,14 @@ TEST(MainLightRunTest, OfTwoShadowCastingSunsTheFirstMadeCastsTheShadowInEveryHe
         EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%03d.png", kFrames);
-        std::vector<uint8_t> frame = FramePixels(capture + name);
+        std::vector<uint8_t> frame = TestSupport::ReadFrameRgb(capture + name);
         EXPECT_FALSE(frame.empty()) << outcome.log;
         return frame;
     };
     const std::vector<uint8_t> firstCasts = lastFrame(0, true, false, "");
     const std::vector<uint8_t> secondCasts = lastFrame(0, false, true, "");
     // The two shadows fall on either side of the box.
-    ASSERT_GT(DifferingPixels(firstCasts, secondCasts), 500);
+    ASSERT_GT(TestSupport::DifferingRgbPixels(firstCasts, secondCasts), 500);
     struct Layout {
         const char* name;
         const char* environment;
@@ -162,8 +119,8 @@ TEST(MainLightRunTest, OfTwoShadowCastingSunsTheFirstMadeCastsTheShadowInEveryHe
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.name);
         const std::vector<uint8_t> both = lastFrame(layout.decoys, true, true, layout.environment);
-        EXPECT_EQ(DifferingPixels(both, firstCasts), 0);
-        EXPECT_GT(DifferingPixels(both, secondCasts), 500);
+        EXPECT_EQ(TestSupport::DifferingRgbPixels(both, firstCasts), 0);
+        EXPECT_GT(TestSupport::DifferingRgbPixels(both, secondCasts), 500);
     }
 }
 

@@ -22,6 +22,15 @@
 
 namespace ScriptLifeRun {
 
+// The switch and end reactions, each noted; the class defines note().
+const char kNotedSwitchAndEnd[] =
+    "    def OnEnable(self):\n"
+    "        self.note('OnEnable')\n"
+    "    def OnDisable(self):\n"
+    "        self.note('OnDisable')\n"
+    "    def OnDestroy(self):\n"
+    "        self.note('OnDestroy')\n";
+
 // Every reaction prints "Life: <row> <reaction> <frame>.", the frame counted by the World's clock
 // (1/60 s a frame, the first frame 1; a reaction between two frames carries the later one, one while
 // a scene is replaced the last frame of the World that goes). The row is the object's name ("Root"
@@ -79,13 +88,8 @@ std::string RowScript(const std::string& className, const std::string& prefix) {
            "            root = GetWorldContainer()\n"
            "            root.DeleteChild(EngineContainer.GetChildIndex(root.UID, self.id))\n"
            "    def OnMessage(self, name, value, a, b):\n"
-           "        self.note('OnMessage ' + name)\n"
-           "    def OnEnable(self):\n"
-           "        self.note('OnEnable')\n"
-           "    def OnDisable(self):\n"
-           "        self.note('OnDisable')\n"
-           "    def OnDestroy(self):\n"
-           "        self.note('OnDestroy')\n";
+           "        self.note('OnMessage ' + name)\n" +
+           kNotedSwitchAndEnd;
 }
 
 // Gives its own ScriptComponent Row.py, in its OnCreate (rows SwapCreate and SentSwap) or its
@@ -112,13 +116,7 @@ const char kSwap[] =
     "        self.note('Update')\n"
     "        self.swap()\n"
     "    def OnMessage(self, name, value, a, b):\n"
-    "        self.note('OnMessage')\n"
-    "    def OnEnable(self):\n"
-    "        self.note('OnEnable')\n"
-    "    def OnDisable(self):\n"
-    "        self.note('OnDisable')\n"
-    "    def OnDestroy(self):\n"
-    "        self.note('OnDestroy')\n";
+    "        self.note('OnMessage')\n";
 
 // Builds the rows in its OnCreate (first frame), switches the hidden ones on in its fourth Update
 // and loads the next scene in its eighth.
@@ -210,7 +208,7 @@ protected:
         std::filesystem::create_directories(project + "/Scripts");
         std::ofstream(project + "/Scripts/Row.py", std::ios::binary) << RowScript("Row", "");
         std::ofstream(project + "/Scripts/Next.py", std::ios::binary) << RowScript("Next", "Next");
-        std::ofstream(project + "/Scripts/Swap.py", std::ios::binary) << kSwap;
+        std::ofstream(project + "/Scripts/Swap.py", std::ios::binary) << kSwap << kNotedSwitchAndEnd;
         std::ofstream(project + "/Scripts/Director.py", std::ios::binary)
             << kDirector << ProgramScene::kIdleReactions;
         ASSERT_TRUE(ProgramScene::Write(project + "/Scenes/life.fsf", [](auto*, auto* camera) {

@@ -16,9 +16,9 @@
 
 #include "Component/Container.h"
 #include "Component/ContainerComponent.h"
-#include "Resource/TexImage/TextureImagePNG.h"
 #include "foundation/InternString.h"
-#include "foundation/Path.h"
+#include "support/FramePng.h"
+#include "support/HeapDecoyScript.h"
 #include "support/ProgramProcess.h"
 #include "support/ProgramScene.h"
 #include "support/TestFolders.h"
@@ -78,21 +78,6 @@ std::vector<std::string> StepLines(const std::string& log, const char* names) {
     return lines;
 }
 
-std::vector<uint8_t> FramePixels(const std::string& png) {
-    Tovra::TexImage::TextureImagePNG image;
-    std::vector<uint8_t> pixels;
-    if (!image.Load(Tovra::FileIO::Path(png.c_str())))
-        return pixels;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            uint8_t r = 0, g = 0, b = 0, a = 0;
-            image.GetPixelRGBA(x, y, r, g, b, a);
-            pixels.insert(pixels.end(), {r, g, b});
-        }
-    }
-    return pixels;
-}
-
 // Frames of one run, in order.
 using RunFrames = std::vector<std::vector<uint8_t>>;
 
@@ -119,7 +104,7 @@ std::vector<RunFrames> RunInBothLayouts(const std::string& folder, const std::st
         for (int frame = 1; frame <= frames; ++frame) {
             char name[32];
             std::snprintf(name, sizeof name, "/frame-%03d.png", frame);
-            runs.back().push_back(FramePixels(capture + name));
+            runs.back().push_back(TestSupport::ReadFrameRgb(capture + name));
             EXPECT_FALSE(runs.back().back().empty()) << name;
         }
     }
@@ -148,7 +133,7 @@ RunFrames RunProgramFrames(const std::string& folder, const std::string& project
     for (int frame = 1; frame <= frames; ++frame) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%03d.png", frame);
-        run.push_back(FramePixels(capture + name));
+        run.push_back(TestSupport::ReadFrameRgb(capture + name));
         EXPECT_FALSE(run.back().empty()) << name;
     }
     return run;
@@ -226,39 +211,17 @@ std::string MoverScript(int index) {
 // first makes that many objects of the same kinds (switched off, so nothing of them shows) and
 // deletes them in its first Update, so that the objects built after them take the freed memory.
 std::string BuildScript(int decoys) {
-    return "class Build:\n"
-           "    def FieldCheck(self):\n"
-           "        return {}\n"
-           "    def OnCreate(self, id):\n"
-           "        self.root = GetWorldContainer().UID\n"
-           "        self.count = 0\n"
-           "        self.decoys = []\n"
-           "        for i in range(" +
-           std::to_string(decoys) +
-           "):\n"
-           "            decoy = EngineContainer.AddNewChild(self.root)\n"
-           "            ComponentBase(decoy).SetProperty('Instance', -1, 'Enabled', 0, False)\n"
-           "            EngineContainer.AddNewComponent(decoy, 'TransformGroup')\n"
-           "            EngineContainer.AddNewComponent(decoy, 'Cube')\n"
-           "            EngineContainer.AddNewComponent(decoy, 'ScriptComponent')\n"
-           "            self.decoys.append(decoy)\n"
-           "    def Update(self):\n"
-           "        self.count += 1\n"
-           "        if self.count == 1:\n"
-           "            for decoy in self.decoys:\n"
-           "                EngineContainer.DeleteChild(self.root, EngineContainer.GetChildIndex(self.root, "
-           "decoy))\n"
-           "        if self.count == 2:\n"
-           "            for i in range(6):\n"
-           "                box = EngineContainer.AddNewChild(self.root)\n"
-           "                ComponentBase(box).SetProperty('Instance', -1, 'Name', 0, 'C%d' % i)\n"
-           "                group = EngineContainer.AddNewComponent(box, 'TransformGroup')\n"
-           "                ComponentBase(group).SetProperty('Transform', -1, 'Position', 0, '0,-1.5,6')\n"
-           "                EngineContainer.AddNewComponent(box, 'Cube')\n"
-           "                script = EngineContainer.AddNewComponent(box, 'ScriptComponent')\n"
-           "                ComponentBase(script).SetProperty('Script', -1, 'Script', 0, "
-           "'$project/Scripts/C%d.py' % i)\n" +
-           ProgramScene::kIdleReactions;
+    return ProgramScene::HeapDecoyScript(
+        "Build", decoys, {"Cube", "ScriptComponent"},
+        "            for i in range(6):\n"
+        "                box = EngineContainer.AddNewChild(self.root)\n"
+        "                ComponentBase(box).SetProperty('Instance', -1, 'Name', 0, 'C%d' % i)\n"
+        "                group = EngineContainer.AddNewComponent(box, 'TransformGroup')\n"
+        "                ComponentBase(group).SetProperty('Transform', -1, 'Position', 0, '0,-1.5,6')\n"
+        "                EngineContainer.AddNewComponent(box, 'Cube')\n"
+        "                script = EngineContainer.AddNewComponent(box, 'ScriptComponent')\n"
+        "                ComponentBase(script).SetProperty('Script', -1, 'Script', 0, "
+        "'$project/Scripts/C%d.py' % i)\n");
 }
 
 // Scripts that act on each other: C2 switches C1's object off and on in one Update, C5 switches C4's

@@ -11,6 +11,7 @@
 #include "Resource/SoundTestSupport.h"
 #include "foundation/InternString.h"
 #include "support/ProgramProcess.h"
+#include "support/ProgramProjectTest.h"
 #include "support/ProgramScene.h"
 #include "support/TestFolders.h"
 
@@ -39,13 +40,9 @@ const char kPlays[] =
     "            for sound in self.sounds:\n"
     "                print('Plays: played %d' % Sound(sound).Play())\n";
 
-TEST(SilentSoundRunTest, PlayWithoutAnAudioDeviceSaysOnceWhyNothingIsHeard) {
-    if (!std::filesystem::exists(TestSupport::BuiltProgram()))
-        GTEST_SKIP() << TestSupport::BuiltProgram() << " is built with the tests";
-    TestSupport::ScratchFolder scratch;
-    std::filesystem::create_directories(scratch / "run/docs");
-    const std::string project = scratch / "project";
-    std::filesystem::create_directories(project + "/Scripts");
+using SilentSoundRunTest = TestSupport::ProgramProjectTest;
+
+TEST_F(SilentSoundRunTest, PlayWithoutAnAudioDeviceSaysOnceWhyNothingIsHeard) {
     std::filesystem::create_directories(project + "/Assets");
     SoundTest::WriteFile(
         project + "/Assets/tone.wav",

@@ -23,4 +23,22 @@ bool ReadFramePng(const std::string& path, Tovra::Tool::CapturedFrame* frame) {
     return true;
 }
 
+std::vector<uint8_t> ReadFrameRgb(const std::string& path) {
+    Tovra::Tool::CapturedFrame frame;
+    std::vector<uint8_t> rgb;
+    if (!ReadFramePng(path, &frame))
+        return rgb;
+    rgb.reserve(frame.rgba.size() / 4 * 3);
+    for (size_t i = 0; i + 3 < frame.rgba.size(); i += 4)
+        rgb.insert(rgb.end(), {frame.rgba[i], frame.rgba[i + 1], frame.rgba[i + 2]});
+    return rgb;
+}
+
+int DifferingRgbPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int differing = 0;
+    for (size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3)
+        differing += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2] ? 1 : 0;
+    return differing;
+}
+
 }  // namespace TestSupport

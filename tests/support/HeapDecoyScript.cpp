@@ -1,0 +1,37 @@
+#include "support/HeapDecoyScript.h"
+
+#include "support/ProgramScene.h"
+
+namespace ProgramScene {
+
+std::string HeapDecoyScript(const std::string& className, int decoys, const std::vector<std::string>& kinds,
+                            const std::string& secondUpdate) {
+    std::string text = "class " + className +
+                       ":\n"
+                       "    def FieldCheck(self):\n"
+                       "        return {}\n"
+                       "    def OnCreate(self, id):\n"
+                       "        self.root = GetWorldContainer().UID\n"
+                       "        self.count = 0\n"
+                       "        self.decoys = []\n"
+                       "        for i in range(" +
+                       std::to_string(decoys) +
+                       "):\n"
+                       "            decoy = EngineContainer.AddNewChild(self.root)\n"
+                       "            ComponentBase(decoy).SetProperty('Instance', -1, 'Enabled', 0, False)\n"
+                       "            EngineContainer.AddNewComponent(decoy, 'TransformGroup')\n";
+    for (const std::string& kind : kinds)
+        text += "            EngineContainer.AddNewComponent(decoy, '" + kind + "')\n";
+    return text +
+           "            self.decoys.append(decoy)\n"
+           "    def Update(self):\n"
+           "        self.count += 1\n"
+           "        if self.count == 1:\n"
+           "            for decoy in self.decoys:\n"
+           "                EngineContainer.DeleteChild(self.root, EngineContainer.GetChildIndex(self.root, "
+           "decoy))\n"
+           "        if self.count == 2:\n" +
+           secondUpdate + kIdleReactions;
+}
+
+}  // namespace ProgramScene

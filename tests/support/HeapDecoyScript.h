@@ -1,0 +1,16 @@
+#pragma once
+// A script for runs in another heap layout: the objects it builds take memory that objects of the
+// same kinds held just before.
+#include <string>
+#include <vector>
+
+namespace ProgramScene {
+
+// The Python class className: its OnCreate makes `decoys` switched-off objects, each with a
+// TransformGroup and a component of every kind given, and its first Update deletes them; its
+// second Update runs secondUpdate (lines indented by twelve spaces; self.root is the World's
+// root). The idle reactions close it.
+std::string HeapDecoyScript(const std::string& className, int decoys, const std::vector<std::string>& kinds,
+                            const std::string& secondUpdate);
+
+}  // namespace ProgramScene
