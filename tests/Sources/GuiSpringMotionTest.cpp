@@ -18,7 +18,7 @@ using Math3D::Vector3;
 
 namespace {
 
-Scene::TransformGroup* GroupOf(Container* c) {
+Scene::TransformGroup* SpringGroupOf(Container* c) {
     return dynamic_cast<Scene::TransformGroup*>(c->GetComponent(0));
 }
 
@@ -66,7 +66,7 @@ TEST_F(GuiSpringMotionTest, PanelSpringMovesTheFactorOfOneFrameAndTheClipOffsetO
     // 1 - 0.992^16 of the way: about 12 %.
     const float factor = 1.0f - std::pow(0.992f, 16.0f);
     ASSERT_NEAR(factor, 0.1206f, 1e-3f);
-    const Vector3 at = GroupOf(object)->transform.position.value;
+    const Vector3 at = SpringGroupOf(object)->transform.position.value;
     EXPECT_NEAR(at.x, 100.0f * factor, 1e-3f);
     EXPECT_NEAR(at.y, -50.0f * factor, 1e-3f);
     EXPECT_NEAR(panel->clipOffset.x, -100.0f * factor, 1e-3f);
@@ -76,11 +76,11 @@ TEST_F(GuiSpringMotionTest, PanelSpringMovesTheFactorOfOneFrameAndTheClipOffsetO
 
 TEST_F(GuiSpringMotionTest, PanelSpringCloseToItsTargetJumpsOntoItAndStops) {
     Container* object = scene.Child();
-    GroupOf(object)->SetLocalPosition(0.05f, 0, 0);
+    SpringGroupOf(object)->SetLocalPosition(0.05f, 0, 0);
     Gui::EGuiPanel* panel = AddPanel(object);
     Gui::EGuiSpringPanel* spring = AddPanelSpring(object, Vector3(0, 0, 0), 10.0f);
     world.Frame(16);
-    EXPECT_EQ(GroupOf(object)->transform.position.value.x, 0.0f);
+    EXPECT_EQ(SpringGroupOf(object)->transform.position.value.x, 0.0f);
     EXPECT_FALSE(spring->IsEnabled());
     EXPECT_NEAR(panel->clipOffset.x, 0.05f, 1e-6f);
     world.Frame(16);
@@ -93,7 +93,7 @@ TEST_F(GuiSpringMotionTest, AFrameLongerThanOneSecondCountsAsOneSecond) {
     AddPanelSpring(object, Vector3(100, 0, 0), 1.0f);
     world.Frame(2500);
     // 1000 rounds of 0.999, not 2500.
-    EXPECT_NEAR(GroupOf(object)->transform.position.value.x, 100.0f * (1.0f - std::pow(0.999f, 1000.0f)),
+    EXPECT_NEAR(SpringGroupOf(object)->transform.position.value.x, 100.0f * (1.0f - std::pow(0.999f, 1000.0f)),
                 0.05f);
 }
 
@@ -106,8 +106,8 @@ TEST_F(GuiSpringMotionTest, StrengthZeroNeverMovesAndStaysEnabled) {
     for (int i = 0; i < 5; ++i) {
         world.Frame(16);
     }
-    EXPECT_EQ(GroupOf(a)->transform.position.value.x, 0.0f);
-    EXPECT_EQ(GroupOf(b)->transform.position.value.x, 0.0f);
+    EXPECT_EQ(SpringGroupOf(a)->transform.position.value.x, 0.0f);
+    EXPECT_EQ(SpringGroupOf(b)->transform.position.value.x, 0.0f);
     EXPECT_TRUE(panelSpring->IsEnabled());
     EXPECT_TRUE(positionSpring->IsEnabled());
 }
@@ -116,7 +116,7 @@ TEST_F(GuiSpringMotionTest, PanelSpringWithoutAPanelDoesNothing) {
     Container* object = scene.Child();
     Gui::EGuiSpringPanel* spring = AddPanelSpring(object, Vector3(10, 0, 0), 8.0f);
     world.Frame(16);
-    EXPECT_EQ(GroupOf(object)->transform.position.value.x, 0.0f);
+    EXPECT_EQ(SpringGroupOf(object)->transform.position.value.x, 0.0f);
     EXPECT_TRUE(spring->IsEnabled());
 }
 
@@ -129,7 +129,7 @@ TEST_F(GuiSpringMotionTest, PositionSpringStopsWithinTheThresholdFixedAtItsFirst
     for (const Case& c : {Case{false, 0.1f}, Case{true, 10.0f}}) {
         SCOPED_TRACE(c.worldSpace ? "world space" : "local space");
         Container* parent = scene.Child();
-        GroupOf(parent)->SetLocalPosition(5, 0, 0);
+        SpringGroupOf(parent)->SetLocalPosition(5, 0, 0);
         Container* object = scene.Child(parent);
         // Local target (100, 0, 0) is world (105, 0, 0).
         const Vector3 target = c.worldSpace ? Vector3(105, 0, 0) : Vector3(100, 0, 0);
@@ -140,7 +140,7 @@ TEST_F(GuiSpringMotionTest, PositionSpringStopsWithinTheThresholdFixedAtItsFirst
         int frames = 0;
         while (spring->IsEnabled() && frames < 1000) {
             const Vector3 from =
-                c.worldSpace ? GroupOf(object)->GetPosition() : GroupOf(object)->transform.position.value;
+                c.worldSpace ? SpringGroupOf(object)->GetPosition() : SpringGroupOf(object)->transform.position.value;
             before = Distance(from, target);
             world.Frame(16);
             ++frames;
@@ -155,7 +155,7 @@ TEST_F(GuiSpringMotionTest, PositionSpringStopsWithinTheThresholdFixedAtItsFirst
         EXPECT_LE(before * keep, limit * 1.001f);
         EXPECT_GT(before, limit);
         const Vector3 end =
-            c.worldSpace ? GroupOf(object)->GetPosition() : GroupOf(object)->transform.position.value;
+            c.worldSpace ? SpringGroupOf(object)->GetPosition() : SpringGroupOf(object)->transform.position.value;
         EXPECT_NEAR(Distance(end, target), 0.0f, 1e-4f);
         // The threshold stays: a later, nearer target arrives at the first distance's scale.
         spring->target = c.worldSpace ? Vector3(105, 2, 0) : Vector3(100, 0.3f, 0);

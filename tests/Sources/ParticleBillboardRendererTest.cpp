@@ -59,7 +59,7 @@ struct RendererBench {
     ParticleList list;
 };
 
-void ExpectVector(const Vector3& actual, const Vector3& expected, const std::string& what) {
+void ExpectBillboardVector(const Vector3& actual, const Vector3& expected, const std::string& what) {
     EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
     EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
     EXPECT_NEAR(actual.z, expected.z, 1e-5f) << what;
@@ -88,8 +88,8 @@ TEST(ParticleBillboardRendererTest, AttachingBindsWithItsStartValues) {
     EXPECT_TRUE(r.AllDefaultRotation());
     EXPECT_EQ(std::string(r.GetTypeName()), "billboard");
     EXPECT_EQ(r.GetPoolSize(), 0u) << "a bound renderer keeps no billboards of its own";
-    ExpectVector(r.CameraDirection(), Vector3(0, 0, -1), "camera direction");
-    ExpectVector(r.CameraPosition(), Vector3(0, 0, -3), "camera position");
+    ExpectBillboardVector(r.CameraDirection(), Vector3(0, 0, -1), "camera direction");
+    ExpectBillboardVector(r.CameraPosition(), Vector3(0, 0, -3), "camera position");
 }
 
 TEST(ParticleBillboardRendererTest, APointQuadAtTheOriginHasItsCornersUVsAndIndices) {
@@ -101,9 +101,9 @@ TEST(ParticleBillboardRendererTest, APointQuadAtTheOriginHasItsCornersUVsAndIndi
     const Vector3 corners[4] = {{-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}};
     const float uvs[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     for (int i = 0; i < 4; ++i) {
-        ExpectVector(bench.Corner(i), corners[i], "corner " + std::to_string(i));
+        ExpectBillboardVector(bench.Corner(i), corners[i], "corner " + std::to_string(i));
         ExpectUV(bench.UV(i), uvs[i][0], uvs[i][1], "uv " + std::to_string(i));
-        ExpectVector(bench.Corner(4 + i), Vector3(corners[i].x + 2, corners[i].y, 0), "second quad");
+        ExpectBillboardVector(bench.Corner(4 + i), Vector3(corners[i].x + 2, corners[i].y, 0), "second quad");
     }
     const int expected[12] = {0, 1, 2, 1, 3, 2, 4, 5, 6, 5, 7, 6};
     ASSERT_EQ(bench.IndexCount(), 12) << "only the two written quads are drawn";
@@ -120,9 +120,9 @@ TEST(ParticleBillboardRendererTest, OriginsTypesAndRotationsPlaceTheCorners) {
         bench.Settings().billboardOrigin.value = 7;  // BOTTOM_CENTER
         bench.Add(Vector3(1, 1, 0));
         bench.Frame();
-        ExpectVector(bench.Corner(2), Vector3(0.5f, 1, 0), "bottom left");
-        ExpectVector(bench.Corner(3), Vector3(1.5f, 1, 0), "bottom right");
-        ExpectVector(bench.Corner(0), Vector3(0.5f, 2, 0), "top left");
+        ExpectBillboardVector(bench.Corner(2), Vector3(0.5f, 1, 0), "bottom left");
+        ExpectBillboardVector(bench.Corner(3), Vector3(1.5f, 1, 0), "bottom right");
+        ExpectBillboardVector(bench.Corner(0), Vector3(0.5f, 2, 0), "top left");
     }
     {
         RendererBench bench;
@@ -132,7 +132,7 @@ TEST(ParticleBillboardRendererTest, OriginsTypesAndRotationsPlaceTheCorners) {
         bench.Frame();
         ExpectUV(bench.UV(0), 1, 0, "corner 0");
         ExpectUV(bench.UV(3), 0, 1, "corner 3");
-        ExpectVector(bench.Corner(0), Vector3(-0.5f, 0.5f, 0), "positions stay");
+        ExpectBillboardVector(bench.Corner(0), Vector3(-0.5f, 0.5f, 0), "positions stay");
     }
     {
         RendererBench bench;  // VERTEX rotation turns the corners in the quad's plane
@@ -155,7 +155,7 @@ TEST(ParticleBillboardRendererTest, OriginsTypesAndRotationsPlaceTheCorners) {
         bench.Add(Vector3(1, 2, 3));
         bench.Frame();
         for (int i = 0; i < 4; ++i) {
-            ExpectVector(bench.Corner(i), Vector3(1, 2, 3), "collapsed corner " + std::to_string(i));
+            ExpectBillboardVector(bench.Corner(i), Vector3(1, 2, 3), "collapsed corner " + std::to_string(i));
         }
     }
 }
@@ -193,7 +193,7 @@ TEST(ParticleBillboardRendererTest, CullingSkipsQuadsOutsideTheFrustumOnlyWhenAs
     bench.Frame(true);
     EXPECT_EQ(bench.renderer->GetWrittenCount(), 2u);
     EXPECT_EQ(bench.IndexCount(), 12) << "the skipped quad is not drawn";
-    ExpectVector(bench.Corner(4), Vector3(-0.5f, 0.5f, 1), "the third particle follows the first");
+    ExpectBillboardVector(bench.Corner(4), Vector3(-0.5f, 0.5f, 1), "the third particle follows the first");
 }
 
 TEST(ParticleBillboardRendererTest, BoundsKeepTheLastFrameAndTheFarBound) {
@@ -202,8 +202,8 @@ TEST(ParticleBillboardRendererTest, BoundsKeepTheLastFrameAndTheFarBound) {
     bench.Add(Vector3(-1, 0, 5));
     bench.Frame();
     Geometry::BoundingBox box = bench.renderer->GetLocalBounds();
-    ExpectVector(box.min, Vector3(-1, 0, 3), "min");
-    ExpectVector(box.max, Vector3(1, 2, 5), "max");
+    ExpectBillboardVector(box.min, Vector3(-1, 0, 3), "min");
+    ExpectBillboardVector(box.max, Vector3(1, 2, 5), "max");
     EXPECT_NEAR(bench.renderer->GetBoundingRadius(), std::sqrt(26.0f), 1e-5f);
     // An empty frame writes and draws nothing and keeps the bounds.
     bench.list.clear();
@@ -212,8 +212,8 @@ TEST(ParticleBillboardRendererTest, BoundsKeepTheLastFrameAndTheFarBound) {
     EXPECT_EQ(bench.IndexCount(), 0);
     EXPECT_EQ(bench.renderer->GetMesh()->primitiveCount, 0);
     EXPECT_TRUE(bench.renderer->Draw(bench.camera, nullptr)) << "nothing to draw";
-    ExpectVector(bench.renderer->GetLocalBounds().min, Vector3(-1, 0, 3), "kept min");
-    ExpectVector(bench.renderer->GetLocalBounds().max, Vector3(1, 2, 5), "kept max");
+    ExpectBillboardVector(bench.renderer->GetLocalBounds().min, Vector3(-1, 0, 3), "kept min");
+    ExpectBillboardVector(bench.renderer->GetLocalBounds().max, Vector3(1, 2, 5), "kept max");
     // Beyond 1 000 000 units the other bound stays at the far bound.
     bench.Add(Vector3(2000000.0f, -3000000.0f, 0));
     bench.Frame();
@@ -328,6 +328,6 @@ TEST(ParticleBillboardRendererTest, WithoutAMainComponentNoCameraFrameIsBuiltAnd
     lone->SetPoolSize(4);
     lone->SetCamera(bench.camera);
     EXPECT_EQ(lone->GetCamera(), bench.camera) << "the camera is recorded";
-    ExpectVector(lone->CameraPosition(), Vector3(0, 0, 0), "no camera frame");
+    ExpectBillboardVector(lone->CameraPosition(), Vector3(0, 0, 0), "no camera frame");
     EXPECT_FALSE(lone->Draw(bench.camera, nullptr)) << "nothing drawn without a transform group";
 }
