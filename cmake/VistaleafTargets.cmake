@@ -32,6 +32,8 @@ function(vl_library name folder)
       UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VL_LIBRARY_UNITY_BATCH})
   endif()
   target_include_directories(vl_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  # Coverage for the fuzz targets, in builds that have them.
+  target_compile_options(vl_${name} PRIVATE ${VL_COVERAGE_OPTIONS})
   foreach(dep ${ARG_DEPS})
     if(TARGET vl_${dep})
       target_link_libraries(vl_${name} PUBLIC vl_${dep})

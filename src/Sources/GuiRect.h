@@ -107,6 +107,11 @@ public:
     // matrix or the tree's structure (which holds each rectangle's main group).
     static uint64_t CornersStamp();
 
+protected:
+    // Made before the anchors, which keep pointers into it.
+    EGuiRectPropertyUI group;
+
+public:
     float finalAlpha = 1.0f;
     EguiAnchorPoint leftAnchor;
     EguiAnchorPoint rightAnchor;
@@ -131,7 +136,6 @@ protected:
     bool rootResolved = false;
     uint64_t rootStamp = 0;
     std::vector<EGuiRect*> childRects;
-    EGuiRectPropertyUI group;
 
 private:
     static bool OnAnchorTargetChanged(void* context, Component::TypeBase* value);

@@ -20,8 +20,16 @@ namespace {
 EGuiTextSettings textSettings;
 EGuiGlyphPlacement glyphPlacement;
 
+// A hostile font's fields make widths beyond the int range: those saturate, NaN gives 0.
 int TextRoundedInt(float value) {
-    return static_cast<int>(std::roundf(value));
+    const float rounded = std::roundf(value);
+    if (rounded >= 2147483648.0f) {
+        return std::numeric_limits<int>::max();
+    }
+    if (rounded < -2147483648.0f) {
+        return std::numeric_limits<int>::min();
+    }
+    return rounded == rounded ? static_cast<int>(rounded) : 0;
 }
 
 // TextRoundedInt(value) > limit without the library call, per glyph: rounding half away from

@@ -16,7 +16,6 @@ using ResourceTest::FakeKind;
 using ResourceTest::LogCapture;
 using Tovra::BasicType::InternString;
 using Tovra::BasicType::String;
-using Tovra::Context::Context;
 using Tovra::Context::ContextImpl;
 
 namespace {
@@ -40,11 +39,11 @@ protected:
         ResourceShaderPool::kind.Install(&LoadShader, &FakeKind<Shader>::Destroy);
         ResourceShaderProgramPool::kind.Install(&LoadProgram, &FakeKind<ShaderProgram>::Destroy);
         ResourceVRDIClientPool::kind.Install(&OpenClient, &FakeKind<Tovra::Client::VRDIClient>::Destroy);
-        Context::DestroyAll();
-        Context::Create();
+        Tovra::Context::Context::DestroyAll();
+        Tovra::Context::Context::Create();
     }
     void TearDown() override {
-        Context::DestroyAll();
+        Tovra::Context::Context::DestroyAll();
         EXPECT_EQ(CountedResource::live, 0);
         ResourceShaderPool::kind.Install(nullptr, nullptr);
         ResourceShaderProgramPool::kind.Install(nullptr, nullptr);
@@ -52,7 +51,7 @@ protected:
     }
     ResourceShaderPool* ShaderPool() {
         return dynamic_cast<ResourceShaderPool*>(
-            Context::GetCurrent()->GetImpl()->GetSlot(ContextImpl::ShaderPool));
+            Tovra::Context::Context::GetCurrent()->GetImpl()->GetSlot(ContextImpl::ShaderPool));
     }
 };
 
@@ -142,13 +141,13 @@ void DeleteHolder(Tovra::Client::VRDIClient* client) {
 TEST_F(ResourceShaderHandleTest, HandleWhosePoolIsGoneOnlyClearsItself) {
     ResourceVRDIClientPool::kind.Install(&OpenHolder, &DeleteHolder);
     auto* clients = dynamic_cast<ResourceVRDIClientPool*>(
-        Context::GetCurrent()->GetImpl()->GetSlot(ContextImpl::VRDIClientPool));
+        Tovra::Context::Context::GetCurrent()->GetImpl()->GetSlot(ContextImpl::VRDIClientPool));
     ASSERT_NE(clients, nullptr);
     ASSERT_NE(clients->Acquire(String("glove")), nullptr);
     EXPECT_EQ(CountedResource::live, 2);
     // The shader pool goes before the client pool; the held stage goes with it
     // and the client's handle then finds no pool and only clears itself.
-    Context::DestroyAll();
+    Tovra::Context::Context::DestroyAll();
     EXPECT_EQ(CountedResource::live, 0);
 }
 

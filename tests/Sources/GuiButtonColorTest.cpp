@@ -12,7 +12,7 @@
 #include "Sources/GuiModule.h"
 
 using namespace Tovra;
-using namespace GuiButtonTest;
+using namespace GuiButtonSupport;
 using Gui::EGuiButtonColor;
 
 namespace {

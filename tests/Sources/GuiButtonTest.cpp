@@ -23,7 +23,7 @@
 #include "foundation/MemFile.h"
 
 using namespace Tovra;
-using namespace GuiButtonTest;
+using namespace GuiButtonSupport;
 using Component::Container;
 using Gui::EGuiButton;
 using Strings = std::vector<std::string>;

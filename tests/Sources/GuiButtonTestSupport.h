@@ -10,7 +10,7 @@
 #include "Sources/GuiTweens.h"
 #include "Sources/GuiWidget.h"
 
-namespace GuiButtonTest {
+namespace GuiButtonSupport {
 
 class ScriptNames : public Tovra::Component::ContainerComponent, public Tovra::Scene::ScriptStepMember {
 public:
@@ -73,4 +73,4 @@ inline bool SameColour(const Tovra::Math3D::Color& a, const Tovra::Math3D::Color
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-}  // namespace GuiButtonTest
+}  // namespace GuiButtonSupport

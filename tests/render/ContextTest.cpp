@@ -16,7 +16,7 @@
 #include "render/HMDModeFlag.h"
 #include "render/RenderDevice.h"
 
-using Tovra::Context::Context;
+using RenderContext = Tovra::Context::Context;
 using Tovra::Context::ContextDeviceObject;
 using Tovra::Context::ContextImpl;
 using Tovra::Context::ContextObject;
@@ -63,15 +63,15 @@ std::vector<Ticker*> Ticker::ticks;
 class ContextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Context::DestroyAll();
-        ASSERT_EQ(Context::Create(), 0);
+        RenderContext::DestroyAll();
+        ASSERT_EQ(RenderContext::Create(), 0);
         Recorder::released.clear();
         Recorder::restored.clear();
         Ticker::ticks.clear();
         journal.clear();
     }
     void TearDown() override {
-        Context::DestroyAll();
+        RenderContext::DestroyAll();
         Tovra::HMDModeFlag = false;
     }
 };
@@ -87,11 +87,11 @@ std::vector<T*> Descending(std::vector<T*> objects) {
 
 TEST_F(ContextTest, UpdateIndexOutsideTheListAnswersFalse) {
     for (int index : {-1, 1, 7}) {
-        EXPECT_FALSE(Context::UpdateObjects(index)) << index;
-        EXPECT_FALSE(Context::ReleaseDeviceObjects(index)) << index;
-        EXPECT_FALSE(Context::RestoreDeviceObjects(index)) << index;
+        EXPECT_FALSE(RenderContext::UpdateObjects(index)) << index;
+        EXPECT_FALSE(RenderContext::ReleaseDeviceObjects(index)) << index;
+        EXPECT_FALSE(RenderContext::RestoreDeviceObjects(index)) << index;
     }
-    EXPECT_TRUE(Context::UpdateObjects(0));
+    EXPECT_TRUE(RenderContext::UpdateObjects(0));
 }
 
 TEST_F(ContextTest, UpdateCallsEachRegisteredObjectOnceInAddressOrder) {
@@ -102,19 +102,19 @@ TEST_F(ContextTest, UpdateCallsEachRegisteredObjectOnceInAddressOrder) {
         tickers.push_back(owned.back().get());
     }
     for (Ticker* t : {tickers[2], tickers[0], tickers[3], tickers[1], tickers[2]})
-        Context::AddUpdateObject(t);
+        RenderContext::AddUpdateObject(t);
     Ticker unregistered;
-    Context::RemoveUpdateObject(&unregistered);
+    RenderContext::RemoveUpdateObject(&unregistered);
 
-    ASSERT_TRUE(Context::UpdateObjects(0));
+    ASSERT_TRUE(RenderContext::UpdateObjects(0));
     std::vector<Ticker*> expected = Descending(tickers);
     std::reverse(expected.begin(), expected.end());
     EXPECT_EQ(Ticker::ticks, expected);
 
     Ticker::ticks.clear();
-    Context::RemoveUpdateObject(tickers[1]);
+    RenderContext::RemoveUpdateObject(tickers[1]);
     owned[3].reset();  // a destroyed object leaves the list by itself
-    Context::UpdateObjects(0);
+    RenderContext::UpdateObjects(0);
     EXPECT_EQ(Ticker::ticks.size(), 2u);
 }
 
@@ -127,10 +127,10 @@ TEST_F(ContextTest, DeviceObjectsReleaseLastAddressFirstAndRestoreByKind) {
     for (auto& r : owned)
         all.push_back(r.get());
 
-    ASSERT_TRUE(Context::ReleaseDeviceObjects(0));
+    ASSERT_TRUE(RenderContext::ReleaseDeviceObjects(0));
     EXPECT_EQ(Recorder::released, Descending(all));
 
-    ASSERT_TRUE(Context::RestoreDeviceObjects(0));
+    ASSERT_TRUE(RenderContext::RestoreDeviceObjects(0));
     ASSERT_EQ(Recorder::restored.size(), all.size());
     std::vector<int> kinds;
     for (Recorder* r : Recorder::restored)
@@ -146,14 +146,14 @@ TEST_F(ContextTest, DeviceObjectsReleaseLastAddressFirstAndRestoreByKind) {
 
 TEST_F(ContextTest, DestroyingADeviceObjectRemovesExactlyThatEntry) {
     // The context's own shared resources hold device objects too.
-    const int baseline = Context::GetCurrent()->GetImpl()->deviceObjects.GetCount();
+    const int baseline = RenderContext::GetCurrent()->GetImpl()->deviceObjects.GetCount();
     std::vector<std::unique_ptr<Recorder>> owned;
     for (int i = 0; i < 5; ++i)
         owned.push_back(std::make_unique<Recorder>());
     Recorder* gone = owned[2].get();
     owned[2].reset();
 
-    ContextImpl* body = Context::GetCurrent()->GetImpl();
+    ContextImpl* body = RenderContext::GetCurrent()->GetImpl();
     ASSERT_EQ(body->deviceObjects.GetCount(), baseline + 4);
     for (int i = 0; i < body->deviceObjects.GetCount(); ++i) {
         EXPECT_NE(static_cast<ContextDeviceObject*>(gone), body->deviceObjects[i]);
@@ -167,9 +167,9 @@ TEST_F(ContextTest, DestroyingADeviceObjectRemovesExactlyThatEntry) {
 TEST_F(ContextTest, ObjectsThatOutliveTheirContextAreDetached) {
     auto survivor = std::make_unique<Recorder>();
     auto ticker = std::make_unique<Ticker>();
-    Context::AddUpdateObject(ticker.get());
-    Context::DestroyAll();
-    EXPECT_EQ(Context::GetCurrent(), nullptr);
+    RenderContext::AddUpdateObject(ticker.get());
+    RenderContext::DestroyAll();
+    EXPECT_EQ(RenderContext::GetCurrent(), nullptr);
     EXPECT_EQ(survivor->GetContext(), nullptr);
     EXPECT_EQ(ticker->GetContext(), nullptr);
     survivor.reset();  // must not touch the deleted context (ASan)
@@ -211,11 +211,11 @@ struct SlotFactoryOverride {
 }  // namespace
 
 TEST_F(ContextTest, PoolsAreCreatedAndDeletedInTheirOwnOrders) {
-    Context::DestroyAll();
+    RenderContext::DestroyAll();
     SlotFactoryOverride real;
     InstallSlots(std::make_integer_sequence<int, ContextImpl::SlotCount>());
-    ASSERT_EQ(Context::Create(), 0);
-    Context::DestroyAll();
+    ASSERT_EQ(RenderContext::Create(), 0);
+    RenderContext::DestroyAll();
 
     using S = ContextImpl;
     const int created[] = {
@@ -237,17 +237,17 @@ TEST_F(ContextTest, PoolsAreCreatedAndDeletedInTheirOwnOrders) {
 }
 
 TEST_F(ContextTest, MissingPoolsLeaveEmptySlots) {
-    Context::DestroyAll();
+    RenderContext::DestroyAll();
     SlotFactoryOverride none;
-    ASSERT_EQ(Context::Create(), 0);
-    ContextImpl* body = Context::GetCurrent()->GetImpl();
+    ASSERT_EQ(RenderContext::Create(), 0);
+    ContextImpl* body = RenderContext::GetCurrent()->GetImpl();
     for (int slot = 0; slot < ContextImpl::SlotCount; ++slot)
         EXPECT_EQ(body->GetSlot(static_cast<ContextImpl::Slot>(slot)), nullptr);
-    EXPECT_TRUE(Context::LoadSharedResources());
+    EXPECT_TRUE(RenderContext::LoadSharedResources());
 }
 
 TEST_F(ContextTest, HmdSwitchFallsBackToTheDesktopDeviceWithOneLogLine) {
-    Tovra::Renderer::RenderDevice* desktop = Context::GetRenderDevice();
+    Tovra::Renderer::RenderDevice* desktop = RenderContext::GetRenderDevice();
     ASSERT_NE(desktop, nullptr);
     EXPECT_STREQ(desktop->GetClassName().GetText(), "RenderDevice");
     for (const char* name : {"RenderDevice", "ComponentArchivable", "ComponentBase"})
@@ -256,8 +256,8 @@ TEST_F(ContextTest, HmdSwitchFallsBackToTheDesktopDeviceWithOneLogLine) {
 
     ContextLogCapture log;
     Tovra::HMDModeFlag = true;
-    EXPECT_EQ(Context::GetRenderDevice(), desktop);
-    EXPECT_EQ(Context::GetRenderDevice(), desktop);
+    EXPECT_EQ(RenderContext::GetRenderDevice(), desktop);
+    EXPECT_EQ(RenderContext::GetRenderDevice(), desktop);
     EXPECT_EQ(log.lines.size(), 1u);
 }
 
@@ -305,8 +305,8 @@ TEST_F(ContextTest, ReloadShaderSetRebuildsPooledStagesBeforeTheirPrograms) {
     using Tovra::Resource::ResourceShaderProgramPool;
     ResourceShaderPool::kind.Install(&MakeStage, &DropStage);
     ResourceShaderProgramPool::kind.Install(&MakeProgram, &DropProgram);
-    Context::SetShaderObjectAccess(&AsDeviceObject, &AsDeviceObject);
-    ContextImpl* body = Context::GetCurrent()->GetImpl();
+    RenderContext::SetShaderObjectAccess(&AsDeviceObject, &AsDeviceObject);
+    ContextImpl* body = RenderContext::GetCurrent()->GetImpl();
     auto* stages = dynamic_cast<ResourceShaderPool*>(body->GetSlot(ContextImpl::ShaderPool));
     auto* programs = dynamic_cast<ResourceShaderProgramPool*>(body->GetSlot(ContextImpl::ShaderProgramPool));
     ASSERT_NE(stages, nullptr);
@@ -317,7 +317,7 @@ TEST_F(ContextTest, ReloadShaderSetRebuildsPooledStagesBeforeTheirPrograms) {
     ASSERT_NE(program, nullptr);
 
     journal.clear();
-    EXPECT_TRUE(Context::ReloadShaderSet(1));
+    EXPECT_TRUE(RenderContext::ReloadShaderSet(1));
     ASSERT_EQ(journal.size(), 6u);
     EXPECT_EQ(journal.front(), "Default/Default release");
     EXPECT_EQ(journal.back(), "Default/Default restore");
@@ -328,7 +328,7 @@ TEST_F(ContextTest, ReloadShaderSetRebuildsPooledStagesBeforeTheirPrograms) {
     programs->Release(program);
     stages->Release(vs);
     stages->Release(ps);
-    Context::SetShaderObjectAccess(nullptr, nullptr);
+    RenderContext::SetShaderObjectAccess(nullptr, nullptr);
     ResourceShaderPool::kind.Install(nullptr, nullptr);
     ResourceShaderProgramPool::kind.Install(nullptr, nullptr);
 }
@@ -344,10 +344,10 @@ TEST_F(ContextTest, ReloadShaderSetSwitchesTheShaderFolder) {
     Tovra::Resource::ResourcePath& folders = Tovra::Resource::ResourcePath::Instance();
     for (const auto& c : cases) {
         ContextLogCapture log;
-        EXPECT_TRUE(Context::ReloadShaderSet(c.pbr));
+        EXPECT_TRUE(RenderContext::ReloadShaderSet(c.pbr));
         EXPECT_EQ(log.lines, std::vector<std::string>{c.line}) << c.pbr;
         EXPECT_STREQ(folders.shaderFolder.GetRelative().GetText(), c.folder);
         EXPECT_STREQ(folders.shaderFolder.GetAlias().GetText(), "enginedata");
     }
-    Context::ReloadShaderSet(0);
+    RenderContext::ReloadShaderSet(0);
 }

@@ -59,6 +59,7 @@
 #include "Sources/ParticleSystem/EFxParticleSystemProperty.h"
 #include "app/RegisterEngine.h"
 #include "foundation/String.h"
+#include "fixtures/qxlibrary/QXTableRecords.h"
 #include "foundation/WideString.h"
 #include "render/AntiAliasing.h"
 #include "render/Bloom.h"
@@ -80,23 +81,9 @@ using Tovra::Component::Property;
 using Tovra::Component::PropertyGroup;
 using Tovra::Component::TypeBase;
 
-// The records the table library exchanges (tests/fixtures/qxlibrary/QXTableLibrary.cpp).
-struct TableValue {
-    int32_t i;
-    float f[4];
-    const char16_t* text;
-};
-struct TableRow {
-    const char* className;
-    const char* group;
-    const char* property;
-    const char* kind;
-    const char* shape;
-    int32_t count;
-    int32_t bound;
-    void (*set)(uint32_t low, uint32_t high, int32_t index, int32_t element, const TableValue* in);
-    void (*get)(uint32_t low, uint32_t high, int32_t index, int32_t element, TableValue* out);
-};
+// The records the table library exchanges.
+using TableValue = QxTableValue;
+using TableRow = QxTableRow;
 using RowsFunction = const TableRow* (*)(int32_t* count);
 
 // The rows as this test reads them from the lists, apart from the library's own table.

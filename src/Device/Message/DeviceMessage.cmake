@@ -6,6 +6,7 @@ add_library(vl_DeviceMessage SHARED ${vl_device_message_srcs}
             ${PROJECT_SOURCE_DIR}/src/foundation/String.cpp
             ${PROJECT_SOURCE_DIR}/src/foundation/ImmediateDelete.cpp)
 target_include_directories(vl_DeviceMessage PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_compile_options(vl_DeviceMessage PRIVATE ${VL_COVERAGE_OPTIONS})
 set_target_properties(vl_DeviceMessage PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib
   BUILD_WITH_INSTALL_RPATH ON
