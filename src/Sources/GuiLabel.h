@@ -57,7 +57,7 @@ public:
     void SnapToPixels() override;
     virtual void ReservedLabelSlot() {}
 
-    Resource::Texture* GetMainTexture();
+    Resource::Texture* GetMainTexture() override;
     std::u16string GetText();
     void SetText(bool force, const std::u16string& text);
     EGuiFont* GetFont();

@@ -131,7 +131,6 @@ private:
     bool messageWhenD3D11Missing = true;
     DeviceSettings* settings = nullptr;  // owned
     bool releasingSwapChain = false;
-    bool gdiPresent = false;
     bool gdiCompatible = false;
     SwapChainArray swapChains;
     DeviceEnumeration* enumeration = nullptr;  // owned

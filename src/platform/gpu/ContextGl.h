@@ -2,6 +2,7 @@
 // Private: what the device context keeps beside its public face: the bound
 // objects, its GL objects and the shadow of the GL state it has set.
 #include <cstdint>
+#include <initializer_list>
 
 #include "platform/gpu/GlRuntime.h"
 #include "platform/gpu/GpuTypes.h"
@@ -94,6 +95,17 @@ inline bool Differs(bool valid, T& shadow, const T& value) {
     }
     shadow = value;
     return true;
+}
+
+// Whether any of several Differs calls found a change; every call has run (and updated its
+// shadow), unlike a chain of ||.
+inline bool AnyDiffers(std::initializer_list<bool> changes) {
+    for (bool changed : changes) {
+        if (changed) {
+            return true;
+        }
+    }
+    return false;
 }
 
 inline void SetCapability(GLenum capability, bool on) {

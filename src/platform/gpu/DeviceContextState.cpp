@@ -167,8 +167,8 @@ void DeviceContext::ApplyRasterizer() {
         SetCapability(GL_POLYGON_OFFSET_LINE, sh.polygonOffset);
         SetCapability(GL_POLYGON_OFFSET_POINT, sh.polygonOffset);
     }
-    if (sh.polygonOffset && (Differs(v, sh.offsetFactor, d.slopeScaledDepthBias) |
-                             Differs(v, sh.offsetUnits, static_cast<float>(d.depthBias)))) {
+    if (sh.polygonOffset && AnyDiffers({Differs(v, sh.offsetFactor, d.slopeScaledDepthBias),
+                                        Differs(v, sh.offsetUnits, static_cast<float>(d.depthBias))})) {
         glPolygonOffset(sh.offsetFactor, sh.offsetUnits);
     }
     if (Differs(v, sh.multisample, d.multisampleEnable)) {
@@ -208,13 +208,13 @@ void DeviceContext::ApplyBlend() {
             }
         }
         if (rt.blendEnable) {
-            if (Differs(v, t.src, GlBlendFactor(rt.srcBlend)) |
-                Differs(v, t.dst, GlBlendFactor(rt.destBlend)) |
-                Differs(v, t.srcAlpha, GlBlendFactor(rt.srcBlendAlpha)) |
-                Differs(v, t.dstAlpha, GlBlendFactor(rt.destBlendAlpha))) {
+            if (AnyDiffers({Differs(v, t.src, GlBlendFactor(rt.srcBlend)),
+                            Differs(v, t.dst, GlBlendFactor(rt.destBlend)),
+                            Differs(v, t.srcAlpha, GlBlendFactor(rt.srcBlendAlpha)),
+                            Differs(v, t.dstAlpha, GlBlendFactor(rt.destBlendAlpha))})) {
                 glBlendFuncSeparatei(i, t.src, t.dst, t.srcAlpha, t.dstAlpha);
             }
-            if (Differs(v, t.op, GlBlendOp(rt.blendOp)) | Differs(v, t.opAlpha, GlBlendOp(rt.blendOpAlpha))) {
+            if (AnyDiffers({Differs(v, t.op, GlBlendOp(rt.blendOp)), Differs(v, t.opAlpha, GlBlendOp(rt.blendOpAlpha))})) {
                 glBlendEquationSeparatei(i, t.op, t.opAlpha);
             }
         }
