@@ -1,10 +1,12 @@
 // A shape seen by a later camera that draws no background and keeps the colour, with a post
 // effect on that camera: the alpha of the shape's DiffuseColor does not let the earlier camera's
-// picture through (the effect shows the same picture as with an opaque colour), and a shape of
+// picture through (the effect shows the same picture as with an opaque colour), a shape of
 // Opacity 0.35 shows its own colour through the effect, blended over the earlier picture by its
-// opacity as without the effect. Forward and with RenderPBR on, where no material blends.
+// opacity as without the effect, and an additive shape adds its filtered colour to the earlier
+// picture. Forward and with RenderPBR on, where no material blends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -55,13 +57,57 @@ const Effect kEffects[] = {
     {"AntiAliasing", [] { return new Tv::Renderer::AntiAliasing; }},
     {"Inverse", [] { return Filter(Tv::Renderer::TypeColorFilter::Inverse); }},
     {"Grey", [] { return Filter(Tv::Renderer::TypeColorFilter::Grey); }},
+    {"Sepia", [] { return Filter(Tv::Renderer::TypeColorFilter::Sepia); }},
 };
 const Effect& kGrey = kEffects[5];
 
-std::array<int, 3> Grey(const std::array<int, 3>& c) {
+using Rgb = std::array<int, 3>;
+
+Rgb Grey(const Rgb& c) {
     const int grey = int(0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2] + 0.5);
     return {grey, grey, grey};
 }
+
+Rgb Sepia(const Rgb& c) {
+    const double rows[3][3] = {{0.393, 0.769, 0.189}, {0.349, 0.686, 0.168}, {0.272, 0.534, 0.131}};
+    Rgb toned;
+    for (int i = 0; i < 3; ++i)
+        toned[i] = std::min(255, int(rows[i][0] * c[0] + rows[i][1] * c[1] + rows[i][2] * c[2] + 0.5));
+    return toned;
+}
+
+Rgb Inverse(const Rgb& c) {
+    return {255 - c[0], 255 - c[1], 255 - c[2]};
+}
+
+// Light added by a shape, inverted: light of the other hue at the same strength (its brightest
+// channel), so that where the shape adds nothing the inverse adds nothing either.
+Rgb InverseLight(const Rgb& c) {
+    const int strongest = std::max({c[0], c[1], c[2]});
+    return {strongest - c[0], strongest - c[1], strongest - c[2]};
+}
+
+Rgb Added(const Rgb& over, const Rgb& under) {
+    return {std::min(255, over[0] + under[0]), std::min(255, over[1] + under[1]),
+            std::min(255, over[2] + under[2])};
+}
+
+// The colour filters, each with what it makes of a colour the shape covers with and of light it
+// adds.
+struct FilterRow {
+    const Effect& effect;
+    Rgb (*covered)(const Rgb&);
+    Rgb (*added)(const Rgb&);
+};
+const FilterRow kFilters[] = {
+    {kEffects[4], &Inverse, &InverseLight},
+    {kEffects[5], &Grey, &Grey},
+    {kEffects[6], &Sepia, &Sepia},
+};
+
+// Blending 5 adds the shape's colour weighed by its alpha; 3 and 4 add it (squared, or weighed)
+// and multiply what is behind by its own colour.
+constexpr int kAdditiveBlends[] = {5, 3, 4};
 
 // Each channel of over weighed by the opacity, of under by the rest.
 std::array<int, 3> Blend(const std::array<int, 3>& over, const std::array<int, 3>& under) {
@@ -114,8 +160,10 @@ protected:
         // The sun lights the face the later camera sees.
         AddSun(0.3f, -0.6f, -0.7f);
     }
-    void SetMaterial(float alpha, float opacity) {
+    void SetMaterial(float alpha, float opacity, int blending = 0) {
         Tv::Resource::PropertyMaterial* material = cube->GetMaterialProperty();
+        material->alphaBlending.value = blending;
+        material->alphaBlending.changed.Invoke(&material->alphaBlending);
         material->diffuseColor.value = Color(kShapeColour.r, kShapeColour.g, kShapeColour.b, alpha);
         material->diffuseColor.changed.Invoke(&material->diffuseColor);
         material->opacity.value = opacity;
@@ -184,26 +232,80 @@ TEST_P(CameraEffectShapeAlphaTest, AColourAlphaBelowOneShowsTheSamePictureThroug
     }
 }
 
-// A shape of Opacity 0.35 blends over the earlier picture in the forward renderer, with the effect
-// too (its own colour filtered); with RenderPBR on no material blends: it is opaque, through the
-// effect as well.
-TEST_P(CameraEffectShapeAlphaTest, AShapeOfOpacityBelowOneBlendsThroughTheEffectAsWithoutIt) {
+// A shape of Opacity 0.35 blends over the earlier picture in the forward renderer, with each colour
+// filter too (its own colour filtered); with RenderPBR on no material blends: it is opaque, through
+// the filter as well.
+TEST_P(CameraEffectShapeAlphaTest, AShapeOfOpacityBelowOneBlendsThroughEachFilterAsWithoutIt) {
     SetMaterial(1, 1);
-    const std::array<int, 3> own = Centre(Picture());
-    const std::vector<uint8_t> solidGrey = PictureWith(&kGrey);
+    const Rgb own = Centre(Picture());
     SetMaterial(1, kOpacity);
-    const std::array<int, 3> blended = Centre(Picture());
-    const std::vector<uint8_t> grey = PictureWith(&kGrey);
-    if (Pbr()) {
-        EXPECT_EQ(0, Differing(grey, solidGrey, 1)) << "pixels the opacity changed";
-        return;
+    const Rgb blended = Centre(Picture());
+    const Rgb earlier = Bytes(kEarlier);
+    if (!Pbr()) {
+        EXPECT_TRUE(Near(Blend(own, earlier), blended, 3))
+            << blended[0] << "," << blended[1] << "," << blended[2] << ": the forward renderer blends";
     }
-    const std::array<int, 3> earlier = Bytes(kEarlier);
-    EXPECT_TRUE(Near(Blend(own, earlier), blended, 3))
-        << blended[0] << "," << blended[1] << "," << blended[2] << ": the forward renderer blends";
-    const std::array<int, 3> filtered = Centre(grey);
-    EXPECT_TRUE(Near(Blend(Grey(own), earlier), filtered, 3))
-        << filtered[0] << "," << filtered[1] << "," << filtered[2] << " instead of the grey cube over blue";
+    for (const FilterRow& filter : kFilters) {
+        SCOPED_TRACE(filter.effect.name);
+        SetMaterial(1, 1);
+        const std::vector<uint8_t> solid = PictureWith(&filter.effect);
+        SetMaterial(1, kOpacity);
+        const std::vector<uint8_t> seeThrough = PictureWith(&filter.effect);
+        if (Pbr()) {
+            EXPECT_EQ(0, Differing(seeThrough, solid, 1)) << "pixels the opacity changed";
+            continue;
+        }
+        const Rgb filtered = Centre(seeThrough);
+        EXPECT_TRUE(Near(Blend(filter.covered(own), earlier), filtered, 3))
+            << filtered[0] << "," << filtered[1] << "," << filtered[2]
+            << " instead of the filtered cube over blue";
+    }
+}
+
+// An additive shape where the camera drew nothing behind it adds its filtered colour to the earlier
+// picture, as it adds its colour without the effect; the rest of the picture stays the earlier one.
+// With RenderPBR on it is opaque, through the filter as well.
+TEST_P(CameraEffectShapeAlphaTest, AnAdditiveShapeAddsItsFilteredColourOverTheEarlierPicture) {
+    SetMaterial(1, 1);
+    const Rgb own = Centre(Picture());
+    const Rgb earlier = Bytes(kEarlier);
+    for (const int blending : kAdditiveBlends) {
+        SCOPED_TRACE("AlphaBlending " + std::to_string(blending));
+        SetMaterial(1, 1, blending);
+        const Rgb plain = Centre(Picture());
+        ASSERT_FALSE(Near(earlier, plain, 8)) << "the shape shows without an effect";
+        if (!Pbr() && blending == 5) {
+            EXPECT_TRUE(Near(Added(own, earlier), plain, 3))
+                << plain[0] << "," << plain[1] << "," << plain[2] << ": the forward renderer adds";
+        }
+        for (const Effect& effect : kEffects) {
+            SCOPED_TRACE(effect.name);
+            SetMaterial(1, 1);
+            const std::vector<uint8_t> solid = PictureWith(&effect);
+            SetMaterial(1, 1, blending);
+            const std::vector<uint8_t> picture = PictureWith(&effect);
+            const Rgb centre = Centre(picture);
+            if (Pbr()) {
+                EXPECT_EQ(0, Differing(picture, solid, 1)) << "pixels the blending changed";
+                continue;
+            }
+            EXPECT_FALSE(Near(earlier, centre, 8)) << "the shape vanished";
+            for (const FilterRow& filter : kFilters) {
+                if (&filter.effect != &effect)
+                    continue;
+                EXPECT_TRUE(Near(earlier, At(picture, 1, 1), 2)) << "the corner keeps the earlier picture";
+                if (blending == 5) {
+                    EXPECT_TRUE(Near(Added(filter.added(own), earlier), centre, 3))
+                        << centre[0] << "," << centre[1] << "," << centre[2];
+                } else if (&effect == &kGrey) {
+                    // Only the added light is kept, and it is grey.
+                    const int light = centre[0] - earlier[0];
+                    EXPECT_TRUE(Near(Added({light, light, light}, earlier), centre, 2))
+                        << centre[0] << "," << centre[1] << "," << centre[2];
+                }
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, CameraEffectShapeAlphaTest, ::testing::Values(false, true),
