@@ -1,5 +1,6 @@
 // The sample as the deferred renderer draws it (RenderPBR 1 in the configuration) against the
-// forward frame of the same run: the same scene lit by the same sun looks alike.
+// forward frame of the same run: the same scene lit by the same sun looks alike, and its floor is
+// darker where the forward renderer's shadows lie than where the sun reaches it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "Resource/ConfigFile.h"
 #include "Resource/TexImage/TextureImagePNG.h"
 #include "foundation/Path.h"
+#include "support/FramePng.h"
 #include "support/ProgramProcess.h"
 #include "support/TestFolders.h"
 
@@ -56,18 +58,95 @@ std::string CaptureSample(const TestSupport::ScratchFolder& scratch, bool render
     return frames + "/frame-003.png";
 }
 
+// The floor's tiles have little blue; a light tile's red is about its green, a dark tile's well
+// below. Both keep their hue in a shadow.
+enum class Tile { None, Light, Dark };
+
+Tile TileOf(const uint8_t* p) {
+    if (p[2] * 3 >= p[1] * 2)
+        return Tile::None;
+    return p[0] * 10 >= p[1] * 9 ? Tile::Light : Tile::Dark;
+}
+
+int Brightness(const uint8_t* p) {
+    return p[0] + p[1] + p[2];
+}
+
+class DeferredSampleFrameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!std::filesystem::exists(TestSupport::BuiltProgram()))
+            return;
+        scratch = new TestSupport::ScratchFolder;
+        forward = CaptureSample(*scratch, false);
+        deferred = CaptureSample(*scratch, true);
+    }
+    static void TearDownTestSuite() {
+        delete scratch;
+        scratch = nullptr;
+    }
+    void SetUp() override {
+        if (!scratch) {
+            GTEST_SKIP() << TestSupport::BuiltProgram() << " is built with the tests";
+        }
+    }
+
+    static TestSupport::ScratchFolder* scratch;
+    static std::string forward, deferred;
+};
+
+TestSupport::ScratchFolder* DeferredSampleFrameTest::scratch = nullptr;
+std::string DeferredSampleFrameTest::forward, DeferredSampleFrameTest::deferred;
+
 }  // namespace
 
-TEST(DeferredSampleFrameTest, DeferredSampleIsCloseToTheForwardFrame) {
-    if (!std::filesystem::exists(TestSupport::BuiltProgram())) {
-        GTEST_SKIP() << TestSupport::BuiltProgram() << " is built with the tests";
-    }
-    TestSupport::ScratchFolder scratch;
-    const std::string forward = CaptureSample(scratch, false);
-    const std::string deferred = CaptureSample(scratch, true);
+TEST_F(DeferredSampleFrameTest, DeferredSampleIsCloseToTheForwardFrame) {
     const double difference = MeanChannelDifference(forward, deferred);
     ASSERT_GE(difference, 0.0) << "the frames could not be read";
     // Lighting the sun from its place instead of along its direction left the faces turned to it
     // dark and differed by a mean of 46 levels; the two renderers' own shading differs by far less.
     EXPECT_LT(difference, 20.0) << "mean difference " << difference << " levels (11 when this was written)";
+}
+
+// The floor beside the cylinder, where its shadow falls in both renderers and no shape stands:
+// each tile there that the forward renderer draws in shadow (near black) is, under RenderPBR 1,
+// well below the same tile's brightness in the sun (the floor's lit rows in front). The deferred
+// renderer's shadows keep about half the light (a ratio of 0.54 when this was written); a floor
+// without them keeps all of it.
+TEST_F(DeferredSampleFrameTest, DeferredSampleShadowsTheFloorWhereTheForwardFrameDoes) {
+    Tool::CapturedFrame lit, shadowed;
+    ASSERT_TRUE(TestSupport::ReadFramePng(forward, &shadowed));
+    ASSERT_TRUE(TestSupport::ReadFramePng(deferred, &lit));
+    ASSERT_EQ(lit.width, shadowed.width);
+    ASSERT_EQ(lit.height, shadowed.height);
+    ASSERT_GE(lit.height, 470);
+    ASSERT_GE(lit.width, 1100);
+    // The mean brightness of each tile in the sun, from rows that no shadow reaches.
+    double sunlit[3] = {0, 0, 0};
+    int sunlitCount[3] = {0, 0, 0};
+    for (int y = 440; y < 470; ++y)
+        for (int x = 0; x < lit.width; ++x) {
+            const int tile = int(TileOf(lit.Pixel(x, y)));
+            sunlit[tile] += Brightness(lit.Pixel(x, y));
+            ++sunlitCount[tile];
+        }
+    for (const Tile tile : {Tile::Light, Tile::Dark}) {
+        ASSERT_GT(sunlitCount[int(tile)], 1000) << "the floor's tiles in front";
+        sunlit[int(tile)] /= sunlitCount[int(tile)];
+    }
+    double ratio = 0;
+    int places = 0;
+    for (int y = 285; y < 350; ++y)
+        for (int x = 945; x < 1100; ++x) {
+            const uint8_t* f = shadowed.Pixel(x, y);
+            const Tile tile = TileOf(lit.Pixel(x, y));
+            if (f[0] >= 20 || f[1] >= 20 || f[2] >= 20 || tile == Tile::None)
+                continue;
+            ratio += Brightness(lit.Pixel(x, y)) / sunlit[int(tile)];
+            ++places;
+        }
+    ASSERT_GT(places, 2000) << "the floor in the forward renderer's shadow beside the cylinder";
+    ratio /= places;
+    EXPECT_LT(ratio, 0.75) << "the shadowed floor keeps " << ratio << " of the sun's light over " << places
+                           << " pixels";
 }
