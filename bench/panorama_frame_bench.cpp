@@ -2,35 +2,27 @@
 // posing its group, against the floor of sampling the same keyframes alone; and the program's
 // frame under RenderPBR 1 with the guide's panorama shown, against the same frame without it.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchSampleProgram.h"
 #include "BenchScratch.h"
 #include "BenchScriptText.h"
 #include "Component/Container.h"
 #include "Object/Hotspot/Hotspot.h"
 #include "Object/Hotspot/PanoramaObjectKeyframe.h"
 #include "Object/Panorama/Panorama.h"
-#include "Resource/ConfigFile.h"
 #include "Resource/TexImage/TextureImagePNG.h"
 #include "Scene/TransformGroup.h"
 #include "Scene/World.h"
 #include "Scene/WorldModule.h"
-#include "app/FrameCapture.h"
-#include "app/ToolCenter.h"
-#include "app/ToolRenderWindow.h"
-#include "app/ToolWorldRenderer.h"
-#include "app/VistaleafApp.h"
 #include "foundation/EngineNames.h"
-#include "foundation/Path.h"
 
 namespace {
 
@@ -119,14 +111,6 @@ BENCHMARK(BM_SampleFiftyKeyframeLists);
 
 constexpr int kImageColour[3] = {40, 160, 110};
 
-std::string ToolPath(const char* name) {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/../tools/" + name;
-}
-
-bool RunTool(const std::string& command) {
-    return std::system((command + " >/dev/null").c_str()) == 0;
-}
-
 bool WriteImage(const std::string& path) {
     TexImage::TextureImagePNG png;
     if (!png.Create(256, 128, 32, 6))
@@ -141,8 +125,9 @@ bool WriteImage(const std::string& path) {
 
 // The sample's Spin.py replaced by one whose OnCreate adds the panorama as the guide makes it.
 bool WritePanoramaProject(const std::string& project) {
-    if (!RunTool(ToolPath("vistaleaf-make-sample") + " " + project) ||
-        !RunTool(ToolPath("vistaleaf-make-model") + " --panorama-sphere " + project + "/Assets/Models") ||
+    if (!Bench::RunTool(Bench::ToolPath("vistaleaf-make-sample") + " " + project) ||
+        !Bench::RunTool(Bench::ToolPath("vistaleaf-make-model") + " --panorama-sphere " + project +
+                        "/Assets/Models") ||
         !WriteImage(project + "/Assets/pano.png"))
         return false;
     std::ofstream(project + "/Scripts/Spin.py", std::ios::trunc)
@@ -163,21 +148,10 @@ bool WritePanoramaProject(const std::string& project) {
     return true;
 }
 
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 // One frame, read back; true when its top row's middle shows the image's colour.
 bool DrawFrame(Tool::ToolCenter& center) {
-    Tool::ToolWorldRenderer* renderer = center.GetWorldRenderer(0);
-    renderer->RequestUpdate();
-    renderer->EnableRendering();
-    center.Update();
-    auto* view = dynamic_cast<Tool::ToolRenderWindow*>(center.GetToolWindow(0));
     Tool::CapturedFrame frame;
-    if (!view || !Tool::CaptureWindow(view, &frame) || frame.width < 2)
+    if (!Bench::DrawFrame(center, frame))
         return false;
     const uint8_t* p = frame.Pixel(frame.width / 2, 2);
     for (int c = 0; c < 3; ++c)
@@ -187,31 +161,16 @@ bool DrawFrame(Tool::ToolCenter& center) {
 }
 
 void BM_PanoramaPbrFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("EGL_PLATFORM", "surfaceless", 0);
     const std::string project = Bench::Scratch("project");
     const std::string docs = Bench::Scratch("docs");
     if (!WritePanoramaProject(project)) {
         state.SkipWithError("the project could not be made (run from build/plain/bench)");
         return;
     }
-    setenv("XDG_DOCUMENTS_DIR", docs.c_str(), 1);
-    Resource::ConfigFile config;
-    config.GetConfig().renderPBR.value = true;
-    config.SaveToPath(FileIO::Path((docs + "/quillmere/Engine.Config").c_str()));
-    const std::u16string projectArg(project.begin(), project.end());
-    const char16_t* const args[] = {u"vistaleaf", projectArg.c_str(), u"Scenes/demo.fsf"};
     Tool::CVistaleafApp app;
-    if (!app.InitInstance(3, args)) {
+    if (!Bench::StartSample(app, project, docs, true)) {
         state.SkipWithError("the program did not start");
         return;
-    }
-    // The documents folder may have been fixed before this program's environment was set: the
-    // setting then goes in as a switch at run time does, reloading the shaders.
-    Component::TypeBool& pbr = Resource::ConfigFile::Instance().GetConfig().renderPBR;
-    if (!pbr.value) {
-        pbr.value = true;
-        pbr.changed.Invoke(&pbr);
     }
     Tool::ToolCenter& center = Tool::ToolCenter::Instance();
     DrawFrame(center);
@@ -224,13 +183,13 @@ void BM_PanoramaPbrFrame(benchmark::State& state) {
             for (bool shown : {true, false}) {
                 holder->GetInstance().show.value = shown;
                 const auto start = std::chrono::steady_clock::now();
-                const double cpuStart = ProcessCpuSeconds();
+                const double cpuStart = Bench::ProcessCpuSeconds();
                 if (DrawFrame(center) != shown)
                     state.SkipWithError("the panorama's showing does not follow its switch");
                 const double seconds =
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 (shown ? with : without) += seconds;
-                (shown ? cpuWith : cpuWithout) += ProcessCpuSeconds() - cpuStart;
+                (shown ? cpuWith : cpuWithout) += Bench::ProcessCpuSeconds() - cpuStart;
             }
         }
         const double n = double(state.iterations());
@@ -239,8 +198,7 @@ void BM_PanoramaPbrFrame(benchmark::State& state) {
         state.counters["with_over_without"] = without > 0 ? with / without : 0;
         state.counters["cpu_with_over_without"] = cpuWithout > 0 ? cpuWith / cpuWithout : 0;
     }
-    app.ExitInstance();
-    center.DestroyViews();
+    Bench::EndProgram(app);
 }
 BENCHMARK(BM_PanoramaPbrFrame)->Unit(benchmark::kMillisecond)->Iterations(6);
 
