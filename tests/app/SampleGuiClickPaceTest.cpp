@@ -16,15 +16,9 @@
 #include "MainModuleCount.h"
 #include "SampleFrameChecks.h"
 #include "SampleGuiRun.h"
-#include "app/MainFrame.h"
-#include "app/ToolCenter.h"
 #include "app/ToolRenderWindow.h"
-#include "platform/gpu/SwapChain.h"
 #include "platform/win/InputInjection.h"
-#include "platform/win/MessageLoop.h"
 #include "platform/win/WindowSystem.h"
-#include "render/DXUTState.h"
-#include "render/RenderDeviceDX.h"
 
 using namespace Tovra;
 using AppTest::MainModuleCount;
@@ -96,14 +90,8 @@ TEST_P(SampleGuiClickPaceTest, EachClickFiresOnceAndTheScriptsStepEveryFrame) {
     testing::internal::GetCapturedStdout();
     ASSERT_TRUE(started);
     // Frames come only from the test's ticks.
-    Tool::CMainFrame* mainFrame = sample.run.App().GetMainFrame();
-    ASSERT_NE(mainFrame, nullptr);
-    ASSERT_TRUE(Win::KillTimer(mainFrame->GetHandle(), Tool::CMainFrame::kRedrawTimer));
-    auto* device = dynamic_cast<Renderer::RenderDeviceDX*>(Tool::ToolCenter::Instance().GetRenderDevice());
-    ASSERT_NE(device, nullptr);
-    Renderer::DXUTSwapChain* chain = device->GetState()->GetSwapChains().Find(
-        static_cast<Renderer::RenderWindow*>(sample.view)->GetHandle());
-    ASSERT_NE(chain, nullptr);
+    ASSERT_TRUE(sample.StopFrameTimer());
+    ASSERT_GT(sample.Presents(), 0u);
     Tool::CapturedFrame before;
     ASSERT_TRUE(sample.Capture(&before));
     const AppTest::PixelBox face = AppTest::FindSampleButtonFace(before);
@@ -136,7 +124,7 @@ TEST_P(SampleGuiClickPaceTest, EachClickFiresOnceAndTheScriptsStepEveryFrame) {
             SCOPED_TRACE("frame " + std::to_string(frames + 1));
             const double frameStart = frames * pace.frameSeconds;
             const long updatesBefore = MainModuleCount("spin_updates");
-            const uint64_t presentsBefore = chain->swapChain->PresentCount();
+            const uint64_t presentsBefore = sample.Presents();
             for (; handed < events.size() && (pace.frameSeconds == 0.0 || events[handed].at < frameStart);
                  ++handed) {
                 ASSERT_TRUE(
@@ -144,11 +132,11 @@ TEST_P(SampleGuiClickPaceTest, EachClickFiresOnceAndTheScriptsStepEveryFrame) {
             }
             AppTest::PumpMessages();
             EXPECT_EQ(updatesBefore, MainModuleCount("spin_updates")) << "a click steps no World";
-            EXPECT_EQ(presentsBefore, chain->swapChain->PresentCount()) << "a click draws no frame";
+            EXPECT_EQ(presentsBefore, sample.Presents()) << "a click draws no frame";
             sample.run.Tick();
             EXPECT_EQ(updatesBefore + 1, MainModuleCount("spin_updates"))
                 << "the scripts' Update runs in every frame";
-            EXPECT_EQ(presentsBefore + 1, chain->swapChain->PresentCount());
+            EXPECT_EQ(presentsBefore + 1, sample.Presents());
         }
         EXPECT_EQ(handed, events.size());
         EXPECT_EQ(kPacedClicks, MainModuleCount("spin_clicks") - clicksBefore)
