@@ -110,9 +110,10 @@ bool SampleGuiRun::StopFrameTimer() {
 
 uint64_t SampleGuiRun::Presents() {
     auto* device = dynamic_cast<Renderer::RenderDeviceDX*>(Tool::ToolCenter::Instance().GetRenderDevice());
-    Renderer::DXUTSwapChain* chain =
-        device && view ? device->GetState()->GetSwapChains().Find(static_cast<Renderer::RenderWindow*>(view)->GetHandle())
-                       : nullptr;
+    Renderer::DXUTSwapChain* chain = device && view
+                                         ? device->GetState()->GetSwapChains().Find(
+                                               static_cast<Renderer::RenderWindow*>(view)->GetHandle())
+                                         : nullptr;
     return chain ? chain->swapChain->PresentCount() : 0;
 }
 

@@ -11,13 +11,11 @@
 #include <vector>
 
 #include "MainModuleCount.h"
-#include "SampleGuiRun.h"
+#include "SamplePacedRun.h"
 #include "Sources/GuiGlobals.h"
 #include "app/MainFrame.h"
 #include "app/ToolRenderWindow.h"
 #include "platform/win/InputInjection.h"
-#include "platform/win/KeyCodes.h"
-#include "platform/win/WindowSystem.h"
 
 using namespace Tovra;
 using AppTest::MainModuleCount;
@@ -43,8 +41,10 @@ struct HeldKey {
     const char* key;
 };
 
-const HeldKey kHeldKeys[] = {{"Ctrl+C", "Left Ctrl", "C"}, {"Ctrl+V", "Left Ctrl", "V"},
-                             {"Ctrl+X", "Left Ctrl", "X"}, {"Ctrl+Z", "Left Ctrl", "Z"},
+const HeldKey kHeldKeys[] = {{"Ctrl+C", "Left Ctrl", "C"},
+                             {"Ctrl+V", "Left Ctrl", "V"},
+                             {"Ctrl+X", "Left Ctrl", "X"},
+                             {"Ctrl+Z", "Left Ctrl", "Z"},
                              {"F6", nullptr, "F6"}};
 
 struct KeyEvent {
@@ -72,43 +72,13 @@ std::vector<KeyEvent> HoldEvents(const HeldKey& held) {
     return events;
 }
 
-struct RendererCase {
-    const char* name;
-    bool pbr;
-    double frameSeconds;
-};
-
-void PrintTo(const RendererCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class SampleKeyHoldPaceTest : public ::testing::TestWithParam<RendererCase> {
-protected:
-    void TearDown() override { Win::ClearScreenOverride(); }
-};
+using SampleKeyHoldPaceTest = AppTest::SamplePacedTest;
 
 }  // namespace
 
 TEST_P(SampleKeyHoldPaceTest, TheWorldStepsOnceInEveryFrameWhileAnAcceleratorKeyIsHeld) {
-    const RendererCase& renderer = GetParam();
-    const AppTest::RendererChoice choice(renderer.pbr);
-    AppTest::SampleGuiRun sample;
-    const std::string project = sample.CopySample([](std::string* source) {
-        source->insert(0, kCounters);
-        return AppTest::InsertAfter(source, "    def Update(self):\n", kCountUpdate) &&
-               AppTest::InsertAfter(source, "    def OnMessage(self, name, value, a, b):\n", kCountKeys);
-    });
-    ASSERT_FALSE(project.empty()) << "the sample's Update or OnMessage changed";
-
-    // The whole of a small screen keeps the deferred frames cheap.
-    const Win::Rect screen{0, 0, 320, 200};
-    Win::SetScreenOverride(screen, screen);
-    testing::internal::CaptureStdout();
-    const bool started = sample.Start(project, {u"MAX:1"});
-    testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(started);
-    ASSERT_TRUE(sample.StopFrameTimer()) << "frames come only from the test's ticks";
-    ASSERT_GT(sample.Presents(), 0u);
+    const AppTest::PacedRenderer& renderer = GetParam();
+    ASSERT_TRUE(StartCounted(kCounters, kCountUpdate, kCountKeys));
     const Win::WindowHandle window = sample.view->Win::Window::GetHandle();
 
     for (const HeldKey& held : kHeldKeys) {
@@ -162,8 +132,6 @@ TEST_P(SampleKeyHoldPaceTest, TheWorldStepsOnceInEveryFrameWhileAnAcceleratorKey
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, SampleKeyHoldPaceTest,
-                         ::testing::Values(RendererCase{"Forward", false, 0.1},
-                                           RendererCase{"RenderPBR1", true, 0.5}),
-                         [](const ::testing::TestParamInfo<RendererCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         ::testing::Values(AppTest::PacedRenderer{"Forward", false, 0.1},
+                                           AppTest::PacedRenderer{"RenderPBR1", true, 0.5}),
+                         AppTest::PacedRendererName);

@@ -24,6 +24,21 @@ namespace CodingServerPortRun {
 using Tovra::BasicType::InternString;
 using Tovra::Component::Container;
 
+// A script class's methods up to the body of its first Update, which finds the "Server" object's
+// coding server (server) and names GetTaskYardPort port.
+#define FIRST_UPDATE_OF_THE_SERVER                                                               \
+    "    def FieldCheck(self):\n"                                                                \
+    "        return {}\n"                                                                        \
+    "    def OnCreate(self, id):\n"                                                              \
+    "        self.done = False\n"                                                                \
+    "    def Update(self):\n"                                                                    \
+    "        if self.done:\n"                                                                    \
+    "            return\n"                                                                       \
+    "        self.done = True\n"                                                                 \
+    "        holder = GetWorldContainer().FindByName('Server')\n"                                \
+    "        server = EngineContainer.FindComponentByType(holder.UID, 'TaskYardComponent', 0)\n" \
+    "        port = EngineTaskYardComponent.GetTaskYardPort\n"
+
 // In its first Update: starts the scene's server (its Port from the file), then gives ports by
 // SetProperty and SetTaskYardPort, printing the port in use after each and whether the loopback
 // answers on the ports a cut port would have listened on. FREE is a port free when the test began.
@@ -39,18 +54,7 @@ const char kPorts[] =
     "        return 'silent'\n"
     "    finally:\n"
     "        s.close()\n"
-    "class Ports:\n"
-    "    def FieldCheck(self):\n"
-    "        return {}\n"
-    "    def OnCreate(self, id):\n"
-    "        self.done = False\n"
-    "    def Update(self):\n"
-    "        if self.done:\n"
-    "            return\n"
-    "        self.done = True\n"
-    "        holder = GetWorldContainer().FindByName('Server')\n"
-    "        server = EngineContainer.FindComponentByType(holder.UID, 'TaskYardComponent', 0)\n"
-    "        port = EngineTaskYardComponent.GetTaskYardPort\n"
+    "class Ports:\n" FIRST_UPDATE_OF_THE_SERVER
     "        read = lambda c: ComponentBase(c).GetProperty('PropertyTaskYard', -1, 'Port', 0)\n"
     "        EngineTaskYardComponent.StartServer(server)\n"
     "        print('Ports: scene %d, 4464 %s' % (port(server), vl_answers(4464)))\n"
@@ -79,18 +83,7 @@ const char kPorts[] =
 // port that listens beside one another socket holds at 127.0.0.1 (TAKEN), and a refused Port beside
 // taken ones.
 const char kAnswers[] =
-    "class Answers:\n"
-    "    def FieldCheck(self):\n"
-    "        return {}\n"
-    "    def OnCreate(self, id):\n"
-    "        self.done = False\n"
-    "    def Update(self):\n"
-    "        if self.done:\n"
-    "            return\n"
-    "        self.done = True\n"
-    "        holder = GetWorldContainer().FindByName('Server')\n"
-    "        server = EngineContainer.FindComponentByType(holder.UID, 'TaskYardComponent', 0)\n"
-    "        port = EngineTaskYardComponent.GetTaskYardPort\n"
+    "class Answers:\n" FIRST_UPDATE_OF_THE_SERVER
     "        start = EngineTaskYardComponent.StartServer\n"
     "        give = lambda p: ComponentBase(server).SetProperty('PropertyTaskYard', -1, 'Port', 0, p)\n"
     "        print('Answers: never started %d' % port(server))\n"
@@ -136,8 +129,8 @@ protected:
 TEST_F(CodingServerPortRunTest, StartAndPortAnswerWhatTheServerDid) {
     const TaskYardTest::HeldPort taken;
     ASSERT_TRUE(taken.IsHeld());
-    const TestSupport::Outcome outcome =
-        Run("Answers", Filled(kAnswers, {{"FREE", TaskYardTest::FreePort()}, {"TAKEN", taken.Port()}}), nullptr);
+    const TestSupport::Outcome outcome = Run(
+        "Answers", Filled(kAnswers, {{"FREE", TaskYardTest::FreePort()}, {"TAKEN", taken.Port()}}), nullptr);
     ASSERT_EQ(0, outcome.status) << outcome.log;
     for (const char* printed :
          {"Answers: never started -1", "Answers: give free 1",
@@ -174,5 +167,7 @@ TEST_F(CodingServerPortRunTest, APortOutsideSixteenBitsListensNowhereAndSaysSo) 
     EXPECT_EQ(outcome.CountLines("port 70000 is outside 0 to 65535; no server started"), 3) << outcome.log;
     EXPECT_EQ(outcome.CountLines("TaskYard: "), 8) << "no line for 65535 or 0\n" << outcome.log;
 }
+
+#undef FIRST_UPDATE_OF_THE_SERVER
 
 }  // namespace CodingServerPortRun

@@ -315,8 +315,8 @@ TEST_F(EngineModulesTest, StartServerAndThePortAnswerWhatTheServerDid) {
         return ModuleCallOf("EngineTaskYardComponent." + method + "(" + id + more + ")").result;
     };
     const auto setPort = [&](int port) {
-        return ModuleCallOf("EngineComponentBase.SetProperty(" + id + ", 'PropertyTaskYard', -1, 'Port', 0, " +
-                            std::to_string(port) + ")");
+        return ModuleCallOf("EngineComponentBase.SetProperty(" + id +
+                            ", 'PropertyTaskYard', -1, 'Port', 0, " + std::to_string(port) + ")");
     };
     const int free = TaskYardTest::FreePort();
     const TaskYardTest::HeldPort taken;
