@@ -148,8 +148,11 @@ intptr_t CMainFrame::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lPa
                 center.Update();
             }
             return DefaultProc(message, wParam, lParam);
+        // A wheel turn and a command (the accelerator table's, a held key's repeats among them) draw
+        // no frame of their own: input is taken before the frame timer, so a frame drawn here for
+        // every repeat would keep the timer's step from coming while the key is held.
         case Win::Msg::MouseWheel:
-            center.Update();
+        case Win::Msg::Command:
             return DefaultProc(message, wParam, lParam);
         case Win::Msg::KeyDown:
         case Win::Msg::KeyUp:
@@ -167,11 +170,6 @@ intptr_t CMainFrame::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lPa
                 ToggleFullScreen();
             }
             return DefaultProc(message, wParam, lParam);
-        case Win::Msg::Command: {
-            const intptr_t result = DefaultProc(message, wParam, lParam);
-            center.Update();
-            return result;
-        }
         default:
             return DefaultProc(message, wParam, lParam);
     }

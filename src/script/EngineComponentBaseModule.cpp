@@ -266,6 +266,7 @@ PyObject* PySetProperty(PyObject*, PyObject* const* args, Py_ssize_t count) {
     if (property == nullptr || property->value == nullptr) {
         return PyLong_FromLong(0);
     }
+    PythonGlue::PutBackWatch watch(property->value);
     // Nothing stored means nothing changed: the observers stay quiet and the script learns of it.
     if (!PythonGlue::PyToValue(in.value, property->value)) {
         const std::string given = PythonGlue::PyTypeName(in.value);
@@ -278,8 +279,10 @@ PyObject* PySetProperty(PyObject*, PyObject* const* args, Py_ssize_t count) {
         }
         return PyLong_FromLong(0);
     }
+    watch.Written();
     property->value->changed.Invoke(property->value);
-    return PyLong_FromLong(1);
+    // A value its observers put back as it was (a port out of range) was refused as well.
+    return PyLong_FromLong(watch.PutBack() ? 0 : 1);
 }
 
 template <class>

@@ -61,6 +61,25 @@ bool ReadsAsBytes(const Component::TypeBase* value);
 // the value's text form (bytes too, into a value that reads as bytes). False, with the value
 // untouched, when the object cannot be converted.
 bool PyToValue(PyObject* object, Component::TypeBase* value);
+// Tells whether a write that its change list undid was refused: the value's bytes before the write
+// and after it, for a value of plain numbers (an int, bool, float, vector, matrix or link); a value
+// of any other kind is never found put back.
+class PutBackWatch {
+public:
+    // Before the write.
+    explicit PutBackWatch(const Component::TypeBase* value);
+    // After the write, before its change list.
+    void Written();
+    // After the change list: the write changed the value and the value reads as before it.
+    bool PutBack() const;
+
+private:
+    static constexpr int kMaxBytes = 64;
+    const Component::TypeBase* value;
+    int size = 0;
+    unsigned char before[kMaxBytes] = {};
+    unsigned char written[kMaxBytes] = {};
+};
 std::string PyTypeName(PyObject* object);
 
 PyObject* ToPyVector2(const float* v);

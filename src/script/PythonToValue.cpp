@@ -517,6 +517,31 @@ bool WriteBytesAsText(PyObject* object, TypeBase& value, const HeldKind& held) {
 
 }  // namespace
 
+PutBackWatch::PutBackWatch(const TypeBase* watched) : value(watched) {
+    if (value == nullptr || value->GetValuePtr() == nullptr) {
+        return;
+    }
+    const Held held = HeldKindOf(*value).held;
+    const int bytes = value->GetValueSize();
+    if (held == Held::Text || held == Held::Other || bytes <= 0 || bytes > kMaxBytes) {
+        return;
+    }
+    size = bytes;
+    std::memcpy(before, value->GetValuePtr(), static_cast<size_t>(size));
+}
+
+void PutBackWatch::Written() {
+    if (size > 0) {
+        std::memcpy(written, value->GetValuePtr(), static_cast<size_t>(size));
+    }
+}
+
+bool PutBackWatch::PutBack() const {
+    const size_t bytes = static_cast<size_t>(size);
+    return size > 0 && std::memcmp(before, written, bytes) != 0 &&
+           std::memcmp(before, value->GetValuePtr(), bytes) == 0;
+}
+
 bool PyToValue(PyObject* object, TypeBase* value) {
     if (object == nullptr || value == nullptr) {
         return false;

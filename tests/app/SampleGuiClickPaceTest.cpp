@@ -15,16 +15,9 @@
 
 #include "MainModuleCount.h"
 #include "SampleFrameChecks.h"
-#include "SampleGuiRun.h"
-#include "app/MainFrame.h"
-#include "app/ToolCenter.h"
+#include "SamplePacedRun.h"
 #include "app/ToolRenderWindow.h"
-#include "platform/gpu/SwapChain.h"
 #include "platform/win/InputInjection.h"
-#include "platform/win/MessageLoop.h"
-#include "platform/win/WindowSystem.h"
-#include "render/DXUTState.h"
-#include "render/RenderDeviceDX.h"
 
 using namespace Tovra;
 using AppTest::MainModuleCount;
@@ -57,53 +50,13 @@ struct ClickPace {
     double spacing;  // from one press to the next
 };
 
-struct RendererCase {
-    const char* name;
-    bool pbr;
-    // What a frame costs in the paced row: a slow forward frame, where a press and its release,
-    // or a release and the next press, often fall into one frame, and a deferred one on the
-    // software rasteriser, in which all six clicks fall.
-    double frameSeconds;
-};
-
-void PrintTo(const RendererCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class SampleGuiClickPaceTest : public ::testing::TestWithParam<RendererCase> {
-protected:
-    void TearDown() override { Win::ClearScreenOverride(); }
-};
+using SampleGuiClickPaceTest = AppTest::SamplePacedTest;
 
 }  // namespace
 
 TEST_P(SampleGuiClickPaceTest, EachClickFiresOnceAndTheScriptsStepEveryFrame) {
-    const RendererCase& renderer = GetParam();
-    const AppTest::RendererChoice choice(renderer.pbr);
-    AppTest::SampleGuiRun sample;
-    const std::string project = sample.CopySample([](std::string* source) {
-        source->insert(0, kCounters);
-        return AppTest::InsertAfter(source, "    def Update(self):\n", kCountUpdate) &&
-               AppTest::InsertAfter(source, "    def OnMessage(self, name, value, a, b):\n", kCountMessage);
-    });
-    ASSERT_FALSE(project.empty()) << "the sample's Update or OnMessage changed";
-
-    // The whole of a small screen keeps the deferred frames cheap.
-    const Win::Rect screen{0, 0, 320, 200};
-    Win::SetScreenOverride(screen, screen);
-    testing::internal::CaptureStdout();
-    const bool started = sample.Start(project, {u"MAX:1"});
-    testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(started);
-    // Frames come only from the test's ticks.
-    Tool::CMainFrame* mainFrame = sample.run.App().GetMainFrame();
-    ASSERT_NE(mainFrame, nullptr);
-    ASSERT_TRUE(Win::KillTimer(mainFrame->GetHandle(), Tool::CMainFrame::kRedrawTimer));
-    auto* device = dynamic_cast<Renderer::RenderDeviceDX*>(Tool::ToolCenter::Instance().GetRenderDevice());
-    ASSERT_NE(device, nullptr);
-    Renderer::DXUTSwapChain* chain = device->GetState()->GetSwapChains().Find(
-        static_cast<Renderer::RenderWindow*>(sample.view)->GetHandle());
-    ASSERT_NE(chain, nullptr);
+    const AppTest::PacedRenderer& renderer = GetParam();
+    ASSERT_TRUE(StartCounted(kCounters, kCountUpdate, kCountMessage));
     Tool::CapturedFrame before;
     ASSERT_TRUE(sample.Capture(&before));
     const AppTest::PixelBox face = AppTest::FindSampleButtonFace(before);
@@ -136,7 +89,7 @@ TEST_P(SampleGuiClickPaceTest, EachClickFiresOnceAndTheScriptsStepEveryFrame) {
             SCOPED_TRACE("frame " + std::to_string(frames + 1));
             const double frameStart = frames * pace.frameSeconds;
             const long updatesBefore = MainModuleCount("spin_updates");
-            const uint64_t presentsBefore = chain->swapChain->PresentCount();
+            const uint64_t presentsBefore = sample.Presents();
             for (; handed < events.size() && (pace.frameSeconds == 0.0 || events[handed].at < frameStart);
                  ++handed) {
                 ASSERT_TRUE(
@@ -144,11 +97,11 @@ TEST_P(SampleGuiClickPaceTest, EachClickFiresOnceAndTheScriptsStepEveryFrame) {
             }
             AppTest::PumpMessages();
             EXPECT_EQ(updatesBefore, MainModuleCount("spin_updates")) << "a click steps no World";
-            EXPECT_EQ(presentsBefore, chain->swapChain->PresentCount()) << "a click draws no frame";
+            EXPECT_EQ(presentsBefore, sample.Presents()) << "a click draws no frame";
             sample.run.Tick();
             EXPECT_EQ(updatesBefore + 1, MainModuleCount("spin_updates"))
                 << "the scripts' Update runs in every frame";
-            EXPECT_EQ(presentsBefore + 1, chain->swapChain->PresentCount());
+            EXPECT_EQ(presentsBefore + 1, sample.Presents());
         }
         EXPECT_EQ(handed, events.size());
         EXPECT_EQ(kPacedClicks, MainModuleCount("spin_clicks") - clicksBefore)
@@ -159,9 +112,10 @@ TEST_P(SampleGuiClickPaceTest, EachClickFiresOnceAndTheScriptsStepEveryFrame) {
     }
 }
 
+// What a frame costs in the paced row: a slow forward frame, where a press and its release, or a
+// release and the next press, often fall into one frame, and a deferred one on the software
+// rasteriser, in which all six clicks fall.
 INSTANTIATE_TEST_SUITE_P(Renderers, SampleGuiClickPaceTest,
-                         ::testing::Values(RendererCase{"Forward", false, 0.3},
-                                           RendererCase{"RenderPBR1", true, 2.0}),
-                         [](const ::testing::TestParamInfo<RendererCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         ::testing::Values(AppTest::PacedRenderer{"Forward", false, 0.3},
+                                           AppTest::PacedRenderer{"RenderPBR1", true, 2.0}),
+                         AppTest::PacedRendererName);

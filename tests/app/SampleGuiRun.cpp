@@ -8,7 +8,11 @@
 #include "app/ToolCenter.h"
 #include "app/ToolRenderWindow.h"
 #include "foundation/WideString.h"
+#include "platform/gpu/SwapChain.h"
 #include "platform/win/InputInjection.h"
+#include "platform/win/MessageLoop.h"
+#include "render/DXUTState.h"
+#include "render/RenderDeviceDX.h"
 
 using namespace Tovra;
 
@@ -97,6 +101,20 @@ bool SampleGuiRun::ResizeMainWindow(int clientWidth, int clientHeight) {
 
 bool SampleGuiRun::Capture(Tool::CapturedFrame* frame) {
     return Tool::CaptureWindow(view, frame);
+}
+
+bool SampleGuiRun::StopFrameTimer() {
+    Tool::CMainFrame* frame = run.App().GetMainFrame();
+    return frame && Win::KillTimer(frame->GetHandle(), Tool::CMainFrame::kRedrawTimer);
+}
+
+uint64_t SampleGuiRun::Presents() {
+    auto* device = dynamic_cast<Renderer::RenderDeviceDX*>(Tool::ToolCenter::Instance().GetRenderDevice());
+    Renderer::DXUTSwapChain* chain = device && view
+                                         ? device->GetState()->GetSwapChains().Find(
+                                               static_cast<Renderer::RenderWindow*>(view)->GetHandle())
+                                         : nullptr;
+    return chain ? chain->swapChain->PresentCount() : 0;
 }
 
 }  // namespace AppTest

@@ -1,6 +1,7 @@
 #pragma once
 // The sample project running in the whole program with its first frames drawn, driven as a user
 // drives it: clicks and resizes go through the display's events.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ public:
     // The user gives the main window this client size (it keeps its ratio); two frames follow.
     bool ResizeMainWindow(int clientWidth, int clientHeight);
     bool Capture(Tovra::Tool::CapturedFrame* frame);
+    // Stops the main window's frame timer: frames then come only from Ticks.
+    bool StopFrameTimer();
+    // How many frames the render window has presented; 0 without its swap chain.
+    uint64_t Presents();
 
     ProgramRun run;
     Tovra::Tool::ToolRenderWindow* view = nullptr;

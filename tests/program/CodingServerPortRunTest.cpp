@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../Object/TaskYardComponent/TaskYardTestSupport.h"
@@ -23,6 +24,21 @@ namespace CodingServerPortRun {
 using Tovra::BasicType::InternString;
 using Tovra::Component::Container;
 
+// A script class's methods up to the body of its first Update, which finds the "Server" object's
+// coding server (server) and names GetTaskYardPort port.
+#define FIRST_UPDATE_OF_THE_SERVER                                                               \
+    "    def FieldCheck(self):\n"                                                                \
+    "        return {}\n"                                                                        \
+    "    def OnCreate(self, id):\n"                                                              \
+    "        self.done = False\n"                                                                \
+    "    def Update(self):\n"                                                                    \
+    "        if self.done:\n"                                                                    \
+    "            return\n"                                                                       \
+    "        self.done = True\n"                                                                 \
+    "        holder = GetWorldContainer().FindByName('Server')\n"                                \
+    "        server = EngineContainer.FindComponentByType(holder.UID, 'TaskYardComponent', 0)\n" \
+    "        port = EngineTaskYardComponent.GetTaskYardPort\n"
+
 // In its first Update: starts the scene's server (its Port from the file), then gives ports by
 // SetProperty and SetTaskYardPort, printing the port in use after each and whether the loopback
 // answers on the ports a cut port would have listened on. FREE is a port free when the test began.
@@ -38,18 +54,7 @@ const char kPorts[] =
     "        return 'silent'\n"
     "    finally:\n"
     "        s.close()\n"
-    "class Ports:\n"
-    "    def FieldCheck(self):\n"
-    "        return {}\n"
-    "    def OnCreate(self, id):\n"
-    "        self.done = False\n"
-    "    def Update(self):\n"
-    "        if self.done:\n"
-    "            return\n"
-    "        self.done = True\n"
-    "        holder = GetWorldContainer().FindByName('Server')\n"
-    "        server = EngineContainer.FindComponentByType(holder.UID, 'TaskYardComponent', 0)\n"
-    "        port = EngineTaskYardComponent.GetTaskYardPort\n"
+    "class Ports:\n" FIRST_UPDATE_OF_THE_SERVER
     "        read = lambda c: ComponentBase(c).GetProperty('PropertyTaskYard', -1, 'Port', 0)\n"
     "        EngineTaskYardComponent.StartServer(server)\n"
     "        print('Ports: scene %d, 4464 %s' % (port(server), vl_answers(4464)))\n"
@@ -74,23 +79,73 @@ const char kPorts[] =
     "        EngineTaskYardComponent.SetTaskYardPort(server, 65535)\n"
     "        print('Ports: 65535 reads %d' % read(server))\n";
 
-using CodingServerPortRunTest = TestSupport::ProgramProjectTest;
+// In its first Update: the answers of StartServer, GetTaskYardPort and SetProperty of the Port, a
+// port that listens beside one another socket holds at 127.0.0.1 (TAKEN), and a refused Port beside
+// taken ones.
+const char kAnswers[] =
+    "class Answers:\n" FIRST_UPDATE_OF_THE_SERVER
+    "        start = EngineTaskYardComponent.StartServer\n"
+    "        give = lambda p: ComponentBase(server).SetProperty('PropertyTaskYard', -1, 'Port', 0, p)\n"
+    "        print('Answers: never started %d' % port(server))\n"
+    "        print('Answers: give free %d' % give(FREE))\n"
+    "        print('Answers: free start %d, again is free %s, in use is free %s' % (start(server), "
+    "start(server) == FREE, port(server) == FREE))\n"
+    "        print('Answers: give 70000 %d, in use is free %s' % (give(70000), port(server) == FREE))\n"
+    "        EngineTaskYardComponent.CloseServer(server)\n"
+    "        print('Answers: closed, in use is free %s' % (port(server) == FREE))\n"
+    "        print('Answers: give taken %d' % give(TAKEN))\n"
+    "        print('Answers: taken start %d, in use %d' % (start(server), port(server)))\n";
+
+// The script text with each placeholder replaced by its number.
+std::string Filled(std::string script, const std::vector<std::pair<std::string, int>>& numbers) {
+    for (const auto& [name, number] : numbers)
+        for (size_t at = script.find(name); at != std::string::npos; at = script.find(name, at))
+            script.replace(at, name.size(), std::to_string(number));
+    return script;
+}
+
+class CodingServerPortRunTest : public TestSupport::ProgramProjectTest {
+protected:
+    // Runs two frames of a scene with the "Server" object's coding server (its Port as given, or
+    // the default) and the script on the camera.
+    TestSupport::Outcome Run(const std::string& name, const std::string& script, const char* port) {
+        std::ofstream(project + "/Scripts/" + name + ".py", std::ios::binary)
+            << script << ProgramScene::kIdleReactions;
+        const std::string scene = "Scenes/" + name + ".fsf";
+        const std::string scriptPath = "$project/Scripts/" + name + ".py";
+        if (!ProgramScene::Write(project + "/" + scene, [&](Container* root, Container* camera) {
+                Container* holder = ProgramScene::AddObject(root, "Server", "0,0,0");
+                auto* server = holder->CreateComponent(InternString("TaskYardComponent"));
+                return (port == nullptr || ProgramScene::SetNamedValue(server, "Port", port)) &&
+                       ProgramScene::SetNamedValue(camera->CreateComponent(InternString("ScriptComponent")),
+                                                   "Script", scriptPath.c_str());
+            }))
+            return {};
+        return TestSupport::RunProgram(TestSupport::BuiltProgram(), scratch / "run", project, scene,
+                                       {"VISTALEAF_FRAMES=2"});
+    }
+};
+
+TEST_F(CodingServerPortRunTest, StartAndPortAnswerWhatTheServerDid) {
+    const TaskYardTest::HeldPort taken;
+    ASSERT_TRUE(taken.IsHeld());
+    const TestSupport::Outcome outcome = Run(
+        "Answers", Filled(kAnswers, {{"FREE", TaskYardTest::FreePort()}, {"TAKEN", taken.Port()}}), nullptr);
+    ASSERT_EQ(0, outcome.status) << outcome.log;
+    for (const char* printed :
+         {"Answers: never started -1", "Answers: give free 1",
+          "Answers: free start 0, again is free True, in use is free True",
+          "Answers: give 70000 0, in use is free True", "Answers: closed, in use is free True",
+          "Answers: give taken 1", "Answers: taken start -1, in use -1"})
+        EXPECT_EQ(outcome.CountLines(printed), 1) << printed << "\n" << outcome.log;
+    const std::string cannot = "TaskYard: cannot listen on 127.0.0.1 port " + std::to_string(taken.Port());
+    EXPECT_EQ(outcome.CountLines(cannot), 1) << outcome.log;
+}
 
 TEST_F(CodingServerPortRunTest, APortOutsideSixteenBitsListensNowhereAndSaysSo) {
-    std::string script = kPorts;
-    const std::string free = std::to_string(TaskYardTest::FreePort());
-    for (size_t at = script.find("FREE"); at != std::string::npos; at = script.find("FREE", at))
-        script.replace(at, 4, free);
-    std::ofstream(project + "/Scripts/Ports.py", std::ios::binary) << script << ProgramScene::kIdleReactions;
-    ASSERT_TRUE(ProgramScene::Write(project + "/Scenes/ports.fsf", [](Container* root, Container* camera) {
-        Container* holder = ProgramScene::AddObject(root, "Server", "0,0,0");
-        return ProgramScene::SetNamedValue(holder->CreateComponent(InternString("TaskYardComponent")), "Port",
-                                           "70000") &&
-               ProgramScene::SetNamedValue(camera->CreateComponent(InternString("ScriptComponent")), "Script",
-                                           "$project/Scripts/Ports.py");
-    }));
-    const TestSupport::Outcome outcome = TestSupport::RunProgram(
-        TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/ports.fsf", {"VISTALEAF_FRAMES=2"});
+    const int freePort = TaskYardTest::FreePort();
+    const std::string free = std::to_string(freePort);
+    const TestSupport::Outcome outcome = Run("Ports", Filled(kPorts, {{"FREE", freePort}}), "70000");
     ASSERT_EQ(0, outcome.status) << outcome.log;
     // The script's prints, each once (the echoed source of the script holds its formats instead).
     for (const char* printed :
@@ -112,5 +167,7 @@ TEST_F(CodingServerPortRunTest, APortOutsideSixteenBitsListensNowhereAndSaysSo) 
     EXPECT_EQ(outcome.CountLines("port 70000 is outside 0 to 65535; no server started"), 3) << outcome.log;
     EXPECT_EQ(outcome.CountLines("TaskYard: "), 8) << "no line for 65535 or 0\n" << outcome.log;
 }
+
+#undef FIRST_UPDATE_OF_THE_SERVER
 
 }  // namespace CodingServerPortRun

@@ -301,23 +301,51 @@ TEST_F(EngineModulesTest, HitTuplesCarryThePositionTextTheDistanceAndTheFlagOrId
               "('0.5,0.0,0.0', 2.0, 18446744069414584321)");
 }
 
-TEST_F(EngineModulesTest, StartServerAnswersZeroWhateverTheServerDid) {
+// StartServer answers as the C function does: 0 once listening, the port in use when already
+// running on its Port, -1 when it cannot listen (a port another socket holds at 127.0.0.1), and
+// then the port in use reads -1 too. SetProperty of the Port answers 1 for a port taken and 0 for
+// a refused one, as for any value refused.
+TEST_F(EngineModulesTest, StartServerAndThePortAnswerWhatTheServerDid) {
+    testing::internal::CaptureStdout();
+    Script::CoreModules::DefineComponentBaseClass();
+    testing::internal::GetCapturedStdout();
     Script::TaskYardComponent server;
-    server.properties.port.value = TaskYardTest::FreePort();
     const std::string id = std::to_string(server.GetId());
-    EXPECT_EQ(ModuleCallOf("EngineTaskYardComponent.StartServer(" + id + ")").result, "0");
-    EXPECT_EQ(ModuleCallOf("EngineTaskYardComponent.GetTaskYardPort(" + id + ")").result,
-              std::to_string(server.properties.port.value));
-    // Already running: the C API answers the port in use, the module still 0.
-    EXPECT_EQ(ModuleCallOf("EngineTaskYardComponent.StartServer(" + id + ")").result, "0");
+    const auto call = [&](const std::string& method, const std::string& more = "") {
+        return ModuleCallOf("EngineTaskYardComponent." + method + "(" + id + more + ")").result;
+    };
+    const auto setPort = [&](int port) {
+        return ModuleCallOf("EngineComponentBase.SetProperty(" + id +
+                            ", 'PropertyTaskYard', -1, 'Port', 0, " + std::to_string(port) + ")");
+    };
+    const int free = TaskYardTest::FreePort();
+    const TaskYardTest::HeldPort taken;
+    ASSERT_TRUE(taken.IsHeld());
+    EXPECT_EQ(call("GetTaskYardPort"), "-1") << "never started";
+
+    EXPECT_EQ(setPort(free).result, "1");
+    EXPECT_EQ(call("StartServer"), "0");
+    EXPECT_EQ(call("GetTaskYardPort"), std::to_string(free));
+    EXPECT_EQ(call("StartServer"), std::to_string(free)) << "already running on its Port";
+    const ModuleCall refused = setPort(70000);
+    EXPECT_EQ(refused.result, "0");
+    EXPECT_EQ(server.properties.port.value, free);
+    EXPECT_EQ(call("GetTaskYardPort"), std::to_string(free)) << "the server stays";
+    EXPECT_EQ(setPort(free).result, "1") << "the same port again is taken";
+
+    EXPECT_EQ(call("CloseServer"), "0");
+    EXPECT_EQ(setPort(taken.Port()).result, "1");
+    EXPECT_EQ(call("StartServer"), "-1");
+    EXPECT_EQ(call("GetTaskYardPort"), "-1");
+    EXPECT_FALSE(server.IsRunning());
+
     const int moved = TaskYardTest::FreePort();
-    EXPECT_EQ(
-        ModuleCallOf("EngineTaskYardComponent.SetTaskYardPort(" + id + ", " + std::to_string(moved) + ")")
-            .result,
-        "0");
-    EXPECT_EQ(ModuleCallOf("EngineTaskYardComponent.GetTaskYardPort(" + id + ")").result,
-              std::to_string(moved));
-    EXPECT_EQ(ModuleCallOf("EngineTaskYardComponent.CloseServer(" + id + ")").result, "0");
+    EXPECT_EQ(call("SetTaskYardPort", ", " + std::to_string(moved)), "0");
+    EXPECT_EQ(call("StartServer"), "0");
+    EXPECT_EQ(call("GetTaskYardPort"), std::to_string(moved));
+    EXPECT_EQ(call("SetTaskYardPort", ", " + std::to_string(taken.Port())), "0");
+    EXPECT_EQ(call("GetTaskYardPort"), "-1") << "moved onto the taken port";
+    EXPECT_FALSE(server.IsRunning());
 }
 
 TEST_F(EngineModulesTest, BadArgumentsPrintTheFunctionAndRaiseTheParsersError) {

@@ -121,7 +121,7 @@ int32_t TaskYardComponent::StartServer() {
         if (running)
             Debugger::LogFiltered(kSocketLog,
                                   "TaskYard: port %d is outside 0 to 65535; the server stays on port %d\n",
-                                  properties.port.value, portInUse & 0xFFFF);
+                                  properties.port.value, portInUse);
         else
             Debugger::LogFiltered(kSocketLog, "TaskYard: port %d is outside 0 to 65535; no server started\n",
                                   properties.port.value);
@@ -129,10 +129,14 @@ int32_t TaskYardComponent::StartServer() {
     }
     if (running)
         CloseServer();
-    portInUse = portAsked = properties.port.value;
+    // Until it listens, no port is in use: a failed start answers -1 here as from StartServer.
+    portInUse = -1;
+    portAsked = properties.port.value;
+    // The default -1 listens on its low 16 bits, 65535, the port a client has to be told.
+    const int32_t port = portAsked & 0xFFFF;
     sockaddr_storage address;
     socklen_t size = 0;
-    if (!MakeAddress(ListenAddress(), portInUse, &address, &size)) {
+    if (!MakeAddress(ListenAddress(), port, &address, &size)) {
         Debugger::LogFiltered(kSocketLog, "TaskYard: listen address \"%s\" is not an IP address\n",
                               ListenAddress().c_str());
         return -1;
@@ -147,13 +151,14 @@ int32_t TaskYardComponent::StartServer() {
     if (::bind(socket, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
         ::listen(socket, SOMAXCONN) != 0) {
         Debugger::LogFiltered(kSocketLog, "TaskYard: cannot listen on %s port %d: %s\n",
-                              ListenAddress().c_str(), portInUse & 0xFFFF, std::strerror(errno));
+                              ListenAddress().c_str(), port, std::strerror(errno));
         ::close(socket);
         return -1;
     }
     if (!IsLoopback(address))
         Debugger::LogFiltered(kSocketLog, "TaskYard: listening on %s port %d, reachable from other hosts\n",
-                              ListenAddress().c_str(), portInUse & 0xFFFF);
+                              ListenAddress().c_str(), port);
+    portInUse = port;
     // Port 0 lets the system pick a free port: the port in use is the one it picked, which a
     // client has to be told.
     if (portInUse == 0) {
@@ -212,7 +217,7 @@ bool TaskYardComponent::OnPortChanged(void* context, Component::TypeBase*) {
         if (self->running)
             Debugger::LogFiltered(kSocketLog,
                                   "TaskYard: port %d is outside 0 to 65535; the server stays on port %d\n",
-                                  given, self->portInUse & 0xFFFF);
+                                  given, self->portInUse);
         else
             Debugger::LogFiltered(kSocketLog, "TaskYard: port %d is outside 0 to 65535; the port stays %d\n",
                                   given, self->portKept);

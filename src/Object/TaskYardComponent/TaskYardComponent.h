@@ -33,8 +33,7 @@ public:
 
     // The port in use when already running on Port, 0 once listening, -1 on any failure. A Port
     // outside 0 to 65535 (but the default -1, which listens on 65535) starts nothing and leaves a
-    // running server where it is. Port 0 listens on a free port the system picks, which
-    // GetPortInUse then answers.
+    // running server where it is. Port 0 listens on a free port the system picks.
     int32_t StartServer();
     void CloseServer();
     void SendSocketHeader(int32_t value);
@@ -42,6 +41,8 @@ public:
 
     bool IsRunning() const { return running; }
     bool IsConnected() const { return clientSocket >= 0; }
+    // The port the server listens on (65535 for the default -1, the system's pick for 0), kept
+    // after CloseServer; -1 before the first start and after a start that failed to listen.
     int32_t GetPortInUse() const { return portInUse; }
     // Port := value, then its change listeners (a running server moves at once); a port outside
     // 0 to 65535 other than -1 is refused with a line, the Port kept. A refused Port written into
@@ -85,7 +86,7 @@ private:
     int listenSocket = -1;
     int clientSocket = -1;
     bool running = false;
-    int32_t portInUse = -1;  // once listening on Port 0: the port the system picked
+    int32_t portInUse = -1;
     int32_t portAsked = -1;  // the Port the server was started with
     int32_t portKept = -1;   // the Port before a write: what a refused write leaves it at
     std::vector<uint8_t> block;

@@ -183,19 +183,27 @@ TEST(TaskYardComponentTest, ConnectedOnlyWhileAClientIsHeld) {
     EXPECT_TRUE(PumpUntil([&] { return !again->Drain(); }));
 }
 
+// A start that cannot listen answers -1, and so does the port in use, whether the component never
+// listened or ran on another port before; beside it the same component on a free port.
 TEST(TaskYardComponentTest, APortTakenByAnotherSocketFailsAndStaysStopped) {
-    const int taken = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
-    ASSERT_EQ(::listen(taken, 1), 0);
+    const TaskYardTest::HeldPort taken;
+    ASSERT_TRUE(taken.IsHeld());
     TaskYardComponent server;
-    server.properties.port.value = TaskYardTest::BoundPort(taken);
+    server.properties.port.value = taken.Port();
     EXPECT_EQ(server.StartServer(), -1);
     EXPECT_FALSE(server.IsRunning());
     EXPECT_EQ(server.GetListenSocket(), -1);
-    ::close(taken);
+    EXPECT_EQ(server.GetPortInUse(), -1);
+
+    const int free = TaskYardTest::FreePort();
+    server.SetPort(free);
+    EXPECT_EQ(server.StartServer(), 0);
+    EXPECT_EQ(server.GetPortInUse(), free);
+    server.SetPort(taken.Port());
+    EXPECT_FALSE(server.IsRunning()) << "moved onto the taken port";
+    EXPECT_EQ(server.GetPortInUse(), -1);
+    EXPECT_EQ(server.StartServer(), -1);
+    EXPECT_EQ(server.GetPortInUse(), -1);
 }
 
 TEST(TaskYardComponentTest, ListensOnTheLoopbackUnlessConfiguredOtherwise) {
@@ -437,13 +445,15 @@ TEST(TaskYardComponentTest, TheEndsOfThePortRangeAreTakenWithoutALine) {
     EXPECT_TRUE(log.lines.empty()) << log.lines[0];
 }
 
-// The default -1 listens on 65535, its low 16 bits, and the port in use reads -1 as given. Another
-// program on this machine may hold 65535: then the start fails as for any taken port.
+// The default -1 listens on 65535, its low 16 bits, and the port in use reads 65535, the port a
+// client connects to. Another program on this machine may hold 65535: then the start fails as for
+// any taken port.
 TEST(TaskYardComponentTest, TheDefaultPortListensOn65535) {
     TaskYardComponent server;
     ASSERT_EQ(server.properties.port.value, -1);
     TestSupport::LogRecorder log;
     if (server.StartServer() != 0) {
+        EXPECT_EQ(server.GetPortInUse(), -1);
         const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -456,7 +466,8 @@ TEST(TaskYardComponentTest, TheDefaultPortListensOn65535) {
     }
     EXPECT_TRUE(log.lines.empty()) << log.lines[0];
     EXPECT_EQ(TaskYardTest::BoundPort(server.GetListenSocket()), 65535);
-    EXPECT_EQ(server.GetPortInUse(), -1);
+    EXPECT_EQ(server.GetPortInUse(), 65535);
+    EXPECT_EQ(server.StartServer(), 65535) << "started again: nothing to do";
     EXPECT_TRUE(Client(65535).connected);
     EXPECT_TRUE(PumpUntil([&] { return server.IsConnected(); }));
 }

@@ -34,12 +34,37 @@ inline int FreePort() {
     return ntohs(a.sin_port);
 }
 
+// A port another socket listens on, at 127.0.0.1 only, for as long as the object lives.
+class HeldPort {
+public:
+    HeldPort() {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        held = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0 && ::listen(fd, 1) == 0;
+    }
+    ~HeldPort() { ::close(fd); }
+    HeldPort(const HeldPort&) = delete;
+    HeldPort& operator=(const HeldPort&) = delete;
+    bool IsHeld() const { return held; }
+    int Port() const;
+
+private:
+    int fd = -1;
+    bool held = false;
+};
+
 inline int BoundPort(int socket) {
     sockaddr_storage a{};
     socklen_t size = sizeof(a);
     ::getsockname(socket, reinterpret_cast<sockaddr*>(&a), &size);
     return a.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6&>(a).sin6_port)
                                    : ntohs(reinterpret_cast<sockaddr_in&>(a).sin_port);
+}
+
+inline int HeldPort::Port() const {
+    return BoundPort(fd);
 }
 
 // One frame: socket events posted, messages handled.
