@@ -286,16 +286,8 @@ TEST_F(HmdCameraEffectTest, ARenderTextureShowsItsCamerasPictureOnTheMonitorInBo
             "        camera.SetProperty('Camera', -1, 'ViewPortSize', 0, '2,0.8')\n"
             "        camera.SetProperty('Camera', -1, 'ClearDepth', 0, 'True')\n"
             "        camera.SetProperty('Camera', -1, 'BackgroundType', 0, 'BackColor')\n"
-            "        camera.SetProperty('Camera', -1, 'BackColor', 0, '0,1,1,1')\n"
-            "        monitor = EngineContainer.AddNewChild(GetWorldContainer().UID)\n"
-            "        place = ComponentBase(EngineContainer.AddNewComponent(monitor, 'TransformGroup'))\n"
-            "        place.SetProperty('Transform', -1, 'Position', 0, '0,3.8,-5')\n"
-            "        screen = ComponentBase(EngineContainer.AddNewComponent(monitor, 'Cube'))\n"
-            "        screen.SetProperty('Cube', -1, 'Width', 0, 2.4)\n"
-            "        screen.SetProperty('Cube', -1, 'Height', 0, 1.4)\n"
-            "        screen.SetProperty('Cube', -1, 'Depth', 0, 0.1)\n";
-        text += std::string("        screen.SetProperty('Material', -1, 'TextureDiffuse', 0, '") + texture +
-                "')\n";
+            "        camera.SetProperty('Camera', -1, 'BackColor', 0, '0,1,1,1')\n" +
+            AppTest::MonitorShowing(texture);
         if (fillTexture)
             text += std::string("        camera.SetProperty('Camera', -1, 'RenderToTexture', 0, '") +
                     texture + "')\n";

@@ -27,15 +27,8 @@ using HmdHeadCameraTest = AppTest::HeadsetTest;
 // A monitor in front of the scene's camera showing the texture `*Target_monitor`, and the scene's
 // camera moved to RenderOrder 0.5, as the guide's monitor example does. Nothing fills the texture
 // here: the monitor stays black.
-const char* const kMonitor =
-    "        monitor = EngineContainer.AddNewChild(GetWorldContainer().UID)\n"
-    "        place = ComponentBase(EngineContainer.AddNewComponent(monitor, 'TransformGroup'))\n"
-    "        place.SetProperty('Transform', -1, 'Position', 0, '0,3.8,-5')\n"
-    "        screen = ComponentBase(EngineContainer.AddNewComponent(monitor, 'Cube'))\n"
-    "        screen.SetProperty('Cube', -1, 'Width', 0, 2.4)\n"
-    "        screen.SetProperty('Cube', -1, 'Height', 0, 1.4)\n"
-    "        screen.SetProperty('Cube', -1, 'Depth', 0, 0.1)\n"
-    "        screen.SetProperty('Material', -1, 'TextureDiffuse', 0, '*Target_monitor')\n"
+const std::string kMonitor =
+    AppTest::MonitorShowing("*Target_monitor") +
     "        scene = GetWorldContainer().FindByName('Camera')\n"
     "        own = ComponentBase(EngineContainer.FindComponentByType(scene.UID, 'Camera', 0))\n"
     "        own.SetProperty('Camera', -1, 'RenderOrder', 0, '0.5')\n";

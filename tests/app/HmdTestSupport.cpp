@@ -96,6 +96,18 @@ double CubeRightOfSphere(const Tool::CapturedFrame& frame) {
     return cubes > 0 && spheres > 0 ? cube / cubes - sphere / spheres : 0.0;
 }
 
+std::string MonitorShowing(const std::string& texture) {
+    return "        monitor = EngineContainer.AddNewChild(GetWorldContainer().UID)\n"
+           "        place = ComponentBase(EngineContainer.AddNewComponent(monitor, 'TransformGroup'))\n"
+           "        place.SetProperty('Transform', -1, 'Position', 0, '0,3.8,-5')\n"
+           "        screen = ComponentBase(EngineContainer.AddNewComponent(monitor, 'Cube'))\n"
+           "        screen.SetProperty('Cube', -1, 'Width', 0, 2.4)\n"
+           "        screen.SetProperty('Cube', -1, 'Height', 0, 1.4)\n"
+           "        screen.SetProperty('Cube', -1, 'Depth', 0, 0.1)\n"
+           "        screen.SetProperty('Material', -1, 'TextureDiffuse', 0, '" +
+           texture + "')\n";
+}
+
 Eyes RunSampleWith(const std::string& lines, const std::string& example, bool renderPBR) {
     const TestSupport::ScratchFolder scratch;
     const std::filesystem::path project = std::filesystem::path(scratch.Get()) / "project";

@@ -33,6 +33,10 @@ struct Eyes {
     Tovra::Tool::CapturedFrame eye[2];
 };
 
+// A script's lines that put a flat box 4 m ahead of the sample's camera, a little above its view
+// axis, whose material shows `texture` (its DiffuseColor left 0,0,0,0).
+std::string MonitorShowing(const std::string& texture);
+
 // The sample project in the headset with `lines` run at the end of its set-up script's OnCreate
 // and, when named, one of the guide's example scripts copied into its Scripts folder; both eyes
 // after the third headset frame. The clock steps a fixed time a frame, so that two runs show the
