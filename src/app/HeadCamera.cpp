@@ -18,7 +18,8 @@ Scene::TransformGroup* HeadCamera::Group(Component::ContainerComponent* world) {
         chosen = scene->GetDefaultCamera();
         camera.Set(chosen);
     }
-    // A camera a script deleted draws no more; the head waits for the one after it.
+    // A camera whose object a script deleted draws no more; until it is gone (and the default
+    // camera of then takes over), no camera follows the head.
     if (!chosen || chosen->property.renderOrder.value < 0 ||
         (chosen->owner && Component::IsInRemovedTree(chosen->owner))) {
         return nullptr;
