@@ -303,6 +303,12 @@ bool Camera::FollowsEyeProjection() const {
     return mainTransform.followsEyeProjection && Renderer::HMDEyeProjection::IsEnabled();
 }
 
+Math3D::Vector2 Camera::FrustumPlanes() const {
+    if (FollowsEyeProjection())
+        return Math3D::Vector2(Renderer::HMDEyeProjection::EyeNear, Renderer::HMDEyeProjection::EyeFar);
+    return Math3D::Vector2(property.nearViewPlane.value, property.farViewPlane.value);
+}
+
 Matrix Camera::GetProjectionMatrix() const {
     if (FollowsEyeProjection())
         return Renderer::HMDEyeProjection::GetProjection();

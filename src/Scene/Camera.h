@@ -128,6 +128,9 @@ public:
 
     // The headset's eye projection in place of the camera's own (a light's camera keeps its own).
     bool FollowsEyeProjection() const;
+    // The near and far planes that frustumCorners lie on: the eye projection's while the camera
+    // follows it, else the camera's own.
+    Math3D::Vector2 FrustumPlanes() const;
     Math3D::Matrix GetProjectionMatrix() const;
     Math3D::Matrix GetViewMatrix() const;
     Math3D::Matrix GetViewProjectionMatrix() const;

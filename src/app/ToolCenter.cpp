@@ -47,6 +47,7 @@ ToolCenter::~ToolCenter() {
 
 void ToolCenter::DestroyViews() {
     activeRenderWindow = nullptr;
+    headCamera.Forget();
     worldRenderers.clear();
     toolWindows.clear();
 }
@@ -233,9 +234,13 @@ void ToolCenter::MarkAllRenderable() {
     }
 }
 
-void ToolCenter::PlaceEyeCamera(const Math3D::Vector3& position, const Math3D::Quaternion& orientation) {
+Scene::TransformGroup* ToolCenter::HeadCameraGroup() {
     ToolWorldRenderer* renderer = GetWorldRenderer(0);
-    Scene::TransformGroup* group = renderer ? WorldAccess::DefaultCameraGroup(renderer->GetWorld()) : nullptr;
+    return renderer ? headCamera.Group(renderer->GetWorld()) : nullptr;
+}
+
+void ToolCenter::PlaceEyeCamera(const Math3D::Vector3& position, const Math3D::Quaternion& orientation) {
+    Scene::TransformGroup* group = HeadCameraGroup();
     if (!group) {
         return;
     }

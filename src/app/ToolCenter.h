@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/HeadCamera.h"
 #include "app/LaunchOptions.h"
 #include "foundation/Path.h"
 #include "foundation/Quaternion.h"
@@ -17,6 +18,9 @@ class Context;
 }
 namespace Renderer {
 class RenderDevice;
+}
+namespace Scene {
+class TransformGroup;
 }
 namespace Tool {
 
@@ -67,11 +71,13 @@ public:
     bool HasRenderCameras();
     Renderer::RenderDevice* GetRenderDevice() const;
     void MarkAllRenderable();
-    // Headset mode: the default camera of the first World follows the eye
-    // (position (x, y, -z) and the orientation turned into the engine's
-    // space) through its group's extra matrix; a camera with a negative
-    // RenderOrder is left alone.
+    // Headset mode: the head's camera of the first World (HeadCamera) follows
+    // the eye (position (x, y, -z) and the orientation turned into the
+    // engine's space) through its group's extra matrix; a camera with a
+    // negative RenderOrder is left alone.
     void PlaceEyeCamera(const Math3D::Vector3& position, const Math3D::Quaternion& orientation);
+    // The group PlaceEyeCamera moves, or null.
+    Scene::TransformGroup* HeadCameraGroup();
     // Fits the first render window to the main window's client area.
     void FitRenderWindow();
     void SetActiveRenderWindow(ToolRenderWindow* window) { activeRenderWindow = window; }
@@ -111,6 +117,7 @@ private:
     ToolRenderWindow* activeRenderWindow = nullptr;
     bool hasRenderCameras = true;
     Win::WindowHandle mainWindow = nullptr;
+    HeadCamera headCamera;
 };
 
 }  // namespace Tool

@@ -107,15 +107,6 @@ void RemoveRootScripts(Component::Container* root) {
     }
 }
 
-Scene::TransformGroup* DefaultCameraGroup(Component::ContainerComponent* world) {
-    Scene::World* w = AsWorld(world);
-    Scene::Camera* camera = w ? w->GetDefaultCamera() : nullptr;
-    if (!camera || camera->property.renderOrder.value < 0) {
-        return nullptr;
-    }
-    return camera->GetTransformGroup();
-}
-
 }  // namespace WorldAccess
 }  // namespace Tool
 }  // namespace Tovra

@@ -11,9 +11,6 @@ class ComponentBase;
 class Container;
 class ContainerComponent;
 }  // namespace Component
-namespace Scene {
-class TransformGroup;
-}
 namespace Tool {
 namespace WorldAccess {
 
@@ -38,8 +35,6 @@ void ClearScene(Component::ContainerComponent* world);
 // Removes the script components the root itself holds, so that their scripts end (OnDestroy)
 // while the interpreter still runs.
 void RemoveRootScripts(Component::Container* root);
-// The group of the World's default camera, or null when there is none or its RenderOrder is negative.
-Scene::TransformGroup* DefaultCameraGroup(Component::ContainerComponent* world);
 
 }  // namespace WorldAccess
 }  // namespace Tool

@@ -205,9 +205,9 @@ void UpdateDeferredLightTransform(Scene::Camera* camera, int, Scene::Light* scen
     }
     light.Normalize();
     const float kDepthRange = 10.0f;
-    const LightViewFit fit =
-        FitLightView(camera->frustumCorners, group->worldMatrix, camera->property.nearViewPlane.value,
-                     camera->property.farViewPlane.value, light, kDepthRange, nullptr);
+    const Math3D::Vector2 planes = camera->FrustumPlanes();
+    const LightViewFit fit = FitLightView(camera->frustumCorners, group->worldMatrix, planes.x, planes.y,
+                                          light, kDepthRange, nullptr);
     camera->shadowExtent = fit.size;
     // A degenerate fit keeps a square aspect rather than dividing by zero.
     const float w = fit.size.y > 0 ? fit.size.x : 1.0f;

@@ -290,9 +290,11 @@ void RendererDefault::FitShadowCamera(Scene::Camera* camera, Scene::TransformGro
         sum.min = rootGroup->shadowSumBox.min;
         sum.max = rootGroup->shadowSumBox.max;
     }
-    const LightViewFit fit =
-        FitLightView(camera->frustumCorners, cameraGroup->worldMatrix, camera->property.nearViewPlane.value,
-                     camera->property.farViewPlane.value, light, depthMax, rootGroup ? &sum : nullptr);
+    // The far corners are pulled in to depthMax of the range they were made with: in the headset
+    // that is the eye's, or the shadow would end at half of depthMax.
+    const Math3D::Vector2 planes = camera->FrustumPlanes();
+    const LightViewFit fit = FitLightView(camera->frustumCorners, cameraGroup->worldMatrix, planes.x,
+                                          planes.y, light, depthMax, rootGroup ? &sum : nullptr);
     const Vector3& size = fit.size;
     const Vector3& eye = fit.eye;
     const Vector3& target = fit.target;

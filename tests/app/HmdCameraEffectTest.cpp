@@ -9,17 +9,10 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "AppTestSupport.h"
 #include "HmdTestSupport.h"
 #include "app/FrameCapture.h"
-#include "app/HmdRunMode.h"
-#include "foundation/WideString.h"
-#include "support/TestFolders.h"
 
 using namespace Tovra;
 
@@ -27,44 +20,9 @@ namespace HmdCameraEffect {
 
 using HmdCameraEffectTest = AppTest::HeadsetTest;
 
-struct Eyes {
-    Tool::CapturedFrame eye[2];
-};
+using AppTest::Eyes;
 
-// The sample project with `lines` run at the end of its set-up script's OnCreate and, when named,
-// one of the guide's example scripts copied into its Scripts folder; both eyes after the third
-// headset frame.
-Eyes RunSampleWith(const std::string& lines, const std::string& example = "", bool renderPBR = false) {
-    const TestSupport::ScratchFolder scratch;
-    const std::filesystem::path project = std::filesystem::path(scratch.Get()) / "project";
-    std::filesystem::copy(VL_SOURCE_DIR "/samples/Demo", project, std::filesystem::copy_options::recursive);
-    const std::filesystem::path script = project / "Scripts/Spin.py";
-    std::stringstream text;
-    text << std::ifstream(script).rdbuf();
-    std::string source = text.str();
-    const std::string anchor = "        self.angle = 30.0\n";
-    const size_t at = source.find(anchor);
-    EXPECT_NE(std::string::npos, at) << "the sample's OnCreate changed";
-    if (at != std::string::npos)
-        source.insert(at + anchor.size(), lines);
-    std::ofstream(script, std::ios::binary | std::ios::trunc) << source;
-    if (!example.empty())
-        std::filesystem::copy_file(VL_SOURCE_DIR "/docs/examples/" + example, project / "Scripts" / example);
-
-    Eyes eyes;
-    AppTest::ProgramRun run;
-    const AppTest::RendererChoice renderer(renderPBR);
-    run.App().SetFrameLimit(3);
-    run.App().SetFrameObserver([&run, &eyes](int frame) {
-        if (frame == 3) {
-            for (int e = 0; e < 2; ++e)
-                EXPECT_TRUE(AppTest::CaptureEye(*run.App().GetHmdMode(), e, &eyes.eye[e])) << e;
-        }
-    });
-    const BasicType::WideString wideProject(project.string().c_str());
-    EXPECT_TRUE(run.Start({wideProject.GetText(), u"Scenes/demo.fsf", u"HMD:1"}));
-    return eyes;
-}
+using AppTest::RunSampleWith;
 
 Eyes PlainEyes() {
     return RunSampleWith("");
@@ -328,16 +286,8 @@ TEST_F(HmdCameraEffectTest, ARenderTextureShowsItsCamerasPictureOnTheMonitorInBo
             "        camera.SetProperty('Camera', -1, 'ViewPortSize', 0, '2,0.8')\n"
             "        camera.SetProperty('Camera', -1, 'ClearDepth', 0, 'True')\n"
             "        camera.SetProperty('Camera', -1, 'BackgroundType', 0, 'BackColor')\n"
-            "        camera.SetProperty('Camera', -1, 'BackColor', 0, '0,1,1,1')\n"
-            "        monitor = EngineContainer.AddNewChild(GetWorldContainer().UID)\n"
-            "        place = ComponentBase(EngineContainer.AddNewComponent(monitor, 'TransformGroup'))\n"
-            "        place.SetProperty('Transform', -1, 'Position', 0, '0,3.8,-5')\n"
-            "        screen = ComponentBase(EngineContainer.AddNewComponent(monitor, 'Cube'))\n"
-            "        screen.SetProperty('Cube', -1, 'Width', 0, 2.4)\n"
-            "        screen.SetProperty('Cube', -1, 'Height', 0, 1.4)\n"
-            "        screen.SetProperty('Cube', -1, 'Depth', 0, 0.1)\n";
-        text += std::string("        screen.SetProperty('Material', -1, 'TextureDiffuse', 0, '") + texture +
-                "')\n";
+            "        camera.SetProperty('Camera', -1, 'BackColor', 0, '0,1,1,1')\n" +
+            AppTest::MonitorShowing(texture);
         if (fillTexture)
             text += std::string("        camera.SetProperty('Camera', -1, 'RenderToTexture', 0, '") +
                     texture + "')\n";

@@ -339,10 +339,9 @@ TEST_F(HmdRunModeTest, TrackingAndInputReachTheStoreInTheEnginesSpace) {
     const Math3D::Vector3 scripted = Renderer::DeviceInput::GetHMDPosition("Oculus", false);
     EXPECT_FLOAT_EQ(-3.0f, scripted.z);
 
-    // The default camera follows the right eye (the last drawn): its offset turned by the yawed
+    // The scene's camera follows the right eye (the last drawn): its offset turned by the yawed
     // head, z mirrored into the engine's space.
-    Scene::TransformGroup* group =
-        Tool::WorldAccess::DefaultCameraGroup(ToolCenter::Instance().GetWorldRenderer(0)->GetWorld());
+    Scene::TransformGroup* group = ToolCenter::Instance().HeadCameraGroup();
     ASSERT_NE(group, nullptr);
     EXPECT_TRUE(group->transform.extraLocalEnabled);
     const float c40 = std::cos(40.0f * 3.14159265f / 180.0f), s40 = std::sin(40.0f * 3.14159265f / 180.0f);

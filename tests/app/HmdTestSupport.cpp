@@ -1,9 +1,16 @@
 #include "HmdTestSupport.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "AppTestSupport.h"
 #include "SampleFrameChecks.h"
+#include "app/FixedStepClock.h"
 #include "app/HmdEyeTextureChain.h"
 #include "app/HmdMirrorWindow.h"
 #include "app/HmdRunMode.h"
+#include "foundation/WideString.h"
 #include "platform/gpu/Resource.h"
 #include "platform/gpu/SystemDescription.h"
 #include "platform/hmd/HmdRuntime.h"
@@ -11,6 +18,7 @@
 #include "render/DeviceInput.h"
 #include "render/HMDEyeProjection.h"
 #include "render/HMDModeFlag.h"
+#include "support/TestFolders.h"
 
 using namespace Tovra;
 
@@ -86,6 +94,53 @@ double CubeRightOfSphere(const Tool::CapturedFrame& frame) {
     EXPECT_GT(cubes, 20);
     EXPECT_GT(spheres, 20);
     return cubes > 0 && spheres > 0 ? cube / cubes - sphere / spheres : 0.0;
+}
+
+std::string MonitorShowing(const std::string& texture) {
+    return "        monitor = EngineContainer.AddNewChild(GetWorldContainer().UID)\n"
+           "        place = ComponentBase(EngineContainer.AddNewComponent(monitor, 'TransformGroup'))\n"
+           "        place.SetProperty('Transform', -1, 'Position', 0, '0,3.8,-5')\n"
+           "        screen = ComponentBase(EngineContainer.AddNewComponent(monitor, 'Cube'))\n"
+           "        screen.SetProperty('Cube', -1, 'Width', 0, 2.4)\n"
+           "        screen.SetProperty('Cube', -1, 'Height', 0, 1.4)\n"
+           "        screen.SetProperty('Cube', -1, 'Depth', 0, 0.1)\n"
+           "        screen.SetProperty('Material', -1, 'TextureDiffuse', 0, '" +
+           texture + "')\n";
+}
+
+Eyes RunSampleWith(const std::string& lines, const std::string& example, bool renderPBR) {
+    const TestSupport::ScratchFolder scratch;
+    const std::filesystem::path project = std::filesystem::path(scratch.Get()) / "project";
+    std::filesystem::copy(VL_SOURCE_DIR "/samples/Demo", project, std::filesystem::copy_options::recursive);
+    const std::filesystem::path script = project / "Scripts/Spin.py";
+    std::stringstream text;
+    text << std::ifstream(script).rdbuf();
+    std::string source = text.str();
+    const std::string anchor = "        self.angle = 30.0\n";
+    const size_t at = source.find(anchor);
+    EXPECT_NE(std::string::npos, at) << "the sample's OnCreate changed";
+    if (at != std::string::npos)
+        source.insert(at + anchor.size(), lines);
+    std::ofstream(script, std::ios::binary | std::ios::trunc) << source;
+    if (!example.empty())
+        std::filesystem::copy_file(VL_SOURCE_DIR "/docs/examples/" + example, project / "Scripts" / example);
+
+    Eyes eyes;
+    Tool::FixedStepClock clock(1.0 / 60.0);
+    clock.Install();
+    ProgramRun run;
+    const RendererChoice renderer(renderPBR);
+    run.App().SetFrameLimit(3);
+    run.App().SetFrameObserver([&run, &eyes, &clock](int frame) {
+        if (frame == 3) {
+            for (int e = 0; e < 2; ++e)
+                EXPECT_TRUE(CaptureEye(*run.App().GetHmdMode(), e, &eyes.eye[e])) << e;
+        }
+        clock.Advance();
+    });
+    const BasicType::WideString wideProject(project.string().c_str());
+    EXPECT_TRUE(run.Start({wideProject.GetText(), u"Scenes/demo.fsf", u"HMD:1"}));
+    return eyes;
 }
 
 }  // namespace AppTest

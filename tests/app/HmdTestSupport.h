@@ -3,6 +3,8 @@
 // headset state put back afterwards, and reading back an eye's last drawn image.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/FrameCapture.h"
 
 namespace Tovra {
@@ -26,5 +28,19 @@ int SampleShapePixels(const Tovra::Tool::CapturedFrame& frame);
 // How far right of the sample sphere's middle the red cube's middle is drawn, in pixels; 0 (and a
 // failed expectation) when either is not drawn.
 double CubeRightOfSphere(const Tovra::Tool::CapturedFrame& frame);
+
+struct Eyes {
+    Tovra::Tool::CapturedFrame eye[2];
+};
+
+// A script's lines that put a flat box 4 m ahead of the sample's camera, a little above its view
+// axis, whose material shows `texture` (its DiffuseColor left 0,0,0,0).
+std::string MonitorShowing(const std::string& texture);
+
+// The sample project in the headset with `lines` run at the end of its set-up script's OnCreate
+// and, when named, one of the guide's example scripts copied into its Scripts folder; both eyes
+// after the third headset frame. The clock steps a fixed time a frame, so that two runs show the
+// same moment.
+Eyes RunSampleWith(const std::string& lines, const std::string& example = "", bool renderPBR = false);
 
 }  // namespace AppTest

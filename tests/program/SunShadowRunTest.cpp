@@ -1,9 +1,12 @@
 // The sun's shadow in the sample follows the scene's shapes and the camera that draws it, not what
 // else the scene holds: a second camera leaves the main picture outside its own rectangle as it
 // was, and a shape parked far below the ground leaves the ground's shadows as they were; in the
-// window, under RenderPBR 1 and in the headset.
+// window, under RenderPBR 1 and in the headset; and the headset's shadow reaches as far as the
+// window's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -80,6 +83,43 @@ int DifferingOutside(const Tool::CapturedFrame& a, const Tool::CapturedFrame& b,
     for (const Area& area : skip)
         inside += DifferingPixels(a, b, area);
     return all - inside;
+}
+
+// The pillar's height in pixels (its blue pixels that the run without it lacks) and the length of
+// its shadow: the columns right of the pillar where it darkens the ground, from its foot on with
+// gaps of at most one column.
+struct PillarShadow {
+    int height = 0;
+    int length = 0;
+};
+
+PillarShadow MeasurePillarShadow(const Tool::CapturedFrame& alone, const Tool::CapturedFrame& with,
+                                 const Area& area) {
+    PillarShadow seen;
+    int top = area.bottom, bottom = -1, right = -1;
+    std::vector<bool> darkened(static_cast<size_t>(std::max(0, area.right)), false);
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const uint8_t* p = with.Pixel(x, y);
+            const uint8_t* q = alone.Pixel(x, y);
+            const int change = std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
+            if (change <= 30)
+                continue;
+            if (p[2] > p[0] + 30) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                right = std::max(right, x);
+            } else if (p[0] + p[1] + p[2] + 60 < q[0] + q[1] + q[2]) {
+                darkened[x] = true;
+            }
+        }
+    }
+    if (bottom < 0)
+        return seen;
+    seen.height = bottom - top + 1;
+    for (int x = right + 1; x + 1 < area.right && (darkened[x] || darkened[x + 1]); ++x)
+        ++seen.length;
+    return seen;
 }
 
 bool IsNearBlack(const uint8_t* p) {
@@ -160,6 +200,55 @@ TEST_F(SunShadowRunTest, AnObjectParkedFarBelowLeavesTheGroundsShadowsAsTheyWere
             for (const Area& ground : look.ground) {
                 EXPECT_NEAR(Share(alone, ground, IsNearBlack), Share(with, ground, IsNearBlack), 0.01)
                     << "near-black share of the ground in the eye from x " << ground.left;
+            }
+        }
+    }
+}
+
+// A pillar 60 m ahead on a wide grey ground casts its shadow in the headset as in the window: as
+// long against the pillar's height, whole. The camera stands 12 m up, so that the shadow on the far
+// ground is deep enough to keep in the headset's smaller mirror. (The fit pulled the eye's view
+// volume in by the window's depth range where its corners come from the eye's projection, which
+// reaches half as far: the shadow ended about halfway.)
+TEST_F(SunShadowRunTest, AFarPillarsShadowInTheHeadsetIsAsLongAsInTheWindow) {
+    const std::string ground =
+        "        look = GetWorldContainer().FindByName('Camera')\n"
+        "        group = ComponentBase(EngineContainer.GetReservedComponent(look.UID, "
+        "COMPONENT_TRANSFORMGROUP))\n"
+        "        group.SetProperty('Transform', -1, 'Position', 0, '0,12,-9')\n" +
+        NewObject("0,-0.3,60", "0,0,0") +
+        "        box = ComponentBase(EngineContainer.AddNewComponent(holder, 'Cube'))\n"
+        "        box.SetProperty('Cube', -1, 'Width', 0, 200)\n"
+        "        box.SetProperty('Cube', -1, 'Height', 0, 0.2)\n"
+        "        box.SetProperty('Cube', -1, 'Depth', 0, 120)\n"
+        "        box.SetProperty('Material', -1, 'DiffuseColor', 0, '0.8,0.8,0.8,1')\n";
+    const std::string pillar =
+        ground + NewObject("3,4,51", "0,0,0") +
+        "        post = ComponentBase(EngineContainer.AddNewComponent(holder, 'Cube'))\n"
+        "        post.SetProperty('Cube', -1, 'Width', 0, 0.4)\n"
+        "        post.SetProperty('Cube', -1, 'Height', 0, 8)\n"
+        "        post.SetProperty('Cube', -1, 'Depth', 0, 4)\n"
+        "        post.SetProperty('Material', -1, 'DiffuseColor', 0, '0.2,0.2,0.8,1')\n";
+    double windowRatio = 0;
+    for (const RunMode& mode : {kWindow, kHeadset}) {
+        SCOPED_TRACE(mode.name);
+        Tool::CapturedFrame alone, with;
+        ASSERT_NO_FATAL_FAILURE(Run(std::string("ground ") + mode.name, ground, mode, 1, alone));
+        ASSERT_NO_FATAL_FAILURE(Run(std::string("pillar ") + mode.name, pillar, mode, 1, with));
+        ASSERT_EQ(alone.width, with.width);
+        const int eyeWidth = with.width / mode.eyes;
+        for (int e = 0; e < mode.eyes; ++e) {
+            SCOPED_TRACE(e);
+            // The far ground lies in the upper part of the picture, the sample's shapes below it.
+            const PillarShadow seen = MeasurePillarShadow(
+                alone, with, {e * eyeWidth, 0, (e + 1) * eyeWidth, with.height * 55 / 100});
+            ASSERT_GT(seen.height, 10) << "the pillar is in view";
+            const double ratio = double(seen.length) / seen.height;
+            if (mode.eyes == 1) {
+                windowRatio = ratio;
+                EXPECT_GT(ratio, 0.7) << "the window shows the shadow";
+            } else {
+                EXPECT_NEAR(windowRatio, ratio, 0.25 * windowRatio);
             }
         }
     }
