@@ -158,17 +158,26 @@ Area TitleArea(int height) {
 
 // The GUI casts no shadow: wherever a label is placed, the 3D picture stays as it was. (The
 // label's box widened the box the sun's shadow is fitted to: slid 100,000 units aside it streaked
-// the sphere and moved the shapes' shadow edges.)
+// the sphere and moved the shapes' shadow edges.) The headset's eyes show no GUI: the whole
+// picture stays as it was.
 TEST_F(SunShadowRunTest, ALabelSlidOutOfViewLeavesThePictureOutsideItsPlaceAsItWas) {
-    for (const RunMode& mode : {kWindow, kPbr}) {
-        SCOPED_TRACE(mode.name);
+    struct Look {
+        RunMode mode;
+        bool titleShown;
+    };
+    for (const Look& look : {Look{kWindow, true}, Look{kPbr, true}, Look{kHeadset, false}}) {
+        SCOPED_TRACE(look.mode.name);
         Tool::CapturedFrame alone, slid;
         // The third frame: the label is placed in the step before the script that moves it runs.
-        ASSERT_NO_FATAL_FAILURE(Run(std::string("alone ") + mode.name, "", mode, 3, alone));
-        ASSERT_NO_FATAL_FAILURE(Run(std::string("slid ") + mode.name, SlidTitle(100000), mode, 3, slid));
-        const Area title = TitleArea(alone.height);
-        EXPECT_GT(DifferingPixels(alone, slid, title), 50) << "the title has gone";
-        EXPECT_EQ(0, DifferingOutside(alone, slid, {title}));
+        ASSERT_NO_FATAL_FAILURE(Run(std::string("alone ") + look.mode.name, "", look.mode, 3, alone));
+        ASSERT_NO_FATAL_FAILURE(
+            Run(std::string("slid ") + look.mode.name, SlidTitle(100000), look.mode, 3, slid));
+        std::vector<Area> title;
+        if (look.titleShown) {
+            title.push_back(TitleArea(alone.height));
+            EXPECT_GT(DifferingPixels(alone, slid, title[0]), 50) << "the title has gone";
+        }
+        EXPECT_EQ(0, DifferingOutside(alone, slid, title));
     }
 }
 
