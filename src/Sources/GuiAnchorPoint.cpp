@@ -10,6 +10,7 @@
 #include "Sources/GuiComponents.h"
 #include "Sources/GuiRect.h"
 #include "Sources/GuiRectPropertyUI.h"
+#include "Sources/GuiWholeNumbers.h"
 
 namespace Tovra {
 namespace Gui {
@@ -111,14 +112,14 @@ bool EguiAnchorPoint::EdgeBase(int axis, Scene::TransformGroup* reference, float
 void EguiAnchorPoint::SetAbsoluteFromX(float edgeX, Scene::TransformGroup* reference) {
     float base = 0.0f;
     if (absolute != nullptr && EdgeBase(0, reference, base)) {
-        absolute->value = static_cast<int>(std::floor(edgeX - base + 0.5f));
+        absolute->value = FloorHalfInt(edgeX - base);
     }
 }
 
 void EguiAnchorPoint::SetAbsoluteFromY(float edgeY, Scene::TransformGroup* reference) {
     float base = 0.0f;
     if (absolute != nullptr && EdgeBase(1, reference, base)) {
-        absolute->value = static_cast<int>(std::floor(edgeY - base + 0.5f));
+        absolute->value = FloorHalfInt(edgeY - base);
     }
 }
 

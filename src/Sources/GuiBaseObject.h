@@ -35,6 +35,9 @@ public:
     void SetEnabled(bool enabled) override;
     // The World's per-frame slot; runs Animate. GUI classes override the lifecycle, not this.
     bool Update() final;
+    // The GUI is drawn on its own layer, which the sun's shadow pass leaves out: a widget's box,
+    // wherever it is placed, widens no shadow's fit.
+    bool CastsShadow() const override { return false; }
 
     // Skipped while disabled or outside an Enabled container; else Start once, GuiUpdate, LateUpdate.
     bool Animate();

@@ -4,6 +4,7 @@
 
 #include "Component/ArchiveFields.h"
 #include "Sources/GuiText.h"
+#include "Sources/GuiWholeNumbers.h"
 #include "foundation/Archive.h"
 #include "foundation/EngineNames.h"
 
@@ -65,10 +66,7 @@ int EGuiBasicSprite::MinimumSize(float lowBorder, float highBorder) {
     if (type != SpriteSlice && type != SpriteAdvanced) {
         return 2;
     }
-    int n = RoundToInt((lowBorder + highBorder) * GetPixelScale());
-    if (n & 1) {
-        ++n;
-    }
+    const int n = EvenAtOrAbove(RoundedInt((lowBorder + highBorder) * GetPixelScale()));
     return n < 2 ? 2 : n;
 }
 

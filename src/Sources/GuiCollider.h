@@ -32,6 +32,8 @@ public:
     // The first rectangle of each active container at and below this one; a flat box gets a
     // depth of one unit; empty without rectangles.
     Geometry::BoundingBox& GetWorldBox(Geometry::BoundingBox& out) override;
+    // Its box serves the pointer only: it draws nothing, so it widens no shadow's fit.
+    bool CastsShadow() const override { return false; }
 
     const Geometry::BoundingBox& GetBox() const { return box; }
     // The box as GetWorldBox answers it, without a copy.

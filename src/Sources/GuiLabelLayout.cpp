@@ -6,6 +6,7 @@
 #include "Sources/GuiFont.h"
 #include "Sources/GuiLabel.h"
 #include "Sources/GuiTextLayout.h"
+#include "Sources/GuiWholeNumbers.h"
 #include "foundation/Debugger.h"
 
 namespace Tovra {
@@ -15,10 +16,6 @@ using Math3D::Vector2;
 using Math3D::Vector3;
 
 namespace {
-
-int LabelRound(float value) {
-    return static_cast<int>(std::roundf(value));
-}
 
 // The font's size for a label's font size; 0 for a font without a design size.
 float LabelFontScale(int fontSize, int designSize, float scale) {
@@ -33,8 +30,8 @@ void EGuiLabel::LoadTextSettings() {
     s.fontSize = finalFontSize;
     s.rectWidth = width;
     s.rectHeight = height;
-    s.regionWidth = LabelRound(static_cast<float>(width) * (drawingRegion.z - drawingRegion.x));
-    s.regionHeight = LabelRound(static_cast<float>(height) * (drawingRegion.w - drawingRegion.y));
+    s.regionWidth = RoundedInt(static_cast<float>(width) * (drawingRegion.z - drawingRegion.x));
+    s.regionHeight = RoundedInt(static_cast<float>(height) * (drawingRegion.w - drawingRegion.y));
     s.lineLimit = appliedLineLimit;
     s.spacingX = static_cast<float>(labelGroup.spacingX.value);
     s.spacingY = static_cast<float>(labelGroup.spacingY.value);
@@ -60,8 +57,8 @@ void EGuiLabel::FitText(bool full) {
     s.rectHeight = height;
     const float horizontal = drawingRegion.z - drawingRegion.x;
     const float vertical = drawingRegion.w - drawingRegion.y;
-    s.regionWidth = horizontal != 1.0f ? LabelRound(static_cast<float>(width) * horizontal) : width;
-    s.regionHeight = vertical != 1.0f ? LabelRound(static_cast<float>(height) * vertical) : height;
+    s.regionWidth = horizontal != 1.0f ? RoundedInt(static_cast<float>(width) * horizontal) : width;
+    s.regionHeight = vertical != 1.0f ? RoundedInt(static_cast<float>(height) * vertical) : height;
     const int designSize = font->GetFontSize();
     finalFontSize = std::abs(designSize);
     fitScale = 1.0f;
@@ -182,10 +179,8 @@ void EGuiLabel::SnapToPixels() {
     widgetGroup.width.value = 100000;
     widgetGroup.height.value = 100000;
     FitText(true);
-    int w = std::max(2, LabelRound(measuredSize.x));
-    int h = std::max(2, LabelRound(measuredSize.y));
-    w += w % 2;
-    h += h % 2;
+    const int w = EvenAtOrAbove(std::max(2, RoundedInt(measuredSize.x)));
+    const int h = EvenAtOrAbove(std::max(2, RoundedInt(measuredSize.y)));
     widgetGroup.width.value = std::max(oldWidth, w);
     widgetGroup.height.value = std::max(oldHeight, h);
     NoteShapeChange();

@@ -12,6 +12,7 @@
 #include "Sources/GuiOutline.h"
 #include "Sources/GuiPanel.h"
 #include "Sources/GuiRoot.h"
+#include "Sources/GuiWholeNumbers.h"
 
 namespace Tovra {
 namespace Gui {
@@ -145,8 +146,8 @@ void EGuiPanel::ApplyAnchors() {
 }
 
 void EGuiPanel::SetRect(float x, float y, float width, float height) {
-    const int wi = std::max(static_cast<int>(std::floor(width + 0.5f)) & ~1, 2);
-    const int hi = std::max(static_cast<int>(std::floor(height + 0.5f)) & ~1, 2);
+    const int wi = std::max(FloorHalfInt(width) & ~1, 2);
+    const int hi = std::max(FloorHalfInt(height) & ~1, 2);
     SetClipRegion(
         Vector4(std::floor(x + 0.5f), std::floor(y + 0.5f), static_cast<float>(wi), static_cast<float>(hi)));
     if (!IsAnchored()) {

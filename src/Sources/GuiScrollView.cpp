@@ -21,6 +21,7 @@
 #include "Sources/GuiSpace.h"
 #include "Sources/GuiSpring.h"
 #include "Sources/GuiSpringMotion.h"
+#include "Sources/GuiWholeNumbers.h"
 #include "foundation/Archive.h"
 #include "foundation/EngineNames.h"
 
@@ -237,7 +238,7 @@ bool EGuiScrollView::OverflowsHorizontally() {
     const float view = panel->GetClipType() != ClipNone
                            ? panel->GetPanelGroup().clipRange.value.z
                            : (main ? static_cast<float>(main->viewportWidth) : 0.0f);
-    return static_cast<int>(std::round(size - view)) > 0;
+    return RoundedInt(size - view) > 0;
 }
 
 bool EGuiScrollView::OverflowsVertically() {
@@ -254,7 +255,7 @@ bool EGuiScrollView::OverflowsVertically() {
     const float view = panel->GetClipType() != ClipNone
                            ? panel->GetPanelGroup().clipRange.value.w
                            : (main ? static_cast<float>(main->viewportHeight) : 0.0f);
-    return static_cast<int>(std::round(size - view)) > 0;
+    return RoundedInt(size - view) > 0;
 }
 
 // Fades in within a sixth of a second and out within a third, never below 0.01.
@@ -603,7 +604,7 @@ void EGuiScrollView::RefreshBars(bool recalculateBounds) {
     const Math3D::Vector2 softness = panel->GetPanelGroup().clipSoftness.value;
     if (hBar != nullptr && b.max.x > b.min.x) {
         const Math3D::Vector4 clip = panel->GetFinalClipRegion();
-        int n = static_cast<int>(std::round(clip.z));
+        int n = RoundedInt(clip.z);
         n -= n & 1;
         float half = std::round(n * 0.5f);
         if (soft) {
@@ -614,7 +615,7 @@ void EGuiScrollView::RefreshBars(bool recalculateBounds) {
     }
     if (vBar != nullptr && b.max.y > b.min.y) {
         const Math3D::Vector4 clip = panel->GetFinalClipRegion();
-        int n = static_cast<int>(std::round(clip.w));
+        int n = RoundedInt(clip.w);
         n -= n & 1;
         float half = std::round(n * 0.5f);
         if (soft) {

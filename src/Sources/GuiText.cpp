@@ -74,9 +74,5 @@ Math3D::Color PremultiplyAlpha(float r, float g, float b, float a) {
     return Math3D::Color(r * a, g * a, b * a, a);
 }
 
-int RoundToInt(float value) {
-    return static_cast<int>(std::lround(value));
-}
-
 }  // namespace Gui
 }  // namespace Tovra

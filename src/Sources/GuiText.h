@@ -21,8 +21,6 @@ std::vector<std::string> SplitAnyOf(const std::string& text, const std::string& 
 std::string ReplaceAll(const std::string& text, const std::string& search, const std::string& replacement);
 // (r a, g a, b a, a); unchanged when a is exactly 1.
 Math3D::Color PremultiplyAlpha(float r, float g, float b, float a);
-// Half away from zero.
-int RoundToInt(float value);
 
 }  // namespace Gui
 }  // namespace Tovra

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "Sources/GuiFont.h"
+#include "Sources/GuiWholeNumbers.h"
 
 namespace Tovra {
 namespace Gui {
@@ -20,19 +21,7 @@ namespace {
 EGuiTextSettings textSettings;
 EGuiGlyphPlacement glyphPlacement;
 
-// A hostile font's fields make widths beyond the int range: those saturate, NaN gives 0.
-int TextRoundedInt(float value) {
-    const float rounded = std::roundf(value);
-    if (rounded >= 2147483648.0f) {
-        return std::numeric_limits<int>::max();
-    }
-    if (rounded < -2147483648.0f) {
-        return std::numeric_limits<int>::min();
-    }
-    return rounded == rounded ? static_cast<int>(rounded) : 0;
-}
-
-// TextRoundedInt(value) > limit without the library call, per glyph: rounding half away from
+// RoundedInt(value) > limit without the library call, per glyph: rounding half away from
 // zero reaches limit + 1 from limit + 0.5 up, or for a result of 0 or less from above it.
 bool TextRoundsAbove(float value, int limit) {
     const double reached = static_cast<double>(limit) + 1.0;
@@ -481,8 +470,7 @@ void EGuiText::AlignLine(std::vector<Vector3>& vertices, size_t first, float lin
         const float rectWidth = static_cast<float>(s.rectWidth);
         shift = (rectWidth - lineWidth) * 0.5f;
         centre = shift >= 0.0f;
-        if (centre &&
-            TextIsOdd(TextRoundedInt(rectWidth - lineWidth)) != TextIsOdd(TextRoundedInt(rectWidth))) {
+        if (centre && TextIsOdd(RoundedInt(rectWidth - lineWidth)) != TextIsOdd(RoundedInt(rectWidth))) {
             shift += s.fontScale * 0.5f;
         }
     }

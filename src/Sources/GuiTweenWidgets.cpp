@@ -7,6 +7,7 @@
 #include "Sources/GuiRect.h"
 #include "Sources/GuiTweenTable.h"
 #include "Sources/GuiTweens.h"
+#include "Sources/GuiWholeNumbers.h"
 #include "Sources/GuiWidget.h"
 
 namespace Tovra {
@@ -173,7 +174,7 @@ void GuiTweenWidgetSize::ApplySample(float value, bool) {
         return;
     }
     const float blended = BlendTweenFloat(static_cast<float>(from), static_cast<float>(to), value);
-    WriteSize(target, static_cast<int32_t>(std::roundf(blended)));
+    WriteSize(target, RoundedInt(blended));
     tableStep.Run(owner);
 }
 

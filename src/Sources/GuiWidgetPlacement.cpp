@@ -1,8 +1,11 @@
 // Where a widget sits and how large it is: its local rectangle about the pivot, the anchors turned
 // into a position and size, explicit rectangles, width, height and edge changes, the drawing
-// region and pixel snapping. Sizes are whole units.
+// region and pixel snapping. Sizes are whole units; a saved record may hold any float, so every
+// whole unit saturates (NaN gives 0) and sums of sizes are taken in 64 bits.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "Component/Container.h"
 #include "Geometry/BoundingBox.h"
@@ -10,6 +13,7 @@
 #include "Sources/GuiCameraSides.h"
 #include "Sources/GuiGeometry.h"
 #include "Sources/GuiSpace.h"
+#include "Sources/GuiWholeNumbers.h"
 #include "Sources/GuiWidget.h"
 
 namespace Tovra {
@@ -23,12 +27,15 @@ namespace {
 
 constexpr int kMaxWidgetSize = 100000;
 
-int RoundAway(float value) {
-    return static_cast<int>(std::round(value));
+int ClampedInt(int64_t value) {
+    return static_cast<int>(
+        std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-int FloorHalf(float value) {
-    return static_cast<int>(std::floor(value + 0.5f));
+// value / divisor for a divisor not 0; the one quotient beyond the range (the least int by -1)
+// saturates.
+int Quotient(int value, int divisor) {
+    return ClampedInt(static_cast<int64_t>(value) / divisor);
 }
 
 int ClearLowBit(int value) {
@@ -183,16 +190,16 @@ void EGuiWidget::ApplyAnchors() {
         anchorInFront = !cullOutside || p.z >= 0.0f;
     }
     const Vector2 pivot = PivotFactors();
-    const float x = static_cast<float>(RoundAway((1 - pivot.x) * left + pivot.x * right));
-    const float y = static_cast<float>(RoundAway((1 - pivot.y) * bottom + pivot.y * top));
-    int w = static_cast<int>(std::floor(right - left + 0.5f));
-    int h = static_cast<int>(std::floor(top - bottom + 0.5f));
+    const float x = static_cast<float>(RoundedInt((1 - pivot.x) * left + pivot.x * right));
+    const float y = static_cast<float>(RoundedInt((1 - pivot.y) * bottom + pivot.y * top));
+    int w = FloorHalfInt(right - left);
+    int h = FloorHalfInt(top - bottom);
     const int aspect = widgetGroup.aspectSource.value;
     if (aspect != AspectFree && aspectRatio != 0) {
         if (aspect == AspectBasedOnHeight) {
-            w = RoundAway(static_cast<float>(aspectRatio) * static_cast<float>(h));
+            w = RoundedInt(static_cast<float>(aspectRatio) * static_cast<float>(h));
         } else {
-            h = w / aspectRatio;
+            h = Quotient(w, aspectRatio);
         }
     }
     w = std::max(w, GetMinWidth());
@@ -222,8 +229,8 @@ void EGuiWidget::SetRect(float x, float y, float width, float height) {
     const Vector2 pivot = PivotFactors();
     const float pointX = (1 - pivot.x) * x + pivot.x * (x + width);
     const float pointY = (1 - pivot.y) * y + pivot.y * (y + height);
-    int w = FloorHalf(width);
-    int h = FloorHalf(height);
+    int w = FloorHalfInt(width);
+    int h = FloorHalfInt(height);
     if (pivot.x == 0.5f) {
         w = ClearLowBit(w);
     }
@@ -233,8 +240,8 @@ void EGuiWidget::SetRect(float x, float y, float width, float height) {
     w = std::max(w, GetMinWidth());
     h = std::max(h, GetMinHeight());
     if (Scene::TransformGroup* own = GetMainGroup()) {
-        own->SetLocalPosition(static_cast<float>(FloorHalf(pointX)), static_cast<float>(FloorHalf(pointY)),
-                              own->transform.position.value.z);
+        own->SetLocalPosition(static_cast<float>(FloorHalfInt(pointX)),
+                              static_cast<float>(FloorHalfInt(pointY)), own->transform.position.value.z);
     }
     SetWidth(w);
     SetHeight(h);
@@ -250,7 +257,7 @@ void EGuiWidget::SetWidth(int requested) {
         SetSize(w, widgetGroup.height.value);
         return;
     }
-    const int d = w - widgetGroup.width.value;
+    const int d = ClampedInt(int64_t{w} - widgetGroup.width.value);
     const float px = PivotFactors().x;
     const bool leftTarget = leftAnchor.IsValid();
     const bool rightTarget = rightAnchor.IsValid();
@@ -262,7 +269,7 @@ void EGuiWidget::SetWidth(int requested) {
         } else {
             const int even = ClearLowBit(d);
             if (even != 0) {
-                AdjustEdges(static_cast<float>(-even / 2), 0, static_cast<float>(even / 2), 0);
+                AdjustEdges(static_cast<float>(-(even / 2)), 0, static_cast<float>(even / 2), 0);
             }
         }
     } else if (leftTarget) {
@@ -281,7 +288,7 @@ void EGuiWidget::SetHeight(int requested) {
         SetSize(widgetGroup.width.value, h);
         return;
     }
-    const int d = h - widgetGroup.height.value;
+    const int d = ClampedInt(int64_t{h} - widgetGroup.height.value);
     const float py = PivotFactors().y;
     const bool bottomTarget = bottomAnchor.IsValid();
     const bool topTarget = topAnchor.IsValid();
@@ -293,7 +300,7 @@ void EGuiWidget::SetHeight(int requested) {
         } else {
             const int even = ClearLowBit(d);
             if (even != 0) {
-                AdjustEdges(0, static_cast<float>(-even / 2), 0, static_cast<float>(even / 2));
+                AdjustEdges(0, static_cast<float>(-(even / 2)), 0, static_cast<float>(even / 2));
             }
         }
     } else if (bottomTarget) {
@@ -309,12 +316,13 @@ void EGuiWidget::SetSize(int width, int height) {
     const int aspect = widgetGroup.aspectSource.value;
     if (aspect == AspectFree) {
         // No whole-number ratio exists for a height of 0: store 0, which stops the derivations.
-        aspectRatio = height == 0 ? 0 : static_cast<int32_t>(std::trunc(static_cast<float>(width) / height));
+        aspectRatio = height == 0 ? 0 : SaturatedInt(static_cast<float>(width) / static_cast<float>(height));
     } else if (aspectRatio != 0) {
         if (aspect == AspectBasedOnWidth) {
-            widgetGroup.height.value = width / aspectRatio;
+            widgetGroup.height.value = Quotient(width, aspectRatio);
         } else if (aspect == AspectBasedOnHeight) {
-            widgetGroup.width.value = RoundAway(static_cast<float>(aspectRatio) * static_cast<float>(height));
+            widgetGroup.width.value =
+                RoundedInt(static_cast<float>(aspectRatio) * static_cast<float>(height));
         }
     }
     moved = true;
@@ -338,7 +346,7 @@ void EGuiWidget::SetPivot(int16_t pivot) {
 }
 
 void EGuiWidget::AdjustEdges(float left, float bottom, float right, float top) {
-    int l = FloorHalf(left), b = FloorHalf(bottom), r = FloorHalf(right), t = FloorHalf(top);
+    int l = FloorHalfInt(left), b = FloorHalfInt(bottom), r = FloorHalfInt(right), t = FloorHalfInt(top);
     const Vector2 pivot = PivotFactors();
     if (pivot.x == 0.5f && (l == 0 || r == 0)) {
         l = ClearLowBit(l);
@@ -384,20 +392,21 @@ void EGuiWidget::AdjustEdges(float left, float bottom, float right, float top) {
             offset = Times(Plus(Plus(L, R), Plus(T, B)), 0.5f);
             break;
     }
-    int w = widgetGroup.width.value - l + r;
-    int h = widgetGroup.height.value - b + t;
+    const int64_t wideW = int64_t{widgetGroup.width.value} - l + r;
+    const int64_t wideH = int64_t{widgetGroup.height.value} - b + t;
     const int minW = std::max(2, GetMinWidth());
     const int minH = std::max(2, GetMinHeight());
+    int w = ClampedInt(wideW), h = ClampedInt(wideH);
     float dx = 0.0f, dy = 0.0f;
-    if (w < minW || w > kMaxWidgetSize) {
-        const int bound = w < minW ? minW : kMaxWidgetSize;
-        const float e = static_cast<float>(bound - w);
+    if (wideW < minW || wideW > kMaxWidgetSize) {
+        const int bound = wideW < minW ? minW : kMaxWidgetSize;
+        const float e = static_cast<float>(bound - wideW);
         dx = l != 0 ? -e * (1 - pivot.x) : e * pivot.x;
         w = bound;
     }
-    if (h < minH || h > kMaxWidgetSize) {
-        const int bound = h < minH ? minH : kMaxWidgetSize;
-        const float e = static_cast<float>(bound - h);
+    if (wideH < minH || wideH > kMaxWidgetSize) {
+        const int bound = wideH < minH ? minH : kMaxWidgetSize;
+        const float e = static_cast<float>(bound - wideH);
         dy = b != 0 ? -e * (1 - pivot.y) : e * pivot.y;
         h = bound;
     }

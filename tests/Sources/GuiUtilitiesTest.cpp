@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "Sources/GuiBaseObject.h"
 #include "Sources/GuiCamera.h"
 #include "Sources/GuiComponents.h"
+#include "Sources/GuiWholeNumbers.h"
 #include "Sources/GuiGlobals.h"
 #include "Sources/GuiSpace.h"
 #include "Sources/GuiSpring.h"
@@ -52,13 +54,39 @@ TEST(GuiUtilitiesTest, TextHelpers) {
     EXPECT_EQ(Gui::WideToNarrow(u"caf\u00E9"), "caf\xC3\xA9");
 }
 
+// Whole numbers from any float a record or a font holds: beyond the int range they saturate,
+// NaN gives 0.
 TEST(GuiUtilitiesTest, RoundingAndPremultipliedAlpha) {
+    const int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     const struct {
         float in;
-        int out;
-    } rounds[] = {{0.5f, 1}, {-0.5f, -1}, {1.49f, 1}, {-2.5f, -3}, {0.0f, 0}};
+        // Rounded half away from zero; floor(in + 0.5).
+        int rounded, floorHalf;
+    } rounds[] = {{0.5f, 1, 1},
+                  {-0.5f, -1, 0},
+                  {1.49f, 1, 1},
+                  {-2.5f, -3, -2},
+                  {0.0f, 0, 0},
+                  {2147483520.0f, 2147483520, 2147483520},
+                  {2147483648.0f, most, most},
+                  {-2147483648.0f, least, least},
+                  {3e38f, most, most},
+                  {-3e38f, least, least},
+                  {inf, most, most},
+                  {-inf, least, least},
+                  {nan, 0, 0},
+                  {-nan, 0, 0}};
     for (const auto& r : rounds) {
-        EXPECT_EQ(Gui::RoundToInt(r.in), r.out) << r.in;
+        EXPECT_EQ(Gui::RoundedInt(r.in), r.rounded) << r.in;
+        EXPECT_EQ(Gui::FloorHalfInt(r.in), r.floorHalf) << r.in;
+    }
+    const struct {
+        int in, even;
+    } evens[] = {{3, 4}, {4, 4}, {-3, -2}, {0, 0}, {most, most - 1}, {least, least}};
+    for (const auto& e : evens) {
+        EXPECT_EQ(Gui::EvenAtOrAbove(e.in), e.even) << e.in;
     }
     const Math3D::Color half = Gui::PremultiplyAlpha(1.0f, 0.5f, 0.2f, 0.5f);
     EXPECT_FLOAT_EQ(half.r, 0.5f);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "Geometry/BoundingBox.h"
@@ -114,6 +116,25 @@ TEST_F(GuiWidgetPlacementTest, AnAnchoredWidthGrowsByAnEvenSplitAndTheOffsetsFol
     EXPECT_EQ(widget->GetGroup().rightAnchorAbsolute.value, 1);
     widget->SetWidth(103);
     EXPECT_EQ(widget->GetWidth(), 102) << "a difference of 1 splits into nothing";
+}
+
+// The largest int asked of an anchored widget's width or height, by any pivot: the edges move by
+// whole units beyond what an int sums, and the size stops at 100,000.
+TEST_F(GuiWidgetPlacementTest, AnAnchoredWidgetAskedForTheLargestSizeStopsAt100000) {
+    const int most = std::numeric_limits<int>::max();
+    for (int16_t pivot : {Gui::PivotTopLeft, Gui::PivotCenter, Gui::PivotBottomRight}) {
+        SCOPED_TRACE(pivot);
+        QuadWidget* target = Widget();
+        QuadWidget* widget = Widget(2, 2);
+        widget->SetPivot(pivot);
+        widget->SetAnchorTarget(target->GetMainGroup());
+        widget->ResolveAnchors();
+        ASSERT_TRUE(widget->IsAnchored());
+        widget->SetWidth(most);
+        widget->SetHeight(most);
+        EXPECT_EQ(widget->GetWidth(), 100000);
+        EXPECT_EQ(widget->GetHeight(), 100000);
+    }
 }
 
 TEST_F(GuiWidgetPlacementTest, OffsetsFromATallTargetCountFromItsBottomAndTopAndKeepThePlacement) {

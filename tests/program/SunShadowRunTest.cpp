@@ -177,6 +177,50 @@ TEST_F(SunShadowRunTest, ASecondCameraLeavesTheMainPictureOutsideItsRectangleAsI
     }
 }
 
+// The sample's title label slid out of view: its left edge D units right of the GUI root's left
+// side, its right edge D + 320.
+std::string SlidTitle(int d) {
+    return "        title = GetWorldContainer().FindByName('UI Root').FindByName('Label')\n"
+           "        label = ComponentBase(EngineContainer.FindComponentByType(title.UID, 'EGuiLabel', 0))\n"
+           "        label.SetProperty('EGuiRect', -1, 'LeftAnchorAbsolute', 0, '" +
+           std::to_string(d) +
+           "')\n"
+           "        label.SetProperty('EGuiRect', -1, 'RightAnchorAbsolute', 0, '" +
+           std::to_string(d + 320) + "')\n";
+}
+
+// The title's place in the sample (GUI units 0 to 320 across, 11 to 111 down from the top-left
+// corner of a GUI 1,080 units high), widened by two pixels.
+Area TitleArea(int height) {
+    const double scale = height / 1080.0;
+    return {0, int(11 * scale) - 2, int(320 * scale) + 2, int(111 * scale) + 2};
+}
+
+// The GUI casts no shadow: wherever a label is placed, the 3D picture stays as it was. (The
+// label's box widened the box the sun's shadow is fitted to: slid 100,000 units aside it streaked
+// the sphere and moved the shapes' shadow edges.) The headset's eyes show no GUI: the whole
+// picture stays as it was.
+TEST_F(SunShadowRunTest, ALabelSlidOutOfViewLeavesThePictureOutsideItsPlaceAsItWas) {
+    struct Look {
+        RunMode mode;
+        bool titleShown;
+    };
+    for (const Look& look : {Look{kWindow, true}, Look{kPbr, true}, Look{kHeadset, false}}) {
+        SCOPED_TRACE(look.mode.name);
+        Tool::CapturedFrame alone, slid;
+        // The third frame: the label is placed in the step before the script that moves it runs.
+        ASSERT_NO_FATAL_FAILURE(Run(std::string("alone ") + look.mode.name, "", look.mode, 3, alone));
+        ASSERT_NO_FATAL_FAILURE(
+            Run(std::string("slid ") + look.mode.name, SlidTitle(100000), look.mode, 3, slid));
+        std::vector<Area> title;
+        if (look.titleShown) {
+            title.push_back(TitleArea(alone.height));
+            EXPECT_GT(DifferingPixels(alone, slid, title[0]), 50) << "the title has gone";
+        }
+        EXPECT_EQ(0, DifferingOutside(alone, slid, title));
+    }
+}
+
 // An object parked far out of sight below the ground casts no shadow onto it: the ground's share of
 // near-black pixels stays what it is without the object. (In the headset the light's camera drew
 // with the eye's projection, from a point: with the wider fit the ground went black in both eyes.)
