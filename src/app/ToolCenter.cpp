@@ -65,6 +65,10 @@ ToolWindowBase* ToolCenter::GetToolWindow(int index) const {
     return toolWindows[index].get();
 }
 
+int ToolCenter::GetContextIndex() const {
+    return Context::Context::IndexOf(context);
+}
+
 Renderer::RenderDevice* ToolCenter::GetRenderDevice() const {
     return context ? Context::Context::GetRenderDevice() : nullptr;
 }
@@ -146,7 +150,7 @@ void ToolCenter::Update(bool draw) {
         if (renderer->IsUpdateRequested()) {
             Component::MessageDelivery::Instance().Deliver();
         }
-        Context::Context::UpdateObjects(0);
+        Context::Context::UpdateObjects(GetContextIndex());
         Component::Container* root = renderer->GetRoot();
         if (renderer->IsUpdateRequested() && Component::LoadBatchDepth == 0) {
             GuiHooks::AdvanceFrame();
@@ -205,7 +209,7 @@ void ToolCenter::Shutdown() {
         WorldAccess::ClearScene(renderer->GetWorld());
         WorldAccess::RemoveRootScripts(renderer->GetRoot());
     }
-    Context::Context::ReleaseDeviceObjects(0);
+    Context::Context::ReleaseDeviceObjects(GetContextIndex());
     if (device) {
         device->Shutdown();
     }

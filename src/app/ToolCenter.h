@@ -79,6 +79,9 @@ public:
 
     LaunchOptions& GetLaunchOptions() { return launchOptions; }
     void SetContext(Context::Context* current) { context = current; }
+    // The index of that context, whose objects each frame updates and the end releases; -1 before
+    // it exists.
+    int GetContextIndex() const;
     void SetMainWindow(Win::WindowHandle window) { mainWindow = window; }
     Win::WindowHandle GetMainWindow() const { return mainWindow; }
 
