@@ -223,7 +223,7 @@ HmdRunMode::SetUpResult HmdRunMode::HmdSetUp(bool retry) {
         SetUpEngine();
     } else {
         // The engine keeps its objects across passes; their GPU side comes back on the new device.
-        Context::Context::RestoreDeviceObjects(0);
+        Context::Context::RestoreDeviceObjects(ToolCenter::Instance().GetContextIndex());
     }
     if (!MakeEyeTargets(retry)) {
         return SetUpResult::DeviceFailed;
@@ -250,7 +250,7 @@ bool HmdRunMode::HmdRelease(bool retry) {
     mirror.SetReleasedOnce();
     // Nothing of the engine may keep using the device that goes now.
     if (engineSetUp && mirror.GetDevice()) {
-        Context::Context::ReleaseDeviceObjects(0);
+        Context::Context::ReleaseDeviceObjects(ToolCenter::Instance().GetContextIndex());
     }
     if (Renderer::RenderDeviceHMD* device = HeadsetDevice()) {
         device->DetachDevice();

@@ -66,6 +66,10 @@ ToolWindowBase* ToolCenter::GetToolWindow(int index) const {
     return toolWindows[index].get();
 }
 
+int ToolCenter::GetContextIndex() const {
+    return Context::Context::IndexOf(context);
+}
+
 Renderer::RenderDevice* ToolCenter::GetRenderDevice() const {
     return context ? Context::Context::GetRenderDevice() : nullptr;
 }
@@ -147,7 +151,7 @@ void ToolCenter::Update(bool draw) {
         if (renderer->IsUpdateRequested()) {
             Component::MessageDelivery::Instance().Deliver();
         }
-        Context::Context::UpdateObjects(0);
+        Context::Context::UpdateObjects(GetContextIndex());
         Component::Container* root = renderer->GetRoot();
         if (renderer->IsUpdateRequested() && Component::LoadBatchDepth == 0) {
             GuiHooks::AdvanceFrame();
@@ -206,7 +210,7 @@ void ToolCenter::Shutdown() {
         WorldAccess::ClearScene(renderer->GetWorld());
         WorldAccess::RemoveRootScripts(renderer->GetRoot());
     }
-    Context::Context::ReleaseDeviceObjects(0);
+    Context::Context::ReleaseDeviceObjects(GetContextIndex());
     if (device) {
         device->Shutdown();
     }

@@ -85,6 +85,9 @@ public:
 
     LaunchOptions& GetLaunchOptions() { return launchOptions; }
     void SetContext(Context::Context* current) { context = current; }
+    // The index of the context the application stored (a process that starts it again makes one a run):
+    // its objects are the ones each frame updates and the end releases; -1 before it exists.
+    int GetContextIndex() const;
     void SetMainWindow(Win::WindowHandle window) { mainWindow = window; }
     Win::WindowHandle GetMainWindow() const { return mainWindow; }
 

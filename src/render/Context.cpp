@@ -90,6 +90,15 @@ Context* Context::GetCurrent() {
     return currentContext;
 }
 
+int Context::IndexOf(const Context* context) {
+    DataCollection::InstanceArray<Context*>& list = ContextList();
+    for (int i = 0; context && i < list.GetCount(); ++i) {
+        if (list[i] == context)
+            return i;
+    }
+    return -1;
+}
+
 void Context::DestroyAll() {
     ContextList().Clear();
 }

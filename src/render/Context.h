@@ -24,6 +24,8 @@ public:
     // pools; returns its index in the list.
     static int Create();
     static Context* GetCurrent();
+    // The context's index in the list, -1 for none.
+    static int IndexOf(const Context* context);
     // Whether the context still exists (objects bound to it may outlive it).
     static bool IsLive(const Context* context);
     // Deletes every context of the list (process exit, and tests that need a fresh one).

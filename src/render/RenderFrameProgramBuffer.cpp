@@ -160,6 +160,12 @@ RenderFrameProgramBuffer::~RenderFrameProgramBuffer() {
     quad.GetImpl()->Clear();
 }
 
+bool RenderFrameProgramBuffer::ReleaseDeviceObjects() {
+    untestedDepth.Release();
+    overBlend.Release();
+    return true;
+}
+
 bool RenderFrameProgramBuffer::WriteAttribute(const InternString& name, const float (*values)[3],
                                               int floats) {
     VertexBufferImpl* impl = quad.GetImpl();

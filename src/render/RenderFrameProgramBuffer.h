@@ -19,11 +19,13 @@ namespace Renderer {
 class RenderFrameBuffer;
 class ShaderComponentLinkSet;
 
-class RenderFrameProgramBuffer : public Context::ContextObject {
+class RenderFrameProgramBuffer : public Context::ContextDeviceObject {
 public:
     RenderFrameProgramBuffer();
     ~RenderFrameProgramBuffer() override;
     bool Update() override { return false; }
+    // The states made on the device go with it; the next draw that needs them makes them again.
+    bool ReleaseDeviceObjects() override;
 
     // Loads the program and lays the quad out for it; true even when the
     // program could not be loaded (the pass then draws nothing).

@@ -4,6 +4,7 @@
 #include "Resource/ResourceShaderPools.h"
 #include "foundation/Debugger.h"
 #include "render/Context.h"
+#include "render/GpuAccess.h"
 #include "render/Shader.h"
 #include "render/ShaderProgram.h"
 
@@ -14,7 +15,11 @@ namespace {
 
 constexpr int32_t kResourcesReport = 0x8;
 
+// Without a device (none made yet, or the engine has ended) nothing can be built and nothing drawn:
+// the pool answers none, and the source, which is not at fault, is not reported.
 Shader* LoadShader(InternString name, int32_t stage) {
+    if (!GpuAccess::GetDevice())
+        return nullptr;
     Shader* shader =
         stage != 0 ? static_cast<Shader*>(new ShaderPixel()) : static_cast<Shader*>(new ShaderVertex());
     if (shader->Load(name.GetText()))
@@ -30,6 +35,8 @@ void DestroyShader(Shader* shader) {
 }
 
 ShaderProgram* LoadProgram(InternString vertexName, InternString pixelName) {
+    if (!GpuAccess::GetDevice())
+        return nullptr;
     ShaderProgram* program = new ShaderProgram();
     if (program->impl && program->impl->Build(vertexName, pixelName, program->errors))
         return program;

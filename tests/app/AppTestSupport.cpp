@@ -1,11 +1,15 @@
 #include "AppTestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <cstring>
 #include <filesystem>
 
 #include "app/MainFrame.h"
 #include "app/ToolCenter.h"
 #include "Resource/ConfigFile.h"
 #include "Resource/ResourcePath.h"
+#include "foundation/Debugger.h"
 #include "foundation/DefaultFolders.h"
 #include "foundation/InstanceArray.h"
 #include "platform/win/MessageLoop.h"
@@ -36,6 +40,25 @@ void DropQueuedMessages() {
 }
 }  // namespace
 
+// A device that goes (the window's at the end, the headset's when its session ends) has released
+// everything made on it, as the program's end does: a line saying what was left would hide, among
+// every run's, the one that matters.
+class DeviceLeftovers : public Debugger::LoggerHandler {
+public:
+    DeviceLeftovers() { Debugger::Instance()->AddLoggerHandler(this); }
+    ~DeviceLeftovers() override { Debugger::Instance()->RemoveLoggerHandler(this); }
+    bool HandleLog(Debugger::Debugger*, const char* line) override {
+        for (const char* left : {"GPU: device released with", "non-zero reference count"}) {
+            if (std::strstr(line, left)) {
+                lines.push_back(line);
+            }
+        }
+        return true;
+    }
+
+    std::vector<std::string> lines;
+};
+
 ProgramRun::ProgramRun(ToolWindows windows) : app(new Tool::CVistaleafApp()), toolWindows(windows) {
     // One interpreter serves the whole test process: a finalised one does not restart reliably.
     Script::PythonGlue::SetFinalizeAllowed(false);
@@ -57,6 +80,7 @@ ProgramRun::ProgramRun(ToolWindows windows) : app(new Tool::CVistaleafApp()), to
             options.showConsole = false;
         }
     });
+    leftovers.reset(new DeviceLeftovers());
 }
 
 ProgramRun::~ProgramRun() {
@@ -87,7 +111,12 @@ int ProgramRun::End() {
         return 0;
     }
     ended = true;
-    return app->ExitInstance();
+    const int code = app->ExitInstance();
+    for (const std::string& line : leftovers->lines) {
+        ADD_FAILURE() << line;
+    }
+    leftovers.reset();
+    return code;
 }
 
 void ProgramRun::Tick() {

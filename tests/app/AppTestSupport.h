@@ -15,6 +15,8 @@ namespace AppTest {
 // runs keep them off unless they ask for them; then the options decide.
 enum class ToolWindows { Off, AsOptionsSay };
 
+class DeviceLeftovers;
+
 class ProgramRun {
 public:
     explicit ProgramRun(ToolWindows toolWindows = ToolWindows::Off);
@@ -35,6 +37,8 @@ public:
 private:
     TestSupport::ScratchFolder folder;
     std::unique_ptr<Tovra::Tool::CVistaleafApp> app;
+    // Fails the test with each line the run's devices logged about objects left alive on them.
+    std::unique_ptr<DeviceLeftovers> leftovers;
     std::vector<std::string> steps;
     bool started = false;
     bool ended = false;

@@ -229,17 +229,19 @@ TEST(VirtualDirectoryHostileArchiveTest, ManyFolderNamesAreCappedInProportionToT
     VirtualDirectory::ReleaseGlobal();
 }
 
-// Adding an entry costs the same however many the folder holds: twice the entries take about
-// twice the time. The thread's own processor time, the least of a few runs, keeps a busy
-// machine out of the ratio.
-TEST(VirtualDirectoryHostileArchiveTest, IndexingTwiceTheEntriesTakesAboutTwiceTheTime) {
-    // 32,000 and 64,000 entries; under the sanitizers, whose checks make each entry many times
-    // dearer, half as many and fewer runs keep the suite short.
+// Adding an entry costs the same however many the folder holds: four times the entries take about
+// four times the time, where a cost per entry that grows with the folder takes sixteen. The bound
+// lies halfway (by ratio) between the two, so that neither a busy machine nor the larger index's
+// slower memory reaches it. The thread's own processor time, the least of a few runs taken in
+// turns with the smaller folder's, keeps other programs out of the ratio.
+TEST(VirtualDirectoryHostileArchiveTest, IndexingFourTimesTheEntriesTakesAboutFourTimesTheTime) {
+    // 16,000 and 64,000 entries; under the sanitizers, whose checks make each entry many times
+    // dearer, half as many keep the suite short.
     const bool sanitized = TestSupport::kTimeBoundScale > 1.0;
-    const int entries = sanitized ? 16000 : 32000;
-    const int runs = sanitized ? 2 : 3;
+    const int entries = sanitized ? 8000 : 16000;
+    const int runs = 3;
     TestSupport::ScratchFolder root;
-    auto indexMilliseconds = [&](int count) {
+    auto writeArchive = [&](int count) {
         const std::string folder = root / ("n" + std::to_string(count));
         std::filesystem::create_directories(folder);
         ZipWriter z;
@@ -251,22 +253,28 @@ TEST(VirtualDirectoryHostileArchiveTest, IndexingTwiceTheEntriesTakesAboutTwiceT
             z.Add(name, std::string(32, 'x'));
         }
         ZipWriter::WriteFile(folder + "/many.zip", z.Finish(false));  // local headers only
-        double best = 1e30;
-        for (int run = 0; run < runs; ++run) {
-            const auto start = TestSupport::ThreadCpuClock::now();
-            VirtualDirectory::Rebuild(Path(folder.c_str()));
-            best = std::min(best, TestSupport::MillisecondsSince(start));
-            VirtualDirectory* many = Folder(folder + "/many");
-            EXPECT_TRUE(many && many->GetFileCount() == count);
-            EXPECT_NE(VirtualDirectory::FindFile(Path((folder + "/many/f00007").c_str())), nullptr);
-            VirtualDirectory::ReleaseGlobal();
-        }
-        return best;
+        return folder;
     };
-    const double half = indexMilliseconds(entries);
-    const double full = indexMilliseconds(2 * entries);
-    EXPECT_LT(full, 3.0 * half + 20.0)
-        << half << " ms for " << entries << ", " << full << " ms for twice as many";
+    auto indexMilliseconds = [&](const std::string& folder, int count) {
+        const auto start = TestSupport::ThreadCpuClock::now();
+        VirtualDirectory::Rebuild(Path(folder.c_str()));
+        const double taken = TestSupport::MillisecondsSince(start);
+        VirtualDirectory* many = Folder(folder + "/many");
+        EXPECT_TRUE(many && many->GetFileCount() == count);
+        EXPECT_NE(VirtualDirectory::FindFile(Path((folder + "/many/f00007").c_str())), nullptr);
+        VirtualDirectory::ReleaseGlobal();
+        return taken;
+    };
+    const std::string quarterFolder = writeArchive(entries);
+    const std::string fullFolder = writeArchive(4 * entries);
+    double quarter = 1e30;
+    double full = 1e30;
+    for (int run = 0; run < runs; ++run) {
+        quarter = std::min(quarter, indexMilliseconds(quarterFolder, entries));
+        full = std::min(full, indexMilliseconds(fullFolder, 4 * entries));
+    }
+    EXPECT_LT(full, 8.0 * quarter + 20.0)
+        << quarter << " ms for " << entries << ", " << full << " ms for four times as many";
 }
 
 // What an archive's index keeps stays within eight times the archive's bytes and its entries'

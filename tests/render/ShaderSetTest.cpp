@@ -269,6 +269,24 @@ TEST_F(ShaderSetTest, TheSameProgramTwiceCompilesAndLinksOnce) {
     EXPECT_EQ(2, ShaderPool()->GetRecordCount());
 }
 
+// A program asked for while the context has no device (before the engine starts one, after it
+// ended) is not built and says no compile error: its source is sound. With the device it builds.
+TEST_F(ShaderSetTest, WithoutADeviceAProgramIsNotBuiltAndNoCompileErrorIsSaid) {
+    WriteShader("Solid", kSolidVertex, SolidPixel("1, 0, 0, 1"));
+    ResourceShaderProgram handle;
+    {
+        GpuAccess::Install(nullptr, nullptr);
+        ShaderTest::LogCapture log;
+        EXPECT_FALSE(handle.Load(InternString("Solid"), InternString("Solid")));
+        GpuAccess::Install(device, context);
+        EXPECT_FALSE(log.Has("Error")) << log.Text();
+        EXPECT_FALSE(log.Has("FAILED")) << log.Text();
+        EXPECT_EQ(0, ShaderPool()->GetRecordCount());
+    }
+    ASSERT_TRUE(handle.Load(InternString("Solid"), InternString("Solid")));
+    EXPECT_TRUE(handle.GetProgram()->GetImpl()->IsComplete());
+}
+
 TEST_F(ShaderSetTest, MissingPixelSourceFailsTheProgramAndGivesTheVertexStageBack) {
     WriteShader("Half", kSolidVertex, "");
     ShaderTest::LogCapture log;
