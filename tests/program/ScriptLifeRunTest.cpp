@@ -1,7 +1,8 @@
 // A script's life in the running program, row by row, in the window and on the headset, in two heap
 // layouts (glibc without its per-thread cache lays the heap out differently): OnCreate first, no
-// OnEnable or OnDisable before it, no Update while its object is off, one OnDestroy at the end, and
-// the program ends well. One program start holds every row: a director script builds them in its
+// OnEnable or OnDisable before it, no Update while its object or one above it is off, one OnDisable
+// and one OnEnable for each time they go off and all come back, one OnDestroy at the end, and the
+// program ends well; a compiled script's calls too. One program start holds every row: a director script builds them in its
 // OnCreate and drives them; a LoadScene ends the first scene, the program's end the second.
 #include <gtest/gtest.h>
 
