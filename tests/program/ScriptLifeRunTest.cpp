@@ -2,8 +2,9 @@
 // layouts (glibc without its per-thread cache lays the heap out differently): OnCreate first, no
 // OnEnable or OnDisable before it, no Update while its object or one above it is off, one OnDisable
 // and one OnEnable for each time they go off and all come back, one OnDestroy at the end, and the
-// program ends well; a compiled script's calls too. One program start holds every row: a director script builds them in its
-// OnCreate and drives them; a LoadScene ends the first scene, the program's end the second.
+// program ends well; a compiled script's calls too. One program start holds every row: a director script
+// builds them in its OnCreate and drives them; a LoadScene ends the first scene, the program's end the
+// second.
 #include <gtest/gtest.h>
 
 #include <filesystem>
