@@ -598,18 +598,33 @@ bool Container::OnNameChanged(void* context, TypeBase*) {
     return true;
 }
 
+bool Container::IsEnabledInTree() const {
+    for (const Container* c = this; c != nullptr; c = c->parent) {
+        if (!c->IsEnabled()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A child that is off itself keeps everything below it still, whichever way its parent goes.
 void Container::PushActive(bool active) {
     for (ContainerComponent* component : components) {
         component->SetActive(active);
     }
     for (Container* child : children) {
-        child->PushActive(active);
+        if (child->IsEnabled()) {
+            child->PushActive(active);
+        }
     }
 }
 
 bool Container::OnEnabledChanged(void* context, TypeBase*) {
     Container* self = static_cast<Container*>(context);
-    self->PushActive(self->instance.enabled.value);
+    // Below an ancestor that is off nothing acts, and switching this one changes nothing there.
+    if (self->parent == nullptr || self->parent->IsEnabledInTree()) {
+        self->PushActive(self->instance.enabled.value);
+    }
     return true;
 }
 

@@ -136,6 +136,8 @@ public:
     void SetPendingLoad(const FileIO::Path& path);
     const FileIO::Path& GetPendingLoad() const;
     bool IsRemoved() const { return removed; }
+    // This container and every one above it are on: only then does what it holds act.
+    bool IsEnabledInTree() const;
 
     ContainerCallbackList destroyedCallbacks;
     ContainerCallbackList childAddedCallbacks;

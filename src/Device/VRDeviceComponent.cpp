@@ -80,7 +80,7 @@ bool VRDeviceComponent::SetActive(bool active) {
     AnimatableComponent::SetActive(active);
     if (!InRunningWorld())
         return true;
-    if (active && owner && owner->GetInstance().enabled.value) {
+    if (active && owner && owner->IsEnabledInTree()) {
         OpenDevice();
     } else {
         CloseDevice();

@@ -37,7 +37,7 @@ bool AnimatableComponent::SetActive(bool active) {
         return true;
     }
     OnEnable();
-    if (owner != nullptr && !owner->GetInstance().enabled.value) {
+    if (owner != nullptr && !owner->IsEnabledInTree()) {
         updateMember.Leave();
         return true;
     }

@@ -183,6 +183,9 @@ World* Camera::FindWorld() const {
 }
 
 bool Camera::OnAttached() {
+    // One that arrives below an object that is off waits for the switch that turns them all on.
+    if (owner != nullptr && !owner->IsEnabledInTree())
+        return false;
     if (World* world = FindWorld()) {
         cameraMember.Join(&world->cameras);
         renderOrderMember.Join(&world->renderOrderedCameras);
@@ -192,7 +195,7 @@ bool Camera::OnAttached() {
 
 bool Camera::SetActive(bool active) {
     DrawableComponent::SetActive(active);
-    if (active && owner != nullptr && owner->IsEnabled()) {
+    if (active && owner != nullptr && owner->IsEnabledInTree()) {
         if (World* world = FindWorld()) {
             cameraMember.Join(&world->cameras);
             renderOrderMember.Join(&world->renderOrderedCameras);

@@ -160,7 +160,8 @@ World* Light::FindWorld() const {
 
 bool Light::OnAttached() {
     World* world = FindWorld();
-    if (world != nullptr && GetTransformGroup() != nullptr)
+    // One that arrives below an object that is off waits for the switch that turns them all on.
+    if (world != nullptr && GetTransformGroup() != nullptr && owner->IsEnabledInTree())
         lightMember.Join(&world->lights);
     if (world != nullptr)
         world->AddSceneLight();
@@ -171,7 +172,7 @@ bool Light::SetActive(bool active) {
     DrawableComponent::SetActive(active);
     if (!active) {
         lightMember.Leave();
-    } else if (owner != nullptr && owner->IsEnabled()) {
+    } else if (owner != nullptr && owner->IsEnabledInTree()) {
         if (World* world = FindWorld())
             lightMember.Join(&world->lights);
     } else {

@@ -75,8 +75,8 @@ Scene::World* ScriptComponent::FindWorld() const {
 }
 
 void ScriptComponent::FollowActor(Scene::World* world) {
-    // A script whose object is off waits for the object to be switched on.
-    if (GetScriptActor() != nullptr && owner != nullptr && owner->IsEnabled()) {
+    // A script whose object, or an object above it, is off waits for all of them to be on.
+    if (GetScriptActor() != nullptr && owner != nullptr && owner->IsEnabledInTree()) {
         scriptMember.Join(&world->scriptMembers);
     } else {
         scriptMember.Leave();
@@ -157,15 +157,23 @@ void ScriptComponent::OnLoaded() {
     }
 }
 
+// One OnDisable as the object goes off, one OnEnable as it comes back: a script that had not
+// started then (or was switched off twice) hears neither.
 bool ScriptComponent::SetActive(bool active) {
     if (!active) {
-        OnDisable();
+        if (!offNoted && Started()) {
+            offNoted = true;
+            OnDisable();
+        }
         scriptMember.Leave();
         return true;
     }
-    OnEnable();
+    if (offNoted) {
+        offNoted = false;
+        OnEnable();
+    }
     Scene::World* world = FindWorld();
-    if (owner != nullptr && !owner->IsEnabled()) {
+    if (owner != nullptr && !owner->IsEnabledInTree()) {
         scriptMember.Leave();
     } else if (world != nullptr) {
         scriptMember.Join(&world->scriptMembers);

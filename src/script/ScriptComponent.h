@@ -58,8 +58,8 @@ public:
     ScriptInterfaceActor* GetScriptActor() const;
     // The World of the component's scene, or null.
     Scene::World* FindWorld() const;
-    // Joins the World's script list when the value has an actor and its object is on, else leaves
-    // it.
+    // Joins the World's script list when the value has an actor and its object and every object
+    // above it are on, else leaves it.
     void FollowActor(Scene::World* world);
 
     DataCollection::Member<Scene::ScriptStepMember> scriptMember;
@@ -67,6 +67,9 @@ public:
 
 private:
     static bool OnScriptChanged(void* context, Component::TypeBase* value);
+
+    // The script was told its object went off (its OnDisable): the switch back on owes it OnEnable.
+    bool offNoted = false;
 };
 
 }  // namespace Script

@@ -198,24 +198,35 @@ TEST(ContainerTest, RemoveAllChildrenDuringScriptCallQueuesEveryLevel) {
     EXPECT_EQ(RemovedContainers().GetCount(), 0);
 }
 
-TEST(ContainerTest, EnablePushesSetActiveThroughTheSubtree) {
+TEST(ContainerTest, EnablePushesSetActiveThroughTheSubtreeUpToAChildThatIsOff) {
     std::unique_ptr<Container> root(NewRoot());
     Container* a = AddNamedChild(root.get(), "a");
     Container* b = AddNamedChild(a, "b");
     auto* top = static_cast<ValueComponent*>(a->CreateComponent(ValueComponent::ClassName()));
     auto* deep = static_cast<ValueComponent*>(b->CreateComponent(ValueComponent::ClassName()));
-    b->GetInstance().enabled.value = false;  // the descendants' own values are not consulted
+    b->GetInstance().enabled.value = false;  // a child that is off keeps what it holds still
     a->SetEnabledValue(false);
     EXPECT_EQ(top->disables, 1);
-    EXPECT_EQ(deep->disables, 1);
+    EXPECT_EQ(deep->disables, 0);
     a->SetEnabledValue(true);
     EXPECT_EQ(top->enables, 1);
-    EXPECT_EQ(deep->enables, 1);
+    EXPECT_EQ(deep->enables, 0);
+    // Below a root that is off, switching a reaches nothing; the root's switch-on does.
+    root->SetEnabledValue(false);
+    EXPECT_EQ(top->disables, 2);
+    a->SetEnabledValue(false);
+    a->SetEnabledValue(true);
+    EXPECT_EQ(top->disables, 2);
+    EXPECT_EQ(top->enables, 1);
+    root->SetEnabledValue(true);
+    EXPECT_EQ(top->enables, 2);
+    EXPECT_TRUE(a->IsEnabledInTree());
+    EXPECT_FALSE(b->IsEnabledInTree());
     a->EnableComponents();
     a->DisableComponents();
-    EXPECT_EQ(top->enables, 2);
-    EXPECT_EQ(top->disables, 2);
-    EXPECT_EQ(deep->enables, 1);
+    EXPECT_EQ(top->enables, 3);
+    EXPECT_EQ(top->disables, 3);
+    EXPECT_EQ(deep->enables, 0);
 }
 
 TEST(ContainerTest, LookupsByPathNameIdAndClass) {

@@ -85,6 +85,25 @@ TEST_F(ListenerTest, DisabledListenerSetsNothing) {
     EXPECT_EQ(z, -3.0f) << "OpenAL is right-handed: z flips";
 }
 
+// An ear that arrives under an object that is off follows nothing until that object is on.
+TEST_F(ListenerTest, AnEarUnderAnObjectThatIsOffFollowsItsGroupOnlyOnceTheObjectIsOn) {
+    WorldTest::Container* parent = scene->Child();
+    parent->SetEnabledValue(false);
+    Listener* listener = new Listener;
+    scene->Child(parent)->AddComponent(listener);
+    ChangeListenerValue(listener->listenerProperty.enable, true);
+    WorldTest::Place(listener->owner, 1, 2, 3);
+    MarkPose();
+    scene->world->Update();
+    float x = 0, y = 0, z = 0;
+    alGetListener3f(AL_POSITION, &x, &y, &z);
+    EXPECT_EQ(x, -7.0f);
+    parent->SetEnabledValue(true);
+    scene->world->Update();
+    alGetListener3f(AL_POSITION, &x, &y, &z);
+    EXPECT_EQ(x, 1.0f);
+}
+
 TEST_F(ListenerTest, FacingTurnsWithTheGroupWhereverItStands) {
     Listener* listener = AddListener();
     ChangeListenerValue(listener->listenerProperty.enable, true);

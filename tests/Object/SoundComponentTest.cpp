@@ -233,11 +233,16 @@ TEST_F(SoundComponentTest, CacheKeepsTheLastFilesLoaded) {
     EXPECT_EQ(Resource::SoundDeviceAL::Instance().GetSoundCount(), 1);
 }
 
-TEST_F(SoundComponentTest, DisabledContainerStillJoinsTheUpdateList) {
+// On a container that is off a sound waits for it to be switched on, as one switched off later does.
+TEST_F(SoundComponentTest, OnADisabledContainerTheSoundJoinsTheUpdateListWhenItIsSwitchedOn) {
     Sound* enabled = AddSound("a.wav");
     Sound* disabled = AddSound("a.wav", false);
     EXPECT_TRUE(InUpdateList(enabled));
+    EXPECT_FALSE(InUpdateList(disabled));
+    disabled->owner->SetEnabledValue(true);
     EXPECT_TRUE(InUpdateList(disabled));
+    enabled->owner->SetEnabledValue(false);
+    EXPECT_FALSE(InUpdateList(enabled));
 }
 
 TEST_F(SoundComponentTest, SoundFollowsItsGroup) {

@@ -1,8 +1,10 @@
 // A script's life in the running program, row by row, in the window and on the headset, in two heap
 // layouts (glibc without its per-thread cache lays the heap out differently): OnCreate first, no
-// OnEnable or OnDisable before it, no Update while its object is off, one OnDestroy at the end, and
-// the program ends well. One program start holds every row: a director script builds them in its
-// OnCreate and drives them; a LoadScene ends the first scene, the program's end the second.
+// OnEnable or OnDisable before it, no Update while its object or one above it is off, one OnDisable
+// and one OnEnable for each time they go off and all come back, one OnDestroy at the end, and the
+// program ends well; a compiled script's calls too. One program start holds every row: a director script
+// builds them in its OnCreate and drives them; a LoadScene ends the first scene, the program's end the
+// second.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -124,17 +126,70 @@ const char kDirector[] =
     "class Director:\n"
     "    def FieldCheck(self):\n"
     "        return {}\n"
-    "    def add(self, name, script='Row', off=''):\n"
-    "        box = EngineContainer.AddNewChild(GetWorldContainer().UID)\n"
+    "    def switch(self, box, on):\n"
+    "        ComponentBase(box).SetProperty('Instance', -1, 'Enabled', 0, on)\n"
+    "    def add(self, name, script='Row', off='', parent=0):\n"
+    "        box = EngineContainer.AddNewChild(parent or GetWorldContainer().UID)\n"
     "        ComponentBase(box).SetProperty('Instance', -1, 'Name', 0, name)\n"
     "        EngineContainer.AddNewComponent(box, 'TransformGroup')\n"
     "        if off == 'before':\n"
-    "            ComponentBase(box).SetProperty('Instance', -1, 'Enabled', 0, False)\n"
-    "        sc = EngineContainer.AddNewComponent(box, 'ScriptComponent')\n"
-    "        ComponentBase(sc).SetProperty('Script', -1, 'Script', 0, '$project/Scripts/%s.py' % script)\n"
+    "            self.switch(box, False)\n"
+    "        sc = 0\n"
+    "        if script:\n"
+    "            sc = EngineContainer.AddNewComponent(box, 'ScriptComponent')\n"
+    "            path = script if '.' in script else '$project/Scripts/%s.py' % script\n"
+    "            ComponentBase(sc).SetProperty('Script', -1, 'Script', 0, path)\n"
     "        if off == 'after':\n"
-    "            ComponentBase(box).SetProperty('Instance', -1, 'Enabled', 0, False)\n"
+    "            self.switch(box, False)\n"
     "        return box, sc\n"
+    "    def group(self, name, off='', parent=0):\n"
+    "        return self.add(name, None, off, parent)[0]\n"
+    // Rows under a parent: the parent switched off before the child's script is added, after it in
+    // the same call, a frame before it; a prefab loaded under a hidden parent; scripts messaged
+    // before their first step under a hidden parent. All these parents are switched on in the
+    // fourth frame. Two chains Top > Mid > Leaf, Mid switched off in the third frame: LeafGrand's
+    // Top is switched off and on again while Mid stays off, LeafParent's Mid is switched on and off
+    // again while Top is off; both Mids are switched on in the seventh.
+    "    def addParentRows(self):\n"
+    "        self.parents = [self.group('MenuBefore', 'before')]\n"
+    "        self.add('ParentBefore', parent=self.parents[-1])\n"
+    "        self.add('Compiled', '$project/Scripts/Empty.cs', parent=self.parents[-1])\n"
+    "        self.parents.append(self.group('MenuAfter'))\n"
+    "        self.add('ParentAfter', parent=self.parents[-1])\n"
+    "        self.switch(self.parents[-1], False)\n"
+    "        self.later = self.group('MenuLater', 'before')\n"
+    "        self.parents.append(self.later)\n"
+    "        self.parents.append(self.group('MenuPrefab', 'before'))\n"
+    "        Container(self.parents[-1]).LoadPrefab('$project/Scenes/under.fsf')\n"
+    "        self.parents.append(self.group('MenuMessaged', 'before'))\n"
+    "        sent = self.add('SentHidden', parent=self.parents[-1])[1]\n"
+    "        EngineComponentBase.SendMessage(sent, 'Hello', 0, '0,0,0,0', '0,0,0,0')\n"
+    "        posted = self.add('PostedHidden', parent=self.parents[-1])[1]\n"
+    "        EngineComponentBase.PostMessage(posted, 'Hello', 0, '0,0,0,0', '0,0,0,0')\n"
+    "        self.offOn = self.group('MenuOffOn')\n"
+    "        self.add('ParentOffOn', parent=self.offOn)\n"
+    "        self.chains = []\n"
+    "        for leaf in ('LeafGrand', 'LeafParent'):\n"
+    "            top = self.group(leaf + 'Top')\n"
+    "            mid = self.group(leaf + 'Mid', parent=top)\n"
+    "            self.add(leaf, parent=mid)\n"
+    "            self.chains.append((top, mid))\n"
+    "    def stepParentRows(self):\n"
+    "        (top, mid), (top2, mid2) = self.chains\n"
+    "        steps = {\n"
+    "            2: [(self.later, 'add')],\n"
+    "            3: [(mid, False), (mid2, False), (self.offOn, False)],\n"
+    "            4: [(box, True) for box in self.parents] + [(self.offOn, True), (top, False), (top2, "
+    "False)],\n"
+    "            5: [(top, True), (mid2, True)],\n"
+    "            6: [(mid2, False), (top2, True)],\n"
+    "            7: [(mid, True), (mid2, True)],\n"
+    "        }\n"
+    "        for box, on in steps.get(self.frame, []):\n"
+    "            if on == 'add':\n"
+    "                self.add('ParentLater', parent=box)\n"
+    "            else:\n"
+    "                self.switch(box, on)\n"
     "    def delete(self, id):\n"
     "        root = GetWorldContainer()\n"
     "        root.DeleteChild(EngineContainer.GetChildIndex(root.UID, id))\n"
@@ -162,8 +217,10 @@ const char kDirector[] =
     "        prefab = root.LoadPrefab('$project/Scenes/hidden.fsf').UID\n"
     "        ComponentBase(prefab).SetProperty('Instance', -1, 'Enabled', 0, False)\n"
     "        self.hidden.append(prefab)\n"
+    "        self.addParentRows()\n"
     "    def Update(self):\n"
     "        self.frame += 1\n"
+    "        self.stepParentRows()\n"
     "        if self.frame == 4:\n"
     "            for box in self.hidden:\n"
     "                ComponentBase(box).SetProperty('Instance', -1, 'Enabled', 0, True)\n"
@@ -198,6 +255,19 @@ Lines Join(std::initializer_list<Lines> parts) {
     return all;
 }
 
+// The compiled script's reactions in its journal, without their arguments.
+Lines CompiledCalls(const std::string& journal) {
+    Lines calls;
+    std::ifstream in(journal);
+    const std::regex reaction("(OnCreate|Update|OnEnable|OnDisable|OnDestroy|OnMessage)( .*)?");
+    for (std::string line; std::getline(in, line);) {
+        std::smatch match;
+        if (std::regex_match(line, match, reaction))
+            calls.push_back(match[1].str());
+    }
+    return calls;
+}
+
 class ScriptLifeRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -209,6 +279,10 @@ protected:
         std::ofstream(project + "/Scripts/Row.py", std::ios::binary) << RowScript("Row", "");
         std::ofstream(project + "/Scripts/Next.py", std::ios::binary) << RowScript("Next", "Next");
         std::ofstream(project + "/Scripts/Swap.py", std::ios::binary) << kSwap << kNotedSwitchAndEnd;
+        // A class of the compiled library, which notes its calls in the journal file.
+        std::ofstream(project + "/Scripts/Empty.cs", std::ios::binary) << "class Empty {}\n";
+        std::filesystem::create_directories(project + "/Script");
+        std::filesystem::copy_file(TestSupport::BuiltScriptLibrary("full"), project + "/Script/Project.so");
         std::ofstream(project + "/Scripts/Director.py", std::ios::binary)
             << kDirector << ProgramScene::kIdleReactions;
         ASSERT_TRUE(ProgramScene::Write(project + "/Scenes/life.fsf", [](auto*, auto* camera) {
@@ -229,6 +303,7 @@ protected:
         // fails after the first was read.
         ASSERT_TRUE(WriteObjects(project + "/Scenes/stillborn.fsf", {"PrefabStillborn"}));
         ASSERT_TRUE(WriteObjects(project + "/Scenes/hidden.fsf", {"PrefabHidden"}));
+        ASSERT_TRUE(WriteObjects(project + "/Scenes/under.fsf", {"PrefabUnder"}));
         const std::string broken = project + "/Scenes/broken.fsf";
         ASSERT_TRUE(WriteObjects(broken, {"Broken", "BrokenTail"}));
         std::filesystem::resize_file(broken, std::filesystem::file_size(broken) - 24);
@@ -271,6 +346,25 @@ TEST_F(ScriptLifeRunTest, EveryScriptStartsOnceRunsOnlyWhileItsObjectIsOnAndEnds
         {"OffAfter", Join({{"OnCreate 5"}, Updates(5, 8), endByLoad})},
         {"OffBefore", Join({{"OnCreate 5"}, Updates(5, 8), endByLoad})},
         {"PrefabHidden", Join({{"OnCreate 5"}, Updates(5, 8), endByLoad})},
+        // Under a parent that is off: switched off before the script was added, after it in the
+        // same call, a frame before it, and a prefab loaded there. The parent on in the fourth frame.
+        {"ParentBefore", Join({{"OnCreate 5"}, Updates(5, 8), endByLoad})},
+        {"ParentAfter", Join({{"OnCreate 5"}, Updates(5, 8), endByLoad})},
+        {"ParentLater", Join({{"OnCreate 5"}, Updates(5, 8), endByLoad})},
+        {"PrefabUnder", Join({{"OnCreate 5"}, Updates(5, 8), endByLoad})},
+        // Messaged before its first step under a parent that is off: the message starts it, its
+        // Updates wait for the parent (no OnEnable: it was never told it was off).
+        {"SentHidden", Join({{"OnCreate 1", "OnMessage Hello 1"}, Updates(5, 8), endByLoad})},
+        {"PostedHidden", Join({{"OnCreate 2", "OnMessage Hello 2"}, Updates(5, 8), endByLoad})},
+        // Its parent off in the third frame and on in the fourth.
+        {"ParentOffOn",
+         Join({{"OnCreate 2", "Update 2", "OnDisable 3", "OnEnable 4"}, Updates(5, 8), endByLoad})},
+        // Its parent off in the third frame and on in the seventh; what the grandparent does
+        // meanwhile, or the parent while the grandparent is off, reaches it not.
+        {"LeafGrand",
+         Join({{"OnCreate 2", "Update 2", "OnDisable 3", "OnEnable 7"}, Updates(8, 8), endByLoad})},
+        {"LeafParent",
+         Join({{"OnCreate 2", "Update 2", "OnDisable 3", "OnEnable 7"}, Updates(8, 8), endByLoad})},
         // Off and on in its own second Update: it keeps its steps.
         {"OffOn", Join({{"OnCreate 2", "Update 2", "Update 3", "OnDisable 3", "OnEnable 3"},
                         Updates(4, 8),
@@ -309,7 +403,10 @@ TEST_F(ScriptLifeRunTest, EveryScriptStartsOnceRunsOnlyWhileItsObjectIsOnAndEnds
     for (const bool headset : {false, true}) {
         for (const char* layout : layouts) {
             SCOPED_TRACE(std::string(headset ? "headset" : "window") + " " + layout);
-            std::vector<std::string> environment = {"VISTALEAF_FRAMES=" + std::to_string(kFrames)};
+            const std::string journal = scratch / "journal.txt";
+            std::filesystem::remove(journal);
+            std::vector<std::string> environment = {"VISTALEAF_FRAMES=" + std::to_string(kFrames),
+                                                    "VL_QX_JOURNAL=" + journal};
             if (layout[0] != '\0')
                 environment.push_back(layout);
             const TestSupport::Outcome outcome = TestSupport::RunProgram(
@@ -324,6 +421,8 @@ TEST_F(ScriptLifeRunTest, EveryScriptStartsOnceRunsOnlyWhileItsObjectIsOnAndEnds
             }
             for (const auto& row : rows)
                 EXPECT_TRUE(expected.count(row.first) != 0) << row.first << " ran";
+            // The compiled script under MenuBefore: started in the fifth frame, ended by the load.
+            EXPECT_EQ(Join({{"OnCreate"}, Lines(4, "Update"), {"OnDestroy"}}), CompiledCalls(journal));
         }
     }
 }

@@ -14,16 +14,13 @@
 #include "foundation/Debugger.h"
 #include "script/ScriptFlags.h"
 #include "script/ScriptInterfaceLibrary.h"
+#include "support/ProgramProcess.h"
 
 namespace ScriptLibraryTest {
 
 // The built library of that variant ("full", "refusing", "floatonly").
 inline std::string BuiltLibrary(const char* variant) {
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    std::string folder = length > 0 ? std::string(self, static_cast<size_t>(length)) : std::string();
-    folder = folder.substr(0, folder.find_last_of('/'));
-    return folder + "/qxlibrary/" + variant + ".so";
+    return TestSupport::BuiltScriptLibrary(variant);
 }
 
 // The engine log lines written while it lives.

@@ -31,6 +31,10 @@ std::string BuiltTool(const std::string& name) {
     return Tovra::FileIO::Os::GetExecutableFolder() + "/../tools/" + name;
 }
 
+std::string BuiltScriptLibrary(const std::string& variant) {
+    return Tovra::FileIO::Os::GetExecutableFolder() + "/qxlibrary/" + variant + ".so";
+}
+
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;

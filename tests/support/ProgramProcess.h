@@ -17,6 +17,8 @@ struct Outcome {
 std::string BuiltProgram();
 // build/<build>/tools/NAME, a helper program of tools/.
 std::string BuiltTool(const std::string& name);
+// A compiled script library of the tests ("full", "refusing", ...), built beside the test programs.
+std::string BuiltScriptLibrary(const std::string& variant);
 std::string ReadAll(const std::string& path);
 // Runs PROGRAM PROJECT SCENE [OPTIONS...] in FOLDER with FOLDER/docs as its documents folder,
 // the caller's environment without VISTALEAF_ switches, and the extra entries.

@@ -209,7 +209,9 @@ void Animation::ResetLoopCounter() {
 bool Animation::Rebind() {
     if (Scene::World* world = FindWorld()) {
         if (GetActiveRoot()) {
-            updateMember.Join(world->GetUpdateMembers());
+            // Below an object that is off it waits for the switch that turns them all on.
+            if (owner == nullptr || owner->IsEnabledInTree())
+                updateMember.Join(world->GetUpdateMembers());
             clock.reset(new Time::SubTimer(&world->frameTimer));
         } else {
             clock.reset();

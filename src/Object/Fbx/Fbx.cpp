@@ -234,7 +234,9 @@ void Fbx::JoinClock() {
     if (!world)
         return;
     if (GetModel()) {
-        updateMember.Join(world->GetUpdateMembers());
+        // Below an object that is off it waits for the switch that turns them all on.
+        if (owner == nullptr || owner->IsEnabledInTree())
+            updateMember.Join(world->GetUpdateMembers());
         clock.reset(new Time::SubTimer(&world->GetFrameTimer()));
     } else {
         clock.reset();

@@ -1,5 +1,6 @@
 #include "Object/Sound/WorldUpdateJoin.h"
 
+#include "Component/Container.h"
 #include "Scene/AnimatableComponent.h"
 #include "Scene/WorldMembershipHost.h"
 
@@ -8,6 +9,8 @@ namespace Scene {
 
 void JoinWorldUpdateList(AnimatableComponent& component) {
     component.updateMember.Leave();
+    if (component.owner != nullptr && !component.owner->IsEnabledInTree())
+        return;
     if (WorldMembershipHost* world = FindWorldMemberships(&component))
         component.updateMember.Join(world->GetUpdateMembers());
 }

@@ -157,6 +157,28 @@ TEST_F(AnimationComponentTest, EndlessLoopWrapsAndNeverEnds) {
     EXPECT_TRUE(script.received.empty());
 }
 
+// Under an object that is off the animation stands still, whether it arrived there or the object
+// went off later; it plays once the object is on again.
+TEST_F(AnimationComponentTest, UnderAnObjectThatIsOffTheAnimationStandsStill) {
+    const Path file = WriteRamp("hidden.cani", 0);
+    WorldTest::Container* parent = scene->Child();
+    parent->SetEnabledValue(false);
+    object = scene->Child(parent);
+    group = WorldTest::GroupOf(object);
+    Animation* animation = AddAnimation(&file);
+    animation->Play();
+    Frame(250);
+    Frame(250);
+    EXPECT_FLOAT_EQ(X(), 0.0f);
+    parent->SetEnabledValue(true);
+    Frame(250);
+    const float shown = X();
+    EXPECT_GT(shown, 0.0f);
+    parent->SetEnabledValue(false);
+    Frame(250);
+    EXPECT_FLOAT_EQ(X(), shown);
+}
+
 // The end handler clears the animation's file: it leaves the update list while the World walks it,
 // and every other member still gets one update in that frame, the ones after it in the list too.
 // The list keeps the order the animations were made in: the one that ends is the first of five, so
