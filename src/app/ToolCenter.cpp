@@ -202,11 +202,8 @@ void ToolCenter::Shutdown() {
         for (ToolRenderWindow* window : renderer->GetWindows()) {
             window->ReleaseWindowObjects();
         }
-        // The objects end first, then the root's own scripts; what those add as they end goes too,
-        // while the interpreter still runs.
         WorldAccess::ClearScene(renderer->GetWorld());
         WorldAccess::RemoveRootScripts(renderer->GetRoot());
-        WorldAccess::ClearScene(renderer->GetWorld());
     }
     Context::Context::ReleaseDeviceObjects(0);
     if (device) {

@@ -59,11 +59,11 @@ const char kSetUp[] =
     "            GetWorldContainer().GetReservedComponent(COMPONENT_WORLD).LoadScene("
     "'$project/Scenes/demo.fsf')\n";
 
-// Prints "End: <scene> <name> <reaction> <frame>." for its OnCreate, first Update and OnDestroy ("RootAdd"
-// on the root container). Named ...Deleted, it deletes its object in its second Update. Its OnDestroy adds
-// to the root what its name ends with: an object running this script ("Add"), the sample's scene as a
-// prefab ("Prefab") or a copy of its own object ("Copy"), named after it. (The idle reactions come first
-// in the class: its own OnDestroy, defined after them, takes the idle one's place.)
+// Prints "End: <scene> <name> <reaction> <frame>." for its OnCreate, first Update and OnDestroy
+// ("RootPrefab" on the root container). Named Deleted..., it deletes its object in its second Update. Its
+// OnDestroy adds to the root what its name ends with: an object running this script ("Add"), the sample's
+// scene as a prefab ("Prefab") or a copy of its own object ("Copy"), named after it. (The idle reactions come
+// first in the class: its own OnDestroy, defined after them, takes the idle one's place.)
 const std::string kEnder =
     std::string("class Ender:\n") + ProgramScene::kIdleReactions +
     "    def FieldCheck(self):\n"
@@ -73,7 +73,7 @@ const std::string kEnder =
     "    def OnCreate(self, id):\n"
     "        self.id = id\n"
     "        root = GetWorldContainer()\n"
-    "        self.name = 'RootAdd' if id == root.UID else ComponentBase(id).GetProperty('Instance', -1, "
+    "        self.name = 'RootPrefab' if id == root.UID else ComponentBase(id).GetProperty('Instance', -1, "
     "'Name', 0)\n"
     "        self.scene = scene()\n"
     "        self.count = 0\n"
@@ -126,7 +126,7 @@ TEST_F(EndingScriptAddsRunTest, WhatAnEndingScriptAddsStaysDuringTheRunAndGoesWi
         // The prefab that DeletedPrefab's OnDestroy loads brings the set-up script once more: it starts
         // the next frame, as the objects DeletedAdd and DeletedCopy add.
         expected[prefix + "SetUp"] = {at("OnCreate", made), at("OnCreate", made + 3)};
-        for (const char* name : {"Add", "Prefab", "Copy", "RootAdd"})
+        for (const char* name : {"Add", "Prefab", "Copy", "RootPrefab"})
             expected[prefix + name] = {at("OnCreate", made + 1), at("Update", made + 1),
                                        at("OnDestroy", end)};
         for (const char* name : {"DeletedAdd", "DeletedPrefab", "DeletedCopy"})
