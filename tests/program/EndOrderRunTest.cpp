@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -80,17 +79,6 @@ std::string BuildScript(int decoys) {
                "                names = [ComponentBase(EngineContainer.GetChild(root.UID, i)).GetProperty("
                "'Instance', -1, 'Name', 0) for i in range(root.GetChildrenCount())]\n"
                "                print('Order: children %s.' % ' '.join(names))\n");
-}
-
-// Every piece of the log that matches pattern, in order. The scripts' prints are found wherever they
-// fall; their echoed source, with a format's "%", never matches.
-std::vector<std::string> Printed(const std::string& log, const char* pattern) {
-    std::vector<std::string> found;
-    const std::regex expression(pattern);
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), expression); it != std::sregex_iterator();
-         ++it)
-        found.push_back(it->str());
-    return found;
 }
 
 struct Layout {
@@ -165,7 +153,7 @@ TEST_F(EndOrderRunTest, ScriptsEndInTheOrderTheObjectsWereMadeAndAnAppendedFileK
         // program's end.
         const TestSupport::Outcome outcome =
             Run(project, "Scenes/order.fsf", 8, layout, scratch / ("order-" + std::to_string(layout.decoys)));
-        EXPECT_EQ(Printed(outcome.log, "Order: (children|[12]) [A-Za-z0-9 ]+\\."), expected) << outcome.log;
+        EXPECT_EQ(outcome.Printed("Order: (children|[12]) [A-Za-z0-9 ]+\\."), expected) << outcome.log;
     }
 }
 
@@ -213,7 +201,7 @@ TEST_F(EndOrderRunTest, AnAppendedFileShowsWhatItShowsWhenLoaded) {
         SCOPED_TRACE(layout.name);
         const std::string capture = scratch / ("appended-" + std::string(layout.name));
         const TestSupport::Outcome outcome = Run(project, "Scenes/host.fsf", 3, layout, capture);
-        EXPECT_EQ(Printed(outcome.log, "Appended: [0-9]\\."), std::vector<std::string>{"Appended: 1."});
+        EXPECT_EQ(outcome.Printed("Appended: [0-9]\\."), std::vector<std::string>{"Appended: 1."});
         EXPECT_EQ(0, TestSupport::DifferingRgbPixels(loaded,
                                                      TestSupport::ReadFrameRgb(capture + "/frame-003.png")));
     }
