@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "Component/ComponentGlobals.h"
 #include "Component/ComponentNames.h"
 #include "Component/ContainerSetList.h"
+#include "foundation/Debugger.h"
 #include "foundation/NamePath.h"
 #include "foundation/RuntimeContext.h"
 
@@ -24,10 +26,6 @@ ContainerInstanceList& RemovedContainers() {
 InternString& LastLoadedClassName() {
     static InternString last;
     return last;
-}
-
-const char* ContainerSortedInstanceArray::KeyOf(Container* const& child) const {
-    return child->GetName().GetText();
 }
 
 const char* ContainerSortedArray::KeyOf(Container* const& child) const {
@@ -70,21 +68,16 @@ Container::Container() : removed(false), root(nullptr), parent(nullptr) {
 Container::~Container() {
     NoteStructureChange();
     destroyedCallbacks.Invoke(this);
-    for (Container* child : children) {
-        if (child != nullptr && !child->removed) {
-            child->OnRemoved();
-        }
-        if (child != nullptr) {
-            child->parent = nullptr;
-        }
-    }
-    nameIndex.Clear();
-    children.Clear();
-    for (ContainerComponent* component : components) {
+    DropAllChildren();
+    // By index: an ending script (OnDestroy) may add components or children here; what it adds
+    // goes with this container.
+    for (int i = 0; i < components.GetCount(); ++i) {
+        ContainerComponent* component = components[i];
         if (component != nullptr && !component->removed) {
             component->OnRemoved();
         }
     }
+    DropAllChildren();
     componentSlots.Clear();
     components.Clear();
     if (!removed) {
@@ -248,32 +241,62 @@ void Container::RemoveChildAt(int index) {
     children.RemoveAt(index);
 }
 
-void Container::RemoveAllChildren() {
-    NoteStructureChange();
-    for (int i = 0; i < children.GetCount(); ++i) {
-        children[i]->NotifyRemoval();
-        children[i]->RemoveAllChildren();
-    }
+void Container::DropAllChildren() {
     for (Container* child : children) {
-        DropChild(child);
+        if (child != nullptr) {
+            DropChild(child);
+        }
     }
     nameIndex.Clear();
+    // Deleting a child may run a script that adds another here: the array drops that one too.
     children.Clear();
 }
 
-void Container::InsertChildSorted(Container* child) {
+void Container::RemoveAllChildren() {
+    // Each child goes after everything below it, the children in their order. An ending script
+    // (OnDestroy) may add objects meanwhile, here or anywhere below: the children are taken out
+    // before any of them goes, so the list walked stays as it was, and what was added goes in the
+    // next round, before it ever started.
+    int rounds = 0;
+    int added = 0;
+    while (children.GetCount() > 0) {
+        if (rounds++ > 0) {
+            added += children.GetCount();
+        }
+        ContainerPointerArray ending = TakeChildren();
+        for (Container* child : ending) {
+            // One that an ending script moved elsewhere before its turn is no longer this one's.
+            if (child->parent != this) {
+                continue;
+            }
+            child->NotifyRemoval();
+            child->RemoveAllChildren();
+            if (child->parent != this) {
+                continue;
+            }
+            DropChild(child);
+            if (DataCollection::ImmediateDelete) {
+                delete child;
+            } else {
+                RemovedContainers().Add(child);
+            }
+        }
+    }
+    if (added > 0) {
+        Debugger::Log("%d objects added to \"%s\" while it was emptied were removed with the rest", added,
+                      GetName().GetText());
+    }
+}
+
+ContainerPointerArray Container::TakeChildren() {
     NoteStructureChange();
-    children.Add(child);
+    nameIndex.Clear();
+    // The storage moves over whole; the children array, left empty, keeps its deferred list.
+    return ContainerPointerArray(std::move(static_cast<ContainerPointerArray&>(children)));
 }
 
 void Container::AddChild(Container* child) {
-    if (child == nullptr || !child->IsKindOf(Names::Container)) {
-        return;
-    }
-    InsertChildSorted(child);
-    nameIndex.Add(child);
-    child->parent = this;
-    child->root = root;
+    AppendChild(child);
 }
 
 int Container::AppendChild(Container* child) {

@@ -171,12 +171,15 @@ private:
     void FinishLoad(FileIO::Archive& ar);
     // Marks a dropped child removed and deletes it now or queues it for the end of the frame.
     static void DropChild(Container* child);
+    // Drops every child (deleted now or queued) as a container's end does.
+    void DropAllChildren();
+    // Takes every child out, in order, without deleting it: the caller owns them then.
+    ContainerPointerArray TakeChildren();
     void FireChildAdded();
     static void NoteStructureChange();
     void FireRenamed(Container* renamed);
     void FireComponentRemoved(ContainerComponent* component);
     void PushActive(bool active);
-    void InsertChildSorted(Container* child);
     static bool OnNameChanged(void* context, TypeBase* value);
     static bool OnEnabledChanged(void* context, TypeBase* value);
 
@@ -185,7 +188,7 @@ private:
     Container* parent;
     ComponentArray components;
     DataCollection::Array<ContainerComponent*, ContainerComponent*> componentSlots;
-    ContainerSortedInstanceArray children;
+    ContainerInstanceArray children;
     ContainerSortedArray nameIndex;
     // Made by the first SetPendingLoad: only a root asked to load another scene has one.
     std::unique_ptr<FileIO::Path> pendingLoad;

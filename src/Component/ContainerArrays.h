@@ -13,12 +13,11 @@ class ContainerComponent;
 // Owning array of a container's components in the order they were added.
 typedef DataCollection::InstanceArray<ContainerComponent*> ComponentArray;
 
-// Owning array of child containers, searched by Name text. Renames do not move entries, so the
-// order is the order of insertion at the searched positions.
-class ContainerSortedInstanceArray : public DataCollection::StringSortedInstanceArray<Container*> {
-public:
-    const char* KeyOf(Container* const& child) const override;
-};
+// Owning array of child containers in the order they were added (a loaded file's in its order).
+typedef DataCollection::InstanceArray<Container*> ContainerInstanceArray;
+
+// Containers held without owning them.
+typedef DataCollection::Array<Container*, Container*> ContainerPointerArray;
 
 // Non-owning index of the same children, kept sorted by Name text for lookups.
 class ContainerSortedArray : public DataCollection::StringSortedArray<Container*> {

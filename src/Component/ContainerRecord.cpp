@@ -210,8 +210,10 @@ bool Container::LoadRecord(FileIO::Archive& ar) {
 }
 
 bool Container::LoadBody(FileIO::Archive& ar, uint16_t) {
-    // The file's components replace the current ones; its children join the current children.
-    for (ContainerComponent* component : components) {
+    // The file's components replace the current ones; its children join the current children. By
+    // index: an ending script (OnDestroy) may add components here, which go with the rest.
+    for (int i = 0; i < components.GetCount(); ++i) {
+        ContainerComponent* component = components[i];
         if (!component->removed) {
             component->OnRemoved();
         }
@@ -481,8 +483,9 @@ bool Container::MergeFromFile(const FileIO::Path& path) {
     temporary->SetRootContainer(root);
     const bool loaded = temporary->ArchiveTarget::LoadFromPath(path);
     if (loaded) {
-        for (int i = temporary->children.GetCount() - 1; i >= 0; --i) {
-            Container* child = temporary->DetachChildAt(i);
+        // In the file's order, as a prefab keeps it.
+        for (Container* child : temporary->TakeChildren()) {
+            child->parent = nullptr;
             if (AppendChild(child) < 0) {
                 delete child;
                 continue;

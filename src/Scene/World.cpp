@@ -94,6 +94,11 @@ Component::TypeValueAnimator* World::GetValueAnimator() {
     return valueAnimator.get();
 }
 
+bool World::OnRemoved() {
+    ClearScene();
+    return ContainerComponent::OnRemoved();
+}
+
 bool World::Update() {
     // What code outside a script call added (a coding server's run) is set up before it steps.
     if (ScriptAddedSetUp::HasPending())

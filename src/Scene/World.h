@@ -51,6 +51,9 @@ public:
     bool IsKindOf(BasicType::InternString className) const override;
     BasicType::InternString GetClassName() const override;
     Component::TypeValueAnimator* GetValueAnimator() override;
+    // Clears the scene: taken out of the root (a scene switch), its objects end with it, before
+    // the root's own scripts that follow it.
+    bool OnRemoved() override;
 
     // Advances the clock, the value animator and every update member; true.
     virtual bool Update();

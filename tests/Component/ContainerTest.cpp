@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "Component/ComponentGlobals.h"
@@ -36,6 +37,22 @@ bool MarkDestroyed(void* context, Container*) {
     *static_cast<bool*>(context) = true;
     return true;
 }
+
+// Notes its object's name as it is taken out and then, as a script's OnDestroy may, adds an object
+// under addTo (when set) that notes its own end the same way.
+class EndingComponent : public ContainerComponent {
+public:
+    EndingComponent(std::vector<std::string>* ends, Container* addTo) : ends(ends), addTo(addTo) {}
+    bool OnRemoved() override {
+        const std::string name = owner->GetName().GetText();
+        ends->push_back(name);
+        if (addTo != nullptr)
+            AddNamedChild(addTo, ("after " + name).c_str())->AddComponent(new EndingComponent(ends, nullptr));
+        return ContainerComponent::OnRemoved();
+    }
+    std::vector<std::string>* ends;
+    Container* addTo;
+};
 
 // Runs a block as a script call runs: removed containers wait for the end of the frame.
 template <class F>
@@ -198,6 +215,52 @@ TEST(ContainerTest, RemoveAllChildrenDuringScriptCallQueuesEveryLevel) {
     EXPECT_EQ(RemovedContainers().GetCount(), 0);
 }
 
+// Each child ends after everything below it, side by side in their order. What an end adds to the
+// container being emptied (or below it) goes with it, and so does what it adds to its own object.
+TEST(ContainerTest, EmptyingEndsEachChildAfterThoseBelowItAndTakesWhatTheEndsAdd) {
+    std::unique_ptr<Container> root(NewRoot());
+    const int live = LiveContainerCount;
+    std::vector<std::string> ends;
+    const auto add = [&](Container* parent, const char* name, Container* addTo) {
+        Container* child = AddNamedChild(parent, name);
+        child->AddComponent(new EndingComponent(&ends, addTo));
+        return child;
+    };
+    Container* a = add(root.get(), "a", nullptr);
+    add(a, "a1", a);
+    add(a, "a2", nullptr);
+    Container* b = add(root.get(), "b", root.get());
+    add(b, "b1", nullptr);
+    Container* c = add(root.get(), "c", nullptr);
+    static_cast<EndingComponent*>(c->GetComponent(0))->addTo = c;
+    root->RemoveAllChildren();
+    const std::vector<std::string> expected = {"a1", "a2", "after a1", "a",      "b1",
+                                               "b",  "c",  "after c",  "after b"};
+    EXPECT_EQ(ends, expected);
+    EXPECT_EQ(root->GetChildCount(), 0);
+    EXPECT_EQ(root->FindByPath(NamePath("after b")), nullptr);
+    EXPECT_EQ(LiveContainerCount, live);
+}
+
+// Children stand in the order they were made (their index for GetChild, the file's order when
+// saved), whatever their names; the lookups by name find each of them.
+TEST(ContainerTest, ChildrenStandInTheOrderTheyWereMadeWhateverTheirNames) {
+    std::unique_ptr<Container> root(NewRoot());
+    const char* names[] = {"zone", "container", "alpha", "container", "Mid", "beta"};
+    for (const char* name : names) {
+        Container* child = root->CreateChild(InternString("Container"));
+        if (std::string(name) != "container")
+            child->Rename(name);
+    }
+    ASSERT_EQ(root->GetChildCount(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_STREQ(root->GetChild(i)->GetName().GetText(), names[i]) << i;
+    for (const char* name : {"zone", "alpha", "Mid", "beta"}) {
+        EXPECT_EQ(root->FindByPath(NamePath(name)), root->FindDescendantByName(name, true)) << name;
+        EXPECT_EQ(root->HasChildNamed(InternString(name)), root.get()) << name;
+    }
+}
+
 TEST(ContainerTest, EnablePushesSetActiveThroughTheSubtreeUpToAChildThatIsOff) {
     std::unique_ptr<Container> root(NewRoot());
     Container* a = AddNamedChild(root.get(), "a");
@@ -231,12 +294,12 @@ TEST(ContainerTest, EnablePushesSetActiveThroughTheSubtreeUpToAChildThatIsOff) {
 
 TEST(ContainerTest, LookupsByPathNameIdAndClass) {
     std::unique_ptr<Container> root(NewRoot());
-    Container* ui = AddNamedChild(root.get(), "ui");
-    Container* panel = AddNamedChild(ui, "panel");
-    Container* button = AddNamedChild(panel, "button");
     Container* lamp = AddNamedChild(root.get(), "lamp");
     lamp->SetEnabledValue(false);
     Container* innerButton = AddNamedChild(lamp, "button");
+    Container* ui = AddNamedChild(root.get(), "ui");
+    Container* panel = AddNamedChild(ui, "panel");
+    Container* button = AddNamedChild(panel, "button");
 
     EXPECT_EQ(root->FindByPath(NamePath("ui/panel/button")), button);
     EXPECT_EQ(root->FindByPath(NamePath("ui/panel/")), panel);
@@ -244,8 +307,8 @@ TEST(ContainerTest, LookupsByPathNameIdAndClass) {
     EXPECT_EQ(button->FindByPath(BasicType::NamePath(BasicType::String("/ui/panel"))), panel);
     EXPECT_EQ(root->FindByPath(NamePath("lamp/button")), innerButton);
 
-    // "lamp" was inserted before "ui" (a new child is placed by the name "container"); the first
-    // match in index order lies under the disabled lamp, whose children are still searched.
+    // "lamp" was made before "ui"; the first match in index order lies under the disabled lamp,
+    // whose children are still searched.
     ASSERT_EQ(root->GetChild(0), lamp);
     EXPECT_EQ(root->FindDescendantByName("button", false), innerButton);
     EXPECT_EQ(ui->FindDescendantByName("button", false), button);

@@ -344,7 +344,11 @@ TEST_F(SceneFileTest, MergeAddsTheFilesChildrenOnlyOnce) {
     // The container's own components stay: only a temporary container read the file.
     ASSERT_EQ(root->GetComponentCount(), 1);
     EXPECT_EQ(root->GetComponent(0), world);
-    EXPECT_EQ(root->GetChildCount(), 4);
+    ASSERT_EQ(root->GetChildCount(), 4);
+    // After the container's own, in the file's order.
+    const char* names[] = {"existing", "delta", "alpha", "mid"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_STREQ(root->GetChild(i)->GetName().GetText(), names[i]) << i;
     Container* inner = root->FindByPath(BasicType::NamePath("alpha/inner"));
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->GetRootContainer(), root.get());

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -46,18 +45,6 @@ const char kCount[] =
     "        self.frames += 1\n"
     "        if self.frames >= 2:\n"
     "            print('Count: %d' % GetWorldContainer().GetChildrenCount())\n";
-
-// Every piece of the log that matches pattern, in order. The scripts' prints are found wherever
-// they fall (another writer's text may share their line); the echoed source of the scripts, with
-// a format's "%d", never matches.
-std::vector<std::string> Printed(const std::string& log, const char* pattern) {
-    std::vector<std::string> found;
-    const std::regex expression(pattern);
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), expression); it != std::sregex_iterator();
-         ++it)
-        found.push_back(it->str());
-    return found;
-}
 
 bool IsBallRed(int r, int g, int b) {
     return r > 100 && r > 3 * g && r > 3 * b;
@@ -134,7 +121,7 @@ TEST_F(ScriptRemovalRunTest, ACurveEditorRootWithoutAnimationLosesNoObjectOfTheS
         ASSERT_EQ(0, outcome.status) << outcome.log;
         ExpectNoSanitizerReport(outcome);
         // The scene's camera, sun and ball; the same count in every later frame.
-        EXPECT_EQ(Printed(outcome.log, "Count: (before )?[0-9]+"),
+        EXPECT_EQ(outcome.Printed("Count: (before )?[0-9]+"),
                   (std::vector<std::string>{"Count: before 3", "Count: 3", "Count: 3", "Count: 3"}))
             << outcome.log;
         EXPECT_GT(RedPixels(frames + "/frame-004.png"), 200) << "the ball is drawn";
@@ -204,7 +191,7 @@ TEST_F(ScriptRemovalRunTest, ObjectsDeletedInTheCallThatLoadsAnotherSceneReadNot
     ASSERT_EQ(0, outcome.status) << outcome.log;
     ExpectNoSanitizerReport(outcome);
     // The sound played; the scene's camera, sun and ball stay until the load, which was taken.
-    EXPECT_EQ(Printed(outcome.log, "Churn: (playing [0-9]+|left [0-9]+, loading [0-9]+)"),
+    EXPECT_EQ(outcome.Printed("Churn: (playing [0-9]+|left [0-9]+, loading [0-9]+)"),
               (std::vector<std::string>{"Churn: playing 1", "Churn: left 3, loading 1"}))
         << outcome.log;
 }

@@ -220,7 +220,7 @@ TEST(WorldApiSceneTest, NewSceneAfterALoadEmptiesTheRootAndLoadsNothing) {
     EXPECT_EQ(scene.root->GetComponentBySlot(1)->GetId(), worldId) << "the root keeps its World";
 }
 
-TEST(WorldApiSceneTest, AppendAddsTheFilesContainersInReverseOrderAtOnce) {
+TEST(WorldApiSceneTest, AppendAddsTheFilesContainersInTheFilesOrderAtOnce) {
     TestSupport::ScratchFolder folder;
     const std::string file = WriteScene(folder, "part.fsf", {"A", "B"});
     WorldTest::WorldScene scene;
@@ -228,10 +228,10 @@ TEST(WorldApiSceneTest, AppendAddsTheFilesContainersInReverseOrderAtOnce) {
     const uint32_t lo = Low(scene.world);
     const uint32_t hi = High(scene.world);
     EXPECT_EQ(ENG_CAPI_World_AppendScene(lo, hi, Wide(file).c_str()), 1);
-    EXPECT_EQ(ChildNames(scene.root.get()), (std::vector<std::string>{"existing", "B", "A"}));
+    EXPECT_EQ(ChildNames(scene.root.get()), (std::vector<std::string>{"existing", "A", "B"}));
     EXPECT_EQ(scene.root->GetComponentBySlot(1), scene.world);
     EXPECT_TRUE(scene.root->GetPendingLoad().IsEmpty());
 
     EXPECT_EQ(ENG_CAPI_World_AppendScene(lo, hi, Wide(folder.Get() + "/absent.fsf").c_str()), 0);
-    EXPECT_EQ(ChildNames(scene.root.get()), (std::vector<std::string>{"existing", "B", "A"}));
+    EXPECT_EQ(ChildNames(scene.root.get()), (std::vector<std::string>{"existing", "A", "B"}));
 }

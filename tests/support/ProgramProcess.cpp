@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <cstring>
+#include <regex>
 #include <sstream>
 
 #include "foundation/OsFileSystem.h"
@@ -21,6 +22,15 @@ int Outcome::CountLines(const std::string& part) const {
         count += line.find(part) != std::string::npos ? 1 : 0;
     }
     return count;
+}
+
+std::vector<std::string> Outcome::Printed(const std::string& pattern) const {
+    std::vector<std::string> found;
+    const std::regex expression(pattern);
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), expression); it != std::sregex_iterator();
+         ++it)
+        found.push_back(it->str());
+    return found;
 }
 
 std::string BuiltProgram() {

@@ -11,6 +11,9 @@ struct Outcome {
 
     // Lines of the log that hold part ("" counts every line).
     int CountLines(const std::string& part) const;
+    // Every piece of the log that matches the regular expression, in order: a script's prints are
+    // found wherever they fall (another writer's text may share their line).
+    std::vector<std::string> Printed(const std::string& pattern) const;
 };
 
 // build/<build>/vistaleaf, beside the test programs' folder.
