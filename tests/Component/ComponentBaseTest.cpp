@@ -265,16 +265,14 @@ TEST(ComponentBaseTest, ClassNamesAndKindTests) {
 }
 
 TEST(ComponentBaseTest, ConstructionAndDestructionAreAnnouncedAndCounted) {
-    static int constructed = 0, destroyed = 0;
-    int marker = 0;
-    ComponentConstructedCallbacks.Add(&marker, [](void*, ComponentBase*) {
-        ++constructed;
+    // Counted through the callbacks' own context, so that a run again starts from 0.
+    int constructed = 0, destroyed = 0;
+    const auto count = [](void* calls, ComponentBase*) {
+        ++*static_cast<int*>(calls);
         return true;
-    });
-    ComponentDestroyedCallbacks.Add(&marker, [](void*, ComponentBase*) {
-        ++destroyed;
-        return true;
-    });
+    };
+    ComponentConstructedCallbacks.Add(&constructed, count);
+    ComponentDestroyedCallbacks.Add(&destroyed, count);
     const int live = LiveComponentCount;
     {
         ContainerComponent component;
@@ -287,8 +285,8 @@ TEST(ComponentBaseTest, ConstructionAndDestructionAreAnnouncedAndCounted) {
         EXPECT_EQ(component.FindPropertyGroup(Names::ContainerComponent, -1), &component.containerGroup);
     }
     EXPECT_EQ(LiveComponentCount, live);
-    ComponentConstructedCallbacks.Remove(&marker);
-    ComponentDestroyedCallbacks.Remove(&marker);
+    ComponentConstructedCallbacks.Remove(&constructed);
+    ComponentDestroyedCallbacks.Remove(&destroyed);
     EXPECT_EQ(constructed, 1);
     EXPECT_EQ(destroyed, 1);
 }

@@ -62,6 +62,14 @@ void AsScriptCall(F body) {
     DataCollection::ImmediateDelete = true;
 }
 
+// An observer that counts its calls in the int its context points at: a test's own local count,
+// so that the test run again starts from 0.
+template <class Argument>
+bool CountCall(void* count, Argument*) {
+    ++*static_cast<int*>(count);
+    return true;
+}
+
 }  // namespace
 
 TEST(ContainerTest, NewContainerDefaults) {
@@ -122,20 +130,10 @@ TEST(ContainerTest, UniqueClassIsRefusedWhileAnEnabledOneExists) {
 TEST(ContainerTest, ComponentCallbacksReachEveryAncestor) {
     std::unique_ptr<Container> root(NewRoot());
     Container* child = AddNamedChild(root.get(), "child");
-    static int added = 0, removedCalls = 0;
-    int marker = 0;
-    root->componentAddedCallbacks.Add(&marker, [](void*, ContainerComponent*) {
-        ++added;
-        return true;
-    });
-    child->componentAddedCallbacks.Add(&marker, [](void*, ContainerComponent*) {
-        ++added;
-        return true;
-    });
-    root->componentRemovedCallbacks.Add(&marker, [](void*, ContainerComponent*) {
-        ++removedCalls;
-        return true;
-    });
+    int added = 0, removedCalls = 0;
+    root->componentAddedCallbacks.Add(&added, CountCall<ContainerComponent>);
+    child->componentAddedCallbacks.Add(&added, CountCall<ContainerComponent>);
+    root->componentRemovedCallbacks.Add(&removedCalls, CountCall<ContainerComponent>);
     ValueComponent* component =
         static_cast<ValueComponent*>(child->CreateComponent(ValueComponent::ClassName()));
     ASSERT_NE(component, nullptr);
@@ -152,12 +150,8 @@ TEST(ContainerTest, ChildAddedReachesAncestorsAndRootHooks) {
     CountingRoot root;
     root.SetRootContainer(&root);
     RegisterTestClasses();
-    static int calls = 0;
-    int marker = 0;
-    root.childAddedCallbacks.Add(&marker, [](void*, Container*) {
-        ++calls;
-        return true;
-    });
+    int calls = 0;
+    root.childAddedCallbacks.Add(&calls, CountCall<Container>);
     Container* a = AddNamedChild(&root, "a");
     AddNamedChild(a, "b");
     EXPECT_EQ(calls, 2);
@@ -346,12 +340,8 @@ TEST(ContainerTest, RenameKeepsOrderAndUpdatesLookups) {
     std::unique_ptr<Container> root(NewRoot());
     Container* a = AddNamedChild(root.get(), "a");
     Container* m = AddNamedChild(root.get(), "m");
-    static int renamed = 0;
-    int marker = 0;
-    root->renamedCallbacks.Add(&marker, [](void*, Container*) {
-        ++renamed;
-        return true;
-    });
+    int renamed = 0;
+    root->renamedCallbacks.Add(&renamed, CountCall<Container>);
     ASSERT_EQ(root->GetChild(0), a);
     ASSERT_EQ(root->GetChild(1), m);
     a->Rename("zz");
@@ -399,12 +389,8 @@ TEST(ContainerTest, ChildArrayOperations) {
 
 TEST(ContainerTest, TreeNodeSelectionNotifiesOnlyOnChange) {
     std::unique_ptr<Container> root(NewRoot());
-    static int changes = 0;
-    int marker = 0;
-    root->GetInstance().selected.changed.Add(&marker, [](void*, TypeBase*) {
-        ++changes;
-        return true;
-    });
+    int changes = 0;
+    root->GetInstance().selected.changed.Add(&changes, CountCall<TypeBase>);
     DataCollection::InterfaceTreeNode* node = root.get();
     node->SetSelected(true);
     node->SetSelected(true);

@@ -240,21 +240,21 @@ TEST_F(SceneFileTest, LoadReplacesComponentsAndAddsChildren) {
 TEST_F(SceneFileTest, LoadFromPathReportsBatchesOnce) {
     std::unique_ptr<Container> scene = BuildScene();
     ASSERT_TRUE(scene->SaveToPath(FilePath("scene.fsf")));
-    static int structure = 0, renamed = 0;
-    int marker = 0;
-    StructureChangedCallbacks.Add(&marker, [](void*, ComponentBase*) {
-        ++structure;
+    // Counted through the callbacks' own context, so that a run again starts from 0.
+    int structure = 0, renamed = 0;
+    StructureChangedCallbacks.Add(&structure, [](void* count, ComponentBase*) {
+        ++*static_cast<int*>(count);
         return true;
     });
-    ObjectRenamedCallbacks.Add(&marker, [](void*, ComponentBase*) {
-        ++renamed;
+    ObjectRenamedCallbacks.Add(&renamed, [](void* count, ComponentBase*) {
+        ++*static_cast<int*>(count);
         return true;
     });
     std::unique_ptr<Container> fresh(NewRoot());
     EXPECT_TRUE(fresh->LoadFromPath(FilePath("scene.fsf")));
     EXPECT_FALSE(fresh->LoadFromPath(FilePath("missing.fsf")));
-    StructureChangedCallbacks.Remove(&marker);
-    ObjectRenamedCallbacks.Remove(&marker);
+    StructureChangedCallbacks.Remove(&structure);
+    ObjectRenamedCallbacks.Remove(&renamed);
     EXPECT_EQ(structure, 2);
     EXPECT_EQ(renamed, 2);
     EXPECT_EQ(LoadBatchDepth, 0);
