@@ -5,9 +5,8 @@
 #include "Component/MessageReceiver.h"
 #include "foundation/SystemTime.h"
 
-#include <algorithm>
-#include <functional>
 #include <memory>
+#include <vector>
 
 namespace Tovra {
 namespace Component {
@@ -29,22 +28,28 @@ double MessageDelivery::Now() const {
 }
 
 bool MessageDelivery::IsWaiting(const MessageReceiver* receiver) const {
-    return std::binary_search(receivers.begin(), receivers.end(), const_cast<MessageReceiver*>(receiver),
-                              std::less<MessageReceiver*>());
+    return receiver != nullptr && receiver->mailbox && receiver->mailbox->waitNumber != 0;
 }
 
 void MessageDelivery::Join(MessageReceiver* receiver) {
-    auto it = std::lower_bound(receivers.begin(), receivers.end(), receiver, std::less<MessageReceiver*>());
-    if (it == receivers.end() || *it != receiver) {
-        receivers.insert(it, receiver);
+    // A post makes the mailbox before it joins.
+    uint64_t& number = receiver->mailbox->waitNumber;
+    if (number == 0) {
+        number = ++lastWaitNumber;
+        receivers.Add(receiver, number);
     }
 }
 
 void MessageDelivery::Leave(MessageReceiver* receiver) {
-    auto it = std::lower_bound(receivers.begin(), receivers.end(), receiver, std::less<MessageReceiver*>());
-    if (it != receivers.end() && *it == receiver) {
-        receivers.erase(it);
+    if (!IsWaiting(receiver)) {
+        return;
     }
+    uint64_t& number = receiver->mailbox->waitNumber;
+    const int index = receivers.IndexOf(receiver, number);
+    if (index >= 0) {
+        receivers.RemoveAt(index);
+    }
+    number = 0;
 }
 
 int32_t MessageDelivery::Post(MessageReceiver* receiver, const char* name, const uint8_t* payload,
@@ -84,16 +89,25 @@ void MessageDelivery::PostNextFrame(MessageReceiver* receiver, const char* name,
 void MessageDelivery::Deliver() {
     const double now = Now();
     // Handlers post to idle receivers and destroy components, which changes the array: the pass walks
-    // a copy and skips receivers that left meanwhile.
-    const std::vector<MessageReceiver*> snapshot = receivers;
-    for (size_t i = snapshot.size(); i > 0; --i) {
-        MessageReceiver* receiver = snapshot[i - 1];
-        if (!IsWaiting(receiver)) {
+    // a copy and skips receivers that left meanwhile, found by the number they joined with, so that
+    // nothing of a destroyed one is read, nor a new one at its address served before its turn.
+    struct Waiting {
+        MessageReceiver* receiver;
+        uint64_t number;
+    };
+    std::vector<Waiting> pass;
+    pass.reserve(static_cast<size_t>(receivers.GetCount()));
+    for (int i = 0; i < receivers.GetCount(); ++i) {
+        pass.push_back({receivers[i], receivers.NumberAt(i)});
+    }
+    for (const Waiting& waiting : pass) {
+        if (receivers.IndexOf(waiting.receiver, waiting.number) < 0) {
             continue;
         }
-        receiver->ProcessQueue(now);
-        if (IsWaiting(receiver) && receiver->GetQueuedCount() == 0) {
-            Leave(receiver);
+        waiting.receiver->ProcessQueue(now);
+        if (receivers.IndexOf(waiting.receiver, waiting.number) >= 0 &&
+            waiting.receiver->GetQueuedCount() == 0) {
+            Leave(waiting.receiver);
         }
     }
 }
