@@ -6,7 +6,6 @@
 #include "foundation/SystemTime.h"
 
 #include <memory>
-#include <vector>
 
 namespace Tovra {
 namespace Component {
@@ -89,25 +88,16 @@ void MessageDelivery::PostNextFrame(MessageReceiver* receiver, const char* name,
 void MessageDelivery::Deliver() {
     const double now = Now();
     // Handlers post to idle receivers and destroy components, which changes the array: the pass walks
-    // a copy and skips receivers that left meanwhile, found by the number they joined with, so that
-    // nothing of a destroyed one is read, nor a new one at its address served before its turn.
-    struct Waiting {
-        MessageReceiver* receiver;
-        uint64_t number;
-    };
-    std::vector<Waiting> pass;
-    pass.reserve(static_cast<size_t>(receivers.GetCount()));
-    for (int i = 0; i < receivers.GetCount(); ++i) {
-        pass.push_back({receivers[i], receivers.NumberAt(i)});
-    }
-    for (const Waiting& waiting : pass) {
-        if (receivers.IndexOf(waiting.receiver, waiting.number) < 0) {
+    // the receivers waiting when it began and skips those that left meanwhile, found by the number
+    // they joined with, so that nothing of a destroyed one is read, nor a new one at its address served
+    // before its turn.
+    for (const auto& waiting : receivers.Entries()) {
+        if (!receivers.Holds(waiting)) {
             continue;
         }
-        waiting.receiver->ProcessQueue(now);
-        if (receivers.IndexOf(waiting.receiver, waiting.number) >= 0 &&
-            waiting.receiver->GetQueuedCount() == 0) {
-            Leave(waiting.receiver);
+        waiting.member->ProcessQueue(now);
+        if (receivers.Holds(waiting) && waiting.member->GetQueuedCount() == 0) {
+            Leave(waiting.member);
         }
     }
 }

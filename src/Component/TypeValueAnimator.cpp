@@ -113,23 +113,12 @@ bool TypeValueAnimator::Update() {
     // observers of a value may end other animations or start new ones: a target that left is skipped
     // (found by its number, so nothing of it is read), one that joined waits for the next update, and
     // none is stepped twice.
-    struct Started {
-        TypeValueAnimatorInterface* target;
-        uint64_t number;
-    };
-    std::vector<Started> pass;
-    pass.reserve(static_cast<size_t>(targets.GetCount()));
-    for (int i = 0; i < targets.GetCount(); ++i) {
-        pass.push_back({targets[i], targets.NumberAt(i)});
-    }
-    for (const Started& started : pass) {
-        if (targets.IndexOf(started.target, started.number) < 0) {
+    for (const auto& started : targets.Entries()) {
+        if (!targets.Holds(started)) {
             continue;
         }
-        if (started.target->Update(step)) {
-            if (targets.IndexOf(started.target, started.number) >= 0) {
-                started.target->value->RemoveAnimationTarget(started.target);
-            }
+        if (started.member->Update(step) && targets.Holds(started)) {
+            started.member->value->RemoveAnimationTarget(started.member);
         }
     }
     return true;

@@ -53,6 +53,23 @@ public:
         numbers.erase(numbers.begin() + index);
     }
 
+    // A member with the number it is listed under.
+    struct Entry {
+        T* member;
+        uint64_t number;
+    };
+    // The entries as they are now, for a walk during which members may leave, be destroyed or join:
+    // ask Holds before touching one.
+    std::vector<Entry> Entries() const {
+        std::vector<Entry> entries;
+        entries.reserve(members.size());
+        for (size_t i = 0; i < members.size(); ++i)
+            entries.push_back({members[i], numbers[i]});
+        return entries;
+    }
+    // Whether the entry's member is listed still, under the same number; reads nothing of it.
+    bool Holds(const Entry& entry) const { return IndexOf(entry.member, entry.number) >= 0; }
+
 private:
     size_t PlaceOf(uint64_t number) const {
         return static_cast<size_t>(std::lower_bound(numbers.begin(), numbers.end(), number) -

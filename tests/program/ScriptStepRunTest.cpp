@@ -91,22 +91,14 @@ std::vector<RunFrames> RunInBothLayouts(const std::string& folder, const std::st
     for (const char* layout : layouts) {
         SCOPED_TRACE(layout);
         const std::string capture = folder + "/frames-" + std::to_string(runs.size());
-        std::vector<std::string> environment = {"VISTALEAF_FRAMES=" + std::to_string(frames),
-                                                "VISTALEAF_CAPTURE=" + capture};
-        if (layout[0] != '\0')
-            environment.push_back(layout);
-        const TestSupport::Outcome outcome = TestSupport::RunProgram(
-            TestSupport::BuiltProgram(), folder + "/run", project, scene, environment);
+        const TestSupport::Outcome outcome =
+            TestSupport::RunCapturing(folder + "/run", project, scene, frames, capture, layout);
         EXPECT_EQ(0, outcome.status) << outcome.log;
         EXPECT_EQ(StepLines(outcome.log, names), expected) << outcome.log;
         EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
-        runs.emplace_back();
-        for (int frame = 1; frame <= frames; ++frame) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/frame-%03d.png", frame);
-            runs.back().push_back(TestSupport::ReadFrameRgb(capture + name));
-            EXPECT_FALSE(runs.back().back().empty()) << name;
-        }
+        runs.push_back(TestSupport::ReadCapturedFrames(capture, frames));
+        for (int frame = 0; frame < frames; ++frame)
+            EXPECT_FALSE(runs.back()[frame].empty()) << "frame " << frame + 1;
     }
     for (int frame = 0; frame < frames; ++frame)
         EXPECT_TRUE(runs[0][frame] == runs[1][frame]) << "frame " << frame + 1 << " differs between the runs";
@@ -120,22 +112,14 @@ RunFrames RunProgramFrames(const std::string& folder, const std::string& project
                            const std::vector<std::string>& expected) {
     static int runs = 0;
     const std::string capture = folder + "/frames-" + std::to_string(runs++);
-    std::vector<std::string> environment = {"VISTALEAF_FRAMES=" + std::to_string(frames),
-                                            "VISTALEAF_CAPTURE=" + capture};
-    if (!environmentEntry.empty())
-        environment.push_back(environmentEntry);
     const TestSupport::Outcome outcome =
-        TestSupport::RunProgram(TestSupport::BuiltProgram(), folder + "/run", project, scene, environment);
+        TestSupport::RunCapturing(folder + "/run", project, scene, frames, capture, environmentEntry);
     EXPECT_EQ(0, outcome.status) << outcome.log;
     EXPECT_EQ(PrintedStepLines(outcome.log, names), expected) << outcome.log;
     EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
-    RunFrames run;
-    for (int frame = 1; frame <= frames; ++frame) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/frame-%03d.png", frame);
-        run.push_back(TestSupport::ReadFrameRgb(capture + name));
-        EXPECT_FALSE(run.back().empty()) << name;
-    }
+    RunFrames run = TestSupport::ReadCapturedFrames(capture, frames);
+    for (int frame = 0; frame < frames; ++frame)
+        EXPECT_FALSE(run[frame].empty()) << "frame " << frame + 1;
     return run;
 }
 

@@ -10,7 +10,6 @@
 // must print and the frames that must match the reference.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <ostream>
 #include <regex>
@@ -126,15 +125,15 @@ const char kBuildReceivers[] =
     "                ComponentBase(script).SetProperty('Script', -1, 'Script', 0, "
     "'$project/Scripts/R%d.py' % i)\n";
 
-// The receivers start in frame 3; the driver posts with `call` (a format of the receiver's script id)
-// in frame 4, and the messages arrive in frame 5, before the receivers' second Update.
-OrderRow MessageRow(const char* name, const std::string& call) {
+// The receivers start in frame 3; the driver posts to each with EngineComponentBase.`call` (its script
+// id, then `arguments`) in frame 4, and the messages arrive in frame 5, before the receivers' second
+// Update.
+OrderRow MessageRow(const char* name, const std::string& call, const std::string& arguments) {
     std::string posts = "        if self.count == 2:\n";
     std::vector<std::string> printed;
     for (const int i : kPostingOrder) {
-        char line[256];
-        std::snprintf(line, sizeof line, call.c_str(), ("self.script('R" + std::to_string(i) + "')").c_str());
-        posts += std::string("            ") + line + "\n";
+        posts += "            EngineComponentBase." + call + "(self.script('R" + std::to_string(i) + "'), " +
+                 arguments + ")\n";
         printed.push_back("Order: R" + std::to_string(i) + " Ping after 2 updates");
     }
     const std::string paintLast =
@@ -224,10 +223,9 @@ OrderRow CameraRow() {
 }
 
 const OrderRow kRows[] = {
-    MessageRow("PostedMessagesToSixScripts",
-               "EngineComponentBase.PostMessage(%s, 'Ping', 0, '0,0,0,0', '0,0,0,0')"),
-    MessageRow("TimedMessagesOfDelayZeroToSixScripts",
-               "EngineComponentBase.TimedMessage(%s, 'Ping', 0.0, 0, '0,0,0,0', '0,0,0,0')"),
+    MessageRow("PostedMessagesToSixScripts", "PostMessage", "'Ping', 0, '0,0,0,0', '0,0,0,0'"),
+    MessageRow("TimedMessagesOfDelayZeroToSixScripts", "TimedMessage",
+               "'Ping', 0.0, 0, '0,0,0,0', '0,0,0,0'"),
     AnimationRow(),
     CameraRow(),
 };
@@ -259,24 +257,16 @@ protected:
         std::ofstream(project + "/Scripts/Driver.py", std::ios::binary | std::ios::trunc)
             << DriverScript(setUp.driver);
         const std::string capture = scratch / ("frames-" + std::to_string(runs++));
-        std::vector<std::string> environment = {"VISTALEAF_FRAMES=" + std::to_string(row.frames),
-                                                "VISTALEAF_CAPTURE=" + capture};
-        if (!layout.empty())
-            environment.push_back(layout);
-        const TestSupport::Outcome outcome = TestSupport::RunProgram(
-            TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/demo.fsf", environment);
+        const TestSupport::Outcome outcome = TestSupport::RunCapturing(
+            scratch / "run", project, "Scenes/demo.fsf", row.frames, capture, layout);
         EXPECT_EQ(0, outcome.status) << outcome.log;
         EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
         if (printed != nullptr) {
             EXPECT_EQ(OrderLines(outcome.log), *printed) << outcome.log;
         }
-        RunFrames frames;
-        for (int frame = 1; frame <= row.frames; ++frame) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/frame-%03d.png", frame);
-            frames.push_back(TestSupport::ReadFrameRgb(capture + name));
-            EXPECT_FALSE(frames.back().empty()) << name;
-        }
+        RunFrames frames = TestSupport::ReadCapturedFrames(capture, row.frames);
+        for (size_t frame = 0; frame < frames.size(); ++frame)
+            EXPECT_FALSE(frames[frame].empty()) << "frame " << frame + 1;
         return frames;
     }
 
