@@ -100,16 +100,7 @@ TEST(MainLightRunTest, OfTwoShadowCastingSunsTheFirstMadeCastsTheShadowInEveryHe
     const std::vector<uint8_t> secondCasts = lastFrame(0, false, true, "");
     // The two shadows fall on either side of the box.
     ASSERT_GT(TestSupport::DifferingRgbPixels(firstCasts, secondCasts), 500);
-    struct Layout {
-        const char* name;
-        const char* environment;
-        int decoys;
-    } layouts[] = {
-        {"default heap", "", 0},
-        {"no per-thread cache", "GLIBC_TUNABLES=glibc.malloc.tcache_count=0", 0},
-        {"after decoys", "", 12},
-    };
-    for (const Layout& layout : layouts) {
+    for (const ProgramScene::HeapLayout& layout : ProgramScene::kHeapLayouts) {
         SCOPED_TRACE(layout.name);
         const std::vector<uint8_t> both = lastFrame(layout.decoys, true, true, layout.environment);
         EXPECT_EQ(TestSupport::DifferingRgbPixels(both, firstCasts), 0);

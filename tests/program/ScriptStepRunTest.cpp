@@ -226,13 +226,13 @@ TEST(ScriptStepRunTest, ScriptsThatActOnEachOtherRunInTheOrderTheyWereMadeInEver
     std::filesystem::create_directories(scratch / "run/docs");
     // The same scene and scripts in each layout; the decoy run's Build script makes its decoys.
     std::vector<std::string> projects;
-    for (const int decoys : {0, 12}) {
-        const std::string project = scratch / ("project-" + std::to_string(decoys));
+    for (const ProgramScene::HeapLayout& layout : ProgramScene::kHeapLayouts) {
+        const std::string project = scratch / ("project-" + std::to_string(projects.size()));
         std::filesystem::create_directories(project + "/Scripts");
         for (int i = 0; i < kObjects; ++i)
             std::ofstream(project + "/Scripts/C" + std::to_string(i) + ".py", std::ios::binary)
                 << MoverScript(i);
-        std::ofstream(project + "/Scripts/Build.py", std::ios::binary) << BuildScript(decoys);
+        std::ofstream(project + "/Scripts/Build.py", std::ios::binary) << BuildScript(layout.decoys);
         ASSERT_TRUE(ProgramScene::Write(project + "/Scenes/build.fsf", [](auto*, auto* camera) {
             return ProgramScene::SetNamedValue(
                 camera->CreateComponent(Tovra::BasicType::InternString("ScriptComponent")), "Script",
@@ -258,26 +258,17 @@ TEST(ScriptStepRunTest, ScriptsThatActOnEachOtherRunInTheOrderTheyWereMadeInEver
             expected.push_back(line);
         }
     }
-    struct Layout {
-        const char* name;
-        const char* environment;
-        int project;
-    } layouts[] = {
-        {"default heap", "", 0},
-        {"no per-thread cache", "GLIBC_TUNABLES=glibc.malloc.tcache_count=0", 0},
-        {"after decoys", "", 1},
-    };
     std::vector<RunFrames> runs;
-    for (const Layout& layout : layouts) {
+    for (const ProgramScene::HeapLayout& layout : ProgramScene::kHeapLayouts) {
         SCOPED_TRACE(layout.name);
-        runs.push_back(RunProgramFrames(scratch.Get(), projects[static_cast<size_t>(layout.project)],
-                                        "Scenes/build.fsf", kFrames, layout.environment, "C[0-5] [0-9]+",
-                                        expected));
+        runs.push_back(RunProgramFrames(scratch.Get(), projects[runs.size()], "Scenes/build.fsf", kFrames,
+                                        layout.environment, "C[0-5] [0-9]+", expected));
     }
     for (size_t run = 1; run < runs.size(); ++run) {
         for (int frame = 0; frame < kFrames; ++frame)
             EXPECT_TRUE(runs[0][frame] == runs[run][frame])
-                << "frame " << frame + 1 << " differs between the default heap and " << layouts[run].name;
+                << "frame " << frame + 1 << " differs between the default heap and "
+                << ProgramScene::kHeapLayouts[run].name;
     }
     for (int frame = kFirstStepFrame; frame < kFrames; ++frame)
         EXPECT_TRUE(runs[0][frame - 1] != runs[0][frame]) << "the boxes stand still at frame " << frame + 1;

@@ -49,8 +49,6 @@ void PrintTo(const OrderRow& row, std::ostream* out) {
     *out << row.name;
 }
 
-constexpr int kDecoys = 12;
-
 std::string DriverScript(const std::string& driver) {
     return "class Driver:\n"
            "    def FieldCheck(self):\n"
@@ -277,24 +275,16 @@ TEST_P(VisibleOrderRunTest, IsTheRowsOwnInEveryHeapLayout) {
     const OrderRow& row = GetParam();
     for (const auto& file : row.files)
         std::ofstream(project + "/" + file.first, std::ios::binary | std::ios::trunc) << file.second;
-    struct Layout {
-        const char* name;
-        const char* environment;
-        int decoys;
-    } layouts[] = {
-        {"default heap", "", 0},
-        {"no per-thread cache", "GLIBC_TUNABLES=glibc.malloc.tcache_count=0", 0},
-        {"after decoys", "", kDecoys},
-    };
     std::vector<RunFrames> runsByLayout;
-    for (const Layout& layout : layouts) {
+    for (const ProgramScene::HeapLayout& layout : ProgramScene::kHeapLayouts) {
         SCOPED_TRACE(layout.name);
         runsByLayout.push_back(Run(row.run, layout.decoys, layout.environment, &row.printed));
     }
     for (size_t run = 1; run < runsByLayout.size(); ++run) {
         for (int frame = 0; frame < row.frames; ++frame)
             EXPECT_EQ(TestSupport::DifferingRgbPixels(runsByLayout[0][frame], runsByLayout[run][frame]), 0)
-                << "frame " << frame + 1 << " differs between the default heap and " << layouts[run].name;
+                << "frame " << frame + 1 << " differs between the default heap and "
+                << ProgramScene::kHeapLayouts[run].name;
     }
     const RunFrames reference = Run(row.reference, 0, "", nullptr);
     for (const int frame : row.sameAsReference)
