@@ -5,8 +5,6 @@
 #include "Component/MessageReceiver.h"
 #include "foundation/SystemTime.h"
 
-#include <algorithm>
-#include <functional>
 #include <memory>
 
 namespace Tovra {
@@ -29,22 +27,28 @@ double MessageDelivery::Now() const {
 }
 
 bool MessageDelivery::IsWaiting(const MessageReceiver* receiver) const {
-    return std::binary_search(receivers.begin(), receivers.end(), const_cast<MessageReceiver*>(receiver),
-                              std::less<MessageReceiver*>());
+    return receiver != nullptr && receiver->mailbox && receiver->mailbox->waitNumber != 0;
 }
 
 void MessageDelivery::Join(MessageReceiver* receiver) {
-    auto it = std::lower_bound(receivers.begin(), receivers.end(), receiver, std::less<MessageReceiver*>());
-    if (it == receivers.end() || *it != receiver) {
-        receivers.insert(it, receiver);
+    // A post makes the mailbox before it joins.
+    uint64_t& number = receiver->mailbox->waitNumber;
+    if (number == 0) {
+        number = ++lastWaitNumber;
+        receivers.Add(receiver, number);
     }
 }
 
 void MessageDelivery::Leave(MessageReceiver* receiver) {
-    auto it = std::lower_bound(receivers.begin(), receivers.end(), receiver, std::less<MessageReceiver*>());
-    if (it != receivers.end() && *it == receiver) {
-        receivers.erase(it);
+    if (!IsWaiting(receiver)) {
+        return;
     }
+    uint64_t& number = receiver->mailbox->waitNumber;
+    const int index = receivers.IndexOf(receiver, number);
+    if (index >= 0) {
+        receivers.RemoveAt(index);
+    }
+    number = 0;
 }
 
 int32_t MessageDelivery::Post(MessageReceiver* receiver, const char* name, const uint8_t* payload,
@@ -84,16 +88,16 @@ void MessageDelivery::PostNextFrame(MessageReceiver* receiver, const char* name,
 void MessageDelivery::Deliver() {
     const double now = Now();
     // Handlers post to idle receivers and destroy components, which changes the array: the pass walks
-    // a copy and skips receivers that left meanwhile.
-    const std::vector<MessageReceiver*> snapshot = receivers;
-    for (size_t i = snapshot.size(); i > 0; --i) {
-        MessageReceiver* receiver = snapshot[i - 1];
-        if (!IsWaiting(receiver)) {
+    // the receivers waiting when it began and skips those that left meanwhile, found by the number
+    // they joined with, so that nothing of a destroyed one is read, nor a new one at its address served
+    // before its turn.
+    for (const auto& waiting : receivers.Entries()) {
+        if (!receivers.Holds(waiting)) {
             continue;
         }
-        receiver->ProcessQueue(now);
-        if (IsWaiting(receiver) && receiver->GetQueuedCount() == 0) {
-            Leave(receiver);
+        waiting.member->ProcessQueue(now);
+        if (receivers.Holds(waiting) && waiting.member->GetQueuedCount() == 0) {
+            Leave(waiting.member);
         }
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "foundation/CreationOrder.h"
 
 namespace Tovra {
 namespace Time {
@@ -27,13 +28,15 @@ public:
     // The handler at once, with a 36-byte block.
     int32_t Send(MessageReceiver* receiver, const char* name, const EventArguments* block);
     void PostNextFrame(MessageReceiver* receiver, const char* name, const uint8_t* payload, int32_t length);
-    // One pass over the receivers with queued messages. Handlers may post, cancel and destroy receivers.
+    // One pass over the receivers with queued messages, in the order they began to wait (were first
+    // posted to since their queue was last empty), each queue in posting order. Handlers may post,
+    // cancel and destroy receivers.
     void Deliver();
 
     // The clock that times the messages; tests give their own.
     void SetClock(Time::Timer* timer);
     Time::Timer* GetClock() const { return clock; }
-    int GetReceiverCount() const { return static_cast<int>(receivers.size()); }
+    int GetReceiverCount() const { return receivers.GetCount(); }
     bool IsWaiting(const MessageReceiver* receiver) const;
 
 private:
@@ -44,7 +47,10 @@ private:
     double Now() const;
 
     Time::Timer* clock;
-    std::vector<MessageReceiver*> receivers;  // in address order
+    // In the order they began to wait, never by address: the order of delivery shows in what the
+    // handlers do, and must be the same in every run.
+    DataCollection::CreationOrderedArray<MessageReceiver*> receivers;
+    uint64_t lastWaitNumber = 0;
 };
 
 }  // namespace Component

@@ -39,6 +39,7 @@ private:
         std::vector<std::unique_ptr<MessageData>> queue;  // posting order
         bool processing = false;
         bool* destroyedFlag = nullptr;  // set while a pass runs, so that a handler may destroy this receiver
+        uint64_t waitNumber = 0;        // its place among the delivery's waiting receivers; 0 while idle
     };
     std::unique_ptr<Mailbox> mailbox;
 };

@@ -6,51 +6,40 @@
 #include "Component/TypeValueAnimatorTarget.h"
 #include "foundation/Timer.h"
 
-#include <algorithm>
-#include <functional>
 #include <vector>
 
 namespace Tovra {
 namespace Component {
 
-namespace {
-
-bool AddressBefore(const TypeValueAnimatorInterface* a, const TypeValueAnimatorInterface* b) {
-    return std::less<const TypeValueAnimatorInterface*>()(a, b);
-}
-
-}  // namespace
-
 TypeValueAnimator::TypeValueAnimator(Time::Timer* timer)
     : clock(timer), lastTime(timer != nullptr ? timer->GetTime() : 0.0) {}
 
 TypeValueAnimator::~TypeValueAnimator() {
-    for (TypeValueAnimatorInterface* target : targets) {
-        target->animator = nullptr;
+    for (int i = 0; i < targets.GetCount(); ++i) {
+        targets[i]->animator = nullptr;
     }
 }
 
 bool TypeValueAnimator::Insert(TypeValueAnimatorInterface* target) {
-    auto it = std::lower_bound(targets.begin(), targets.end(), target, AddressBefore);
-    if (it != targets.end() && *it == target) {
+    if (Contains(target)) {
         return false;
     }
-    targets.insert(it, target);
+    targets.Add(target, target->startNumber);
     return true;
 }
 
 bool TypeValueAnimator::Erase(TypeValueAnimatorInterface* target) {
-    auto it = std::lower_bound(targets.begin(), targets.end(), target, AddressBefore);
-    if (it == targets.end() || *it != target) {
+    const int index = targets.IndexOf(target, target->startNumber);
+    if (index < 0) {
         return false;
     }
-    targets.erase(it);
+    targets.RemoveAt(index);
     return true;
 }
 
 bool TypeValueAnimator::Contains(const TypeValueAnimatorInterface* target) const {
-    auto it = std::lower_bound(targets.begin(), targets.end(), target, AddressBefore);
-    return it != targets.end() && *it == target;
+    TypeValueAnimatorInterface* member = const_cast<TypeValueAnimatorInterface*>(target);
+    return targets.IndexOf(member, member->startNumber) >= 0;
 }
 
 void TypeValueAnimator::Start(TypeValueAnimatorTarget* target, TypeBase* value, int easeType, double duration,
@@ -117,22 +106,19 @@ bool TypeValueAnimator::Update() {
     const double now = clock != nullptr ? clock->GetTime() : lastTime;
     const double step = now - lastTime;
     lastTime = now;
-    if (targets.empty()) {
+    if (targets.GetCount() == 0) {
         return false;
     }
-    // Downward by address over the targets present now. A finished target is deleted at once, and
-    // observers of a value may end other animations or start new ones: a target that left is skipped,
-    // one that joined waits for the next update, and none is stepped twice.
-    const std::vector<TypeValueAnimatorInterface*> snapshot = targets;
-    for (size_t i = snapshot.size(); i > 0; --i) {
-        TypeValueAnimatorInterface* target = snapshot[i - 1];
-        if (!Contains(target)) {
+    // In the order started over the targets present now. A finished target is deleted at once, and
+    // observers of a value may end other animations or start new ones: a target that left is skipped
+    // (found by its number, so nothing of it is read), one that joined waits for the next update, and
+    // none is stepped twice.
+    for (const auto& started : targets.Entries()) {
+        if (!targets.Holds(started)) {
             continue;
         }
-        if (target->Update(step)) {
-            if (Contains(target)) {
-                target->value->RemoveAnimationTarget(target);
-            }
+        if (started.member->Update(step) && targets.Holds(started)) {
+            started.member->value->RemoveAnimationTarget(started.member);
         }
     }
     return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vector>
+#include "foundation/CreationOrder.h"
 
 namespace Tovra {
 namespace Time {
@@ -35,10 +35,11 @@ public:
     TypeValueAnimatorDelayTarget* AddDelayedSlerpTarget(TypeBase* value, float delay, float duration,
                                                         const float end[4], int easeType);
 
-    // One step by the clock time passed since the last one; false when no target runs.
+    // One step by the clock time passed since the last one, the targets in the order they were
+    // started; false when no target runs.
     bool Update();
 
-    int GetTargetCount() const { return static_cast<int>(targets.size()); }
+    int GetTargetCount() const { return targets.GetCount(); }
     bool Contains(const TypeValueAnimatorInterface* target) const;
     Time::Timer* GetClock() const { return clock; }
 
@@ -49,7 +50,9 @@ private:
     void Start(TypeValueAnimatorTarget* target, TypeBase* value, int easeType, double duration,
                const float end[4]);
 
-    std::vector<TypeValueAnimatorInterface*> targets;  // ordered by address
+    // In the order they were started, never by address: of two targets on one value the later
+    // started writes last, in every run.
+    DataCollection::CreationOrderedArray<TypeValueAnimatorInterface*> targets;
     Time::Timer* clock;
     double lastTime;
 };

@@ -3,6 +3,7 @@
 #include "Component/EaseCurve.h"
 #include "Component/TypeBase.h"
 #include "Component/TypeValueAnimator.h"
+#include "foundation/CreationOrder.h"
 #include "foundation/Quaternion.h"
 
 #include <cmath>
@@ -19,7 +20,8 @@ TypeValueAnimatorInterface::TypeValueAnimatorInterface(TypeBase* animatedValue)
       speed(1.0),
       active(true),
       loop(false),
-      animator(nullptr) {}
+      animator(nullptr),
+      startNumber(0) {}
 
 TypeValueAnimatorInterface::~TypeValueAnimatorInterface() {
     Leave();
@@ -28,6 +30,7 @@ TypeValueAnimatorInterface::~TypeValueAnimatorInterface() {
 bool TypeValueAnimatorInterface::Join(TypeValueAnimator* target) {
     if (animator != target) {
         Leave();
+        startNumber = DataCollection::NextCreationNumber();
     }
     animator = target;
     return target != nullptr && target->Insert(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace Tovra {
 namespace Component {
 
@@ -36,6 +38,7 @@ public:
 private:
     friend class TypeValueAnimator;
     TypeValueAnimator* animator;
+    uint64_t startNumber;  // DataCollection::NextCreationNumber when it joined: its turn in the animator
 };
 
 // Blends from the start channels to the end channels over a duration through an easing curve.

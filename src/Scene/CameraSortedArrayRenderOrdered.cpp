@@ -21,12 +21,33 @@ int CameraSortedArrayRenderOrdered::IndexOf(Camera* camera) const {
     return -1;
 }
 
+bool CameraSortedArrayRenderOrdered::DrawnBefore(Camera* a, Camera* b) const {
+    const float keyA = KeyOf(a);
+    const float keyB = KeyOf(b);
+    if (keyA < keyB)
+        return true;
+    if (keyB < keyA)
+        return false;
+    return a->CreationNumber() > b->CreationNumber();
+}
+
+int CameraSortedArrayRenderOrdered::Add(Camera* camera) {
+    int index = count;
+    while (index > 0 && DrawnBefore(camera, data[index - 1]))
+        --index;
+    if (index >= count)
+        DataCollection::Array<Camera*>::Add(camera);
+    else
+        InsertAt(index, camera);
+    return index;
+}
+
 void CameraSortedArrayRenderOrdered::Sort() {
+    // By insertion: the array is nearly always in order already.
     for (int i = 1; i < count; ++i) {
         Camera* moving = data[i];
-        const float key = KeyOf(moving);
         int j = i - 1;
-        while (j >= 0 && KeyOf(data[j]) > key) {
+        while (j >= 0 && DrawnBefore(moving, data[j])) {
             data[j + 1] = data[j];
             --j;
         }

@@ -31,13 +31,18 @@ public:
     uint64_t NumberAt(int index) const { return numbers[static_cast<size_t>(index)]; }
 
     // -1 when the member is not in the array. Reads the member's number: ask only about a live one.
-    int IndexOf(T* member) const {
-        const size_t at = PlaceOf(CreationNumberOf(member));
-        return at < members.size() && members[at] == member ? static_cast<int>(at) : -1;
+    int IndexOf(T* member) const { return IndexOf(member, CreationNumberOf(member)); }
+    // The same with the number the member was added with; reads nothing of the member, which may be gone.
+    int IndexOf(T* member, uint64_t number) const {
+        const size_t at = PlaceOf(number);
+        return at < members.size() && members[at] == member && numbers[at] == number ? static_cast<int>(at)
+                                                                                     : -1;
     }
     // At its place by its number; answers the index.
-    int Add(T* member) {
-        const uint64_t number = CreationNumberOf(member);
+    int Add(T* member) { return Add(member, CreationNumberOf(member)); }
+    // At the place of a number given (one that rises as CreationNumberOf does, such as the order in
+    // which members began something).
+    int Add(T* member, uint64_t number) {
         const size_t at = PlaceOf(number);
         members.insert(members.begin() + static_cast<std::ptrdiff_t>(at), member);
         numbers.insert(numbers.begin() + static_cast<std::ptrdiff_t>(at), number);
@@ -47,6 +52,23 @@ public:
         members.erase(members.begin() + index);
         numbers.erase(numbers.begin() + index);
     }
+
+    // A member with the number it is listed under.
+    struct Entry {
+        T* member;
+        uint64_t number;
+    };
+    // The entries as they are now, for a walk during which members may leave, be destroyed or join:
+    // ask Holds before touching one.
+    std::vector<Entry> Entries() const {
+        std::vector<Entry> entries;
+        entries.reserve(members.size());
+        for (size_t i = 0; i < members.size(); ++i)
+            entries.push_back({members[i], numbers[i]});
+        return entries;
+    }
+    // Whether the entry's member is listed still, under the same number; reads nothing of it.
+    bool Holds(const Entry& entry) const { return IndexOf(entry.member, entry.number) >= 0; }
 
 private:
     size_t PlaceOf(uint64_t number) const {

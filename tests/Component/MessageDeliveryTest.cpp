@@ -261,3 +261,32 @@ TEST_F(MessageDeliveryTest, AReceiverAnswersAsAnEmptyOneBeforeItsFirstMessageAnd
     PassAt(0.0);
     EXPECT_EQ(box.ownLog.size(), 1u);
 }
+
+// Receivers are served in the order they were first posted to, never by where they lie: six
+// mailboxes side by side in memory, posted to in another order, hear in the posting order, each its
+// own messages in turn. One posted again while it waits keeps its place; one whose queue emptied
+// and is posted to again joins behind the others.
+TEST_F(MessageDeliveryTest, ReceiversAreServedInTheOrderTheyWereFirstPostedToWhereverTheyLie) {
+    std::vector<std::string> log;
+    Mailbox boxes[6] = {Mailbox(&log), Mailbox(&log), Mailbox(&log),
+                        Mailbox(&log), Mailbox(&log), Mailbox(&log)};
+    const int postingOrder[6] = {3, 0, 5, 1, 4, 2};
+    ASSERT_LT(&boxes[0], &boxes[5]) << "the address order this case is for";
+    for (const int i : postingOrder) {
+        Post(&boxes[i], ("R" + std::to_string(i)).c_str(), 1);
+    }
+    Post(&boxes[3], "R3 again", 1);
+    Post(&boxes[0], "R0 periodic", 3, 1.0, 0);
+    PassAt(0.0);
+    EXPECT_EQ(log, (std::vector<std::string>{"R3", "R3 again", "R0", "R5", "R1", "R4", "R2"}));
+
+    // R0 still waits with its periodic message; R4 and then R3 begin to wait behind it.
+    log.clear();
+    Post(&boxes[4], "R4 next", 1);
+    Post(&boxes[3], "R3 next", 1);
+    PassAt(1.0);
+    EXPECT_EQ(log, (std::vector<std::string>{"R0 periodic", "R4 next", "R3 next"}));
+    boxes[0].CancelMessages("R0 periodic");
+    PassAt(2.0);
+    EXPECT_FALSE(delivery.IsWaiting(&boxes[0]));
+}

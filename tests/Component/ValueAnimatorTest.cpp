@@ -290,3 +290,33 @@ TEST_F(ValueAnimatorTest, TargetsEndedByAnObserverDuringAStepNeverMakeOthersStep
         EXPECT_EQ(animator.GetTargetCount(), 0);
     }
 }
+
+// Targets on one value act in the order they were started, so the later started writes last and
+// wins, wherever the heap put them: with targets made one after another, and with later ones made
+// in the memory of ended ones (between the earlier ones).
+TEST_F(ValueAnimatorTest, OfTargetsOnOneValueTheLaterStartedWritesLast) {
+    for (const bool reuse : {false, true}) {
+        SCOPED_TRACE(reuse ? "later targets in the memory of ended ones" : "targets made in turn");
+        TypeFloat value;
+        if (reuse) {
+            // Ended at once by another value's end: their memory is free for the targets below.
+            TypeFloat other;
+            for (int i = 0; i < 6; ++i) {
+                animator.AddTarget(&other, 1.0f, kEndTen, 0, 15);
+            }
+        }
+        float ends[6][4] = {};
+        for (int i = 0; i < 6; ++i) {
+            ends[i][0] = static_cast<float>(i + 1) * (i % 2 == 0 ? 1.0f : -1.0f);
+            animator.AddTarget(&value, 0.5f + 0.1f * static_cast<float>(i % 3), ends[i], 0, 15);
+        }
+        // While all run, each step's value is the last started target's blend from the start (0).
+        Step(0.25);
+        EXPECT_FLOAT_EQ(value.value, ends[5][0] * 0.25f / 0.7f);
+        for (int i = 0; i < 4; ++i) {
+            Step(0.25);
+        }
+        EXPECT_EQ(value.GetAnimationTargetCount(), 0);
+        EXPECT_FLOAT_EQ(value.value, ends[5][0]);
+    }
+}

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "WorldTestSupport.h"
 #include "Component/ContainerSetList.h"
@@ -64,6 +67,50 @@ TEST(CameraListTest, RenderOrderedListSortsByRenderOrder) {
     list.Sort();
     EXPECT_EQ(cameras[0], list[0]);
     EXPECT_EQ(2, list.IndexOf(cameras[2]));
+}
+
+// Cameras of equal RenderOrder: the later made is drawn first, the first made last (over them), in
+// every layout and whatever is switched off and on, set to another order and back, or sorted.
+TEST(CameraListTest, CamerasOfEqualRenderOrderAreDrawnTheLaterMadeFirstWhateverIsSwitched) {
+    for (const bool laterBelow : {false, true}) {
+        SCOPED_TRACE(laterBelow ? "later made at lower addresses" : "later made at higher addresses");
+        WorldScene scene;
+        Camera* cameras[4];
+        for (int i = 0; i < 4; ++i) {
+            // A load's arena lies above the heap's blocks: the first or the last made is put there.
+            std::unique_ptr<MadeInArena> arena(i == (laterBelow ? 0 : 3) ? new MadeInArena : nullptr);
+            cameras[i] = CameraAtOrigin(scene);
+        }
+        const bool below = std::less<Camera*>()(cameras[3], cameras[0]);
+        ASSERT_EQ(below, laterBelow) << "the address order this layout is for";
+        CameraSortedArrayRenderOrdered& list = scene.world->renderOrderedCameras.members;
+        const std::vector<Camera*> drawn = {cameras[3], cameras[2], cameras[1], cameras[0]};
+        const auto order = [&list] {
+            std::vector<Camera*> now;
+            for (int i = 0; i < list.GetCount(); ++i)
+                now.push_back(list[i]);
+            return now;
+        };
+        EXPECT_EQ(order(), drawn);
+        for (Camera* switched : {cameras[0], cameras[3], cameras[1]}) {
+            switched->SetActive(false);
+            switched->SetActive(true);
+            EXPECT_EQ(order(), drawn);
+            list.Sort();
+            EXPECT_EQ(order(), drawn);
+        }
+        cameras[0]->property.renderOrder.value = 1.0f;
+        list.Sort();
+        EXPECT_EQ(order(), (std::vector<Camera*>{cameras[3], cameras[2], cameras[1], cameras[0]}));
+        cameras[2]->property.renderOrder.value = -1.0f;
+        list.Sort();
+        EXPECT_EQ(order(), (std::vector<Camera*>{cameras[2], cameras[3], cameras[1], cameras[0]}));
+        cameras[2]->property.renderOrder.value = 0.0f;
+        cameras[0]->property.renderOrder.value = 0.0f;
+        list.Sort();
+        EXPECT_EQ(order(), drawn);
+        EXPECT_EQ(cameras[3], scene.world->GetDefaultCamera());
+    }
 }
 
 // A camera joins the World's list when it is attached, before its record sets its RenderOrder: a

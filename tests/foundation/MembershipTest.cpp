@@ -195,6 +195,30 @@ bool No(void* c, int arg) {
 }
 }  // namespace
 
+// Members listed under numbers given (the order they began to wait, say): the array keeps them by
+// number, and a pass's entry for one that left is not taken for an object that now has its address
+// and was listed later.
+TEST(MembershipTest, EntriesListedUnderGivenNumbersAreFoundOnlyUnderTheirOwn) {
+    CreationOrderedArray<Joiner*> list;
+    Joiner first('a');
+    Joiner second('b');
+    list.Add(&second, 10);
+    list.Add(&first, 20);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list[0], &second);
+    const auto entries = list.Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(list.Holds(entries[0]));
+    EXPECT_EQ(list.IndexOf(&second, 20), -1);
+
+    list.RemoveAt(list.IndexOf(&first, 20));
+    list.RemoveAt(list.IndexOf(&second, 10));
+    list.Add(&second, 30);  // the same address, listed again later
+    EXPECT_FALSE(list.Holds(entries[0]));
+    EXPECT_FALSE(list.Holds(entries[1]));
+    EXPECT_TRUE(list.Holds(list.Entries()[0]));
+}
+
 TEST(CallbackListTest, StopsAtFirstFalseAndCountsMissesWhileDisabled) {
     Journal first, second, third;
     CallbackList<int> list;

@@ -5,7 +5,6 @@
 // with the first's off.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -89,17 +88,11 @@ TEST(MainLightRunTest, OfTwoShadowCastingSunsTheFirstMadeCastsTheShadowInEveryHe
         std::ofstream(project + "/Scripts/Suns.py", std::ios::binary)
             << SunsScript(decoys, firstCasts, secondCasts);
         EXPECT_TRUE(WriteScene(project + "/Scenes/suns.fsf"));
-        std::vector<std::string> environment = {"VISTALEAF_FRAMES=" + std::to_string(kFrames),
-                                                "VISTALEAF_CAPTURE=" + capture};
-        if (!layout.empty())
-            environment.push_back(layout);
-        const TestSupport::Outcome outcome = TestSupport::RunProgram(
-            TestSupport::BuiltProgram(), scratch / "run", project, "Scenes/suns.fsf", environment);
+        const TestSupport::Outcome outcome =
+            TestSupport::RunCapturing(scratch / "run", project, "Scenes/suns.fsf", kFrames, capture, layout);
         EXPECT_EQ(0, outcome.status) << outcome.log;
         EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
-        char name[32];
-        std::snprintf(name, sizeof name, "/frame-%03d.png", kFrames);
-        std::vector<uint8_t> frame = TestSupport::ReadFrameRgb(capture + name);
+        std::vector<uint8_t> frame = TestSupport::ReadCapturedFrames(capture, kFrames).back();
         EXPECT_FALSE(frame.empty()) << outcome.log;
         return frame;
     };
@@ -107,16 +100,7 @@ TEST(MainLightRunTest, OfTwoShadowCastingSunsTheFirstMadeCastsTheShadowInEveryHe
     const std::vector<uint8_t> secondCasts = lastFrame(0, false, true, "");
     // The two shadows fall on either side of the box.
     ASSERT_GT(TestSupport::DifferingRgbPixels(firstCasts, secondCasts), 500);
-    struct Layout {
-        const char* name;
-        const char* environment;
-        int decoys;
-    } layouts[] = {
-        {"default heap", "", 0},
-        {"no per-thread cache", "GLIBC_TUNABLES=glibc.malloc.tcache_count=0", 0},
-        {"after decoys", "", 12},
-    };
-    for (const Layout& layout : layouts) {
+    for (const ProgramScene::HeapLayout& layout : ProgramScene::kHeapLayouts) {
         SCOPED_TRACE(layout.name);
         const std::vector<uint8_t> both = lastFrame(layout.decoys, true, true, layout.environment);
         EXPECT_EQ(TestSupport::DifferingRgbPixels(both, firstCasts), 0);

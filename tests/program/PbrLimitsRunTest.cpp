@@ -92,7 +92,7 @@ TEST_F(PbrLimitsRunTest, ThePointLightAndOpacityActOnlyInTheForwardRendererAndTh
                              "Particles show as opaque squares, and no material blends",
                              "A shape is made half-transparent by its `'Material'` group's `Opacity`",
                              "The alpha of its `DiffuseColor` does not make it see-through.",
-                             "Cameras of equal `RenderOrder` have no order of their own",
+                             "Cameras of equal `RenderOrder` are drawn the later made first",
                              "but not the World clock's speed (`TimerSetSpeed`)",
                              "A sound keeps playing when its object is switched off"}) {
         EXPECT_NE(std::string::npos, guide.find(line)) << "the guide: " << line;

@@ -91,22 +91,14 @@ std::vector<RunFrames> RunInBothLayouts(const std::string& folder, const std::st
     for (const char* layout : layouts) {
         SCOPED_TRACE(layout);
         const std::string capture = folder + "/frames-" + std::to_string(runs.size());
-        std::vector<std::string> environment = {"VISTALEAF_FRAMES=" + std::to_string(frames),
-                                                "VISTALEAF_CAPTURE=" + capture};
-        if (layout[0] != '\0')
-            environment.push_back(layout);
-        const TestSupport::Outcome outcome = TestSupport::RunProgram(
-            TestSupport::BuiltProgram(), folder + "/run", project, scene, environment);
+        const TestSupport::Outcome outcome =
+            TestSupport::RunCapturing(folder + "/run", project, scene, frames, capture, layout);
         EXPECT_EQ(0, outcome.status) << outcome.log;
         EXPECT_EQ(StepLines(outcome.log, names), expected) << outcome.log;
         EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
-        runs.emplace_back();
-        for (int frame = 1; frame <= frames; ++frame) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/frame-%03d.png", frame);
-            runs.back().push_back(TestSupport::ReadFrameRgb(capture + name));
-            EXPECT_FALSE(runs.back().back().empty()) << name;
-        }
+        runs.push_back(TestSupport::ReadCapturedFrames(capture, frames));
+        for (int frame = 0; frame < frames; ++frame)
+            EXPECT_FALSE(runs.back()[frame].empty()) << "frame " << frame + 1;
     }
     for (int frame = 0; frame < frames; ++frame)
         EXPECT_TRUE(runs[0][frame] == runs[1][frame]) << "frame " << frame + 1 << " differs between the runs";
@@ -120,22 +112,14 @@ RunFrames RunProgramFrames(const std::string& folder, const std::string& project
                            const std::vector<std::string>& expected) {
     static int runs = 0;
     const std::string capture = folder + "/frames-" + std::to_string(runs++);
-    std::vector<std::string> environment = {"VISTALEAF_FRAMES=" + std::to_string(frames),
-                                            "VISTALEAF_CAPTURE=" + capture};
-    if (!environmentEntry.empty())
-        environment.push_back(environmentEntry);
     const TestSupport::Outcome outcome =
-        TestSupport::RunProgram(TestSupport::BuiltProgram(), folder + "/run", project, scene, environment);
+        TestSupport::RunCapturing(folder + "/run", project, scene, frames, capture, environmentEntry);
     EXPECT_EQ(0, outcome.status) << outcome.log;
     EXPECT_EQ(PrintedStepLines(outcome.log, names), expected) << outcome.log;
     EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
-    RunFrames run;
-    for (int frame = 1; frame <= frames; ++frame) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/frame-%03d.png", frame);
-        run.push_back(TestSupport::ReadFrameRgb(capture + name));
-        EXPECT_FALSE(run.back().empty()) << name;
-    }
+    RunFrames run = TestSupport::ReadCapturedFrames(capture, frames);
+    for (int frame = 0; frame < frames; ++frame)
+        EXPECT_FALSE(run[frame].empty()) << "frame " << frame + 1;
     return run;
 }
 
@@ -242,13 +226,13 @@ TEST(ScriptStepRunTest, ScriptsThatActOnEachOtherRunInTheOrderTheyWereMadeInEver
     std::filesystem::create_directories(scratch / "run/docs");
     // The same scene and scripts in each layout; the decoy run's Build script makes its decoys.
     std::vector<std::string> projects;
-    for (const int decoys : {0, 12}) {
-        const std::string project = scratch / ("project-" + std::to_string(decoys));
+    for (const ProgramScene::HeapLayout& layout : ProgramScene::kHeapLayouts) {
+        const std::string project = scratch / ("project-" + std::to_string(projects.size()));
         std::filesystem::create_directories(project + "/Scripts");
         for (int i = 0; i < kObjects; ++i)
             std::ofstream(project + "/Scripts/C" + std::to_string(i) + ".py", std::ios::binary)
                 << MoverScript(i);
-        std::ofstream(project + "/Scripts/Build.py", std::ios::binary) << BuildScript(decoys);
+        std::ofstream(project + "/Scripts/Build.py", std::ios::binary) << BuildScript(layout.decoys);
         ASSERT_TRUE(ProgramScene::Write(project + "/Scenes/build.fsf", [](auto*, auto* camera) {
             return ProgramScene::SetNamedValue(
                 camera->CreateComponent(Tovra::BasicType::InternString("ScriptComponent")), "Script",
@@ -274,26 +258,17 @@ TEST(ScriptStepRunTest, ScriptsThatActOnEachOtherRunInTheOrderTheyWereMadeInEver
             expected.push_back(line);
         }
     }
-    struct Layout {
-        const char* name;
-        const char* environment;
-        int project;
-    } layouts[] = {
-        {"default heap", "", 0},
-        {"no per-thread cache", "GLIBC_TUNABLES=glibc.malloc.tcache_count=0", 0},
-        {"after decoys", "", 1},
-    };
     std::vector<RunFrames> runs;
-    for (const Layout& layout : layouts) {
+    for (const ProgramScene::HeapLayout& layout : ProgramScene::kHeapLayouts) {
         SCOPED_TRACE(layout.name);
-        runs.push_back(RunProgramFrames(scratch.Get(), projects[static_cast<size_t>(layout.project)],
-                                        "Scenes/build.fsf", kFrames, layout.environment, "C[0-5] [0-9]+",
-                                        expected));
+        runs.push_back(RunProgramFrames(scratch.Get(), projects[runs.size()], "Scenes/build.fsf", kFrames,
+                                        layout.environment, "C[0-5] [0-9]+", expected));
     }
     for (size_t run = 1; run < runs.size(); ++run) {
         for (int frame = 0; frame < kFrames; ++frame)
             EXPECT_TRUE(runs[0][frame] == runs[run][frame])
-                << "frame " << frame + 1 << " differs between the default heap and " << layouts[run].name;
+                << "frame " << frame + 1 << " differs between the default heap and "
+                << ProgramScene::kHeapLayouts[run].name;
     }
     for (int frame = kFirstStepFrame; frame < kFrames; ++frame)
         EXPECT_TRUE(runs[0][frame - 1] != runs[0][frame]) << "the boxes stand still at frame " << frame + 1;

@@ -3,6 +3,8 @@
 #include "Resource/TexImage/TextureImagePNG.h"
 #include "foundation/Path.h"
 
+#include <cstdio>
+
 namespace TestSupport {
 
 bool ReadFramePng(const std::string& path, Tovra::Tool::CapturedFrame* frame) {
@@ -32,6 +34,16 @@ std::vector<uint8_t> ReadFrameRgb(const std::string& path) {
     for (size_t i = 0; i + 3 < frame.rgba.size(); i += 4)
         rgb.insert(rgb.end(), {frame.rgba[i], frame.rgba[i + 1], frame.rgba[i + 2]});
     return rgb;
+}
+
+std::vector<std::vector<uint8_t>> ReadCapturedFrames(const std::string& folder, int frames) {
+    std::vector<std::vector<uint8_t>> read;
+    for (int frame = 1; frame <= frames; ++frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%03d.png", frame);
+        read.push_back(ReadFrameRgb(folder + name));
+    }
+    return read;
 }
 
 int DifferingRgbPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {

@@ -15,6 +15,9 @@ bool ReadFramePng(const std::string& path, Tovra::Tool::CapturedFrame* frame);
 // file cannot be read.
 std::vector<uint8_t> ReadFrameRgb(const std::string& path);
 
+// Frames 1 to `frames` of a capture folder (frame-001.png, ...), each as ReadFrameRgb reads it.
+std::vector<std::vector<uint8_t>> ReadCapturedFrames(const std::string& folder, int frames);
+
 // Pixels whose colour differs between two frames read by ReadFrameRgb, over the shorter of the two.
 int DifferingRgbPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
 

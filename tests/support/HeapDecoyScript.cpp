@@ -4,6 +4,12 @@
 
 namespace ProgramScene {
 
+const HeapLayout kHeapLayouts[3] = {
+    {"default heap", "", 0},
+    {"no per-thread cache", "GLIBC_TUNABLES=glibc.malloc.tcache_count=0", 0},
+    {"after decoys", "", 12},
+};
+
 std::string HeapDecoyScript(const std::string& className, int decoys, const std::vector<std::string>& kinds,
                             const std::string& secondUpdate) {
     std::string text = "class " + className +

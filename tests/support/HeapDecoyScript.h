@@ -6,6 +6,15 @@
 
 namespace ProgramScene {
 
+// The heap layouts a run is tried in: the default heap, glibc without its per-thread cache, and after
+// `decoys` objects were made and deleted first (a run's script makes them through HeapDecoyScript).
+struct HeapLayout {
+    const char* name;
+    const char* environment;  // an entry for the program's environment, or ""
+    int decoys;
+};
+extern const HeapLayout kHeapLayouts[3];
+
 // The Python class className: its OnCreate makes `decoys` switched-off objects, each with a
 // TransformGroup and a component of every kind given, and its first Update deletes them; its
 // second Update runs secondUpdate (lines indented by twelve spaces; self.root is the World's

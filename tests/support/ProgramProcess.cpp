@@ -127,6 +127,15 @@ Outcome RunProgram(const std::string& program, const std::string& folder, const 
     return RunProcess(arguments, ChildEnvironment(given, false), folder, "run.log");
 }
 
+Outcome RunCapturing(const std::string& folder, const std::string& project, const std::string& scene,
+                     int frames, const std::string& capture, const std::string& entry) {
+    std::vector<std::string> environment = {"VISTALEAF_FRAMES=" + std::to_string(frames),
+                                            "VISTALEAF_CAPTURE=" + capture};
+    if (!entry.empty())
+        environment.push_back(entry);
+    return RunProgram(BuiltProgram(), folder, project, scene, environment);
+}
+
 Outcome RunTool(const std::string& tool, const std::vector<std::string>& arguments, const std::string& folder,
                 const std::vector<std::string>& extra) {
     std::vector<std::string> command = {tool};

@@ -28,6 +28,10 @@ std::string ReadAll(const std::string& path);
 Outcome RunProgram(const std::string& program, const std::string& folder, const std::string& project,
                    const std::string& scene, const std::vector<std::string>& extra,
                    const std::vector<std::string>& options = {});
+// RunProgram for `frames` frames capturing them into the folder `capture`, with one more environment
+// entry when it is not empty (a heap layout).
+Outcome RunCapturing(const std::string& folder, const std::string& project, const std::string& scene,
+                     int frames, const std::string& capture, const std::string& entry = "");
 // Runs TOOL ARGUMENTS... in FOLDER with the caller's environment and the extra entries.
 Outcome RunTool(const std::string& tool, const std::vector<std::string>& arguments, const std::string& folder,
                 const std::vector<std::string>& extra = {});
