@@ -81,16 +81,8 @@ std::string BuildScript(int decoys) {
                "                print('Order: children %s.' % ' '.join(names))\n");
 }
 
-struct Layout {
-    const char* name;
-    const char* environment;  // one more entry of the environment, or ""
-    int decoys;               // objects the scene's script makes and deletes first
-};
-const Layout kLayouts[] = {
-    {"default heap", "", 0},
-    {"no per-thread cache", "GLIBC_TUNABLES=glibc.malloc.tcache_count=0", 0},
-    {"after decoys", "", 7},
-};
+using Layout = ProgramScene::HeapLayout;
+const auto& kLayouts = ProgramScene::kHeapLayouts;
 
 class EndOrderRunTest : public ::testing::Test {
 protected:
