@@ -58,6 +58,9 @@ public:
     virtual uint64_t CreationNumber() const = 0;
 
     bool created = false;
+    // The actor was told its object went off (OnDisable): the switch back on owes it OnEnable. Kept
+    // here, beside the created flag, so that a script component keeps its size.
+    bool offNoted = false;
     // The actor's ObjectsMade when OnCreate last ran.
     uint32_t createdObject = 0;
 };

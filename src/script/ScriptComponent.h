@@ -67,9 +67,6 @@ public:
 
 private:
     static bool OnScriptChanged(void* context, Component::TypeBase* value);
-
-    // The script was told its object went off (its OnDisable): the switch back on owes it OnEnable.
-    bool offNoted = false;
 };
 
 }  // namespace Script
