@@ -15,6 +15,7 @@ int32_t LoadBatchDepth = 0;
 int32_t LiveComponentCount = 0;
 int32_t LiveContainerCount = 0;
 uint64_t PropertyRemovalCount = 0;
+int32_t HeldEndDepth = 0;
 
 void BeginSelectionBatch() {
     ++SelectionBatchDepth;

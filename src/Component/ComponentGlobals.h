@@ -27,6 +27,9 @@ extern int32_t LiveContainerCount;
 // names is still the one a new look-up would find while the count stays the same and its component
 // still answers to its id.
 extern uint64_t PropertyRemovalCount;
+// Above 0 while a container's end holds its scripts' OnDestroy (the last guard of an end that keeps
+// being added to).
+extern int32_t HeldEndDepth;
 
 void BeginSelectionBatch();
 // Closes one batch; the outermost one reports the object to SelectionChangedCallbacks.

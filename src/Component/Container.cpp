@@ -36,16 +36,6 @@ namespace {
 
 std::atomic<uint64_t> structureRevision{1};
 
-// Removes this very pointer (equal Names may stand side by side).
-void RemoveFromIndex(ContainerSortedArray& index, Container* child) {
-    for (int i = 0; i < index.GetCount(); ++i) {
-        if (index[i] == child) {
-            index.DataCollection::Array<Container*>::RemoveAt(i);
-            return;
-        }
-    }
-}
-
 }  // namespace
 
 uint64_t Container::StructureRevision() {
@@ -67,8 +57,10 @@ Container::Container() : removed(false), root(nullptr), parent(nullptr) {
 
 Container::~Container() {
     NoteStructureChange();
+    ForgetDetached();
     destroyedCallbacks.Invoke(this);
-    DropAllChildren();
+    ending = true;
+    EndChildren(false);
     // By index: an ending script (OnDestroy) may add components or children here; what it adds
     // goes with this container.
     for (int i = 0; i < components.GetCount(); ++i) {
@@ -77,7 +69,8 @@ Container::~Container() {
             component->OnRemoved();
         }
     }
-    DropAllChildren();
+    EndChildren(false);
+    EndDetached();
     componentSlots.Clear();
     components.Clear();
     if (!removed) {
@@ -216,9 +209,10 @@ Container* Container::GetChild(int index) {
 Container* Container::DetachChildAt(int index) {
     Container* child = children[index];
     NoteStructureChange();
-    RemoveFromIndex(nameIndex, child);
+    RemoveFromNameIndex(child);
     children.DataCollection::Array<Container*, Container*>::RemoveAt(index);
     child->parent = nullptr;
+    KeepDetached(child);
     return child;
 }
 
@@ -235,57 +229,10 @@ void Container::RemoveChildAt(int index) {
     }
     Container* child = children[index];
     NoteStructureChange();
-    RemoveFromIndex(nameIndex, child);
+    RemoveFromNameIndex(child);
     DropChild(child);
     // The array deletes the child now, or queues it while a script runs.
     children.RemoveAt(index);
-}
-
-void Container::DropAllChildren() {
-    for (Container* child : children) {
-        if (child != nullptr) {
-            DropChild(child);
-        }
-    }
-    nameIndex.Clear();
-    // Deleting a child may run a script that adds another here: the array drops that one too.
-    children.Clear();
-}
-
-void Container::RemoveAllChildren() {
-    // Each child goes after everything below it, the children in their order. An ending script
-    // (OnDestroy) may add objects meanwhile, here or anywhere below: the children are taken out
-    // before any of them goes, so the list walked stays as it was, and what was added goes in the
-    // next round, before it ever started.
-    int rounds = 0;
-    int added = 0;
-    while (children.GetCount() > 0) {
-        if (rounds++ > 0) {
-            added += children.GetCount();
-        }
-        ContainerPointerArray ending = TakeChildren();
-        for (Container* child : ending) {
-            // One that an ending script moved elsewhere before its turn is no longer this one's.
-            if (child->parent != this) {
-                continue;
-            }
-            child->NotifyRemoval();
-            child->RemoveAllChildren();
-            if (child->parent != this) {
-                continue;
-            }
-            DropChild(child);
-            if (DataCollection::ImmediateDelete) {
-                delete child;
-            } else {
-                RemovedContainers().Add(child);
-            }
-        }
-    }
-    if (added > 0) {
-        Debugger::Log("%d objects added to \"%s\" while it was emptied were removed with the rest", added,
-                      GetName().GetText());
-    }
 }
 
 ContainerPointerArray Container::TakeChildren() {
@@ -304,6 +251,7 @@ int Container::AppendChild(Container* child) {
         return -1;
     }
     NoteStructureChange();
+    child->ForgetDetached();
     const int index = children.DataCollection::Array<Container*, Container*>::Add(child);
     nameIndex.Add(child);
     child->parent = this;
@@ -316,6 +264,7 @@ void Container::InsertChildAt(int index, Container* child) {
         return;
     }
     NoteStructureChange();
+    child->ForgetDetached();
     children.DataCollection::Array<Container*, Container*>::InsertAt(index, child);
     nameIndex.Add(child);
     child->parent = this;
@@ -327,6 +276,7 @@ void Container::SetChildAt(int index, Container* child) {
         return;
     }
     NoteStructureChange();
+    child->ForgetDetached();
     children[index] = child;
     child->parent = this;
     child->root = root;

@@ -136,6 +136,9 @@ public:
     void SetPendingLoad(const FileIO::Path& path);
     const FileIO::Path& GetPendingLoad() const;
     bool IsRemoved() const { return removed; }
+    // Its children are being ended (a scene's end, or its own deletion): nothing added below it
+    // starts any more.
+    bool IsEnding() const { return ending; }
     // This container and every one above it are on: only then does what it holds act.
     bool IsEnabledInTree() const;
 
@@ -171,10 +174,22 @@ private:
     void FinishLoad(FileIO::Archive& ar);
     // Marks a dropped child removed and deletes it now or queues it for the end of the frame.
     static void DropChild(Container* child);
-    // Drops every child (deleted now or queued) as a container's end does.
-    void DropAllChildren();
+    // Ends every child, each after everything below it, the children in their order; one stays in
+    // its place (found by name, path and index) until its turn. What the ends add goes in a further
+    // round. Announcing, each tells the root as its turn comes.
+    void EndChildren(bool announce);
     // Takes every child out, in order, without deleting it: the caller owns them then.
     ContainerPointerArray TakeChildren();
+    // Takes out the first `count` children, which end next without looking at the tree.
+    void TakeFrontChildren(int count);
+    // Ends the objects detached from this root's tree that are still nowhere.
+    void EndDetached();
+    void EndChild(Container* child);
+    // Out of the list of detached objects, if it was there.
+    void ForgetDetached();
+    // Out of the name index, this very pointer (equal names may stand side by side).
+    void RemoveFromNameIndex(Container* child);
+    static void KeepDetached(Container* child);
     void FireChildAdded();
     static void NoteStructureChange();
     void FireRenamed(Container* renamed);
@@ -184,6 +199,8 @@ private:
     static bool OnEnabledChanged(void* context, TypeBase* value);
 
     bool removed;
+    bool ending = false;
+    bool detached = false;
     Container* root;
     Container* parent;
     ComponentArray components;

@@ -7,7 +7,7 @@ namespace Component {
 
 bool IsInRemovedTree(Container* container) {
     for (Container* c = container; c != nullptr; c = c->GetParentContainer()) {
-        if (c->IsRemoved()) {
+        if (c->IsRemoved() || c->IsEnding()) {
             return true;
         }
     }

@@ -7,7 +7,8 @@ namespace Component {
 
 class Container;
 
-// True when the container or one above it was removed.
+// True when the container or one above it was removed, or is ending its children: what is added
+// there goes with it before it ever starts.
 bool IsInRemovedTree(Container* container);
 
 }  // namespace Component

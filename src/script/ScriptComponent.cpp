@@ -185,7 +185,7 @@ bool ScriptComponent::OnRemoved() {
     ContainerComponent::OnRemoved();
     ScriptInterfaceActor* actor = GetScriptActor();
     // A script that never had its OnCreate has nothing to end.
-    if (actor != nullptr && Started()) {
+    if (actor != nullptr && Started() && Component::HeldEndDepth == 0) {
         Scene::ScriptCallScope scope;
         if (actor->IsActive()) {
             actor->OnDestroy();

@@ -236,6 +236,128 @@ TEST(ContainerTest, EmptyingEndsEachChildAfterThoseBelowItAndTakesWhatTheEndsAdd
     EXPECT_EQ(LiveContainerCount, live);
 }
 
+// Notes, as its object ends, what the container watched holds then: its child count and which of the
+// names asked for it finds by path, by name and among its children. It answers to the script class, as
+// only a script's end looks around.
+class LookingComponent : public ContainerComponent {
+public:
+    LookingComponent(std::vector<std::string>* seen, Container* watched) : seen(seen), watched(watched) {}
+    bool IsKindOf(InternString className) const override {
+        return std::string(className.GetText()) == "ScriptComponent" || ContainerComponent::IsKindOf(className);
+    }
+    bool OnRemoved() override {
+        std::string line = std::string(owner->GetName().GetText()) + ":" + std::to_string(watched->GetChildCount());
+        for (const char* name : {"a", "b", "c"}) {
+            Container* byPath = watched->FindByPath(NamePath(name));
+            Container* byName = watched->FindDescendantByName(name, true);
+            bool listed = false;
+            for (int i = 0; i < watched->GetChildCount(); ++i)
+                listed = listed || watched->GetChild(i) == byPath;
+            if (byPath != nullptr && byPath == byName && listed)
+                line += std::string(" ") + name;
+        }
+        seen->push_back(line);
+        return ContainerComponent::OnRemoved();
+    }
+    std::vector<std::string>* seen;
+    Container* watched;
+};
+
+// An ending object still finds every object whose turn has not come, at a scene's end and when the
+// group holding them is deleted; the one ending is out already.
+TEST(ContainerTest, AnEndingObjectFindsThoseWhoseTurnHasNotCome) {
+    const std::vector<std::string> expected = {"a1:3 a b c", "a:2 b c", "b:1 c", "c:0"};
+    for (const bool deleteGroup : {false, true}) {
+        SCOPED_TRACE(deleteGroup ? "group deleted" : "scene ended");
+        std::unique_ptr<Container> root(NewRoot());
+        Container* group = deleteGroup ? AddNamedChild(root.get(), "group") : root.get();
+        std::vector<std::string> seen;
+        for (const char* name : {"a", "b", "c"})
+            AddNamedChild(group, name)->AddComponent(new LookingComponent(&seen, group));
+        AddNamedChild(group->GetChild(0), "a1")->AddComponent(new LookingComponent(&seen, group));
+        if (deleteGroup)
+            root->RemoveChildAt(0);
+        else
+            root->RemoveAllChildren();
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(root->GetChildCount(), 0);
+    }
+}
+
+// A group deleted while its members' ends add named objects to it: each member ends once, after the
+// one before it, what they add goes in a further round, and nothing is left.
+TEST(ContainerTest, AGroupWhoseMembersAddToItAsTheyEndIsDeletedWhole) {
+    std::unique_ptr<Container> root(NewRoot());
+    const int live = LiveContainerCount;
+    Container* group = AddNamedChild(root.get(), "group");
+    std::vector<std::string> ends;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "m" + std::to_string(i);
+        AddNamedChild(group, name.c_str())->AddComponent(new EndingComponent(&ends, group));
+        expected.push_back(name);
+    }
+    for (int i = 0; i < 40; ++i)
+        expected.push_back("after m" + std::to_string(i));
+    root->RemoveChildAt(0);
+    EXPECT_EQ(ends, expected);
+    EXPECT_EQ(LiveContainerCount, live);
+}
+
+// A chain deeper than any call stack holds ends, whether its scene ends or its top is deleted.
+TEST(ContainerTest, AChainTwentyThousandDeepEnds) {
+    for (const bool deleteTop : {false, true}) {
+        SCOPED_TRACE(deleteTop ? "top deleted" : "scene ended");
+        std::unique_ptr<Container> root(NewRoot());
+        const int live = LiveContainerCount;
+        Container* link = root.get();
+        for (int i = 0; i < 20000; ++i) {
+            Container* next = new Container;
+            link->AppendChild(next);
+            link = next;
+        }
+        std::vector<std::string> ends;
+        link->Rename("last");
+        link->AddComponent(new EndingComponent(&ends, nullptr));
+        root->GetChild(0)->Rename("first");
+        root->GetChild(0)->AddComponent(new EndingComponent(&ends, nullptr));
+        if (deleteTop)
+            root->RemoveChildAt(0);
+        else
+            root->RemoveAllChildren();
+        EXPECT_EQ(ends, (std::vector<std::string>{"last", "first"}));
+        EXPECT_EQ(LiveContainerCount, live);
+    }
+}
+
+// An object taken out and put nowhere ends with the scene it came from, after the scene's objects; one
+// put elsewhere again is no longer the scene's to end, and one deleted meanwhile is not ended twice.
+TEST(ContainerTest, ADetachedObjectEndsWithTheSceneItCameFrom) {
+    std::unique_ptr<Container> other(NewRoot());
+    std::vector<std::string> ends;
+    for (const bool byDeletion : {false, true}) {
+        SCOPED_TRACE(byDeletion ? "root deleted" : "scene ended");
+        ends.clear();
+        std::unique_ptr<Container> root(NewRoot());
+        const int live = LiveContainerCount;
+        for (const char* name : {"loose", "moved", "gone", "kept"})
+            AddNamedChild(root.get(), name)->AddComponent(new EndingComponent(&ends, nullptr));
+        AddNamedChild(root->GetChild(0), "under loose")->AddComponent(new EndingComponent(&ends, nullptr));
+        root->DetachChildAt(0);
+        other->AppendChild(root->DetachChildAt(0));
+        delete root->DetachChildAt(0);
+        EXPECT_EQ(ends, (std::vector<std::string>{"gone"}));
+        if (byDeletion)
+            root.reset();
+        else
+            root->RemoveAllChildren();
+        EXPECT_EQ(ends, (std::vector<std::string>{"gone", "kept", "under loose", "loose"}));
+        // Only the one moved elsewhere is left (and the root, while it stands).
+        EXPECT_EQ(LiveContainerCount, byDeletion ? live : live + 1);
+    }
+    EXPECT_EQ(other->GetChildCount(), 2);
+}
+
 // Children stand in the order they were made (their index for GetChild, the file's order when
 // saved), whatever their names; the lookups by name find each of them.
 TEST(ContainerTest, ChildrenStandInTheOrderTheyWereMadeWhateverTheirNames) {

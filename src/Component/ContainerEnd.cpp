@@ -1,0 +1,226 @@
+// The end of a container's children: a scene's end, a LoadScene, a group deleted during play.
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+#include <vector>
+
+#include "Component/ComponentGlobals.h"
+#include "Component/ComponentNames.h"
+#include "Component/Container.h"
+#include "foundation/Debugger.h"
+
+namespace Tovra {
+namespace Component {
+
+namespace {
+
+// Past this many rounds of additions a container's ending scripts are held: only a script started
+// while its scene ends could keep adding, and nothing does; the line says so if it ever happens.
+constexpr int kMostEndRounds = 64;
+
+const BasicType::InternString& ScriptComponentName() {
+    static const BasicType::InternString name("ScriptComponent");
+    return name;
+}
+
+// Objects taken out of their tree by DetachChildAt and put nowhere since, in the order detached.
+std::vector<Container*>& DetachedContainers() {
+    static std::vector<Container*> list;
+    return list;
+}
+
+// One container whose children are being ended.
+struct EndLevel {
+    Container* node;
+    int roundLeft;  // children of the running round not yet ended
+    int rounds;
+    int added;      // children the ends added, counted as their round begins
+    bool held;
+};
+
+}  // namespace
+
+void Container::RemoveFromNameIndex(Container* child) {
+    const int found = nameIndex.IndexOf(child->GetName().GetText());
+    if (found >= 0) {
+        const char* name = child->GetName().GetText();
+        // Equal names stand side by side: look both ways from the one the bisection met.
+        for (int i = found; i >= 0 && std::strcmp(nameIndex[i]->GetName().GetText(), name) == 0; --i) {
+            if (nameIndex[i] == child) {
+                nameIndex.DataCollection::Array<Container*>::RemoveAt(i);
+                return;
+            }
+        }
+        for (int i = found + 1;
+             i < nameIndex.GetCount() && std::strcmp(nameIndex[i]->GetName().GetText(), name) == 0; ++i) {
+            if (nameIndex[i] == child) {
+                nameIndex.DataCollection::Array<Container*>::RemoveAt(i);
+                return;
+            }
+        }
+    }
+    // A name changed without its index being rebuilt: look through all of it.
+    for (int i = 0; i < nameIndex.GetCount(); ++i) {
+        if (nameIndex[i] == child) {
+            nameIndex.DataCollection::Array<Container*>::RemoveAt(i);
+            return;
+        }
+    }
+}
+
+void Container::KeepDetached(Container* child) {
+    if (!child->detached) {
+        child->detached = true;
+        DetachedContainers().push_back(child);
+    }
+}
+
+void Container::ForgetDetached() {
+    if (detached) {
+        detached = false;
+        std::vector<Container*>& list = DetachedContainers();
+        list.erase(std::find(list.begin(), list.end(), this));
+    }
+}
+
+void Container::EndChild(Container* child) {
+    DropChild(child);
+    if (DataCollection::ImmediateDelete) {
+        delete child;
+    } else {
+        RemovedContainers().Add(child);
+    }
+}
+
+void Container::TakeFrontChildren(int count) {
+    NoteStructureChange();
+    if (count == children.GetCount()) {
+        nameIndex.Clear();
+    } else {
+        const std::unordered_set<Container*> taken(children.begin(), children.begin() + count);
+        int kept = 0;
+        for (Container* indexed : nameIndex) {
+            if (taken.count(indexed) == 0) {
+                nameIndex[kept++] = indexed;
+            }
+        }
+        nameIndex.SetCount(kept);
+    }
+    std::move(children.begin() + count, children.end(), children.begin());
+    children.DataCollection::Array<Container*, Container*>::SetCount(children.GetCount() - count);
+}
+
+// Iterative, so that a chain as deep as a file can hold ends without the call stack growing with it.
+// A child leaves the tree only as its turn comes: until then an ending script finds it.
+void Container::EndChildren(bool announce) {
+    std::vector<EndLevel> levels;
+    levels.push_back({this, children.GetCount(), 1, 0, false});
+    while (!levels.empty()) {
+        EndLevel& level = levels.back();
+        Container* node = level.node;
+        if (node->children.GetCount() == 0) {
+            const EndLevel done = level;
+            levels.pop_back();
+            if (done.held) {
+                --HeldEndDepth;
+            }
+            if (done.added > 0) {
+                Debugger::Log("%d objects added to \"%s\" while it was emptied were removed with the rest",
+                              done.added, node->GetName().GetText());
+            }
+            if (!levels.empty()) {
+                EndLevel& up = levels.back();
+                --up.roundLeft;
+                // One that an ending script deleted or moved meanwhile is no longer this one's to end.
+                const int index = node->parent == up.node ? up.node->FindChildIndex(node) : -1;
+                if (index >= 0) {
+                    up.node->NoteStructureChange();
+                    up.node->RemoveFromNameIndex(node);
+                    up.node->children.DataCollection::Array<Container*, Container*>::RemoveAt(index);
+                    up.node->EndChild(node);
+                }
+            }
+            continue;
+        }
+        if (level.roundLeft <= 0) {
+            // What the ends of the round before added: they go too, before they ever start.
+            level.roundLeft = node->children.GetCount();
+            level.added += level.roundLeft;
+            if (++level.rounds > kMostEndRounds && !level.held) {
+                level.held = true;
+                ++HeldEndDepth;
+                Debugger::Log("\"%s\" was still being added to after %d rounds of its end: the rest go without "
+                              "their scripts' OnDestroy",
+                              node->GetName().GetText(), kMostEndRounds);
+            }
+        }
+        Container* child = node->children[0];
+        if (announce) {
+            child->NotifyRemoval();
+        }
+        if (child->children.GetCount() > 0) {
+            levels.push_back({child, child->children.GetCount(), 1, 0, false});
+            continue;
+        }
+        // Leaves with no script side by side end without anyone looking: out in one go, so that a
+        // flat scene of many objects ends in time linear in their number.
+        int quiet = 0;
+        const int most = std::min(level.roundLeft, node->children.GetCount());
+        while (quiet < most) {
+            Container* next = node->children[quiet];
+            if (next->children.GetCount() > 0 || next->FindComponentOfKind(ScriptComponentName()) != nullptr) {
+                break;
+            }
+            if (announce && quiet > 0) {
+                next->NotifyRemoval();
+            }
+            ++quiet;
+        }
+        if (quiet > 1) {
+            ContainerPointerArray taken;
+            taken.Reserve(quiet);
+            for (int i = 0; i < quiet; ++i) {
+                taken.Add(node->children[i]);
+            }
+            node->TakeFrontChildren(quiet);
+            level.roundLeft -= quiet;
+            for (Container* quietChild : taken) {
+                node->EndChild(quietChild);
+            }
+            continue;
+        }
+        --level.roundLeft;
+        node->NoteStructureChange();
+        node->RemoveFromNameIndex(child);
+        node->children.DataCollection::Array<Container*, Container*>::RemoveAt(0);
+        node->EndChild(child);
+    }
+}
+
+void Container::EndDetached() {
+    std::vector<Container*>& list = DetachedContainers();
+    for (;;) {
+        auto found = std::find_if(list.begin(), list.end(), [this](Container* c) { return c->root == this; });
+        if (found == list.end()) {
+            return;
+        }
+        Container* child = *found;
+        child->ForgetDetached();
+        child->EndChildren(true);
+        EndChild(child);
+    }
+}
+
+void Container::RemoveAllChildren() {
+    const bool wasEnding = ending;
+    ending = true;
+    // What a detached object's end adds here is ended in turn.
+    do {
+        EndChildren(true);
+        EndDetached();
+    } while (children.GetCount() > 0);
+    ending = wasEnding;
+}
+
+}  // namespace Component
+}  // namespace Tovra
