@@ -333,8 +333,9 @@ TEST(ContainerTest, AChainTwentyThousandDeepEnds) {
 // An object taken out and put nowhere ends with the scene it came from, after the scene's objects; one
 // put elsewhere again is no longer the scene's to end, and one deleted meanwhile is not ended twice.
 TEST(ContainerTest, ADetachedObjectEndsWithTheSceneItCameFrom) {
-    std::unique_ptr<Container> other(NewRoot());
+    // Before the other scene, which ends its objects as it goes.
     std::vector<std::string> ends;
+    std::unique_ptr<Container> other(NewRoot());
     for (const bool byDeletion : {false, true}) {
         SCOPED_TRACE(byDeletion ? "root deleted" : "scene ended");
         ends.clear();
