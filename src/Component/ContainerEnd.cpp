@@ -1,6 +1,5 @@
 // The end of a container's children: a scene's end, a LoadScene, a group deleted during play.
 #include <algorithm>
-#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -41,30 +40,22 @@ struct EndLevel {
 }  // namespace
 
 void Container::RemoveFromNameIndex(Container* child) {
-    const int found = nameIndex.IndexOf(child->GetName().GetText());
-    if (found >= 0) {
-        const char* name = child->GetName().GetText();
-        // Equal names stand side by side: look both ways from the one the bisection met.
-        for (int i = found; i >= 0 && std::strcmp(nameIndex[i]->GetName().GetText(), name) == 0; --i) {
-            if (nameIndex[i] == child) {
-                nameIndex.DataCollection::Array<Container*>::RemoveAt(i);
-                return;
-            }
-        }
-        for (int i = found + 1;
-             i < nameIndex.GetCount() && std::strcmp(nameIndex[i]->GetName().GetText(), name) == 0; ++i) {
-            if (nameIndex[i] == child) {
-                nameIndex.DataCollection::Array<Container*>::RemoveAt(i);
-                return;
-            }
-        }
+    // Equal names stand side by side: bisect to the first of them, then compare pointers only, so that
+    // many children of one name leave without a text comparison each.
+    const char* name = child->GetName().GetText();
+    const auto first = std::lower_bound(nameIndex.begin(), nameIndex.end(), name, [](Container* c, const char* key) {
+        return DataCollection::CompareTextKeys(c->GetName().GetText(), key) < 0;
+    });
+    const auto last = std::upper_bound(first, nameIndex.end(), name, [](const char* key, Container* c) {
+        return DataCollection::CompareTextKeys(key, c->GetName().GetText()) < 0;
+    });
+    auto found = std::find(first, last, child);
+    if (found == last) {
+        // A name changed without its index being rebuilt: look through all of it.
+        found = std::find(nameIndex.begin(), nameIndex.end(), child);
     }
-    // A name changed without its index being rebuilt: look through all of it.
-    for (int i = 0; i < nameIndex.GetCount(); ++i) {
-        if (nameIndex[i] == child) {
-            nameIndex.DataCollection::Array<Container*>::RemoveAt(i);
-            return;
-        }
+    if (found != nameIndex.end()) {
+        nameIndex.DataCollection::Array<Container*>::RemoveAt(static_cast<int>(found - nameIndex.begin()));
     }
 }
 
@@ -113,6 +104,9 @@ void Container::TakeFrontChildren(int count) {
 // Iterative, so that a chain as deep as a file can hold ends without the call stack growing with it.
 // A child leaves the tree only as its turn comes: until then an ending script finds it.
 void Container::EndChildren(bool announce) {
+    if (children.GetCount() == 0) {
+        return;
+    }
     std::vector<EndLevel> levels;
     levels.push_back({this, children.GetCount(), 1, 0, false});
     while (!levels.empty()) {
