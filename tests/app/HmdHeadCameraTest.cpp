@@ -156,12 +156,14 @@ TEST_F(HmdHeadCameraTest, TheScenesCameraKeepsTheHeadUntilItIsDeleted) {
 const char kTurned[] = "30,0,0";
 const char kAhead[] = "0,0,0";
 
-// The sample's camera copied as Cam2 at its place (RenderOrder 0 as the copy keeps it) in the set-up's
-// second Update; `off` then takes the original out of the drawn cameras, `self.camera` its object.
+// The scene's camera (the sample's, or the one `self.camera` names from OnCreate) copied as Cam2 at
+// its place (RenderOrder 0 as the copy keeps it) in the set-up's second Update; `off` then takes the
+// original out of the drawn cameras, `self.camera` its object.
 std::string CutInSecondUpdate(const std::string& off) {
     return "        if self.step == 2:\n"
-           "            camera = self.root.FindByName('Camera')\n"
-           "            self.camera = camera.UID\n"
+           "            if not hasattr(self, 'camera'):\n"
+           "                self.camera = self.root.FindByName('Camera').UID\n"
+           "            camera = Container(self.camera)\n"
            "            copy = self.root.CopyContainer(camera)\n"
            "            ComponentBase(copy.UID).SetProperty('Instance', -1, 'Name', 0, 'Cam2')\n"
            "            self.cam2 = copy.UID\n" +
@@ -177,7 +179,8 @@ const char kOrderedNegative[] =
     "            ComponentBase(own).SetProperty('Camera', -1, 'RenderOrder', 0, '-1')\n";
 
 // When the scene begins, the sample's camera goes into an object "Rig" of its own: copied under it,
-// the original deleted (so the copy is the scene's camera from the second frame on).
+// the original deleted (so the copy is the scene's camera from the second frame on). The UI's camera
+// has the name too: the copy is kept by its id.
 const char kCameraUnderRig[] =
     "        world = GetWorldContainer()\n"
     "        rig = EngineContainer.AddNewChild(world.UID)\n"
@@ -185,7 +188,7 @@ const char kCameraUnderRig[] =
     "        EngineContainer.AddNewComponent(rig, 'TransformGroup')\n"
     "        camera = world.FindByName('Camera')\n"
     "        parent = EngineContainer.GetParentContainer(camera.UID)\n"
-    "        EngineContainer.CopyContainer(rig, camera.UID)\n"
+    "        self.camera = EngineContainer.CopyContainer(rig, camera.UID)\n"
     "        EngineContainer.DeleteChild(parent, EngineContainer.GetChildIndex(parent, camera.UID))\n";
 
 // Pixels of `a` other than in `b`, of those `counted` takes (x, y).
@@ -277,34 +280,49 @@ int CyanPixels(const Tool::CapturedFrame& frame) {
     return cyan;
 }
 
-// After the cut of the second Update, the fourth switches Cam2 off and the sample's camera on again,
-// and the fifth brings Cam2 back as an inset. From the sixth frame each eye with the head turned is
-// the picture of a run where Cam2 never took over (copied in the second Update, made an inset in the
-// fifth): the sample's camera follows the head again, and Cam2 shows the scene from where the script
-// put it, without the head's last pose.
+// After the cut of the second Update, the fourth switches the sample's camera on again, with Cam2 off
+// or still drawn, and the fifth makes Cam2 an inset. From the sixth frame each eye with the head
+// turned is the picture of a run where Cam2 never took over (copied in the second Update, made an
+// inset in the fifth): the sample's camera follows the head again, and Cam2 shows the scene from
+// where the script put it, without the head's last pose.
 TEST_F(HmdHeadCameraTest, TheScenesCameraDrawnAgainTakesTheHeadBackAndTheStandInStandsWhereItsScriptPutIt) {
-    const std::string backOn =
+    const std::string sceneCameraOn =
         "        if self.step == 4:\n"
-        "            ComponentBase(self.cam2).SetProperty('Instance', -1, 'Enabled', 0, False)\n"
         "            ComponentBase(self.camera).SetProperty('Instance', -1, 'Enabled', 0, True)\n";
+    const std::string cam2Off =
+        "        if self.step == 4:\n"
+        "            ComponentBase(self.cam2).SetProperty('Instance', -1, 'Enabled', 0, False)\n";
+    const struct {
+        const char* name;
+        std::string back;
+        bool renderPBR;
+    } cases[] = {
+        {"Cam2 off", cam2Off + sceneCameraOn, false},
+        {"deferred, Cam2 off", cam2Off + sceneCameraOn, true},
+        {"Cam2 still drawn", sceneCameraOn, false},
+    };
     const int frames = 7;
-    for (int pbr = 0; pbr < 2; ++pbr) {
-        SCOPED_TRACE(pbr == 1 ? "deferred" : "forward");
+    std::vector<AppTest::Eyes> reference[2];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         AppTest::SampleRun run;
         run.turn = kTurned;
-        run.renderPBR = pbr == 1;
+        run.renderPBR = c.renderPBR;
         run.frames = frames;
-        run.update = CutInSecondUpdate("") + kCam2AsInset;
-        const std::vector<AppTest::Eyes> reference = AppTest::RunSampleFrames(run);
-        run.update = CutInSecondUpdate(kObjectOff) + backOn + kCam2AsInset;
+        std::vector<AppTest::Eyes>& expected = reference[c.renderPBR ? 1 : 0];
+        if (expected.empty()) {
+            run.update = CutInSecondUpdate("") + kCam2AsInset;
+            expected = AppTest::RunSampleFrames(run);
+        }
+        run.update = CutInSecondUpdate(kObjectOff) + c.back + kCam2AsInset;
         const std::vector<AppTest::Eyes> eyes = AppTest::RunSampleFrames(run);
         for (int frame = 6; frame <= frames; ++frame) {
             for (int e = 0; e < 2; ++e) {
                 SCOPED_TRACE("frame " + std::to_string(frame) + ", eye " + std::to_string(e));
-                const Tool::CapturedFrame& expected = reference[frame - 1].eye[e];
-                ASSERT_GT(expected.width, 32);
-                EXPECT_GT(CyanPixels(expected), expected.width * expected.height / 20) << "the inset is drawn";
-                EXPECT_EQ(0, Differing(eyes[frame - 1].eye[e], expected));
+                const Tool::CapturedFrame& eye = expected[frame - 1].eye[e];
+                ASSERT_GT(eye.width, 32);
+                EXPECT_GT(CyanPixels(eye), eye.width * eye.height / 20) << "the inset is drawn";
+                EXPECT_EQ(0, Differing(eyes[frame - 1].eye[e], eye));
             }
         }
     }
