@@ -280,9 +280,9 @@ TEST_P(CameraEffectShapeAlphaTest, AnAdditiveShapeAddsItsFilteredColourOverTheEa
         SCOPED_TRACE(shape.name);
         SetMaterial(1, 1, 0, shape.colour);
         const Rgb own = Centre(Picture());
-        // With RenderPBR on, a camera with an effect shows its picture through the effect pass, whose
-        // colour is not the plain picture's: the filters are measured against that pass as an effect
-        // that keeps a plain area shows it.
+        // With RenderPBR on, a camera with an effect is drawn by the effect's own forward pass, not by
+        // the deferred renderer, and its colours differ: the filters are measured against that pass as
+        // an effect that keeps a plain area (anti-aliasing) shows it.
         const Rgb passed = Centre(PictureWith(&kAntiAliasing));
         for (const int blending : kAdditiveBlends) {
             SCOPED_TRACE("AlphaBlending " + std::to_string(blending));
