@@ -124,6 +124,8 @@ HmdRunMode::FrameOutcome HmdRunMode::HmdFrame() {
         Hmd::GetEyePoses(data.session, static_cast<int64_t>(data.frameIndex), true, data.eyeOffsets,
                          data.eyePoses, &data.sensorSampleTime);
         ToolCenter& center = ToolCenter::Instance();
+        // One camera follows the head for both eyes, whatever the step between them switches.
+        center.ChooseHeadCamera();
         for (int eye = 0; eye < 2; ++eye) {
             HmdRenderEye(eye);
             // The world steps once a headset frame, before the first eye: both eyes show that one

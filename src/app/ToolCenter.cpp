@@ -238,13 +238,13 @@ void ToolCenter::MarkAllRenderable() {
     }
 }
 
-Scene::TransformGroup* ToolCenter::HeadCameraGroup() {
+Scene::TransformGroup* ToolCenter::ChooseHeadCamera() {
     ToolWorldRenderer* renderer = GetWorldRenderer(0);
-    return renderer ? headCamera.Group(renderer->GetWorld()) : nullptr;
+    return headCamera.Choose(renderer ? renderer->GetWorld() : nullptr);
 }
 
 void ToolCenter::PlaceEyeCamera(const Math3D::Vector3& position, const Math3D::Quaternion& orientation) {
-    Scene::TransformGroup* group = HeadCameraGroup();
+    Scene::TransformGroup* group = headCamera.Chosen();
     if (!group) {
         return;
     }

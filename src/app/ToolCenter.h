@@ -71,13 +71,14 @@ public:
     bool HasRenderCameras();
     Renderer::RenderDevice* GetRenderDevice() const;
     void MarkAllRenderable();
-    // Headset mode: the head's camera of the first World (HeadCamera) follows
-    // the eye (position (x, y, -z) and the orientation turned into the
-    // engine's space) through its group's extra matrix; a camera with a
-    // negative RenderOrder is left alone.
+    // Headset mode: the camera of the first World that the head moves this
+    // headset frame (HeadCamera), chosen once before the eyes; answers its
+    // group, or null.
+    Scene::TransformGroup* ChooseHeadCamera();
+    // The chosen camera follows the eye (position (x, y, -z) and the
+    // orientation turned into the engine's space) through its group's extra
+    // matrix.
     void PlaceEyeCamera(const Math3D::Vector3& position, const Math3D::Quaternion& orientation);
-    // The group PlaceEyeCamera moves, or null.
-    Scene::TransformGroup* HeadCameraGroup();
     // Fits the first render window to the main window's client area.
     void FitRenderWindow();
     void SetActiveRenderWindow(ToolRenderWindow* window) { activeRenderWindow = window; }

@@ -59,6 +59,7 @@ const Effect kEffects[] = {
     {"Grey", [] { return Filter(Tv::Renderer::TypeColorFilter::Grey); }},
     {"Sepia", [] { return Filter(Tv::Renderer::TypeColorFilter::Sepia); }},
 };
+const Effect& kAntiAliasing = kEffects[3];
 const Effect& kGrey = kEffects[5];
 
 using Rgb = std::array<int, 3>;
@@ -160,11 +161,11 @@ protected:
         // The sun lights the face the later camera sees.
         AddSun(0.3f, -0.6f, -0.7f);
     }
-    void SetMaterial(float alpha, float opacity, int blending = 0) {
+    void SetMaterial(float alpha, float opacity, int blending = 0, const Color& colour = kShapeColour) {
         Tv::Resource::PropertyMaterial* material = cube->GetMaterialProperty();
         material->alphaBlending.value = blending;
         material->alphaBlending.changed.Invoke(&material->alphaBlending);
-        material->diffuseColor.value = Color(kShapeColour.r, kShapeColour.g, kShapeColour.b, alpha);
+        material->diffuseColor.value = Color(colour.r, colour.g, colour.b, alpha);
         material->diffuseColor.changed.Invoke(&material->diffuseColor);
         material->opacity.value = opacity;
         material->opacity.changed.Invoke(&material->opacity);
@@ -262,46 +263,66 @@ TEST_P(CameraEffectShapeAlphaTest, AShapeOfOpacityBelowOneBlendsThroughEachFilte
     }
 }
 
+// Shapes that add light: the red one, and a green one, whose light the filter must weigh by a channel
+// other than red.
+const struct {
+    const char* name;
+    Color colour;
+} kAdditiveShapes[] = {{"red", kShapeColour}, {"green", Color(0.2f, 0.8f, 0.25f, 1)}};
+
 // An additive shape where the camera drew nothing behind it adds its filtered colour to the earlier
 // picture, as it adds its colour without the effect; the rest of the picture stays the earlier one.
-// With RenderPBR on it is opaque, through the filter as well.
+// With RenderPBR on it is opaque, through the filter as well: the filter shows its own colour
+// filtered, and the earlier picture around it.
 TEST_P(CameraEffectShapeAlphaTest, AnAdditiveShapeAddsItsFilteredColourOverTheEarlierPicture) {
-    SetMaterial(1, 1);
-    const Rgb own = Centre(Picture());
     const Rgb earlier = Bytes(kEarlier);
-    for (const int blending : kAdditiveBlends) {
-        SCOPED_TRACE("AlphaBlending " + std::to_string(blending));
-        SetMaterial(1, 1, blending);
-        const Rgb plain = Centre(Picture());
-        ASSERT_FALSE(Near(earlier, plain, 8)) << "the shape shows without an effect";
-        if (!Pbr() && blending == 5) {
-            EXPECT_TRUE(Near(Added(own, earlier), plain, 3))
-                << plain[0] << "," << plain[1] << "," << plain[2] << ": the forward renderer adds";
-        }
-        for (const Effect& effect : kEffects) {
-            SCOPED_TRACE(effect.name);
-            SetMaterial(1, 1);
-            const std::vector<uint8_t> solid = PictureWith(&effect);
-            SetMaterial(1, 1, blending);
-            const std::vector<uint8_t> picture = PictureWith(&effect);
-            const Rgb centre = Centre(picture);
-            if (Pbr()) {
-                EXPECT_EQ(0, Differing(picture, solid, 1)) << "pixels the blending changed";
-                continue;
+    for (const auto& shape : kAdditiveShapes) {
+        SCOPED_TRACE(shape.name);
+        SetMaterial(1, 1, 0, shape.colour);
+        const Rgb own = Centre(Picture());
+        // With RenderPBR on, a camera with an effect is drawn by the effect's own forward pass, not by
+        // the deferred renderer, and its colours differ: the filters are measured against that pass as
+        // an effect that keeps a plain area (anti-aliasing) shows it.
+        const Rgb passed = Centre(PictureWith(&kAntiAliasing));
+        for (const int blending : kAdditiveBlends) {
+            SCOPED_TRACE("AlphaBlending " + std::to_string(blending));
+            SetMaterial(1, 1, blending, shape.colour);
+            const Rgb plain = Centre(Picture());
+            ASSERT_FALSE(Near(earlier, plain, 8)) << "the shape shows without an effect";
+            if (!Pbr() && blending == 5) {
+                EXPECT_TRUE(Near(Added(own, earlier), plain, 3))
+                    << plain[0] << "," << plain[1] << "," << plain[2] << ": the forward renderer adds";
             }
-            EXPECT_FALSE(Near(earlier, centre, 8)) << "the shape vanished";
-            for (const FilterRow& filter : kFilters) {
-                if (&filter.effect != &effect)
-                    continue;
-                EXPECT_TRUE(Near(earlier, At(picture, 1, 1), 2)) << "the corner keeps the earlier picture";
-                if (blending == 5) {
-                    EXPECT_TRUE(Near(Added(filter.added(own), earlier), centre, 3))
-                        << centre[0] << "," << centre[1] << "," << centre[2];
-                } else if (&effect == &kGrey) {
-                    // Only the added light is kept, and it is grey.
-                    const int light = centre[0] - earlier[0];
-                    EXPECT_TRUE(Near(Added({light, light, light}, earlier), centre, 2))
-                        << centre[0] << "," << centre[1] << "," << centre[2];
+            for (const Effect& effect : kEffects) {
+                SCOPED_TRACE(effect.name);
+                SetMaterial(1, 1, 0, shape.colour);
+                const std::vector<uint8_t> solid = PictureWith(&effect);
+                SetMaterial(1, 1, blending, shape.colour);
+                const std::vector<uint8_t> picture = PictureWith(&effect);
+                const Rgb centre = Centre(picture);
+                if (Pbr()) {
+                    EXPECT_EQ(0, Differing(picture, solid, 1)) << "pixels the blending changed";
+                } else {
+                    EXPECT_FALSE(Near(earlier, centre, 8)) << "the shape vanished";
+                }
+                for (const FilterRow& filter : kFilters) {
+                    if (&filter.effect != &effect)
+                        continue;
+                    const Rgb corner = At(picture, 1, 1);
+                    EXPECT_TRUE(Near(earlier, corner, 2))
+                        << corner[0] << "," << corner[1] << "," << corner[2] << ": the corner keeps the earlier picture";
+                    if (Pbr()) {
+                        EXPECT_TRUE(Near(filter.covered(passed), centre, 3))
+                            << centre[0] << "," << centre[1] << "," << centre[2] << " instead of the filtered shape";
+                    } else if (blending == 5) {
+                        EXPECT_TRUE(Near(Added(filter.added(own), earlier), centre, 3))
+                            << centre[0] << "," << centre[1] << "," << centre[2];
+                    } else if (&effect == &kGrey) {
+                        // Only the added light is kept, and it is grey.
+                        const int light = centre[0] - earlier[0];
+                        EXPECT_TRUE(Near(Added({light, light, light}, earlier), centre, 2))
+                            << centre[0] << "," << centre[1] << "," << centre[2];
+                    }
                 }
             }
         }

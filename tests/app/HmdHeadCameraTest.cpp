@@ -1,11 +1,14 @@
 // Which camera the head moves when a script orders another camera before the scene's own: the
 // scene's camera keeps following the head, so both eyes show the scene as they do without the other
-// camera, but for that camera's own pixels (a monitor showing its texture).
+// camera, but for that camera's own pixels (a monitor showing its texture). While the scene's camera
+// is not drawn, the first camera drawn follows the head, and leaves it as the scene's camera is back.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "AppTestSupport.h"
 #include "HmdTestSupport.h"
@@ -126,7 +129,7 @@ TEST_F(HmdHeadCameraTest, TheScenesCameraKeepsTheHeadUntilItIsDeleted) {
     ASSERT_NE(world, nullptr);
     Scene::Camera* scene = world->GetDefaultCamera();
     ASSERT_NE(scene, nullptr);
-    ASSERT_EQ(scene->GetTransformGroup(), center.HeadCameraGroup());
+    ASSERT_EQ(scene->GetTransformGroup(), center.ChooseHeadCamera());
 
     Component::Container* root = center.GetWorldRenderer(0)->GetRoot();
     Component::Container* other = root->CreateChild(BasicType::InternString("Container"));
@@ -138,13 +141,224 @@ TEST_F(HmdHeadCameraTest, TheScenesCameraKeepsTheHeadUntilItIsDeleted) {
     scene->property.renderOrder.value = 0.5f;
     before->property.renderOrder.value = 0.0f;
     ASSERT_EQ(before, world->GetDefaultCamera());
-    EXPECT_EQ(scene->GetTransformGroup(), center.HeadCameraGroup());
+    EXPECT_EQ(scene->GetTransformGroup(), center.ChooseHeadCamera());
 
     Component::Container* sceneObject = scene->GetTransformGroup()->owner;
     Component::Container* parent = sceneObject->GetParentContainer();
     parent->RemoveChildAt(parent->FindChildIndex(sceneObject));
     Component::Container::FlushDeferredDeletes();
-    EXPECT_EQ(before->GetTransformGroup(), center.HeadCameraGroup());
+    EXPECT_EQ(before->GetTransformGroup(), center.ChooseHeadCamera());
+}
+
+// --- After a cut to another camera -----------------------------------------------------------------
+
+// The head turned 30 degrees to the left, against a head looking straight ahead.
+const char kTurned[] = "30,0,0";
+const char kAhead[] = "0,0,0";
+
+// The scene's camera (the sample's, or the one `self.camera` names from OnCreate) copied as Cam2 at
+// its place (RenderOrder 0 as the copy keeps it) in the set-up's second Update; `off` then takes the
+// original out of the drawn cameras, `self.camera` its object.
+std::string CutInSecondUpdate(const std::string& off) {
+    return "        if self.step == 2:\n"
+           "            if not hasattr(self, 'camera'):\n"
+           "                self.camera = self.root.FindByName('Camera').UID\n"
+           "            camera = Container(self.camera)\n"
+           "            copy = self.root.CopyContainer(camera)\n"
+           "            ComponentBase(copy.UID).SetProperty('Instance', -1, 'Name', 0, 'Cam2')\n"
+           "            self.cam2 = copy.UID\n" +
+           off;
+}
+
+const char kObjectOff[] = "            ComponentBase(self.camera).SetProperty('Instance', -1, 'Enabled', 0, False)\n";
+const char kParentOff[] =
+    "            rig = EngineContainer.GetParentContainer(self.camera)\n"
+    "            ComponentBase(rig).SetProperty('Instance', -1, 'Enabled', 0, False)\n";
+const char kOrderedNegative[] =
+    "            own = EngineContainer.FindComponentByType(self.camera, 'Camera', 0)\n"
+    "            ComponentBase(own).SetProperty('Camera', -1, 'RenderOrder', 0, '-1')\n";
+
+// When the scene begins, the sample's camera goes into an object "Rig" of its own: copied under it,
+// the original deleted (so the copy is the scene's camera from the second frame on). The UI's camera
+// has the name too: the copy is kept by its id.
+const char kCameraUnderRig[] =
+    "        world = GetWorldContainer()\n"
+    "        rig = EngineContainer.AddNewChild(world.UID)\n"
+    "        ComponentBase(rig).SetProperty('Instance', -1, 'Name', 0, 'Rig')\n"
+    "        EngineContainer.AddNewComponent(rig, 'TransformGroup')\n"
+    "        camera = world.FindByName('Camera')\n"
+    "        parent = EngineContainer.GetParentContainer(camera.UID)\n"
+    "        self.camera = EngineContainer.CopyContainer(rig, camera.UID)\n"
+    "        EngineContainer.DeleteChild(parent, EngineContainer.GetChildIndex(parent, camera.UID))\n";
+
+// Pixels of `a` other than in `b`, of those `counted` takes (x, y).
+int Differing(const Tool::CapturedFrame& a, const Tool::CapturedFrame& b,
+              const std::function<bool(int, int)>& counted = [](int, int) { return true; }) {
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.height, b.height);
+    if (a.width != b.width || a.height != b.height)
+        return a.width * a.height;
+    int differing = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            differing += counted(x, y) && std::memcmp(a.Pixel(x, y), b.Pixel(x, y), 3) != 0 ? 1 : 0;
+    return differing;
+}
+
+// Cam2 takes over from the sample's camera as the second Update switches that one off (its object,
+// the object above it) or orders it at -1: from the third frame on, each eye with the head turned is
+// the picture of the run without the cut and with the same turn, where the sample's own camera follows
+// the head; the turn moves the view by about a third of the eye's pixels.
+TEST_F(HmdHeadCameraTest, AfterACutTheDrawnCameraFollowsTheHeadInBothEyes) {
+    const struct {
+        const char* name;
+        std::string onCreate;
+        std::string off;
+        bool renderPBR;
+    } cases[] = {
+        {"its object off", "", kObjectOff, false},
+        {"deferred, its object off", "", kObjectOff, true},
+        {"the object above it off", kCameraUnderRig, kParentOff, false},
+        {"deferred, the object above it off", kCameraUnderRig, kParentOff, true},
+        {"ordered at -1", "", kOrderedNegative, false},
+    };
+    const int frames = 4;
+    std::vector<AppTest::Eyes> turned[2];
+    for (int pbr = 0; pbr < 2; ++pbr) {
+        AppTest::SampleRun reference;
+        reference.turn = kTurned;
+        reference.renderPBR = pbr == 1;
+        reference.frames = frames;
+        turned[pbr] = AppTest::RunSampleFrames(reference);
+        reference.turn = kAhead;
+        const std::vector<AppTest::Eyes> ahead = AppTest::RunSampleFrames(reference);
+        for (int e = 0; e < 2; ++e) {
+            const Tool::CapturedFrame& eye = turned[pbr][frames - 1].eye[e];
+            ASSERT_GT(eye.width, 32);
+            EXPECT_GT(Differing(eye, ahead[frames - 1].eye[e]), eye.width * eye.height / 4)
+                << "the turn moves the view, eye " << e;
+        }
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppTest::SampleRun cut;
+        cut.onCreate = c.onCreate;
+        cut.update = CutInSecondUpdate(c.off);
+        cut.turn = kTurned;
+        cut.renderPBR = c.renderPBR;
+        cut.frames = frames;
+        const std::vector<AppTest::Eyes> eyes = AppTest::RunSampleFrames(cut);
+        for (int frame = 3; frame <= frames; ++frame)
+            for (int e = 0; e < 2; ++e)
+                EXPECT_EQ(0, Differing(eyes[frame - 1].eye[e], turned[c.renderPBR ? 1 : 0][frame - 1].eye[e]))
+                    << "frame " << frame << ", eye " << e;
+    }
+}
+
+// In the fifth Update Cam2 is drawn over the lower right of each eye: RenderOrder 1, a cyan background
+// (which the sample has nowhere), its own depth.
+const char kCam2AsInset[] =
+    "        if self.step == 5:\n"
+    "            ComponentBase(self.cam2).SetProperty('Instance', -1, 'Enabled', 0, True)\n"
+    "            inset = ComponentBase(EngineContainer.FindComponentByType(self.cam2, 'Camera', 0))\n"
+    "            inset.SetProperty('Camera', -1, 'RenderOrder', 0, '1.0')\n"
+    "            inset.SetProperty('Camera', -1, 'ViewPortCenter', 0, '0.5,0.5')\n"
+    "            inset.SetProperty('Camera', -1, 'ViewPortSize', 0, '0.8,0.8')\n"
+    "            inset.SetProperty('Camera', -1, 'ClearDepth', 0, 'True')\n"
+    "            inset.SetProperty('Camera', -1, 'BackgroundType', 0, 'BackColor')\n"
+    "            inset.SetProperty('Camera', -1, 'BackColor', 0, '0,1,1,1')\n";
+
+bool IsCyan(const uint8_t* p) {
+    return p[0] < 60 && p[1] > 60 && p[2] > 60 && std::abs(p[1] - p[2]) < 24;
+}
+
+int CyanPixels(const Tool::CapturedFrame& frame) {
+    int cyan = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+            cyan += IsCyan(frame.Pixel(x, y)) ? 1 : 0;
+    return cyan;
+}
+
+// After the cut of the second Update, the fourth switches the sample's camera on again, with Cam2 off
+// or still drawn, and the fifth makes Cam2 an inset. From the sixth frame each eye with the head
+// turned is the picture of a run where Cam2 never took over (copied in the second Update, made an
+// inset in the fifth): the sample's camera follows the head again, and Cam2 shows the scene from
+// where the script put it, without the head's last pose.
+TEST_F(HmdHeadCameraTest, TheScenesCameraDrawnAgainTakesTheHeadBackAndTheStandInStandsWhereItsScriptPutIt) {
+    const std::string sceneCameraOn =
+        "        if self.step == 4:\n"
+        "            ComponentBase(self.camera).SetProperty('Instance', -1, 'Enabled', 0, True)\n";
+    const std::string cam2Off =
+        "        if self.step == 4:\n"
+        "            ComponentBase(self.cam2).SetProperty('Instance', -1, 'Enabled', 0, False)\n";
+    const struct {
+        const char* name;
+        std::string back;
+        bool renderPBR;
+    } cases[] = {
+        {"Cam2 off", cam2Off + sceneCameraOn, false},
+        {"deferred, Cam2 off", cam2Off + sceneCameraOn, true},
+        {"Cam2 still drawn", sceneCameraOn, false},
+    };
+    const int frames = 7;
+    std::vector<AppTest::Eyes> reference[2];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppTest::SampleRun run;
+        run.turn = kTurned;
+        run.renderPBR = c.renderPBR;
+        run.frames = frames;
+        std::vector<AppTest::Eyes>& expected = reference[c.renderPBR ? 1 : 0];
+        if (expected.empty()) {
+            run.update = CutInSecondUpdate("") + kCam2AsInset;
+            expected = AppTest::RunSampleFrames(run);
+        }
+        run.update = CutInSecondUpdate(kObjectOff) + c.back + kCam2AsInset;
+        const std::vector<AppTest::Eyes> eyes = AppTest::RunSampleFrames(run);
+        for (int frame = 6; frame <= frames; ++frame) {
+            for (int e = 0; e < 2; ++e) {
+                SCOPED_TRACE("frame " + std::to_string(frame) + ", eye " + std::to_string(e));
+                const Tool::CapturedFrame& eye = expected[frame - 1].eye[e];
+                ASSERT_GT(eye.width, 32);
+                EXPECT_GT(CyanPixels(eye), eye.width * eye.height / 20) << "the inset is drawn";
+                EXPECT_EQ(0, Differing(eyes[frame - 1].eye[e], eye));
+            }
+        }
+    }
+}
+
+// The monitor's camera (RenderOrder 0, filling the monitor) beside the scene's camera at 0.5, which the
+// second Update switches off and the third on again. From the fourth frame each eye with the head
+// turned is the picture of the run without the switch: the scene's camera follows the head, and the
+// monitor shows its camera's view without the head's pose.
+TEST_F(HmdHeadCameraTest, TheScenesCameraOffForAFrameBesideTheMonitorGetsTheHeadBackAndLeavesTheMonitorAsItWas) {
+    const std::string offForAFrame =
+        "        if self.step == 2:\n"
+        "            self.camera = self.root.FindByName('Camera').UID\n"
+        "        if self.step == 2 or self.step == 3:\n"
+        "            ComponentBase(self.camera).SetProperty('Instance', -1, 'Enabled', 0, self.step == 3)\n";
+    const int frames = 5;
+    for (int pbr = 0; pbr < 2; ++pbr) {
+        SCOPED_TRACE(pbr == 1 ? "deferred" : "forward");
+        AppTest::SampleRun run;
+        run.onCreate = kMonitor + CameraBefore("0", true);
+        run.turn = kTurned;
+        run.renderPBR = pbr == 1;
+        run.frames = frames;
+        const std::vector<AppTest::Eyes> reference = AppTest::RunSampleFrames(run);
+        run.update = offForAFrame;
+        const std::vector<AppTest::Eyes> eyes = AppTest::RunSampleFrames(run);
+        for (int frame = 4; frame <= frames; ++frame) {
+            for (int e = 0; e < 2; ++e) {
+                SCOPED_TRACE("frame " + std::to_string(frame) + ", eye " + std::to_string(e));
+                const Tool::CapturedFrame& expected = reference[frame - 1].eye[e];
+                ASSERT_GT(expected.width, 32);
+                EXPECT_GT(CyanPixels(expected), 100) << "the monitor is in view";
+                EXPECT_EQ(0, Differing(eyes[frame - 1].eye[e], expected));
+            }
+        }
+    }
 }
 
 }  // namespace HmdHeadCamera

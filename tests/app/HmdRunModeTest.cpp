@@ -341,7 +341,7 @@ TEST_F(HmdRunModeTest, TrackingAndInputReachTheStoreInTheEnginesSpace) {
 
     // The scene's camera follows the right eye (the last drawn): its offset turned by the yawed
     // head, z mirrored into the engine's space.
-    Scene::TransformGroup* group = ToolCenter::Instance().HeadCameraGroup();
+    Scene::TransformGroup* group = ToolCenter::Instance().ChooseHeadCamera();
     ASSERT_NE(group, nullptr);
     EXPECT_TRUE(group->transform.extraLocalEnabled);
     const float c40 = std::cos(40.0f * 3.14159265f / 180.0f), s40 = std::sin(40.0f * 3.14159265f / 180.0f);

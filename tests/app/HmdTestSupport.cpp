@@ -15,6 +15,7 @@
 #include "platform/gpu/SystemDescription.h"
 #include "platform/hmd/HmdRuntime.h"
 #include "platform/hmd/HmdSimulation.h"
+#include "platform/hmd/HmdSimulationSettings.h"
 #include "render/DeviceInput.h"
 #include "render/HMDEyeProjection.h"
 #include "render/HMDModeFlag.h"
@@ -108,39 +109,77 @@ std::string MonitorShowing(const std::string& texture) {
            texture + "')\n";
 }
 
-Eyes RunSampleWith(const std::string& lines, const std::string& example, bool renderPBR) {
-    const TestSupport::ScratchFolder scratch;
-    const std::filesystem::path project = std::filesystem::path(scratch.Get()) / "project";
+namespace {
+
+// The sample copied with its set-up script widened; the example, when named, beside it.
+void WriteSample(const std::filesystem::path& project, const std::string& onCreate, const std::string& update,
+                 const std::string& example) {
     std::filesystem::copy(VL_SOURCE_DIR "/samples/Demo", project, std::filesystem::copy_options::recursive);
     const std::filesystem::path script = project / "Scripts/Spin.py";
     std::stringstream text;
     text << std::ifstream(script).rdbuf();
     std::string source = text.str();
-    const std::string anchor = "        self.angle = 30.0\n";
-    const size_t at = source.find(anchor);
+    const std::string createAnchor = "        self.angle = 30.0\n";
+    size_t at = source.find(createAnchor);
     EXPECT_NE(std::string::npos, at) << "the sample's OnCreate changed";
     if (at != std::string::npos)
-        source.insert(at + anchor.size(), lines);
+        source.insert(at + createAnchor.size(), onCreate);
+    if (!update.empty()) {
+        const std::string updateAnchor = "    def Update(self):\n";
+        at = source.find(updateAnchor);
+        EXPECT_NE(std::string::npos, at) << "the sample's Update changed";
+        if (at != std::string::npos)
+            source.insert(at + updateAnchor.size(),
+                          "        self.step = getattr(self, 'step', 0) + 1\n"
+                          "        self.root = GetWorldContainer()\n" +
+                              update);
+    }
     std::ofstream(script, std::ios::binary | std::ios::trunc) << source;
     if (!example.empty())
         std::filesystem::copy_file(VL_SOURCE_DIR "/docs/examples/" + example, project / "Scripts" / example);
+}
 
-    Eyes eyes;
+std::vector<Eyes> RunProject(const std::filesystem::path& project, bool renderPBR, int frames) {
+    std::vector<Eyes> eyes(frames);
     Tool::FixedStepClock clock(1.0 / 60.0);
     clock.Install();
     ProgramRun run;
     const RendererChoice renderer(renderPBR);
-    run.App().SetFrameLimit(3);
+    run.App().SetFrameLimit(frames);
     run.App().SetFrameObserver([&run, &eyes, &clock](int frame) {
-        if (frame == 3) {
+        if (frame >= 1 && frame <= static_cast<int>(eyes.size())) {
             for (int e = 0; e < 2; ++e)
-                EXPECT_TRUE(CaptureEye(*run.App().GetHmdMode(), e, &eyes.eye[e])) << e;
+                EXPECT_TRUE(CaptureEye(*run.App().GetHmdMode(), e, &eyes[frame - 1].eye[e])) << e;
         }
         clock.Advance();
     });
     const BasicType::WideString wideProject(project.string().c_str());
     EXPECT_TRUE(run.Start({wideProject.GetText(), u"Scenes/demo.fsf", u"HMD:1"}));
     return eyes;
+}
+
+}  // namespace
+
+Eyes RunSampleWith(const std::string& lines, const std::string& example, bool renderPBR) {
+    const TestSupport::ScratchFolder scratch;
+    const std::filesystem::path project = std::filesystem::path(scratch.Get()) / "project";
+    WriteSample(project, lines, "", example);
+    return RunProject(project, renderPBR, 3)[2];
+}
+
+std::vector<Eyes> RunSampleFrames(const SampleRun& sample) {
+    const TestSupport::ScratchFolder scratch;
+    const std::filesystem::path project = std::filesystem::path(scratch.Get()) / "project";
+    WriteSample(project, sample.onCreate, sample.update, "");
+    // Through the program's own reading of the setting.
+    std::vector<std::string> problems;
+    Hmd::ApplySimulationSettings(
+        [&sample](const char* name) {
+            return std::string(name) == "VISTALEAF_HMD_TURN" ? sample.turn.c_str() : nullptr;
+        },
+        Hmd::GetSimulation(), problems);
+    EXPECT_TRUE(problems.empty()) << (problems.empty() ? std::string() : problems.front());
+    return RunProject(project, sample.renderPBR, sample.frames);
 }
 
 }  // namespace AppTest

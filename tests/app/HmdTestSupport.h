@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/FrameCapture.h"
 
@@ -42,5 +43,17 @@ std::string MonitorShowing(const std::string& texture);
 // after the third headset frame. The clock steps a fixed time a frame, so that two runs show the
 // same moment.
 Eyes RunSampleWith(const std::string& lines, const std::string& example = "", bool renderPBR = false);
+
+// A longer headset run of the sample: `onCreate` as RunSampleWith's lines, `update` at the start of
+// the set-up script's Update, where `self.step` counts its Updates from 1 (and `self.root` is the
+// World's container), the head turned as VISTALEAF_HMD_TURN sets it; both eyes of every frame.
+struct SampleRun {
+    std::string onCreate;
+    std::string update;
+    std::string turn = "0,0,0";
+    bool renderPBR = false;
+    int frames = 3;
+};
+std::vector<Eyes> RunSampleFrames(const SampleRun& run);
 
 }  // namespace AppTest

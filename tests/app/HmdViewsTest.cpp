@@ -80,11 +80,14 @@ TEST_F(HmdViewsTest, TheEyeMovesTheDefaultCameraUnlessItsRenderOrderIsNegative) 
     // A quarter turn of yaw about +y, as the headset reports it.
     const Math3D::Quaternion yaw(0, std::sqrt(0.5f), 0, std::sqrt(0.5f));
     camera->property.renderOrder.value = -1;
+    // Each headset frame chooses the head's camera before it places the eyes.
+    ToolCenter::Instance().ChooseHeadCamera();
     ToolCenter::Instance().PlaceEyeCamera(Math3D::Vector3(1, 2, 3), yaw);
     EXPECT_FALSE(group->transform.extraLocalEnabled);
     EXPECT_EQ(0, std::memcmp(before.m, group->worldMatrix.m, sizeof before.m));
 
     camera->property.renderOrder.value = saved < 0 ? 0 : saved;
+    ToolCenter::Instance().ChooseHeadCamera();
     ToolCenter::Instance().PlaceEyeCamera(Math3D::Vector3(1, 2, 3), yaw);
     EXPECT_TRUE(group->transform.extraLocalEnabled);
     // In the camera's own frame, before its scale, turn and position; the saved extra matrix stays off.

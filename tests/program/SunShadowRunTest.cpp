@@ -34,6 +34,7 @@ struct RunMode {
 const RunMode kWindow{"window", false, {}, 1};
 const RunMode kPbr{"RenderPBR 1", true, {"X:800", "Y:600"}, 1};
 const RunMode kHeadset{"HMD:1", false, {"HMD:1"}, 2};
+const RunMode kHeadsetPbr{"HMD:1, RenderPBR 1", true, {"HMD:1"}, 2};
 
 // The set-up script's lines: an object made under the World's container and its group placed.
 std::string NewObject(const char* position, const char* rotation) {
@@ -249,50 +250,79 @@ TEST_F(SunShadowRunTest, AnObjectParkedFarBelowLeavesTheGroundsShadowsAsTheyWere
     }
 }
 
-// A pillar 60 m ahead on a wide grey ground casts its shadow in the headset as in the window: as
-// long against the pillar's height, whole. The camera stands 12 m up, so that the shadow on the far
-// ground is deep enough to keep in the headset's smaller mirror. (The fit pulled the eye's view
-// volume in by the window's depth range where its corners come from the eye's projection, which
-// reaches half as far: the shadow ended about halfway.)
+// A pillar casts its shadow in the headset as far as in the picture it is held against. The forward
+// renderer's shadow reaches the whole view: a pillar 60 m ahead on a wide grey ground, the camera 12 m
+// up, so that the shadow on the far ground is deep enough to keep in the headset's smaller mirror; the
+// headset's shadow as long against the pillar's height as the window's. The deferred renderer's light
+// pass covers only the first 10 m of the view (of the window's as of each eye's): a pillar on the grey
+// ground right of the sample's shapes, seen from the sample's camera, whose shadow lies beyond 5 m;
+// each eye's deferred shadow as many pixels long as the forward renderer's in the headset (their
+// pillars' colours differ, so the lengths are compared, not the ratios). (The fits pulled the eye's
+// view volume in by the window's depth range where its corners come from the eye's projection, which
+// reaches half as far: the forward shadow ended about halfway, and the deferred one was gone.)
 TEST_F(SunShadowRunTest, AFarPillarsShadowInTheHeadsetIsAsLongAsInTheWindow) {
     const std::string ground =
-        "        look = GetWorldContainer().FindByName('Camera')\n"
-        "        group = ComponentBase(EngineContainer.GetReservedComponent(look.UID, "
-        "COMPONENT_TRANSFORMGROUP))\n"
-        "        group.SetProperty('Transform', -1, 'Position', 0, '0,12,-9')\n" +
         NewObject("0,-0.3,60", "0,0,0") +
         "        box = ComponentBase(EngineContainer.AddNewComponent(holder, 'Cube'))\n"
         "        box.SetProperty('Cube', -1, 'Width', 0, 200)\n"
         "        box.SetProperty('Cube', -1, 'Height', 0, 0.2)\n"
         "        box.SetProperty('Cube', -1, 'Depth', 0, 120)\n"
         "        box.SetProperty('Material', -1, 'DiffuseColor', 0, '0.8,0.8,0.8,1')\n";
-    const std::string pillar =
-        ground + NewObject("3,4,51", "0,0,0") +
-        "        post = ComponentBase(EngineContainer.AddNewComponent(holder, 'Cube'))\n"
-        "        post.SetProperty('Cube', -1, 'Width', 0, 0.4)\n"
-        "        post.SetProperty('Cube', -1, 'Height', 0, 8)\n"
-        "        post.SetProperty('Cube', -1, 'Depth', 0, 4)\n"
-        "        post.SetProperty('Material', -1, 'DiffuseColor', 0, '0.2,0.2,0.8,1')\n";
-    double windowRatio = 0;
-    for (const RunMode& mode : {kWindow, kHeadset}) {
-        SCOPED_TRACE(mode.name);
-        Tool::CapturedFrame alone, with;
-        ASSERT_NO_FATAL_FAILURE(Run(std::string("ground ") + mode.name, ground, mode, 1, alone));
-        ASSERT_NO_FATAL_FAILURE(Run(std::string("pillar ") + mode.name, pillar, mode, 1, with));
-        ASSERT_EQ(alone.width, with.width);
-        const int eyeWidth = with.width / mode.eyes;
-        for (int e = 0; e < mode.eyes; ++e) {
-            SCOPED_TRACE(e);
-            // The far ground lies in the upper part of the picture, the sample's shapes below it.
-            const PillarShadow seen = MeasurePillarShadow(
-                alone, with, {e * eyeWidth, 0, (e + 1) * eyeWidth, with.height * 55 / 100});
-            ASSERT_GT(seen.height, 10) << "the pillar is in view";
-            const double ratio = double(seen.length) / seen.height;
-            if (mode.eyes == 1) {
-                windowRatio = ratio;
-                EXPECT_GT(ratio, 0.7) << "the window shows the shadow";
-            } else {
-                EXPECT_NEAR(windowRatio, ratio, 0.25 * windowRatio);
+    const std::string raisedCamera =
+        "        look = GetWorldContainer().FindByName('Camera')\n"
+        "        group = ComponentBase(EngineContainer.GetReservedComponent(look.UID, "
+        "COMPONENT_TRANSFORMGROUP))\n"
+        "        group.SetProperty('Transform', -1, 'Position', 0, '0,12,-9')\n" +
+        ground;
+    const auto pillar = [](const char* position, const char* height, const char* depth) {
+        return NewObject(position, "0,0,0") +
+               "        post = ComponentBase(EngineContainer.AddNewComponent(holder, 'Cube'))\n"
+               "        post.SetProperty('Cube', -1, 'Width', 0, 0.4)\n"
+               "        post.SetProperty('Cube', -1, 'Height', 0, " +
+               height + ")\n        post.SetProperty('Cube', -1, 'Depth', 0, " + depth +
+               ")\n"
+               "        post.SetProperty('Material', -1, 'DiffuseColor', 0, '0.2,0.2,0.8,1')\n";
+    };
+    const struct {
+        const char* name;
+        std::string ground;
+        std::string pillar;
+        RunMode reference, measured;
+        // The far ground lies in the upper part of the picture, the sample's shapes below it.
+        int bottom;  // hundredths of the picture's height
+        // Lengths against the pillar's height (the pictures' scales differ), or in pixels.
+        bool perHeight;
+        double shortest;  // of the reference's shadow
+    } scenes[] = {
+        {"60 m ahead", raisedCamera, raisedCamera + pillar("3,4,51", "8", "4"), kWindow, kHeadset, 55, true, 0.7},
+        {"beside the shapes", ground, ground + pillar("6,1.5,4", "3", "0.4"), kHeadset, kHeadsetPbr, 100, false,
+         20},
+    };
+    for (const auto& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        double expected = 0;
+        for (int measured = 0; measured < 2; ++measured) {
+            const RunMode& mode = measured ? scene.measured : scene.reference;
+            SCOPED_TRACE(mode.name);
+            Tool::CapturedFrame alone, with;
+            ASSERT_NO_FATAL_FAILURE(
+                Run(std::string("ground ") + scene.name + " " + mode.name, scene.ground, mode, 1, alone));
+            ASSERT_NO_FATAL_FAILURE(
+                Run(std::string("pillar ") + scene.name + " " + mode.name, scene.pillar, mode, 1, with));
+            ASSERT_EQ(alone.width, with.width);
+            const int eyeWidth = with.width / mode.eyes;
+            for (int e = 0; e < mode.eyes; ++e) {
+                SCOPED_TRACE(e);
+                const PillarShadow seen = MeasurePillarShadow(
+                    alone, with, {e * eyeWidth, 0, (e + 1) * eyeWidth, with.height * scene.bottom / 100});
+                ASSERT_GT(seen.height, 10) << "the pillar is in view";
+                const double length = scene.perHeight ? double(seen.length) / seen.height : seen.length;
+                if (!measured) {
+                    expected = length;
+                    EXPECT_GT(length, scene.shortest) << "the reference shows the shadow";
+                } else {
+                    EXPECT_NEAR(expected, length, 0.25 * expected);
+                }
             }
         }
     }
