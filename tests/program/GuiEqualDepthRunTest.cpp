@@ -1,0 +1,102 @@
+// Two GUI labels of one depth at one place: the later made is drawn on top whatever number of other
+// labels the GUI holds, in every heap layout. The sample's set-up script copies its title twice,
+// red and then green, and adds one other label a frame well clear of them, 0 to 20 in one run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "SampleProjectRun.h"
+#include "support/HeapDecoyScript.h"
+
+using namespace Tovra;
+
+namespace GuiEqualDepthRun {
+
+using SampleProjectRun::Area;
+using SampleProjectRun::Share;
+
+constexpr int kOthers = 20;
+// Decoys go in the first Update, the pair is made in the second, the others from the fourth on.
+constexpr int kFirstOtherUpdate = 4;
+constexpr int kFrames = kFirstOtherUpdate + kOthers + 1;
+
+// The set-up script: `decoys` switched-off copies of the title made and deleted before anything
+// else, so the pair takes memory they held.
+std::string SetUpScript(int decoys) {
+    return "def Copy(ui, name, colour, text, left, top, width, height):\n"
+           "    copy = ui.CopyContainer(ui.FindByName('Label'))\n"
+           "    ComponentBase(copy.UID).SetProperty('Instance', -1, 'Name', 0, name)\n"
+           "    label = ComponentBase(EngineContainer.FindComponentByType(copy.UID, 'EGuiLabel', 0))\n"
+           "    label.SetProperty('EGuiLabel', -1, 'Text', 0, text)\n"
+           "    label.SetProperty('EGuiWidget', -1, 'Colors', 0, colour)\n"
+           "    for edge, units in (('LeftAnchorAbsolute', left), ('RightAnchorAbsolute', left + width),\n"
+           "                        ('UpAnchorAbsolute', -top), ('DownAnchorAbsolute', -top - height)):\n"
+           "        label.SetProperty('EGuiRect', -1, edge, 0, units)\n"
+           "    return copy\n"
+           "class Spin:\n"
+           "    def FieldCheck(self):\n"
+           "        return {}\n"
+           "    def OnCreate(self, id):\n"
+           "        self.ui = GetWorldContainer().FindByName('UI Root')\n"
+           "        self.count = 0\n"
+           "        self.decoys = [Copy(self.ui, 'Decoy', '1,1,1,1', 'x', 0, 0, 10, 10) for i in range(" +
+           std::to_string(decoys) +
+           ")]\n"
+           "        for decoy in self.decoys:\n"
+           "            ComponentBase(decoy.UID).SetProperty('Instance', -1, 'Enabled', 0, False)\n"
+           "    def Update(self):\n"
+           "        self.count += 1\n"
+           "        if self.count == 1:\n"
+           "            for decoy in self.decoys:\n"
+           "                EngineContainer.DeleteChild(self.ui.UID, EngineContainer.GetChildIndex(self.ui.UID, "
+           "decoy.UID))\n"
+           "        if self.count == 2:\n"
+           "            Copy(self.ui, 'Red', '1,0,0,1', 'MMMMMMMMMM', 300, 500, 700, 90)\n"
+           "            Copy(self.ui, 'Green', '0,1,0,1', 'MMMMMMMMMM', 300, 500, 700, 90)\n"
+           "        other = self.count - " +
+           std::to_string(kFirstOtherUpdate) +
+           "\n"
+           "        if 0 <= other < " +
+           std::to_string(kOthers) +
+           ":\n"
+           "            Copy(self.ui, 'Other%d' % other, '0,0,1,1', 'o', 50 + (other % 5) * 300,\n"
+           "                 700 + (other // 5) * 80, 280, 70)\n" +
+           ProgramScene::kIdleReactions;
+}
+
+class GuiEqualDepthRunTest : public SampleProjectRun::SampleProjectRunTest {};
+
+TEST_F(GuiEqualDepthRunTest, OfTwoLabelsOfOneDepthTheLaterMadeIsOnTopWhateverOtherLabelsTheGuiHolds) {
+    // The pair's place (GUI units 300..1000 across, 500..590 down, 1,080 to the window's height)
+    // in the 1,200 x 675 window, widened by a few pixels.
+    const Area pair{180, 305, 632, 376};
+    const auto red = [](const uint8_t* p) { return p[0] > 150 && p[1] < 90 && p[2] < 90; };
+    const auto green = [](const uint8_t* p) { return p[1] > 150 && p[0] < 90 && p[2] < 90; };
+    for (const ProgramScene::HeapLayout& layout : ProgramScene::kHeapLayouts) {
+        SCOPED_TRACE(layout.name);
+        std::ofstream(project + "/Scripts/Spin.py", std::ios::binary | std::ios::trunc)
+            << SetUpScript(layout.decoys);
+        const std::string frames = scratch / (std::string("frames-") + std::to_string(layout.decoys) +
+                                              (*layout.environment ? "-tunable" : ""));
+        const TestSupport::Outcome outcome =
+            TestSupport::RunCapturing(scratch / "run", project, "Scenes/demo.fsf", kFrames, frames,
+                                      layout.environment);
+        ASSERT_EQ(0, outcome.status) << outcome.log;
+        // From the frame after the pair was made, the others coming one a frame.
+        for (int frame = 3; frame <= kFrames; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            Tool::CapturedFrame captured;
+            char name[32];
+            std::snprintf(name, sizeof name, "/frame-%03d.png", frame);
+            ASSERT_TRUE(TestSupport::ReadFramePng(frames + name, &captured));
+            const double greenShare = Share(captured, pair, [&](const uint8_t* p) { return green(p); });
+            const double redShare = Share(captured, pair, [&](const uint8_t* p) { return red(p); });
+            EXPECT_GT(greenShare, 0.02) << "the green label, made later, on top";
+            EXPECT_LT(redShare, greenShare / 50) << "red " << redShare << ", green " << greenShare;
+        }
+    }
+}
+
+}  // namespace GuiEqualDepthRun
