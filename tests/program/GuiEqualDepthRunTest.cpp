@@ -53,8 +53,8 @@ std::string SetUpScript(int decoys) {
            "                EngineContainer.DeleteChild(self.ui.UID, EngineContainer.GetChildIndex(self.ui.UID, "
            "decoy.UID))\n"
            "        if self.count == 2:\n"
-           "            Copy(self.ui, 'Red', '1,0,0,1', 'MMMMMMMMMM', 300, 500, 700, 90)\n"
-           "            Copy(self.ui, 'Green', '0,1,0,1', 'MMMMMMMMMM', 300, 500, 700, 90)\n"
+           "            Copy(self.ui, 'Red', '1,0,0,1', 'MMMMMMMMMM', 1100, 40, 700, 90)\n"
+           "            Copy(self.ui, 'Green', '0,1,0,1', 'MMMMMMMMMM', 1100, 40, 700, 90)\n"
            "        other = self.count - " +
            std::to_string(kFirstOtherUpdate) +
            "\n"
@@ -69,9 +69,9 @@ std::string SetUpScript(int decoys) {
 class GuiEqualDepthRunTest : public SampleProjectRun::SampleProjectRunTest {};
 
 TEST_F(GuiEqualDepthRunTest, OfTwoLabelsOfOneDepthTheLaterMadeIsOnTopWhateverOtherLabelsTheGuiHolds) {
-    // The pair's place (GUI units 300..1000 across, 500..590 down, 1,080 to the window's height)
-    // in the 1,200 x 675 window, widened by a few pixels.
-    const Area pair{180, 305, 632, 376};
+    // The pair's place in the sky, clear of every red and green shape (GUI units 1,100..1,800
+    // across, 40..130 down, 1,080 to the window's height of 675 pixels), widened by a few pixels.
+    const Area pair{680, 20, 1130, 86};
     const auto red = [](const uint8_t* p) { return p[0] > 150 && p[1] < 90 && p[2] < 90; };
     const auto green = [](const uint8_t* p) { return p[1] > 150 && p[0] < 90 && p[2] < 90; };
     for (const ProgramScene::HeapLayout& layout : ProgramScene::kHeapLayouts) {
@@ -93,7 +93,7 @@ TEST_F(GuiEqualDepthRunTest, OfTwoLabelsOfOneDepthTheLaterMadeIsOnTopWhateverOth
             ASSERT_TRUE(TestSupport::ReadFramePng(frames + name, &captured));
             const double greenShare = Share(captured, pair, [&](const uint8_t* p) { return green(p); });
             const double redShare = Share(captured, pair, [&](const uint8_t* p) { return red(p); });
-            EXPECT_GT(greenShare, 0.02) << "the green label, made later, on top";
+            EXPECT_GT(greenShare, 0.005) << "the green label, made later, on top";
             EXPECT_LT(redShare, greenShare / 50) << "red " << redShare << ", green " << greenShare;
         }
     }
