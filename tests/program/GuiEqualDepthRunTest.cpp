@@ -1,14 +1,24 @@
-// Two GUI labels of one depth at one place: the later made is drawn on top whatever number of other
-// labels the GUI holds, in every heap layout. The sample's set-up script copies its title twice,
-// red and then green, and adds one other label a frame well clear of them, 0 to 20 in one run.
+// GUI labels in the running program. Two labels of one depth at one place: the later made is drawn
+// on top whatever number of other labels the GUI holds, in every heap layout (the sample's set-up
+// script copies its title twice, red and then green, and adds one other label a frame well clear of
+// them, 0 to 20 in one run). A label made by the label creator and saved in a scene draws its text
+// when the program is started from the project's folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "Component/Container.h"
+#include "Resource/ResourcePath.h"
 #include "SampleProjectRun.h"
+#include "Sources/GuiComponents.h"
+#include "Sources/GuiDefaultGui.h"
+#include "Sources/GuiLabel.h"
+#include "Sources/GuiPanel.h"
+#include "app/GuiHooks.h"
 #include "support/HeapDecoyScript.h"
+#include "support/ProgramScene.h"
 
 using namespace Tovra;
 
@@ -97,6 +107,41 @@ TEST_F(GuiEqualDepthRunTest, OfTwoLabelsOfOneDepthTheLaterMadeIsOnTopWhateverOth
             EXPECT_LT(redShare, greenShare / 50) << "red " << redShare << ", green " << greenShare;
         }
     }
+}
+
+// The creator's label in the default GUI, red, in the middle of the window; the program started in
+// the project's folder, which holds no engine data of its own.
+TEST(GuiCreatorLabelRunTest, ALabelMadeByTheCreatorDrawsItsTextRunFromTheProjectsFolder) {
+    if (!std::filesystem::exists(TestSupport::BuiltProgram())) {
+        GTEST_SKIP() << TestSupport::BuiltProgram() << " is built with the tests";
+    }
+    TestSupport::ScratchFolder scratch;
+    const std::string project = scratch / "project";
+    Tool::GuiHooks::ModuleInit();
+    Resource::ResourcePath::Instance();
+    ASSERT_TRUE(ProgramScene::Write(project + "/Scenes/label.fsf", [](Component::Container* root, auto*) {
+        Tool::GuiHooks::SetWorld(root->FindComponentOfKind(BasicType::InternString("World")));
+        Gui::EGuiPanel* panel = Gui::CreateDefaultGui(nullptr);
+        Component::Container* made = panel ? Gui::EGuiLabel::CreateLabelContainer(panel->owner) : nullptr;
+        auto* label = made ? Gui::GetComponent<Gui::EGuiLabel>(made) : nullptr;
+        Tool::GuiHooks::SetWorld(nullptr);
+        if (label == nullptr)
+            return false;
+        label->SetWidth(600);
+        label->SetFontSize(64);
+        label->SetText(true, u"MMMM");
+        return ProgramScene::SetNamedValue(label, "Colors", "1,0,0,1");
+    }));
+    const TestSupport::Outcome outcome =
+        TestSupport::RunCapturing(project, project, "Scenes/label.fsf", 3, project + "/frames");
+    ASSERT_EQ(0, outcome.status) << outcome.log;
+    EXPECT_EQ(0, outcome.CountLines("Texture File Open")) << outcome.log;
+    EXPECT_EQ(0, outcome.CountLines("has no font")) << outcome.log;
+    Tool::CapturedFrame frame;
+    ASSERT_TRUE(TestSupport::ReadFramePng(project + "/frames/frame-003.png", &frame));
+    const Area middle{frame.width / 2 - 150, frame.height / 2 - 80, frame.width / 2 + 150, frame.height / 2 + 80};
+    const double red = Share(frame, middle, [](const uint8_t* p) { return p[0] > 150 && p[1] < 90 && p[2] < 90; });
+    EXPECT_GT(red, 0.01) << "the text's glyphs, red";
 }
 
 }  // namespace GuiEqualDepthRun
