@@ -1,7 +1,7 @@
 // GUI labels in the running program. Two labels of one depth at one place: the later made is drawn
 // on top whatever number of other labels the GUI holds, in every heap layout (the sample's set-up
-// script copies its title twice, red and then green, and adds one other label a frame well clear of
-// them, 0 to 20 in one run). A label made by the label creator and saved in a scene draws its text
+// script copies its title twice, red and then green, and adds other labels well clear of them, 0 to
+// 20 in one run). A label made by the label creator and saved in a scene draws its text
 // when the program is started from the project's folder.
 #include <gtest/gtest.h>
 
@@ -27,10 +27,13 @@ namespace GuiEqualDepthRun {
 using SampleProjectRun::Area;
 using SampleProjectRun::Share;
 
-constexpr int kOthers = 20;
+// The number of other labels in each frame from the fourth Update on, up to 20: steps of one and
+// of several, so that the counts at which an unstable sort changes its mind are among them.
+const char kOtherCounts[] = "[0, 1, 2, 3, 4, 6, 8, 10, 13, 14, 15, 17, 20]";
+constexpr int kCountFrames = 13;
 // Decoys go in the first Update, the pair is made in the second, the others from the fourth on.
 constexpr int kFirstOtherUpdate = 4;
-constexpr int kFrames = kFirstOtherUpdate + kOthers + 1;
+constexpr int kFrames = kFirstOtherUpdate + kCountFrames;
 
 // The set-up script: `decoys` switched-off copies of the title made and deleted before anything
 // else, so the pair takes memory they held.
@@ -51,6 +54,10 @@ std::string SetUpScript(int decoys) {
            "    def OnCreate(self, id):\n"
            "        self.ui = GetWorldContainer().FindByName('UI Root')\n"
            "        self.count = 0\n"
+           "        self.others = 0\n"
+           "        self.counts = " +
+           std::string(kOtherCounts) +
+           "\n"
            "        self.decoys = [Copy(self.ui, 'Decoy', '1,1,1,1', 'x', 0, 0, 10, 10) for i in range(" +
            std::to_string(decoys) +
            ")]\n"
@@ -65,14 +72,15 @@ std::string SetUpScript(int decoys) {
            "        if self.count == 2:\n"
            "            Copy(self.ui, 'Red', '1,0,0,1', 'MMMMMMMMMM', 1100, 40, 700, 90)\n"
            "            Copy(self.ui, 'Green', '0,1,0,1', 'MMMMMMMMMM', 1100, 40, 700, 90)\n"
-           "        other = self.count - " +
+           "        step = self.count - " +
            std::to_string(kFirstOtherUpdate) +
            "\n"
-           "        if 0 <= other < " +
-           std::to_string(kOthers) +
-           ":\n"
-           "            Copy(self.ui, 'Other%d' % other, '0,0,1,1', 'o', 50 + (other % 5) * 300,\n"
-           "                 700 + (other // 5) * 80, 280, 70)\n" +
+           "        if 0 <= step < len(self.counts):\n"
+           "            while self.others < self.counts[step]:\n"
+           "                other = self.others\n"
+           "                Copy(self.ui, 'Other%d' % other, '0,0,1,1', 'o', 50 + (other % 5) * 300,\n"
+           "                     700 + (other // 5) * 80, 280, 70)\n"
+           "                self.others += 1\n" +
            ProgramScene::kIdleReactions;
 }
 
@@ -94,7 +102,7 @@ TEST_F(GuiEqualDepthRunTest, OfTwoLabelsOfOneDepthTheLaterMadeIsOnTopWhateverOth
             TestSupport::RunCapturing(scratch / "run", project, "Scenes/demo.fsf", kFrames, frames,
                                       layout.environment);
         ASSERT_EQ(0, outcome.status) << outcome.log;
-        // From the frame after the pair was made, the others coming one a frame.
+        // From the frame after the pair was made, the others coming frame by frame.
         for (int frame = 3; frame <= kFrames; ++frame) {
             SCOPED_TRACE("frame " + std::to_string(frame));
             Tool::CapturedFrame captured;
