@@ -3,7 +3,7 @@
 // frame drawn after each switch before the timed one), each read back so that the rasteriser's
 // work lands in its own frame. pbr_over_forward is the PBR frame's wall-clock time over the
 // forward frame's; cpu_pbr_over_forward the same in the process's processor time (the
-// rasteriser's threads included). CTest's bench_ratios_run holds pbr_over_forward's median under
+// rasteriser's threads included). CTest's bench_ratios_run holds cpu_pbr_over_forward's median under
 // its bound (see bench/CMakeLists.txt).
 #include <benchmark/benchmark.h>
 

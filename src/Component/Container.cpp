@@ -516,17 +516,38 @@ Container* Container::FindByPath(const BasicType::NamePath& path) {
         } else {
             first.AssignText(BasicType::String(text).Mid(0, static_cast<int>(slash - text)).GetText());
         }
-        const int index = current->nameIndex.IndexOf(first.GetText());
-        if (index < 0) {
+        Container* found = current->FirstChildNamed(first.GetText());
+        if (found == nullptr) {
             return nullptr;
         }
-        Container* found = current->nameIndex[index];
         if (slash == nullptr || slash[1] == '\0') {
             return found;
         }
         current = found;
         text = slash + 1;
     }
+}
+
+Container* Container::FirstChildNamed(const char* childName) {
+    const int index = nameIndex.IndexOf(childName);
+    if (index < 0) {
+        return nullptr;
+    }
+    // The bisection meets one of several equal names, which one depending on the other children:
+    // of equal names the first in the children's order answers.
+    const bool shared =
+        (index > 0 && DataCollection::CompareTextKeys(nameIndex[index - 1]->GetName().GetText(), childName) == 0) ||
+        (index + 1 < nameIndex.GetCount() &&
+         DataCollection::CompareTextKeys(nameIndex[index + 1]->GetName().GetText(), childName) == 0);
+    if (!shared) {
+        return nameIndex[index];
+    }
+    for (Container* child : children) {
+        if (child != nullptr && DataCollection::CompareTextKeys(child->GetName().GetText(), childName) == 0) {
+            return child;
+        }
+    }
+    return nameIndex[index];
 }
 
 Container* Container::FindDescendantByName(const char* searched, bool includeDisabled) {

@@ -154,6 +154,8 @@ protected:
 private:
     friend class ContainerTreeNode;
 
+    // The child of that name first in the children's order, or null.
+    Container* FirstChildNamed(const char* childName);
     // The container record body after the version; false when the stream cannot be trusted any
     // more (what was read so far is kept).
     bool LoadBody(FileIO::Archive& ar, uint16_t version);

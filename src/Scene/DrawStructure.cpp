@@ -107,7 +107,9 @@ int32_t DrawStructure::Build(Container* root, Camera* cullCamera, Camera* ownCam
         return 0;
     total += CollectNode(root, cullCamera, ownCamera);
     DrawTarget* first = targets.entries.GetData();
-    std::sort(first, first + count,
+    // Equal keys keep the walk's order (the tree's, children in the order they were made): two GUI
+    // widgets of one depth draw the later made on top, whatever else the list holds.
+    std::stable_sort(first, first + count,
               [](const DrawTarget& a, const DrawTarget& b) { return CompareDrawTarget(a, b) < 0; });
     builtRevision = revision;
     return total;

@@ -14,8 +14,8 @@ using BasicType::InternString;
 
 namespace {
 
-const char* const kDefaultFontFile = "enginedata/GUI/Font/F1.fnt";
-const char* const kDefaultFontPage = "enginedata/GUI/Font/F1_0.png";
+const char* const kDefaultFontFile = "$enginedata/GUI/Font/F1.fnt";
+const char* const kDefaultFontPage = "$enginedata/GUI/Font/F1_0.png";
 
 }  // namespace
 

@@ -283,7 +283,8 @@ void EGuiPanel::AddWidget(EGuiWidget* widget) {
         members.push_back(widget);
     }
     if (sortNeeded) {
-        std::sort(widgets.begin(), widgets.end(), &WidgetBefore);
+        // Widgets that compare equal stay in the order they joined.
+        std::stable_sort(widgets.begin(), widgets.end(), &WidgetBefore);
     }
 }
 

@@ -1,7 +1,5 @@
 #include "Sources/GuiScriptEvent.h"
 
-#include <vector>
-
 #include "Component/EventArguments.h"
 #include "Component/MessageReceiver.h"
 #include "Scene/ScriptStepMember.h"
@@ -32,15 +30,12 @@ void SendScriptEvent(EGuiBaseObject* source, const std::string& event, int32_t v
     // as it was when the event was raised, skipping members that have left it since.
     Scene::ScriptCallScope scope;
     const auto& members = world->scriptMembers.members;
-    std::vector<Scene::ScriptStepMember*> targets;
-    targets.reserve(members.GetCount());
-    for (int i = 0; i < members.GetCount(); ++i) {
-        targets.push_back(members[i]);
-    }
-    for (Scene::ScriptStepMember* member : targets) {
-        if (members.IndexOf(member) < 0) {
+    for (const auto& entry : members.Entries()) {
+        // A member that left, even one whose address a newcomer took, is passed over unread.
+        if (!members.Holds(entry)) {
             continue;
         }
+        Scene::ScriptStepMember* member = entry.member;
         auto* receiver = dynamic_cast<Component::MessageReceiver*>(member);
         if (receiver == nullptr) {
             continue;

@@ -55,6 +55,33 @@ int32_t VisitNamedValues(ComponentBase* component, const char16_t* name, Visit v
     return counted;
 }
 
+// The largest value whose bytes a write keeps to tell a refusal (a matrix).
+constexpr int kMaxWatchedBytes = 64;
+
+// Stores through write and tells the value's observers; false when they put the value back as it
+// was (a port out of range, an enumeration value not listed): the script is answered as for a
+// value that was not written. The same value written again is a write.
+template <class Write>
+bool WriteAndNotify(TypeBase* value, Write write) {
+    const int size = value->GetValueSize();
+    const bool watched = value->GetValuePtr() != nullptr && size > 0 && size <= kMaxWatchedBytes;
+    unsigned char before[kMaxWatchedBytes];
+    unsigned char stored[kMaxWatchedBytes];
+    if (watched) {
+        std::memcpy(before, value->GetValuePtr(), static_cast<size_t>(size));
+    }
+    write();
+    if (watched) {
+        std::memcpy(stored, value->GetValuePtr(), static_cast<size_t>(size));
+    }
+    value->changed.Invoke(value);
+    if (!watched || value->GetValuePtr() == nullptr || value->GetValueSize() != size) {
+        return true;
+    }
+    const size_t bytes = static_cast<size_t>(size);
+    return std::memcmp(before, stored, bytes) == 0 || std::memcmp(before, value->GetValuePtr(), bytes) != 0;
+}
+
 // The scalar getters take the first value of exactly their type id.
 template <class Type, class Result>
 Result GetScalar(ComponentBase* component, const char16_t* name, int typeId) {
@@ -70,14 +97,14 @@ Result GetScalar(ComponentBase* component, const char16_t* name, int typeId) {
 }
 
 // The setters answer the number of values written: a value of another kind keeps its value and is
-// not counted, so that a script setting the wrong kind is answered 0.
+// not counted, nor one its observers put back, so that a script setting the wrong kind or a refused
+// value is answered 0.
 template <class Type, class Value>
 int32_t SetScalar(ComponentBase* component, const char16_t* name, int typeId, Value stored) {
     int32_t written = 0;
     VisitNamedValues(component, name, [&](TypeBase* value) {
-        if (value->GetTypeId() == typeId) {
-            static_cast<Type*>(value)->value = stored;
-            value->changed.Invoke(value);
+        if (value->GetTypeId() == typeId &&
+            WriteAndNotify(value, [&] { static_cast<Type*>(value)->value = stored; })) {
             ++written;
         }
         return true;
@@ -98,14 +125,13 @@ Record GetRecord(ComponentBase* component, const char16_t* name, Record fallback
     return result;
 }
 
-// The record setters copy only a changed value but notify in either case.
+// The record setters notify whether the value changed or not.
 template <class Type, class Value>
 int32_t SetRecord(ComponentBase* component, const char16_t* name, const Value& stored) {
     int32_t written = 0;
     VisitNamedValues(component, name, [&](TypeBase* value) {
-        if (Type* typed = dynamic_cast<Type*>(value)) {
-            typed->value = stored;
-            value->changed.Invoke(value);
+        Type* typed = dynamic_cast<Type*>(value);
+        if (typed != nullptr && WriteAndNotify(value, [&] { typed->value = stored; })) {
             ++written;
         }
         return true;
@@ -199,9 +225,7 @@ int32_t SetInt64(ComponentBase* component, const char16_t* name, int64_t value) 
     std::snprintf(text, sizeof(text), "%" PRId64, value);
     int32_t written = 0;
     VisitNamedValues(component, name, [&](TypeBase* target) {
-        if (target->GetTypeId() == kInt64TypeId) {
-            target->FromString(text);
-            target->changed.Invoke(target);
+        if (target->GetTypeId() == kInt64TypeId && WriteAndNotify(target, [&] { target->FromString(text); })) {
             ++written;
         }
         return true;

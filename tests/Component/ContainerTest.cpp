@@ -475,16 +475,50 @@ TEST(ContainerTest, RenameKeepsOrderAndUpdatesLookups) {
     EXPECT_EQ(root->FindByPath(NamePath("m")), m);
 }
 
-TEST(ContainerTest, EqualNamesAreBothKeptAndOneIsFound) {
+TEST(ContainerTest, EqualNamesAreBothKeptAndThePathFindsTheFirstMade) {
     std::unique_ptr<Container> root(NewRoot());
     Container* first = AddNamedChild(root.get(), "twin");
     Container* second = AddNamedChild(root.get(), "twin");
-    Container* byPath = root->FindByPath(NamePath("twin"));
-    EXPECT_TRUE(byPath == first || byPath == second);
+    EXPECT_EQ(root->FindByPath(NamePath("twin")), first);
     EXPECT_EQ(root->HasChildNamed(InternString("twin")), root.get());
     EXPECT_EQ(root->FindDescendantByName("twin", false), root->GetChild(0));
     root->RemoveChildAt(root->IndexOfChild(first));
     EXPECT_EQ(root->FindByPath(NamePath("twin")), second);
+}
+
+// Which of several equal names the bisection meets depends on the other children: the path must
+// not follow it.
+TEST(ContainerTest, OfEqualNamesThePathFindsTheFirstMadeWhateverOtherChildrenStandBeside) {
+    struct Case {
+        const char* name;
+        bool othersFirst;
+    };
+    const Case cases[] = {{"others made after", false}, {"others made before", true}};
+    for (const Case& c : cases) {
+        for (int others = 0; others <= 40; ++others) {
+            std::unique_ptr<Container> root(NewRoot());
+            // Names on both sides of the shared one, so the bisection's middle moves with each.
+            auto addOthers = [&] {
+                for (int i = 0; i < others; ++i)
+                    AddNamedChild(root.get(), ((i % 2 == 0 ? "A" : "z") + std::to_string(i)).c_str());
+            };
+            if (c.othersFirst)
+                addOthers();
+            Container* dups[3];
+            for (Container*& dup : dups) {
+                dup = AddNamedChild(root.get(), "Dup");
+                AddNamedChild(dup, "leaf");
+            }
+            if (!c.othersFirst)
+                addOthers();
+            EXPECT_EQ(root->FindByPath(NamePath("Dup")), dups[0]) << c.name << ", " << others;
+            EXPECT_EQ(root->FindByPath(NamePath("Dup/leaf")), dups[0]->GetChild(0)) << c.name << ", " << others;
+            EXPECT_EQ(root->FindByPath(NamePath("Dup")), root->FindDescendantByName("Dup", true));
+            // The first gone, the next made answers.
+            dups[0]->Rename("gone");
+            EXPECT_EQ(root->FindByPath(NamePath("Dup")), dups[1]) << c.name << ", " << others;
+        }
+    }
 }
 
 TEST(ContainerTest, ChildArrayOperations) {

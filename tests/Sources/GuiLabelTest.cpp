@@ -9,6 +9,7 @@
 
 #include "Component/Container.h"
 #include "Geometry/BoundingBox.h"
+#include "Resource/ResourcePath.h"
 #include "Scene/TransformGroup.h"
 #include "Sources/GuiLabelTestSupport.h"
 #include "foundation/Archive.h"
@@ -260,6 +261,8 @@ std::vector<uint8_t> SaveScene(Container& root) {
 }
 
 TEST(GuiLabelScene, KoreanTextAndTheFontLinkSurviveASavedScene) {
+    // The engine's folders by their aliases, as the program has them.
+    Tovra::Resource::ResourcePath::Instance();
     LabelScene s;
     std::unique_ptr<Container> scene(new Container);
     scene->SetRootContainer(scene.get());
@@ -273,6 +276,9 @@ TEST(GuiLabelScene, KoreanTextAndTheFontLinkSurviveASavedScene) {
     EXPECT_STREQ(label->GetLabelGroup().text.value.GetText(), u8"한국어 텍스트 OK");
     EGuiFont* font = label->GetFont();
     ASSERT_NE(font, nullptr);
+    // The engine's font by its alias, which holds wherever the program is started from.
+    EXPECT_STREQ(font->GetFontGroup().fontPath.value.ToAliasText().GetText(), "$enginedata/GUI/Font/F1.fnt");
+    EXPECT_STREQ(font->GetTexturePath().ToAliasText().GetText(), "$enginedata/GUI/Font/F1_0.png");
 
     const std::vector<uint8_t> bytes = SaveScene(*scene);
     const std::string utf8 = u8"한국어 텍스트 OK";

@@ -14,6 +14,7 @@
 #include "Component/Container.h"
 #include "Component/SceneTestSupport.h"
 #include "Component/ContainerSetList.h"
+#include "Resource/ResourcePath.h"
 #include "Scene/Camera.h"
 #include "Scene/TransformGroup.h"
 #include "Scene/World.h"
@@ -133,6 +134,8 @@ bool IsGuiOrParticleRecord(ContainerComponent* component) {
 class GuiSceneRoundTripTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The engine's folders by their aliases, as the program has them: the creators' fonts.
+        Resource::ResourcePath::Instance();
         Scene::RegisterWorldModule();
         Scene::RegisterWorldCreators();
         Gui::EGuiGlobals::Reset();

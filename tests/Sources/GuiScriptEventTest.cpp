@@ -54,8 +54,13 @@ public:
             std::memset(const_cast<uint8_t*>(data), 0x7F, sizeof args);
         }
         log.push_back({static_cast<Scene::ScriptStepMember*>(this), name, length, args});
+        if (then) {
+            then();
+        }
         return 0;
     }
+    // Run after each message: what the script's handler does next.
+    std::function<void()> then;
 
 private:
     std::vector<Delivery>& log;
@@ -127,6 +132,25 @@ TEST_F(GuiScriptEventTest, EveryScriptComponentGetsTheEventOnceInTheWorldsOrderW
         EXPECT_EQ(log[i].args.b[0], 5.0f);
         EXPECT_EQ(log[i].args.b[3], 8.0f);
     }
+}
+
+TEST_F(GuiScriptEventTest, AReceiverDestroyedByAnEarlierOneIsPassedOverWithoutBeingRead) {
+    std::vector<Delivery> log;
+    RecordingScript first(scene.world, log);
+    auto* second = new RecordingScript(scene.world, log);
+    RecordingScript third(scene.world, log);
+    first.then = [&] {
+        delete second;
+        second = nullptr;
+    };
+    Gui::EGuiBaseObject* source = AddSource("Start");
+    ASSERT_NE(source, nullptr);
+    Globals::SetWorld(scene.world);
+    Gui::SendScriptEvent(source, "OnClick", 1, Vector4(), Vector4());
+    ASSERT_EQ(second, nullptr);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].receiver, static_cast<Scene::ScriptStepMember*>(&first));
+    EXPECT_EQ(log[1].receiver, static_cast<Scene::ScriptStepMember*>(&third));
 }
 
 TEST_F(GuiScriptEventTest, PercentInTheObjectNameIsLoggedAndDeliveredUnchanged) {

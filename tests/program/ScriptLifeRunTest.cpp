@@ -147,7 +147,7 @@ const char kDirector[] =
     // Rows under a parent: the parent switched off before the child's script is added, after it in
     // the same call, a frame before it; a prefab loaded under a hidden parent; scripts messaged
     // before their first step under a hidden parent. All these parents are switched on in the
-    // fourth frame. Two chains Top > Mid > Leaf, Mid switched off in the third frame: LeafGrand's
+    // fourth frame; ParentOffOn's parent goes off again in the fifth and on in the sixth. Two chains Top > Mid > Leaf, Mid switched off in the third frame: LeafGrand's
     // Top is switched off and on again while Mid stays off, LeafParent's Mid is switched on and off
     // again while Top is off; both Mids are switched on in the seventh.
     "    def addParentRows(self):\n"
@@ -181,8 +181,8 @@ const char kDirector[] =
     "            3: [(mid, False), (mid2, False), (self.offOn, False)],\n"
     "            4: [(box, True) for box in self.parents] + [(self.offOn, True), (top, False), (top2, "
     "False)],\n"
-    "            5: [(top, True), (mid2, True)],\n"
-    "            6: [(mid2, False), (top2, True)],\n"
+    "            5: [(top, True), (mid2, True), (self.offOn, False)],\n"
+    "            6: [(mid2, False), (top2, True), (self.offOn, True)],\n"
     "            7: [(mid, True), (mid2, True)],\n"
     "        }\n"
     "        for box, on in steps.get(self.frame, []):\n"
@@ -356,9 +356,12 @@ TEST_F(ScriptLifeRunTest, EveryScriptStartsOnceRunsOnlyWhileItsObjectIsOnAndEnds
         // Updates wait for the parent (no OnEnable: it was never told it was off).
         {"SentHidden", Join({{"OnCreate 1", "OnMessage Hello 1"}, Updates(5, 8), endByLoad})},
         {"PostedHidden", Join({{"OnCreate 2", "OnMessage Hello 2"}, Updates(5, 8), endByLoad})},
-        // Its parent off in the third frame and on in the fourth.
-        {"ParentOffOn",
-         Join({{"OnCreate 2", "Update 2", "OnDisable 3", "OnEnable 4"}, Updates(5, 8), endByLoad})},
+        // Its parent off in the third frame and on in the fourth, off again in the fifth and on in
+        // the sixth: each time told once.
+        {"ParentOffOn", Join({{"OnCreate 2", "Update 2", "OnDisable 3", "OnEnable 4"},
+                              {"OnDisable 5", "OnEnable 6"},
+                              Updates(7, 8),
+                              endByLoad})},
         // Its parent off in the third frame and on in the seventh; what the grandparent does
         // meanwhile, or the parent while the grandparent is off, reaches it not.
         {"LeafGrand",

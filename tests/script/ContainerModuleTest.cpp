@@ -267,6 +267,42 @@ TEST_F(ContainerModuleTest, PrefabAddsAChildWithFreshIdsAndAFailingOneNone) {
     EXPECT_EQ(a->GetChildCount(), 1);
 }
 
+// A prefab's objects stand in its file's order, at every level, and a scene saved with it keeps
+// that order.
+TEST_F(ContainerModuleTest, APrefabsObjectsStandInItsFilesOrderAndSaveSo) {
+    ScriptTest::ScratchProject project;
+    Container* source = Named("Prefab");
+    const std::vector<std::string> names = {"Wall", "Door", "Lamp", "Arch", "Wall"};
+    for (const std::string& name : names)
+        Named(name.c_str(), Named(("Holder " + name).c_str(), source));
+    FileIO::Path file;
+    file.SetAliased(BasicType::InternString("project"), "prefab.fsf");
+    ASSERT_TRUE(source->SaveToPath(file));
+    const auto order = [](Container* parent) {
+        std::vector<std::string> listed;
+        for (int i = 0; i < parent->GetChildCount(); ++i) {
+            Container* child = parent->GetChild(i);
+            listed.push_back(std::string(child->GetName().GetText()) + "/" +
+                             (child->GetChildCount() > 0 ? child->GetChild(0)->GetName().GetText() : ""));
+        }
+        return listed;
+    };
+    const std::vector<std::string> expected = {"Holder Wall/Wall", "Holder Door/Door", "Holder Lamp/Lamp",
+                                               "Holder Arch/Arch", "Holder Wall/Wall"};
+    ASSERT_EQ(order(source), expected);
+    Container* a = Named("A");
+    Eval(Wrap(a) + ".LoadPrefab('$project/prefab.fsf')");
+    ASSERT_EQ(a->GetChildCount(), 1);
+    EXPECT_EQ(order(a->GetChild(0)), expected);
+    // Saved again and loaded as a prefab once more: the same order.
+    FileIO::Path again;
+    again.SetAliased(BasicType::InternString("project"), "again.fsf");
+    ASSERT_TRUE(a->GetChild(0)->SaveToPath(again));
+    Eval(Wrap(a) + ".LoadPrefab('$project/again.fsf')");
+    ASSERT_EQ(a->GetChildCount(), 2);
+    EXPECT_EQ(order(a->GetChild(1)), expected);
+}
+
 TEST_F(ContainerModuleTest, DetachChildGivesTheChildWithoutParent) {
     Container* a = Named("A");
     Container* b = Named("B", a);

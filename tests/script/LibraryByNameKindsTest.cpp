@@ -6,6 +6,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "Component/TypeBool.h"
 #include "Component/TypeColor.h"
 #include "Component/TypeFloat.h"
+#include "Component/TypeInt.h"
 #include "Component/TypeMatrix.h"
 #include "Component/TypeQuaternion.h"
 #include "Component/TypeVector.h"
@@ -225,6 +229,120 @@ TEST_F(LibraryByNameKindsTest, AWrongNameReadsZeroAndAWrongKindIsLeftAloneAndAns
     EXPECT_EQ(std::vector<float>(
                   {shape.colour.value.r, shape.colour.value.g, shape.colour.value.b, shape.colour.value.a}),
               std::vector<float>({0.25f, 0.5f, 0.75f, 1.0f}));
+}
+
+// One value of each kind whose observer puts back what it held unless told to take the new one,
+// as a Port out of range or an enumeration value not listed is put back.
+class RefusingShape : public Component::ComponentBase {
+public:
+    RefusingShape() {
+        group.name = BasicType::InternString("PropertyGuarded");
+        Add("Port", &port);
+        Add("Speed", &speed);
+        Add("Ratio", &ratio);
+        Add("Flag", &flag);
+        Add("Place", &place);
+        Add("Tint", &tint);
+        Add("Turn", &turn);
+        Add("Pose", &pose);
+        AddPropertyGroup(&group);
+        AssignNewId();
+    }
+    ~RefusingShape() override { group.RemoveAllProperties(); }
+    uint32_t Low() const { return static_cast<uint32_t>(GetId()); }
+    uint32_t High() const { return static_cast<uint32_t>(GetId() >> 32); }
+    // Whether the value holds the bytes it was last left with.
+    bool Kept(const char* name) const {
+        const Component::TypeBase* value = byName.at(name);
+        const std::vector<unsigned char>& bytes = kept.at(value);
+        return std::memcmp(value->GetValuePtr(), bytes.data(), bytes.size()) == 0;
+    }
+
+    bool taking = false;
+
+private:
+    void Add(const char* name, Component::TypeBase* value) {
+        group.AddProperty(new Component::Property(name, "", "", value, 0, 0, ""));
+        byName[name] = value;
+        Keep(value);
+        value->changed.Add(this, &Observe);
+    }
+    void Keep(const Component::TypeBase* value) {
+        const auto* bytes = static_cast<const unsigned char*>(value->GetValuePtr());
+        kept[value].assign(bytes, bytes + value->GetValueSize());
+    }
+    static bool Observe(void* context, Component::TypeBase* value) {
+        auto* self = static_cast<RefusingShape*>(context);
+        if (self->taking) {
+            self->Keep(value);
+        } else {
+            const std::vector<unsigned char>& bytes = self->kept[value];
+            std::memcpy(const_cast<void*>(value->GetValuePtr()), bytes.data(), bytes.size());
+        }
+        return true;
+    }
+
+    Component::PropertyGroup group;
+    Component::TypeInt port;
+    Component::TypeFloat speed;
+    Component::TypeDouble ratio;
+    Component::TypeBool flag;
+    Component::TypeVector3 place;
+    Component::TypeVector4 tint;
+    Component::TypeQuaternion turn;
+    Component::TypeMatrix pose;
+    std::map<std::string, Component::TypeBase*> byName;
+    std::map<const Component::TypeBase*, std::vector<unsigned char>> kept;
+};
+
+// A setter answers 0 for a value its observers put back, as Python's SetProperty does; the value it
+// already holds, written again, and a new value taken are answered 1.
+TEST_F(LibraryByNameKindsTest, AValueTheObserversPutBackIsAnswered0ByEverySetter) {
+    auto* setInt = BY_NAME(SetPropertyInt);
+    auto* setFloat = BY_NAME(SetPropertyFloat);
+    auto* setDouble = BY_NAME(SetPropertyDouble);
+    auto* setBoolean = BY_NAME(SetPropertyBoolean);
+    auto* setVector3 = BY_NAME(SetPropertyVector3);
+    auto* setVector4 = BY_NAME(SetPropertyVector4);
+    auto* setQuaternion = BY_NAME(SetPropertyQuaternion);
+    auto* setMatrix = BY_NAME(SetPropertyMatrix);
+    ASSERT_FALSE(HasFailure());
+    RefusingShape shape;
+    const uint32_t lo = shape.Low(), hi = shape.High();
+    QXMatrix pose{};
+    pose.m[0] = 2.0f;
+    struct Row {
+        const char* name;
+        std::function<int32_t()> writeNew;   // a value other than the one held
+        std::function<int32_t()> writeHeld;  // the value held at the start, where it is zero
+    };
+    const Row rows[] = {
+        {"Port", [&] { return setInt(lo, hi, u"Port", 70000); }, [&] { return setInt(lo, hi, u"Port", 0); }},
+        {"Speed", [&] { return setFloat(lo, hi, u"Speed", 2.5f); },
+         [&] { return setFloat(lo, hi, u"Speed", 0.0f); }},
+        {"Ratio", [&] { return setDouble(lo, hi, u"Ratio", 0.25); },
+         [&] { return setDouble(lo, hi, u"Ratio", 0.0); }},
+        {"Flag", [&] { return setBoolean(lo, hi, u"Flag", 1); }, [&] { return setBoolean(lo, hi, u"Flag", 0); }},
+        {"Place", [&] { return setVector3(lo, hi, u"Place", QXVector3{1, 2, 3}); },
+         [&] { return setVector3(lo, hi, u"Place", QXVector3{0, 0, 0}); }},
+        {"Tint", [&] { return setVector4(lo, hi, u"Tint", QXVector4{1, 2, 3, 4}); },
+         [&] { return setVector4(lo, hi, u"Tint", QXVector4{0, 0, 0, 0}); }},
+        {"Turn", [&] { return setQuaternion(lo, hi, u"Turn", QXQuaternion{0, 0, 1, 0}); }, nullptr},
+        {"Pose", [&] { return setMatrix(lo, hi, u"Pose", pose); }, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        shape.taking = false;
+        EXPECT_EQ(row.writeNew(), 0) << "put back";
+        EXPECT_TRUE(shape.Kept(row.name));
+        if (row.writeHeld) {
+            EXPECT_EQ(row.writeHeld(), 1) << "the value held, written again";
+        }
+        shape.taking = true;
+        EXPECT_EQ(row.writeNew(), 1) << "taken";
+        shape.taking = false;
+        EXPECT_EQ(row.writeNew(), 1) << "the value taken, written again";
+    }
 }
 
 #undef BY_NAME
