@@ -57,6 +57,8 @@ std::vector<std::vector<float>> ParticlePlacesAfterShowing(Made made) {
         placed = Place(scene, made);
         system = static_cast<Particle::EFxParticleSystem*>(
             placed.holder->CreateComponent(EngineNames::EFxParticleSystem));
+        // Ten a second, straight along x at one unit a second: each particle's place is its age.
+        system->defaultGroup.particleCount.value = 50;
         system->OnLoaded();
         system->SetRendererForTesting(&renderer);
     };
@@ -137,7 +139,8 @@ TEST(HiddenParentStepTest, ATweenUnderAMenuThatIsOffStartsWhenShownAsOneMadeThen
     ASSERT_FALSE(reference.empty());
     EXPECT_LT(reference.back(), 0.5f) << "the reference is early in its course";
     for (Made made : {Made::UnderHiddenPool, Made::OnItsOwnHiddenObject}) {
-        SCOPED_TRACE(made == Made::UnderHiddenPool ? "under a menu that is off" : "on its own object that is off");
+        SCOPED_TRACE(made == Made::UnderHiddenPool ? "under a menu that is off"
+                                                   : "on its own object that is off");
         const std::vector<float> seen = TweenValuesAfterShowing(made);
         ASSERT_EQ(reference.size(), seen.size());
         for (size_t i = 0; i < seen.size(); ++i)

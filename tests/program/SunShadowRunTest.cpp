@@ -180,16 +180,23 @@ Area DifferingBounds(const Tool::CapturedFrame& a, const Tool::CapturedFrame& b,
         for (int x = region.left; x < region.right; ++x) {
             if (DifferingPixels(a, b, {x, y, x + 1, y + 1}) == 0)
                 continue;
-            bounds = {std::min(bounds.left, x - 2), std::min(bounds.top, y - 2), std::max(bounds.right, x + 3),
-                      std::max(bounds.bottom, y + 3)};
+            bounds = {std::min(bounds.left, x - 2), std::min(bounds.top, y - 2),
+                      std::max(bounds.right, x + 3), std::max(bounds.bottom, y + 3)};
         }
     }
     return bounds;
 }
 
-// Where the puff's square lies in the sample's picture.
+// Around the puff's square in the sample's picture, left of the middle above the floor (the
+// square's own place measured in the frames: 0.39 to 0.46 of the width, 0.25 to 0.39 of the height,
+// in the window and in the deferred renderer's 800 x 600); the sphere's shadow falls to the right
+// of the sphere, out of this region.
 Area PuffRegion(int width, int height) {
-    return {0, 0, width, height};
+    return {int(0.33 * width), int(0.2 * height), int(0.47 * width), int(0.42 * height)};
+}
+
+bool IsNearWhite(const uint8_t* p) {
+    return p[0] > 235 && p[1] > 235 && p[2] > 235;
 }
 
 bool IsNearBlack(const uint8_t* p) {
@@ -288,9 +295,19 @@ TEST_F(SunShadowRunTest, AnInsetDrawnAfterTheScenesCameraLeavesTheMainViewsParti
         ASSERT_NO_FATAL_FAILURE(Run(std::string("puff ") + look.name, look.setUp, look.mode, kFrames, alone));
         ASSERT_NO_FATAL_FAILURE(
             Run(std::string("inset ") + look.name, look.setUp + Inset(), look.mode, kFrames, inset));
+        ASSERT_EQ(alone.width, inset.width);
         const std::vector<Area> rectangles = InsetRectangles(alone.width, alone.height, look.mode.eyes);
-        EXPECT_GT(DifferingPixels(alone, inset, rectangles[0]), 1000) << "the inset draws";
-        EXPECT_EQ(0, DifferingOutside(alone, inset, rectangles));
+        const int eyeWidth = alone.width / look.mode.eyes;
+        for (int e = 0; e < look.mode.eyes; ++e) {
+            SCOPED_TRACE(e);
+            // Below the GUI, whose text is white too: the puff's white core.
+            const Area view{e * eyeWidth, alone.height / 5, (e + 1) * eyeWidth, alone.height};
+            const double area = double(view.right - view.left) * (view.bottom - view.top);
+            EXPECT_GT(Share(alone, view, IsNearWhite) * area, alone.height / 3) << "the puff is drawn";
+            EXPECT_GT(DifferingPixels(alone, inset, rectangles[e]), 1000) << "the inset draws";
+            EXPECT_EQ(0, DifferingPixels(alone, inset, {e * eyeWidth, 0, (e + 1) * eyeWidth, alone.height}) -
+                             DifferingPixels(alone, inset, rectangles[e]));
+        }
     }
 }
 

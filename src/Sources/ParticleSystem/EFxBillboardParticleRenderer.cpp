@@ -525,8 +525,8 @@ namespace {
 // The sun's shadow map (forward) and the deferred light's depth: the particle material would write
 // its colour there, lighting a hole into the shadows of what stands behind the billboards.
 bool DrawsShadowDepth(const Scene::Camera* shown) {
-    return shown != nullptr &&
-           (shown->isShadowCamera || shown->drawPhase == Renderer::DeferredPBRRendeFrameTest::kLightDepthPhase);
+    return shown != nullptr && (shown->isShadowCamera ||
+                                shown->drawPhase == Renderer::DeferredPBRRendeFrameTest::kLightDepthPhase);
 }
 
 }  // namespace
