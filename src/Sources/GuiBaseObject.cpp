@@ -104,7 +104,12 @@ bool EGuiBaseObject::OnAttached() {
     if (world == nullptr) {
         return true;
     }
-    updateMember.Join(world->GetUpdateMembers());
+    // Under an object that is off the widget waits: switching the whole chain on joins it.
+    if (owner->IsEnabledInTree()) {
+        updateMember.Join(world->GetUpdateMembers());
+    } else {
+        updateMember.Leave();
+    }
     if (Scene::World* found = FindWorldInHierarchy(world->owner)) {
         EGuiGlobals::SetWorld(found);
     }

@@ -28,8 +28,9 @@ public:
     bool IsKindOf(BasicType::InternString className) const override;
     BasicType::InternString GetClassName() const override;
     // Puts the container on the GUI layer, runs Awake and OnEnable, turns culling off and joins
-    // the update list of the scene's World (else of the GUI World), which then becomes the GUI
-    // World. False when the container has no transform group.
+    // the update list of the scene's World (else of the GUI World) while its object and every
+    // object above it are on; that World then becomes the GUI World. False when the container has
+    // no transform group.
     bool OnAttached() override;
     // Stores the flag and runs OnEnable or OnDisable, only when it changes.
     void SetEnabled(bool enabled) override;

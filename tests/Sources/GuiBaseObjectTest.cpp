@@ -91,9 +91,10 @@ TEST_F(GuiBaseObjectTest, DisabledContainerGetsAwakeAtAttachAndStartOnlyAfterEna
     log.clear();
     scene.world->Update();
     EXPECT_TRUE(log.empty());
-    c->GetInstance().enabled.value = true;
+    // Switched on through the object's switch, as a script's SetProperty does: it reaches the widget.
+    c->SetEnabledValue(true);
     scene.world->Update();
-    EXPECT_EQ(log, (std::vector<std::string>{"A.Start", "A.Update", "A.LateUpdate"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"A.OnEnable", "A.Start", "A.Update", "A.LateUpdate"}));
 }
 
 TEST_F(GuiBaseObjectTest, OwnFlagOffSkipsTheObjectButKeepsItsPlace) {

@@ -1,6 +1,6 @@
-// The GUI casts no shadow: a widget's box and its pointer collider's, wherever the widget is
-// placed, widen the summed box that picking reads and leave the box the sun's shadow is fitted to
-// alone. Particles are drawn in the shadow pass: their renderer's box widens both.
+// The GUI and particles cast no shadow: a widget's box and its pointer collider's, wherever the
+// widget is placed, and a particle renderer's widen the summed box that picking reads and leave the
+// box the sun's shadow is fitted to alone. A solid shape widens both.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -22,7 +22,7 @@ void ExpectCorner(const Vector3& expected, const Vector3& actual, const char* wh
     EXPECT_NEAR(expected.z, actual.z, 1e-3f) << which << " z";
 }
 
-TEST(GuiShadowBoxTest, WidgetsWidenOnlyThePickingBoxAndParticlesTheShadowBoxToo) {
+TEST(GuiShadowBoxTest, WidgetsAndParticlesWidenOnlyThePickingBox) {
     struct Case {
         const char* name;
         // Adds one more object beside the shape.
@@ -63,7 +63,7 @@ TEST(GuiShadowBoxTest, WidgetsWidenOnlyThePickingBoxAndParticlesTheShadowBoxToo)
              quad->Position = Vector3(30, 0, 0);
              renderer->UpdateBounds();
          },
-         Vector3(-1, -1, -1), Vector3(31, 2, 1), Vector3(-1, -1, -1), Vector3(31, 2, 1)},
+         Vector3(-1, -1, -1), Vector3(31, 2, 1), shapeMin, shapeMax},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

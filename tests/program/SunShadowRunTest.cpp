@@ -2,7 +2,7 @@
 // else the scene holds: a second camera leaves the main picture outside its own rectangle as it
 // was, and a shape parked far below the ground leaves the ground's shadows as they were; in the
 // window, under RenderPBR 1 and in the headset; and the headset's shadow reaches as far as the
-// window's.
+// window's. Particles cast no shadow and leave others' shadows whole, and face each camera.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,6 +123,83 @@ PillarShadow MeasurePillarShadow(const Tool::CapturedFrame& alone, const Tool::C
     return seen;
 }
 
+// A still puff of 1 x 1 billboards sun-side of the sample's sphere, all at the emitter.
+std::string Puff() {
+    return NewObject("-1.06,1.86,-0.61", "0,0,0") +
+           "        puff = ComponentBase(EngineContainer.AddNewComponent(holder, 'EFxParticleSystem'))\n"
+           "        puff.SetProperty('EFxParticleSystemDefault', -1, 'ParticleCount', 0, 200)\n"
+           "        puff.SetProperty('EFxParticleSystemDefault', -1, 'DefaultWidth', 0, 1.0)\n"
+           "        puff.SetProperty('EFxParticleSystemDefault', -1, 'DefaultHeight', 0, 1.0)\n"
+           "        puff.SetProperty('EFxEmitterSystem', -1, 'Type', 0, 0)\n"
+           "        puff.SetProperty('EFxEmitterSystem', -1, 'Rate', 0, 30.0)\n"
+           "        puff.SetProperty('EFxEmitterSystem', -1, 'MinSpeed', 0, 0.0)\n"
+           "        puff.SetProperty('EFxEmitterSystem', -1, 'MaxSpeed', 0, 0.0)\n";
+}
+
+// An inset looking straight down on the scene, drawn after the scene's camera at the bottom right:
+// centre (0.6, 0.6), size (0.7, 0.7).
+std::string Inset() {
+    return NewObject("0,12,-2", "90,0,0") +
+           "        camera = ComponentBase(EngineContainer.AddNewComponent(holder, 'Camera'))\n"
+           "        camera.SetProperty('Camera', -1, 'RenderOrder', 0, '1')\n"
+           "        camera.SetProperty('Camera', -1, 'ViewPortCenter', 0, '0.6,0.6')\n"
+           "        camera.SetProperty('Camera', -1, 'ViewPortSize', 0, '0.7,0.7')\n";
+}
+
+// The scene's camera also renders into a texture, which a flat box up on the left shows.
+std::string ViewOnABox() {
+    return std::string(
+               "        look = GetWorldContainer().FindByName('Camera')\n"
+               "        own = ComponentBase(EngineContainer.FindComponentByType(look.UID, 'Camera', 0))\n"
+               "        own.SetProperty('Camera', -1, 'RenderToTexture', 0, '*Target_view')\n") +
+           NewObject("-3.2,2.6,1.5", "0,0,0") +
+           "        screen = ComponentBase(EngineContainer.AddNewComponent(holder, 'Cube'))\n"
+           "        screen.SetProperty('Cube', -1, 'Width', 0, 1.6)\n"
+           "        screen.SetProperty('Cube', -1, 'Height', 0, 1.0)\n"
+           "        screen.SetProperty('Cube', -1, 'Depth', 0, 0.05)\n"
+           "        screen.SetProperty('Material', -1, 'TextureDiffuse', 0, '*Target_view')\n";
+}
+
+// The inset's rectangle in each eye (x from 0.625 to 0.975 of the eye's width, y likewise from the
+// top), widened by two pixels.
+std::vector<Area> InsetRectangles(int width, int height, int eyes) {
+    std::vector<Area> areas;
+    const int eyeWidth = width / eyes;
+    for (int e = 0; e < eyes; ++e) {
+        const int left = e * eyeWidth;
+        areas.push_back({left + int(0.625 * eyeWidth) - 2, int(0.625 * height) - 2,
+                         left + int(0.975 * eyeWidth) + 2, int(0.975 * height) + 2});
+    }
+    return areas;
+}
+
+// The bounding rectangle of the pixels that differ between the frames, widened by two pixels, in
+// the region given; empty when none differ.
+Area DifferingBounds(const Tool::CapturedFrame& a, const Tool::CapturedFrame& b, const Area& region) {
+    Area bounds{region.right, region.bottom, region.left, region.top};
+    for (int y = region.top; y < region.bottom; ++y) {
+        for (int x = region.left; x < region.right; ++x) {
+            if (DifferingPixels(a, b, {x, y, x + 1, y + 1}) == 0)
+                continue;
+            bounds = {std::min(bounds.left, x - 2), std::min(bounds.top, y - 2),
+                      std::max(bounds.right, x + 3), std::max(bounds.bottom, y + 3)};
+        }
+    }
+    return bounds;
+}
+
+// Around the puff's square in the sample's picture, left of the middle above the floor (the
+// square's own place measured in the frames: 0.39 to 0.46 of the width, 0.25 to 0.39 of the height,
+// in the window and in the deferred renderer's 800 x 600); the sphere's shadow falls to the right
+// of the sphere, out of this region.
+Area PuffRegion(int width, int height) {
+    return {int(0.33 * width), int(0.2 * height), int(0.47 * width), int(0.42 * height)};
+}
+
+bool IsNearWhite(const uint8_t* p) {
+    return p[0] > 235 && p[1] > 235 && p[2] > 235;
+}
+
 bool IsNearBlack(const uint8_t* p) {
     return p[0] < 20 && p[1] < 20 && p[2] < 20;
 }
@@ -174,6 +251,63 @@ TEST_F(SunShadowRunTest, ASecondCameraLeavesTheMainPictureOutsideItsRectangleAsI
                                         SecondCamera(c.position, c.rotation), mode, 1, with));
             EXPECT_GT(DifferingPixels(alone, with, rectangles[0]), 1000) << "the second camera draws";
             EXPECT_EQ(0, DifferingOutside(alone, with, rectangles));
+        }
+    }
+}
+
+// Particles are no solid caster: a puff in the sun beside the sphere leaves the floor and the
+// sphere's shadow outside its own square as they were, forward and under RenderPBR 1. (The shadow
+// pass drew the billboards with their own material, which wrote a colour into the shadow map: a
+// lit band crossed the sphere's shadow on the floor.) The puff's own square is where its frame
+// differs from the run without it around the emitter's place on the screen.
+TEST_F(SunShadowRunTest, AParticlePuffInTheSunLeavesTheShadowsOutsideItsOwnSquareAsTheyWere) {
+    constexpr int kFrames = 30;
+    for (const RunMode& mode : {kWindow, kPbr}) {
+        SCOPED_TRACE(mode.name);
+        Tool::CapturedFrame alone, puff;
+        ASSERT_NO_FATAL_FAILURE(Run(std::string("alone ") + mode.name, "", mode, kFrames, alone));
+        ASSERT_NO_FATAL_FAILURE(Run(std::string("puff ") + mode.name, Puff(), mode, kFrames, puff));
+        // The emitter stands left of the picture's middle, above the floor: its square lies in the
+        // upper left part, the sphere's shadow on the floor below and to the right of it.
+        const Area square = DifferingBounds(alone, puff, PuffRegion(alone.width, alone.height));
+        EXPECT_GT(DifferingPixels(alone, puff, square), 500) << "the puff is drawn";
+        EXPECT_EQ(0, DifferingOutside(alone, puff, {square}));
+    }
+}
+
+// Each camera's picture shows the particles facing that camera: an inset looking down, drawn after
+// the scene's camera, leaves the main picture outside the inset's rectangle as it was without the
+// inset, in the window, in both eyes of the headset, and in the scene camera's render texture that
+// a box shows. (The quads were written once per update for the camera drawn last: the inset's.
+// The main view saw the puff edge-on.)
+TEST_F(SunShadowRunTest, AnInsetDrawnAfterTheScenesCameraLeavesTheMainViewsParticlesAsTheyWere) {
+    constexpr int kFrames = 30;
+    struct Look {
+        const char* name;
+        RunMode mode;
+        std::string setUp;
+    };
+    const Look looks[] = {{"window", kWindow, Puff()},
+                          {"HMD:1", kHeadset, Puff()},
+                          {"render texture", kWindow, Puff() + ViewOnABox()}};
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.name);
+        Tool::CapturedFrame alone, inset;
+        ASSERT_NO_FATAL_FAILURE(Run(std::string("puff ") + look.name, look.setUp, look.mode, kFrames, alone));
+        ASSERT_NO_FATAL_FAILURE(
+            Run(std::string("inset ") + look.name, look.setUp + Inset(), look.mode, kFrames, inset));
+        ASSERT_EQ(alone.width, inset.width);
+        const std::vector<Area> rectangles = InsetRectangles(alone.width, alone.height, look.mode.eyes);
+        const int eyeWidth = alone.width / look.mode.eyes;
+        for (int e = 0; e < look.mode.eyes; ++e) {
+            SCOPED_TRACE(e);
+            // Below the GUI, whose text is white too: the puff's white core.
+            const Area view{e * eyeWidth, alone.height / 5, (e + 1) * eyeWidth, alone.height};
+            const double area = double(view.right - view.left) * (view.bottom - view.top);
+            EXPECT_GT(Share(alone, view, IsNearWhite) * area, alone.height / 3) << "the puff is drawn";
+            EXPECT_GT(DifferingPixels(alone, inset, rectangles[e]), 1000) << "the inset draws";
+            EXPECT_EQ(0, DifferingPixels(alone, inset, {e * eyeWidth, 0, (e + 1) * eyeWidth, alone.height}) -
+                             DifferingPixels(alone, inset, rectangles[e]));
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "foundation/EngineNames.h"
 #include "foundation/Matrix.h"
 #include "foundation/Path.h"
+#include "render/DeferredPBRRendeFrameTest.h"
 #include "render/ShaderComponentLink.h"
 #include "render/ShaderProgram.h"
 #include "render/VertexBuffer.h"
@@ -263,6 +264,9 @@ Vector3 EFxBillboardParticleRenderer::Orient(const Vector3& v) const {
 
 void EFxBillboardParticleRenderer::UpdateGeometry(const ParticleList& active, bool cull) {
     cullEach = cull;
+    writtenFor = camera;
+    writtenOrientation = cameraOrientation;
+    writtenPosition = cameraPosition;
     Vector3 low(kFarBound, kFarBound, kFarBound);
     Vector3 high(-kFarBound, -kFarBound, -kFarBound);
     float radius = 0.0f;
@@ -516,12 +520,41 @@ void EFxBillboardParticleRenderer::EndFrameBillboards() {
     }
 }
 
+namespace {
+
+// The sun's shadow map (forward) and the deferred light's depth: the particle material would write
+// its colour there, lighting a hole into the shadows of what stands behind the billboards.
+bool DrawsShadowDepth(const Scene::Camera* shown) {
+    return shown != nullptr && (shown->isShadowCamera ||
+                                shown->drawPhase == Renderer::DeferredPBRRendeFrameTest::kLightDepthPhase);
+}
+
+}  // namespace
+
+void EFxBillboardParticleRenderer::FaceCamera(Scene::Camera* shown) {
+    EFxParticleSystem* system = FindParticleSystem();
+    if (shown == nullptr || system == nullptr || system->GetRenderer() != this ||
+        !system->IsRendererConfigured()) {
+        return;
+    }
+    SetCamera(shown);
+    if (shown == writtenFor && cameraOrientation == writtenOrientation && cameraPosition == writtenPosition) {
+        return;
+    }
+    system->NotifyCamera(shown);
+    UpdateGeometry(system->activeParticles, cullEach);
+}
+
 bool EFxBillboardParticleRenderer::Draw(Scene::Camera* shown, Renderer::ShaderComponentLinkSet* links) {
+    if (DrawsShadowDepth(shown)) {
+        return true;
+    }
     camera = shown;
     // Without a main component there is no camera frame: nothing is drawn.
     if (owner == nullptr || dynamic_cast<Scene::TransformGroup*>(owner->GetComponentBySlot(0)) == nullptr) {
         return false;
     }
+    FaceCamera(shown);
     if (!vertexSet || writtenCount == 0) {
         return true;
     }

@@ -54,8 +54,11 @@ public:
 
     bool IsKindOf(BasicType::InternString className) const override;
     BasicType::InternString GetClassName() const override;
-    // Records the camera and draws the quads written this frame; nothing when none was.
+    // Records the camera and draws the quads written this frame, turned to face that camera;
+    // nothing when none was, and nothing into a shadow map.
     bool Draw(Scene::Camera* camera, Renderer::ShaderComponentLinkSet* links) override;
+    // Billboards are no solid caster: they stay out of the shadow pass and out of its fit.
+    bool CastsShadow() const override { return false; }
     Geometry::BoundingBox& GetLocalBox(Geometry::BoundingBox& out) override;
     Geometry::BoundingBox& GetWorldBox(Geometry::BoundingBox& out) override;
     // In world space the quads are drawn through GetWorldTransform, not the group's matrix.
@@ -181,6 +184,9 @@ private:
     bool UsesPerBillboardAxes() const;
     // The material's defaults and the device states they need.
     void ApplyMaterial();
+    // Rewrites the system's quads for the camera about to draw them, when they were written for
+    // another camera or pose: each view shows the particles facing itself.
+    void FaceCamera(Scene::Camera* shown);
     // Applies the camera orientation to a vector.
     Math3D::Vector3 Orient(const Math3D::Vector3& v) const;
     // The main transform group of the parent container, or null.
@@ -203,6 +209,10 @@ private:
     std::vector<std::unique_ptr<EFxBillboard>> pool;
     Math3D::Vector3 sharedOffsets[4];
     Scene::Camera* camera = nullptr;
+    // The camera and pose the system's quads were last written for.
+    Scene::Camera* writtenFor = nullptr;
+    Math3D::Quaternion writtenOrientation;
+    Math3D::Vector3 writtenPosition;
     float originLeft = -0.5f;
     float originRight = 0.5f;
     float originTop = 0.5f;

@@ -132,8 +132,13 @@ bool EFxParticleSystem::OnAttached() {
     if (world == nullptr) {
         return true;
     }
-    // Join leaves another World's list first and adds nothing twice.
-    updateMember.Join(world->GetUpdateMembers());
+    // Join leaves another World's list first and adds nothing twice. Under an object that is off
+    // the system waits: switching the whole chain on joins it.
+    if (owner->IsEnabledInTree()) {
+        updateMember.Join(world->GetUpdateMembers());
+    } else {
+        updateMember.Leave();
+    }
     Gui::EGuiGlobals::SetWorld(Gui::FindWorldInHierarchy(world->owner));
     return true;
 }

@@ -38,8 +38,8 @@ public:
     bool Load(FileIO::Archive& ar) override;
     bool IsKindOf(BasicType::InternString className) const override;
     BasicType::InternString GetClassName() const override;
-    // Joins the update list of the scene's World (else the GUI World) and hands the GUI that
-    // World's first World in its tree.
+    // Joins the update list of the scene's World (else the GUI World) while its object and every
+    // object above it are on, and hands the GUI that World's first World in its tree.
     bool OnAttached() override;
     // Sets the renderer up on the first call, then runs the frame.
     bool Update() override;
