@@ -1,8 +1,11 @@
 // Cold loads of large scenes, each in a fresh process as the program loads a scene: 10,000 transform
 // groups with a position, and 10,000 cubes. Load, the first World step and teardown are timed apart;
-// the child's peak memory and its memory before the load are reported. Run from the repository root (the cubes need the shaders of
-// enginedata/). For profiling, "--write-scene PATH cubes|groups" writes a scene file and
-// "--cold-child PATH cubes|groups FD" loads it as one fresh process does.
+// the child's peak memory and its memory before the load are reported, and peak_over_before_MiB, the
+// most any run's peak rose above what its process held before the load (CTest's
+// bench_cold_load_memory holds the cubes' under 40 MiB, see bench/CMakeLists.txt). Run from the
+// repository root (the cubes need the shaders of enginedata/). For profiling, "--write-scene PATH
+// cubes|groups" writes a scene file and "--cold-child PATH cubes|groups FD" loads it as one fresh
+// process does.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -171,6 +174,7 @@ void ColdLoad(benchmark::State& state, bool cubes) {
         return;
     }
     ColdFigures total;
+    double rise = 0;
     int runs = 0;
     for (auto _ : state) {
         ColdFigures figures;
@@ -184,6 +188,7 @@ void ColdLoad(benchmark::State& state, bool cubes) {
         total.teardownMs += figures.teardownMs;
         total.peakMiB = figures.peakMiB > total.peakMiB ? figures.peakMiB : total.peakMiB;
         total.baseMiB = figures.baseMiB > total.baseMiB ? figures.baseMiB : total.baseMiB;
+        rise = figures.peakMiB - figures.baseMiB > rise ? figures.peakMiB - figures.baseMiB : rise;
         ++runs;
     }
     std::remove(path.c_str());
@@ -193,6 +198,7 @@ void ColdLoad(benchmark::State& state, bool cubes) {
         state.counters["teardown_ms"] = total.teardownMs / runs;
         state.counters["peak_rss_MiB"] = total.peakMiB;
         state.counters["before_load_MiB"] = total.baseMiB;
+        state.counters["peak_over_before_MiB"] = rise;
     }
 }
 

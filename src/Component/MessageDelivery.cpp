@@ -90,7 +90,8 @@ void MessageDelivery::Deliver() {
     // Handlers post to idle receivers and destroy components, which changes the array: the pass walks
     // the receivers waiting when it began and skips those that left meanwhile, found by the number
     // they joined with, so that nothing of a destroyed one is read, nor a new one at its address served
-    // before its turn.
+    // before its turn. Those that leave meanwhile are dropped from the array when the pass ends.
+    const DataCollection::CreationOrderWalk<decltype(receivers)> walk(receivers);
     for (const auto& waiting : receivers.Entries()) {
         if (!receivers.Holds(waiting)) {
             continue;

@@ -112,7 +112,8 @@ bool TypeValueAnimator::Update() {
     // In the order started over the targets present now. A finished target is deleted at once, and
     // observers of a value may end other animations or start new ones: a target that left is skipped
     // (found by its number, so nothing of it is read), one that joined waits for the next update, and
-    // none is stepped twice.
+    // none is stepped twice. The finished ones leave the array in one pass at the end.
+    const DataCollection::CreationOrderWalk<decltype(targets)> walk(targets);
     for (const auto& started : targets.Entries()) {
         if (!targets.Holds(started)) {
             continue;

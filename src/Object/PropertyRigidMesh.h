@@ -3,7 +3,7 @@
 // with the pooled geometry they name, and the box of that geometry.
 #include "Component/PropertyGroup.h"
 #include "Component/TypePath.h"
-#include "Geometry/BoundingBox.h"
+#include "Geometry/HeldBox.h"
 #include "Object/RigidMeshDrawer.h"
 
 namespace Tovra {
@@ -23,7 +23,7 @@ public:
     Component::TypePath material;
     Component::TypePath mesh;
     Renderer::RigidMeshDrawer drawer;
-    Geometry::BoundingBox localBox;
+    Geometry::HeldBox localBox;
     RigidMesh* rigidMesh = nullptr;  // the mesh that holds the group
 
 protected:

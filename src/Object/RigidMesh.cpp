@@ -100,7 +100,7 @@ bool RigidMesh::DrawsBeforeBackground(Camera* camera) {
 }
 
 Geometry::BoundingBox& RigidMesh::GetLocalBox(Geometry::BoundingBox& out) {
-    out = meshProperty.localBox;
+    meshProperty.localBox.CopyTo(out);
     return out;
 }
 

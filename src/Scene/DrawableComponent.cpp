@@ -77,7 +77,10 @@ Geometry::BoundingBox& DrawableComponent::GetWorldBox(Geometry::BoundingBox& out
         return out;
     }
     // Compared by their bits: the same bits give the same box.
-    KeptWorldBox& kept = keptWorldBox;
+    if (!keptWorldBox) {
+        keptWorldBox.reset(new KeptWorldBox);
+    }
+    KeptWorldBox& kept = *keptWorldBox;
     const Math3D::Matrix& world = group->worldMatrix;
     if (kept.valid && std::memcmp(&kept.localMin, &out.min, sizeof kept.localMin) == 0 &&
         std::memcmp(&kept.localMax, &out.max, sizeof kept.localMax) == 0 &&

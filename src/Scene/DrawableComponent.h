@@ -1,6 +1,8 @@
 #pragma once
 // An animatable component that can be drawn: what the draw list and the cameras ask to decide
 // whether and where it is drawn, plus a render-context object and a shader-constant provider.
+#include <memory>
+
 #include "Scene/AnimatableComponent.h"
 #include "foundation/Matrix.h"
 #include "foundation/Vector3.h"
@@ -70,14 +72,15 @@ protected:
 private:
     // The last world box GetWorldBox made and what it was made from: a still drawable's box is
     // asked for every frame (the draw list's inputs), and re-bounding eight corners costs more
-    // than comparing the local corners and the matrix.
+    // than comparing the local corners and the matrix. Made by the first box there is to keep:
+    // a transform group and the other drawables without a local box never need one.
     struct KeptWorldBox {
         bool valid = false;
         Math3D::Vector3 localMin, localMax;
         Math3D::Matrix world;
         Math3D::Vector3 min, max;
     };
-    KeptWorldBox keptWorldBox;
+    std::unique_ptr<KeptWorldBox> keptWorldBox;
 };
 
 }  // namespace Scene

@@ -26,7 +26,8 @@ class CreationOrderedArray;
 template <class T>
 class CreationOrderedArray<T*> {
 public:
-    int GetCount() const { return static_cast<int>(members.size()); }
+    // The members listed; during a walk the indices below count the slots of those that left too.
+    int GetCount() const { return static_cast<int>(members.size() - vacant); }
     T* operator[](int index) const { return members[static_cast<size_t>(index)]; }
     uint64_t NumberAt(int index) const { return numbers[static_cast<size_t>(index)]; }
 
@@ -44,13 +45,32 @@ public:
     // which members began something).
     int Add(T* member, uint64_t number) {
         const size_t at = PlaceOf(number);
+        if (at < members.size() && numbers[at] == number && members[at] == nullptr) {
+            members[at] = member;
+            --vacant;
+            return static_cast<int>(at);
+        }
         members.insert(members.begin() + static_cast<std::ptrdiff_t>(at), member);
         numbers.insert(numbers.begin() + static_cast<std::ptrdiff_t>(at), number);
         return static_cast<int>(at);
     }
+    // During a walk the slot is only emptied, and the walk's end closes the gaps in one pass: a
+    // walk in which every member leaves costs what the list holds, not its square.
     void RemoveAt(int index) {
+        if (walks > 0) {
+            members[static_cast<size_t>(index)] = nullptr;
+            ++vacant;
+            return;
+        }
         members.erase(members.begin() + index);
         numbers.erase(numbers.begin() + index);
+    }
+
+    // Brackets a walk over Entries() in which members leave; walks may nest.
+    void BeginWalk() { ++walks; }
+    void EndWalk() {
+        if (--walks == 0 && vacant > 0)
+            CloseGaps();
     }
 
     // A member with the number it is listed under.
@@ -62,9 +82,11 @@ public:
     // ask Holds before touching one.
     std::vector<Entry> Entries() const {
         std::vector<Entry> entries;
-        entries.reserve(members.size());
-        for (size_t i = 0; i < members.size(); ++i)
-            entries.push_back({members[i], numbers[i]});
+        entries.reserve(members.size() - vacant);
+        for (size_t i = 0; i < members.size(); ++i) {
+            if (members[i] != nullptr)
+                entries.push_back({members[i], numbers[i]});
+        }
         return entries;
     }
     // Whether the entry's member is listed still, under the same number; reads nothing of it.
@@ -76,8 +98,38 @@ private:
                                    numbers.begin());
     }
 
+    void CloseGaps() {
+        size_t kept = 0;
+        for (size_t i = 0; i < members.size(); ++i) {
+            if (members[i] == nullptr)
+                continue;
+            members[kept] = members[i];
+            numbers[kept] = numbers[i];
+            ++kept;
+        }
+        members.resize(kept);
+        numbers.resize(kept);
+        vacant = 0;
+    }
+
+    // Slots emptied during a walk keep their numbers, so the numbers stay ascending.
     std::vector<T*> members;
     std::vector<uint64_t> numbers;
+    size_t vacant = 0;
+    int walks = 0;
+};
+
+// Opens a walk over the array for its lifetime.
+template <class Array>
+class CreationOrderWalk {
+public:
+    explicit CreationOrderWalk(Array& walked) : array(walked) { array.BeginWalk(); }
+    ~CreationOrderWalk() { array.EndWalk(); }
+    CreationOrderWalk(const CreationOrderWalk&) = delete;
+    CreationOrderWalk& operator=(const CreationOrderWalk&) = delete;
+
+private:
+    Array& array;
 };
 
 }  // namespace DataCollection

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <new>
@@ -217,6 +218,69 @@ TEST(MembershipTest, EntriesListedUnderGivenNumbersAreFoundOnlyUnderTheirOwn) {
     EXPECT_FALSE(list.Holds(entries[0]));
     EXPECT_FALSE(list.Holds(entries[1]));
     EXPECT_TRUE(list.Holds(list.Entries()[0]));
+}
+
+// During a walk, members leave (the first, some in the middle, the last), others join and one that
+// left joins again under its old number: the walk still finds each by its number, the count is that
+// of the members listed, and when the walk ends the array holds the rest in the order of their
+// numbers. A nested walk closes nothing until the outer one ends.
+TEST(MembershipTest, MembersThatLeaveDuringAWalkGoWhenItEndsAndTheRestKeepTheirOrder) {
+    struct Row {
+        const char* name;
+        std::vector<int> leaving;    // indices into the six listed under 10, 20, ... 60
+        std::vector<int> joining;    // listed under 70 + index
+        int rejoining;               // one of the leaving listed again under its number; -1 for none
+        std::string after;
+    };
+    const Row rows[] = {
+        {"first", {0}, {}, -1, "bcdef"},
+        {"all", {0, 1, 2, 3, 4, 5}, {}, -1, ""},
+        {"every other, two join", {0, 2, 4}, {0, 1}, -1, "bdfgh"},
+        {"last, then back", {5, 1}, {}, 5, "acdef"},
+        {"all, one joins", {5, 4, 3, 2, 1, 0}, {0}, -1, "g"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::unique_ptr<Joiner>> joiners;
+        for (char name = 'a'; name <= 'h'; ++name)
+            joiners.push_back(std::make_unique<Joiner>(name));
+        CreationOrderedArray<Joiner*> list;
+        for (int i = 0; i < 6; ++i)
+            list.Add(joiners[static_cast<size_t>(i)].get(), 10u * static_cast<unsigned>(i + 1));
+        const auto entries = list.Entries();
+        {
+            const CreationOrderWalk<CreationOrderedArray<Joiner*>> walk(list);
+            {
+                const CreationOrderWalk<CreationOrderedArray<Joiner*>> nested(list);
+                for (const int i : row.leaving)
+                    list.RemoveAt(list.IndexOf(joiners[static_cast<size_t>(i)].get(), 10u * (i + 1u)));
+            }
+            EXPECT_EQ(list.GetCount(), 6 - static_cast<int>(row.leaving.size()));
+            for (const int i : row.joining)
+                list.Add(joiners[6u + static_cast<size_t>(i)].get(), 70u + static_cast<unsigned>(i));
+            if (row.rejoining >= 0)
+                list.Add(joiners[static_cast<size_t>(row.rejoining)].get(), 10u * (row.rejoining + 1u));
+            for (const auto& entry : entries) {
+                const int i = entry.member->name - 'a';
+                const bool left = std::find(row.leaving.begin(), row.leaving.end(), i) != row.leaving.end();
+                EXPECT_EQ(list.Holds(entry), !left || i == row.rejoining) << entry.member->name;
+            }
+            std::string walked;
+            for (const auto& entry : list.Entries())
+                walked += entry.member->name;
+            EXPECT_EQ(walked, row.after);
+        }
+        std::string kept;
+        for (int i = 0; i < list.GetCount(); ++i) {
+            const char name = list[i]->name;
+            kept += name;
+            const unsigned number = name < 'g' ? 10u * static_cast<unsigned>(name - 'a' + 1)
+                                               : 70u + static_cast<unsigned>(name - 'g');
+            EXPECT_EQ(list.NumberAt(i), number) << name;
+            EXPECT_EQ(list.IndexOf(list[i], number), i) << name;
+        }
+        EXPECT_EQ(kept, row.after);
+    }
 }
 
 TEST(CallbackListTest, StopsAtFirstFalseAndCountsMissesWhileDisabled) {
