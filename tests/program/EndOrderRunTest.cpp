@@ -122,6 +122,8 @@ TEST_F(EndOrderRunTest, ScriptsEndInTheOrderTheObjectsWereMadeAndAnAppendedFileK
             expected.push_back(std::string("Order: ") + scene + " " + name + " OnDestroy.");
     }
     for (const Layout& layout : kLayouts) {
+        if (!ProgramScene::HeapLayoutActs(layout))
+            continue;
         SCOPED_TRACE(layout.name);
         const std::string project = scratch / ("project-" + std::to_string(layout.decoys));
         std::filesystem::create_directories(project + "/Scripts");
@@ -190,6 +192,8 @@ TEST_F(EndOrderRunTest, AnAppendedFileShowsWhatItShowsWhenLoaded) {
     ASSERT_FALSE(loaded.empty());
     // The layouts of the heap's own settings: the host makes nothing to leave decoys with.
     for (const Layout& layout : {kLayouts[0], kLayouts[1]}) {
+        if (!ProgramScene::HeapLayoutActs(layout))
+            continue;
         SCOPED_TRACE(layout.name);
         const std::string capture = scratch / ("appended-" + std::string(layout.name));
         const TestSupport::Outcome outcome = Run(project, "Scenes/host.fsf", 3, layout, capture);

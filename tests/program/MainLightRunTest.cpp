@@ -101,6 +101,8 @@ TEST(MainLightRunTest, OfTwoShadowCastingSunsTheFirstMadeCastsTheShadowInEveryHe
     // The two shadows fall on either side of the box.
     ASSERT_GT(TestSupport::DifferingRgbPixels(firstCasts, secondCasts), 500);
     for (const ProgramScene::HeapLayout& layout : ProgramScene::kHeapLayouts) {
+        if (!ProgramScene::HeapLayoutActs(layout))
+            continue;
         SCOPED_TRACE(layout.name);
         const std::vector<uint8_t> both = lastFrame(layout.decoys, true, true, layout.environment);
         EXPECT_EQ(TestSupport::DifferingRgbPixels(both, firstCasts), 0);

@@ -18,6 +18,7 @@
 #include "Component/ContainerComponent.h"
 #include "foundation/InstanceArray.h"
 #include "foundation/InternString.h"
+#include "support/HeapDecoyScript.h"
 #include "support/ProgramProcess.h"
 #include "support/ProgramScene.h"
 #include "support/TestFolders.h"
@@ -405,6 +406,8 @@ TEST_F(ScriptLifeRunTest, EveryScriptStartsOnceRunsOnlyWhileItsObjectIsOnAndEnds
     const char* layouts[] = {"", "GLIBC_TUNABLES=glibc.malloc.tcache_count=0"};
     for (const bool headset : {false, true}) {
         for (const char* layout : layouts) {
+            if (!ProgramScene::HeapLayoutActs(layout))
+                continue;
             SCOPED_TRACE(std::string(headset ? "headset" : "window") + " " + layout);
             const std::string journal = scratch / "journal.txt";
             std::filesystem::remove(journal);

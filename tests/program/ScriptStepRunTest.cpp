@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -81,14 +82,17 @@ std::vector<std::string> StepLines(const std::string& log, const char* names) {
 // Frames of one run, in order.
 using RunFrames = std::vector<std::vector<uint8_t>>;
 
-// The scene run for `frames` frames in each heap layout: each run's step lines must be `expected`;
-// answers the frames of each run.
+// The scene run for `frames` frames in the default heap and, where this build's heap heeds it, in
+// glibc's without its per-thread cache: each run's step lines must be `expected`; answers the frames of
+// each run.
 std::vector<RunFrames> RunInBothLayouts(const std::string& folder, const std::string& project,
                                         const char* scene, int frames, const char* names,
                                         const std::vector<std::string>& expected) {
     const char* layouts[] = {"", "GLIBC_TUNABLES=glibc.malloc.tcache_count=0"};
     std::vector<RunFrames> runs;
     for (const char* layout : layouts) {
+        if (!ProgramScene::HeapLayoutActs(layout))
+            continue;
         SCOPED_TRACE(layout);
         const std::string capture = folder + "/frames-" + std::to_string(runs.size());
         const TestSupport::Outcome outcome =
@@ -100,8 +104,10 @@ std::vector<RunFrames> RunInBothLayouts(const std::string& folder, const std::st
         for (int frame = 0; frame < frames; ++frame)
             EXPECT_FALSE(runs.back()[frame].empty()) << "frame " << frame + 1;
     }
-    for (int frame = 0; frame < frames; ++frame)
-        EXPECT_TRUE(runs[0][frame] == runs[1][frame]) << "frame " << frame + 1 << " differs between the runs";
+    for (size_t run = 1; run < runs.size(); ++run) {
+        for (int frame = 0; frame < frames; ++frame)
+            EXPECT_TRUE(runs[0][frame] == runs[run][frame]) << "frame " << frame + 1 << " differs between the runs";
+    }
     return runs;
 }
 
@@ -146,7 +152,7 @@ TEST(ScriptStepRunTest, AScriptAddedInOnCreateStartsNextFrameAndEveryScriptRunsO
     };
     const std::vector<RunFrames> runs = RunInBothLayouts(scratch.Get(), project, "Scenes/setup.fsf", 4,
                                                          "SetUp [0-9]+|Tick [0-9]+|Tick OnCreate", expected);
-    ASSERT_EQ(runs.size(), 2u);
+    ASSERT_FALSE(runs.empty());
     // The box moves from the second frame on: the frames tell the steps apart.
     EXPECT_TRUE(runs[0][1] != runs[0][2]);
     EXPECT_TRUE(runs[0][2] != runs[0][3]);
@@ -259,16 +265,20 @@ TEST(ScriptStepRunTest, ScriptsThatActOnEachOtherRunInTheOrderTheyWereMadeInEver
         }
     }
     std::vector<RunFrames> runs;
-    for (const ProgramScene::HeapLayout& layout : ProgramScene::kHeapLayouts) {
-        SCOPED_TRACE(layout.name);
-        runs.push_back(RunProgramFrames(scratch.Get(), projects[runs.size()], "Scenes/build.fsf", kFrames,
-                                        layout.environment, "C[0-5] [0-9]+", expected));
+    std::vector<const char*> layoutNames;
+    for (size_t layout = 0; layout < std::size(ProgramScene::kHeapLayouts); ++layout) {
+        const ProgramScene::HeapLayout& heap = ProgramScene::kHeapLayouts[layout];
+        if (!ProgramScene::HeapLayoutActs(heap))
+            continue;
+        SCOPED_TRACE(heap.name);
+        runs.push_back(RunProgramFrames(scratch.Get(), projects[layout], "Scenes/build.fsf", kFrames,
+                                        heap.environment, "C[0-5] [0-9]+", expected));
+        layoutNames.push_back(heap.name);
     }
     for (size_t run = 1; run < runs.size(); ++run) {
         for (int frame = 0; frame < kFrames; ++frame)
             EXPECT_TRUE(runs[0][frame] == runs[run][frame])
-                << "frame " << frame + 1 << " differs between the default heap and "
-                << ProgramScene::kHeapLayouts[run].name;
+                << "frame " << frame + 1 << " differs between the default heap and " << layoutNames[run];
     }
     for (int frame = kFirstStepFrame; frame < kFrames; ++frame)
         EXPECT_TRUE(runs[0][frame - 1] != runs[0][frame]) << "the boxes stand still at frame " << frame + 1;

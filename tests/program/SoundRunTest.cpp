@@ -14,6 +14,7 @@
 #include "Component/ContainerComponent.h"
 #include "Resource/SoundTestSupport.h"
 #include "foundation/InternString.h"
+#include "support/HeapDecoyScript.h"
 #include "support/HeardWave.h"
 #include "support/ProgramProcess.h"
 #include "support/ProgramScene.h"
@@ -360,6 +361,8 @@ TEST_F(SoundRunTest, AnEarArrivingEnabledIsTheOneHeardInEveryHeapLayout) {
     } cases[] = {
         {"copy", ""}, {"copy", "GLIBC_TUNABLES=glibc.malloc.tcache_count=0"}, {"prefab", ""}, {"append", ""}};
     for (const auto& c : cases) {
+        if (!ProgramScene::HeapLayoutActs(c.layout))
+            continue;
         SCOPED_TRACE(std::string(c.mode) + " " + c.layout);
         std::vector<std::string> environment;
         if (c.layout[0] != '\0')

@@ -79,22 +79,41 @@ std::string SetUpScript(const std::string& build, int decoys, const std::vector<
             "'$project/Scripts/Driver.py')\n");
 }
 
-// --- Messages to six scripts ---------------------------------------------------------------------
+// --- Messages to six scripts, posted and timed -----------------------------------------------------
 
-// Each receiver paints the sample's cube its own colour, so the last one served shows.
+// Each receiver paints its shape its own colour, so the last one served shows: the R scripts, to which
+// the driver posts, the sample's cube; the T scripts, to which it sends timed messages of delay 0, the
+// ball the set-up adds beside it.
 const char* const kColours[6] = {"1,0,0,1", "0,1,0,1", "0,0,1,1", "1,1,0,1", "0,1,1,1", "1,0,1,1"};
 // Posted neither in the order the receivers were made nor in its reverse.
 const int kPostingOrder[6] = {2, 5, 0, 3, 1, 4};
 
-std::string ReceiverScript(int index) {
-    const std::string name = "R" + std::to_string(index);
+struct ReceiverGroup {
+    const char* prefix;  // the scripts' and their objects' names: prefix and index
+    const char* shape;   // the object painted, and its shape component's kind
+    const char* kind;
+    const char* call;  // EngineComponentBase.call(script id, arguments)
+    const char* arguments;
+};
+
+const ReceiverGroup kReceiverGroups[2] = {
+    {"R", "Cube", "Cube", "PostMessage", "'Ping', 0, '0,0,0,0', '0,0,0,0'"},
+    {"T", "Ball", "Sphere", "TimedMessage", "'Ping', 0.0, 0, '0,0,0,0', '0,0,0,0'"},
+};
+
+std::string ReceiverScript(const ReceiverGroup& group, int index) {
+    const std::string name = group.prefix + std::to_string(index);
     return "class " + name +
            ":\n"
            "    def FieldCheck(self):\n"
            "        return {}\n"
            "    def OnCreate(self, id):\n"
-           "        cube = GetWorldContainer().FindByName('Cube')\n"
-           "        self.shape = EngineContainer.FindComponentByType(cube.UID, 'Cube', 0)\n"
+           "        shape = GetWorldContainer().FindByName('" +
+           group.shape +
+           "')\n"
+           "        self.shape = EngineContainer.FindComponentByType(shape.UID, '" +
+           group.kind +
+           "', 0)\n"
            "        self.updates = 0\n"
            "    def Update(self):\n"
            "        self.updates += 1\n" +
@@ -109,38 +128,52 @@ std::string ReceiverScript(int index) {
 
 std::vector<std::pair<std::string, std::string>> ReceiverFiles() {
     std::vector<std::pair<std::string, std::string>> files;
-    for (int i = 0; i < 6; ++i)
-        files.emplace_back("Scripts/R" + std::to_string(i) + ".py", ReceiverScript(i));
+    for (const ReceiverGroup& group : kReceiverGroups) {
+        for (int i = 0; i < 6; ++i)
+            files.emplace_back("Scripts/" + std::string(group.prefix) + std::to_string(i) + ".py",
+                               ReceiverScript(group, i));
+    }
     return files;
 }
 
+// The ball beside the cube, then the receivers, R0 to R5 and T0 to T5.
 const char kBuildReceivers[] =
-    "            for i in range(6):\n"
+    "            ball = EngineContainer.AddNewChild(self.root)\n"
+    "            ComponentBase(ball).SetProperty('Instance', -1, 'Name', 0, 'Ball')\n"
+    "            group = EngineContainer.AddNewComponent(ball, 'TransformGroup')\n"
+    "            ComponentBase(group).SetProperty('Transform', -1, 'Position', 0, '1.6,0.5,0')\n"
+    "            EngineContainer.AddNewComponent(ball, 'Sphere')\n"
+    "            for name in ['R%d' % i for i in range(6)] + ['T%d' % i for i in range(6)]:\n"
     "                box = EngineContainer.AddNewChild(self.root)\n"
-    "                ComponentBase(box).SetProperty('Instance', -1, 'Name', 0, 'R%d' % i)\n"
+    "                ComponentBase(box).SetProperty('Instance', -1, 'Name', 0, name)\n"
     "                EngineContainer.AddNewComponent(box, 'TransformGroup')\n"
     "                script = EngineContainer.AddNewComponent(box, 'ScriptComponent')\n"
     "                ComponentBase(script).SetProperty('Script', -1, 'Script', 0, "
-    "'$project/Scripts/R%d.py' % i)\n";
+    "'$project/Scripts/%s.py' % name)\n";
 
-// The receivers start in frame 3; the driver posts to each with EngineComponentBase.`call` (its script
-// id, then `arguments`) in frame 4, and the messages arrive in frame 5, before the receivers' second
-// Update.
-OrderRow MessageRow(const char* name, const std::string& call, const std::string& arguments) {
+// The receivers start in frame 3; in frame 4 the driver posts to R2, sends T2 its timed message, then
+// R5, T5 and so on in the posting order, and the messages arrive in frame 5, before the receivers'
+// second Update, in that order: each receiver began to wait when it was first posted to.
+OrderRow MessageRow() {
     std::string posts = "        if self.count == 2:\n";
     std::vector<std::string> printed;
     for (const int i : kPostingOrder) {
-        posts += "            EngineComponentBase." + call + "(self.script('R" + std::to_string(i) + "'), " +
-                 arguments + ")\n";
-        printed.push_back("Order: R" + std::to_string(i) + " Ping after 2 updates");
+        for (const ReceiverGroup& group : kReceiverGroups) {
+            const std::string name = group.prefix + std::to_string(i);
+            posts += "            EngineComponentBase." + std::string(group.call) + "(self.script('" + name +
+                     "'), " + group.arguments + ")\n";
+            printed.push_back("Order: " + name + " Ping after 2 updates");
+        }
     }
-    const std::string paintLast =
-        "        if self.count == 3:\n"
-        "            shape = EngineContainer.FindComponentByType(self.root.FindByName('Cube').UID, 'Cube', "
-        "0)\n"
-        "            ComponentBase(shape).SetProperty('Material', -1, 'DiffuseColor', 0, '" +
-        std::string(kColours[kPostingOrder[5]]) + "')\n";
-    return {name,
+    std::string paintLast = "        if self.count == 3:\n";
+    for (const ReceiverGroup& group : kReceiverGroups) {
+        paintLast += "            shape = EngineContainer.FindComponentByType(self.root.FindByName('" +
+                     std::string(group.shape) + "').UID, '" + group.kind +
+                     "', 0)\n"
+                     "            ComponentBase(shape).SetProperty('Material', -1, 'DiffuseColor', 0, '" +
+                     kColours[kPostingOrder[5]] + "')\n";
+    }
+    return {"PostedAndTimedMessagesToSixScriptsEach",
             {kBuildReceivers, posts},
             {kBuildReceivers, paintLast},
             {"ScriptComponent"},
@@ -155,9 +188,9 @@ OrderRow MessageRow(const char* name, const std::string& call, const std::string
 
 // In its third Update the set-up aims the cube's position at x 3 and then, at once, at x -3 (a move
 // re-aimed before the first ended): the later started wins and the cube comes to rest at -3, as when
-// the position is set there.
+// the position is set there. The moves take 0.1 s, six frames: from frame 9 the cube rests.
 const char kPrintPosition[] =
-    "        if self.count == 10:\n"
+    "        if self.count == 8:\n"
     "            p = ComponentBase(self.group('Cube')).GetProperty('Transform', -1, 'Position', 0)\n"
     "            print('Order: Cube at %.2f,%.2f,%.2f' % (p.x, p.y, p.z))\n";
 
@@ -180,9 +213,9 @@ OrderRow AnimationRow() {
                  kPrintPosition},
         {"Cube"},
         {},
-        14,
+        10,
         {"Order: Cube at -3.00,0.50,0.00"},
-        {1, 2, 12, 13, 14},
+        {1, 2, 9, 10},
         {5}};
 }
 
@@ -221,9 +254,7 @@ OrderRow CameraRow() {
 }
 
 const OrderRow kRows[] = {
-    MessageRow("PostedMessagesToSixScripts", "PostMessage", "'Ping', 0, '0,0,0,0', '0,0,0,0'"),
-    MessageRow("TimedMessagesOfDelayZeroToSixScripts", "TimedMessage",
-               "'Ping', 0.0, 0, '0,0,0,0', '0,0,0,0'"),
+    MessageRow(),
     AnimationRow(),
     CameraRow(),
 };
@@ -276,15 +307,18 @@ TEST_P(VisibleOrderRunTest, IsTheRowsOwnInEveryHeapLayout) {
     for (const auto& file : row.files)
         std::ofstream(project + "/" + file.first, std::ios::binary | std::ios::trunc) << file.second;
     std::vector<RunFrames> runsByLayout;
+    std::vector<const char*> layoutNames;
     for (const ProgramScene::HeapLayout& layout : ProgramScene::kHeapLayouts) {
+        if (!ProgramScene::HeapLayoutActs(layout))
+            continue;
         SCOPED_TRACE(layout.name);
         runsByLayout.push_back(Run(row.run, layout.decoys, layout.environment, &row.printed));
+        layoutNames.push_back(layout.name);
     }
     for (size_t run = 1; run < runsByLayout.size(); ++run) {
         for (int frame = 0; frame < row.frames; ++frame)
             EXPECT_EQ(TestSupport::DifferingRgbPixels(runsByLayout[0][frame], runsByLayout[run][frame]), 0)
-                << "frame " << frame + 1 << " differs between the default heap and "
-                << ProgramScene::kHeapLayouts[run].name;
+                << "frame " << frame + 1 << " differs between the default heap and " << layoutNames[run];
     }
     const RunFrames reference = Run(row.reference, 0, "", nullptr);
     for (const int frame : row.sameAsReference)

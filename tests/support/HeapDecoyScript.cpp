@@ -1,6 +1,16 @@
 #include "support/HeapDecoyScript.h"
 
+#include <cstring>
+
 #include "support/ProgramScene.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VL_MALLOC_REPLACED_BY_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VL_MALLOC_REPLACED_BY_ASAN 1
+#endif
+#endif
 
 namespace ProgramScene {
 
@@ -9,6 +19,16 @@ const HeapLayout kHeapLayouts[3] = {
     {"no per-thread cache", "GLIBC_TUNABLES=glibc.malloc.tcache_count=0", 0},
     {"after decoys", "", 12},
 };
+
+bool HeapLayoutActs(const char* environment) {
+#ifdef VL_MALLOC_REPLACED_BY_ASAN
+    static const char kGlibcMalloc[] = "GLIBC_TUNABLES=glibc.malloc.";
+    return std::strncmp(environment, kGlibcMalloc, sizeof kGlibcMalloc - 1) != 0;
+#else
+    (void)environment;
+    return true;
+#endif
+}
 
 std::string HeapDecoyScript(const std::string& className, int decoys, const std::vector<std::string>& kinds,
                             const std::string& secondUpdate) {

@@ -15,6 +15,14 @@ struct HeapLayout {
 };
 extern const HeapLayout kHeapLayouts[3];
 
+// Whether a layout's environment entry (or "") changes the heap of this build's programs. glibc's
+// malloc settings reach no allocator under AddressSanitizer, which replaces malloc: there a glibc
+// layout would only repeat the default heap's run.
+bool HeapLayoutActs(const char* environment);
+inline bool HeapLayoutActs(const HeapLayout& layout) {
+    return HeapLayoutActs(layout.environment);
+}
+
 // The Python class className: its OnCreate makes `decoys` switched-off objects, each with a
 // TransformGroup and a component of every kind given, and its first Update deletes them; its
 // second Update runs secondUpdate (lines indented by twelve spaces; self.root is the World's
