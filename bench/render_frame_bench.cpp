@@ -159,6 +159,15 @@ __attribute__((noinline)) void Timed(Work&& work) {
 // building the device and the shaders runs at the tool's uninstrumented speed; the timed frames
 // of one run of a benchmark then go to a dump of their own, named after the benchmark and its
 // frames (scripts/frame-instructions reads them). Elsewhere both do nothing.
+// Whether the program runs under valgrind.
+bool Counting() {
+#ifdef VL_BENCH_CALLGRIND
+    return RUNNING_ON_VALGRIND != 0;
+#else
+    return false;
+#endif
+}
+
 void StartTimedInstructions() {
 #ifdef VL_BENCH_CALLGRIND
     CALLGRIND_START_INSTRUMENTATION;
@@ -711,13 +720,15 @@ void SceneFrame(benchmark::State& state) {
         frame.RenderScene(root.get());
     };
     // The rasteriser makes the last shader variants of the shadow map's first use in the second
-    // frame: three frames keep them out of the timing.
-    for (int warm = 0; warm < 3; ++warm) {
+    // frame: three frames keep them out of the timing (one does without the map).
+    const int warmFrames = state.range(2) == 1 ? 3 : 1;
+    for (int warm = 0; warm < warmFrames; ++warm) {
         render();
         frame.Finish();
     }
-    // The still scene's picture on a plain background, for the check against the floor's.
-    const bool checked = state.range(0) == 0 && state.range(1) == 0 && state.range(2) == 0;
+    // The still scene's picture on a plain background, for the check against the floor's; left to
+    // the ordinary runs when callgrind counts, whose untimed frames cost seconds each.
+    const bool checked = state.range(0) == 0 && state.range(1) == 0 && state.range(2) == 0 && !Counting();
     std::vector<uint8_t> sceneImage;
     if (checked) {
         camera->property.backgroundType.value = Scene::TypeBackgroundType::BackColor;
