@@ -720,8 +720,9 @@ void SceneFrame(benchmark::State& state) {
         frame.RenderScene(root.get());
     };
     // The rasteriser makes the last shader variants of the shadow map's first use in the second
-    // frame: three frames keep them out of the timing (one does without the map).
-    const int warmFrames = state.range(2) == 1 ? 3 : 1;
+    // frame: three frames keep them out of the timing. Without the map the second frame still
+    // does a little more than those after it (0.9 M instructions).
+    const int warmFrames = state.range(2) == 1 ? 3 : 2;
     for (int warm = 0; warm < warmFrames; ++warm) {
         render();
         frame.Finish();
