@@ -1,5 +1,5 @@
 // One window frame at 1280 x 716 with N lit cubes (--cubes=N, 1,000 unless
-// given): the background pass (the painted sky's program, as a camera with
+// given; --layout=peers for the grid and view other engines are measured in): the background pass (the painted sky's program, as a camera with
 // BackgroundType 2 and no environment texture picks it; the texture sky's program
 // and no background pass as the other cases, so the sky's share stays visible),
 // drawn after the cubes with a less-or-equal depth test as the camera holds the sky
@@ -155,10 +155,6 @@ __attribute__((noinline)) void Timed(Work&& work) {
     work();
 }
 
-// Under callgrind (run with --instr-atstart=no) only the timed loops are instrumented, so that
-// building the device and the shaders runs at the tool's uninstrumented speed; the timed frames
-// of one run of a benchmark then go to a dump of their own, named after the benchmark and its
-// frames (scripts/frame-instructions reads them). Elsewhere both do nothing.
 // Whether the program runs under valgrind.
 bool Counting() {
 #ifdef VL_BENCH_CALLGRIND
@@ -168,6 +164,10 @@ bool Counting() {
 #endif
 }
 
+// Under callgrind (run with --instr-atstart=no) only the timed loops are instrumented, so that
+// building the device and the shaders runs at the tool's uninstrumented speed; the timed frames
+// of one run of a benchmark then go to a dump of their own, named after the benchmark and its
+// frames (scripts/frame-instructions reads them). Elsewhere both do nothing.
 void StartTimedInstructions() {
 #ifdef VL_BENCH_CALLGRIND
     CALLGRIND_START_INSTRUMENTATION;
