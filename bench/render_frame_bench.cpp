@@ -1,5 +1,5 @@
 // One window frame at 1280 x 716 with N lit cubes (--cubes=N, 1,000 unless
-// given): the background pass (the painted sky's program, as a camera with
+// given; --layout=peers for the grid and view other engines are measured in): the background pass (the painted sky's program, as a camera with
 // BackgroundType 2 and no environment texture picks it; the texture sky's program
 // and no background pass as the other cases, so the sky's share stays visible),
 // drawn after the cubes with a less-or-equal depth test as the camera holds the sky
@@ -14,6 +14,10 @@
 // program of its own (the same maths, one view ray per corner), the sky pass's floor.
 // constant_registers_per_draw: the vec4 constant registers the GPU layer sends a draw.
 #include <benchmark/benchmark.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define VL_BENCH_CALLGRIND 1
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -83,31 +87,65 @@ double gSceneFrameMs = 0;
 
 // The view of every case: the eye, the point it looks at, the tangent of half the vertical angle
 // (the scene camera gets it as its focal length) and the depth range, so that the floor, the
-// engine frame and the scene frame all draw the same picture.
-const Math3D::Vector3 kEye(0, 20, -40);
-const Math3D::Vector3 kTarget(0, 0, 0);
-constexpr float kTanHalfFovY = 0.4f;
-constexpr float kNear = 0.05f;
-constexpr float kFar = 2000.0f;
+// engine frame and the scene frame all draw the same picture. --layout=peers sets the other view.
+Math3D::Vector3 gEye(0, 20, -40);
+Math3D::Vector3 gTarget(0, 0, 0);
+float gTanHalfFovY = 0.4f;
+float gNear = 0.05f;
+float gFar = 2000.0f;
 // The share of pixels the scene and the floor may cover differently (edge pixels whose matrices
 // round otherwise).
 constexpr double kCoverageTolerance = 0.002;
 
+struct Placement {
+    float x, y, z, scale;
+};
+
 // Where cube i of count stands on the floor, and its size: a grid filling a 36 x 48 patch that
 // the view holds whole, cubes shrinking with their spacing beyond a few hundred, so that every
 // count draws every cube and covers about the same pixels.
-struct Placement {
-    float x, z, scale;
-};
-Placement CubePlacement(int i, int count) {
+Placement FloorPatchPlacement(int i, int count) {
     constexpr float kPatchWidth = 36, kPatchDepth = 48;
     const int columns = std::max(1, int(std::lround(std::sqrt(double(count) * kPatchWidth / kPatchDepth))));
     const int rows = (count + columns - 1) / columns;
     const float spacing = std::min(kPatchWidth / float(columns), kPatchDepth / float(rows));
     constexpr float kPatchLeft = -18, kPatchNear = -18;
-    return {kPatchLeft + spacing * (float(i % columns) + 0.5f),
+    return {kPatchLeft + spacing * (float(i % columns) + 0.5f), 0,
             kPatchNear + spacing * (float(i / columns) + 0.5f), std::min(1.0f, spacing / 2)};
 }
+
+// The layout other engines' figures are measured in: cubes of edge 1 at a pitch of 2 on the plane
+// z = 0, in a grid shaped like the screen and centred on the origin, seen head-on from -z at 72
+// degrees, near 1, far 3000, from just far enough that the grid's cells (half a pitch around
+// each cube) fill the view.
+struct PeersGrid {
+    explicit PeersGrid(int count)
+        : columns(std::max(1, int(std::lround(std::sqrt(double(count) * kWidth / kHeight))))),
+          rows((count + columns - 1) / columns) {}
+    int columns, rows;
+};
+
+Placement PeersPlacement(int i, int count) {
+    const PeersGrid grid(count);
+    return {2 * float(i % grid.columns) - float(grid.columns - 1),
+            float(grid.rows - 1) - 2 * float(i / grid.columns), 0, 1};
+}
+
+void UsePeersLayout(int count) {
+    const PeersGrid grid(count);
+    gTanHalfFovY = float(std::tan(36.0 * 3.14159265358979 / 180));
+    gNear = 1;
+    gFar = 3000;
+    const float aspect = float(kWidth) / float(kHeight);
+    const float distance = std::max(float(grid.columns) / (gTanHalfFovY * aspect), float(grid.rows) / gTanHalfFovY);
+    // The cubes' near faces stand half an edge in front of the plane.
+    gEye = Math3D::Vector3(0, 0, -(distance + 0.5f));
+    gTarget = Math3D::Vector3(0, 0, 0);
+}
+
+Placement (*gPlacement)(int, int) = FloorPatchPlacement;
+
+Placement CubePlacement(int i, int count) { return gPlacement(i, count); }
 
 // The timed frames' work apart from the warm-up's, for instruction counts of whole frames:
 // callgrind --collect-atstart=no --toggle-collect='*Timed<*' (with LP_NUM_THREADS=0 the
@@ -115,6 +153,36 @@ Placement CubePlacement(int i, int count) {
 template <typename Work>
 __attribute__((noinline)) void Timed(Work&& work) {
     work();
+}
+
+// Whether the program runs under valgrind.
+bool Counting() {
+#ifdef VL_BENCH_CALLGRIND
+    return RUNNING_ON_VALGRIND != 0;
+#else
+    return false;
+#endif
+}
+
+// Under callgrind (run with --instr-atstart=no) only the timed loops are instrumented, so that
+// building the device and the shaders runs at the tool's uninstrumented speed; the timed frames
+// of one run of a benchmark then go to a dump of their own, named after the benchmark and its
+// frames (scripts/frame-instructions reads them). Elsewhere both do nothing.
+void StartTimedInstructions() {
+#ifdef VL_BENCH_CALLGRIND
+    CALLGRIND_START_INSTRUMENTATION;
+#endif
+}
+
+void DumpTimedInstructions(const std::string& benchmark, int64_t frames) {
+#ifdef VL_BENCH_CALLGRIND
+    CALLGRIND_STOP_INSTRUMENTATION;
+    const std::string name = benchmark + " frames=" + std::to_string(frames);
+    CALLGRIND_DUMP_STATS_AT(name.c_str());
+#else
+    (void)benchmark;
+    (void)frames;
+#endif
 }
 
 // Constant registers the GPU layer sends per draw between its construction and PerDraw: what a
@@ -151,7 +219,7 @@ struct FrameLink : ShaderComponentLink {
             EngineNames::DrawPhase,  EngineNames::BackgroundType,  EngineNames::LightFactor,
             EngineNames::LightColor, EngineNames::DiffuseColor};
         const Scene::DeclaredConstants::Places& at = declared.For(p, names, kConstantCount);
-        const float cameraPos[4] = {0, 20, -40, 1};
+        const float cameraPos[4] = {gEye.x, gEye.y, gEye.z, 1};
         const float drawPhase[4] = {0, 0, 0, 0};
         const float backgroundType[4] = {2, 0, 0, 0};
         const float diffuse[4] = {0.8f, 0.6f, 0.4f, 1};
@@ -251,9 +319,9 @@ struct Frame {
         BuildCube();
         BuildQuad();
         Math3D::Matrix view, proj;
-        view.LookAtLH(kEye, kTarget, Math3D::Vector3(0, 1, 0));
-        proj.PerspectiveLH(2 * kTanHalfFovY * kNear * kWidth / kHeight, 2 * kTanHalfFovY * kNear, kNear,
-                           kFar);
+        view.LookAtLH(gEye, gTarget, Math3D::Vector3(0, 1, 0));
+        proj.PerspectiveLH(2 * gTanHalfFovY * gNear * kWidth / kHeight, 2 * gTanHalfFovY * gNear, gNear,
+                           gFar);
         view.Multiply(frameLink.viewProj, proj);
         frameLink.viewProjInverse = frameLink.viewProj.Inverse();
         frameLink.lights[0] = Math3D::Vector4(0.3f, -1, 0.2f, 1);
@@ -262,7 +330,7 @@ struct Frame {
         for (int i = 0; i < gCubes; ++i) {
             const Placement at = CubePlacement(i, gCubes);
             Math3D::Matrix& world = objects[size_t(i)].world;
-            world.Translation(at.x, 0, at.z);
+            world.Translation(at.x, at.y, at.z);
             world.m[0] = world.m[5] = world.m[10] = at.scale;
         }
         Gpu::Texture2D* buffer = BackBuffer();
@@ -488,6 +556,7 @@ void EngineFrame(benchmark::State& state) {
     frame.Finish();
     const ConstantTraffic traffic(frame.device->GetImmediateContext());
     double cpu = 0, gl = 0;
+    StartTimedInstructions();
     for (auto _ : state) {
         const auto start = Clock::now();
         Timed([&] { frame.Submit(); });
@@ -497,6 +566,7 @@ void EngineFrame(benchmark::State& state) {
         cpu += std::chrono::duration<double, std::milli>(submitted - start).count();
         gl += std::chrono::duration<double, std::milli>(done - submitted).count();
     }
+    DumpTimedInstructions("EngineFrame/background:" + std::to_string(state.range(0)), state.iterations());
     state.counters["engine_cpu_ms"] = benchmark::Counter(cpu / double(state.iterations()));
     state.counters["gl_wait_ms"] = benchmark::Counter(gl / double(state.iterations()));
     state.counters["cubes"] = benchmark::Counter(gCubes);
@@ -614,19 +684,19 @@ void SceneFrame(benchmark::State& state) {
         group->SetLocalPosition(x, y, z);
         return c;
     };
-    Component::Container* eye = child(kEye.x, kEye.y, kEye.z);
+    Component::Container* eye = child(gEye.x, gEye.y, gEye.z);
     static_cast<Scene::TransformGroup*>(eye->GetComponentBySlot(0))
-        ->LookAt(kEye, kTarget, Math3D::Vector3(0, 1, 0));
+        ->LookAt(gEye, gTarget, Math3D::Vector3(0, 1, 0));
     auto* camera = static_cast<Scene::Camera*>(eye->CreateComponent(EngineNames::Camera));
-    camera->property.focalLength.value = Scene::Camera::kHalfFrameDiagonal / kTanHalfFovY;
-    camera->property.nearViewPlane.value = kNear;
-    camera->property.farViewPlane.value = kFar;
+    camera->property.focalLength.value = Scene::Camera::kHalfFrameDiagonal / gTanHalfFovY;
+    camera->property.nearViewPlane.value = gNear;
+    camera->property.farViewPlane.value = gFar;
     camera->OnLoaded();
     auto* light = static_cast<Scene::Light*>(child(0, 10, 0)->CreateComponent(EngineNames::Light));
     light->OnLoaded();
     for (int i = 0; i < gCubes; ++i) {
         const Placement at = CubePlacement(i, gCubes);
-        Component::Container* c = child(at.x, 0, at.z);
+        Component::Container* c = child(at.x, at.y, at.z);
         static_cast<Scene::TransformGroup*>(c->GetComponentBySlot(0))
             ->SetLocalScale(at.scale, at.scale, at.scale);
         c->AddComponent(new SceneCube(frame.defaultProgram.get(), frame.cube.get()));
@@ -650,13 +720,16 @@ void SceneFrame(benchmark::State& state) {
         frame.RenderScene(root.get());
     };
     // The rasteriser makes the last shader variants of the shadow map's first use in the second
-    // frame: three frames keep them out of the timing.
-    for (int warm = 0; warm < 3; ++warm) {
+    // frame: three frames keep them out of the timing. Without the map the second frame still
+    // does a little more than those after it (0.9 M instructions).
+    const int warmFrames = state.range(2) == 1 ? 3 : 2;
+    for (int warm = 0; warm < warmFrames; ++warm) {
         render();
         frame.Finish();
     }
-    // The still scene's picture on a plain background, for the check against the floor's.
-    const bool checked = state.range(0) == 0 && state.range(1) == 0 && state.range(2) == 0;
+    // The still scene's picture on a plain background, for the check against the floor's; left to
+    // the ordinary runs when callgrind counts, whose untimed frames cost seconds each.
+    const bool checked = state.range(0) == 0 && state.range(1) == 0 && state.range(2) == 0 && !Counting();
     std::vector<uint8_t> sceneImage;
     if (checked) {
         camera->property.backgroundType.value = Scene::TypeBackgroundType::BackColor;
@@ -668,6 +741,7 @@ void SceneFrame(benchmark::State& state) {
     }
     const ConstantTraffic traffic(frame.device->GetImmediateContext());
     double cpu = 0, gl = 0;
+    StartTimedInstructions();
     for (auto _ : state) {
         const auto start = Clock::now();
         Timed(render);
@@ -677,6 +751,10 @@ void SceneFrame(benchmark::State& state) {
         cpu += std::chrono::duration<double, std::milli>(submitted - start).count();
         gl += std::chrono::duration<double, std::milli>(done - submitted).count();
     }
+    DumpTimedInstructions("SceneFrame/moving:" + std::to_string(state.range(0)) +
+                              "/sky_first:" + std::to_string(state.range(1)) +
+                              "/shadow:" + std::to_string(state.range(2)),
+                          state.iterations());
     state.counters["engine_cpu_ms"] = benchmark::Counter(cpu / double(state.iterations()));
     state.counters["gl_wait_ms"] = benchmark::Counter(gl / double(state.iterations()));
     state.counters["cubes"] = benchmark::Counter(gCubes);
@@ -749,6 +827,7 @@ void RawCubeFloor(benchmark::State& state) {
             reference.ReadPixel(kWidth / 2, kHeight / 2, centre);
             state.counters["centre_red"] = benchmark::Counter(centre[0]);
             double cpu = 0, gl = 0;
+            StartTimedInstructions();
             for (auto _ : state) {
                 const auto start = Clock::now();
                 Timed([&] { reference.Submit(viewProj, worlds.data(), uint32_t(gCubes)); });
@@ -758,6 +837,7 @@ void RawCubeFloor(benchmark::State& state) {
                 cpu += std::chrono::duration<double, std::milli>(submitted - start).count();
                 gl += std::chrono::duration<double, std::milli>(done - submitted).count();
             }
+            DumpTimedInstructions("RawCubeFloor/sky:" + std::to_string(state.range(0)), state.iterations());
             const double floorMs = (cpu + gl) / double(state.iterations());
             state.counters["floor_cpu_ms"] = benchmark::Counter(cpu / double(state.iterations()));
             state.counters["gl_wait_ms"] = benchmark::Counter(gl / double(state.iterations()));
@@ -778,7 +858,9 @@ BENCHMARK(RawCubeFloor)->ArgName("sky")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark:
 
 }  // namespace
 
-// --cubes=N picks the number of cubes; every other argument goes to the benchmark library.
+// --cubes=N picks the number of cubes, --layout=peers the peers' grid and view (floor, the cubes on
+// a patch of the floor seen from above, unless given); every other argument goes to the benchmark
+// library.
 int main(int argc, char** argv) {
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
@@ -793,8 +875,19 @@ int main(int argc, char** argv) {
             gCubes = int(count);
             continue;
         }
+        if (i > 0 && argument.rfind("--layout=", 0) == 0) {
+            if (argument != "--layout=peers" && argument != "--layout=floor") {
+                std::fprintf(stderr, "render_frame_bench: --layout takes floor or peers, not '%s'\n",
+                             argument.c_str() + 9);
+                return 2;
+            }
+            gPlacement = argument == "--layout=peers" ? PeersPlacement : FloorPatchPlacement;
+            continue;
+        }
         rest.push_back(argv[i]);
     }
+    if (gPlacement == PeersPlacement)
+        UsePeersLayout(gCubes);
     int restCount = int(rest.size());
     benchmark::Initialize(&restCount, rest.data());
     if (benchmark::ReportUnrecognizedArguments(restCount, rest.data()))
