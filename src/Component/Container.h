@@ -10,6 +10,7 @@
 #include "Component/ComponentModule.h"
 #include "Component/ContainerComponent.h"
 #include "Component/ContainerTreeNode.h"
+#include "Component/TreeCallbackList.h"
 #include "foundation/CallbackList.h"
 #include "foundation/Path.h"
 
@@ -41,11 +42,12 @@ struct ContainerLoadOutcome {
 };
 
 // A node of a scene: an archivable object that owns components and child containers. The scene
-// file ".fsf" is the record of one container, written recursively.
+// file ".fsf" is the record of one container, each record followed by its children's.
 class Container : public ComponentArchivable, public ContainerTreeNode {
 public:
     static constexpr int kRecordVersion = 1;
-    // Deeper trees in a file are cut off there: the loader and the tree recurse.
+    // Deeper trees in a file are cut off there: the loader recurses (every other walk over the tree
+    // keeps its levels on the heap, so a script may build deeper ones).
     static constexpr int kMaxLoadDepth = 200;
 
     Container();
@@ -140,10 +142,11 @@ public:
     bool IsEnabledInTree() const;
 
     ContainerCallbackList destroyedCallbacks;
-    ContainerCallbackList childAddedCallbacks;
-    ContainerCallbackList renamedCallbacks;
-    ContainerComponentCallbackList componentAddedCallbacks;
-    ContainerComponentCallbackList componentRemovedCallbacks;
+    // Told of what happens here or anywhere below.
+    TreeCallbackList<Container*> childAddedCallbacks;
+    TreeCallbackList<Container*> renamedCallbacks;
+    TreeCallbackList<ContainerComponent*> componentAddedCallbacks;
+    TreeCallbackList<ContainerComponent*> componentRemovedCallbacks;
 
 protected:
     Container* TreeContainer() override { return this; }
@@ -171,6 +174,8 @@ private:
     void FinishLoad(FileIO::Archive& ar);
     // Marks a dropped child removed and deletes it now or queues it for the end of the frame.
     static void DropChild(Container* child);
+    // The record's own part, up to its children's count; Save writes the children's after it.
+    void SaveOwnRecord(FileIO::Archive& ar);
     // Drops every child (deleted now or queued) as a container's end does.
     void DropAllChildren();
     // Takes every child out, in order, without deleting it: the caller owns them then.
