@@ -136,7 +136,11 @@ bool TransformGroup::Load(FileIO::Archive& ar) {
 
 void TransformGroup::OnLoaded() {
     transform.UpdateLocalMatrix();
-    UpdateWorldMatrix();
+    // The groups below took their matrices from this one as it stands: they follow only when it
+    // moves. A set-up of a whole branch at once then costs each group once, not each its subtree.
+    if (ComputeWorldMatrix() != worldMatrix) {
+        UpdateWorldMatrix();
+    }
     UpdateBillboardMembership();
 }
 
