@@ -8,6 +8,7 @@
 #include "Component/ComponentGlobals.h"
 #include "Component/ComponentNames.h"
 #include "Component/ContainerSetList.h"
+#include "Component/ContainerWalk.h"
 #include "foundation/Debugger.h"
 #include "foundation/NamePath.h"
 #include "foundation/RuntimeContext.h"
@@ -107,13 +108,13 @@ bool Container::NotifyRemoval() {
 }
 
 void Container::OnLoaded() {
-    ComponentBase::OnLoaded();
-    for (ContainerComponent* component : components) {
-        component->OnLoaded();
-    }
-    for (Container* child : children) {
-        child->OnLoaded();
-    }
+    WalkTree(this, [](Container* container) {
+        container->ComponentBase::OnLoaded();
+        for (ContainerComponent* component : container->components) {
+            component->OnLoaded();
+        }
+        return WalkStep::Descend;
+    });
 }
 
 bool Container::RunCommand(const char* command) {
@@ -192,10 +193,10 @@ void Container::RebuildNameIndex() {
 }
 
 void Container::RebuildNameIndexRecursive() {
-    RebuildNameIndex();
-    for (Container* child : children) {
-        child->RebuildNameIndexRecursive();
-    }
+    WalkTree(this, [](Container* container) {
+        container->RebuildNameIndex();
+        return WalkStep::Descend;
+    });
 }
 
 int Container::GetChildCount() {
@@ -302,24 +303,36 @@ int Container::FindChildIndex(Container* child) const {
 }
 
 void Container::FireChildAdded() {
+    if (!TreeCallbackList<Container*>::AnyObserved()) {
+        return;
+    }
     for (Container* node = this; node != nullptr; node = node->parent) {
         node->childAddedCallbacks.Invoke(this);
     }
 }
 
 void Container::FireRenamed(Container* renamed) {
+    if (!TreeCallbackList<Container*>::AnyObserved()) {
+        return;
+    }
     for (Container* node = this; node != nullptr; node = node->parent) {
         node->renamedCallbacks.Invoke(renamed);
     }
 }
 
 void Container::FireComponentRemoved(ContainerComponent* component) {
+    if (!TreeCallbackList<ContainerComponent*>::AnyObserved()) {
+        return;
+    }
     for (Container* node = this; node != nullptr; node = node->parent) {
         node->componentRemovedCallbacks.Invoke(component);
     }
 }
 
 void Container::NotifyAncestorsComponentAdded(ContainerComponent* component) {
+    if (!TreeCallbackList<ContainerComponent*>::AnyObserved()) {
+        return;
+    }
     for (Container* node = this; node != nullptr; node = node->parent) {
         node->componentAddedCallbacks.Invoke(component);
     }
@@ -480,16 +493,15 @@ bool Container::HasEnabledComponentOfClass(InternString className) const {
 }
 
 Container* Container::FindById(uint64_t searched) {
-    if (id == searched) {
-        return this;
-    }
-    for (Container* child : children) {
-        Container* found = child->FindById(searched);
-        if (found != nullptr) {
-            return found;
+    Container* found = nullptr;
+    WalkTree(this, [&](Container* container) {
+        if (container->id != searched) {
+            return WalkStep::Descend;
         }
-    }
-    return nullptr;
+        found = container;
+        return WalkStep::Stop;
+    });
+    return found;
 }
 
 Container* Container::FindByPath(const BasicType::NamePath& path) {
@@ -551,17 +563,17 @@ Container* Container::FirstChildNamed(const char* childName) {
 }
 
 Container* Container::FindDescendantByName(const char* searched, bool includeDisabled) {
-    if (std::strcmp(GetName().GetText(), searched != nullptr ? searched : "") == 0 &&
-        (IsEnabled() || includeDisabled)) {
-        return this;
-    }
-    for (Container* child : children) {
-        Container* found = child->FindDescendantByName(searched, includeDisabled);
-        if (found != nullptr) {
-            return found;
+    const char* name = searched != nullptr ? searched : "";
+    Container* found = nullptr;
+    WalkTree(this, [&](Container* container) {
+        if (std::strcmp(container->GetName().GetText(), name) != 0 ||
+            !(container->IsEnabled() || includeDisabled)) {
+            return WalkStep::Descend;
         }
-    }
-    return nullptr;
+        found = container;
+        return WalkStep::Stop;
+    });
+    return found;
 }
 
 void Container::FlushDeferredDeletes() {
@@ -592,8 +604,33 @@ bool Container::OnNameChanged(void* context, TypeBase*) {
     return true;
 }
 
+namespace {
+
+// Counts every switch of any container's Enabled.
+uint64_t enabledSwitches = 0;
+
+// While a switch-on is pushed down a branch: the container whose components hear it now is on all
+// the way up, as long as nothing has been switched or moved since. A component that asks then (and
+// each does) is answered without a walk to the root, so a switch costs what the branch holds.
+struct KnownOn {
+    const Container* container = nullptr;
+    uint64_t switches = 0;
+    uint64_t structure = 0;
+
+    bool Holds(const Container* asked) const {
+        return asked == container && switches == enabledSwitches && structure == Container::StructureRevision();
+    }
+};
+
+KnownOn knownOn;
+
+}  // namespace
+
 bool Container::IsEnabledInTree() const {
     for (const Container* c = this; c != nullptr; c = c->parent) {
+        if (knownOn.Holds(c)) {
+            return true;
+        }
         if (!c->IsEnabled()) {
             return false;
         }
@@ -601,20 +638,28 @@ bool Container::IsEnabledInTree() const {
     return true;
 }
 
-// A child that is off itself keeps everything below it still, whichever way its parent goes.
+// A child that is off itself keeps everything below it still, whichever way its parent goes. A
+// switch-on is pushed only while everything above is on.
 void Container::PushActive(bool active) {
-    for (ContainerComponent* component : components) {
-        component->SetActive(active);
-    }
-    for (Container* child : children) {
-        if (child->IsEnabled()) {
-            child->PushActive(active);
+    const KnownOn outer = knownOn;
+    WalkTree(this, [&](Container* container) {
+        if (container != this && !container->IsEnabled()) {
+            return WalkStep::Skip;
         }
-    }
+        if (active) {
+            knownOn = KnownOn{container, enabledSwitches, StructureRevision()};
+        }
+        for (ContainerComponent* component : container->components) {
+            component->SetActive(active);
+        }
+        return WalkStep::Descend;
+    });
+    knownOn = outer;
 }
 
 bool Container::OnEnabledChanged(void* context, TypeBase*) {
     Container* self = static_cast<Container*>(context);
+    ++enabledSwitches;
     // Below an ancestor that is off nothing acts, and switching this one changes nothing there.
     if (self->parent == nullptr || self->parent->IsEnabledInTree()) {
         self->PushActive(self->instance.enabled.value);

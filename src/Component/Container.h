@@ -10,6 +10,7 @@
 #include "Component/ComponentModule.h"
 #include "Component/ContainerComponent.h"
 #include "Component/ContainerTreeNode.h"
+#include "Component/TreeCallbackList.h"
 #include "foundation/CallbackList.h"
 #include "foundation/Path.h"
 
@@ -41,11 +42,12 @@ struct ContainerLoadOutcome {
 };
 
 // A node of a scene: an archivable object that owns components and child containers. The scene
-// file ".fsf" is the record of one container, written recursively.
+// file ".fsf" is the record of one container, each record followed by its children's.
 class Container : public ComponentArchivable, public ContainerTreeNode {
 public:
     static constexpr int kRecordVersion = 1;
-    // Deeper trees in a file are cut off there: the loader and the tree recurse.
+    // Deeper trees in a file are cut off there: the loader recurses (every other walk over the tree
+    // keeps its levels on the heap, so a script may build deeper ones).
     static constexpr int kMaxLoadDepth = 200;
 
     Container();
@@ -143,10 +145,11 @@ public:
     bool IsEnabledInTree() const;
 
     ContainerCallbackList destroyedCallbacks;
-    ContainerCallbackList childAddedCallbacks;
-    ContainerCallbackList renamedCallbacks;
-    ContainerComponentCallbackList componentAddedCallbacks;
-    ContainerComponentCallbackList componentRemovedCallbacks;
+    // Told of what happens here or anywhere below.
+    TreeCallbackList<Container*> childAddedCallbacks;
+    TreeCallbackList<Container*> renamedCallbacks;
+    TreeCallbackList<ContainerComponent*> componentAddedCallbacks;
+    TreeCallbackList<ContainerComponent*> componentRemovedCallbacks;
 
 protected:
     Container* TreeContainer() override { return this; }
@@ -180,6 +183,8 @@ private:
     // its place (found by name, path and index) until its turn. What the ends add goes in a further
     // round. Announcing, each tells the root as its turn comes.
     void EndChildren(bool announce);
+    // The record's own part, up to its children's count; Save writes the children's after it.
+    void SaveOwnRecord(FileIO::Archive& ar);
     // Takes every child out, in order, without deleting it: the caller owns them then.
     ContainerPointerArray TakeChildren();
     // Takes out the first `count` children, which end next without looking at the tree.

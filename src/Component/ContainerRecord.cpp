@@ -8,6 +8,7 @@
 #include "Component/ComponentGlobals.h"
 #include "Component/ComponentNames.h"
 #include "Component/Container.h"
+#include "Component/ContainerWalk.h"
 #include "foundation/Archive.h"
 #include "foundation/Debugger.h"
 #include "foundation/FileBase.h"
@@ -109,7 +110,7 @@ void LogAndAlert(const String& message) {
 
 }  // namespace
 
-bool Container::Save(FileIO::Archive& ar) {
+void Container::SaveOwnRecord(FileIO::Archive& ar) {
     ArchiveFields::WriteU16(ar, kRecordVersion);
     ComponentArchivable::Save(ar);
     ArchiveFields::WriteI32(ar, components.GetCount());
@@ -122,13 +123,20 @@ bool Container::Save(FileIO::Archive& ar) {
         written += IsDrawCall(child) ? 0 : 1;
     }
     ArchiveFields::WriteI32(ar, written);
-    for (Container* child : children) {
-        if (IsDrawCall(child)) {
-            continue;
+}
+
+bool Container::Save(FileIO::Archive& ar) {
+    // Each record is followed by its children's records: a walk in file order writes the tree.
+    WalkTree(this, [&](Container* container) {
+        if (container != this) {
+            if (IsDrawCall(container)) {
+                return WalkStep::Skip;
+            }
+            ArchiveFields::WriteText(ar, "Container");
         }
-        ArchiveFields::WriteText(ar, "Container");
-        child->Save(ar);
-    }
+        container->SaveOwnRecord(ar);
+        return WalkStep::Descend;
+    });
     return true;
 }
 
@@ -465,10 +473,10 @@ Container* Container::InstantiateFrom(FileIO::ArchiveTarget* source) {
 namespace {
 
 void SetRootOfSubtree(Container* node, Container* newRoot) {
-    node->SetRootContainer(newRoot);
-    for (int i = 0; i < node->GetChildCount(); ++i) {
-        SetRootOfSubtree(node->GetChild(i), newRoot);
-    }
+    WalkTree(node, [newRoot](Container* container) {
+        container->SetRootContainer(newRoot);
+        return WalkStep::Descend;
+    });
 }
 
 }  // namespace

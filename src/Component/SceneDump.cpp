@@ -5,6 +5,7 @@
 
 #include "Component/ComponentBase.h"
 #include "Component/Container.h"
+#include "Component/ContainerWalk.h"
 #include "Component/Property.h"
 #include "Component/PropertyGroup.h"
 #include "Component/TypeBase.h"
@@ -54,7 +55,7 @@ void DumpGroups(ComponentBase& object, std::string& out, int depth) {
     }
 }
 
-void Dump(Container& container, std::string& out, int depth) {
+void DumpOwn(Container& container, std::string& out, int depth) {
     Heading(out, depth, container.GetClassName().GetText(), container.GetName().GetText(), container.id);
     DumpGroups(container, out, depth + 1);
     for (int i = 0; i < container.GetComponentCount(); ++i) {
@@ -62,15 +63,19 @@ void Dump(Container& container, std::string& out, int depth) {
         Heading(out, depth + 1, component->GetClassName().GetText(), nullptr, component->id);
         DumpGroups(*component, out, depth + 2);
     }
-    for (int i = 0; i < container.GetChildCount(); ++i) {
-        Dump(*container.GetChild(i), out, depth + 1);
-    }
 }
 
 }  // namespace
 
 void DumpContainerTree(Container& container, std::string& out) {
-    Dump(container, out, 0);
+    int depth = 0;
+    WalkTree(
+        &container,
+        [&](Container* node) {
+            DumpOwn(*node, out, depth++);
+            return WalkStep::Descend;
+        },
+        [&](Container*) { --depth; });
 }
 
 }  // namespace Component

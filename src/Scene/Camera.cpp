@@ -2,11 +2,13 @@
 
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "Component/ArchiveFields.h"
 #include "Scene/ModelServices.h"
 #include "foundation/Path.h"
 #include "Component/Container.h"
+#include "Component/ContainerWalk.h"
 #include "Component/ContainerSetList.h"
 #include "Geometry/BoundingBox.h"
 #include "Scene/DrawStructure.h"
@@ -394,10 +396,26 @@ bool Camera::GetPickedObject(Container* root, int x, int y, bool triangleTest, b
     return false;
 }
 
-bool Camera::PickRecursive(Container* container, const Vector3& start, const Vector3& direction, bool recurse,
-                           Vector3& outPosition, float& outDistance, Container*& outHit, bool triangleTest) {
-    if (container == nullptr)
-        return false;
+namespace {
+
+// What the pick found in one container's subtree so far.
+struct PickLevel {
+    Container* container;
+    Vector3 position;
+    float distance;
+    Container* hit;
+    float best;
+    Vector3 bestPosition;
+    Container* bestHit;
+};
+
+// A container's own test. answered when it settles the subtree: the ray misses the summed box
+// (false) or hits the container's mesh (true, the hit in level). Else true, with the box hit in level
+// when the container holds a light, a camera or a rigid mesh.
+bool PickOwn(PickLevel& level, const Vector3& start, const Vector3& direction, bool triangleTest,
+             bool& answered) {
+    Container* container = level.container;
+    answered = false;
     Component::ContainerComponent* main = container->GetComponentBySlot(0);
     if (main != nullptr && main->IsKindOf(EngineNames::TransformGroup)) {
         TransformGroup* group = static_cast<TransformGroup*>(main);
@@ -407,8 +425,10 @@ bool Camera::PickRecursive(Container* container, const Vector3& start, const Vec
         start.Add(end, direction);
         Vector3 boxHit;
         float boxDistance = 0.0f;
-        if (!box.IntersectSegment(start, end, boxHit, boxDistance))
+        if (!box.IntersectSegment(start, end, boxHit, boxDistance)) {
+            answered = true;
             return false;
+        }
         if (!container->IsLocked()) {
             Component::ContainerComponent* mesh =
                 triangleTest ? container->FindComponentOfKind(InternString("FbxNodeMesh")) : nullptr;
@@ -420,52 +440,87 @@ bool Camera::PickRecursive(Container* container, const Vector3& start, const Vec
                     const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y +
                                                    direction.z * direction.z);
                     const float t = length > 0.0f ? along / length : 0.0f;
-                    outPosition = Vector3(start.x + direction.x * t, start.y + direction.y * t,
-                                          start.z + direction.z * t);
-                    outDistance = along * along;
-                    outHit = container;
+                    level.position = Vector3(start.x + direction.x * t, start.y + direction.y * t,
+                                             start.z + direction.z * t);
+                    level.distance = along * along;
+                    level.hit = container;
+                    answered = true;
                     return true;
                 }
             }
             if (HasComponentOfKind(container, "Light") || HasComponentOfKind(container, "Camera") ||
                 HasComponentOfKind(container, "RigidMesh")) {
-                outPosition = boxHit;
-                outDistance = boxDistance;
-                outHit = container;
+                level.position = boxHit;
+                level.distance = boxDistance;
+                level.hit = container;
             }
         }
     }
-    if (recurse || outHit == nullptr) {
-        const uint64_t ownId = owner != nullptr ? owner->GetId() : 0;
-        float best = FLT_MAX;
-        Vector3 bestPosition;
-        Container* bestHit = nullptr;
-        for (int i = 0; i < container->GetChildCount(); ++i) {
-            Container* child = container->GetChild(i);
-            if (child == nullptr || !child->IsEnabled() || !child->GetInstance().show.value ||
-                child->IsLocked())
-                continue;
-            if (owner != nullptr && child->GetId() == ownId)
-                continue;
-            Vector3 childPosition;
-            float childDistance = FLT_MAX;
-            Container* childHit = nullptr;
-            if (PickRecursive(child, start, direction, recurse, childPosition, childDistance, childHit,
-                              triangleTest) &&
-                childHit != nullptr && childDistance < best) {
-                best = childDistance;
-                bestPosition = childPosition;
-                bestHit = childHit;
+    return true;
+}
+
+}  // namespace
+
+bool Camera::PickRecursive(Container* container, const Vector3& start, const Vector3& direction, bool recurse,
+                           Vector3& outPosition, float& outDistance, Container*& outHit, bool triangleTest) {
+    if (container == nullptr)
+        return false;
+    const uint64_t ownId = owner != nullptr ? owner->GetId() : 0;
+    // The containers being walked, innermost last; each child's answer goes to its parent's best.
+    std::vector<PickLevel> levels;
+    bool answer = false;
+    PickLevel top{container, outPosition, outDistance, outHit, FLT_MAX, Vector3(), nullptr};
+    auto answerUp = [&](bool found, const PickLevel& level) {
+        if (levels.empty()) {
+            answer = found;
+            top = level;
+            return;
+        }
+        PickLevel& parent = levels.back();
+        if (found && level.hit != nullptr && level.distance < parent.best) {
+            parent.best = level.distance;
+            parent.bestPosition = level.position;
+            parent.bestHit = level.hit;
+        }
+    };
+    Component::WalkTree(
+        container,
+        [&](Container* entered) {
+            PickLevel level = top;
+            if (entered != container) {
+                if (!entered->IsEnabled() || !entered->GetInstance().show.value || entered->IsLocked())
+                    return Component::WalkStep::Skip;
+                if (owner != nullptr && entered->GetId() == ownId)
+                    return Component::WalkStep::Skip;
+                level = PickLevel{entered, Vector3(), FLT_MAX, nullptr, FLT_MAX, Vector3(), nullptr};
             }
-        }
-        if (bestHit != nullptr) {
-            outPosition = bestPosition;
-            outDistance = best;
-            outHit = bestHit;
-            return true;
-        }
-    }
-    return outHit != nullptr;
+            bool answered = false;
+            const bool found = PickOwn(level, start, direction, triangleTest, answered);
+            if (answered) {
+                answerUp(found, level);
+                return Component::WalkStep::Skip;
+            }
+            if (!recurse && level.hit != nullptr) {
+                answerUp(true, level);
+                return Component::WalkStep::Skip;
+            }
+            levels.push_back(level);
+            return Component::WalkStep::Descend;
+        },
+        [&](Container*) {
+            PickLevel level = levels.back();
+            levels.pop_back();
+            if (level.bestHit != nullptr) {
+                level.position = level.bestPosition;
+                level.distance = level.best;
+                level.hit = level.bestHit;
+            }
+            answerUp(level.hit != nullptr, level);
+        });
+    outPosition = top.position;
+    outDistance = top.distance;
+    outHit = top.hit;
+    return answer;
 }
 
 void Camera::Pan(float dx, float dy) {

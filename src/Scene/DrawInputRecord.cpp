@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Component/Container.h"
+#include "Component/ContainerWalk.h"
 #include "Geometry/BoundingBox.h"
 #include "Scene/TransformGroup.h"
 #include "foundation/EngineNames.h"
@@ -59,16 +60,15 @@ void RecordDrawable(DrawableComponent* drawable, bool isMainGroup, int groupOrde
     RecordBox(drawable->GetWorldBox(box), record);
 }
 
-}  // namespace
-
-void RecordSubtreeInputs(Component::Container* container, DrawInputRecord& record) {
+// One container's own inputs; false when what lies below it is not drawn.
+bool RecordOwnInputs(Component::Container* container, DrawInputRecord& record) {
     record.PutPointer(container);
     Component::PropertyInstance& instance = container->GetInstance();
     const bool open = instance.show.value && instance.enabled.value;
     record.Put(Pair((instance.show.value ? 1u : 0u) | (instance.enabled.value ? 2u : 0u),
                     static_cast<uint32_t>(instance.layer.value)));
     if (!open)
-        return;
+        return false;
     const int componentCount = container->GetComponentCount();
     const int childCount = container->GetChildCount();
     record.Put(Pair(static_cast<uint32_t>(componentCount), static_cast<uint32_t>(childCount)));
@@ -98,10 +98,15 @@ void RecordSubtreeInputs(Component::Container* container, DrawInputRecord& recor
         RecordDrawable(static_cast<DrawableComponent*>(component), component == group,
                        group != nullptr ? group->transform.fixedOrder.value : 0, record);
     }
-    for (int i = 0; i < childCount; ++i) {
-        if (Component::Container* child = container->GetChild(i))
-            RecordSubtreeInputs(child, record);
-    }
+    return true;
+}
+
+}  // namespace
+
+void RecordSubtreeInputs(Component::Container* container, DrawInputRecord& record) {
+    Component::WalkTree(container, [&record](Component::Container* entered) {
+        return RecordOwnInputs(entered, record) ? Component::WalkStep::Descend : Component::WalkStep::Skip;
+    });
 }
 
 }  // namespace Scene

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Component/Container.h"
+#include "Component/ContainerWalk.h"
 #include "Geometry/BoundingBox.h"
 #include "Scene/Camera.h"
 #include "Scene/TransformGroup.h"
@@ -127,31 +129,52 @@ __attribute__((noinline)) bool SumBoxInFrustum(const Geometry::Frustum& frustum,
 
 int32_t DrawStructure::CollectNode(Container* container, Camera* cullCamera, Camera* ownCamera,
                                    bool underShadowless) {
+    int32_t added = 0;
+    // Whether each container being walked is under a group out of shadows, innermost last.
+    std::vector<bool> shadowlessLevels{underShadowless};
+    Component::WalkTree(
+        container,
+        [&](Container* entered) {
+            bool shadowless = shadowlessLevels.back();
+            const int32_t own = CollectOwn(entered, cullCamera, ownCamera, shadowless);
+            if (own < 0)
+                return Component::WalkStep::Skip;
+            added += own;
+            shadowlessLevels.push_back(shadowless);
+            return Component::WalkStep::Descend;
+        },
+        [&](Container*) { shadowlessLevels.pop_back(); });
+    return added;
+}
+
+int32_t DrawStructure::CollectOwn(Container* container, Camera* cullCamera, Camera* ownCamera,
+                                  bool& shadowless) {
+    const bool underShadowless = shadowless;
     ++checkCount;
     Component::PropertyInstance& instance = container->GetInstance();
     if (!instance.show.value || !instance.enabled.value)
-        return 0;
+        return -1;
     const int layer = instance.layer.value;
     const int filter = cullCamera->property.layerFilter.value;
     if (layer != 0 && filter != 0 && (layer & filter) == 0)
-        return 0;
+        return -1;
     Component::ContainerComponent* main = container->GetComponentBySlot(0);
     if (main == nullptr || !main->IsKindOf(EngineNames::TransformGroup))
-        return 0;
+        return -1;
     TransformGroup* group = static_cast<TransformGroup*>(main);
     if (!group->transform.show.value ||
         (group->outOfShadows && ownCamera != nullptr && ownCamera->isShadowCamera))
-        return 0;
+        return -1;
     ++visibleCount;
-    const bool shadowless = underShadowless || group->outOfShadows;
+    shadowless = underShadowless || group->outOfShadows;
 
     const bool culling = group->IsCullable() && cullCamera->property.enableCulling.value;
     if (culling) {
         if (!group->sumBox.IsValid())
-            return 0;
+            return -1;
         ++boxCount;
         if (!SumBoxInFrustum(cullCamera->frustum, group->sumBox))
-            return 0;
+            return -1;
     }
 
     bool ownDrawables = true;
@@ -186,11 +209,6 @@ int32_t DrawStructure::CollectNode(Container* container, Camera* cullCamera, Cam
                 DrawTarget{drawable, SortKey(*group, order, drawable->IsTransparent(), z), group, shadowless};
             ++added;
         }
-    }
-    for (int i = 0; i < container->GetChildCount(); ++i) {
-        Container* child = container->GetChild(i);
-        if (child != nullptr)
-            added += CollectNode(child, cullCamera, ownCamera, shadowless);
     }
     return added;
 }

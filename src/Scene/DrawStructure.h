@@ -52,6 +52,9 @@ public:
     // shadows.
     int32_t CollectNode(Component::Container* container, Camera* cullCamera, Camera* ownCamera,
                         bool underShadowless = false);
+    // The entries of the container's own drawables; -1 when nothing below it is drawn. shadowless
+    // comes in for the groups above it and goes out for its children.
+    int32_t CollectOwn(Component::Container* container, Camera* cullCamera, Camera* ownCamera, bool& shadowless);
 
     // 1 when a orders after b, -1 before, 0 equal (a difference that is not a number is equal).
     static int CompareDrawTarget(const DrawTarget& a, const DrawTarget& b);

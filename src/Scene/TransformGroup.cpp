@@ -4,6 +4,7 @@
 
 #include "Component/ArchiveFields.h"
 #include "Component/Container.h"
+#include "Component/ContainerWalk.h"
 #include "foundation/Archive.h"
 #include "foundation/EngineNames.h"
 #include "foundation/Quaternion.h"
@@ -135,7 +136,11 @@ bool TransformGroup::Load(FileIO::Archive& ar) {
 
 void TransformGroup::OnLoaded() {
     transform.UpdateLocalMatrix();
-    UpdateWorldMatrix();
+    // The groups below took their matrices from this one as it stands: they follow only when it
+    // moves. A set-up of a whole branch at once then costs each group once, not each its subtree.
+    if (ComputeWorldMatrix() != worldMatrix) {
+        UpdateWorldMatrix();
+    }
     UpdateBillboardMembership();
 }
 
@@ -214,6 +219,12 @@ Matrix TransformGroup::ComputeWorldMatrix() const {
 }
 
 bool TransformGroup::UpdateWorldMatrix() {
+    UpdateOwnWorldMatrix();
+    UpdateChildWorldMatrices(owner);
+    return false;
+}
+
+void TransformGroup::UpdateOwnWorldMatrix() {
     const Matrix world = ComputeWorldMatrix();
     if (worldMatrix != world) {
         NoteWorldChange();
@@ -221,8 +232,6 @@ bool TransformGroup::UpdateWorldMatrix() {
     worldMatrix = world;
     inverseWorldMatrix = world.Inverse();
     OnWorldMatrixUpdated();
-    UpdateChildWorldMatrices(owner);
-    return false;
 }
 
 Matrix TransformGroup::GetParentMatrix() const {
@@ -246,24 +255,16 @@ Matrix TransformGroup::GetEffectiveLocalMatrix() const {
 }
 
 void TransformGroup::UpdateChildWorldMatrices(Container* container) {
-    if (container == nullptr || !ContainerShownAndEnabled(container)) {
-        return;
-    }
-    const int count = container->GetChildCount();
-    for (int i = 0; i < count; ++i) {
-        Container* child = container->GetChild(i);
-        if (child == nullptr) {
-            continue;
+    // Each group before the groups below it, which take their parent matrix from it. A container
+    // without a group of its own passes the change on to the groups below it.
+    Component::WalkTree(container, [container](Container* entered) {
+        if (entered != container) {
+            if (Component::ContainerComponent* main = entered->GetComponentBySlot(0)) {
+                static_cast<TransformGroup*>(main)->UpdateOwnWorldMatrix();
+            }
         }
-        Component::ContainerComponent* main = child->GetComponentBySlot(0);
-        if (main != nullptr) {
-            static_cast<TransformGroup*>(main)->UpdateWorldMatrix();
-        } else {
-            // A container without a group of its own passes the change on to the groups below it,
-            // which take their parent matrix from above it.
-            UpdateChildWorldMatrices(child);
-        }
-    }
+        return ContainerShownAndEnabled(entered) ? Component::WalkStep::Descend : Component::WalkStep::Skip;
+    });
 }
 
 bool TransformGroup::UpdateBillboardMembership() {
@@ -283,19 +284,27 @@ bool TransformGroup::UpdateSubtree(Container* container) {
     if (container == nullptr || !ContainerShownAndEnabled(container)) {
         return false;
     }
-    // Children added by the walk wait for the next one; removed ones end it early.
-    const int count = container->GetChildCount();
-    for (int i = 0; i < count && i < container->GetChildCount(); ++i) {
-        Container* child = container->GetChild(i);
-        if (child == nullptr) {
-            continue;
-        }
-        UpdateSubtree(child);
-        Component::ContainerComponent* main = child->GetComponentBySlot(0);
-        if (main != nullptr) {
+    // Each group below after everything below it. Children added by the walk wait for the next
+    // one; removed ones end it early.
+    auto updateGroup = [](Container* below) {
+        if (Component::ContainerComponent* main = below->GetComponentBySlot(0)) {
             static_cast<TransformGroup*>(main)->Update();
         }
-    }
+    };
+    Component::WalkTree(
+        container,
+        [&](Container* entered) {
+            if (entered == container || ContainerShownAndEnabled(entered)) {
+                return Component::WalkStep::Descend;
+            }
+            updateGroup(entered);
+            return Component::WalkStep::Skip;
+        },
+        [&](Container* left) {
+            if (left != container) {
+                updateGroup(left);
+            }
+        });
     return true;
 }
 

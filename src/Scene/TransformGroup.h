@@ -56,6 +56,8 @@ public:
     virtual Geometry::BoundingBox& GetSumBox(Geometry::BoundingBox& out);
     // Recomputes this group's world matrix and then every group below it; always false.
     virtual bool UpdateWorldMatrix();
+    // This group's matrices alone, from its parent's.
+    void UpdateOwnWorldMatrix();
     // Called at the end of every world-matrix update.
     virtual bool OnWorldMatrixUpdated();
     // Changes whenever any group's world matrix changes: what is worked out from world matrices
@@ -127,6 +129,8 @@ public:
     // Light references of the subtree; run on the root group with null. A revision other than 0
     // (what RefreshLightReferences collects for) also sets every group's draw lights.
     void CollectLightReferences(TransformGroup* parent, uint64_t revision = 0);
+    // This group's part of that: its lists started from the parent's, its children's lights added.
+    void CollectOwnLightReferences(TransformGroup* parent, uint64_t revision);
     // The local lights of a draw of this group when its draw lights were set by the collection for
     // revision (not 0): a list shared with the groups above that add none, so that most draws read
     // one list. Else null: the group's own list holds them.

@@ -1,5 +1,6 @@
 // The operations scripts move and turn scene objects with, and the placement queries.
 #include <cmath>
+#include <vector>
 
 #include "Component/Container.h"
 #include "Scene/TransformGroup.h"
@@ -200,13 +201,17 @@ Vector3 TransformGroup::GetWorldTranslation() const {
 }
 
 Vector3 TransformGroup::GetScale() const {
-    const Vector3& own = transform.scale.value;
-    TransformGroup* parent = GetParentTransformGroup();
-    if (parent == nullptr) {
-        return own;
+    // Multiplied from the top group down, one group at a time.
+    std::vector<const TransformGroup*> chain;
+    for (const TransformGroup* group = this; group != nullptr; group = group->GetParentTransformGroup()) {
+        chain.push_back(group);
     }
-    const Vector3 above = parent->GetScale();
-    return Vector3(own.x * above.x, own.y * above.y, own.z * above.z);
+    Vector3 scale = chain.back()->transform.scale.value;
+    for (auto group = chain.rbegin() + 1; group != chain.rend(); ++group) {
+        const Vector3& own = (*group)->transform.scale.value;
+        scale = Vector3(own.x * scale.x, own.y * scale.y, own.z * scale.z);
+    }
+    return scale;
 }
 
 Quaternion TransformGroup::GetRotation() const {

@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 #include "Component/Container.h"
+#include "Component/ContainerWalk.h"
 #include "Scene/TransformGroup.h"
 #include "foundation/EngineNames.h"
 
@@ -70,34 +72,43 @@ void TransformGroup::GetWorldBoxes(BoundingBox& all, BoundingBox& casting) {
 }
 
 BoundingBox TransformGroup::SumSubtree(Container* container, Geometry::BoxExtent& casting) {
-    BoundingBox box;
-    // An extent, not a second box: the walk's stack holds one box a level.
-    Geometry::BoxExtent castingSum;
-    if (container != nullptr && TreeContainerShownAndEnabled(container)) {
-        const int count = container->GetChildCount();
-        for (int i = 0; i < count; ++i) {
-            Container* child = container->GetChild(i);
-            if (child != nullptr) {
-                UniteBoxes(box, SumSubtree(child, casting));
-                UniteExtent(castingSum, casting.min, casting.max);
+    // The sums of the containers being walked, innermost last.
+    struct Sum {
+        BoundingBox box;
+        Geometry::BoxExtent casting;
+    };
+    std::vector<Sum> sums;
+    Sum whole;
+    Component::WalkTree(
+        container,
+        [&](Container* entered) {
+            if (!TreeContainerShownAndEnabled(entered)) {
+                return Component::WalkStep::Skip;
             }
-        }
-        TransformGroup* main = MainGroup(container);
-        if (main != nullptr) {
-            BoundingBox own, casts;
-            main->GetWorldBoxes(own, casts);
-            UniteBoxes(box, own);
-            UniteExtent(castingSum, casts.min, casts.max);
-            if (main->outOfShadows) {
-                castingSum = Geometry::BoxExtent();
+            sums.emplace_back();
+            return Component::WalkStep::Descend;
+        },
+        [&](Container* left) {
+            Sum sum = sums.back();
+            sums.pop_back();
+            if (TransformGroup* main = MainGroup(left)) {
+                BoundingBox own, casts;
+                main->GetWorldBoxes(own, casts);
+                UniteBoxes(sum.box, own);
+                UniteExtent(sum.casting, casts.min, casts.max);
+                if (main->outOfShadows) {
+                    sum.casting = Geometry::BoxExtent();
+                }
+                main->sumBox.min = sum.box.min;
+                main->sumBox.max = sum.box.max;
+                main->shadowSumBox = sum.casting;
             }
-            main->sumBox.min = box.min;
-            main->sumBox.max = box.max;
-            main->shadowSumBox = castingSum;
-        }
-    }
-    casting = castingSum;
-    return box;
+            Sum& into = sums.empty() ? whole : sums.back();
+            UniteBoxes(into.box, sum.box);
+            UniteExtent(into.casting, sum.casting.min, sum.casting.max);
+        });
+    casting = whole.casting;
+    return whole.box;
 }
 
 void TransformGroup::UpdateSumBox() {
@@ -140,6 +151,42 @@ void TransformGroup::RefreshLightReferences(uint64_t treeRevision) {
 }
 
 void TransformGroup::CollectLightReferences(TransformGroup* parent, uint64_t revision) {
+    if (owner == nullptr) {
+        CollectOwnLightReferences(parent, revision);
+        return;
+    }
+    // The groups being walked, innermost last, after the one above the first.
+    std::vector<TransformGroup*> groups{parent};
+    Component::WalkTree(
+        owner,
+        [&](Container* container) {
+            TransformGroup* group = this;
+            if (container != owner) {
+                if (!TreeContainerShownAndEnabled(container)) {
+                    return Component::WalkStep::Skip;
+                }
+                group = MainGroup(container);
+                if (group == nullptr || !group->lightReferences) {
+                    return Component::WalkStep::Skip;
+                }
+            }
+            group->CollectOwnLightReferences(groups.back(), revision);
+            groups.push_back(group);
+            return Component::WalkStep::Descend;
+        },
+        [&](Container*) {
+            TransformGroup* group = groups.back();
+            groups.pop_back();
+            // The global lights found below go up to the root's list.
+            if (TransformGroup* above = groups.back()) {
+                for (Light* light : group->lightReferences->globalLights) {
+                    above->lightReferences->globalLights.Add(light);
+                }
+            }
+        });
+}
+
+void TransformGroup::CollectOwnLightReferences(TransformGroup* parent, uint64_t revision) {
     LightReferences& own = *lightReferences;
     own.globalLights.SetCount(0);
     own.localLights.SetCount(0);
@@ -177,21 +224,6 @@ void TransformGroup::CollectLightReferences(TransformGroup* parent, uint64_t rev
         parent->drawLightsRevision == revision && parent->drawLocalLights != nullptr) {
         drawLocalLights = parent->drawLocalLights;
     }
-    for (int i = 0; i < count; ++i) {
-        Container* child = owner->GetChild(i);
-        if (child == nullptr || !TreeContainerShownAndEnabled(child)) {
-            continue;
-        }
-        TransformGroup* group = MainGroup(child);
-        if (group != nullptr && group->lightReferences) {
-            group->CollectLightReferences(this, revision);
-        }
-    }
-    if (above != nullptr) {
-        for (Light* light : own.globalLights) {
-            above->globalLights.Add(light);
-        }
-    }
 }
 
 bool TransformGroup::FindNearCollision(const Vector3& start, const Vector3& end, Vector3& hit,
@@ -206,11 +238,18 @@ bool TransformGroup::FindNearCollision(const Vector3& start, const Vector3& end,
 
 namespace {
 
-// The nearest hit of the subtree with its squared distance from start; null without one.
-ContainerComponent* NearestHit(Container* container, const Vector3& start, const Vector3& end, Vector3& point,
-                               float& bestSquared) {
+struct Hit {
     ContainerComponent* best = nullptr;
-    bestSquared = 1000000000.0f;
+    float bestSquared = 1000000000.0f;
+    Vector3 point;
+};
+
+// The nearest hit among the container's own visible drawables, tested by their world boxes.
+Hit NearestOwnHit(Container* container, const Vector3& start, const Vector3& end) {
+    Hit found;
+    ContainerComponent*& best = found.best;
+    float& bestSquared = found.bestSquared;
+    Vector3& point = found.point;
     // The container's own visible drawables, tested by their world boxes.
     const int componentCount = container->GetComponentCount();
     for (int i = 0; i < componentCount; ++i) {
@@ -233,24 +272,43 @@ ContainerComponent* NearestHit(Container* container, const Vector3& start, const
             point = hit;
         }
     }
-    const int childCount = container->GetChildCount();
-    for (int i = 0; i < childCount; ++i) {
-        Container* child = container->GetChild(i);
-        if (child == nullptr || !TreeContainerShownAndEnabled(child)) {
-            continue;
-        }
-        Vector3 hit;
-        float squared = 0.0f;
-        ContainerComponent* found = NearestHit(child, start, end, hit, squared);
-        if (found != nullptr && (best == nullptr || bestSquared > squared)) {
-            // The hit is answered by the child the subtree hangs from.
-            ContainerComponent* main = child->GetComponentBySlot(0);
-            best = main != nullptr ? main : found;
-            bestSquared = squared;
-            point = hit;
-        }
-    }
-    return best;
+    return found;
+}
+
+// The nearest hit of the subtree with its squared distance from start; null without one.
+ContainerComponent* NearestHit(Container* container, const Vector3& start, const Vector3& end, Vector3& point,
+                               float& bestSquared) {
+    // The hits of the containers being walked, innermost last.
+    std::vector<Hit> hits;
+    Hit whole;
+    Component::WalkTree(
+        container,
+        [&](Container* entered) {
+            if (entered != container && !TreeContainerShownAndEnabled(entered)) {
+                return Component::WalkStep::Skip;
+            }
+            hits.push_back(NearestOwnHit(entered, start, end));
+            return Component::WalkStep::Descend;
+        },
+        [&](Container* left) {
+            const Hit below = hits.back();
+            hits.pop_back();
+            if (hits.empty()) {
+                whole = below;
+                return;
+            }
+            Hit& into = hits.back();
+            if (below.best != nullptr && (into.best == nullptr || into.bestSquared > below.bestSquared)) {
+                // The hit is answered by the child the subtree hangs from.
+                ContainerComponent* main = left->GetComponentBySlot(0);
+                into.best = main != nullptr ? main : below.best;
+                into.bestSquared = below.bestSquared;
+                into.point = below.point;
+            }
+        });
+    point = whole.point;
+    bestSquared = whole.bestSquared;
+    return whole.best;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Component/Container.h"
+#include "Component/ContainerWalk.h"
 #include "Scene/TransformGroup.h"
 #include "Sources/GuiPanel.h"
 #include "Sources/GuiWidget.h"
@@ -30,28 +31,28 @@ struct BoundsWalk {
         found = true;
     }
 
-    void Walk(Component::Container* container, bool includeDisabled, bool isFirst) {
-        if (container == nullptr || (!includeDisabled && !container->GetInstance().enabled.value)) {
-            return;
-        }
-        if (!isFirst) {
-            if (EGuiPanel* panel = GetComponent<EGuiPanel>(container)) {
-                if (!panel->IsEnabled()) {
-                    return;
-                }
-                if (panel->GetClipType() != ClipNone) {
-                    Widen(panel->GetWorldCorners());
-                    return;
+    void Walk(Component::Container* top, bool includeDisabled) {
+        Component::WalkTree(top, [&](Component::Container* container) {
+            if (!includeDisabled && !container->GetInstance().enabled.value) {
+                return Component::WalkStep::Skip;
+            }
+            if (container != top) {
+                if (EGuiPanel* panel = GetComponent<EGuiPanel>(container)) {
+                    if (!panel->IsEnabled()) {
+                        return Component::WalkStep::Skip;
+                    }
+                    if (panel->GetClipType() != ClipNone) {
+                        Widen(panel->GetWorldCorners());
+                        return Component::WalkStep::Skip;
+                    }
                 }
             }
-        }
-        EGuiWidget* widget = GetComponent<EGuiWidget>(container);
-        if (widget != nullptr && widget->IsEnabled()) {
-            Widen(widget->GetWorldCorners());
-        }
-        for (int i = 0; i < container->GetChildCount(); ++i) {
-            Walk(container->GetChild(i), includeDisabled, false);
-        }
+            EGuiWidget* widget = GetComponent<EGuiWidget>(container);
+            if (widget != nullptr && widget->IsEnabled()) {
+                Widen(widget->GetWorldCorners());
+            }
+            return Component::WalkStep::Descend;
+        });
     }
 };
 
@@ -74,7 +75,7 @@ Geometry::BoundingBox CalculateRelativeBounds(Scene::TransformGroup* relativeTo,
     const float big = std::numeric_limits<float>::max();
     walk.min = Vector3(big, big, big);
     walk.max = Vector3(-big, -big, -big);
-    walk.Walk(content->owner, false, true);
+    walk.Walk(content->owner, false);
     if (!walk.found) {
         return BoxAtOrigin();
     }

@@ -4,6 +4,7 @@
 
 #include "Component/ArchiveFields.h"
 #include "Component/Container.h"
+#include "Component/ContainerWalk.h"
 #include "Sources/GuiComponents.h"
 #include "Sources/GuiRect.h"
 #include "foundation/Archive.h"
@@ -61,13 +62,16 @@ namespace {
 // Appends the container and its subtree, parents first; the enabled state is read per request.
 template <class Entry>
 void ListSubtree(Component::Container* container, int parent, std::vector<Entry>& out) {
-    const int index = static_cast<int>(out.size());
-    out.push_back({container, GetComponent<EGuiRect>(container), parent});
-    for (int i = 0; i < container->GetChildCount(); ++i) {
-        if (Component::Container* child = container->GetChild(i)) {
-            ListSubtree(child, index, out);
-        }
-    }
+    // The entries of the containers being walked, innermost last.
+    std::vector<int> parents{parent};
+    Component::WalkTree(
+        container,
+        [&](Component::Container* entered) {
+            parents.push_back(static_cast<int>(out.size()));
+            out.push_back({entered, GetComponent<EGuiRect>(entered), parents[parents.size() - 2]});
+            return Component::WalkStep::Descend;
+        },
+        [&](Component::Container*) { parents.pop_back(); });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Sources/GuiComponents.h"
 
+#include "Component/ContainerWalk.h"
 #include "Scene/TransformGroup.h"
 #include "Scene/World.h"
 #include "Sources/GuiGlobals.h"
@@ -12,18 +13,12 @@ namespace Gui {
 using Component::Container;
 
 Scene::World* FindWorldInHierarchy(Container* container) {
-    if (container == nullptr) {
-        return nullptr;
-    }
-    if (Scene::World* world = GetComponent<Scene::World>(container)) {
-        return world;
-    }
-    for (int i = 0; i < container->GetChildCount(); ++i) {
-        if (Scene::World* world = FindWorldInHierarchy(container->GetChild(i))) {
-            return world;
-        }
-    }
-    return nullptr;
+    Scene::World* found = nullptr;
+    Component::WalkTree(container, [&found](Container* entered) {
+        found = GetComponent<Scene::World>(entered);
+        return found != nullptr ? Component::WalkStep::Stop : Component::WalkStep::Descend;
+    });
+    return found;
 }
 
 Container* CreateGuiChildContainer(Container* parent) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Component/Container.h"
+#include "Component/ContainerWalk.h"
 #include "Sources/GuiFillTarget.h"
 #include "Sources/GuiRect.h"
 #include "Sources/GuiTweenTable.h"
@@ -21,18 +22,12 @@ float BlendTweenFloat(float from, float to, float v) {
 
 // The container's own rect first, then each child's subtree in child order.
 EGuiRect* TweenFirstRectAtOrBelow(Component::Container* container) {
-    if (container == nullptr) {
-        return nullptr;
-    }
-    if (EGuiRect* found = GetComponent<EGuiRect>(container)) {
-        return found;
-    }
-    for (int i = 0; i < container->GetChildCount(); ++i) {
-        if (EGuiRect* found = TweenFirstRectAtOrBelow(container->GetChild(i))) {
-            return found;
-        }
-    }
-    return nullptr;
+    EGuiRect* found = nullptr;
+    Component::WalkTree(container, [&found](Component::Container* entered) {
+        found = GetComponent<EGuiRect>(entered);
+        return found != nullptr ? Component::WalkStep::Stop : Component::WalkStep::Descend;
+    });
+    return found;
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+// A deep branch, each object made under the one before as a script makes it (AddNewChild). Switching
+// on the top of a chain of 10,000 levels with a script component on every level must cost within
+// three times what switching it off costs (each component asking the whole chain above made it grow
+// with the square of the depth); building a chain of 40,000 levels must take within eight times what
+// one of 10,000 takes (each object made walked up to the root). Both ratios are of processor time,
+// measured in one run, the two sides taken in turns.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "Component/ComponentModule.h"
+#include "Component/Container.h"
+#include "Scene/World.h"
+#include "Scene/WorldModule.h"
+#include "ThreadCpuTime.h"
+#include "foundation/EngineNames.h"
+#include "script/QXInterfaceApi.h"
+#include "script/ScriptComponent.h"
+
+namespace {
+
+using namespace Tovra;
+using Component::Container;
+
+// A root with its group and a World, as a scene's root stands.
+struct ChainScene {
+    ChainScene() {
+        Component::RegisterComponentModule();
+        Scene::RegisterWorldModule();
+        root = std::make_unique<Container>();
+        root->SetRootContainer(root.get());
+        root->CreateComponent(EngineNames::TransformGroup);
+        root->CreateComponent(EngineNames::World);
+    }
+    ~ChainScene() { Dismantle(); }
+
+    // depth objects under the root, each under the one before; the top is answered.
+    Container* Build(int depth, bool withScripts) {
+        uint64_t node = root->GetId();
+        for (int i = 0; i < depth; ++i) {
+            node = static_cast<uint64_t>(ENG_CAPI_Container_AddNewChild(static_cast<uint32_t>(node),
+                                                                         static_cast<uint32_t>(node >> 32)));
+        }
+        Container* top = root->GetChild(root->GetChildCount() - 1);
+        if (withScripts) {
+            for (Container* level = top; level != nullptr; level = level->GetChild(0)) {
+                level->AddComponent(new Script::ScriptComponent);
+            }
+        }
+        return top;
+    }
+
+    // Takes every branch apart from its deepest object up, one childless object at a time.
+    void Dismantle() {
+        while (root->GetChildCount() > 0) {
+            Container* deepest = root->GetChild(root->GetChildCount() - 1);
+            while (deepest->GetChildCount() > 0) {
+                deepest = deepest->GetChild(deepest->GetChildCount() - 1);
+            }
+            while (deepest != root.get()) {
+                Container* parent = deepest->GetParentContainer();
+                parent->RemoveChildAt(parent->GetChildCount() - 1);
+                deepest = parent;
+            }
+        }
+        Container::FlushDeferredDeletes();
+    }
+
+    std::unique_ptr<Container> root;
+};
+
+void BM_SwitchOnADeepChainAgainstOff(benchmark::State& state) {
+    const int depth = static_cast<int>(state.range(0));
+    ChainScene scene;
+    Container* top = scene.Build(depth, true);
+    double off = 0.0, on = 0.0;
+    for (auto _ : state) {
+        const double start = Bench::ThreadCpuNs();
+        top->SetEnabledValue(false);
+        const double between = Bench::ThreadCpuNs();
+        top->SetEnabledValue(true);
+        const double end = Bench::ThreadCpuNs();
+        off += between - start;
+        on += end - between;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["levels"] = depth;
+    state.counters["cpu_off_ms"] = off / n * 1e-6;
+    state.counters["cpu_on_ms"] = on / n * 1e-6;
+    state.counters["cpu_on_over_off"] = off > 0 ? on / off : 0;
+}
+BENCHMARK(BM_SwitchOnADeepChainAgainstOff)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_BuildADeepChainAgainstAQuarterOfIt(benchmark::State& state) {
+    const int depth = static_cast<int>(state.range(0));
+    ChainScene scene;
+    // Once untimed: both sides then build from memory the heap already holds.
+    scene.Build(depth, false);
+    scene.Dismantle();
+    double quarter = 0.0, whole = 0.0;
+    for (auto _ : state) {
+        const double start = Bench::ThreadCpuNs();
+        scene.Build(depth / 4, false);
+        const double between = Bench::ThreadCpuNs();
+        state.PauseTiming();
+        scene.Dismantle();
+        state.ResumeTiming();
+        const double wholeStart = Bench::ThreadCpuNs();
+        scene.Build(depth, false);
+        const double end = Bench::ThreadCpuNs();
+        state.PauseTiming();
+        scene.Dismantle();
+        state.ResumeTiming();
+        quarter += between - start;
+        whole += end - wholeStart;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["levels"] = depth;
+    state.counters["cpu_quarter_ms"] = quarter / n * 1e-6;
+    state.counters["cpu_whole_ms"] = whole / n * 1e-6;
+    state.counters["cpu_whole_over_quarter"] = quarter > 0 ? whole / quarter : 0;
+}
+BENCHMARK(BM_BuildADeepChainAgainstAQuarterOfIt)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
