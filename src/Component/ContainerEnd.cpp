@@ -200,6 +200,7 @@ void Container::EndDetached() {
         }
         Container* child = *found;
         child->ForgetDetached();
+        child->ending = true;
         child->EndChildren(true);
         EndChild(child);
     }
