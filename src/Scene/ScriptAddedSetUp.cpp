@@ -6,7 +6,6 @@
 #include "Component/Container.h"
 #include "Component/ContainerComponent.h"
 #include "Component/LinkableManager.h"
-#include "Component/RemovedTree.h"
 #include "Scene/World.h"
 
 namespace Tovra {
@@ -23,14 +22,48 @@ bool running = false;
 
 // Inside a script call a deleted container is only parked: its components keep their owner until
 // the call has returned. What a parked or detached container holds is no longer in a scene.
+//
+// Containers found so, while the tree's structure stays as it was then: the set-up of a branch made
+// in one call looks above each of its objects only as far as one already found.
+struct FoundInTree {
+    uint64_t structure = 0;
+    std::unordered_set<const Component::Container*> containers;
+};
+FoundInTree foundInTree;
+
+// Nothing from the owner up is removed, and the topmost container is the owner's root.
+bool InItsRootsTree(Component::Container* owner) {
+    if (foundInTree.structure != Component::Container::StructureRevision()) {
+        foundInTree.containers.clear();
+        foundInTree.structure = Component::Container::StructureRevision();
+    }
+    Component::Container* root = owner->GetRootContainer();
+    std::vector<Component::Container*> walked;
+    for (Component::Container* c = owner;; c = c->GetParentContainer()) {
+        if (c->IsRemoved())
+            return false;
+        const bool found = foundInTree.containers.count(c) != 0;
+        if (found || c->GetParentContainer() == nullptr) {
+            Component::Container* top = found ? c->GetRootContainer() : c;
+            if (top != root)
+                return false;
+            for (Component::Container* below : walked) {
+                if (below->GetRootContainer() == top)
+                    foundInTree.containers.insert(below);
+            }
+            if (!found && c->GetRootContainer() == top)
+                foundInTree.containers.insert(c);
+            return true;
+        }
+        walked.push_back(c);
+    }
+}
+
 bool InWorld(const Component::ContainerComponent& component) {
     Component::Container* owner = component.owner;
-    if (owner == nullptr || Component::IsInRemovedTree(owner))
+    if (owner == nullptr || !InItsRootsTree(owner))
         return false;
-    Component::Container* top = owner;
-    while (top->GetParentContainer() != nullptr)
-        top = top->GetParentContainer();
-    return top == owner->GetRootContainer() && dynamic_cast<World*>(component.GetWorld()) != nullptr;
+    return dynamic_cast<World*>(component.GetWorld()) != nullptr;
 }
 
 void SetUp(uint64_t componentId) {
@@ -75,6 +108,7 @@ void RunPending() {
         }
     }
     pending.clear();
+    foundInTree.containers.clear();
     running = false;
 }
 
