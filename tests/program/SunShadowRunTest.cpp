@@ -388,8 +388,9 @@ TEST_F(SunShadowRunTest, AnObjectParkedFarBelowLeavesTheGroundsShadowsAsTheyWere
 // renderer's shadow reaches the whole view: a pillar 60 m ahead on a wide grey ground, the camera 12 m
 // up, so that the shadow on the far ground is deep enough to keep in the headset's smaller mirror; the
 // headset's shadow as long against the pillar's height as the window's. The deferred renderer's light
-// pass covers only the first 10 m of the view (of the window's as of each eye's): a pillar on the grey
-// ground right of the sample's shapes, seen from the sample's camera, whose shadow lies beyond 5 m;
+// pass covers the light's box around the first 10 m of the view (of the window's as of each eye's,
+// whose wide view widens the box): a pillar on the grey ground right of the sample's shapes, seen from
+// the sample's camera, whose shadow that box holds only while it reaches past the first 5 m;
 // each eye's deferred shadow as many pixels long as the forward renderer's in the headset (their
 // pillars' colours differ, so the lengths are compared, not the ratios). (The fits pulled the eye's
 // view volume in by the window's depth range where its corners come from the eye's projection, which
