@@ -106,7 +106,8 @@ std::vector<RunFrames> RunInBothLayouts(const std::string& folder, const std::st
     }
     for (size_t run = 1; run < runs.size(); ++run) {
         for (int frame = 0; frame < frames; ++frame)
-            EXPECT_TRUE(runs[0][frame] == runs[run][frame]) << "frame " << frame + 1 << " differs between the runs";
+            EXPECT_TRUE(runs[0][frame] == runs[run][frame])
+                << "frame " << frame + 1 << " differs between the runs";
     }
     return runs;
 }

@@ -1,10 +1,11 @@
-// Orders a user sees, in the running sample, one row each: which of several scripts posted to hears
-// first (and so whose colour the sample's cube keeps), which of two animations of one value ends
-// where, which of two cameras of equal RenderOrder draws over the other. Each row runs in three heap
-// layouts (the default heap, glibc without its per-thread cache, and after objects of the same kinds
-// were made and deleted, so that the row's objects take their memory): the printed lines are the
-// row's own, in its order, and every frame is the same in the three. A reference run shows the
-// expected picture by other means (the colour painted directly, the position set, no second camera).
+// Orders a user sees, in the running sample, one row each: which of several scripts posted to (or sent
+// a timed message) hears first (and so whose colour the sample's cube or the ball beside it keeps),
+// which of two animations of one value ends where, which of two cameras of equal RenderOrder draws over
+// the other. Each row runs in three heap layouts (the default heap, glibc without its per-thread cache
+// where glibc's malloc serves the program, and after objects of the same kinds were made and deleted,
+// so that the row's objects take their memory): the printed lines are the row's own, in its order, and
+// every frame is the same in each. A reference run shows the expected picture by other means (the
+// colours painted directly, the position set, no second camera).
 //
 // A row is data: what the set-up builds, what a driver script does frame by frame, the lines it
 // must print and the frames that must match the reference.
