@@ -232,11 +232,15 @@ struct FrameLink : ShaderComponentLink {
         at.Write(kLightColor, colours, 16 * 16);
         at.Write(kDiffuseColor, diffuse, 16);
     }
+    // As the engine's providers do: a new stamp whenever the values change, so that programs
+    // keep what they hold of them.
+    uint64_t ConstantsStamp() override { return stamp; }
     Math3D::Matrix viewProj;
     Math3D::Matrix viewProjInverse;
     Math3D::Vector4 lights[17];
     Math3D::Vector4 colours[16];
     Scene::DeclaredConstants declared;
+    uint64_t stamp = 0;
 };
 
 // The environment map the camera's sky reads (its default, the scene path's), with its gamma.
@@ -326,6 +330,7 @@ struct Frame {
         frameLink.viewProjInverse = frameLink.viewProj.Inverse();
         frameLink.lights[0] = Math3D::Vector4(0.3f, -1, 0.2f, 1);
         frameLink.colours[0] = Math3D::Vector4(1, 1, 1, 0);
+        frameLink.stamp = ShaderComponentLink::NewConstantsStamp();
         objects.resize(size_t(gCubes));
         for (int i = 0; i < gCubes; ++i) {
             const Placement at = CubePlacement(i, gCubes);

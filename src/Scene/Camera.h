@@ -100,6 +100,7 @@ public:
     // The camera constants of a draw (matrices, position, planes, phase, shadow values and, during a
     // background pass, the background values).
     void ApplyShaderConstants(Renderer::ShaderProgram& program) override;
+    uint64_t ConstantsStamp() override;
     void ApplyBackgroundConstants(Renderer::ShaderProgram& program);
     // Stage 0 before the scene (background), stage 1 after it (grid); always true. afterOpaque:
     // the colour pass comes after opaque draws into a depth cleared to 1, and tests less-or-equal
@@ -247,6 +248,16 @@ public:
         kCameraConstantCount
     };
     DeclaredConstants declaredConstants;
+    // Every value ApplyShaderConstants writes outside the background pass and the shadow map's bind.
+    struct ConstantValues {
+        float projection[16], view[16], inverseView[16], viewProjection[16];
+        float lightView[16], lightProjection[16], shadowMatrix[16];
+        float position[3], direction[3];
+        float farPlane, nearPlane, focusingDistance, backgroundType;
+        float environmentProjection[4], shadowInfo[4];
+        int32_t drawPhase, ownGizmo;
+    };
+    Renderer::ShaderConstantsStamp<ConstantValues> constantsStamp;
 
 private:
     void CreateGizmo();

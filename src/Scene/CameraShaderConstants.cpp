@@ -1,5 +1,7 @@
 #include "Scene/Camera.h"
 
+#include <cstring>
+
 #include "Component/Container.h"
 #include "Resource/Material/MaterialImpl.h"
 #include "Resource/Material/PropertyMaterial.h"
@@ -123,6 +125,44 @@ void Camera::FillMaterialCamera() {
     m.dofEnable = property.dofEnable.value;
     m.focalSize = property.focalSize.value;
     m.environment = GetEnvironmentTexture();
+}
+
+uint64_t Camera::ConstantsStamp() {
+    TransformGroup* group = GetTransformGroup();
+    // The background pass and the shadow map's bind do more than write constants: every time.
+    if (!group || backgroundMode > 0 || (drawPhase == 0 && shadowMapReady))
+        return 0;
+    ConstantValues now{};
+    const auto matrix = [](float* out, const Math3D::Matrix& m) { std::memcpy(out, m.m, sizeof(float) * 16); };
+    const auto vector3 = [](float* out, const Math3D::Vector3& v) {
+        out[0] = v.x;
+        out[1] = v.y;
+        out[2] = v.z;
+    };
+    now.drawPhase = drawPhase;
+    now.ownGizmo = drawingOwnGizmo ? 1 : 0;
+    if (!drawingOwnGizmo) {
+        matrix(now.projection, GetProjectionMatrix());
+        matrix(now.view, mainTransform.view.view);
+        matrix(now.inverseView, mainTransform.view.inverseView);
+        matrix(now.viewProjection, mainTransform.viewProjection);
+        matrix(now.lightView, deferredLightTransform.view.view);
+        matrix(now.lightProjection, deferredLightTransform.projection.projection);
+        vector3(now.position, group->GetWorldTranslation());
+        vector3(now.direction, group->GetDirection());
+        now.farPlane = property.farViewPlane.value;
+        now.nearPlane = property.nearViewPlane.value;
+        now.focusingDistance = property.focusingDistance.value;
+        now.backgroundType = static_cast<float>(property.backgroundType.value);
+        const Math3D::Vector4 environment = GetEnvironmentProjection();
+        const float environmentBytes[4] = {environment.x, environment.y, environment.z, environment.w};
+        std::memcpy(now.environmentProjection, environmentBytes, sizeof environmentBytes);
+    }
+    matrix(now.shadowMatrix, shadowMapMatrix);
+    const float shadowInfo[4] = {shadowMap.shadowMapDepthMax.value, shadowExtent.z,
+                                 shadowMap.shadowFlag ? 1.0f : 0.0f, 0.0f};
+    std::memcpy(now.shadowInfo, shadowInfo, sizeof shadowInfo);
+    return constantsStamp.For(now);
 }
 
 void Camera::ApplyShaderConstants(ShaderProgram& program) {

@@ -43,6 +43,13 @@ Math3D::Vector4 PropertyFog::GetFogFactor() const {
     return Math3D::Vector4(0.0f, 0.0f, 100.0f, 0.0f);
 }
 
+uint64_t PropertyFog::ConstantsStamp() {
+    const Math3D::Vector4 factor = GetFogFactor();
+    const Math3D::Color& colour = fogColor.value;
+    const ConstantValues now = {{factor.x, factor.y, factor.z, factor.w}, {colour.r, colour.g, colour.b, colour.a}};
+    return constantsStamp.For(now);
+}
+
 void PropertyFog::ApplyShaderConstants(Renderer::ShaderProgram& program) {
     static const BasicType::InternString names[] = {EngineNames::FogFactor, EngineNames::FogColor};
     if (!slots.Resolve(program, names, 2))

@@ -23,6 +23,7 @@ public:
     bool Apply() override { return true; }
     // Writes "FogFactor" and "FogColor" on both stages.
     void ApplyShaderConstants(Renderer::ShaderProgram& program) override;
+    uint64_t ConstantsStamp() override;
 
     // (mode, near, far, density) while far lies beyond near; (0, 0, 100, 0) otherwise.
     Math3D::Vector4 GetFogFactor() const;
@@ -37,6 +38,10 @@ public:
 private:
     // The two constants' places in the program that last drew: no look-up by name per draw.
     Renderer::ShaderConstantSlots slots;
+    struct ConstantValues {
+        float factor[4], colour[4];
+    };
+    Renderer::ShaderConstantsStamp<ConstantValues> constantsStamp;
 };
 
 }  // namespace Scene

@@ -1,5 +1,7 @@
 #include "render/DeviceScreen.h"
 
+#include <cstring>
+
 #include "foundation/EngineNames.h"
 #include "render/ShaderProgram.h"
 
@@ -21,6 +23,15 @@ BasicType::InternString DeviceScreen::GetClassName() const {
 void DeviceScreen::SetSize(int w, int h) {
     width = w;
     height = h;
+}
+
+uint64_t DeviceScreen::ConstantsStamp() {
+    ConstantValues now{};
+    now.width = static_cast<float>(GetRenderWidth());
+    now.height = static_cast<float>(GetRenderHeight());
+    now.orientation = static_cast<float>(orientation);
+    std::memcpy(now.orientationMatrix, orientationMatrix.m, sizeof now.orientationMatrix);
+    return constantsStamp.For(now);
 }
 
 void DeviceScreen::ApplyShaderConstants(ShaderProgram& program) {

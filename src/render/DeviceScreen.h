@@ -28,6 +28,7 @@ public:
     // "ScreenWidth", "ScreenHeight", "ViewOrientation" and "Orientation" on both
     // stages; a program missing a stage receives nothing.
     void ApplyShaderConstants(ShaderProgram& program) override;
+    uint64_t ConstantsStamp() override;
 
     int32_t width = 0;
     int32_t height = 0;
@@ -37,6 +38,11 @@ public:
 private:
     // Every draw writes the same four names: their places are found once per program.
     ShaderConstantSlots slots;
+    struct ConstantValues {
+        float width, height, orientation;
+        float orientationMatrix[16];
+    };
+    ShaderConstantsStamp<ConstantValues> constantsStamp;
 
     bool IsQuarterTurned() const {
         return orientation == 2 || orientation == 3 || orientation == 6 || orientation == 7;

@@ -142,9 +142,11 @@ void ShaderImpl::MarkDecidingRecords(const ShaderVariants& variants) {
 
 void ShaderImpl::NewLayoutStamp() {
     layoutStamp = ++gShaderLayoutStamps;
+    linkWrites.Clear();
 }
 
 bool ShaderImpl::BuildConstants(const String& source, String& errors) {
+    linkWrites.Clear();
     String message;
     const bool scanned = ShaderSourceScanner::ScanConstantBuffer(source, uniforms, message);
     CountHolding();
@@ -203,6 +205,7 @@ void ShaderImpl::MarkChanged(int32_t begin, int32_t end) {
 }
 
 void ShaderImpl::ZeroRecordBytes(ShaderUniformRecord& record, int32_t from) {
+    record.changedAt = ++changeSerial;
     const int32_t end =
         std::min(record.offset + record.size * 4, static_cast<int32_t>(uniforms.cpuCopy.size()));
     from = std::max(from, record.offset);
@@ -223,6 +226,7 @@ void ShaderImpl::ZeroRecordBytes(ShaderUniformRecord& record, int32_t from) {
 
 void ShaderImpl::StoreConstantBytes(ShaderUniformRecord& record, const void* bytes, int count) {
     std::memcpy(uniforms.cpuCopy.data() + record.offset, bytes, static_cast<size_t>(count));
+    record.changedAt = ++changeSerial;
     // Equal bytes leave the image as it was, and with it where its values end.
     record.valueEnd = std::max(record.valueEnd, record.offset + count);
     if (record.read)
@@ -248,6 +252,8 @@ bool ShaderImpl::WriteConstant(int index, const void* bytes, int byteCount) {
         record.offset + std::max(count, 0) < record.valueEnd)
         ZeroRecordBytes(record, record.offset + std::max(count, 0));
     record.assignedPass = uniforms.pass;
+    if (linkWrites.Recording())
+        linkWrites.Note(index, firstWrite);
     if (count > 0 && record.offset >= 0) {
         // Most writes of a draw find the bytes the last draw left: they only compare.
         if (!SameConstantBytes(uniforms.cpuCopy.data() + record.offset, bytes, static_cast<size_t>(count)))
@@ -310,6 +316,7 @@ void ShaderImpl::ClearConstants() {
     for (int i = 0; i < uniforms.GetCount(); ++i) {
         uniforms[i].holdsValue = false;
         uniforms[i].valueEnd = uniforms[i].offset;
+        uniforms[i].changedAt = ++changeSerial;
     }
     uniforms.NextPass();
     std::fill(uniforms.cpuCopy.begin(), uniforms.cpuCopy.end(), 0);
@@ -333,8 +340,34 @@ void ShaderImpl::EndConstants() {
         if (record.holdsValue && !uniforms.Assigned(record)) {
             ZeroRecordBytes(record, record.offset);
             record.holdsValue = false;
+            record.changedAt = ++changeSerial;
             --holding;
         }
+    }
+}
+
+bool ShaderImpl::HoldsLinkWrites(const void* link, uint64_t stamp) const {
+    const ShaderLinkWrites::Entry* entry = linkWrites.Find(link, stamp);
+    if (!entry)
+        return false;
+    for (int32_t index : entry->records)
+        if (index >= uniforms.GetCount() || uniforms[index].changedAt > entry->serial)
+            return false;
+    return true;
+}
+
+void ShaderImpl::KeepLinkWrites(const void* link, uint64_t stamp) {
+    const ShaderLinkWrites::Entry* entry = linkWrites.Find(link, stamp);
+    if (!entry)
+        return;
+    // As the provider's writes of equal bytes would: written in this pass, nothing stored.
+    for (int32_t index : entry->records) {
+        ShaderUniformRecord& record = uniforms[index];
+        if (uniforms.Assigned(record))
+            continue;
+        record.assignedPass = uniforms.pass;
+        if (record.holdsValue)
+            ++assignedHolding;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/InternString.h"
 #include "foundation/String.h"
 #include "render/ContextObject.h"
+#include "render/ShaderLinkWrites.h"
 #include "render/ShaderSource.h"
 #include "render/ShaderVariants.h"
 
@@ -84,6 +85,13 @@ public:
     // Sends the bytes of the constants the stage reads that changed since the
     // last upload; false when the stage has no buffer.
     bool UploadConstants();
+    // A stamped provider's writes (see ShaderComponentLink::ConstantsStamp): whether the constants
+    // it wrote with this stamp still hold its bytes, marking them written in this pass as its
+    // writes would; and the recording of its writes when it writes them.
+    bool HoldsLinkWrites(const void* link, uint64_t stamp) const;
+    void KeepLinkWrites(const void* link, uint64_t stamp);
+    void BeginLinkWrites(const void* link, uint64_t stamp) { linkWrites.Begin(link, stamp); }
+    void EndLinkWrites() { linkWrites.End(changeSerial); }
     // Changes whenever the records are scanned again, unique across stages.
     uint64_t GetLayoutStamp() const { return layoutStamp; }
 
@@ -113,6 +121,9 @@ private:
     int32_t changedBegin = 0;
     int32_t changedEnd = 0;
     uint64_t layoutStamp = 0;
+    // Counts changes of the records' bytes and holdsValue (ShaderUniformRecord::changedAt).
+    uint64_t changeSerial = 0;
+    ShaderLinkWrites linkWrites;
     // Records holding a value, and those of them written in this pass: when
     // equal, EndConstants has nothing to zero.
     int holding = 0;

@@ -67,6 +67,8 @@ struct ShaderUniformRecord {
     bool read = true;
     // A decision of the stage's copies reads it: a change of its bytes may pick another copy.
     bool decides = false;
+    // The stage's change serial when its bytes or holdsValue last changed (ShaderImpl::changeSerial).
+    uint64_t changedAt = 0;
 };
 
 struct ShaderSamplerRecord {

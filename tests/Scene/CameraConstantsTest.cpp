@@ -12,6 +12,7 @@
 #include "WorldGpuFixture.h"
 #include "WorldTestSupport.h"
 #include "Scene/DeclaredConstants.h"
+#include "render/ShaderComponentLink.h"
 
 using namespace Tovra;
 using namespace Tovra::Scene;
@@ -82,12 +83,19 @@ protected:
     }
 
     // Clears what the program holds, applies the camera and checks each declared constant; the
-    // count of those declared.
+    // count of those declared. Through a link set as a draw applies it: no clear, and the program
+    // keeps what the camera wrote while the camera has nothing new.
     static int ExpectCameraWrites(Camera& camera, Renderer::ShaderProgram& program,
-                                  const std::string& label) {
-        Renderer::ShaderUniformArray& u = program.GetImpl()->GetPixelObject()->uniforms;
-        std::fill(u.cpuCopy.begin(), u.cpuCopy.end(), uint8_t(0));
-        camera.ApplyShaderConstants(program);
+                                  const std::string& label, bool throughLinkSet = false) {
+        if (throughLinkSet) {
+            Renderer::ShaderComponentLinkSet links;
+            links.Add(&camera);
+            links.Apply(program, 0);
+        } else {
+            Renderer::ShaderUniformArray& u = program.GetImpl()->GetPixelObject()->uniforms;
+            std::fill(u.cpuCopy.begin(), u.cpuCopy.end(), uint8_t(0));
+            camera.ApplyShaderConstants(program);
+        }
         const auto matrix = [](const Math3D::Matrix& m) {
             std::vector<float> t(16);
             for (int r = 0; r < 4; ++r)
@@ -189,8 +197,10 @@ TEST_F(CameraConstantsTest, EachProgramGetsEveryCameraConstantItDeclaresDrawnInT
     for (const auto& change : changes)
         for (int i : {1, 2, 3, 7, 9, 10}) {
             ExpectCameraWrites(*camera, *loaded[size_t(i)], std::string("before ") + change.label);
+            ExpectCameraWrites(*camera, *loaded[size_t(i)], std::string("drawn before ") + change.label, true);
             change.change(*camera, eye);
             ASSERT_TRUE(camera->SetupView(64, 48));
+            ExpectCameraWrites(*camera, *loaded[size_t(i)], std::string("drawn after ") + change.label, true);
             ExpectCameraWrites(*camera, *loaded[size_t(i)], std::string("after ") + change.label);
         }
 

@@ -172,4 +172,52 @@ TEST_F(ShaderComponentLinkTest, ReportLevelsDecideTheUniformReport) {
     }
 }
 
+// Writes one value under a stamp that changes with the value, as the engine's providers do.
+struct StampedLink : ValueLink {
+    StampedLink(const char* n, float v) : ValueLink(n, v, nullptr) {}
+    uint64_t ConstantsStamp() override { return stamps.For(value); }
+    ShaderConstantsStamp<float> stamps;
+};
+
+// Draws one after another, each a set of links outermost first: a link whose stamp is unchanged keeps
+// what it wrote only while nothing else changed it, and "A" always reads what writing every link
+// again would leave.
+TEST_F(ShaderComponentLinkTest, AStampedLinkKeepsItsConstantsOnlyWhileTheyHoldWhatItWrote) {
+    struct Draw {
+        const char* links;  // s: the stamped A, u: a plain A = 2, c: a plain C = 3, n: A's value becomes 5
+        float a;
+        float c;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Draw> draws;
+    };
+    const Case cases[] = {
+        {"kept across draws", {{"sc", 1, 3}, {"sc", 1, 3}, {"s", 1, 0}}},
+        {"overwritten by a later link", {{"s", 1, 0}, {"su", 2, 0}, {"s", 1, 0}, {"sc", 1, 3}}},
+        {"written over an earlier link", {{"u", 2, 0}, {"us", 1, 0}, {"s", 1, 0}, {"us", 1, 0}}},
+        {"zeroed by a draw without it", {{"s", 1, 0}, {"c", 0, 3}, {"s", 1, 0}}},
+        {"its value changes", {{"s", 1, 0}, {"ns", 5, 0}, {"s", 5, 0}}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        StampedLink stamped("A", 1);
+        ValueLink plainA("A", 2, nullptr), plainC("C", 3, nullptr);
+        ShaderComponentLinkSet().Apply(*program, 0);
+        for (const Draw& draw : row.draws) {
+            ShaderComponentLinkSet links;
+            for (const char* at = draw.links; *at; ++at) {
+                if (*at == 'n')
+                    stamped.value = 5;
+                else
+                    links.Add(*at == 's' ? static_cast<ShaderComponentLink*>(&stamped)
+                                         : *at == 'u' ? &plainA : &plainC);
+            }
+            links.Apply(*program, 0);
+            EXPECT_FLOAT_EQ(draw.a, Pixel("A")) << draw.links;
+            EXPECT_FLOAT_EQ(draw.c, Pixel("C")) << draw.links;
+        }
+    }
+}
+
 }  // namespace
