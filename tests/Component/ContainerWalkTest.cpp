@@ -9,6 +9,7 @@
 
 #include "Component/ContainerWalk.h"
 #include "SceneTestSupport.h"
+#include "support/DeepChain.h"
 #include "support/ShallowStack.h"
 
 using namespace SceneTest;
@@ -24,19 +25,6 @@ Container* Chain(Container* parent, int depth) {
         node = node->CreateChild(InternString("Container"));
     }
     return node;
-}
-
-// Takes the branch below top apart from its deepest container up, one childless container at a time.
-void DismantleChain(Container* top) {
-    Container* deepest = top;
-    while (deepest->GetChildCount() > 0) {
-        deepest = deepest->GetChild(0);
-    }
-    while (deepest != top) {
-        Container* parent = deepest->GetParentContainer();
-        parent->RemoveChildAt(0);
-        deepest = parent;
-    }
 }
 
 int LevelsBelow(Container* top) {
@@ -85,7 +73,7 @@ TEST(ContainerWalkTest, AChainDeeperThanASmallStackIsSearchedSwitchedRenamedLoad
         EXPECT_EQ(log.CountLines("nested deeper than"), 1);
         EXPECT_EQ(LevelsBelow(copy.get()), Container::kMaxLoadDepth);
     }
-    DismantleChain(top);
+    TestSupport::DismantleChain(top);
 }
 
 // Each container is entered before its children and left after them; one skipped is neither walked

@@ -5,6 +5,7 @@
 #include "Scene/DrawInputRecord.h"
 #include "Scene/DrawStructure.h"
 #include "WorldTestSupport.h"
+#include "support/DeepChain.h"
 #include "support/ShallowStack.h"
 
 using namespace Tovra;
@@ -18,19 +19,6 @@ void ExpectNear(const Vector3& expected, const Vector3& actual, float tolerance)
     EXPECT_NEAR(expected.x, actual.x, tolerance) << "x";
     EXPECT_NEAR(expected.y, actual.y, tolerance) << "y";
     EXPECT_NEAR(expected.z, actual.z, tolerance) << "z";
-}
-
-// Takes the branch below top apart from its deepest container up, one childless container at a time.
-void DismantleChain(Container* top) {
-    Container* deepest = top;
-    while (deepest->GetChildCount() > 0) {
-        deepest = deepest->GetChild(0);
-    }
-    while (deepest != top) {
-        Container* parent = deepest->GetParentContainer();
-        parent->RemoveChildAt(0);
-        deepest = parent;
-    }
 }
 
 }  // namespace
@@ -93,5 +81,5 @@ TEST(TransformGroupDeepChainTest, AChainDeeperThanASmallStackIsPlacedSummedLitHi
         EXPECT_EQ(deepest, camera->GetLastPickingObject());
         EXPECT_NEAR(9.5f, camera->GetLastPickingPosition().z, 1e-3);
     }));
-    DismantleChain(top);
+    TestSupport::DismantleChain(top);
 }
