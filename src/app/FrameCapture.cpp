@@ -19,8 +19,27 @@
 namespace Tovra {
 namespace Tool {
 
+void ReadbackStaging::Release() {
+    Gpu::SafeRelease(texture);
+}
+
+namespace {
+
+bool SameStaging(Gpu::Texture2D* texture, Gpu::Device* gpu, const Gpu::Texture2DDesc& wanted) {
+    if (!texture || texture->GetDeviceBorrowed() != gpu) {
+        return false;
+    }
+    Gpu::Texture2DDesc desc;
+    texture->GetDesc(&desc);
+    return desc.width == wanted.width && desc.height == wanted.height && desc.format == wanted.format &&
+           desc.mipLevels == wanted.mipLevels && desc.arraySize == wanted.arraySize &&
+           desc.sampleDesc.count == wanted.sampleDesc.count;
+}
+
+}  // namespace
+
 bool CaptureTexture(Gpu::Device* gpu, Gpu::DeviceContext* context, Gpu::Texture2D* buffer,
-                    CapturedFrame* frame) {
+                    CapturedFrame* frame, ReadbackStaging* kept) {
     if (!gpu || !context || !buffer || !frame) {
         return false;
     }
@@ -35,8 +54,16 @@ bool CaptureTexture(Gpu::Device* gpu, Gpu::DeviceContext* context, Gpu::Texture2
     desc.cpuAccessFlags = Gpu::CpuAccess::Read;
     desc.miscFlags = 0;
     Gpu::Texture2D* staging = nullptr;
+    if (kept && SameStaging(kept->texture, gpu, desc)) {
+        staging = kept->texture;
+        staging->AddRef();
+    } else if (Gpu::Succeeded(gpu->CreateTexture2D(&desc, nullptr, &staging)) && kept) {
+        kept->Release();
+        kept->texture = staging;
+        staging->AddRef();
+    }
     bool read = false;
-    if (Gpu::Succeeded(gpu->CreateTexture2D(&desc, nullptr, &staging))) {
+    if (staging) {
         context->CopyResource(staging, buffer);
         Gpu::MappedSubresource mapped;
         if (Gpu::Succeeded(context->Map(staging, 0, Gpu::MapType::Read, 0, &mapped))) {
@@ -56,7 +83,7 @@ bool CaptureTexture(Gpu::Device* gpu, Gpu::DeviceContext* context, Gpu::Texture2
     return read;
 }
 
-bool CaptureWindow(Renderer::RenderWindow* window, CapturedFrame* frame) {
+bool CaptureWindow(Renderer::RenderWindow* window, CapturedFrame* frame, ReadbackStaging* kept) {
     if (!window) {
         return false;
     }
@@ -82,26 +109,25 @@ bool CaptureWindow(Renderer::RenderWindow* window, CapturedFrame* frame) {
     if (!chain || !gpu || Gpu::Failed(chain->GetBuffer(0, &buffer)) || !buffer) {
         return false;
     }
-    const bool read = CaptureTexture(gpu, context, buffer, frame);
+    const bool read = CaptureTexture(gpu, context, buffer, frame, kept);
     buffer->Release();
     return read;
 }
 
 bool WriteFramePng(const CapturedFrame& frame, const char* path) {
-    TexImage::TextureImagePNG image;
-    if (!image.Create(frame.width, frame.height, 32, -1)) {
+    const size_t rowBytes = size_t(frame.width) * 4;
+    if (frame.width <= 0 || frame.height <= 0 || frame.rgba.size() < rowBytes * size_t(frame.height)) {
         return false;
-    }
-    // The image keeps its rows from the bottom.
-    for (int y = 0; y < frame.height; ++y) {
-        for (int x = 0; x < frame.width; ++x) {
-            const uint8_t* p = frame.Pixel(x, y);
-            image.SetPixelRGBA(x, frame.height - 1 - y, p[0], p[1], p[2], 255);
-        }
     }
     FileIO::Path file;
     file.SetAbsolute(path);
-    return image.Save(file, BasicType::String("png"));
+    // Rows straight from the read-back pixels, the alpha made opaque.
+    return TexImage::SaveRgbaRowsQuickly(file, frame.width, frame.height, [&](int y, uint8_t* row) {
+        std::memcpy(row, frame.Pixel(0, y), rowBytes);
+        for (size_t alpha = 3; alpha < rowBytes; alpha += 4) {
+            row[alpha] = 255;
+        }
+    });
 }
 
 }  // namespace Tool

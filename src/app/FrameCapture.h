@@ -26,12 +26,20 @@ struct CapturedFrame {
     }
 };
 
+// The staging texture of the last read-back, kept for the next of the same size on the same device:
+// a run that captures every frame then allocates and clears no frame-sized buffer per frame. It
+// holds its device, so it is released before the device goes.
+struct ReadbackStaging {
+    Gpu::Texture2D* texture = nullptr;
+    void Release();
+};
+
 // False when the window has no swap chain on the desktop device (in headset
 // mode: when the headset device has no mirror swap chain attached).
-bool CaptureWindow(Renderer::RenderWindow* window, CapturedFrame* frame);
-// Reads an 8-bit RGBA texture back through a staging copy.
+bool CaptureWindow(Renderer::RenderWindow* window, CapturedFrame* frame, ReadbackStaging* kept = nullptr);
+// Reads an 8-bit RGBA texture back through a staging copy (kept's, when given).
 bool CaptureTexture(Gpu::Device* device, Gpu::DeviceContext* context, Gpu::Texture2D* texture,
-                    CapturedFrame* frame);
+                    CapturedFrame* frame, ReadbackStaging* kept = nullptr);
 // Writes the frame as an RGBA PNG file at an OS path.
 bool WriteFramePng(const CapturedFrame& frame, const char* path);
 

@@ -66,7 +66,7 @@ bool HoldCaptureFolder(CaptureFolderLock& lock, const std::string& folder, int f
 // Writes the render window's frame as DIR/frame-NNN.png; false when it was not written. The frame
 // is written under another name first and renamed into place, so that a run ended by a signal
 // mid-write leaves no cut-off picture under a frame's name (app/FrameFileWrite.h).
-bool CaptureFrame(const std::string& folder, int frame) {
+bool CaptureFrame(const std::string& folder, int frame, ReadbackStaging& staging) {
     // Tried once: a folder without locks is said once and captured into as it is.
     static CaptureFolderLock lock;
     static bool tried = false;
@@ -76,8 +76,9 @@ bool CaptureFrame(const std::string& folder, int frame) {
             return false;
     }
     auto* view = dynamic_cast<ToolRenderWindow*>(ToolCenter::Instance().GetToolWindow(0));
-    CapturedFrame captured;
-    if (!view || !CaptureWindow(view, &captured)) {
+    // Kept from frame to frame: its pixels are not allocated and cleared anew for every frame.
+    static CapturedFrame captured;
+    if (!view || !CaptureWindow(view, &captured, &staging)) {
         Debugger::Log("Frame %d could not be read back.", frame);
         return false;
     }
@@ -143,6 +144,7 @@ int ProgramMain(int argc, char** argv) {
         app.SetFrameLimit(frameLimit);
         const char* captureFolder = std::getenv("VISTALEAF_CAPTURE");
         bool captureFailed = false;
+        ReadbackStaging captureStaging;
         if (captureFolder && *captureFolder) {
             const std::string folder(captureFolder);
             std::error_code error;
@@ -160,7 +162,8 @@ int ProgramMain(int argc, char** argv) {
                 Renderer::HoldVertexCopies(false);
             }
             // A frame that was asked for and not written ends the run, which then fails.
-            if (captureFolder && *captureFolder && !captureFailed && !CaptureFrame(captureFolder, frame)) {
+            if (captureFolder && *captureFolder && !captureFailed &&
+                !CaptureFrame(captureFolder, frame, captureStaging)) {
                 captureFailed = true;
                 Win::PostQuitMessage(1);
             }
@@ -175,6 +178,7 @@ int ProgramMain(int argc, char** argv) {
                 PrintProgramUsage(stderr, GuidePath(), true);
             }
             app.Run();
+            captureStaging.Release();
             exitCode = app.ExitInstance();
             if (captureFailed) {
                 exitCode = 1;

@@ -1,39 +1,56 @@
 #include "support/FramePng.h"
 
-#include "Resource/TexImage/TextureImagePNG.h"
-#include "foundation/Path.h"
+#include <png.h>
 
 #include <cstdio>
 
 namespace TestSupport {
 
-bool ReadFramePng(const std::string& path, Tovra::Tool::CapturedFrame* frame) {
-    Tovra::TexImage::TextureImagePNG image;
-    if (!image.Load(Tovra::FileIO::Path(path.c_str()))) {
+namespace {
+
+// The picture in the file as 8-bit channels in libpng's layout `format`, rows from the top; false when
+// the file cannot be read as a PNG. libpng reads it, not the engine's reader the program writes
+// with, and whole rows at a time: tests read thousands of frames.
+bool ReadPngAs(const std::string& path, png_uint_32 format, int* width, int* height,
+               std::vector<uint8_t>* pixels) {
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
         return false;
     }
-    frame->width = image.GetWidth();
-    frame->height = image.GetHeight();
-    frame->rgba.assign(size_t(frame->width) * size_t(frame->height) * 4, 0);
-    // The image keeps its rows from the bottom (as textures take them); the frame's are from the top.
-    for (int y = 0; y < frame->height; ++y) {
-        for (int x = 0; x < frame->width; ++x) {
-            uint8_t* p = frame->rgba.data() + (size_t(y) * size_t(frame->width) + size_t(x)) * 4;
-            image.GetPixelRGBA(x, frame->height - 1 - y, p[0], p[1], p[2], p[3]);
-        }
+    image.format = format;
+    pixels->assign(PNG_IMAGE_SIZE(image), 0);
+    if (!png_image_finish_read(&image, nullptr, pixels->data(), 0, nullptr)) {
+        png_image_free(&image);
+        pixels->clear();
+        return false;
     }
+    *width = static_cast<int>(image.width);
+    *height = static_cast<int>(image.height);
     return true;
 }
 
+}  // namespace
+
+bool ReadFramePng(const std::string& path, Tovra::Tool::CapturedFrame* frame) {
+    return ReadPngAs(path, PNG_FORMAT_RGBA, &frame->width, &frame->height, &frame->rgba);
+}
+
 std::vector<uint8_t> ReadFrameRgb(const std::string& path) {
-    Tovra::Tool::CapturedFrame frame;
-    std::vector<uint8_t> rgb;
-    if (!ReadFramePng(path, &frame))
-        return rgb;
-    rgb.reserve(frame.rgba.size() / 4 * 3);
-    for (size_t i = 0; i + 3 < frame.rgba.size(); i += 4)
-        rgb.insert(rgb.end(), {frame.rgba[i], frame.rgba[i + 1], frame.rgba[i + 2]});
-    return rgb;
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    if (!ReadPngAs(path, PNG_FORMAT_RGBA, &width, &height, &pixels))
+        return pixels;
+    // The alpha dropped in place, as it is in the file (no blending onto a background).
+    uint8_t* data = pixels.data();
+    const size_t count = pixels.size() / 4;
+    for (size_t i = 0; i < count; ++i) {
+        data[i * 3] = data[i * 4];
+        data[i * 3 + 1] = data[i * 4 + 1];
+        data[i * 3 + 2] = data[i * 4 + 2];
+    }
+    pixels.resize(count * 3);
+    return pixels;
 }
 
 std::vector<std::vector<uint8_t>> ReadCapturedFrames(const std::string& folder, int frames) {

@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "Resource/TexImage/ImageLimits.h"
@@ -308,6 +309,48 @@ bool TextureImagePNG::LoadFromStream(ImageStream& stream) {
     return true;
 }
 
+namespace {
+
+// Writes the picture's header and the rows that rowAt fills in (row 0 on top), into the stream.
+// Quick: one cheap row filter and zlib's fastest level.
+bool WriteRows(ImageStream& stream, int width, int height, int depth, int type,
+               const std::vector<png_color>& plte, bool quick,
+               const std::function<void(int, png_byte*)>& rowAt, size_t rowBytes) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    if (!png) {
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    // Buffers live outside the guarded work: a libpng error jumps past its frame.
+    std::vector<png_byte> row(rowBytes);
+    bool ok = GuardedWrite(png, [&]() {
+        png_set_write_fn(png, &stream, WriteToStream, FlushStream);
+        png_set_IHDR(png, info, width, height, depth, type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        if (quick) {
+            png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+            png_set_compression_level(png, 1);
+        }
+        if (!plte.empty()) {
+            png_set_PLTE(png, info, plte.data(), static_cast<int>(plte.size()));
+        }
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y) {
+            rowAt(y, row.data());
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+    });
+    png_destroy_write_struct(&png, &info);
+    return ok;
+}
+
+}  // namespace
+
 bool TextureImagePNG::SaveToStream(ImageStream& stream) {
     if (!pixels) {
         return false;
@@ -336,53 +379,40 @@ bool TextureImagePNG::SaveToStream(ImageStream& stream) {
         default:
             return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
-    if (!png) {
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    // Buffers live outside the guarded work: a libpng error jumps past its frame.
     std::vector<png_color> plte(withPalette ? size_t(1) << depth : 0);
-    size_t rowBytes = (size_t(width) * size_t(bitsPerPixel) + 7) / 8;
-    std::vector<png_byte> row(rowBytes);
-    bool ok = GuardedWrite(png, [&]() {
-        png_set_write_fn(png, &stream, WriteToStream, FlushStream);
-        png_set_IHDR(png, info, width, height, depth, type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        if (withPalette) {
-            for (size_t i = 0; i < plte.size(); ++i) {
-                palette->GetColor(static_cast<int>(i), plte[i].red, plte[i].green, plte[i].blue);
-            }
-            png_set_PLTE(png, info, plte.data(), static_cast<int>(plte.size()));
-        }
-        png_write_info(png, info);
-        int bytesPerPixel = bitsPerPixel / 8;
-        for (int y = height - 1; y >= 0; --y) {
-            const uint8_t* src = Row(y);
-            if (bytesPerPixel >= 3 && !rgbOrder) {
-                for (int x = 0; x < width; ++x) {
-                    const uint8_t* p = src + size_t(x) * bytesPerPixel;
-                    png_byte* q = row.data() + size_t(x) * bytesPerPixel;
-                    q[0] = p[2];
-                    q[1] = p[1];
-                    q[2] = p[0];
-                    if (bytesPerPixel == 4) {
-                        q[3] = p[3];
-                    }
+    for (size_t i = 0; i < plte.size(); ++i) {
+        palette->GetColor(static_cast<int>(i), plte[i].red, plte[i].green, plte[i].blue);
+    }
+    const size_t rowBytes = (size_t(width) * size_t(bitsPerPixel) + 7) / 8;
+    const int bytesPerPixel = bitsPerPixel / 8;
+    // The image keeps its rows from the bottom.
+    return WriteRows(stream, width, height, depth, type, plte, false, [&](int y, png_byte* row) {
+        const uint8_t* src = Row(height - 1 - y);
+        if (bytesPerPixel >= 3 && !rgbOrder) {
+            for (int x = 0; x < width; ++x) {
+                const uint8_t* p = src + size_t(x) * bytesPerPixel;
+                png_byte* q = row + size_t(x) * bytesPerPixel;
+                q[0] = p[2];
+                q[1] = p[1];
+                q[2] = p[0];
+                if (bytesPerPixel == 4) {
+                    q[3] = p[3];
                 }
-            } else {
-                std::memcpy(row.data(), src, rowBytes);
             }
-            png_write_row(png, row.data());
+        } else {
+            std::memcpy(row, src, rowBytes);
         }
-        png_write_end(png, nullptr);
-    });
-    png_destroy_write_struct(&png, &info);
-    return ok;
+    }, rowBytes);
+}
+
+bool SaveRgbaRowsQuickly(const FileIO::Path& path, int width, int height,
+                         const std::function<void(int, uint8_t*)>& rowAt) {
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    FileImageStream out(path, "wb");
+    return out.IsOpen() && WriteRows(out, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, {}, true, rowAt,
+                                     size_t(width) * 4);
 }
 
 }  // namespace TexImage

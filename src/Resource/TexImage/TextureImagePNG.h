@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <functional>
+
 #include "Resource/TexImage/TextureImageBase.h"
 #include "Resource/TexImage/TextureImagePalette.h"
 
@@ -27,6 +30,12 @@ public:
 private:
     TextureImagePalette ownPalette;
 };
+
+// Writes an 8-bit RGBA PNG whose rows rowAt fills in, width * 4 bytes each, row 0 on top; it
+// favours time over size (one cheap row filter, zlib's fastest level): for frames written while a
+// run goes on, in about a third of the time at twice the bytes. False on a write error.
+bool SaveRgbaRowsQuickly(const FileIO::Path& path, int width, int height,
+                         const std::function<void(int, uint8_t*)>& rowAt);
 
 }  // namespace TexImage
 }  // namespace Tovra
