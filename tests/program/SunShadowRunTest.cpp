@@ -206,19 +206,22 @@ bool IsNearBlack(const uint8_t* p) {
 
 class SunShadowRunTest : public SampleProjectRun::SampleProjectRunTest {
 protected:
-    // The sample with the set-up body, run for the frames asked; the last one in frame.
+    // The sample with the set-up body, run for the frames asked (each the step long, when one is
+    // given); the last one in frame.
     void Run(const std::string& name, const std::string& setUp, const RunMode& mode, int frames,
-             Tool::CapturedFrame& frame) {
+             Tool::CapturedFrame& frame, const std::string& step = "") {
         WriteSetUp(setUp);
         const std::string run = scratch / name;
         std::filesystem::create_directories(run + "/docs/quillmere");
         Resource::ConfigFile config;
         config.GetConfig().renderPBR.value = mode.renderPBR;
         ASSERT_TRUE(config.SaveToPath(FileIO::Path((run + "/docs/quillmere/Engine.Config").c_str())));
+        std::vector<std::string> environment = {"VISTALEAF_FRAMES=" + std::to_string(frames),
+                                                "VISTALEAF_CAPTURE=" + run + "/frames"};
+        if (!step.empty())
+            environment.push_back("VISTALEAF_FRAME_STEP=" + step);
         const TestSupport::Outcome outcome = TestSupport::RunProgram(
-            TestSupport::BuiltProgram(), run, project, "Scenes/demo.fsf",
-            {"VISTALEAF_FRAMES=" + std::to_string(frames), "VISTALEAF_CAPTURE=" + run + "/frames"},
-            mode.options);
+            TestSupport::BuiltProgram(), run, project, "Scenes/demo.fsf", environment, mode.options);
         ASSERT_EQ(0, outcome.status) << outcome.log;
         ASSERT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
         char last[32];
@@ -260,13 +263,19 @@ TEST_F(SunShadowRunTest, ASecondCameraLeavesTheMainPictureOutsideItsRectangleAsI
 // pass drew the billboards with their own material, which wrote a colour into the shadow map: a
 // lit band crossed the sphere's shadow on the floor.) The puff's own square is where its frame
 // differs from the run without it around the emitter's place on the screen.
+// Half a second of the puff (15 particles at its Rate of 30 a second) in six frames of 5/60 s each:
+// each frame the deferred renderer draws is slow.
+constexpr int kPuffFrames = 6;
+const char* const kPuffStep = "0.0833333";
+
 TEST_F(SunShadowRunTest, AParticlePuffInTheSunLeavesTheShadowsOutsideItsOwnSquareAsTheyWere) {
-    constexpr int kFrames = 30;
     for (const RunMode& mode : {kWindow, kPbr}) {
         SCOPED_TRACE(mode.name);
         Tool::CapturedFrame alone, puff;
-        ASSERT_NO_FATAL_FAILURE(Run(std::string("alone ") + mode.name, "", mode, kFrames, alone));
-        ASSERT_NO_FATAL_FAILURE(Run(std::string("puff ") + mode.name, Puff(), mode, kFrames, puff));
+        ASSERT_NO_FATAL_FAILURE(
+            Run(std::string("alone ") + mode.name, "", mode, kPuffFrames, alone, kPuffStep));
+        ASSERT_NO_FATAL_FAILURE(
+            Run(std::string("puff ") + mode.name, Puff(), mode, kPuffFrames, puff, kPuffStep));
         // The emitter stands left of the picture's middle, above the floor: its square lies in the
         // upper left part, the sphere's shadow on the floor below and to the right of it.
         const Area square = DifferingBounds(alone, puff, PuffRegion(alone.width, alone.height));
@@ -281,7 +290,6 @@ TEST_F(SunShadowRunTest, AParticlePuffInTheSunLeavesTheShadowsOutsideItsOwnSquar
 // a box shows. (The quads were written once per update for the camera drawn last: the inset's.
 // The main view saw the puff edge-on.)
 TEST_F(SunShadowRunTest, AnInsetDrawnAfterTheScenesCameraLeavesTheMainViewsParticlesAsTheyWere) {
-    constexpr int kFrames = 30;
     struct Look {
         const char* name;
         RunMode mode;
@@ -293,9 +301,10 @@ TEST_F(SunShadowRunTest, AnInsetDrawnAfterTheScenesCameraLeavesTheMainViewsParti
     for (const Look& look : looks) {
         SCOPED_TRACE(look.name);
         Tool::CapturedFrame alone, inset;
-        ASSERT_NO_FATAL_FAILURE(Run(std::string("puff ") + look.name, look.setUp, look.mode, kFrames, alone));
         ASSERT_NO_FATAL_FAILURE(
-            Run(std::string("inset ") + look.name, look.setUp + Inset(), look.mode, kFrames, inset));
+            Run(std::string("puff ") + look.name, look.setUp, look.mode, kPuffFrames, alone, kPuffStep));
+        ASSERT_NO_FATAL_FAILURE(Run(std::string("inset ") + look.name, look.setUp + Inset(), look.mode,
+                                    kPuffFrames, inset, kPuffStep));
         ASSERT_EQ(alone.width, inset.width);
         const std::vector<Area> rectangles = InsetRectangles(alone.width, alone.height, look.mode.eyes);
         const int eyeWidth = alone.width / look.mode.eyes;
