@@ -105,6 +105,7 @@ void ConsoleStreams::Close() {
 
 void ConsoleStreams::ReadLoop() {
     char buffer[4096];
+    constexpr int kReadsPerTurn = 16;  // a pipe's 64 KiB
     bool stopping = false;
     int sources[2] = {outPipe, errPipe};  // -1 once a pipe reached its end
     for (;;) {
@@ -121,15 +122,26 @@ void ConsoleStreams::ReadLoop() {
             if (sources[i] < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
                 continue;
             }
-            const ssize_t n = read(sources[i], buffer, sizeof buffer);
-            if (n > 0) {
-                got = true;
-                WriteAll(i == 0 ? savedOut : savedErr, buffer, static_cast<size_t>(n));
-                if (sink) {
-                    sink(buffer, static_cast<size_t>(n));
+            // A stream is read until its pipe is empty (up to the pipe's size) before the other
+            // gets a turn: the streams then meet where a writer's writes end, not in the middle
+            // of a line that filled the buffer.
+            for (int turn = 0; turn < kReadsPerTurn; ++turn) {
+                const ssize_t n = read(sources[i], buffer, sizeof buffer);
+                if (n > 0) {
+                    got = true;
+                    WriteAll(i == 0 ? savedOut : savedErr, buffer, static_cast<size_t>(n));
+                    if (sink) {
+                        sink(buffer, static_cast<size_t>(n));
+                    }
+                    if (static_cast<size_t>(n) < sizeof buffer) {
+                        break;
+                    }
+                } else {
+                    if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                        sources[i] = -1;
+                    }
+                    break;
                 }
-            } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-                sources[i] = -1;
             }
         }
         // Stopping: leave once both pipes are empty.

@@ -124,6 +124,12 @@ TextFont* TextFont::Get(int height) {
     return made;
 }
 
+// The fonts live until the process ends; closing them then hands the shaping
+// library's tables back with them.
+TextFont::~TextFont() {
+    TTF_CloseFont(static_cast<TTF_Font*>(font));
+}
+
 int TextFont::TextWidth(const char* utf8) const {
     int w = 0, h = 0;
     if (!utf8 || !*utf8 || TTF_SizeUTF8(static_cast<TTF_Font*>(font), utf8, &w, &h) != 0) {

@@ -21,6 +21,9 @@ class TextFont {
 public:
     // Shared per height; null when no font file can be opened.
     static TextFont* Get(int height);
+    ~TextFont();
+    TextFont(const TextFont&) = delete;
+    TextFont& operator=(const TextFont&) = delete;
     int Height() const { return height; }
     int TextWidth(const char* utf8) const;
     void* Handle() const { return font; }
