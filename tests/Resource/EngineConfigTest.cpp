@@ -21,9 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct LogCapture : Tovra::Debugger::LoggerHandler {
-    LogCapture() { Tovra::Debugger::Instance()->AddLoggerHandler(this); }
-    ~LogCapture() override { Tovra::Debugger::Instance()->RemoveLoggerHandler(this); }
+struct ConfigLogLines : Tovra::Debugger::LoggerHandler {
+    ConfigLogLines() { Tovra::Debugger::Instance()->AddLoggerHandler(this); }
+    ~ConfigLogLines() override { Tovra::Debugger::Instance()->RemoveLoggerHandler(this); }
     bool HandleLog(Tovra::Debugger::Debugger*, const char* line) override {
         lines.push_back(line);
         return true;
@@ -141,7 +141,7 @@ TEST_F(EngineConfigTest, MissingFoldersAreMadeAndAFailedWriteIsLogged) {
             fs::remove_all(documents, ignored);
         if (c.before == Before::kFileInTheWay)
             WriteBytes(folder, {1, 2, 3});
-        LogCapture log;
+        ConfigLogLines log;
         ConfigFile config;
         EXPECT_EQ(config.LoadOrCreate(), c.written) << c.what;
         EXPECT_EQ(fs::is_regular_file(file), c.written) << c.what;
@@ -165,7 +165,7 @@ TEST_F(EngineConfigTest, StoredValuesAreReadBackWithoutReloadingShaders) {
         writer.GetConfig().codingServerAddress.value = "::1";
         ASSERT_TRUE(writer.SaveToPath(ConfigFile::FilePath()));
     }
-    LogCapture log;
+    ConfigLogLines log;
     ConfigFile config;
     EXPECT_EQ(std::string(config.GetConfig().codingServerAddress.value.GetText()), "127.0.0.1");
     EXPECT_TRUE(config.LoadOrCreate());
@@ -205,7 +205,7 @@ TEST_F(EngineConfigTest, NewerOrDamagedFilesAreLeftUntouchedAndDefaultsUsed) {
 TEST_F(EngineConfigTest, ChangingRenderPBRReloadsTheShaderSet) {
     ResourcePath::Instance();  // its first use logs the set it starts with
     ConfigFile config;
-    LogCapture log;
+    ConfigLogLines log;
     auto& pbr = config.GetConfig().renderPBR;
     pbr.value = true;
     pbr.changed.Invoke(&pbr);
@@ -236,7 +236,7 @@ TEST_F(EngineConfigTest, AFileThatIsNoRegularFileIsLeftAsItIsWithOneLine) {
         else
             fs::create_directories(file);
         TestSupport::FifoWatch watch(file.string());
-        LogCapture log;
+        ConfigLogLines log;
         ConfigFile config;
         EXPECT_FALSE(config.LoadOrCreate());
         EXPECT_FALSE(watch.Released()) << "the settings were opened to wait for a writer";

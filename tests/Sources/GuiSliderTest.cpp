@@ -29,7 +29,7 @@ using Math3D::Vector4;
 
 namespace {
 
-bool SameRegion(const Vector4& a, const Vector4& b) {
+bool SameDrawingRegion(const Vector4& a, const Vector4& b) {
     return std::fabs(a.x - b.x) < 1e-6f && std::fabs(a.y - b.y) < 1e-6f && std::fabs(a.z - b.z) < 1e-6f &&
            std::fabs(a.w - b.w) < 1e-6f;
 }
@@ -261,13 +261,13 @@ TEST_F(GuiScrollBarTest, TheBarCoversItsSizeAtTheValue) {
     for (const Case& c : cases) {
         bar->GetBarGroup().value.value = c.value;
         bar->Refresh();
-        EXPECT_TRUE(SameRegion(fg->drawingRegion, c.region))
+        EXPECT_TRUE(SameDrawingRegion(fg->drawingRegion, c.region))
             << c.value << ": " << fg->drawingRegion.x << " " << fg->drawingRegion.z;
     }
     bar->fillDirection = EGuiScrollBar::TopToBottom;
     bar->GetBarGroup().value.value = 0.0f;
     bar->Refresh();
-    EXPECT_TRUE(SameRegion(fg->drawingRegion, Vector4(0, 0.75f, 1, 1)));
+    EXPECT_TRUE(SameDrawingRegion(fg->drawingRegion, Vector4(0, 0.75f, 1, 1)));
 }
 
 TEST_F(GuiScrollBarTest, TheStoredSizeAgainRunsNothingAndTheSizeIsClamped) {
@@ -276,7 +276,7 @@ TEST_F(GuiScrollBarTest, TheStoredSizeAgainRunsNothingAndTheSizeIsClamped) {
     fg->drawingRegion = Vector4(0, 0, 1, 1);
     bar->SetBarSize(0.25f);
     EXPECT_EQ(delegateRuns, runs);
-    EXPECT_TRUE(SameRegion(fg->drawingRegion, Vector4(0, 0, 1, 1)));
+    EXPECT_TRUE(SameDrawingRegion(fg->drawingRegion, Vector4(0, 0, 1, 1)));
     bar->SetBarSize(0.0f);
     EXPECT_FLOAT_EQ(bar->GetBarSize(), 0.01f);
     bar->SetBarSize(3.0f);
@@ -305,5 +305,5 @@ TEST_F(GuiScrollBarTest, InAnInactiveObjectTheSizeIsStoredAndNothingRuns) {
     EXPECT_FLOAT_EQ(bar->GetBarSize(), 0.5f);
     EXPECT_TRUE(bar->changed);
     EXPECT_EQ(delegateRuns, 0);
-    EXPECT_TRUE(SameRegion(fg->drawingRegion, Vector4(0, 0, 1, 1)));
+    EXPECT_TRUE(SameDrawingRegion(fg->drawingRegion, Vector4(0, 0, 1, 1)));
 }

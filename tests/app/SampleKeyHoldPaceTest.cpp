@@ -28,8 +28,8 @@ constexpr double kRepeatDelay = 0.66;
 constexpr double kRepeatPeriod = 0.04;
 
 // Counters the sample's Spin.py is given: its Updates and the key events that reach it.
-const char kCounters[] = "spin_updates = 0\nspin_key_downs = 0\nspin_key_ups = 0\n";
-const char kCountUpdate[] = "        global spin_updates\n        spin_updates += 1\n";
+const char kKeyHoldCounters[] = "spin_updates = 0\nspin_key_downs = 0\nspin_key_ups = 0\n";
+const char kKeyHoldCountUpdate[] = "        global spin_updates\n        spin_updates += 1\n";
 const char kCountKeys[] =
     "        global spin_key_downs, spin_key_ups\n"
     "        spin_key_downs += name == 'KeyDown'\n"
@@ -78,7 +78,7 @@ using SampleKeyHoldPaceTest = AppTest::SamplePacedTest;
 
 TEST_P(SampleKeyHoldPaceTest, TheWorldStepsOnceInEveryFrameWhileAnAcceleratorKeyIsHeld) {
     const AppTest::PacedRenderer& renderer = GetParam();
-    ASSERT_TRUE(StartCounted(kCounters, kCountUpdate, kCountKeys));
+    ASSERT_TRUE(StartCounted(kKeyHoldCounters, kKeyHoldCountUpdate, kCountKeys));
     const Win::WindowHandle window = sample.view->Win::Window::GetHandle();
 
     for (const HeldKey& held : kHeldKeys) {

@@ -11,7 +11,7 @@
 
 #include "SampleProjectRun.h"
 
-namespace {
+namespace HiddenBranchRun {
 
 using SampleProjectRun::Area;
 
@@ -123,4 +123,4 @@ TEST_F(HiddenBranchRunTest, ACameraAndASphereUnderAnObjectThatIsOffStayUndrawnWh
     }
 }
 
-}  // namespace
+}  // namespace HiddenBranchRun

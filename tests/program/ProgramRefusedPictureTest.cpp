@@ -81,7 +81,8 @@ TEST(ProgramRefusedPictureTest, ThePsdCanvasAScriptNamesAndTheBombGroundGetOneLi
     goodPath.SetAbsolute((project + "/Assets/good.png").c_str());
     ASSERT_TRUE(good.Save(goodPath, BasicType::String("png")));
     std::filesystem::create_directories(project + "/Scripts");
-    std::ofstream(project + "/Scripts/Namer.py", std::ios::binary) << kScript << ProgramScene::kIdleReactions;
+    std::ofstream(project + "/Scripts/Namer.py", std::ios::binary)
+        << ProgramRefusedPicture::kScript << ProgramScene::kIdleReactions;
     ASSERT_TRUE(ProgramScene::Write(project + "/Scenes/pictures.fsf", [](Component::Container* root, auto*) {
         Component::Container* ground = ProgramScene::AddObject(root, "Ground", "0,-1,0");
         Component::Container* namer = ProgramScene::AddObject(root, "Namer", "0,0,0");
