@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -140,8 +141,9 @@ TEST_F(CaptureFolderRunTest, AFolderWithoutALockIsCapturedIntoAndSaidOnce) {
     EXPECT_EQ("kept", TestSupport::ReadAll(outside));
 }
 
-// Two real runs, the second started 0.3 s or 3 s after the first, which holds its folder (waiting
-// in its script) until the second has ended: whichever reached its first frame second stops there
+// Two real runs, the second started 0.3 s or 3 s after the first; each, past its first frame, waits
+// in its script until the other has ended, so that they overlap however busy the machine (the later
+// started may reach its first frame first): whichever reached its first frame second stops there
 // with the one line, and every frame in the folder is the other's, which ends with 0.
 TEST_F(CaptureFolderRunTest, TwoRunsIntoOneFolderNeverMixTheirFrames) {
     for (const int gapMs : {300, 3000}) {
@@ -149,11 +151,23 @@ TEST_F(CaptureFolderRunTest, TwoRunsIntoOneFolderNeverMixTheirFrames) {
         const std::string label = std::to_string(gapMs) + " ms apart";
         const std::string gate = scratch / ("gate-" + std::to_string(gapMs));
         Outcome first, second;
-        std::thread early([&] { first = Run("first-" + std::to_string(gapMs), 1000, gate); });
+        std::atomic<int> ended{0};
+        std::thread early([&] {
+            first = Run("first-" + std::to_string(gapMs), 1000, gate);
+            ++ended;
+        });
         std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
-        second = Run("second-" + std::to_string(gapMs), 1200);
+        std::thread late([&] {
+            second = Run("second-" + std::to_string(gapMs), 1200, gate);
+            ++ended;
+        });
+        // The stopped run ends at its first frame; the other waits at the gate until then. Two
+        // runs that both captured wait there both: after two minutes they go on, and fail below.
+        for (int waited = 0; ended.load() == 0 && waited < 6000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::ofstream(gate) << "open";
         early.join();
+        late.join();
         const Outcome& stopped = first.status == 1 ? first : second;
         const Outcome& captured = first.status == 1 ? second : first;
         EXPECT_EQ(1, stopped.status) << label << "\n" << stopped.log;
