@@ -1,7 +1,7 @@
 // Every test program carries the environment it needs, however it is started (plain ctest,
 // ctest -R over single cases, the program by hand): headless GL on Mesa's software rasteriser,
-// no display, silent sound, and the leak suppressions of the system libraries. A value the
-// caller set is kept. The programs the tests start inherit the same.
+// no display, silent sound, one shader cache of Mesa's, and the leak suppressions of the system
+// libraries. A value the caller set is kept. The programs the tests start inherit the same.
 #include <cstdlib>
 
 #define VL_TEST_LEAK_OPTIONS "suppressions=" VL_SOURCE_DIR "/scripts/lsan.supp:print_suppressions=0"
@@ -24,6 +24,9 @@ struct TestEnvironmentDefaults {
         setenv("ALSOFT_DRIVERS", "null", 0);
         // Python's prints reach the captured streams as they are made, in order with the engine's.
         setenv("PYTHONUNBUFFERED", "1", 0);
+        // Shared by every test program (see tests/CMakeLists.txt), which keeps a folder of its
+        // own for XDG_CACHE_HOME.
+        setenv("MESA_SHADER_CACHE_DIR", VL_TEST_MESA_CACHE, 0);
         setenv("LSAN_OPTIONS", VL_TEST_LEAK_OPTIONS, 0);
         setenv("ASAN_OPTIONS", VL_TEST_ADDRESS_OPTIONS, 0);
     }
