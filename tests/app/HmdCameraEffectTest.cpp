@@ -195,9 +195,11 @@ TEST_F(HmdCameraEffectTest, ASecondCameraDrawsInsideItsViewportOfEachEyeAndLeave
         {"forward, clearing its colour", false, "", true},
         {"deferred, clearing its colour", true, "", true},
     };
+    // The sample without the second camera, once for each renderer.
+    const Eyes plainOf[2] = {RunSampleWith("", "", false), RunSampleWith("", "", true)};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Eyes plain = RunSampleWith("", "", c.renderPBR);
+        const Eyes& plain = plainOf[c.renderPBR ? 1 : 0];
         std::string lines = insetCamera + (c.clearsColour ? colourClear : background);
         if (*c.effect)
             lines += std::string("        EngineContainer.AddNewComponent(inset, '") + c.effect + "')\n";
