@@ -79,12 +79,8 @@ private:
 class ContainerModuleTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ScriptTest::EnsurePython();
         testing::internal::CaptureStdout();
-        Script::CoreModules::DefineComponentBaseClass();
-        Script::CoreModules::DefineComponentArchivableClass();
-        Script::CoreModules::DefineContainerComponentClass();
-        Script::CoreModules::DefineContainerClass();
+        ScriptTest::DefineContainerClasses();
         Script::PythonGlue::RunCode(
             "class TransformGroup(ContainerComponent):\n    pass\n"
             "class Marker(Container):\n    pass\n");

@@ -14,7 +14,6 @@
 
 #include "Component/Container.h"
 #include "Object/Fbx/Fbx.h"
-#include "script/CoreModules.h"
 #include "script/EngineModules.h"
 #include "script/QXApiPythonColumns.h"
 #include "script/QXInterfaceApi.h"
@@ -53,12 +52,8 @@ uint32_t High(uint64_t id) {
 class CountAnswersTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ScriptTest::EnsurePython();
         testing::internal::CaptureStdout();
-        Script::CoreModules::DefineComponentBaseClass();
-        Script::CoreModules::DefineComponentArchivableClass();
-        Script::CoreModules::DefineContainerComponentClass();
-        Script::CoreModules::DefineContainerClass();
+        ScriptTest::DefineContainerClasses();
         // "EngineFbx" belongs to the engine's module table, which this program does not fill.
         PyObject* fbx = Script::EngineModules::InitEngineFbx();
         testing::internal::GetCapturedStdout();
