@@ -3,7 +3,10 @@
 // three times what switching it off costs (each component asking the whole chain above made it grow
 // with the square of the depth); building a chain of 40,000 levels must take within eight times what
 // one of 10,000 takes (each object made walked up to the root). Both ratios are of processor time,
-// measured in one run, the two sides taken in turns.
+// measured in one run, the two sides taken in turns. Loading a scene file that holds a chain of
+// 20,000 levels, a transform group on each, must take within a few times what loading a flat scene
+// of as many objects takes (a reader that ran each level's OnLoaded over everything below it, or
+// walked up to the root for every object read, grows with the square of the depth).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,6 +17,8 @@
 #include "Scene/World.h"
 #include "Scene/WorldModule.h"
 #include "ThreadCpuTime.h"
+#include "foundation/Archive.h"
+#include "foundation/MemFile.h"
 #include "foundation/EngineNames.h"
 #include "script/QXInterfaceApi.h"
 #include "script/ScriptComponent.h"
@@ -40,7 +45,7 @@ struct ChainScene {
         uint64_t node = root->GetId();
         for (int i = 0; i < depth; ++i) {
             node = static_cast<uint64_t>(ENG_CAPI_Container_AddNewChild(static_cast<uint32_t>(node),
-                                                                         static_cast<uint32_t>(node >> 32)));
+                                                                        static_cast<uint32_t>(node >> 32)));
         }
         Container* top = root->GetChild(root->GetChildCount() - 1);
         if (withScripts) {
@@ -49,6 +54,20 @@ struct ChainScene {
             }
         }
         return top;
+    }
+
+    // count objects as a script makes them, each with its group: each under the one before, or
+    // all side by side under the root.
+    void BuildGrouped(int count, bool nested) {
+        const uint64_t top = root->GetId();
+        uint64_t node = top;
+        for (int i = 0; i < count; ++i) {
+            const uint64_t parent = nested ? node : top;
+            node = static_cast<uint64_t>(ENG_CAPI_Container_AddNewChild(static_cast<uint32_t>(parent),
+                                                                        static_cast<uint32_t>(parent >> 32)));
+            ENG_CAPI_Container_AddNewComponent(static_cast<uint32_t>(node), static_cast<uint32_t>(node >> 32),
+                                               u"TransformGroup");
+        }
     }
 
     // Takes every branch apart from its deepest object up, one childless object at a time.
@@ -122,5 +141,47 @@ void BM_BuildADeepChainAgainstAQuarterOfIt(benchmark::State& state) {
     state.counters["cpu_whole_over_quarter"] = quarter > 0 ? whole / quarter : 0;
 }
 BENCHMARK(BM_BuildADeepChainAgainstAQuarterOfIt)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The scene file of count grouped objects, nested or side by side.
+std::unique_ptr<Tovra::FileIO::MemFile> SavedScene(int count, bool nested) {
+    ChainScene scene;
+    scene.BuildGrouped(count, nested);
+    auto file = std::make_unique<Tovra::FileIO::MemFile>();
+    Tovra::FileIO::Archive writer(file.get());
+    scene.root->Save(writer);
+    return file;
+}
+
+// Processor time of loading the file into a fresh root; the root is taken apart untimed.
+double LoadNs(Tovra::FileIO::MemFile& file) {
+    ChainScene into;
+    file.Rewind();
+    Tovra::FileIO::Archive reader(&file);
+    const double start = Bench::ThreadCpuNs();
+    const bool loaded = into.root->Load(reader);
+    const double end = Bench::ThreadCpuNs();
+    benchmark::DoNotOptimize(loaded);
+    return end - start;
+}
+
+void BM_LoadADeepChainAgainstAFlatScene(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::unique_ptr<Tovra::FileIO::MemFile> deep = SavedScene(count, true);
+    const std::unique_ptr<Tovra::FileIO::MemFile> flat = SavedScene(count, false);
+    // Once untimed: both sides then load into memory the heap already holds.
+    LoadNs(*deep);
+    LoadNs(*flat);
+    double deepNs = 0.0, flatNs = 0.0;
+    for (auto _ : state) {
+        flatNs += LoadNs(*flat);
+        deepNs += LoadNs(*deep);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["objects"] = count;
+    state.counters["cpu_flat_ms"] = flatNs / n * 1e-6;
+    state.counters["cpu_deep_ms"] = deepNs / n * 1e-6;
+    state.counters["cpu_deep_over_flat"] = flatNs > 0 ? deepNs / flatNs : 0;
+}
+BENCHMARK(BM_LoadADeepChainAgainstAFlatScene)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
