@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "Component/ComponentModule.h"
 #include "Component/Container.h"
@@ -89,6 +90,16 @@ struct ChainScene {
     std::unique_ptr<Container> root;
 };
 
+// Each side's processor time per iteration in ms, and the second's over the first's.
+void ReportSides(benchmark::State& state, const char* sizeName, int size, const std::string& first,
+                 double firstNs, const std::string& second, double secondNs) {
+    const double n = static_cast<double>(state.iterations());
+    state.counters[sizeName] = size;
+    state.counters["cpu_" + first + "_ms"] = firstNs / n * 1e-6;
+    state.counters["cpu_" + second + "_ms"] = secondNs / n * 1e-6;
+    state.counters["cpu_" + second + "_over_" + first] = firstNs > 0 ? secondNs / firstNs : 0;
+}
+
 void BM_SwitchOnADeepChainAgainstOff(benchmark::State& state) {
     const int depth = static_cast<int>(state.range(0));
     ChainScene scene;
@@ -103,11 +114,7 @@ void BM_SwitchOnADeepChainAgainstOff(benchmark::State& state) {
         off += between - start;
         on += end - between;
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["levels"] = depth;
-    state.counters["cpu_off_ms"] = off / n * 1e-6;
-    state.counters["cpu_on_ms"] = on / n * 1e-6;
-    state.counters["cpu_on_over_off"] = off > 0 ? on / off : 0;
+    ReportSides(state, "levels", depth, "off", off, "on", on);
 }
 BENCHMARK(BM_SwitchOnADeepChainAgainstOff)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -134,11 +141,7 @@ void BM_BuildADeepChainAgainstAQuarterOfIt(benchmark::State& state) {
         quarter += between - start;
         whole += end - wholeStart;
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["levels"] = depth;
-    state.counters["cpu_quarter_ms"] = quarter / n * 1e-6;
-    state.counters["cpu_whole_ms"] = whole / n * 1e-6;
-    state.counters["cpu_whole_over_quarter"] = quarter > 0 ? whole / quarter : 0;
+    ReportSides(state, "levels", depth, "quarter", quarter, "whole", whole);
 }
 BENCHMARK(BM_BuildADeepChainAgainstAQuarterOfIt)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -176,11 +179,7 @@ void BM_LoadADeepChainAgainstAFlatScene(benchmark::State& state) {
         flatNs += LoadNs(*flat);
         deepNs += LoadNs(*deep);
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["objects"] = count;
-    state.counters["cpu_flat_ms"] = flatNs / n * 1e-6;
-    state.counters["cpu_deep_ms"] = deepNs / n * 1e-6;
-    state.counters["cpu_deep_over_flat"] = flatNs > 0 ? deepNs / flatNs : 0;
+    ReportSides(state, "objects", count, "flat", flatNs, "deep", deepNs);
 }
 BENCHMARK(BM_LoadADeepChainAgainstAFlatScene)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
