@@ -94,8 +94,8 @@ void Dismantle(Container* top) {
 }  // namespace
 
 // 199, 200 and 201 stand about the depth a reader that recursed stopped at; 20,000 is the depth the
-// program's deep-branch run builds. The whole case runs on a small stack: nothing takes a call a
-// level.
+// program's deep-branch run builds. The save, the reads and the copy run on a small stack: none
+// takes a call a level.
 TEST(SceneFileDepthTest, ABranchOfAnyDepthIsSavedReadAppendedAndCopiedWholeWithWhatFollowsIt) {
     RegisterTestClasses();
     TestSupport::ScratchFolder folder;
@@ -107,7 +107,9 @@ TEST(SceneFileDepthTest, ABranchOfAnyDepthIsSavedReadAppendedAndCopiedWholeWithW
         const std::vector<std::string> names = NamesBelow(scene.get());
         ASSERT_EQ(names.size(), static_cast<size_t>(n) + 4);
         const FileIO::Path file((folder / "chain.fsf").c_str());
-        ASSERT_TRUE(scene->SaveToPath(file));
+        bool saved = false;
+        ASSERT_TRUE(TestSupport::RunOnShallowStack([&] { saved = scene->SaveToPath(file); }));
+        ASSERT_TRUE(saved);
 
         std::unique_ptr<Container> read(NewRoot());
         std::unique_ptr<Container> appended(NewRoot());
