@@ -5,9 +5,10 @@
 // the kernel's huge pages (the heap and the node arena on 2 MiB pages or not), so
 // held_over_before_MiB counts bytes instead: the most any run's heap (in use, mallinfo2) and node
 // arena (live nodes) held after the first step above what they held before the load (CTest's
-// bench_cold_load_memory holds the cubes', see bench/CMakeLists.txt). Run from the repository root (the cubes
-// need the shaders of enginedata/). For profiling, "--write-scene PATH cubes|groups" writes a scene file and
-// "--cold-child PATH cubes|groups FD" loads it as one fresh process does.
+// bench_cold_load_memory holds the cubes', see bench/CMakeLists.txt). Run from the repository
+// root (the cubes need the shaders of enginedata/). For profiling, "--write-scene PATH
+// cubes|groups" writes a scene file and "--cold-child PATH cubes|groups FD" loads it as one fresh
+// process does.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/wait.h>
