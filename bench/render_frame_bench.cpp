@@ -55,6 +55,7 @@
 #include "platform/gpu/Device.h"
 #include "platform/gpu/DeviceContext.h"
 #include "platform/gpu/GlReferenceCubes.h"
+#include "platform/gpu/GlReferenceReplay.h"
 #include "platform/gpu/Resource.h"
 #include "platform/gpu/View.h"
 #include "platform/gpu/StateObjects.h"
@@ -669,6 +670,52 @@ std::vector<uint8_t> FloorImage(Frame& frame) {
     return reference.Image();
 }
 
+// The scene of SceneFrame: a root with its world, the camera's container, a light and the cubes.
+struct CubeScene {
+    std::unique_ptr<Component::Container> root;
+    Scene::Camera* camera = nullptr;
+
+    void Build(Frame& frame) {
+        Context::Context::LoadSharedResources();
+        Scene::RegisterWorldModule();
+        root = std::make_unique<Component::Container>();
+        root->SetRootContainer(root.get());
+        root->CreateComponent(EngineNames::TransformGroup);
+        root->CreateComponent(EngineNames::World);
+        const auto child = [&](float x, float y, float z) {
+            auto* c = new Component::Container;
+            root->AppendChild(c);
+            auto* group =
+                static_cast<Scene::TransformGroup*>(c->CreateComponent(EngineNames::TransformGroup));
+            group->SetLocalPosition(x, y, z);
+            return c;
+        };
+        Component::Container* eye = child(gEye.x, gEye.y, gEye.z);
+        static_cast<Scene::TransformGroup*>(eye->GetComponentBySlot(0))
+            ->LookAt(gEye, gTarget, Math3D::Vector3(0, 1, 0));
+        camera = static_cast<Scene::Camera*>(eye->CreateComponent(EngineNames::Camera));
+        camera->property.focalLength.value = Scene::Camera::kHalfFrameDiagonal / gTanHalfFovY;
+        camera->property.nearViewPlane.value = gNear;
+        camera->property.farViewPlane.value = gFar;
+        camera->OnLoaded();
+        auto* light = static_cast<Scene::Light*>(child(0, 10, 0)->CreateComponent(EngineNames::Light));
+        light->OnLoaded();
+        for (int i = 0; i < gCubes; ++i) {
+            const Placement at = CubePlacement(i, gCubes);
+            Component::Container* c = child(at.x, at.y, at.z);
+            static_cast<Scene::TransformGroup*>(c->GetComponentBySlot(0))
+                ->SetLocalScale(at.scale, at.scale, at.scale);
+            c->AddComponent(new SceneCube(frame.defaultProgram.get(), frame.cube.get()));
+        }
+    }
+
+    void End() {
+        if (root)
+            root->RemoveAllChildren();
+        root.reset();
+    }
+};
+
 void SceneFrame(benchmark::State& state) {
     Frame frame;
     if (!frame.Create()) {
@@ -676,37 +723,10 @@ void SceneFrame(benchmark::State& state) {
         frame.Release();
         return;
     }
-    Context::Context::LoadSharedResources();
-    Scene::RegisterWorldModule();
-    auto root = std::make_unique<Component::Container>();
-    root->SetRootContainer(root.get());
-    root->CreateComponent(EngineNames::TransformGroup);
-    auto* world = static_cast<Scene::World*>(root->CreateComponent(EngineNames::World));
-    const auto child = [&](float x, float y, float z) {
-        auto* c = new Component::Container;
-        root->AppendChild(c);
-        auto* group = static_cast<Scene::TransformGroup*>(c->CreateComponent(EngineNames::TransformGroup));
-        group->SetLocalPosition(x, y, z);
-        return c;
-    };
-    Component::Container* eye = child(gEye.x, gEye.y, gEye.z);
-    static_cast<Scene::TransformGroup*>(eye->GetComponentBySlot(0))
-        ->LookAt(gEye, gTarget, Math3D::Vector3(0, 1, 0));
-    auto* camera = static_cast<Scene::Camera*>(eye->CreateComponent(EngineNames::Camera));
-    camera->property.focalLength.value = Scene::Camera::kHalfFrameDiagonal / gTanHalfFovY;
-    camera->property.nearViewPlane.value = gNear;
-    camera->property.farViewPlane.value = gFar;
-    camera->OnLoaded();
-    auto* light = static_cast<Scene::Light*>(child(0, 10, 0)->CreateComponent(EngineNames::Light));
-    light->OnLoaded();
-    for (int i = 0; i < gCubes; ++i) {
-        const Placement at = CubePlacement(i, gCubes);
-        Component::Container* c = child(at.x, at.y, at.z);
-        static_cast<Scene::TransformGroup*>(c->GetComponentBySlot(0))
-            ->SetLocalScale(at.scale, at.scale, at.scale);
-        c->AddComponent(new SceneCube(frame.defaultProgram.get(), frame.cube.get()));
-    }
-    (void)world;
+    CubeScene scene;
+    scene.Build(frame);
+    Component::Container* root = scene.root.get();
+    Scene::Camera* camera = scene.camera;
 
     // With moving:1 one cube steps back and forth each frame, so the draw list is built again
     // every frame; still, it is kept.
@@ -722,7 +742,7 @@ void SceneFrame(benchmark::State& state) {
             ++step;
             moved->SetLocalPosition(home.x, home.y + float(step % 2), home.z);
         }
-        frame.RenderScene(root.get());
+        frame.RenderScene(root);
     };
     // The rasteriser makes the last shader variants of the shadow map's first use in the second
     // frame: three frames keep them out of the timing. Without the map the second frame still
@@ -783,8 +803,7 @@ void SceneFrame(benchmark::State& state) {
         }
     }
     Scene::Camera::holdSkyBack = true;
-    root->RemoveAllChildren();
-    root.reset();
+    scene.End();
     frame.Release();
 }
 BENCHMARK(SceneFrame)
@@ -860,6 +879,104 @@ void RawCubeFloor(benchmark::State& state) {
     frame.Release();
 }
 BENCHMARK(RawCubeFloor)->ArgName("sky")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The share of pixels whose colour differs by more than a rounding step between two pictures.
+double PixelDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size() || a.empty())
+        return 1;
+    size_t differing = 0;
+    for (size_t p = 0; p < a.size(); p += 4)
+        for (size_t c = 0; c < 3; ++c)
+            if (std::abs(int(a[p + c]) - int(b[p + c])) > 2) {
+                ++differing;
+                break;
+            }
+    return double(differing) / double(a.size() / 4);
+}
+
+// The floor with the engine's own shaders: one frame of the engine's draws, recorded as the device
+// context issued them (the cubes' and the sky's programs, the constant registers each draw held,
+// vertex input, textures and states), replayed by direct GL calls that send each draw only what
+// differs from the draw before. Arg: 0 the frame of EngineFrame/background:2, 1 the scene's frame
+// of SceneFrame/moving:0/sky_first:0/shadow:0 (the engines' benchmarks run first); its counters
+// give their ratios to it. The replay's picture must be the engine's.
+void EngineShaderFloor(benchmark::State& state) {
+    const bool sceneFrame = state.range(0) == 1;
+    Frame frame;
+    if (!frame.Create(nullptr)) {
+        state.SkipWithError("no GPU device or engine shaders");
+        frame.Release();
+        return;
+    }
+    CubeScene scene;
+    if (sceneFrame)
+        scene.Build(frame);
+    const auto engineFrame = [&] {
+        if (sceneFrame)
+            frame.RenderScene(scene.root.get());
+        else
+            frame.Submit();
+    };
+    // As the engine's benchmarks warm up: the rasteriser's variants and the draw list made.
+    for (int warm = 0; warm < 2; ++warm) {
+        engineFrame();
+        frame.Finish();
+    }
+    {
+        Gpu::GlReferenceReplay replay;
+        const float background[4] = {0.1f, 0.1f, 0.2f, 1};
+        replay.Record(frame.device->GetImmediateContext());
+        engineFrame();
+        const bool recorded = replay.Stop();
+        const std::vector<uint8_t> engineImage = Counting() ? std::vector<uint8_t>() : frame.ReadImage();
+        if (!recorded) {
+            state.SkipWithError("the engine's frame drew nothing or into more than one target");
+        } else if (!replay.Prepare(kWidth, kHeight, background)) {
+            state.SkipWithError("the replay's target could not be made");
+        } else {
+            replay.Submit();
+            replay.Finish();
+            // Left to the ordinary runs when callgrind counts.
+            if (!engineImage.empty()) {
+                const double difference = PixelDifference(engineImage, replay.Image());
+                state.counters["pixels_differ"] = benchmark::Counter(difference);
+                if (difference > kCoverageTolerance) {
+                    std::fprintf(stderr,
+                                 "render_frame_bench: the replay of the engine's frame differs in %.3f %% of "
+                                 "the pixels; the comparison is void\n",
+                                 difference * 100);
+                    std::exit(1);
+                }
+            }
+            double cpu = 0, gl = 0;
+            StartTimedInstructions();
+            for (auto _ : state) {
+                const auto start = Clock::now();
+                Timed([&] { replay.Submit(); });
+                const auto submitted = Clock::now();
+                Timed([&] { replay.Finish(); });
+                const auto done = Clock::now();
+                cpu += std::chrono::duration<double, std::milli>(submitted - start).count();
+                gl += std::chrono::duration<double, std::milli>(done - submitted).count();
+            }
+            DumpTimedInstructions("EngineShaderFloor/scene:" + std::to_string(state.range(0)),
+                                  state.iterations());
+            const double floorMs = (cpu + gl) / double(state.iterations());
+            state.counters["floor_cpu_ms"] = benchmark::Counter(cpu / double(state.iterations()));
+            state.counters["gl_wait_ms"] = benchmark::Counter(gl / double(state.iterations()));
+            state.counters["cubes"] = benchmark::Counter(gCubes);
+            state.counters["draws"] = benchmark::Counter(double(replay.DrawCount()));
+            const double engineMs = sceneFrame ? gSceneFrameMs : gEngineFrameMs[2];
+            if (floorMs > 0 && engineMs > 0)
+                state.counters[sceneFrame ? "scene_over_shader_floor" : "engine_over_shader_floor"] =
+                    benchmark::Counter(engineMs / floorMs);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * gCubes);
+    scene.End();
+    frame.Release();
+}
+BENCHMARK(EngineShaderFloor)->ArgName("scene")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,15 +1,20 @@
 // Cold loads of large scenes, each in a fresh process as the program loads a scene: 10,000 transform
 // groups with a position, and 10,000 cubes. Load, the first World step and teardown are timed apart;
 // the child's peak memory and its memory before the load are reported, and peak_over_before_MiB, the
-// most any run's peak rose above what its process held before the load (CTest's
-// bench_cold_load_memory holds the cubes' under 40 MiB, see bench/CMakeLists.txt). Run from the
-// repository root (the cubes need the shaders of enginedata/). For profiling, "--write-scene PATH
+// most any run's peak rose above what its process held before the load. Resident pages move with
+// the kernel's huge pages (the heap and the node arena on 2 MiB pages or not), so
+// held_over_before_MiB counts bytes instead: the most any run's heap (in use, mallinfo2) and node
+// arena (live nodes) held after the first step above what they held before the load (CTest's
+// bench_cold_load_memory holds the cubes', see bench/CMakeLists.txt). Run from the repository
+// root (the cubes need the shaders of enginedata/). For profiling, "--write-scene PATH
 // cubes|groups" writes a scene file and "--cold-child PATH cubes|groups FD" loads it as one fresh
 // process does.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +27,7 @@
 #include "Scene/World.h"
 #include "app/RegisterEngine.h"
 #include "foundation/InternString.h"
+#include "foundation/NodeArena.h"
 #include "foundation/Path.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/DeviceContext.h"
@@ -44,6 +50,8 @@ struct ColdFigures {
     double teardownMs = 0;
     double peakMiB = 0;
     double baseMiB = 0;
+    double heldMiB = 0;
+    double baseHeldMiB = 0;
     int children = 0;
 };
 
@@ -69,6 +77,14 @@ double StatusMiB(const char* key) {
     }
     std::fclose(status);
     return kb / 1024.0;
+}
+
+// What the heap hands out and the node arena's live nodes take, in MiB, whichever pages hold them.
+double HeldMiB() {
+    const struct mallinfo2 heap = mallinfo2();
+    const double bytes = static_cast<double>(heap.uordblks + heap.hblkhd) +
+                         static_cast<double>(Tovra::Memory::LiveArenaNodeBytes());
+    return bytes / (1024.0 * 1024.0);
 }
 
 // A headless device as the program's renderer makes one: the cubes build their geometry.
@@ -124,6 +140,7 @@ int RunColdChild(const char* path, bool cubes, int out) {
     }
     ColdFigures figures;
     figures.baseMiB = StatusMiB("VmRSS");
+    figures.baseHeldMiB = HeldMiB();
     const Clock::time_point start = Clock::now();
     std::unique_ptr<Container> root = NewRoot();
     root->LoadFromPath(Tovra::FileIO::Path(path));
@@ -132,6 +149,7 @@ int RunColdChild(const char* path, bool cubes, int out) {
         world->Update();
     }
     const Clock::time_point stepped = Clock::now();
+    figures.heldMiB = HeldMiB();
     figures.children = root->GetChildCount();
     root.reset();
     const Clock::time_point gone = Clock::now();
@@ -175,6 +193,7 @@ void ColdLoad(benchmark::State& state, bool cubes) {
     }
     ColdFigures total;
     double rise = 0;
+    double heldRise = 0;
     int runs = 0;
     for (auto _ : state) {
         ColdFigures figures;
@@ -189,6 +208,7 @@ void ColdLoad(benchmark::State& state, bool cubes) {
         total.peakMiB = figures.peakMiB > total.peakMiB ? figures.peakMiB : total.peakMiB;
         total.baseMiB = figures.baseMiB > total.baseMiB ? figures.baseMiB : total.baseMiB;
         rise = figures.peakMiB - figures.baseMiB > rise ? figures.peakMiB - figures.baseMiB : rise;
+        heldRise = std::max(heldRise, figures.heldMiB - figures.baseHeldMiB);
         ++runs;
     }
     std::remove(path.c_str());
@@ -199,6 +219,7 @@ void ColdLoad(benchmark::State& state, bool cubes) {
         state.counters["peak_rss_MiB"] = total.peakMiB;
         state.counters["before_load_MiB"] = total.baseMiB;
         state.counters["peak_over_before_MiB"] = rise;
+        state.counters["held_over_before_MiB"] = heldRise;
     }
 }
 

@@ -51,6 +51,7 @@ constexpr size_t kChunkHeader = (sizeof(Chunk) + 15) & ~size_t(15);
 
 std::atomic<int> liveChunks{0};
 std::atomic<int64_t> liveArenaNodes{0};
+std::atomic<int64_t> liveArenaBytes{0};
 
 struct Arena {
     Chunk* current = nullptr;
@@ -180,6 +181,7 @@ void* TakeFromArena(Arena& arena, size_t size) {
     header->size = size;
     chunk->holds.fetch_add(1, std::memory_order_relaxed);
     liveArenaNodes.fetch_add(1, std::memory_order_relaxed);
+    liveArenaBytes.fetch_add(static_cast<int64_t>(need), std::memory_order_relaxed);
     return header + 1;
 }
 
@@ -212,11 +214,12 @@ void ReleaseNode(void* node) noexcept {
         std::free(header);
         return;
     }
+    const size_t bytes = sizeof(NodeHeader) + RoundUp(header->size, 16);
     liveArenaNodes.fetch_sub(1, std::memory_order_relaxed);
+    liveArenaBytes.fetch_sub(static_cast<int64_t>(bytes), std::memory_order_relaxed);
 #ifdef VL_NODE_ARENA_ASAN
     // Stale pointers in a dead node must not keep anything alive for the leak checker, and any
     // later use of the node is reported.
-    const size_t bytes = sizeof(NodeHeader) + RoundUp(header->size, 16);
     std::memset(static_cast<void*>(header), 0, bytes);
     Poison(header, bytes);
 #endif
@@ -229,6 +232,10 @@ int LiveNodeChunkCount() {
 
 int64_t LiveArenaNodeCount() {
     return liveArenaNodes.load(std::memory_order_relaxed);
+}
+
+int64_t LiveArenaNodeBytes() {
+    return liveArenaBytes.load(std::memory_order_relaxed);
 }
 
 bool IsArenaNode(const void* node) {

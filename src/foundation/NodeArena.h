@@ -21,6 +21,9 @@ void ReleaseNode(void* node) noexcept;
 int LiveNodeChunkCount();
 // Nodes alive in chunks, over all chunks.
 int64_t LiveArenaNodeCount();
+// The bytes those nodes take in their chunks, headers included: what the chunks hold whatever
+// pages back them.
+int64_t LiveArenaNodeBytes();
 // Whether this node's memory came from a chunk (for tests).
 bool IsArenaNode(const void* node);
 

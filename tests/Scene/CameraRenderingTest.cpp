@@ -240,6 +240,44 @@ TEST_F(CameraRenderingTest, LitCubeOnTheBackColourAndTheSkyAboveItByDefault) {
     EXPECT_TRUE(Near(centre, At(image, 128, 72), 4)) << "the cube in front of the sky";
 }
 
+// A fog colour changed while the program runs, nothing else changed, shows in the very next frame:
+// the cube lies wholly in the fog, so its pixels are the fog's colour, whichever fog mode.
+TEST_F(CameraRenderingTest, AFogColourChangedAtRunTimeShowsInTheNextFrame) {
+    struct Case {
+        const char* name;
+        int mode;
+        float nearPlane, farPlane;
+    };
+    const Case cases[] = {
+        {"linear, ending before the cube", Scene::TypeFogType::Linear, 0.0f, 1.0f},
+        {"exp2, dense", Scene::TypeFogType::Exp2, 0.0f, 1000.0f},
+    };
+    const Math3D::Color colours[] = {Math3D::Color(1, 0, 0, 1), Math3D::Color(0, 0, 1, 1),
+                                     Math3D::Color(0.25f, 0.5f, 0.75f, 1), Math3D::Color(1, 0, 0, 1)};
+    OpenWindow(64, 36);
+    Camera* camera = AddCamera();
+    camera->property.backgroundType.value = 0;
+    camera->property.backColor.value = Math3D::Color(0, 0, 0, 1);
+    AddCube(0, 0, 0, 1, 1, 1, Math3D::Color(0, 1, 0, 1));
+    AddSun(0.3f, -0.5f, 1.0f);
+    Scene::PropertyFog& fog = scene->world->fog;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fog.fogMode.value = c.mode;
+        fog.fogNearPlane.value = c.nearPlane;
+        fog.fogFarPlane.value = c.farPlane;
+        for (const Math3D::Color& colour : colours) {
+            fog.fogColor.value = colour;
+            Frame();
+            const std::vector<uint8_t> image = BackBuffer();
+            EXPECT_TRUE(Near(Bytes(colour), At(image, 32, 18)))
+                << "fog colour " << colour.r << " " << colour.g << " " << colour.b << ": the cube shows "
+                << At(image, 32, 18)[0] << " " << At(image, 32, 18)[1] << " " << At(image, 32, 18)[2];
+            EXPECT_TRUE(Near({0, 0, 0}, At(image, 1, 1))) << "the back colour around the cube";
+        }
+    }
+}
+
 TEST_F(CameraRenderingTest, SecondCameraWithoutColourClearDrawsOverTheFirst) {
     OpenWindow(64, 32);
     Camera* first = AddCamera(0);

@@ -12,6 +12,7 @@ namespace {
 
 using Tovra::Memory::AllocateNode;
 using Tovra::Memory::IsArenaNode;
+using Tovra::Memory::LiveArenaNodeBytes;
 using Tovra::Memory::LiveArenaNodeCount;
 using Tovra::Memory::LiveNodeChunkCount;
 using Tovra::Memory::NodeArenaScope;
@@ -72,6 +73,12 @@ TEST(NodeArenaTest, WhereNodesComeFromAndWhenTheirChunksGo) {
         SCOPED_TRACE(c.name);
         const int chunksBefore = LiveNodeChunkCount();
         const int64_t arenaNodesBefore = LiveArenaNodeCount();
+        const int64_t arenaBytesBefore = LiveArenaNodeBytes();
+        // Each node in a chunk: its 16-byte header and its size rounded up to 16.
+        int64_t chunkBytes = 0;
+        for (size_t size : c.sizes) {
+            chunkBytes += static_cast<int64_t>(16 + (size + 15) / 16 * 16);
+        }
         std::vector<void*> nodes = MakeNodes(c.announced, c.sizes);
         ASSERT_EQ(nodes.size(), c.sizes.size());
         EXPECT_TRUE(NodesKeptTheirBytes(nodes, c.sizes));
@@ -82,8 +89,10 @@ TEST(NodeArenaTest, WhereNodesComeFromAndWhenTheirChunksGo) {
         if (c.fromChunks) {
             EXPECT_GT(LiveNodeChunkCount(), chunksBefore);
             EXPECT_EQ(LiveArenaNodeCount(), arenaNodesBefore + static_cast<int64_t>(nodes.size()));
+            EXPECT_EQ(LiveArenaNodeBytes(), arenaBytesBefore + chunkBytes);
         } else {
             EXPECT_EQ(LiveNodeChunkCount(), chunksBefore);
+            EXPECT_EQ(LiveArenaNodeBytes(), arenaBytesBefore);
         }
         std::vector<size_t> order = c.releaseOrder;
         if (order.empty()) {
@@ -101,6 +110,7 @@ TEST(NodeArenaTest, WhereNodesComeFromAndWhenTheirChunksGo) {
         }
         EXPECT_EQ(LiveNodeChunkCount(), chunksBefore);
         EXPECT_EQ(LiveArenaNodeCount(), arenaNodesBefore);
+        EXPECT_EQ(LiveArenaNodeBytes(), arenaBytesBefore);
     }
 }
 

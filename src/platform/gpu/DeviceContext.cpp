@@ -584,6 +584,13 @@ void DeviceContext::Draw(uint32_t vertexCount, uint32_t startVertex) {
     }
     glDrawArrays(GlTopology(gl_->topology), startVertex, vertexCount);
     ++drawCount_;
+    if (drawObserver_) {
+        DrawObserver::Draw draw;
+        draw.mode = GlTopology(gl_->topology);
+        draw.count = vertexCount;
+        draw.first = static_cast<int32_t>(startVertex);
+        TellDrawObserver(draw);
+    }
 }
 
 void DeviceContext::DrawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex) {
@@ -596,6 +603,24 @@ void DeviceContext::DrawIndexed(uint32_t indexCount, uint32_t startIndex, int32_
                              wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(offset), baseVertex);
     ++drawCount_;
+    if (drawObserver_) {
+        DrawObserver::Draw draw;
+        draw.mode = GlTopology(gl_->topology);
+        draw.count = indexCount;
+        draw.indexed = true;
+        draw.indexType = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+        draw.indexOffset = offset;
+        draw.baseVertex = baseVertex;
+        TellDrawObserver(draw);
+    }
+}
+
+void DeviceContext::TellDrawObserver(DrawObserver::Draw& draw) {
+    draw.vertex = gl_->vertexShader;
+    draw.pixel = gl_->pixelShader;
+    draw.vertexConstants = gl_->vsConstants;
+    draw.pixelConstants = gl_->psConstants;
+    drawObserver_->Drew(draw);
 }
 
 void DeviceContext::ClearState() {

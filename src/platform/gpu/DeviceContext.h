@@ -25,6 +25,30 @@ class ShaderResourceView;
 class VertexShader;
 struct ContextGl;
 
+// Told of each draw a context issues, right after it, while the draw's GL state is still current:
+// benchmarks record a frame's draws to replay them (GlReferenceReplay.h).
+class DrawObserver {
+public:
+    struct Draw {
+        uint32_t mode = 0;   // the GL primitive
+        uint32_t count = 0;  // vertices, or indices when indexed
+        int32_t first = 0;   // the first vertex of a draw that is not indexed
+        bool indexed = false;
+        uint32_t indexType = 0;     // the GL index type
+        uintptr_t indexOffset = 0;  // bytes into the index buffer
+        int32_t baseVertex = 0;
+        Shader* vertex = nullptr;
+        Shader* pixel = nullptr;  // may be null
+        // The stages' constant-buffer slots as bound.
+        Buffer* const* vertexConstants = nullptr;
+        Buffer* const* pixelConstants = nullptr;
+    };
+    virtual void Drew(const Draw& draw) = 0;
+
+protected:
+    ~DrawObserver() = default;
+};
+
 class DeviceContext : public DeviceChild {
 public:
     void IASetInputLayout(InputLayout* layout);
@@ -92,6 +116,8 @@ public:
     uint64_t DrawCount() const { return drawCount_; }
     // Constant registers (vec4s) sent to the shader stages since creation (for tests and benchmarks).
     uint64_t ConstantRegistersSent() const { return constantRegistersSent_; }
+    // Tells the observer of every draw from now on; null stops it.
+    void SetDrawObserver(DrawObserver* observer) { drawObserver_ = observer; }
 
 private:
     // The colour clear of the whole view, or of rect only when one is given.
@@ -114,10 +140,12 @@ private:
     // The draw-buffer slot of a bound target, its framebuffer made current; -1 when not bound.
     int32_t BoundTargetSlot(const RenderTargetView* view);
     void TakeStateOwnership();
+    void TellDrawObserver(DrawObserver::Draw& draw);
 
     ContextGl* gl_;
     uint64_t drawCount_ = 0;
     uint64_t constantRegistersSent_ = 0;
+    DrawObserver* drawObserver_ = nullptr;
 };
 
 }  // namespace Gpu
