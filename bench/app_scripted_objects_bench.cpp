@@ -23,16 +23,11 @@
 #include <string>
 
 #include "BenchScratch.h"
+#include "BenchSetUpObject.h"
 #include "BenchScriptText.h"
 #include "Component/Container.h"
-#include "Component/LinkableManager.h"
-#include "Component/Property.h"
-#include "Component/PropertyGroup.h"
-#include "Scene/ScriptStepMember.h"
 #include "app/ToolCenter.h"
-#include "app/ToolWorldRenderer.h"
 #include "app/VistaleafApp.h"
-#include "script/QXInterfaceApi.h"
 
 namespace {
 
@@ -75,41 +70,6 @@ std::string WriteProject(int64_t objects) {
     return project.string();
 }
 
-uint32_t Low(uint64_t id) {
-    return static_cast<uint32_t>(id);
-}
-uint32_t High(uint64_t id) {
-    return static_cast<uint32_t>(id >> 32);
-}
-
-// An object running the set-up script, added to the root as a script call adds it.
-bool AddSetUpObject(Tovra::Component::Container* root) {
-    Tovra::Scene::ScriptCallScope call;
-    const uint64_t rootId = root->GetId();
-    const uint64_t child = static_cast<uint64_t>(ENG_CAPI_Container_AddNewChild(Low(rootId), High(rootId)));
-    const uint64_t script = static_cast<uint64_t>(
-        ENG_CAPI_Container_AddNewComponent(Low(child), High(child), u"ScriptComponent"));
-    auto* component =
-        dynamic_cast<Tovra::Component::ContainerComponent*>(Tovra::Component::FindComponentById(script));
-    for (int g = 0; component && g < component->GetPropertyGroupCount(); ++g) {
-        Tovra::Component::PropertyGroup* group = component->GetPropertyGroup(g);
-        Tovra::Component::Property* property = group ? group->FindProperty("Script") : nullptr;
-        if (property && property->value) {
-            property->value->FromString("$project/Scripts/Many.py");
-            group->Apply();
-            return true;
-        }
-    }
-    return false;
-}
-
-void Frame(ToolCenter& center) {
-    Tovra::Tool::ToolWorldRenderer* renderer = center.GetWorldRenderer(0);
-    renderer->RequestUpdate();
-    renderer->EnableRendering();
-    center.Update();
-}
-
 void BM_ScriptedObjectsFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("EGL_PLATFORM", "surfaceless", 0);
@@ -121,17 +81,18 @@ void BM_ScriptedObjectsFrame(benchmark::State& state) {
     ToolCenter& center = ToolCenter::Instance();
     if (!app.InitInstance(3, args)) {
         state.SkipWithError("the program did not start");
-    } else if (!AddSetUpObject(center.GetWorldRenderer(0)->GetRoot())) {
+    } else if (!Tovra::Bench::AddSetUpObject(center.GetWorldRenderer(0)->GetRoot(),
+                                             "$project/Scripts/Many.py")) {
         state.SkipWithError("no set-up script");
     } else {
         // The set-up script's OnCreate, then every added script's own.
         for (int i = 0; i < 3; ++i)
-            Frame(center);
+            Tovra::Bench::DrawFrame(center);
         const int children = center.GetWorldRenderer(0)->GetRoot()->GetChildCount();
         if (children < objects)
             state.SkipWithError("the set-up script did not add its objects");
         for (auto _ : state)
-            Frame(center);
+            Tovra::Bench::DrawFrame(center);
         state.counters["objects"] = static_cast<double>(objects);
     }
     app.ExitInstance();
