@@ -2,7 +2,13 @@
 // An object running a set-up script, added under the root as a script call adds it, and one frame of
 // the program: what the benchmarks whose scene a script builds share.
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
+#include "BenchScratch.h"
+#include "BenchScriptText.h"
 #include "Component/Container.h"
 #include "Component/LinkableManager.h"
 #include "Component/Property.h"
@@ -10,10 +16,36 @@
 #include "Scene/ScriptStepMember.h"
 #include "app/ToolCenter.h"
 #include "app/ToolWorldRenderer.h"
+#include "app/VistaleafApp.h"
 #include "script/QXInterfaceApi.h"
 
 namespace Tovra {
 namespace Bench {
+
+// A copy of the sample (from the repository root) in the scratch folder under that name, with
+// Scripts/Empty.py, whose class Empty does nothing; answers the copy's folder.
+inline std::filesystem::path CopySampleWithEmptyScript(const std::string& name) {
+    const std::filesystem::path project = std::filesystem::path(Scratch()) / name;
+    std::filesystem::remove_all(project);
+    std::filesystem::copy("samples/Demo", project, std::filesystem::copy_options::recursive);
+    std::ofstream(project / "Scripts/Empty.py", std::ios::binary)
+        << "class Empty:\n"
+        << kIdleMethods << "    def OnCreate(self, id):\n"
+        << "        pass\n"
+        << "    def Update(self):\n"
+        << "        pass\n";
+    return project;
+}
+
+// Starts the program headless on the project's Scenes/demo.fsf; false when it does not start.
+inline bool StartOnProject(Tool::CVistaleafApp& app, const std::string& project) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("EGL_PLATFORM", "surfaceless", 0);
+    static std::u16string projectArg;
+    projectArg.assign(project.begin(), project.end());
+    const char16_t* const args[] = {u"vistaleaf", projectArg.c_str(), u"Scenes/demo.fsf"};
+    return app.InitInstance(3, args);
+}
 
 // scriptPath as the Script value takes it ("$project/Scripts/Many.py"); false when the object has no
 // Script value to set.

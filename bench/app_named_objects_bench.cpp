@@ -9,7 +9,6 @@
 // Run from the repository root (enginedata/ and samples/).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -30,45 +29,25 @@ using Tovra::Tool::ToolCenter;
 
 // Class Make<objects> in its own file: its OnCreate makes the objects under the root.
 std::string MakerScript(const std::string& className, int objects, bool withScripts) {
-    std::string text = "class " + className + ":\n" + Tovra::Bench::kIdleMethods +
-                       "    def OnCreate(self, id):\n"
-                       "        root = GetWorldContainer().UID\n"
-                       "        for i in range(" +
-                       std::to_string(objects) +
-                       "):\n"
-                       "            child = EngineContainer.AddNewChild(root)\n"
-                       "            EngineContainer.AddNewComponent(child, 'TransformGroup')\n"
-                       "            ComponentBase(child).SetProperty('Instance', -1, 'Name', 0, 'F%d' % i)\n";
-    if (withScripts) {
-        text +=
-            "            script = EngineContainer.AddNewComponent(child, 'ScriptComponent')\n"
-            "            ComponentBase(script).SetProperty('Script', -1, 'Script', 0, "
-            "'$project/Scripts/Empty.py')\n";
-    }
-    return text + "    def Update(self):\n        pass\n";
+    return Tovra::Bench::SetUpLoopHead(className, objects) +
+           "            EngineContainer.AddNewComponent(child, 'TransformGroup')\n"
+           "            ComponentBase(child).SetProperty('Instance', -1, 'Name', 0, 'F%d' % i)\n" +
+           (withScripts ? Tovra::Bench::kEmptyScriptRows : "") + "    def Update(self):\n        pass\n";
 }
 
 std::string MakerPath(int objects) {
     return "$project/Scripts/Make" + std::to_string(objects) + ".py";
 }
 
-// A copy of the sample with a maker script for each count and the empty script; answers the folder.
+// A copy of the sample with a maker script for each count; answers its folder.
 std::string WriteProject(int small, int large, bool withScripts) {
-    const std::filesystem::path project = std::filesystem::path(Tovra::Bench::Scratch()) /
-                                          ("Named-" + std::to_string(small) + "-" + std::to_string(large));
-    std::filesystem::remove_all(project);
-    std::filesystem::copy("samples/Demo", project, std::filesystem::copy_options::recursive);
+    const std::filesystem::path project = Tovra::Bench::CopySampleWithEmptyScript(
+        "Named-" + std::to_string(small) + "-" + std::to_string(large));
     for (int objects : {small, large}) {
         const std::string name = "Make" + std::to_string(objects);
         std::ofstream(project / "Scripts" / (name + ".py"), std::ios::binary)
             << MakerScript(name, objects, withScripts);
     }
-    std::ofstream(project / "Scripts/Empty.py", std::ios::binary)
-        << "class Empty:\n"
-        << Tovra::Bench::kIdleMethods << "    def OnCreate(self, id):\n"
-        << "        pass\n"
-        << "    def Update(self):\n"
-        << "        pass\n";
     return project.string();
 }
 
@@ -95,16 +74,11 @@ double MakeAndTakeAway(ToolCenter& center, int objects) {
 }
 
 void MakeSmallAndLarge(benchmark::State& state, bool withScripts, const char* ratioName) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("EGL_PLATFORM", "surfaceless", 0);
     const int small = static_cast<int>(state.range(0));
     const int large = static_cast<int>(state.range(1));
-    const std::string project = WriteProject(small, large, withScripts);
-    const std::u16string project16(project.begin(), project.end());
-    const char16_t* args[] = {u"vistaleaf", project16.c_str(), u"Scenes/demo.fsf"};
     CVistaleafApp app;
     ToolCenter& center = ToolCenter::Instance();
-    if (!app.InitInstance(3, args)) {
+    if (!Tovra::Bench::StartOnProject(app, WriteProject(small, large, withScripts))) {
         state.SkipWithError("the program did not start");
     } else {
         for (int i = 0; i < 3; ++i) {

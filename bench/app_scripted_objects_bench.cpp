@@ -36,50 +36,26 @@ using Tovra::Tool::ToolCenter;
 
 // The set-up script adds the objects in its OnCreate, as a script that builds a grid does.
 std::string SetUpScript(int64_t objects) {
-    return "class Many:\n" + std::string(Tovra::Bench::kIdleMethods) +
-           "    def OnCreate(self, id):\n"
-           "        root = GetWorldContainer().UID\n"
-           "        for i in range(" +
-           std::to_string(objects) +
-           "):\n"
-           "            child = EngineContainer.AddNewChild(root)\n"
+    return Tovra::Bench::SetUpLoopHead("Many", objects) +
            "            group = EngineContainer.AddNewComponent(child, 'TransformGroup')\n"
            "            ComponentBase(group).SetProperty('Transform', -1, 'Position', 0, '%d,0,%d' % (i % "
-           "100, i // "
-           "100))\n"
-           "            script = EngineContainer.AddNewComponent(child, 'ScriptComponent')\n"
-           "            ComponentBase(script).SetProperty('Script', -1, 'Script', 0, "
-           "'$project/Scripts/Empty.py')\n"
-           "    def Update(self):\n"
-           "        pass\n";
+           "100, i // 100))\n" +
+           Tovra::Bench::kEmptyScriptRows + "    def Update(self):\n        pass\n";
 }
 
 // A copy of the sample with the two scripts; answers the project folder.
 std::string WriteProject(int64_t objects) {
     const std::filesystem::path project =
-        std::filesystem::path(Tovra::Bench::Scratch()) / ("Demo-" + std::to_string(objects));
-    std::filesystem::remove_all(project);
-    std::filesystem::copy("samples/Demo", project, std::filesystem::copy_options::recursive);
+        Tovra::Bench::CopySampleWithEmptyScript("Demo-" + std::to_string(objects));
     std::ofstream(project / "Scripts/Many.py", std::ios::binary) << SetUpScript(objects);
-    std::ofstream(project / "Scripts/Empty.py", std::ios::binary)
-        << "class Empty:\n"
-        << Tovra::Bench::kIdleMethods << "    def OnCreate(self, id):\n"
-        << "        pass\n"
-        << "    def Update(self):\n"
-        << "        pass\n";
     return project.string();
 }
 
 void BM_ScriptedObjectsFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("EGL_PLATFORM", "surfaceless", 0);
     const int64_t objects = state.range(0);
-    const std::string project = WriteProject(objects);
-    const std::u16string project16(project.begin(), project.end());
-    const char16_t* args[] = {u"vistaleaf", project16.c_str(), u"Scenes/demo.fsf"};
     CVistaleafApp app;
     ToolCenter& center = ToolCenter::Instance();
-    if (!app.InitInstance(3, args)) {
+    if (!Tovra::Bench::StartOnProject(app, WriteProject(objects))) {
         state.SkipWithError("the program did not start");
     } else if (!Tovra::Bench::AddSetUpObject(center.GetWorldRenderer(0)->GetRoot(),
                                              "$project/Scripts/Many.py")) {
