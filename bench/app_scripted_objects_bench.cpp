@@ -23,16 +23,11 @@
 #include <string>
 
 #include "BenchScratch.h"
+#include "BenchSetUpObject.h"
 #include "BenchScriptText.h"
 #include "Component/Container.h"
-#include "Component/LinkableManager.h"
-#include "Component/Property.h"
-#include "Component/PropertyGroup.h"
-#include "Scene/ScriptStepMember.h"
 #include "app/ToolCenter.h"
-#include "app/ToolWorldRenderer.h"
 #include "app/VistaleafApp.h"
-#include "script/QXInterfaceApi.h"
 
 namespace {
 
@@ -41,97 +36,39 @@ using Tovra::Tool::ToolCenter;
 
 // The set-up script adds the objects in its OnCreate, as a script that builds a grid does.
 std::string SetUpScript(int64_t objects) {
-    return "class Many:\n" + std::string(Tovra::Bench::kIdleMethods) +
-           "    def OnCreate(self, id):\n"
-           "        root = GetWorldContainer().UID\n"
-           "        for i in range(" +
-           std::to_string(objects) +
-           "):\n"
-           "            child = EngineContainer.AddNewChild(root)\n"
+    return Tovra::Bench::SetUpLoopHead("Many", objects) +
            "            group = EngineContainer.AddNewComponent(child, 'TransformGroup')\n"
            "            ComponentBase(group).SetProperty('Transform', -1, 'Position', 0, '%d,0,%d' % (i % "
-           "100, i // "
-           "100))\n"
-           "            script = EngineContainer.AddNewComponent(child, 'ScriptComponent')\n"
-           "            ComponentBase(script).SetProperty('Script', -1, 'Script', 0, "
-           "'$project/Scripts/Empty.py')\n"
-           "    def Update(self):\n"
-           "        pass\n";
+           "100, i // 100))\n" +
+           Tovra::Bench::kEmptyScriptRows + "    def Update(self):\n        pass\n";
 }
 
 // A copy of the sample with the two scripts; answers the project folder.
 std::string WriteProject(int64_t objects) {
     const std::filesystem::path project =
-        std::filesystem::path(Tovra::Bench::Scratch()) / ("Demo-" + std::to_string(objects));
-    std::filesystem::remove_all(project);
-    std::filesystem::copy("samples/Demo", project, std::filesystem::copy_options::recursive);
+        Tovra::Bench::CopySampleWithEmptyScript("Demo-" + std::to_string(objects));
     std::ofstream(project / "Scripts/Many.py", std::ios::binary) << SetUpScript(objects);
-    std::ofstream(project / "Scripts/Empty.py", std::ios::binary)
-        << "class Empty:\n"
-        << Tovra::Bench::kIdleMethods << "    def OnCreate(self, id):\n"
-        << "        pass\n"
-        << "    def Update(self):\n"
-        << "        pass\n";
     return project.string();
 }
 
-uint32_t Low(uint64_t id) {
-    return static_cast<uint32_t>(id);
-}
-uint32_t High(uint64_t id) {
-    return static_cast<uint32_t>(id >> 32);
-}
-
-// An object running the set-up script, added to the root as a script call adds it.
-bool AddSetUpObject(Tovra::Component::Container* root) {
-    Tovra::Scene::ScriptCallScope call;
-    const uint64_t rootId = root->GetId();
-    const uint64_t child = static_cast<uint64_t>(ENG_CAPI_Container_AddNewChild(Low(rootId), High(rootId)));
-    const uint64_t script = static_cast<uint64_t>(
-        ENG_CAPI_Container_AddNewComponent(Low(child), High(child), u"ScriptComponent"));
-    auto* component =
-        dynamic_cast<Tovra::Component::ContainerComponent*>(Tovra::Component::FindComponentById(script));
-    for (int g = 0; component && g < component->GetPropertyGroupCount(); ++g) {
-        Tovra::Component::PropertyGroup* group = component->GetPropertyGroup(g);
-        Tovra::Component::Property* property = group ? group->FindProperty("Script") : nullptr;
-        if (property && property->value) {
-            property->value->FromString("$project/Scripts/Many.py");
-            group->Apply();
-            return true;
-        }
-    }
-    return false;
-}
-
-void Frame(ToolCenter& center) {
-    Tovra::Tool::ToolWorldRenderer* renderer = center.GetWorldRenderer(0);
-    renderer->RequestUpdate();
-    renderer->EnableRendering();
-    center.Update();
-}
-
 void BM_ScriptedObjectsFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("EGL_PLATFORM", "surfaceless", 0);
     const int64_t objects = state.range(0);
-    const std::string project = WriteProject(objects);
-    const std::u16string project16(project.begin(), project.end());
-    const char16_t* args[] = {u"vistaleaf", project16.c_str(), u"Scenes/demo.fsf"};
     CVistaleafApp app;
     ToolCenter& center = ToolCenter::Instance();
-    if (!app.InitInstance(3, args)) {
+    if (!Tovra::Bench::StartOnProject(app, WriteProject(objects))) {
         state.SkipWithError("the program did not start");
-    } else if (!AddSetUpObject(center.GetWorldRenderer(0)->GetRoot())) {
+    } else if (!Tovra::Bench::AddSetUpObject(center.GetWorldRenderer(0)->GetRoot(),
+                                             "$project/Scripts/Many.py")) {
         state.SkipWithError("no set-up script");
     } else {
         // The set-up script's OnCreate, then every added script's own.
         for (int i = 0; i < 3; ++i)
-            Frame(center);
+            Tovra::Bench::DrawFrame(center);
         const int children = center.GetWorldRenderer(0)->GetRoot()->GetChildCount();
         if (children < objects)
             state.SkipWithError("the set-up script did not add its objects");
         for (auto _ : state)
-            Frame(center);
+            Tovra::Bench::DrawFrame(center);
         state.counters["objects"] = static_cast<double>(objects);
     }
     app.ExitInstance();

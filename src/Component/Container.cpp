@@ -37,6 +37,17 @@ namespace {
 
 std::atomic<uint64_t> structureRevision{1};
 
+// The places [first, last) of the children of that name in a name index.
+std::pair<int, int> NameRun(const ContainerSortedArray& index, const char* name) {
+    const auto first = std::lower_bound(index.begin(), index.end(), name, [](Container* c, const char* key) {
+        return DataCollection::CompareTextKeys(c->GetName().GetText(), key) < 0;
+    });
+    const auto last = std::upper_bound(first, index.end(), name, [](const char* key, Container* c) {
+        return DataCollection::CompareTextKeys(key, c->GetName().GetText()) < 0;
+    });
+    return {static_cast<int>(first - index.begin()), static_cast<int>(last - index.begin())};
+}
+
 }  // namespace
 
 uint64_t Container::StructureRevision() {
@@ -190,6 +201,56 @@ void Container::RebuildNameIndex() {
     std::stable_sort(nameIndex.begin(), nameIndex.end(), [](Container* a, Container* b) {
         return DataCollection::CompareTextKeys(a->GetName().GetText(), b->GetName().GetText()) < 0;
     });
+    for (int i = 0; i < nameIndex.GetCount(); ++i) {
+        nameIndex[i]->nameIndexSlot = i;
+    }
+}
+
+int Container::NameIndexSlotOf(const Container* child) const {
+    // Its last place first, then outward from there: the places it moved by since are few when
+    // little was added or renamed since.
+    const int count = nameIndex.GetCount();
+    const int hint = std::min(std::max(child->nameIndexSlot, 0), count - 1);
+    for (int below = hint, above = hint + 1; below >= 0 || above < count; --below, ++above) {
+        if (below >= 0 && nameIndex[below] == child) {
+            return below;
+        }
+        if (above < count && nameIndex[above] == child) {
+            return above;
+        }
+    }
+    return -1;
+}
+
+void Container::PlaceInNameIndex(Container* child) {
+    const char* name = child->GetName().GetText();
+    const auto [first, last] = NameRun(nameIndex, name);
+    int slot = last;
+    const int count = children.GetCount();
+    if (first != last && count > 0 && children[count - 1] != child) {
+        // Its place among the equal names is how many of them stand before it among the children;
+        // counted from both ends, so that one near either end costs little.
+        const auto named = [name](Container* c) {
+            return c != nullptr && DataCollection::CompareTextKeys(c->GetName().GetText(), name) == 0;
+        };
+        int before = 0;
+        int after = 0;
+        for (int low = 0, high = count - 1; low <= high; ++low, --high) {
+            if (children[low] == child) {
+                slot = first + before;
+                break;
+            }
+            if (children[high] == child) {
+                slot = last - after;
+                break;
+            }
+            before += named(children[low]) ? 1 : 0;
+            after += low != high && named(children[high]) ? 1 : 0;
+        }
+        slot = std::min(std::max(slot, first), last);
+    }
+    nameIndex.DataCollection::Array<Container*>::InsertAt(slot, child);
+    child->nameIndexSlot = slot;
 }
 
 void Container::RebuildNameIndexRecursive() {
@@ -254,7 +315,7 @@ int Container::AppendChild(Container* child) {
     NoteStructureChange();
     child->ForgetDetached();
     const int index = children.DataCollection::Array<Container*, Container*>::Add(child);
-    nameIndex.Add(child);
+    PlaceInNameIndex(child);
     child->parent = this;
     child->root = root;
     return index;
@@ -267,7 +328,7 @@ void Container::InsertChildAt(int index, Container* child) {
     NoteStructureChange();
     child->ForgetDetached();
     children.DataCollection::Array<Container*, Container*>::InsertAt(index, child);
-    nameIndex.Add(child);
+    PlaceInNameIndex(child);
     child->parent = this;
     child->root = root;
 }
@@ -541,25 +602,9 @@ Container* Container::FindByPath(const BasicType::NamePath& path) {
 }
 
 Container* Container::FirstChildNamed(const char* childName) {
-    const int index = nameIndex.IndexOf(childName);
-    if (index < 0) {
-        return nullptr;
-    }
-    // The bisection meets one of several equal names, which one depending on the other children:
-    // of equal names the first in the children's order answers.
-    const bool shared =
-        (index > 0 && DataCollection::CompareTextKeys(nameIndex[index - 1]->GetName().GetText(), childName) == 0) ||
-        (index + 1 < nameIndex.GetCount() &&
-         DataCollection::CompareTextKeys(nameIndex[index + 1]->GetName().GetText(), childName) == 0);
-    if (!shared) {
-        return nameIndex[index];
-    }
-    for (Container* child : children) {
-        if (child != nullptr && DataCollection::CompareTextKeys(child->GetName().GetText(), childName) == 0) {
-            return child;
-        }
-    }
-    return nameIndex[index];
+    // Equal names stand in the children's order: the first of them answers.
+    const auto [first, last] = NameRun(nameIndex, childName);
+    return first < last ? nameIndex[first] : nullptr;
 }
 
 Container* Container::FindDescendantByName(const char* searched, bool includeDisabled) {
@@ -597,8 +642,17 @@ void Container::FlushDeferredDeletes() {
 
 bool Container::OnNameChanged(void* context, TypeBase*) {
     Container* self = static_cast<Container*>(context);
-    if (self->parent != nullptr) {
-        self->parent->RebuildNameIndex();
+    Container* parent = self->parent;
+    if (parent != nullptr) {
+        // Only the renamed child moves; one its parent does not index (a load or an end under
+        // way) has the index rebuilt from the children as they stand.
+        const int slot = parent->NameIndexSlotOf(self);
+        if (slot < 0) {
+            parent->RebuildNameIndex();
+        } else {
+            parent->nameIndex.DataCollection::Array<Container*>::RemoveAt(slot);
+            parent->PlaceInNameIndex(self);
+        }
     }
     self->FireRenamed(self);
     return true;

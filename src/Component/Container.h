@@ -158,6 +158,11 @@ private:
 
     // The child of that name first in the children's order, or null.
     Container* FirstChildNamed(const char* childName);
+    // The child's place in the name index, -1 when it is not there.
+    int NameIndexSlotOf(const Container* child) const;
+    // Into the name index, which holds it not yet: among equal names at its place in the children's
+    // order.
+    void PlaceInNameIndex(Container* child);
     // The record read up to its children's count (kept in the level). False when not even its head
     // could be read: then nothing of it is finished.
     bool BeginRecord(FileIO::Archive& ar, ContainerRecordLevel& level);
@@ -216,11 +221,15 @@ private:
     bool removed;
     bool ending = false;
     bool detached = false;
+    // Where it stood in its parent's name index when last put there: a rename looks there first.
+    int nameIndexSlot = 0;
     Container* root;
     Container* parent;
     ComponentArray components;
     DataCollection::Array<ContainerComponent*, ContainerComponent*> componentSlots;
     ContainerInstanceArray children;
+    // By name; children of one name in their order among the children, so that the first of them
+    // is the one a path finds.
     ContainerSortedArray nameIndex;
     // Made by the first SetPendingLoad: only a root asked to load another scene has one.
     std::unique_ptr<FileIO::Path> pendingLoad;

@@ -521,6 +521,94 @@ TEST(ContainerTest, OfEqualNamesThePathFindsTheFirstMadeWhateverOtherChildrenSta
     }
 }
 
+// The guide's rule read from the children themselves: of equal names the first in GetChild order.
+Container* FirstInChildOrder(Container* parent, const std::string& name) {
+    for (int i = 0; i < parent->GetChildCount(); ++i) {
+        if (name == parent->GetChild(i)->GetName().GetText())
+            return parent->GetChild(i);
+    }
+    return nullptr;
+}
+
+// Renames in every direction, with children coming and going between them: after each step the path
+// of each name finds the first of that name in GetChild order; at the end every run of equal names
+// is followed whole, its first renamed away each time.
+TEST(ContainerTest, OfEqualNamesThePathFindsTheFirstInChildOrderAfterRenamesEveryWay) {
+    // child -1: a new child of that name put before all others; a null name: the child removed.
+    struct Step {
+        int child;
+        const char* name;
+    };
+    struct Case {
+        const char* what;
+        std::vector<const char*> names;
+        std::vector<Step> steps;
+    };
+    std::vector<Case> cases = {
+        {"to a name that sorts before the rest", {"m", "m", "m", "q"}, {{2, "a"}, {0, "a"}, {1, "a"}}},
+        {"to a name that sorts after the rest", {"m", "m", "m", "b"}, {{1, "z"}, {2, "z"}, {0, "z"}}},
+        {"to the name of an earlier sibling", {"k", "x", "y", "k"}, {{2, "k"}, {1, "k"}}},
+        {"to the name of a later sibling", {"x", "y", "k", "k"}, {{0, "k"}, {1, "k"}}},
+        {"away from a shared name and back",
+         {"d", "d", "d", "d"},
+         {{0, "e"}, {2, "e"}, {0, "d"}, {1, "c"}, {1, "d"}}},
+        {"to its own name again", {"d", "d", "d"}, {{1, "d"}, {0, "d"}, {2, "d"}}},
+        {"with children put first and removed between",
+         {"p", "q", "p"},
+         {{-1, "p"}, {3, "a"}, {-1, "q"}, {1, nullptr}, {0, "p"}, {2, "q"}, {0, nullptr}}},
+    };
+    // Many children and few names, renamed in a fixed scrambled order.
+    Case scrambled{"many renames among few names", {}, {}};
+    const char* const pool[] = {"a", "m", "m2", "z"};
+    for (int i = 0; i < 40; ++i)
+        scrambled.names.push_back(pool[i % 4]);
+    unsigned seed = 12345;
+    for (int i = 0; i < 400; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        scrambled.steps.push_back({static_cast<int>((seed >> 8) % 40), pool[(seed >> 20) % 4]});
+    }
+    cases.push_back(scrambled);
+
+    for (const Case& c : cases) {
+        std::unique_ptr<Container> root(NewRoot());
+        std::set<std::string> used(c.names.begin(), c.names.end());
+        for (const char* name : c.names)
+            AddNamedChild(root.get(), name);
+        auto expectPaths = [&](size_t step) {
+            for (const std::string& name : used) {
+                EXPECT_EQ(root->FindByPath(NamePath(name.c_str())), FirstInChildOrder(root.get(), name))
+                    << c.what << ", step " << step << ", name " << name;
+            }
+        };
+        expectPaths(0);
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            if (step.name == nullptr) {
+                root->RemoveChildAt(step.child);
+                expectPaths(i + 1);
+                continue;
+            }
+            used.insert(step.name);
+            if (step.child < 0) {
+                Container* added = new Container;
+                added->Rename(step.name);
+                root->InsertChildAt(0, added);
+            } else {
+                root->GetChild(step.child)->Rename(step.name);
+            }
+            expectPaths(i + 1);
+        }
+        int peeled = 0;
+        for (const std::string& name : used) {
+            while (Container* found = root->FindByPath(NamePath(name.c_str()))) {
+                ASSERT_EQ(found, FirstInChildOrder(root.get(), name)) << c.what << ", name " << name;
+                found->Rename(("peeled " + std::to_string(peeled++)).c_str());
+            }
+        }
+        EXPECT_EQ(peeled, root->GetChildCount()) << c.what;
+    }
+}
+
 TEST(ContainerTest, ChildArrayOperations) {
     std::unique_ptr<Container> root(NewRoot());
     Container* a = AddNamedChild(root.get(), "a");
