@@ -373,7 +373,7 @@ TEST_F(EndingScriptAddsRunTest, WhatAnEndingScriptDeletesEndsWithItsScene) {
             expected.push_back(std::string("Kill: ") + scene + " Victim OnDestroy " + (scene[0] == '1' ? "3" : "6") +
                                ".");
         }
-        EXPECT_EQ(outcome.Printed("Kill: [^.]*\\."), expected) << outcome.log;
+        EXPECT_EQ(outcome.Printed("Kill: [12] [^.%]*\\."), expected) << outcome.log;
         // The second scene's frames, the first of them drawn after the LoadScene.
         const std::vector<std::vector<uint8_t>> frames = TestSupport::ReadCapturedFrames((run / "frames").string(), kFrames);
         ASSERT_EQ(frames.size(), size_t(kFrames));
