@@ -80,7 +80,8 @@ std::unique_ptr<Container> BuildRow(int count, bool childEach, bool everyThirdSc
     for (int i = 0; i < count; ++i) {
         Container* object = new Container;
         std::snprintf(name, sizeof name, "o%07d", i);
-        object->Rename(name);
+        // Named quietly before it joins: no rename line for each of them.
+        object->ContainerTreeNode::SetName(name);
         root->AppendChild(object);
         if (childEach) {
             object->AppendChild(new Container);
@@ -92,14 +93,16 @@ std::unique_ptr<Container> BuildRow(int count, bool childEach, bool everyThirdSc
     return root;
 }
 
-// The processor time of ending the large row over that of the small one, built alike.
+// The processor time of ending the large row over that of the small one, built alike. The small row
+// ends four times an iteration, so that both figures sum as many objects and a busy machine's noise
+// weighs alike on them.
 void EndLargeOverSmall(benchmark::State& state, const char* figure, int small, bool childEach,
                        bool everyThirdScripted) {
     Tovra::Component::RegisterComponentModule();
     double smallNs = 0;
     double largeNs = 0;
     for (auto _ : state) {
-        for (const int count : {small, 4 * small}) {
+        for (const int count : {small, small, small, small, 4 * small}) {
             std::unique_ptr<Container> root = BuildRow(count, childEach, everyThirdScripted);
             const double start = Tovra::Bench::ThreadCpuNs();
             root->RemoveAllChildren();
@@ -109,6 +112,7 @@ void EndLargeOverSmall(benchmark::State& state, const char* figure, int small, b
             }
         }
     }
+    smallNs /= 4;
     const double n = static_cast<double>(state.iterations());
     state.counters["small_ms"] = smallNs / n * 1e-6;
     state.counters["large_ms"] = largeNs / n * 1e-6;
@@ -121,7 +125,7 @@ void BM_EndObjectsWithAChildEachLargeOverSmall(benchmark::State& state) {
 void BM_EndMixedRowLargeOverSmall(benchmark::State& state) {
     EndLargeOverSmall(state, "mixed_row_large_over_small", 10000, false, true);
 }
-BENCHMARK(BM_EndObjectsWithAChildEachLargeOverSmall)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_EndMixedRowLargeOverSmall)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EndObjectsWithAChildEachLargeOverSmall)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_EndMixedRowLargeOverSmall)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
