@@ -547,7 +547,8 @@ Container* Container::FirstChildNamed(const char* childName) {
     // An index short of the children is one an end let go (or a load has yet to build): look through them.
     if (nameIndex.GetCount() != children.GetCount()) {
         for (Container* child : children) {
-            if (child != nullptr && DataCollection::CompareTextKeys(child->GetName().GetText(), childName) == 0) {
+            if (child != nullptr &&
+                DataCollection::CompareTextKeys(child->GetName().GetText(), childName) == 0) {
                 return child;
             }
         }

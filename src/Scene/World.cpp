@@ -255,7 +255,8 @@ bool World::ClearScene() {
         {
             // The scripts leave their list in the order they joined it: each leaves a gap, closed in one
             // pass when the scene has ended, rather than moving the rest of the list.
-            const DataCollection::CreationOrderWalk<decltype(scriptMembers.members)> leaving(scriptMembers.members);
+            const DataCollection::CreationOrderWalk<decltype(scriptMembers.members)> leaving(
+                scriptMembers.members);
             owner->RemoveAllChildren();
         }
         --Component::LoadBatchDepth;

@@ -311,9 +311,11 @@ TEST(ContainerTest, AGroupWhoseMembersAddToItAsTheyEndIsDeletedWhole) {
 // return). It answers to the script class: only a script's end looks around.
 class KillingComponent : public ContainerComponent {
 public:
-    KillingComponent(std::vector<std::string>* ends, std::string target) : ends(ends), target(std::move(target)) {}
+    KillingComponent(std::vector<std::string>* ends, std::string target)
+        : ends(ends), target(std::move(target)) {}
     bool IsKindOf(InternString className) const override {
-        return std::string(className.GetText()) == "ScriptComponent" || ContainerComponent::IsKindOf(className);
+        return std::string(className.GetText()) == "ScriptComponent" ||
+               ContainerComponent::IsKindOf(className);
     }
     bool OnRemoved() override {
         ends->push_back(owner->GetName().GetText());
@@ -343,7 +345,10 @@ TEST(ContainerTest, WhatAnEndingObjectDeletesEndsInsideTheEnd) {
     };
     const Row rows[] = {
         {"later sibling", false, false, {"killer", "other", "victim", "after victim"}},
-        {"a level down in a later group", false, true, {"killer", "group", "other", "victim", "after victim"}},
+        {"a level down in a later group",
+         false,
+         true,
+         {"killer", "group", "other", "victim", "after victim"}},
         {"its own parent", true, false, {"killer", "other", "victim", "after victim"}},
     };
     for (const Row& row : rows) {

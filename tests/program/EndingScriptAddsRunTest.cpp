@@ -263,7 +263,8 @@ const char kKillSetUp[] =
     "            EngineContainer.AddNewComponent(box, 'TransformGroup')\n"
     "            if script:\n"
     "                sc = EngineContainer.AddNewComponent(box, 'ScriptComponent')\n"
-    "                ComponentBase(sc).SetProperty('Script', -1, 'Script', 0, '$project/Scripts/%s.py' % script)\n"
+    "                path = '$project/Scripts/%s.py' % script\n"
+    "                ComponentBase(sc).SetProperty('Script', -1, 'Script', 0, path)\n"
     "            return box\n"
     "        if KILL_LAYOUT == 'parent':\n"
     "            add(add(root, 'Victim', 'Victim'), 'Killer', 'Killer')\n"
@@ -279,47 +280,52 @@ const char kKillSetUp[] =
 
 // As its object ends, Killer deletes Victim ("take my marker away with me"), found by name or by the id it
 // kept from its OnCreate, and prints "Kill: <scene> Killer deletes <answer>.".
-const std::string kKiller = std::string("class Killer:\n") + ProgramScene::kIdleReactions +
-                            "    def FieldCheck(self):\n"
-                            "        return {}\n"
-                            "    def OnCreate(self, id):\n"
-                            "        self.scene = scene()\n"
-                            "        self.kept = GetWorldContainer().FindByName('Victim').UID\n"
-                            "    def Update(self):\n"
-                            "        pass\n"
-                            "    def OnDestroy(self):\n"
-                            "        if sys.killMode == 'none':\n"
-                            "            return\n"
-                            "        v = self.kept if sys.killMode == 'id' else GetWorldContainer().FindByName('Victim').UID\n"
-                            "        parent = EngineContainer.GetParentContainer(v)\n"
-                            "        print('Kill: %d Killer deletes %d.' % (self.scene, EngineContainer.DeleteChild(parent, "
-                            "EngineContainer.GetChildIndex(parent, v))))\n";
+const std::string kKiller =
+    std::string("class Killer:\n") + ProgramScene::kIdleReactions +
+    "    def FieldCheck(self):\n"
+    "        return {}\n"
+    "    def OnCreate(self, id):\n"
+    "        self.scene = scene()\n"
+    "        self.kept = GetWorldContainer().FindByName('Victim').UID\n"
+    "    def Update(self):\n"
+    "        pass\n"
+    "    def OnDestroy(self):\n"
+    "        if sys.killMode == 'none':\n"
+    "            return\n"
+    "        v = self.kept if sys.killMode == 'id' else \\\n"
+    "            GetWorldContainer().FindByName('Victim').UID\n"
+    "        parent = EngineContainer.GetParentContainer(v)\n"
+    "        answer = EngineContainer.DeleteChild(parent, EngineContainer.GetChildIndex(parent, v))\n"
+    "        print('Kill: %d Killer deletes %d.' % (self.scene, answer))\n";
 
 // Prints "Kill: <scene> Victim OnCreate." and, as it ends, "Kill: <scene> Victim OnDestroy <frame>." by the
 // clock of the World it ends in; its end adds a sphere running Orphan, which prints as it starts.
-const std::string kVictim = std::string("class Victim:\n") + ProgramScene::kIdleReactions +
-                            "    def FieldCheck(self):\n"
-                            "        return {}\n"
-                            "    def OnCreate(self, id):\n"
-                            "        self.scene = scene()\n"
-                            "        print('Kill: %d Victim OnCreate.' % self.scene)\n"
-                            "    def Update(self):\n"
-                            "        pass\n"
-                            "    def OnDestroy(self):\n"
-                            "        print('Kill: %d Victim OnDestroy %d.' % (self.scene, frame()))\n"
-                            "        added = EngineContainer.AddNewChild(GetWorldContainer().UID)\n"
-                            "        EngineContainer.AddNewComponent(added, 'TransformGroup')\n"
-                            "        EngineContainer.AddNewComponent(added, 'Sphere')\n"
-                            "        sc = EngineContainer.AddNewComponent(added, 'ScriptComponent')\n"
-                            "        ComponentBase(sc).SetProperty('Script', -1, 'Script', 0, '$project/Scripts/Orphan.py')\n";
+const std::string kVictim =
+    std::string("class Victim:\n") + ProgramScene::kIdleReactions +
+    "    def FieldCheck(self):\n"
+    "        return {}\n"
+    "    def OnCreate(self, id):\n"
+    "        self.scene = scene()\n"
+    "        print('Kill: %d Victim OnCreate.' % self.scene)\n"
+    "    def Update(self):\n"
+    "        pass\n"
+    "    def OnDestroy(self):\n"
+    "        print('Kill: %d Victim OnDestroy %d.' % (self.scene, frame()))\n"
+    "        added = EngineContainer.AddNewChild(GetWorldContainer().UID)\n"
+    "        EngineContainer.AddNewComponent(added, 'TransformGroup')\n"
+    "        EngineContainer.AddNewComponent(added, 'Sphere')\n"
+    "        sc = EngineContainer.AddNewComponent(added, 'ScriptComponent')\n"
+    "        ComponentBase(sc).SetProperty('Script', -1, 'Script', 0,\n"
+    "                                      '$project/Scripts/Orphan.py')\n";
 
-const std::string kOrphan = std::string("class Orphan:\n") + ProgramScene::kIdleReactions +
-                            "    def FieldCheck(self):\n"
-                            "        return {}\n"
-                            "    def OnCreate(self, id):\n"
-                            "        print('Kill: %d Orphan OnCreate.' % scene())\n"
-                            "    def Update(self):\n"
-                            "        print('Kill: %d Orphan Update.' % scene())\n";
+const std::string kOrphan =
+    std::string("class Orphan:\n") + ProgramScene::kIdleReactions +
+    "    def FieldCheck(self):\n"
+    "        return {}\n"
+    "    def OnCreate(self, id):\n"
+    "        print('Kill: %d Orphan OnCreate.' % scene())\n"
+    "    def Update(self):\n"
+    "        print('Kill: %d Orphan Update.' % scene())\n";
 
 // An ending script deletes a scripted object whose turn has not come, at a LoadScene and at the program's
 // end: a sibling found by name, one found by an id kept from OnCreate, one a level down in a group made
@@ -359,7 +365,8 @@ TEST_F(EndingScriptAddsRunTest, WhatAnEndingScriptDeletesEndsWithItsScene) {
         if (layout.environment[0] != '\0')
             environment.push_back(layout.environment);
         const TestSupport::Outcome outcome =
-            TestSupport::RunProgram(TestSupport::BuiltProgram(), run, project, "Scenes/demo.fsf", environment);
+            TestSupport::RunProgram(TestSupport::BuiltProgram(), run.string(), project, "Scenes/demo.fsf",
+                                    environment);
         EXPECT_EQ(0, outcome.status) << outcome.log;
         EXPECT_FALSE(std::filesystem::exists(run / "DumpFile"));
         EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
@@ -370,12 +377,13 @@ TEST_F(EndingScriptAddsRunTest, WhatAnEndingScriptDeletesEndsWithItsScene) {
             expected.push_back(std::string("Kill: ") + scene + " Victim OnCreate.");
             if (std::string(row.mode) != "none")
                 expected.push_back(std::string("Kill: ") + scene + " Killer deletes 1.");
-            expected.push_back(std::string("Kill: ") + scene + " Victim OnDestroy " + (scene[0] == '1' ? "3" : "6") +
-                               ".");
+            const char* endFrame = scene[0] == '1' ? "3" : "6";
+            expected.push_back(std::string("Kill: ") + scene + " Victim OnDestroy " + endFrame + ".");
         }
         EXPECT_EQ(outcome.Printed("Kill: [12] [^.%]*\\."), expected) << outcome.log;
         // The second scene's frames, the first of them drawn after the LoadScene.
-        const std::vector<std::vector<uint8_t>> frames = TestSupport::ReadCapturedFrames((run / "frames").string(), kFrames);
+        const std::vector<std::vector<uint8_t>> frames =
+            TestSupport::ReadCapturedFrames((run / "frames").string(), kFrames);
         ASSERT_EQ(frames.size(), size_t(kFrames));
         if (r == 0) {
             plain = frames;
