@@ -22,7 +22,8 @@
 namespace EndingScriptAddsRun {
 
 // The frame by the World's clock (1/60 s a frame, the first step 1; one that goes on ending keeps the
-// last frame it read) and the scene: 1 until the first LoadScene, 2 after it.
+// last frame it read) and the scene: 1 until the first LoadScene, 2 after it; add, an object named under a
+// parent with a group and, given a script's name, that script; reload, the switch to the sample's scene.
 const char kCommon[] =
     "import sys\n"
     "def frame():\n"
@@ -31,7 +32,27 @@ const char kCommon[] =
     "        sys.endFrame = int(round(world.GetTime() * 60)) + 1\n"
     "    return sys.endFrame\n"
     "def scene():\n"
-    "    return 2 if getattr(sys, 'endLoaded', False) else 1\n";
+    "    return 2 if getattr(sys, 'endLoaded', False) else 1\n"
+    "def add(parent, name, script):\n"
+    "    box = EngineContainer.AddNewChild(parent)\n"
+    "    ComponentBase(box).SetProperty('Instance', -1, 'Name', 0, name)\n"
+    "    EngineContainer.AddNewComponent(box, 'TransformGroup')\n"
+    "    if script:\n"
+    "        sc = EngineContainer.AddNewComponent(box, 'ScriptComponent')\n"
+    "        path = '$project/Scripts/%s.py' % script\n"
+    "        ComponentBase(sc).SetProperty('Script', -1, 'Script', 0, path)\n"
+    "    return box\n"
+    "def reload():\n"
+    "    sys.endLoaded = True\n"
+    "    GetWorldContainer().GetReservedComponent(COMPONENT_WORLD).LoadScene('$project/Scenes/demo.fsf')\n";
+
+// The head of a script class: the idle reactions first (an OnDestroy of the class's own, defined after
+// them, takes the idle one's place) and its FieldCheck.
+std::string ClassHead(const char* name) {
+    return std::string("class ") + name + ":\n" + ProgramScene::kIdleReactions +
+           "    def FieldCheck(self):\n"
+           "        return {}\n";
+}
 
 // The sample's cube script, as a set-up: its OnCreate, once a scene, builds the six Enders and gives
 // the root one; the first scene's set-up switches to the sample's scene again in its fifth Update. Each
@@ -49,13 +70,6 @@ const char kSetUp[] =
     "            return\n"
     "        sys.endBuilt = self.scene\n"
     "        root = GetWorldContainer().UID\n"
-    "        def add(parent, name, script):\n"
-    "            box = EngineContainer.AddNewChild(parent)\n"
-    "            ComponentBase(box).SetProperty('Instance', -1, 'Name', 0, name)\n"
-    "            EngineContainer.AddNewComponent(box, 'TransformGroup')\n"
-    "            sc = EngineContainer.AddNewComponent(box, 'ScriptComponent')\n"
-    "            ComponentBase(sc).SetProperty('Script', -1, 'Script', 0, '$project/Scripts/%s.py' % script)\n"
-    "            return box\n"
     "        for name in ('Finder', 'Add', 'Prefab', 'Copy', 'DeletedAdd', 'DeletedPrefab', 'DeletedCopy',\n"
     "                     'CopySent', 'AddSent', 'Victim'):\n"
     "            add(root, name, 'Ender')\n"
@@ -73,9 +87,7 @@ const char kSetUp[] =
     "            EngineContainer.DeleteChild(root, EngineContainer.GetChildIndex(root, self.holder))\n"
     "            EngineContainer.DetachChild(root, EngineContainer.GetChildIndex(root, self.loose))\n"
     "        if self.builder and self.scene == 1 and self.count == 5:\n"
-    "            sys.endLoaded = True\n"
-    "            GetWorldContainer().GetReservedComponent(COMPONENT_WORLD).LoadScene("
-    "'$project/Scenes/demo.fsf')\n";
+    "            reload()\n";
 
 // Prints "End: <scene> <name> <reaction> <frame>." for its OnCreate, first Update and OnDestroy
 // ("RootPrefab" on the root container). Named Deleted..., it deletes its object in its second Update. Its
@@ -83,9 +95,7 @@ const char kSetUp[] =
 // scene as a prefab ("Prefab") or a copy of its own object ("Copy"), named after it. (The idle reactions come
 // first in the class: its own OnDestroy, defined after them, takes the idle one's place.)
 const std::string kEnder =
-    std::string("class Ender:\n") + ProgramScene::kIdleReactions +
-    "    def FieldCheck(self):\n"
-    "        return {}\n"
+    ClassHead("Ender") +
     "    def note(self, what):\n"
     "        print('End: %d %s %s %d.' % (self.scene, self.name, what, frame()))\n"
     "    def OnCreate(self, id):\n"
@@ -146,23 +156,22 @@ const std::string kEnder =
 
 // A member of the group Holder: it keeps its parent's id in its first Update and, as it ends, prints how
 // many objects the group holds then ("Group: <scene> sees <count>.") and adds one more to it, named.
-const std::string kSib = std::string("class Sib:\n") + ProgramScene::kIdleReactions +
-                         "    def FieldCheck(self):\n"
-                         "        return {}\n"
-                         "    def OnCreate(self, id):\n"
-                         "        self.id = id\n"
-                         "        self.pid = 0\n"
-                         "        print('Group: %d starts.' % scene())\n"
-                         "    def Update(self):\n"
-                         "        if self.pid == 0:\n"
-                         "            self.pid = EngineContainer.GetParentContainer(self.id)\n"
-                         "    def OnDestroy(self):\n"
-                         "        print('Group: %d sees %d.' % (scene(), EngineContainer.GetChildrenCount(self.pid)))\n"
-                         "        added = EngineContainer.AddNewChild(self.pid)\n"
-                         "        EngineContainer.AddNewComponent(added, 'TransformGroup')\n"
-                         "        sc = EngineContainer.AddNewComponent(added, 'ScriptComponent')\n"
-                         "        ComponentBase(sc).SetProperty('Script', -1, 'Script', 0, '$project/Scripts/Sib.py')\n"
-                         "        ComponentBase(added).SetProperty('Instance', -1, 'Name', 0, 'SibOf_%d' % self.id)\n";
+const std::string kSib =
+    ClassHead("Sib") +
+    "    def OnCreate(self, id):\n"
+    "        self.id = id\n"
+    "        self.pid = 0\n"
+    "        print('Group: %d starts.' % scene())\n"
+    "    def Update(self):\n"
+    "        if self.pid == 0:\n"
+    "            self.pid = EngineContainer.GetParentContainer(self.id)\n"
+    "    def OnDestroy(self):\n"
+    "        print('Group: %d sees %d.' % (scene(), EngineContainer.GetChildrenCount(self.pid)))\n"
+    "        added = EngineContainer.AddNewChild(self.pid)\n"
+    "        EngineContainer.AddNewComponent(added, 'TransformGroup')\n"
+    "        sc = EngineContainer.AddNewComponent(added, 'ScriptComponent')\n"
+    "        ComponentBase(sc).SetProperty('Script', -1, 'Script', 0, '$project/Scripts/Sib.py')\n"
+    "        ComponentBase(added).SetProperty('Instance', -1, 'Name', 0, 'SibOf_%d' % self.id)\n";
 
 using Lines = std::vector<std::string>;
 
@@ -248,24 +257,13 @@ TEST_F(EndingScriptAddsRunTest, WhatAnEndingScriptAddsStaysDuringTheRunAndGoesWi
 // The set-up, as the sample's cube script: its OnCreate, once a scene, builds the row's objects (KILL_LAYOUT)
 // and tells Killer how to find its target (KILL_MODE); the first scene's set-up switches to the sample's
 // scene again in its third Update, the second's scene ends with the program.
-const char kKillSetUp[] =
-    "class Spin:\n"
-    "    def FieldCheck(self):\n"
-    "        return {}\n"
+const std::string kKillSetUp =
+    ClassHead("Spin") +
     "    def OnCreate(self, id):\n"
     "        self.count = 0\n"
     "        self.scene = scene()\n"
     "        sys.killMode = KILL_MODE\n"
     "        root = GetWorldContainer().UID\n"
-    "        def add(parent, name, script):\n"
-    "            box = EngineContainer.AddNewChild(parent)\n"
-    "            ComponentBase(box).SetProperty('Instance', -1, 'Name', 0, name)\n"
-    "            EngineContainer.AddNewComponent(box, 'TransformGroup')\n"
-    "            if script:\n"
-    "                sc = EngineContainer.AddNewComponent(box, 'ScriptComponent')\n"
-    "                path = '$project/Scripts/%s.py' % script\n"
-    "                ComponentBase(sc).SetProperty('Script', -1, 'Script', 0, path)\n"
-    "            return box\n"
     "        if KILL_LAYOUT == 'parent':\n"
     "            add(add(root, 'Victim', 'Victim'), 'Killer', 'Killer')\n"
     "        else:\n"
@@ -274,16 +272,12 @@ const char kKillSetUp[] =
     "    def Update(self):\n"
     "        self.count += 1\n"
     "        if self.scene == 1 and self.count == 3:\n"
-    "            sys.endLoaded = True\n"
-    "            GetWorldContainer().GetReservedComponent(COMPONENT_WORLD).LoadScene("
-    "'$project/Scenes/demo.fsf')\n";
+    "            reload()\n";
 
 // As its object ends, Killer deletes Victim ("take my marker away with me"), found by name or by the id it
 // kept from its OnCreate, and prints "Kill: <scene> Killer deletes <answer>.".
 const std::string kKiller =
-    std::string("class Killer:\n") + ProgramScene::kIdleReactions +
-    "    def FieldCheck(self):\n"
-    "        return {}\n"
+    ClassHead("Killer") +
     "    def OnCreate(self, id):\n"
     "        self.scene = scene()\n"
     "        self.kept = GetWorldContainer().FindByName('Victim').UID\n"
@@ -301,9 +295,7 @@ const std::string kKiller =
 // Prints "Kill: <scene> Victim OnCreate." and, as it ends, "Kill: <scene> Victim OnDestroy <frame>." by the
 // clock of the World it ends in; its end adds a sphere running Orphan, which prints as it starts.
 const std::string kVictim =
-    std::string("class Victim:\n") + ProgramScene::kIdleReactions +
-    "    def FieldCheck(self):\n"
-    "        return {}\n"
+    ClassHead("Victim") +
     "    def OnCreate(self, id):\n"
     "        self.scene = scene()\n"
     "        print('Kill: %d Victim OnCreate.' % self.scene)\n"
@@ -319,9 +311,7 @@ const std::string kVictim =
     "                                      '$project/Scripts/Orphan.py')\n";
 
 const std::string kOrphan =
-    std::string("class Orphan:\n") + ProgramScene::kIdleReactions +
-    "    def FieldCheck(self):\n"
-    "        return {}\n"
+    ClassHead("Orphan") +
     "    def OnCreate(self, id):\n"
     "        print('Kill: %d Orphan OnCreate.' % scene())\n"
     "    def Update(self):\n"
@@ -357,7 +347,7 @@ TEST_F(EndingScriptAddsRunTest, WhatAnEndingScriptDeletesEndsWithItsScene) {
         SCOPED_TRACE(std::string(row.name) + ", " + layout.name);
         std::ofstream(project + "/Scripts/Spin.py", std::ios::binary | std::ios::trunc)
             << kCommon << "KILL_LAYOUT = '" << row.layout << "'\nKILL_MODE = '" << row.mode << "'\n"
-            << kKillSetUp << ProgramScene::kIdleReactions;
+            << kKillSetUp;
         const std::filesystem::path run = scratch / ("kill-" + std::to_string(r));
         std::filesystem::create_directories(run / "docs");
         std::vector<std::string> environment = {"VISTALEAF_FRAMES=" + std::to_string(kFrames),
