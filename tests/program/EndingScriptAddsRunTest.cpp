@@ -319,19 +319,23 @@ const std::string kOrphan =
 
 // An ending script deletes a scripted object whose turn has not come, at a LoadScene and at the program's
 // end: a sibling found by name, one found by an id kept from OnCreate, one a level down in a group made
-// after the killer, the killer's own parent. The program ends well; the victim ends once, in the scene
-// it was in, by that scene's clock; what its end adds never starts; and the next scene draws what it
-// draws when nothing was deleted.
+// after the killer, the killer's own parent (also with the headset). The program ends well; the victim
+// ends once, in the scene it was in, by that scene's clock; what its end adds never starts; and the next
+// scene draws what it draws when nothing was deleted.
 TEST_F(EndingScriptAddsRunTest, WhatAnEndingScriptDeletesEndsWithItsScene) {
     struct Row {
         const char* name;
         const char* layout;
         const char* mode;
+        bool headset;
     };
     const Row rows[] = {
-        {"nothing deleted", "siblings", "none"},  {"a sibling by name", "siblings", "name"},
-        {"a sibling by a kept id", "siblings", "id"}, {"a level down in a later group", "group", "name"},
-        {"its own parent", "parent", "name"},
+        {"nothing deleted", "siblings", "none", false},
+        {"a sibling by name", "siblings", "name", false},
+        {"a sibling by a kept id", "siblings", "id", false},
+        {"a level down in a later group", "group", "name", false},
+        {"its own parent", "parent", "name", false},
+        {"its own parent, headset", "parent", "name", true},
     };
     std::ofstream(project + "/Scripts/Killer.py", std::ios::binary) << kCommon << kKiller;
     std::ofstream(project + "/Scripts/Victim.py", std::ios::binary) << kCommon << kVictim;
@@ -356,7 +360,7 @@ TEST_F(EndingScriptAddsRunTest, WhatAnEndingScriptDeletesEndsWithItsScene) {
             environment.push_back(layout.environment);
         const TestSupport::Outcome outcome =
             TestSupport::RunProgram(TestSupport::BuiltProgram(), run.string(), project, "Scenes/demo.fsf",
-                                    environment);
+                                    environment, row.headset ? Lines{"HMD:1"} : Lines{});
         EXPECT_EQ(0, outcome.status) << outcome.log;
         EXPECT_FALSE(std::filesystem::exists(run / "DumpFile"));
         EXPECT_EQ(0, outcome.CountLines("Traceback")) << outcome.log;
@@ -371,7 +375,10 @@ TEST_F(EndingScriptAddsRunTest, WhatAnEndingScriptDeletesEndsWithItsScene) {
             expected.push_back(std::string("Kill: ") + scene + " Victim OnDestroy " + endFrame + ".");
         }
         EXPECT_EQ(outcome.Printed("Kill: [12] [^.%]*\\."), expected) << outcome.log;
-        // The second scene's frames, the first of them drawn after the LoadScene.
+        // The second scene's frames, the first of them drawn after the LoadScene (the headset's mirror
+        // draws other pictures).
+        if (row.headset)
+            continue;
         const std::vector<std::vector<uint8_t>> frames =
             TestSupport::ReadCapturedFrames((run / "frames").string(), kFrames);
         ASSERT_EQ(frames.size(), size_t(kFrames));
