@@ -174,6 +174,9 @@ void Container::DisableComponents() {
 }
 
 Container* Container::HasChildNamed(InternString childName) {
+    if (nameIndex.GetCount() != children.GetCount()) {
+        return FirstChildNamed(childName.GetText()) != nullptr ? this : nullptr;
+    }
     return nameIndex.IndexOf(childName.GetText()) >= 0 ? this : nullptr;
 }
 
@@ -602,6 +605,16 @@ Container* Container::FindByPath(const BasicType::NamePath& path) {
 }
 
 Container* Container::FirstChildNamed(const char* childName) {
+    // An index short of the children is one an end let go (or a load has yet to build): look through them.
+    if (nameIndex.GetCount() != children.GetCount()) {
+        for (Container* child : children) {
+            if (child != nullptr &&
+                DataCollection::CompareTextKeys(child->GetName().GetText(), childName) == 0) {
+                return child;
+            }
+        }
+        return nullptr;
+    }
     // Equal names stand in the children's order: the first of them answers.
     const auto [first, last] = NameRun(nameIndex, childName);
     return first < last ? nameIndex[first] : nullptr;
@@ -622,20 +635,8 @@ Container* Container::FindDescendantByName(const char* searched, bool includeDis
 }
 
 void Container::FlushDeferredDeletes() {
-    ContainerInstanceList& queue = RemovedContainers();
     // Deleting a container may queue more (when deletion is deferred again); take them too.
-    while (queue.head != nullptr) {
-        auto* node = queue.head;
-        Container* removedContainer = *node->value;
-        queue.head = node->next;
-        if (queue.head != nullptr) {
-            queue.head->prev = nullptr;
-        } else {
-            queue.tail = nullptr;
-        }
-        --queue.count;
-        delete node->value;
-        delete node;
+    while (Container* removedContainer = TakeFirstDeferred()) {
         delete removedContainer;
     }
 }

@@ -124,6 +124,9 @@ public:
     bool MergeFromFile(const FileIO::Path& path);
     bool ProcessPendingLoad();
     static void FlushDeferredDeletes();
+    // The same, unless a script call is under way (it may still hold what it deleted) or an end is
+    // walking (what waits may be one of its levels): what waits then keeps waiting.
+    static void FlushDeferredDeletesIfIdle();
     void NotifyAncestorsComponentAdded(ContainerComponent* component);
 
     // Sets the Name value and runs its change observers (the rename hooks).
@@ -200,8 +203,10 @@ private:
     void SaveOwnRecord(FileIO::Archive& ar);
     // Takes every child out, in order, without deleting it: the caller owns them then.
     ContainerPointerArray TakeChildren();
-    // Takes out the first `count` children, which end next without looking at the tree.
-    void TakeFrontChildren(int count);
+    // Takes out `count` children of this ending container from `index` on, without deleting them.
+    void TakeEndingChildren(int index, int count);
+    // Out of the queue of removed containers, the first; null when it is empty.
+    static Container* TakeFirstDeferred();
     // Ends the objects detached from this root's tree that are still nowhere.
     void EndDetached();
     void EndChild(Container* child);

@@ -1,12 +1,12 @@
 // The end of a container's children: a scene's end, a LoadScene, a group deleted during play.
 #include <algorithm>
-#include <unordered_set>
 #include <vector>
 
 #include "Component/ComponentGlobals.h"
 #include "Component/ComponentNames.h"
 #include "Component/Container.h"
 #include "foundation/Debugger.h"
+#include "foundation/InstanceArray.h"
 
 namespace Tovra {
 namespace Component {
@@ -27,6 +27,16 @@ std::vector<Container*>& DetachedContainers() {
     static std::vector<Container*> list;
     return list;
 }
+
+// Ends walking their levels now: while one is under way, what waits for deletion may be one of its levels.
+int walkingEnds = 0;
+
+struct WalkingEnd {
+    WalkingEnd() { ++walkingEnds; }
+    ~WalkingEnd() { --walkingEnds; }
+    WalkingEnd(const WalkingEnd&) = delete;
+    WalkingEnd& operator=(const WalkingEnd&) = delete;
+};
 
 // One container whose children are being ended.
 struct EndLevel {
@@ -83,22 +93,18 @@ void Container::EndChild(Container* child) {
     }
 }
 
-void Container::TakeFrontChildren(int count) {
+void Container::TakeEndingChildren(int index, int count) {
     NoteStructureChange();
-    if (count == children.GetCount()) {
-        nameIndex.Clear();
+    // The name index goes whole, not an entry at a time: while this container ends, its lookups look
+    // through the children instead. The front goes without moving the rest.
+    nameIndex.Clear();
+    if (index == 0) {
+        children.RemoveFront(count);
     } else {
-        const std::unordered_set<Container*> taken(children.begin(), children.begin() + count);
-        int kept = 0;
-        for (Container* indexed : nameIndex) {
-            if (taken.count(indexed) == 0) {
-                nameIndex[kept++] = indexed;
-            }
+        for (int i = 0; i < count; ++i) {
+            children.DataCollection::Array<Container*, Container*>::RemoveAt(index);
         }
-        nameIndex.SetCount(kept);
     }
-    std::move(children.begin() + count, children.end(), children.begin());
-    children.DataCollection::Array<Container*, Container*>::SetCount(children.GetCount() - count);
 }
 
 // Iterative, so that a chain as deep as a file can hold ends without the call stack growing with it.
@@ -107,6 +113,7 @@ void Container::EndChildren(bool announce) {
     if (children.GetCount() == 0) {
         return;
     }
+    const WalkingEnd walking;
     std::vector<EndLevel> levels;
     levels.push_back({this, children.GetCount(), 1, 0, false});
     while (!levels.empty()) {
@@ -128,9 +135,7 @@ void Container::EndChildren(bool announce) {
                 // One that an ending script deleted or moved meanwhile is no longer this one's to end.
                 const int index = node->parent == up.node ? up.node->FindChildIndex(node) : -1;
                 if (index >= 0) {
-                    up.node->NoteStructureChange();
-                    up.node->RemoveFromNameIndex(node);
-                    up.node->children.DataCollection::Array<Container*, Container*>::RemoveAt(index);
+                    up.node->TakeEndingChildren(index, 1);
                     up.node->EndChild(node);
                 }
             }
@@ -176,7 +181,7 @@ void Container::EndChildren(bool announce) {
             for (int i = 0; i < quiet; ++i) {
                 taken.Add(node->children[i]);
             }
-            node->TakeFrontChildren(quiet);
+            node->TakeEndingChildren(0, quiet);
             level.roundLeft -= quiet;
             for (Container* quietChild : taken) {
                 node->EndChild(quietChild);
@@ -184,10 +189,45 @@ void Container::EndChildren(bool announce) {
             continue;
         }
         --level.roundLeft;
-        node->NoteStructureChange();
-        node->RemoveFromNameIndex(child);
-        node->children.DataCollection::Array<Container*, Container*>::RemoveAt(0);
+        node->TakeEndingChildren(0, 1);
         node->EndChild(child);
+    }
+}
+
+Container* Container::TakeFirstDeferred() {
+    ContainerInstanceList& queue = RemovedContainers();
+    auto* node = queue.head;
+    if (node == nullptr) {
+        return nullptr;
+    }
+    Container* taken = *node->value;
+    queue.head = node->next;
+    if (queue.head != nullptr) {
+        queue.head->prev = nullptr;
+    } else {
+        queue.tail = nullptr;
+    }
+    --queue.count;
+    delete node->value;
+    delete node;
+    return taken;
+}
+
+void Container::FlushDeferredDeletesIfIdle() {
+    if (!DataCollection::ImmediateDelete || walkingEnds > 0) {
+        return;
+    }
+    // One whose own children are being emptied further up goes when that has finished.
+    std::vector<Container*> emptying;
+    while (Container* waiting = TakeFirstDeferred()) {
+        if (waiting->ending) {
+            emptying.push_back(waiting);
+        } else {
+            delete waiting;
+        }
+    }
+    for (Container* waiting : emptying) {
+        RemovedContainers().Add(waiting);
     }
 }
 
@@ -213,6 +253,9 @@ void Container::RemoveAllChildren() {
     do {
         EndChildren(true);
         EndDetached();
+        // What the ending scripts deleted ends inside this end too, while scripting is still up; what
+        // it adds here goes in the next round.
+        FlushDeferredDeletesIfIdle();
     } while (children.GetCount() > 0);
     ending = wasEnding;
 }

@@ -638,6 +638,9 @@ bool Container::ProcessPendingLoad() {
     if (requested.GetRelative().GetLength() == 0 && requested.GetAlias().IsEmpty()) {
         return false;
     }
+    // What the scripts deleted during this frame ends in the scene it was deleted from, before that
+    // scene goes.
+    FlushDeferredDeletesIfIdle();
     if (std::strcmp(requested.GetRelative().GetText(), "<new>") == 0) {
         RemoveAllChildren();
     } else {

@@ -10,6 +10,7 @@
 #include "Scene/ScriptAddedSetUp.h"
 #include "Scene/TransformGroup.h"
 #include "foundation/Archive.h"
+#include "foundation/CreationOrder.h"
 #include "foundation/EngineNames.h"
 #include "foundation/SystemTime.h"
 #include "render/RenderWindow.h"
@@ -251,7 +252,13 @@ bool World::ClearScene() {
     }
     if (owner != nullptr) {
         ++Component::LoadBatchDepth;
-        owner->RemoveAllChildren();
+        {
+            // The scripts leave their list in the order they joined it: each leaves a gap, closed in one
+            // pass when the scene has ended, rather than moving the rest of the list.
+            const DataCollection::CreationOrderWalk<decltype(scriptMembers.members)> leaving(
+                scriptMembers.members);
+            owner->RemoveAllChildren();
+        }
         --Component::LoadBatchDepth;
         if (Component::LoadBatchDepth == 0)
             Component::StructureChangedCallbacks.Invoke(owner);

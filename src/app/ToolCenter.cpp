@@ -214,6 +214,9 @@ void ToolCenter::Shutdown() {
         WorldAccess::ClearScene(renderer->GetWorld());
         WorldAccess::RemoveRootScripts(renderer->GetRoot());
     }
+    // What the ending scripts deleted last ends while the scripts and the device it may hold still
+    // stand.
+    Component::Container::FlushDeferredDeletes();
     Context::Context::ReleaseDeviceObjects(GetContextIndex());
     if (device) {
         device->Shutdown();

@@ -42,6 +42,9 @@ public:
     int Add(ArgT value);
     void InsertAt(int index, ArgT value);
     void RemoveAt(int index);
+    // Takes the first n elements off without moving the rest: their room stays unused until the
+    // block is next reallocated, so that emptying an array from its front costs what it held.
+    void RemoveFront(int n);
     void Clear();
 
     T& operator[](int index) { return data[index]; }
@@ -64,6 +67,9 @@ public:
     float growFactor = 1.5f;
 
 private:
+    // Elements RemoveFront took off the block's front: the block begins that many before data.
+    int front = 0;
+
     static constexpr bool kPlain = std::is_trivially_copyable<T>::value;
 
     void CopyFrom(const Array& other) {
@@ -77,9 +83,11 @@ private:
         count = other.count;
         capacity = other.capacity;
         growFactor = other.growFactor;
+        front = other.front;
         other.data = nullptr;
         other.count = 0;
         other.capacity = 0;
+        other.front = 0;
     }
     static T* Allocate(int n) {
         void* block = std::malloc(sizeof(T) * static_cast<size_t>(n));
@@ -123,8 +131,9 @@ void Array<T, ArgT>::SetCount(int n) {
     for (int i = oldCount; i < n; ++i)
         new (&block[i]) T();
     if (block != data) {
-        std::free(data);
+        std::free(data - front);
         data = block;
+        front = 0;
     }
     count = n;
 }
@@ -144,8 +153,9 @@ void Array<T, ArgT>::Reserve(int n) {
             }
         }
     }
-    std::free(data);
+    std::free(data - front);
     data = block;
+    front = 0;
     capacity = n;
 }
 
@@ -186,15 +196,28 @@ void Array<T, ArgT>::RemoveAt(int index) {
 }
 
 template <class T, class ArgT>
+void Array<T, ArgT>::RemoveFront(int n) {
+    if (!std::is_trivially_destructible<T>::value) {
+        for (int i = 0; i < n; ++i)
+            data[i].~T();
+    }
+    data += n;
+    count -= n;
+    capacity -= n;
+    front += n;
+}
+
+template <class T, class ArgT>
 void Array<T, ArgT>::Clear() {
     if (!std::is_trivially_destructible<T>::value) {
         for (int i = 0; i < count; ++i)
             data[i].~T();
     }
-    std::free(data);
+    std::free(data - front);
     data = nullptr;
     count = 0;
     capacity = 0;
+    front = 0;
 }
 
 }  // namespace DataCollection

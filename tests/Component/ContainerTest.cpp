@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Component/ComponentGlobals.h"
@@ -302,6 +304,117 @@ TEST(ContainerTest, AGroupWhoseMembersAddToItAsTheyEndIsDeletedWhole) {
     root->RemoveChildAt(0);
     EXPECT_EQ(ends, expected);
     EXPECT_EQ(LiveContainerCount, live);
+}
+
+// As a script's OnDestroy may ("take my marker away with me"): notes its object's name as it ends and
+// deletes the object `target` names, inside a script call (the deleted one waits for the call to
+// return). It answers to the script class: only a script's end looks around.
+class KillingComponent : public ContainerComponent {
+public:
+    KillingComponent(std::vector<std::string>* ends, std::string target)
+        : ends(ends), target(std::move(target)) {}
+    bool IsKindOf(InternString className) const override {
+        return std::string(className.GetText()) == "ScriptComponent" ||
+               ContainerComponent::IsKindOf(className);
+    }
+    bool OnRemoved() override {
+        ends->push_back(owner->GetName().GetText());
+        const bool immediate = DataCollection::ImmediateDelete;
+        DataCollection::ImmediateDelete = false;
+        Container* victim = owner->GetRootContainer()->FindDescendantByName(target.c_str(), true);
+        Container* parent = victim != nullptr ? victim->GetParentContainer() : nullptr;
+        if (parent != nullptr)
+            parent->RemoveChildAt(parent->IndexOfChild(victim));
+        DataCollection::ImmediateDelete = immediate;
+        return ContainerComponent::OnRemoved();
+    }
+    std::vector<std::string>* ends;
+    std::string target;
+};
+
+// An ending object deletes another whose turn has not come: a later sibling, one a level down in a later
+// group, its own parent. The deleted one ends once inside the scene's end, what its end adds goes with the
+// scene, and nothing is left waiting for the end of the frame (at the program's end that comes after the
+// scripting is gone).
+TEST(ContainerTest, WhatAnEndingObjectDeletesEndsInsideTheEnd) {
+    struct Row {
+        const char* name;
+        bool killerUnderVictim;
+        bool victimInGroup;
+        std::vector<std::string> ends;
+    };
+    const Row rows[] = {
+        {"later sibling", false, false, {"killer", "other", "victim", "after victim"}},
+        {"a level down in a later group",
+         false,
+         true,
+         {"killer", "group", "other", "victim", "after victim"}},
+        {"its own parent", true, false, {"killer", "other", "victim", "after victim"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<Container> root(NewRoot());
+        const int live = LiveContainerCount;
+        std::vector<std::string> ends;
+        Container* victimParent = root.get();
+        Container* victim = nullptr;
+        Container* killer = nullptr;
+        if (row.killerUnderVictim) {
+            victim = AddNamedChild(root.get(), "victim");
+            killer = AddNamedChild(victim, "killer");
+        } else {
+            killer = AddNamedChild(root.get(), "killer");
+            if (row.victimInGroup) {
+                victimParent = AddNamedChild(root.get(), "group");
+                victimParent->AddComponent(new EndingComponent(&ends, nullptr));
+            }
+            victim = AddNamedChild(victimParent, "victim");
+        }
+        killer->AddComponent(new KillingComponent(&ends, "victim"));
+        victim->AddComponent(new EndingComponent(&ends, root.get()));
+        AddNamedChild(root.get(), "other")->AddComponent(new EndingComponent(&ends, nullptr));
+        root->RemoveAllChildren();
+        EXPECT_EQ(ends, row.ends);
+        EXPECT_EQ(RemovedContainers().GetCount(), 0);
+        EXPECT_EQ(root->GetChildCount(), 0);
+        EXPECT_EQ(LiveContainerCount, live);
+    }
+}
+
+// A script that empties a container (as a model does when its file changes) may still hold what it
+// deleted before: nothing waiting is deleted until the call has returned.
+TEST(ContainerTest, AnEndInsideAScriptCallDeletesNothingTheCallMayHold) {
+    std::unique_ptr<Container> root(NewRoot());
+    Container* held = AddNamedChild(root.get(), "held");
+    Container* model = AddNamedChild(root.get(), "model");
+    AddNamedChild(model, "node");
+    bool destroyed = false;
+    held->destroyedCallbacks.Add(&destroyed, &MarkDestroyed);
+    AsScriptCall([&] {
+        root->RemoveChildAt(0);
+        model->RemoveAllChildren();
+        EXPECT_FALSE(destroyed);
+        EXPECT_STREQ(held->GetName().GetText(), "held");
+    });
+    Container::FlushDeferredDeletes();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(RemovedContainers().GetCount(), 0);
+}
+
+// Deleted during play by a script that then replaces the scene: it ends in the scene it was deleted from,
+// before that scene's objects.
+TEST(ContainerTest, WhatAScriptDeletedEndsBeforeAPendingLoadReplacesItsScene) {
+    std::unique_ptr<Container> root(NewRoot());
+    std::vector<std::string> ends;
+    for (const char* name : {"kept", "deleted"})
+        AddNamedChild(root.get(), name)->AddComponent(new EndingComponent(&ends, nullptr));
+    AsScriptCall([&] { root->RemoveChildAt(1); });
+    FileIO::Path empty;
+    empty.SetAbsolute("<new>");
+    root->SetPendingLoad(empty);
+    EXPECT_TRUE(root->ProcessPendingLoad());
+    EXPECT_EQ(ends, (std::vector<std::string>{"deleted", "kept"}));
+    EXPECT_EQ(RemovedContainers().GetCount(), 0);
 }
 
 // A chain deeper than any call stack holds ends, whether its scene ends or its top is deleted.

@@ -361,16 +361,21 @@ TEST_F(SceneFileTest, MergeAddsTheFilesChildrenOnlyOnce) {
 
 // One frame as the frame driver runs it: the script step (deletion deferred) asks for a scene by
 // the World's id and removes a container; the pending load follows the script step, and the
-// removed container is deleted only at the end of the frame.
+// removed container ends before the load replaces the scene it was removed from.
 TEST_F(SceneFileTest, ScriptRequestsRunInFrameOrder) {
     std::unique_ptr<Container> scene = BuildScene();
     ASSERT_TRUE(scene->SaveToPath(FilePath("next.fsf")));
     std::unique_ptr<Container> root(NewRoot());
     ContainerComponent* world = root->CreateComponent(InternString("World"));
     Container* old = AddNamedChild(root.get(), "old");
-    bool oldDestroyed = false;
-    old->destroyedCallbacks.Add(&oldDestroyed, [](void* flag, Container*) {
-        *static_cast<bool*>(flag) = true;
+    // The root's child count when old was destroyed; -1 while it stands.
+    struct Watch {
+        Container* root;
+        int childrenThen = -1;
+    } watch{root.get()};
+    old->destroyedCallbacks.Add(&watch, [](void* context, Container*) {
+        Watch* seen = static_cast<Watch*>(context);
+        seen->childrenThen = seen->root->GetChildCount();
         return true;
     });
 
@@ -382,11 +387,12 @@ TEST_F(SceneFileTest, ScriptRequestsRunInFrameOrder) {
     DataCollection::ImmediateDelete = true;
 
     EXPECT_EQ(root->GetChildCount(), 0);
+    EXPECT_EQ(watch.childrenThen, -1);
     EXPECT_TRUE(root->ProcessPendingLoad());
     EXPECT_EQ(root->GetChildCount(), 3);
-    EXPECT_FALSE(oldDestroyed);
-    Container::FlushDeferredDeletes();  // end of the frame
-    EXPECT_TRUE(oldDestroyed);
+    // Deleted during the frame, it ended in the scene it was deleted from, before the next one loaded.
+    EXPECT_EQ(watch.childrenThen, 0);
+    EXPECT_EQ(RemovedContainers().GetCount(), 0);
 }
 
 // The World's AppendScene, and the container lookups the script bindings make by id.

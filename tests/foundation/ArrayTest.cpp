@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "foundation/Array.h"
@@ -68,6 +69,43 @@ TEST(ArrayTest, StringElementsAreConstructedCopiedAndFreed) {
     a.SetCount(1);
     EXPECT_STREQ(copy[11].GetText(), "first");
     EXPECT_EQ(copy.GetCount(), 12);
+}
+
+// Taking elements off the front keeps the rest in place; the block it came from is the one freed or
+// moved from later (the sanitized build reports a free of any other address), whether the array grows,
+// is cleared, is moved or destroyed.
+TEST(ArrayTest, RemoveFrontKeepsTheRestInPlaceAndItsBlockIsTheOneFreed) {
+    Array<int, int> a;
+    for (int i = 0; i < 10; ++i)
+        a.Add(i);
+    const int* third = &a[3];
+    a.RemoveFront(3);
+    EXPECT_EQ(&a[0], third);
+    ASSERT_EQ(a.GetCount(), 7);
+    EXPECT_EQ(a[0], 3);
+    a.RemoveFront(1);
+    for (int i = 0; i < 20; ++i)
+        a.Add(100 + i);  // grows into a new block
+    ASSERT_EQ(a.GetCount(), 26);
+    EXPECT_EQ(a[0], 4);
+    EXPECT_EQ(a[5], 9);
+    EXPECT_EQ(a[25], 119);
+    a.RemoveFront(20);
+    Array<int, int> moved(std::move(a));
+    EXPECT_EQ(moved.GetCount(), 6);
+    EXPECT_EQ(moved[0], 114);
+    a.Add(7);
+    a.RemoveFront(1);
+    a.Clear();
+    EXPECT_EQ(a.GetData(), nullptr);
+    Array<String> texts;
+    for (const char* text : {"one", "two", "three"})
+        texts.Add(String(text));
+    texts.RemoveFront(2);
+    ASSERT_EQ(texts.GetCount(), 1);
+    EXPECT_STREQ(texts[0].GetText(), "three");
+    texts.Reserve(40);
+    EXPECT_STREQ(texts[0].GetText(), "three");
 }
 
 struct Tracked {
