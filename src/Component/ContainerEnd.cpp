@@ -28,6 +28,9 @@ std::vector<Container*>& DetachedContainers() {
     return list;
 }
 
+// Something was detached since the detached objects were last put at rest.
+bool detachedSinceRest = false;
+
 // One container whose children are being ended.
 struct EndLevel {
     Container* node;
@@ -63,6 +66,30 @@ void Container::KeepDetached(Container* child) {
     if (!child->detached) {
         child->detached = true;
         DetachedContainers().push_back(child);
+    }
+    detachedSinceRest = true;
+}
+
+void Container::RestDetached() {
+    if (!detachedSinceRest) {
+        return;
+    }
+    detachedSinceRest = false;
+    // Taken first: an OnDisable heard now may detach or put back others (those wait for the next call).
+    std::vector<Container*> waking;
+    for (Container* c : DetachedContainers()) {
+        if (c->detachedAboveOn) {
+            waking.push_back(c);
+        }
+    }
+    for (Container* c : waking) {
+        if (c->detached && c->detachedAboveOn) {
+            c->detachedAboveOn = false;
+            NoteOnChange();
+            if (c->IsEnabled()) {
+                c->PushActive(false);
+            }
+        }
     }
 }
 
@@ -201,6 +228,7 @@ void Container::EndDetached() {
         Container* child = *found;
         child->ForgetDetached();
         child->ending = true;
+        child->FollowRemovedMarks();
         child->EndChildren(true);
         EndChild(child);
     }
@@ -209,6 +237,7 @@ void Container::EndDetached() {
 void Container::RemoveAllChildren() {
     const bool wasEnding = ending;
     ending = true;
+    FollowRemovedMarks();
     // What a detached object's end adds here is ended in turn.
     do {
         EndChildren(true);

@@ -141,6 +141,8 @@ bool Container::Save(FileIO::Archive& ar) {
 }
 
 bool Container::Load(FileIO::Archive& ar) {
+    // The record may switch this container without a switch being heard.
+    NoteOnChange();
     const bool outermost = state.depth == 0 && !Checking();
     if (outermost) {
         state.droppedRecords = 0;

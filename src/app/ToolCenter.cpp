@@ -154,6 +154,7 @@ void ToolCenter::Update(bool draw) {
         Context::Context::UpdateObjects(GetContextIndex());
         Component::Container* root = renderer->GetRoot();
         if (renderer->IsUpdateRequested() && Component::LoadBatchDepth == 0) {
+            Component::Container::RestDetached();
             GuiHooks::AdvanceFrame();
             WorldAccess::Step(renderer->GetWorld());
             // A GUI started in this update (a loaded scene's) is drawn in this frame already.
@@ -166,6 +167,8 @@ void ToolCenter::Update(bool draw) {
             renderer->EnableRendering();
         }
         if (draw) {
+            // What the step detached and left out draws no more.
+            Component::Container::RestDetached();
             for (ToolRenderWindow* window : renderer->GetWindows()) {
                 window->RenderFrame(root, renderer->IsRenderable());
             }
