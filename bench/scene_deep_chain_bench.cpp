@@ -2,8 +2,11 @@
 // on the top of a chain of 10,000 levels with a script component on every level must cost within
 // three times what switching it off costs (each component asking the whole chain above made it grow
 // with the square of the depth); building a chain of 40,000 levels must take within eight times what
-// one of 10,000 takes (each object made walked up to the root). Both ratios are of processor time,
-// measured in one run, the two sides taken in turns.
+// one of 10,000 takes (each object made walked up to the root); a frame's script step over a chain
+// of 4,000 levels with a script component on every level must take within eight times the step over
+// one of 1,000 (each script asking the whole chain above whether it was removed made it grow with the
+// square of the depth). The ratios are of processor time, measured in one run, the two sides taken
+// in turns.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -40,7 +43,7 @@ struct ChainScene {
         uint64_t node = root->GetId();
         for (int i = 0; i < depth; ++i) {
             node = static_cast<uint64_t>(ENG_CAPI_Container_AddNewChild(static_cast<uint32_t>(node),
-                                                                         static_cast<uint32_t>(node >> 32)));
+                                                                        static_cast<uint32_t>(node >> 32)));
         }
         Container* top = root->GetChild(root->GetChildCount() - 1);
         if (withScripts) {
@@ -122,5 +125,46 @@ void BM_BuildADeepChainAgainstAQuarterOfIt(benchmark::State& state) {
     state.counters["cpu_whole_over_quarter"] = quarter > 0 ? whole / quarter : 0;
 }
 BENCHMARK(BM_BuildADeepChainAgainstAQuarterOfIt)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_StepTheScriptsOfADeepChainAgainstAQuarterOfIt(benchmark::State& state) {
+    const int depth = static_cast<int>(state.range(0));
+    ChainScene quarterScene;
+    ChainScene wholeScene;
+    Scene::World* worlds[2] = {};
+    int index = 0;
+    for (ChainScene* scene : {&quarterScene, &wholeScene}) {
+        Container* top = scene->Build(index == 0 ? depth / 4 : depth, true);
+        // Switched off and on, every script joins its World's list, as in a chain built while on.
+        top->SetEnabledValue(false);
+        top->SetEnabledValue(true);
+        worlds[index] = static_cast<Scene::World*>(scene->root->GetComponentBySlot(Scene::World::kSlotIndex));
+        // The first step starts the scripts.
+        worlds[index++]->StepScripts();
+    }
+    // Several frames a side, so that each side's time is far above the clock's grain.
+    constexpr int kFrames = 10;
+    double quarter = 0.0, whole = 0.0;
+    for (auto _ : state) {
+        const double start = Bench::ThreadCpuNs();
+        for (int frame = 0; frame < kFrames; ++frame)
+            worlds[0]->StepScripts();
+        const double between = Bench::ThreadCpuNs();
+        for (int frame = 0; frame < kFrames; ++frame)
+            worlds[1]->StepScripts();
+        const double end = Bench::ThreadCpuNs();
+        quarter += between - start;
+        whole += end - between;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["levels"] = depth;
+    state.counters["scripts_stepped"] = worlds[1]->scriptMembers.members.GetCount();
+    state.counters["cpu_step_quarter_ms"] = quarter / n / kFrames * 1e-6;
+    state.counters["cpu_step_whole_ms"] = whole / n / kFrames * 1e-6;
+    state.counters["cpu_step_whole_over_quarter"] = quarter > 0 ? whole / quarter : 0;
+}
+BENCHMARK(BM_StepTheScriptsOfADeepChainAgainstAQuarterOfIt)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 }  // namespace
