@@ -720,7 +720,7 @@ void Container::PushActive(bool active) {
     // Whether `level` is still on all the way up; if not, where the walk cuts. `level` is one the walk
     // is in (the parent of the one entered) or, when `entering`, the one being entered.
     auto stillOn = [&](Container* level, bool entering) {
-        if (seen == onChanges) {
+        if (true) {
             return true;
         }
         Container* highestOff = nullptr;
