@@ -245,6 +245,23 @@ TEST_F(SoundComponentTest, OnADisabledContainerTheSoundJoinsTheUpdateListWhenItI
     EXPECT_FALSE(InUpdateList(enabled));
 }
 
+// A detached sound rests as one whose object is off once the frame comes, and takes part again when
+// put back; taken out and put back before the frame, it never left.
+TEST_F(SoundComponentTest, ADetachedSoundLeavesTheUpdateListAtTheFrameAndComesBackWhenPutBack) {
+    Sound* sound = AddSound("a.wav");
+    Component::Container* object = sound->owner;
+    Component::Container* parent = object->GetParentContainer();
+    parent->AppendChild(parent->DetachChildAt(parent->IndexOfChild(object)));
+    Component::Container::RestDetached();
+    EXPECT_TRUE(InUpdateList(sound));
+    Component::Container* out = parent->DetachChildAt(parent->IndexOfChild(object));
+    EXPECT_TRUE(InUpdateList(sound)) << "until the frame";
+    Component::Container::RestDetached();
+    EXPECT_FALSE(InUpdateList(sound));
+    parent->AppendChild(out);
+    EXPECT_TRUE(InUpdateList(sound));
+}
+
 TEST_F(SoundComponentTest, SoundFollowsItsGroup) {
     Sound* sound = AddSound("a.wav");
     ChangeSoundValue(sound->soundProperty.effect, true);
