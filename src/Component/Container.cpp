@@ -648,9 +648,13 @@ void Container::NoteOnChange() {
 }
 
 bool Container::IsEnabledInTree() const {
-    for (const Container* c = this; !knownOn.Holds(c); c = c->parent) {
+    for (const Container* c = this;; c = c->parent) {
+        // Its own value first: one set without its switch being heard (as a load sets it) counts.
         if (!c->IsEnabled()) {
             return false;
+        }
+        if (knownOn.Holds(c)) {
+            break;
         }
         if (c->parent == nullptr) {
             if (c->detached && !c->detachedAboveOn) {
@@ -715,12 +719,10 @@ void Container::PushActive(bool active) {
     // The highest level of the walk found off meanwhile: skipped until the walk leaves it.
     Container* offLevel = nullptr;
     bool stopped = false;
-    // Whether `level` (entered, or the parent of the one entered) is still on all the way up; if not,
-    // where the walk must cut.
     // Whether `level` is still on all the way up; if not, where the walk cuts. `level` is one the walk
     // is in (the parent of the one entered) or, when `entering`, the one being entered.
     auto stillOn = [&](Container* level, bool entering) {
-        if (true) {
+        if (seen == onChanges) {
             return true;
         }
         Container* highestOff = nullptr;
