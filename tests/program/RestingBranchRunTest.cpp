@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SampleProjectRun.h"
+#include "support/ProgramScene.h"
 
 namespace RestingBranchRun {
 
@@ -27,17 +28,10 @@ const char kCounter[] =
     "    def OnCreate(self, id):\n"
     "        pass\n"
     "    def Update(self):\n"
-    "        print('Counter ' + 'update')\n"
-    "    def OnEnable(self):\n"
-    "        pass\n"
-    "    def OnMessage(self, name, value, a, b):\n"
-    "        pass\n"
-    "    def OnDisable(self):\n"
-    "        pass\n"
-    "    def OnDestroy(self):\n"
-    "        pass\n";
+    "        print('Counter ' + 'update')\n";
 
-// As its object comes on again, switches TARGET off: a menu that closes itself as it is shown.
+// As its object comes on again, switches TARGET off: a menu that closes itself as it is shown. (Its
+// OnEnable follows the idle reactions, which it replaces.)
 const char kHider[] =
     "class Hider:\n"
     "    def FieldCheck(self):\n"
@@ -45,16 +39,11 @@ const char kHider[] =
     "    def OnCreate(self, id):\n"
     "        self.target = GetWorldContainer().FindContainer('TARGET').UID\n"
     "    def Update(self):\n"
-    "        pass\n"
+    "        pass\n";
+const char kHiderOnEnable[] =
     "    def OnEnable(self):\n"
     "        print('Hider ' + 'hides TARGET')\n"
-    "        ComponentBase(self.target).SetProperty('Instance', -1, 'Enabled', 0, False)\n"
-    "    def OnMessage(self, name, value, a, b):\n"
-    "        pass\n"
-    "    def OnDisable(self):\n"
-    "        pass\n"
-    "    def OnDestroy(self):\n"
-    "        pass\n";
+    "        ComponentBase(self.target).SetProperty('Instance', -1, 'Enabled', 0, False)\n";
 
 // Made after every other script, so that it steps last in each frame: from its first frame (the
 // scene's second) on, STEPS says what it does to which object of the root, by path: switch it off
@@ -73,15 +62,7 @@ const char kSteps[] =
     "            if what == 'detach':\n"
     "                EngineContainer.DetachChild(root.UID, root.GetChildIndex(box))\n"
     "            else:\n"
-    "                ComponentBase(box.UID).SetProperty('Instance', -1, 'Enabled', 0, what == 'on')\n"
-    "    def OnEnable(self):\n"
-    "        pass\n"
-    "    def OnMessage(self, name, value, a, b):\n"
-    "        pass\n"
-    "    def OnDisable(self):\n"
-    "        pass\n"
-    "    def OnDestroy(self):\n"
-    "        pass\n";
+    "                ComponentBase(box.UID).SetProperty('Instance', -1, 'Enabled', 0, what == 'on')\n";
 
 // Helpers of the set-up: a named group, a script on an object, an inset camera looking down.
 const char kHelpers[] =
@@ -121,7 +102,7 @@ protected:
     // The sample with the set-up's objects (body, after the helpers), then the Steps object last.
     Run RunWith(const std::string& name, const std::string& body, const std::string& steps, bool headset) {
         WriteSetUp(std::string(kHelpers) + body + "        script(group('Steps', root), 'Steps')\n");
-        WriteScript("Steps", std::string("STEPS = ") + steps + "\n" + kSteps);
+        WriteScript("Steps", std::string("STEPS = ") + steps + "\n" + kSteps + ProgramScene::kIdleReactions);
         // Each run in a folder of its own: no frame of an earlier run is read as this one's.
         const std::string run = scratch / (name + "-" + std::to_string(++runs));
         std::filesystem::create_directories(run + "/docs");
@@ -168,8 +149,9 @@ TEST_F(RestingBranchRunTest, AScriptThatSwitchesItsObjectOrOneAboveOffAsItIsShow
     };
     for (const Case& c : {Case{"T/A", "T"}, Case{"T", "T"}, Case{"T/B", "T/B"}}) {
         SCOPED_TRACE(std::string(c.hiderOn) + " hides " + c.target);
-        WriteScript("Counter", kCounter);
-        WriteScript("Hider", kHider, "TARGET", c.target);
+        WriteScript("Counter", std::string(kCounter) + ProgramScene::kIdleReactions);
+        WriteScript("Hider", std::string(kHider) + ProgramScene::kIdleReactions + kHiderOnEnable, "TARGET",
+                    c.target);
         const std::string hider = c.hiderOn == std::string("T")     ? "t"
                                   : c.hiderOn == std::string("T/A") ? "a"
                                                                     : "b";
@@ -205,7 +187,7 @@ TEST_F(RestingBranchRunTest, AScriptThatSwitchesItsObjectOrOneAboveOffAsItIsShow
 // A ball with a Counter and an inset camera, and the sample's own camera: detached in frame 3 and
 // left out, each rests as if switched off then, in the window and in the headset.
 TEST_F(RestingBranchRunTest, ADetachedObjectRestsAsOneSwitchedOff) {
-    WriteScript("Counter", kCounter);
+    WriteScript("Counter", std::string(kCounter) + ProgramScene::kIdleReactions);
     const std::string body =
         "        ball = group('Ball', root, '0,1.5,-5')\n"
         "        sphere = ComponentBase(EngineContainer.AddNewComponent(ball, 'Sphere'))\n"
