@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Component/Container.h"
@@ -243,6 +244,39 @@ TEST_F(SoundComponentTest, OnADisabledContainerTheSoundJoinsTheUpdateListWhenItI
     EXPECT_TRUE(InUpdateList(disabled));
     enabled->owner->SetEnabledValue(false);
     EXPECT_FALSE(InUpdateList(enabled));
+}
+
+// Switches `target` off the first time its own object is switched on (a menu closing itself as it
+// is shown).
+struct HideOnFirstShow : Component::ContainerComponent {
+    explicit HideOnFirstShow(Component::Container* target) : target(target) {}
+    bool SetActive(bool on) override {
+        if (on && target != nullptr)
+            std::exchange(target, nullptr)->SetEnabledValue(false);
+        return true;
+    }
+    Component::Container* target;
+};
+
+// Top > Holder > the sound's object: as Top comes on again, a component on Top or on Holder
+// switches Top or Holder off again, and the sound below stays out of the World's update list.
+TEST_F(SoundComponentTest, BelowAnObjectSwitchedOffAgainAsItIsShownTheSoundStaysOutOfTheUpdateList) {
+    for (const bool hideTop : {true, false}) {
+        SCOPED_TRACE(hideTop ? "Top hides itself" : "Holder hides itself");
+        Component::Container* top = scene->Child();
+        Component::Container* holder = scene->Child(top);
+        Sound* sound = new Sound;
+        scene->Child(holder)->AddComponent(sound);
+        top->SetEnabledValue(false);
+        EXPECT_FALSE(InUpdateList(sound));
+        Component::Container* hider = hideTop ? top : holder;
+        hider->AddComponent(new HideOnFirstShow(hider));
+        top->SetEnabledValue(true);
+        EXPECT_FALSE(hider->IsEnabled());
+        EXPECT_FALSE(InUpdateList(sound));
+        hider->SetEnabledValue(true);
+        EXPECT_TRUE(InUpdateList(sound));
+    }
 }
 
 // A detached sound rests as one whose object is off once the frame comes, and takes part again when
