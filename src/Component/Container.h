@@ -22,6 +22,8 @@ namespace Component {
 
 class Container;
 class TypeValueAnimator;
+// A container record being read: its children's records follow it in the file (ContainerRecord.cpp).
+struct ContainerRecordLevel;
 
 typedef DataCollection::OnDemandCallbackList<Container*> ContainerCallbackList;
 
@@ -46,9 +48,6 @@ struct ContainerLoadOutcome {
 class Container : public ComponentArchivable, public ContainerTreeNode {
 public:
     static constexpr int kRecordVersion = 1;
-    // Deeper trees in a file are cut off there: the loader recurses (every other walk over the tree
-    // keeps its levels on the heap, so a script may build deeper ones).
-    static constexpr int kMaxLoadDepth = 200;
 
     Container();
     ~Container() override;
@@ -166,10 +165,12 @@ private:
 
     // The child of that name first in the children's order, or null.
     Container* FirstChildNamed(const char* childName);
-    // The container record body after the version; false when the stream cannot be trusted any
-    // more (what was read so far is kept).
-    bool LoadBody(FileIO::Archive& ar, uint16_t version);
-    // The record after nothing: false when it could not be read through to its end.
+    // The record read up to its children's count (kept in the level). False when not even its head
+    // could be read: then nothing of it is finished.
+    bool BeginRecord(FileIO::Archive& ar, ContainerRecordLevel& level);
+    // Finishes a record begun: its name index and its components' load.
+    void EndRecord(FileIO::Archive& ar, const ContainerRecordLevel& level);
+    // The record with everything below it: false when it could not be read through to its end.
     bool LoadRecord(FileIO::Archive& ar);
     bool LoadComponentRecords(FileIO::Archive& ar, int32_t count);
     bool SkipUnknownComponent(FileIO::Archive& ar, const char* className, int32_t componentsLeft);
@@ -177,7 +178,14 @@ private:
     // back where it was.
     bool RestReadsThrough(FileIO::Archive& ar, int32_t componentsLeft);
     bool LoadChildren(FileIO::Archive& ar);
+    // Reads count child records and everything below them, the open records kept on the heap: a
+    // branch as deep as the file holds costs no call stack.
     bool LoadChildRecords(FileIO::Archive& ar, int32_t count);
+    // The next child record of the parent's, begun; false when not even its class could be read.
+    static bool BeginChildRecord(FileIO::Archive& ar, ContainerRecordLevel& parent,
+                                 ContainerRecordLevel& child);
+    // The child record ended: the child kept, checked or dropped as it was read, and said so.
+    static void EndChildRecord(ContainerRecordLevel& parent, ContainerRecordLevel& child, bool parentIsTop);
     // A child made for a record being loaded: it goes last, as in the file; the name index is rebuilt
     // when the load ends.
     Container* CreateLoadedChild(BasicType::InternString className);

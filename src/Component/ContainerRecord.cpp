@@ -23,6 +23,23 @@ namespace Component {
 using BasicType::InternString;
 using BasicType::String;
 
+// How a child record read is kept: as a child of its container, only checked, or read into a
+// scratch container and dropped (a class that makes no container).
+enum class ChildRecordKind { Top, Loaded, Checked, Dropped };
+
+struct ContainerRecordLevel {
+    Container* container = nullptr;
+    std::unique_ptr<ComponentBase> owned;  // the object a checked or dropped record is read into
+    ChildRecordKind kind = ChildRecordKind::Top;
+    InternString className;  // as the file names it
+    bool begun = false;      // its head was read: the record is finished when it ends
+    bool hasBody = false;    // not an empty (version 0) record: its components finish loading
+    bool intact = true;      // everything so far read through
+    int32_t count = 0;       // its children
+    int32_t next = 0;        // the child read next
+    int32_t reserved = 0;    // children it reserved room for
+};
+
 namespace {
 
 // The GUI's run-time draw-call containers are rebuilt at run time and never written.
@@ -31,18 +48,23 @@ bool IsDrawCall(Container* child) {
 }
 const int32_t kLoadErrorCategory = Debugger::LogResourceLoadError;
 
-// The load running now. Loads nest: a container loads its children, and checking the rest of a
-// file after a skipped record reads it once more without keeping anything.
+// The load running now. A check of the rest of a file after a skipped record reads it once more
+// without keeping anything; a load started while another runs (from an OnLoaded) reads its own file.
 struct LoadState {
-    int depth = 0;
-    // Per nesting level: the children of that container still to be read after the current one.
-    std::vector<int32_t> childrenLeft;
+    int loads = 0;  // loads running now
+    // The records open in the running reader, outermost first; null while none is open.
+    std::vector<ContainerRecordLevel>* levels = nullptr;
     int checking = 0;                          // above zero while the rest of the file is only checked
     int droppedRecords = 0;                    // records of unknown classes skipped
     bool stopped = false;                      // the file could not be followed to its end
     String stoppedIn;                          // the container where that happened
     std::vector<InternString> droppedClasses;  // classes of the dropped records, each once
     int64_t provenEnd = -1;  // file position up to which a check has read the records through
+    // Children the open records reserved room for and have not begun: each needs a record of its
+    // own further on, so room is reserved only for as many as the rest of the file can still hold,
+    // and a file that nests records, each announcing more children than it has, costs no more
+    // than a flat one.
+    int64_t reservedAhead = 0;
 };
 
 LoadState state;
@@ -60,17 +82,6 @@ void NoteDroppedRecord(const InternString& className) {
     state.droppedClasses.push_back(className);
 }
 
-struct DepthGuard {
-    DepthGuard() {
-        ++state.depth;
-        state.childrenLeft.push_back(0);
-    }
-    ~DepthGuard() {
-        --state.depth;
-        state.childrenLeft.pop_back();
-    }
-};
-
 bool Checking() {
     return state.checking > 0;
 }
@@ -84,7 +95,10 @@ int32_t ReservableCount(FileIO::Archive& ar, int32_t count) {
     if (count <= 0) {
         return 0;
     }
-    const int64_t left = ar.GetBytesLeft() / kSmallestChildRecord;
+    const int64_t left = ar.GetBytesLeft() / kSmallestChildRecord - state.reservedAhead;
+    if (left <= 0) {
+        return 0;
+    }
     return static_cast<int32_t>(count < left ? count : left);
 }
 
@@ -141,20 +155,25 @@ bool Container::Save(FileIO::Archive& ar) {
 }
 
 bool Container::Load(FileIO::Archive& ar) {
-    // The record may switch this container without a switch being heard.
-    NoteOnChange();
-    const bool outermost = state.depth == 0 && !Checking();
+    const bool outermost = state.loads == 0 && !Checking();
     if (outermost) {
         state.droppedRecords = 0;
         state.stopped = false;
         state.stoppedIn.Clear();
         state.droppedClasses.clear();
         state.provenEnd = -1;
+        state.reservedAhead = 0;
     }
     const int droppedBefore = state.droppedRecords;
+    // A load started while another reads (from a component's OnLoaded) has records of its own.
+    std::vector<ContainerRecordLevel>* const outerLevels = state.levels;
+    state.levels = nullptr;
+    ++state.loads;
     // The nodes the file makes share a few large blocks; nothing changes for the caller.
     Memory::NodeArenaScope arena;
     bool readThrough = LoadRecord(ar);
+    --state.loads;
+    state.levels = outerLevels;
     if (!readThrough && !state.stopped) {
         state.stopped = true;
         state.stoppedIn.Assign(GetName());
@@ -191,6 +210,18 @@ bool Container::Load(FileIO::Archive& ar) {
 }
 
 bool Container::LoadRecord(FileIO::Archive& ar) {
+    ContainerRecordLevel level;
+    if (!BeginRecord(ar, level)) {
+        return false;
+    }
+    if (level.intact && level.count > 0) {
+        level.intact = LoadChildRecords(ar, level.count);
+    }
+    EndRecord(ar, level);
+    return level.intact;
+}
+
+bool Container::BeginRecord(FileIO::Archive& ar, ContainerRecordLevel& level) {
     uint16_t version = 0;
     if (!ArchiveFields::ReadU16(ar, version) ||
         !ar.CheckVersion(version, kRecordVersion, 749, "Component\\Container")) {
@@ -199,27 +230,13 @@ bool Container::LoadRecord(FileIO::Archive& ar) {
     if (!ComponentArchivable::Load(ar)) {
         return false;
     }
-    DepthGuard depth;
-    bool intact = true;
-    if (version != 0) {
-        if (state.depth > kMaxLoadDepth) {
-            LogLoadLine("Loading %s stopped: containers nested deeper than %d", GetName().GetText(),
-                        kMaxLoadDepth);
-            intact = false;
-        } else {
-            intact = LoadBody(ar, version);
-        }
-        if (!Checking()) {
-            FinishLoad(ar);
-        }
+    // The record may have switched this container without a switch being heard.
+    NoteOnChange();
+    level.begun = true;
+    level.hasBody = version != 0;
+    if (!level.hasBody) {
+        return true;
     }
-    if (!Checking()) {
-        NotifyStructureChanged();
-    }
-    return intact;
-}
-
-bool Container::LoadBody(FileIO::Archive& ar, uint16_t) {
     // The file's components replace the current ones; its children join the current children. By
     // index: an ending script (OnDestroy) may add components here, which go with the rest.
     for (int i = 0; i < components.GetCount(); ++i) {
@@ -232,10 +249,22 @@ bool Container::LoadBody(FileIO::Archive& ar, uint16_t) {
     componentSlots.Clear();
     components.Clear();
     int32_t count = 0;
-    if (!ArchiveFields::ReadI32(ar, count) || count < 0) {
-        return false;
+    level.intact = ArchiveFields::ReadI32(ar, count) && count >= 0 && LoadComponentRecords(ar, count) &&
+                   ArchiveFields::ReadI32(ar, level.count) && level.count >= 0;
+    if (!level.intact) {
+        level.count = 0;
     }
-    return LoadComponentRecords(ar, count) && LoadChildren(ar);
+    return true;
+}
+
+void Container::EndRecord(FileIO::Archive& ar, const ContainerRecordLevel& level) {
+    if (!level.begun || Checking()) {
+        return;
+    }
+    if (level.hasBody) {
+        FinishLoad(ar);
+    }
+    NotifyStructureChanged();
 }
 
 bool Container::LoadComponentRecords(FileIO::Archive& ar, int32_t count) {
@@ -314,8 +343,13 @@ bool Container::RestReadsThrough(FileIO::Archive& ar, int32_t componentsLeft) {
     if (position < state.provenEnd) {
         return true;
     }
-    // The containers around this one, innermost last: each has its later children to read.
-    const std::vector<int32_t> enclosing(state.childrenLeft.begin(), state.childrenLeft.end() - 1);
+    // The records open around this one, innermost last: each has its later children to read.
+    std::vector<int32_t> enclosing;
+    if (state.levels != nullptr) {
+        for (const ContainerRecordLevel& level : *state.levels) {
+            enclosing.push_back(level.count - level.next);
+        }
+    }
     const LoadState saved = state;
     ++state.checking;
     ++CheckOnlyLoadDepth();
@@ -349,62 +383,135 @@ bool Container::LoadChildren(FileIO::Archive& ar) {
 }
 
 bool Container::LoadChildRecords(FileIO::Archive& ar, int32_t count) {
-    if (!Checking()) {
-        const int32_t announced = ReservableCount(ar, count);
-        children.Reserve(children.GetCount() + announced);
-        Memory::NodeArenaScope::ExpectNodes(announced);
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        if (!Checking()) {
-            state.childrenLeft.back() = count - i - 1;
-            Memory::NodeArenaScope::NodeStarted();
-        }
-        FileIO::ArchiveName classText;
-        if (!ar.ReadName(classText)) {
-            return false;
-        }
-        const char* className = classText.GetText();
-        const InternString name(className);
-        LastLoadedClassName() = name;
+    std::vector<ContainerRecordLevel> levels;
+    levels.emplace_back();
+    levels.back().container = this;
+    levels.back().count = count;
+    std::vector<ContainerRecordLevel>* const outerLevels = state.levels;
+    state.levels = &levels;
+    // Room for the children a record announces, as far as the rest of the file can hold them.
+    auto reserve = [&ar](ContainerRecordLevel& level) {
         if (Checking()) {
-            std::unique_ptr<ComponentBase> object(
-                RuntimeClass::RuntimeContext::Instance()->CreateObject(name));
-            if (object != nullptr && object->IsKindOf(Names::Container)) {
-                if (!static_cast<Container*>(object.get())->LoadRecord(ar)) {
-                    return false;
-                }
+            return;
+        }
+        level.reserved = ReservableCount(ar, level.count);
+        state.reservedAhead += level.reserved;
+        Container* container = level.container;
+        container->children.Reserve(container->children.GetCount() + level.reserved);
+        Memory::NodeArenaScope::ExpectNodes(level.reserved);
+    };
+    reserve(levels.back());
+    while (true) {
+        ContainerRecordLevel& level = levels.back();
+        if (level.intact && level.next < level.count) {
+            if (level.next++ < level.reserved) {
+                --state.reservedAhead;
+            }
+            ContainerRecordLevel child;
+            if (!BeginChildRecord(ar, level, child)) {
+                level.intact = false;
                 continue;
             }
-        } else if (Container* child = CreateLoadedChild(name)) {
-            child->Load(ar);
-            child->OnLoaded();
-            if (state.stopped) {
-                LogLoadLine("Loading %s stopped after its child %s", GetName().GetText(),
-                            child->GetName().GetText());
-                return false;
+            // Begun or not, the child is read on from the top of the list: its record, then the
+            // records below it, then it ends.
+            levels.push_back(std::move(child));
+            if (levels.back().begun) {
+                reserve(levels.back());
             }
             continue;
         }
-        bool skipped;
-        String scratchName;
-        {
-            Container scratch;
-            skipped = scratch.LoadRecord(ar);
-            scratchName.Assign(scratch.GetName());
+        if (level.next < level.reserved) {
+            state.reservedAhead -= level.reserved - level.next;
         }
-        String message;
-        message.Format("Cannot Create %s : %s. Check the engine version.", className, scratchName.GetText());
-        LogAndAlert(message);
-        if (!skipped) {
-            LogLoadLine("Loading %s stopped after the child %s of class %s", GetName().GetText(),
-                        scratchName.GetText(), className);
-            return false;
+        if (levels.size() == 1) {
+            break;
         }
-        if (!Checking()) {
-            ++state.droppedRecords;
+        ContainerRecordLevel done = std::move(levels.back());
+        levels.pop_back();
+        done.container->EndRecord(ar, done);
+        EndChildRecord(levels.back(), done, levels.size() == 1);
+    }
+    state.levels = outerLevels;
+    return levels.back().intact;
+}
+
+bool Container::BeginChildRecord(FileIO::Archive& ar, ContainerRecordLevel& parent,
+                                 ContainerRecordLevel& child) {
+    if (!Checking()) {
+        Memory::NodeArenaScope::NodeStarted();
+    }
+    FileIO::ArchiveName classText;
+    if (!ar.ReadName(classText)) {
+        return false;
+    }
+    child.className = InternString(classText.GetText());
+    LastLoadedClassName() = child.className;
+    if (Checking()) {
+        std::unique_ptr<ComponentBase> object(
+            RuntimeClass::RuntimeContext::Instance()->CreateObject(child.className));
+        if (object != nullptr && object->IsKindOf(Names::Container)) {
+            child.kind = ChildRecordKind::Checked;
+            child.container = static_cast<Container*>(object.get());
+            child.owned = std::move(object);
         }
+    } else {
+        child.container = parent.container->CreateLoadedChild(child.className);
+        child.kind = ChildRecordKind::Loaded;
+    }
+    if (child.container == nullptr) {
+        child.kind = ChildRecordKind::Dropped;
+        child.container = new Container;
+        child.owned.reset(child.container);
+    }
+    if (!child.container->BeginRecord(ar, child)) {
+        child.intact = false;
     }
     return true;
+}
+
+void Container::EndChildRecord(ContainerRecordLevel& parent, ContainerRecordLevel& child, bool parentIsTop) {
+    Container* const container = child.container;
+    switch (child.kind) {
+        case ChildRecordKind::Loaded:
+            if (!child.intact && !state.stopped) {
+                state.stopped = true;
+                state.stoppedIn.Assign(container->GetName());
+            }
+            // Once for each object, after the whole branch is read: every component below is loaded
+            // and has finished, as it is where the file is read one level at a time.
+            if (parentIsTop) {
+                container->OnLoaded();
+            }
+            if (state.stopped) {
+                LogLoadLine("Loading %s stopped after its child %s", parent.container->GetName().GetText(),
+                            container->GetName().GetText());
+                parent.intact = false;
+            }
+            break;
+        case ChildRecordKind::Checked:
+            parent.intact = parent.intact && child.intact;
+            break;
+        case ChildRecordKind::Dropped: {
+            String scratchName;
+            scratchName.Assign(container->GetName());
+            child.owned.reset();
+            String message;
+            message.Format("Cannot Create %s : %s. Check the engine version.", child.className.GetText(),
+                           scratchName.GetText());
+            LogAndAlert(message);
+            if (!child.intact) {
+                LogLoadLine("Loading %s stopped after the child %s of class %s",
+                            parent.container->GetName().GetText(), scratchName.GetText(),
+                            child.className.GetText());
+                parent.intact = false;
+            } else if (!Checking()) {
+                ++state.droppedRecords;
+            }
+            break;
+        }
+        case ChildRecordKind::Top:
+            break;
+    }
 }
 
 void Container::FinishLoad(FileIO::Archive& ar) {

@@ -10,6 +10,7 @@
 #include "Scene/TransformGroup.h"
 #include "Sources/GuiDefaultGui.h"
 #include "Sources/GuiGlobals.h"
+#include "Sources/GuiLayerNotice.h"
 #include "Sources/GuiWidget.h"
 #include "foundation/Archive.h"
 #include "foundation/EngineNames.h"
@@ -404,6 +405,7 @@ void EGuiPanel::UpdateWidgets() {
                 widget->insideClip = inside;
             }
         }
+        SayOnceIfHiddenByLayer(*widget);
         if (widget->UpdateGeometry(frame)) {
             widget->FillDrawCall();
         }

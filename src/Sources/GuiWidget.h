@@ -144,6 +144,8 @@ public:
     uint64_t panelCornersStamp = 0;
     const EGuiPanel* panelCornersPanel = nullptr;
     uint64_t panelCornersPanelRevision = 0;
+    // Whether the objects above it were checked for a layer the GUI's camera leaves out.
+    bool layerChecked = false;
 
 protected:
     // Local rectangle x0, y0, x1, y1 from size and pivot.

@@ -13,15 +13,26 @@ namespace {
 // As the render walk draws cameras: in the World's list (switched on, with every object above it
 // on), at a RenderOrder of 0 or more, and not waiting to be deleted.
 bool IsDrawn(Scene::World* world, Scene::Camera* camera) {
-    return camera->property.renderOrder.value >= 0 && world->renderOrderedCameras.members.IndexOf(camera) >= 0 &&
+    return camera->property.renderOrder.value >= 0 &&
+           world->renderOrderedCameras.members.IndexOf(camera) >= 0 &&
            !(camera->owner && Component::IsInRemovedTree(camera->owner));
 }
 
-Scene::Camera* FirstDrawn(Scene::World* world) {
+// A camera whose RenderToTexture names a texture is a monitor's, a mirror's: it shows the scene
+// from where its script puts it, whatever the head does.
+bool RendersToTexture(Scene::Camera* camera) {
+    return camera->property.renderToTexture.value.GetRelative().GetLength() > 0;
+}
+
+bool DrawnToEyes(Scene::World* world, Scene::Camera* camera) {
+    return IsDrawn(world, camera) && !RendersToTexture(camera);
+}
+
+Scene::Camera* FirstDrawnToEyes(Scene::World* world) {
     Scene::CameraSortedArrayRenderOrdered& cameras = world->renderOrderedCameras.members;
     cameras.Sort();
     for (int i = 0; i < cameras.GetCount(); ++i) {
-        if (cameras[i] && IsDrawn(world, cameras[i])) {
+        if (cameras[i] && DrawnToEyes(world, cameras[i])) {
             return cameras[i];
         }
     }
@@ -36,9 +47,20 @@ void TakeHeadOff(Scene::TransformGroup* group) {
     group->UpdateWorldMatrix();
 }
 
+// The pose goes first in the camera's local matrix: the head moves and turns in the camera's own
+// frame. After the local matrix it would swing the camera about the world's origin whenever the
+// head turns (and be saved with the scene).
+void PutHeadOn(Scene::TransformGroup* group, const Math3D::Matrix& pose) {
+    group->transform.extraLocalMatrix.Set(pose);
+    group->transform.extraLocalEnabled = true;
+    group->transform.UpdateLocalMatrix();
+    group->UpdateWorldMatrix();
+}
+
 }  // namespace
 
-Scene::TransformGroup* HeadCamera::Choose(Component::ContainerComponent* world) {
+Scene::TransformGroup* HeadCamera::Choose(Component::ContainerComponent* world,
+                                          Scene::TransformGroup* windowCamera) {
     auto* scene = dynamic_cast<Scene::World*>(world);
     Scene::Camera* follows = nullptr;
     if (scene) {
@@ -48,16 +70,29 @@ Scene::TransformGroup* HeadCamera::Choose(Component::ContainerComponent* world) 
             sceneCamera.Set(own);
         }
         if (own) {
-            follows = IsDrawn(scene, own) ? own : FirstDrawn(scene);
+            follows = DrawnToEyes(scene, own) ? own : FirstDrawnToEyes(scene);
         }
     }
-    Scene::TransformGroup* group = follows ? follows->GetTransformGroup() : nullptr;
+    Scene::TransformGroup* group = follows ? follows->GetTransformGroup() : windowCamera;
     Scene::TransformGroup* before = Chosen();
-    if (before && before != group) {
-        TakeHeadOff(before);
+    if (before != group) {
+        if (before) {
+            TakeHeadOff(before);
+        }
+        if (group && posed) {
+            PutHeadOn(group, pose);
+        }
     }
     moved.Set(group);
     return group;
+}
+
+void HeadCamera::Place(const Math3D::Matrix& headPose) {
+    pose = headPose;
+    posed = true;
+    if (Scene::TransformGroup* group = Chosen()) {
+        PutHeadOn(group, pose);
+    }
 }
 
 Scene::TransformGroup* HeadCamera::Chosen() {
@@ -67,6 +102,7 @@ Scene::TransformGroup* HeadCamera::Chosen() {
 void HeadCamera::Forget() {
     sceneCamera.Set(nullptr);
     moved.Set(nullptr);
+    posed = false;
 }
 
 }  // namespace Tool

@@ -124,7 +124,8 @@ HmdRunMode::FrameOutcome HmdRunMode::HmdFrame() {
         Hmd::GetEyePoses(data.session, static_cast<int64_t>(data.frameIndex), true, data.eyeOffsets,
                          data.eyePoses, &data.sensorSampleTime);
         ToolCenter& center = ToolCenter::Instance();
-        // One camera follows the head for both eyes, whatever the step between them switches.
+        // The camera the head moves before the step, so that the scripts read this frame's pose
+        // from it; a camera the step switches to gets the pose before eye 0 is drawn (Update).
         center.ChooseHeadCamera();
         for (int eye = 0; eye < 2; ++eye) {
             HmdRenderEye(eye);

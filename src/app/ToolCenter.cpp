@@ -110,9 +110,8 @@ bool ToolCenter::CreateViews(Win::WindowHandle parent) {
     toolWindows.emplace_back(std::move(window));
 
     view->Move(0, 0, kInitialViewWidth, kInitialViewHeight);
-    if (!HMDModeFlag) {
-        view->GetToolCamera()->Aim();
-    }
+    // The headset's eyes fall back to this camera too, turned by the head.
+    view->GetToolCamera()->Aim();
     GuiHooks::SetWorld(renderer->GetWorld());
     GuiHooks::SetMainView(view->GetToolCamera()->GetCamera());
     // The log window and, with Python, the console, below the main window.
@@ -165,6 +164,11 @@ void ToolCenter::Update(bool draw) {
                 GuiHooks::SetWorld(renderer->GetWorld());
             }
             renderer->EnableRendering();
+            // In the headset a camera this step switched to (a cut, a loaded scene) draws both eyes
+            // of this frame already, with the frame's head pose.
+            if (HMDModeFlag && i == 0) {
+                ChooseHeadCamera();
+            }
         }
         if (draw) {
             // What the step detached and left out draws no more.
@@ -243,26 +247,26 @@ void ToolCenter::MarkAllRenderable() {
 
 Scene::TransformGroup* ToolCenter::ChooseHeadCamera() {
     ToolWorldRenderer* renderer = GetWorldRenderer(0);
-    return headCamera.Choose(renderer ? renderer->GetWorld() : nullptr);
+    if (!renderer) {
+        return headCamera.Choose(nullptr, nullptr);
+    }
+    // The eyes fall back to the window's own camera as the window does (RenderFrame).
+    Scene::TransformGroup* windowCamera = nullptr;
+    if (!renderer->GetWindows().empty() && !HasRenderCameras()) {
+        windowCamera = renderer->GetWindows()[0]->GetToolCamera()->GetGroup();
+    }
+    return headCamera.Choose(renderer->GetWorld(), windowCamera);
 }
 
 void ToolCenter::PlaceEyeCamera(const Math3D::Vector3& position, const Math3D::Quaternion& orientation) {
-    Scene::TransformGroup* group = headCamera.Chosen();
-    if (!group) {
-        return;
-    }
     const Math3D::Vector3 angles = orientation.ToEuler();
     Math3D::Matrix rotation;
     rotation.RotationYawPitchRoll(-angles.y, -angles.x, angles.z);
     Math3D::Matrix translation;
     translation.Translation(position.x, position.y, -position.z);
-    // The pose goes first in the camera's local matrix: the head moves and turns in the camera's
-    // own frame. After the local matrix it would swing the camera about the world's origin
-    // whenever the head turns (and be saved with the scene).
-    rotation.Multiply(group->transform.extraLocalMatrix.Edit(), translation);
-    group->transform.extraLocalEnabled = true;
-    group->transform.UpdateLocalMatrix();
-    group->UpdateWorldMatrix();
+    Math3D::Matrix pose;
+    rotation.Multiply(pose, translation);
+    headCamera.Place(pose);
 }
 
 void ToolCenter::FitRenderWindow() {

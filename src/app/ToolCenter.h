@@ -71,13 +71,14 @@ public:
     bool HasRenderCameras();
     Renderer::RenderDevice* GetRenderDevice() const;
     void MarkAllRenderable();
-    // Headset mode: the camera of the first World that the head moves this
-    // headset frame (HeadCamera), chosen once before the eyes; answers its
-    // group, or null.
+    // Headset mode: the camera of the first World that the head moves
+    // (HeadCamera), or the window's own camera while the World has none;
+    // chosen before a headset frame's step and again after it (Update), so
+    // that both eyes share it; answers its group, or null.
     Scene::TransformGroup* ChooseHeadCamera();
     // The chosen camera follows the eye (position (x, y, -z) and the
     // orientation turned into the engine's space) through its group's extra
-    // matrix.
+    // matrix; a camera chosen later in the frame takes this pose over.
     void PlaceEyeCamera(const Math3D::Vector3& position, const Math3D::Quaternion& orientation);
     // Fits the first render window to the main window's client area.
     void FitRenderWindow();

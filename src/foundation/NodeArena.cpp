@@ -57,6 +57,7 @@ struct Arena {
     int64_t expected = 0;  // announced nodes not yet started
     int64_t started = 0;   // announced nodes started so far
     size_t nodeBytes = 0;  // bytes of every node made while the scope is open
+    size_t lastChunk = 0;  // bytes of the chunk made last
 };
 
 thread_local Arena threadArena;
@@ -156,7 +157,12 @@ void* TakeFromArena(Arena& arena, size_t size) {
             arena.started > 0 ? arena.nodeBytes / static_cast<size_t>(arena.started) + 2 * sizeof(NodeHeader)
                               : kFirstGuessPerNode;
         const size_t announced = static_cast<size_t>(arena.expected > 0 ? arena.expected : 0) + 1;
-        const size_t wanted = announced < kLargestChunk / perNode ? announced * perNode : kLargestChunk;
+        size_t wanted = announced < kLargestChunk / perNode ? announced * perNode : kLargestChunk;
+        // A load that announces its nodes a few at a time (a deep branch, each level announcing its
+        // one child) still takes few chunks: each at least twice the one before.
+        if (wanted < 2 * arena.lastChunk) {
+            wanted = 2 * arena.lastChunk;
+        }
         Chunk* fresh = NewChunk(kChunkHeader + (wanted > need ? wanted : need));
         if (fresh == nullptr) {
             return nullptr;
@@ -165,6 +171,7 @@ void* TakeFromArena(Arena& arena, size_t size) {
             DropHold(chunk);
         }
         arena.current = chunk = fresh;
+        arena.lastChunk = fresh->mapped;
     }
     NodeHeader* header = reinterpret_cast<NodeHeader*>(chunk->next);
     chunk->next += need;

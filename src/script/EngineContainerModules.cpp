@@ -12,6 +12,7 @@
 #include "script/PythonText.h"
 #include "script/PythonMethodEntry.h"
 #include "script/QXApiPythonColumns.h"
+#include "script/QXApiPythonConvert.h"
 
 namespace Tovra {
 namespace Script {
@@ -19,14 +20,18 @@ namespace CoreModules {
 
 namespace {
 
+using namespace PyRows;
+
 void Refuse(const char* function) {
     std::printf("Invalid Python call parameter to %s", function);
     std::fflush(stdout);
 }
 
-// Engine results reach Python unsigned, so -1 reads as the largest 64-bit value.
-PyObject* Result(int64_t value) {
-    return PyLong_FromUnsignedLongLong(static_cast<unsigned long long>(value));
+// A row's answer as its list marks it (QXApiPythonColumns.h): an id unsigned, a count or an index
+// signed, so that the -1 of an object gone or a child not found stays -1.
+template <class Row, class Value>
+PyObject* Answer(Value value) {
+    return PyRows::Result<typename Row::Result>::Build([value] { return value; });
 }
 
 uint32_t ContainerIdLow(unsigned long long id) {
@@ -62,7 +67,7 @@ PyObject* CallId(PyObject*, PyObject* args) {
         Refuse(Row::kFunctionName);
         return nullptr;
     }
-    return Result(Row::Call(ContainerIdLow(id), ContainerIdHigh(id)));
+    return Answer<Row>(Row::Call(ContainerIdLow(id), ContainerIdHigh(id)));
 }
 
 template <class Row>
@@ -73,7 +78,7 @@ PyObject* CallInt(PyObject*, PyObject* args) {
         Refuse(Row::kFunctionName);
         return nullptr;
     }
-    return Result(Row::Call(ContainerIdLow(id), ContainerIdHigh(id), number));
+    return Answer<Row>(Row::Call(ContainerIdLow(id), ContainerIdHigh(id), number));
 }
 
 template <class Row>
@@ -88,7 +93,7 @@ PyObject* CallText(PyObject*, PyObject* args) {
     if (!Wide(text, wide)) {
         return nullptr;
     }
-    return Result(Row::Call(ContainerIdLow(id), ContainerIdHigh(id), Text(wide)));
+    return Answer<Row>(Row::Call(ContainerIdLow(id), ContainerIdHigh(id), Text(wide)));
 }
 
 template <class Row>
@@ -104,7 +109,7 @@ PyObject* CallTextInt(PyObject*, PyObject* args) {
     if (!Wide(text, wide)) {
         return nullptr;
     }
-    return Result(Row::Call(ContainerIdLow(id), ContainerIdHigh(id), Text(wide), n));
+    return Answer<Row>(Row::Call(ContainerIdLow(id), ContainerIdHigh(id), Text(wide), n));
 }
 
 template <class Row>
@@ -115,7 +120,7 @@ PyObject* CallTwoIds(PyObject*, PyObject* args) {
         Refuse(Row::kFunctionName);
         return nullptr;
     }
-    return Result(
+    return Answer<Row>(
         Row::Call(ContainerIdLow(id), ContainerIdHigh(id), ContainerIdLow(other), ContainerIdHigh(other)));
 }
 
@@ -128,10 +133,10 @@ PyObject* CallWholeIdInt(PyObject*, PyObject* args) {
         Refuse(Row::kFunctionName);
         return nullptr;
     }
-    return Result(Row::Call(id, index));
+    return Answer<Row>(Row::Call(id, index));
 }
 
-// A text argument and a 32-bit answer, passed as a signed int.
+// A text argument and a 32-bit answer.
 template <class Row>
 PyObject* CallTextAnswer(PyObject*, PyObject* args) {
     unsigned long long id = 0;
@@ -144,12 +149,12 @@ PyObject* CallTextAnswer(PyObject*, PyObject* args) {
     if (!Wide(text, wide)) {
         return nullptr;
     }
-    return PyLong_FromLong(Row::Call(ContainerIdLow(id), ContainerIdHigh(id), Text(wide)));
+    return Answer<Row>(Row::Call(ContainerIdLow(id), ContainerIdHigh(id), Text(wide)));
 }
 
 template <class Row>
 PyObject* CallNoArguments(PyObject*, PyObject*) {
-    return Result(Row::Call());
+    return Answer<Row>(Row::Call());
 }
 
 #include "script/QXApiPythonRowForms.h"

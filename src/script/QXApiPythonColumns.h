@@ -91,6 +91,7 @@ struct ToZero {};              // the int 0; a C API result is dropped
 struct ToInt {};               // an int (also the C API's bools, 0 or 1)
 struct ToFloat {};             // a float, widened
 struct ToId {};                // an unsigned 64-bit int
+struct ToCount {};             // a count or an index: signed, -1 for an object gone or a child not found
 struct ToText {};              // a str from UTF-16; empty for null
 struct ToVector3Text {};       // "x,y,z"
 struct ToVector4Text {};       // "x,y,z,w" (also a quaternion)

@@ -187,6 +187,15 @@ struct Result<ToInt> {
 };
 
 template <>
+struct Result<ToCount> {
+    static constexpr bool kSaysInvalid = true;
+    template <class Call>
+    static PyObject* Build(Call&& call) {
+        return PyLong_FromLongLong(static_cast<long long>(call()));
+    }
+};
+
+template <>
 struct Result<ToFloat> {
     static constexpr bool kSaysInvalid = true;
     template <class Call>

@@ -1,6 +1,6 @@
 // The walks over a container's subtree keep their levels off the call stack: a chain far deeper than
-// a small stack holds is searched, switched, renamed, announced loaded and saved, and a file of it
-// loads up to the loader's depth limit with one line.
+// a small stack holds is searched, switched, renamed, announced loaded, saved, read back and copied
+// whole.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -64,14 +64,32 @@ TEST(ContainerWalkTest, AChainDeeperThanASmallStackIsSearchedSwitchedRenamedLoad
         EXPECT_EQ(held->loads, loadsBefore + 1);
         bytes = SaveToBytes(*root);
     }));
-    // The file holds every level; the loader (which recurses) keeps the first ones and says so.
+    // The file holds every level, and the reader and the copy keep every one, without a line.
     EXPECT_GT(bytes.size(), static_cast<size_t>(kDepth) * 16);
     {
         LogCapture log;
-        std::unique_ptr<Container> copy(NewRoot());
-        EXPECT_FALSE(LoadFromBytes(*copy, bytes));
-        EXPECT_EQ(log.CountLines("nested deeper than"), 1);
-        EXPECT_EQ(LevelsBelow(copy.get()), Container::kMaxLoadDepth);
+        std::unique_ptr<Container> read(NewRoot());
+        Container* copy = nullptr;
+        bool loaded = false;
+        ASSERT_TRUE(TestSupport::RunOnShallowStack([&] {
+            loaded = LoadFromBytes(*read, bytes);
+            copy = root->InstantiateFrom(top);
+        }));
+        EXPECT_TRUE(loaded);
+        EXPECT_TRUE(log.lines.empty()) << log.lines.front() << " of " << log.lines.size();
+        EXPECT_EQ(LevelsBelow(read.get()), kDepth);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(LevelsBelow(copy), kDepth - 1);
+        for (Container* levels : {read.get(), copy}) {
+            Container* last = levels;
+            while (last->GetChildCount() > 0) {
+                last = last->GetChild(0);
+            }
+            EXPECT_STREQ(last->GetName().GetText(), "Deepest");
+            EXPECT_NE(last->FindComponent(ValueComponent::ClassName(), 0), nullptr);
+        }
+        TestSupport::DismantleChain(read.get());
+        TestSupport::DismantleChain(copy);
     }
     TestSupport::DismantleChain(top);
 }

@@ -7,6 +7,8 @@
 
 #include "Component/ComponentGlobals.h"
 #include "SceneTestSupport.h"
+#include "support/DeepChain.h"
+#include "support/LiveHeap.h"
 
 using namespace SceneTest;
 
@@ -138,24 +140,69 @@ TEST(SceneFileHostileTest, HugeCountsAndLengthsFailQuickly) {
     }
 }
 
-TEST(SceneFileHostileTest, DeepNestingStopsAtTheDepthLimit) {
+namespace {
+
+// Counts the lines that say a load was partial while it lives.
+class PartialLoadLines : public Debugger::LoggerHandler {
+public:
+    PartialLoadLines() {
+        Debugger::LogMask = 0xFFFFFFFFu;
+        Debugger::Debugger::Instance()->AddLoggerHandler(this);
+    }
+    ~PartialLoadLines() override { Debugger::Debugger::Instance()->RemoveLoggerHandler(this); }
+    bool HandleLog(Debugger::Debugger*, const char* line) override {
+        partial += std::strstr(line, "was partial") != nullptr ? 1 : 0;
+        return true;
+    }
+    int partial = 0;
+};
+
+}  // namespace
+
+// Records nested one in the next, as deep as the file holds them: each is read, whatever the depth,
+// and one announcing more children than the file holds costs no more room than an honest one.
+TEST(SceneFileHostileTest, DeepNestingIsReadWholeAndAnnouncedChildrenCostOnlyWhatTheFileHolds) {
     RegisterTestClasses();
-    LogCapture log;
-    std::vector<uint8_t> bytes;
-    const int depth = 5000;
-    for (int i = 0; i < depth; ++i) {
-        AppendHeader(bytes, static_cast<uint64_t>(i + 1000));
-        AppendI32(bytes, 1);
-        AppendText(bytes, "Container");
+    const int depth = 3000;
+    struct Case {
+        const char* name;
+        int32_t announced;  // children each nested record claims
+        bool whole;
+    };
+    const Case cases[] = {
+        {"honest", 1, true},
+        {"each claiming the most children", 0x7FFFFFFF, false},
+    };
+    size_t honestKept = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes;
+        for (int i = 0; i < depth; ++i) {
+            AppendHeader(bytes, static_cast<uint64_t>(i + 1000));
+            AppendI32(bytes, c.announced);
+            AppendText(bytes, "Container");
+        }
+        AppendHeader(bytes, 999);
+        AppendI32(bytes, 0);
+        // Counted, not kept: the lines a stop gives take no room the measure would see.
+        PartialLoadLines log;
+        std::unique_ptr<Container> root(NewRoot());
+        const size_t before = TestSupport::LiveHeapBytes();
+        EXPECT_EQ(LoadFromBytes(*root, bytes), c.whole);
+        const size_t kept = TestSupport::LiveHeapBytes() - before;
+        int levels = 0;
+        for (Container* node = root.get(); node->GetChildCount() > 0; node = node->GetChild(0)) {
+            ++levels;
+        }
+        EXPECT_EQ(levels, depth);
+        EXPECT_EQ(log.partial, c.whole ? 0 : 1);
+        if (c.whole) {
+            honestKept = kept;
+        } else {
+            // Room for the claimed children is bounded by the bytes the file has left, once for
+            // all the records open: about a pointer for every 7 bytes of it.
+            EXPECT_LT(kept, honestKept + 2 * bytes.size()) << "honest " << honestKept;
+        }
+        TestSupport::DismantleChain(root.get());
     }
-    AppendHeader(bytes, 999);
-    AppendI32(bytes, 0);
-    std::unique_ptr<Container> root(NewRoot());
-    EXPECT_FALSE(LoadFromBytes(*root, bytes));
-    EXPECT_EQ(log.CountLines("nested deeper than"), 1);
-    int levels = 0;
-    for (Container* node = root.get(); node->GetChildCount() > 0; node = node->GetChild(0)) {
-        ++levels;
-    }
-    EXPECT_EQ(levels, Container::kMaxLoadDepth);
 }

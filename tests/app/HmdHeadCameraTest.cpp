@@ -170,7 +170,8 @@ std::string CutInSecondUpdate(const std::string& off) {
            off;
 }
 
-const char kObjectOff[] = "            ComponentBase(self.camera).SetProperty('Instance', -1, 'Enabled', 0, False)\n";
+const char kObjectOff[] =
+    "            ComponentBase(self.camera).SetProperty('Instance', -1, 'Enabled', 0, False)\n";
 const char kParentOff[] =
     "            rig = EngineContainer.GetParentContainer(self.camera)\n"
     "            ComponentBase(rig).SetProperty('Instance', -1, 'Enabled', 0, False)\n";
@@ -192,8 +193,9 @@ const char kCameraUnderRig[] =
     "        EngineContainer.DeleteChild(parent, EngineContainer.GetChildIndex(parent, camera.UID))\n";
 
 // Pixels of `a` other than in `b`, of those `counted` takes (x, y).
-int Differing(const Tool::CapturedFrame& a, const Tool::CapturedFrame& b,
-              const std::function<bool(int, int)>& counted = [](int, int) { return true; }) {
+int Differing(
+    const Tool::CapturedFrame& a, const Tool::CapturedFrame& b,
+    const std::function<bool(int, int)>& counted = [](int, int) { return true; }) {
     EXPECT_EQ(a.width, b.width);
     EXPECT_EQ(a.height, b.height);
     if (a.width != b.width || a.height != b.height)
@@ -206,9 +208,10 @@ int Differing(const Tool::CapturedFrame& a, const Tool::CapturedFrame& b,
 }
 
 // Cam2 takes over from the sample's camera as the second Update switches that one off (its object,
-// the object above it) or orders it at -1: from the third frame on, each eye with the head turned is
-// the picture of the run without the cut and with the same turn, where the sample's own camera follows
-// the head; the turn moves the view by about a third of the eye's pixels.
+// the object above it) or orders it at -1: from the second frame on, the one the cut is made in, each
+// eye with the head turned is the picture of the run without the cut and with the same turn, where
+// the sample's own camera follows the head; the turn moves the view by about a third of the eye's
+// pixels.
 TEST_F(HmdHeadCameraTest, AfterACutTheDrawnCameraFollowsTheHeadInBothEyes) {
     const struct {
         const char* name;
@@ -248,7 +251,7 @@ TEST_F(HmdHeadCameraTest, AfterACutTheDrawnCameraFollowsTheHeadInBothEyes) {
         cut.renderPBR = c.renderPBR;
         cut.frames = frames;
         const std::vector<AppTest::Eyes> eyes = AppTest::RunSampleFrames(cut);
-        for (int frame = 3; frame <= frames; ++frame)
+        for (int frame = 2; frame <= frames; ++frame)
             for (int e = 0; e < 2; ++e)
                 EXPECT_EQ(0, Differing(eyes[frame - 1].eye[e], turned[c.renderPBR ? 1 : 0][frame - 1].eye[e]))
                     << "frame " << frame << ", eye " << e;
@@ -281,10 +284,11 @@ int CyanPixels(const Tool::CapturedFrame& frame) {
 }
 
 // After the cut of the second Update, the fourth switches the sample's camera on again, with Cam2 off
-// or still drawn, and the fifth makes Cam2 an inset. From the sixth frame each eye with the head
+// or still drawn, and the fifth makes Cam2 an inset. From the second frame each eye with the head
 // turned is the picture of a run where Cam2 never took over (copied in the second Update, made an
-// inset in the fifth): the sample's camera follows the head again, and Cam2 shows the scene from
-// where the script put it, without the head's last pose.
+// inset in the fifth): Cam2 follows the head from the frame of the cut, the sample's camera again
+// from the frame it is switched on in, and Cam2 shows the scene from where the script put it,
+// without the head's last pose.
 TEST_F(HmdHeadCameraTest, TheScenesCameraDrawnAgainTakesTheHeadBackAndTheStandInStandsWhereItsScriptPutIt) {
     const std::string sceneCameraOn =
         "        if self.step == 4:\n"
@@ -316,12 +320,14 @@ TEST_F(HmdHeadCameraTest, TheScenesCameraDrawnAgainTakesTheHeadBackAndTheStandIn
         }
         run.update = CutInSecondUpdate(kObjectOff) + c.back + kCam2AsInset;
         const std::vector<AppTest::Eyes> eyes = AppTest::RunSampleFrames(run);
-        for (int frame = 6; frame <= frames; ++frame) {
+        for (int frame = 2; frame <= frames; ++frame) {
             for (int e = 0; e < 2; ++e) {
                 SCOPED_TRACE("frame " + std::to_string(frame) + ", eye " + std::to_string(e));
                 const Tool::CapturedFrame& eye = expected[frame - 1].eye[e];
                 ASSERT_GT(eye.width, 32);
-                EXPECT_GT(CyanPixels(eye), eye.width * eye.height / 20) << "the inset is drawn";
+                if (frame >= 5) {
+                    EXPECT_GT(CyanPixels(eye), eye.width * eye.height / 20) << "the inset is drawn";
+                }
                 EXPECT_EQ(0, Differing(eyes[frame - 1].eye[e], eye));
             }
         }
@@ -329,15 +335,24 @@ TEST_F(HmdHeadCameraTest, TheScenesCameraDrawnAgainTakesTheHeadBackAndTheStandIn
 }
 
 // The monitor's camera (RenderOrder 0, filling the monitor) beside the scene's camera at 0.5, which the
-// second Update switches off and the third on again. From the fourth frame each eye with the head
-// turned is the picture of the run without the switch: the scene's camera follows the head, and the
-// monitor shows its camera's view without the head's pose.
-TEST_F(HmdHeadCameraTest, TheScenesCameraOffForAFrameBesideTheMonitorGetsTheHeadBackAndLeavesTheMonitorAsItWas) {
+// second Update switches off and the third on again, or cuts from to its copy Cam2. Each eye with the
+// head turned is the picture of the run without the switch, the monitor's included, from the frame
+// the scene's camera is back in, or from the frame of the cut: the scene's camera or Cam2 follows the
+// head, never the monitor's camera, and the monitor shows its camera's view without the head's pose.
+TEST_F(HmdHeadCameraTest, BesideTheMonitorOrderedFirstAFrameOffOrACutLeavesBothEyesAsWithoutIt) {
     const std::string offForAFrame =
         "        if self.step == 2:\n"
         "            self.camera = self.root.FindByName('Camera').UID\n"
         "        if self.step == 2 or self.step == 3:\n"
         "            ComponentBase(self.camera).SetProperty('Instance', -1, 'Enabled', 0, self.step == 3)\n";
+    const struct {
+        const char* name;
+        std::string update;
+        int firstFrame;
+    } cases[] = {
+        {"off for a frame", offForAFrame, 3},
+        {"cut to Cam2", CutInSecondUpdate(kObjectOff), 2},
+    };
     const int frames = 5;
     for (int pbr = 0; pbr < 2; ++pbr) {
         SCOPED_TRACE(pbr == 1 ? "deferred" : "forward");
@@ -347,16 +362,63 @@ TEST_F(HmdHeadCameraTest, TheScenesCameraOffForAFrameBesideTheMonitorGetsTheHead
         run.renderPBR = pbr == 1;
         run.frames = frames;
         const std::vector<AppTest::Eyes> reference = AppTest::RunSampleFrames(run);
-        run.update = offForAFrame;
-        const std::vector<AppTest::Eyes> eyes = AppTest::RunSampleFrames(run);
-        for (int frame = 4; frame <= frames; ++frame) {
-            for (int e = 0; e < 2; ++e) {
-                SCOPED_TRACE("frame " + std::to_string(frame) + ", eye " + std::to_string(e));
-                const Tool::CapturedFrame& expected = reference[frame - 1].eye[e];
-                ASSERT_GT(expected.width, 32);
-                EXPECT_GT(CyanPixels(expected), 100) << "the monitor is in view";
-                EXPECT_EQ(0, Differing(eyes[frame - 1].eye[e], expected));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            run.update = c.update;
+            const std::vector<AppTest::Eyes> eyes = AppTest::RunSampleFrames(run);
+            for (int frame = c.firstFrame; frame <= frames; ++frame) {
+                for (int e = 0; e < 2; ++e) {
+                    SCOPED_TRACE("frame " + std::to_string(frame) + ", eye " + std::to_string(e));
+                    const Tool::CapturedFrame& expected = reference[frame - 1].eye[e];
+                    ASSERT_GT(expected.width, 32);
+                    EXPECT_GT(CyanPixels(expected), 100) << "the monitor is in view";
+                    EXPECT_EQ(0, Differing(eyes[frame - 1].eye[e], expected));
+                }
             }
+        }
+    }
+}
+
+// --- With every camera off ---------------------------------------------------------------------------
+
+// Every object with a camera (the sample's, the GUI's) switched off as the scene begins.
+const char kEveryCameraOff[] =
+    "        def cameras_off(id):\n"
+    "            if EngineContainer.FindComponentByType(id, 'Camera', 0) != 0:\n"
+    "                ComponentBase(id).SetProperty('Instance', -1, 'Enabled', 0, False)\n"
+    "            for i in range(EngineContainer.GetChildrenCount(id)):\n"
+    "                cameras_off(EngineContainer.GetChild(id, i))\n"
+    "        cameras_off(GetWorldContainer().UID)\n";
+
+// The sky's lowest row at the eye's left and right edges: where the view turns from the sky's pale
+// blue to the ground's brown below the horizon.
+int HorizonRow(const Tool::CapturedFrame& eye, int x) {
+    int row = 0;
+    while (row < eye.height && eye.Pixel(x, row)[2] > 200)
+        ++row;
+    return row;
+}
+
+// With no camera drawn the eyes show the scene as the window does then, from its own camera at
+// (5, 2, 5) looking at the origin: 15.8 degrees down, which puts the horizon 80 x tan(15.8) = 22.6
+// pixels above the middle of the eye (213 pixels high, 80 to a unit of tangent), at row 84. The
+// head turns that view as it turns a camera of the scene.
+TEST_F(HmdHeadCameraTest, WithEveryCameraOffTheEyesShowTheWindowsOwnViewTurnedByTheHead) {
+    AppTest::SampleRun run;
+    run.onCreate = kEveryCameraOff;
+    run.turn = kAhead;
+    const std::vector<AppTest::Eyes> ahead = AppTest::RunSampleFrames(run);
+    run.turn = kTurned;
+    const std::vector<AppTest::Eyes> turned = AppTest::RunSampleFrames(run);
+    for (int frame = 1; frame <= run.frames; ++frame) {
+        for (int e = 0; e < 2; ++e) {
+            SCOPED_TRACE("frame " + std::to_string(frame) + ", eye " + std::to_string(e));
+            const Tool::CapturedFrame& eye = ahead[frame - 1].eye[e];
+            ASSERT_EQ(213, eye.height);
+            EXPECT_NEAR(84, HorizonRow(eye, 2), 2);
+            EXPECT_NEAR(84, HorizonRow(eye, eye.width - 3), 2);
+            EXPECT_GT(Differing(turned[frame - 1].eye[e], eye), eye.width * eye.height / 4)
+                << "the turn moves the view";
         }
     }
 }

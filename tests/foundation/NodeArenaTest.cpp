@@ -222,3 +222,25 @@ TEST(OnDemandCallbackListTest, BehavesAsACallbackListWithoutOneUntilTheFirstAdd)
     EXPECT_TRUE(list.Invoke(5));
     EXPECT_EQ(first.calls, "a2a3a3");
 }
+
+// A load that announces its nodes one at a time, as a deep branch does (each level its one child),
+// takes a few chunks, each twice the one before, not one of the smallest size for every few nodes:
+// 20,000 nodes of 1,712 bytes fill some 130 chunks of 256 KiB, or 8 that double.
+TEST(NodeArenaTest, NodesAnnouncedOneAtATimeTakeFewChunks) {
+    const int chunksBefore = LiveNodeChunkCount();
+    std::vector<void*> nodes;
+    {
+        NodeArenaScope scope;
+        for (int i = 0; i < 20000; ++i) {
+            NodeArenaScope::ExpectNodes(1);
+            NodeArenaScope::NodeStarted();
+            nodes.push_back(AllocateNode(1712));
+        }
+    }
+    EXPECT_TRUE(IsArenaNode(nodes.back()));
+    EXPECT_LE(LiveNodeChunkCount() - chunksBefore, 12);
+    for (void* node : nodes) {
+        ReleaseNode(node);
+    }
+    EXPECT_EQ(LiveNodeChunkCount(), chunksBefore);
+}

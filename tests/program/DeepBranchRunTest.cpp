@@ -1,6 +1,6 @@
 // A branch 20,000 objects deep in the running sample: one a script builds, with a magenta sphere at
-// its deepest object, is drawn, switched off and on again; one in a prefab file is loaded as far as
-// the loader's depth limit, with one line. The run goes on to its end either way.
+// its deepest object, is drawn, switched off and on again; one in a prefab file is loaded whole, and
+// a copy of it is whole too, without a line. The run goes on to its end.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,8 +20,9 @@ using Tovra::Component::Container;
 constexpr int kDepth = 20000;
 constexpr int kFrames = 4;
 
-// The set-up builds the chain under Top, the sphere at its deepest object, and loads the deep
-// prefab under Shelf; Top goes off at the second Update and on again at the third.
+// The set-up builds the chain under Top, the sphere at its deepest object, loads the deep prefab
+// under Shelf, copies it there and says how deep both go; Top goes off at the second Update and on
+// again at the third.
 const char kScript[] =
     "class Spin:\n"
     "    def FieldCheck(self):\n"
@@ -36,8 +37,16 @@ const char kScript[] =
     "        ball = EngineContainer.AddNewComponent(node, 'Sphere')\n"
     "        ComponentBase(ball).SetProperty('Material', -1, 'DiffuseColor', 0, '1,0,1,1')\n"
     "        shelf = EngineContainer.AddNewChild(root)\n"
-    "        Container(shelf).LoadPrefab('$project/Scenes/deep.fsf')\n"
+    "        prefab = Container(shelf).LoadPrefab('$project/Scenes/deep.fsf')\n"
+    "        copy = Container(shelf).CopyContainer(prefab)\n"
+    "        print('Deep prefab levels %d, copy levels %d' % (self.levels(prefab.UID), self.levels(copy.UID)))\n"
     "        print('Deep set-up ' + 'ran.')\n"
+    "    def levels(self, node):\n"
+    "        below = 0\n"
+    "        while EngineContainer.GetChildrenCount(node) > 0:\n"
+    "            node = EngineContainer.GetChild(node, 0)\n"
+    "            below += 1\n"
+    "        return below\n"
     "    def group(self, parent, at):\n"
     "        box = EngineContainer.AddNewChild(parent)\n"
     "        group = ComponentBase(EngineContainer.AddNewComponent(box, 'TransformGroup'))\n"
@@ -75,7 +84,7 @@ bool WriteDeepPrefab(const std::string& path, int depth) {
 
 class DeepBranchRunTest : public SampleProjectRun::SampleProjectRunTest {};
 
-TEST_F(DeepBranchRunTest, ABranch20000DeepBuiltByAScriptIsDrawnAndSwitchedAndOneInAFileIsCutWithOneLine) {
+TEST_F(DeepBranchRunTest, ABranch20000DeepBuiltByAScriptIsDrawnAndSwitchedAndOneInAFileIsReadAndCopiedWhole) {
     std::string script = kScript;
     script.replace(script.find("DEPTH"), 5, std::to_string(kDepth));
     std::ofstream(project + "/Scripts/Spin.py", std::ios::binary | std::ios::trunc)
@@ -90,8 +99,10 @@ TEST_F(DeepBranchRunTest, ABranch20000DeepBuiltByAScriptIsDrawnAndSwitchedAndOne
     EXPECT_EQ(0, outcome.status) << outcome.log.substr(outcome.log.size() > 4000 ? outcome.log.size() - 4000 : 0);
     EXPECT_EQ(0, outcome.CountLines("Traceback"));
     EXPECT_EQ(1, outcome.CountLines("Deep set-up ran."));
-    EXPECT_EQ(1, outcome.CountLines("containers nested deeper than " +
-                                    std::to_string(Container::kMaxLoadDepth)));
+    // The prefab's top holds the kDepth objects below the file's root record.
+    EXPECT_EQ(1, outcome.CountLines("Deep prefab levels " + std::to_string(kDepth) + ", copy levels " +
+                                    std::to_string(kDepth)));
+    EXPECT_EQ(0, outcome.CountLines("was partial"));
     // The sphere at the deepest object shows while Top is on.
     for (int frame = 1; frame <= kFrames; ++frame) {
         SCOPED_TRACE("frame " + std::to_string(frame));

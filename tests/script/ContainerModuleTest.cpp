@@ -22,8 +22,6 @@ using ScriptTest::PyText;
 
 namespace {
 
-const std::string kAllOnes = "18446744073709551615";
-
 // A component that keeps the commands it was given.
 class Worker : public Component::ContainerComponent {
 public:
@@ -81,12 +79,8 @@ private:
 class ContainerModuleTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ScriptTest::EnsurePython();
         testing::internal::CaptureStdout();
-        Script::CoreModules::DefineComponentBaseClass();
-        Script::CoreModules::DefineComponentArchivableClass();
-        Script::CoreModules::DefineContainerComponentClass();
-        Script::CoreModules::DefineContainerClass();
+        ScriptTest::DefineContainerClasses();
         Script::PythonGlue::RunCode(
             "class TransformGroup(ContainerComponent):\n    pass\n"
             "class Marker(Container):\n    pass\n");
@@ -213,14 +207,15 @@ TEST_F(ContainerModuleTest, IndexesOutsideTheChildArrayFindNothingAndDeleteNothi
     EXPECT_EQ(Eval(Wrap(a) + ".GetChildrenCount()").result, "1");
 }
 
-TEST_F(ContainerModuleTest, NegativeResultsArriveUnsigned) {
+// A count or an index not found stays -1 in Python; an id is unsigned (CountAnswersTest has every row).
+TEST_F(ContainerModuleTest, ACountOrIndexNotFoundArrivesAsMinusOne) {
     Container* parent = Named("P");
     Container* child = Named("C", parent);
     EXPECT_EQ(Eval("EngineContainer.GetChildIndex(" + Id(parent) + ", " + Id(child) + ")").result, "0");
-    EXPECT_EQ(Eval("EngineContainer.GetChildIndex(" + Id(child) + ", " + Id(parent) + ")").result, kAllOnes);
-    EXPECT_EQ(Eval(Wrap(child) + ".GetChildIndex(" + Wrap(parent) + ")").result, kAllOnes);
+    EXPECT_EQ(Eval("EngineContainer.GetChildIndex(" + Id(child) + ", " + Id(parent) + ")").result, "-1");
+    EXPECT_EQ(Eval(Wrap(child) + ".GetChildIndex(" + Wrap(parent) + ")").result, "-1");
     const std::string group = Id(parent->GetComponentBySlot(0));
-    EXPECT_EQ(Eval("EngineContainer.GetChildrenCount(" + group + ")").result, kAllOnes);
+    EXPECT_EQ(Eval("EngineContainer.GetChildrenCount(" + group + ")").result, "-1");
     EXPECT_EQ(Eval("EngineContainer.GetChild(" + group + ", 0)").result, "0");
 }
 

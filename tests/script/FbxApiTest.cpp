@@ -183,7 +183,8 @@ TEST_F(FbxApiTest, AnotherClassGetsTheFailureResults) {
     const auto ghi = static_cast<uint32_t>(group->GetId() >> 32);
     ScriptLibraryTest::LibraryLog log;
     EXPECT_EQ(ENG_CAPI_Fbx_GetAnimationMode(glo, ghi), 0);
-    EXPECT_EQ(ENG_CAPI_Fbx_GetActiveAnimationIndex(glo, ghi), 0);
+    // An index answers -1, as for a model that plays nothing: 0 would name its first animation.
+    EXPECT_EQ(ENG_CAPI_Fbx_GetActiveAnimationIndex(glo, ghi), -1);
     EXPECT_EQ(ENG_CAPI_Fbx_IsFbxTransparent(glo, ghi), 0);
     EXPECT_EQ(ENG_CAPI_Fbx_SetActiveAnimationByIndex(glo, ghi, 0), 0);
     ENG_CAPI_Fbx_Stop(glo, ghi);

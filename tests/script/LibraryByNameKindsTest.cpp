@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -231,6 +232,19 @@ TEST_F(LibraryByNameKindsTest, AWrongNameReadsZeroAndAWrongKindIsLeftAloneAndAns
               std::vector<float>({0.25f, 0.5f, 0.75f, 1.0f}));
 }
 
+// A value of type id 2 holding a 64-bit integer, taken as decimal text (no core type has the id).
+class Int64Value : public Component::TypeBase {
+public:
+    Int64Value() { typeId = 2; }
+    void ToString(BasicType::String& out) override { out.Format("%lld", static_cast<long long>(value)); }
+    void FromString(const char* text) override { value = std::strtoll(text, nullptr, 10); }
+    bool Load(FileIO::Archive&) override { return true; }
+    bool Save(FileIO::Archive&) const override { return true; }
+    const void* GetValuePtr() const override { return &value; }
+    int GetValueSize() const override { return 8; }
+    int64_t value = 0;
+};
+
 // One value of each kind whose observer puts back what it held unless told to take the new one,
 // as a Port out of range or an enumeration value not listed is put back.
 class RefusingShape : public Component::ComponentBase {
@@ -245,6 +259,7 @@ public:
         Add("Tint", &tint);
         Add("Turn", &turn);
         Add("Pose", &pose);
+        Add("Big", &big);
         AddPropertyGroup(&group);
         AssignNewId();
     }
@@ -291,6 +306,7 @@ private:
     Component::TypeVector4 tint;
     Component::TypeQuaternion turn;
     Component::TypeMatrix pose;
+    Int64Value big;
     std::map<std::string, Component::TypeBase*> byName;
     std::map<const Component::TypeBase*, std::vector<unsigned char>> kept;
 };
@@ -299,6 +315,7 @@ private:
 // already holds, written again, and a new value taken are answered 1.
 TEST_F(LibraryByNameKindsTest, AValueTheObserversPutBackIsAnswered0ByEverySetter) {
     auto* setInt = BY_NAME(SetPropertyInt);
+    auto* setInt64 = BY_NAME(SetPropertyInt64);
     auto* setFloat = BY_NAME(SetPropertyFloat);
     auto* setDouble = BY_NAME(SetPropertyDouble);
     auto* setBoolean = BY_NAME(SetPropertyBoolean);
@@ -318,6 +335,8 @@ TEST_F(LibraryByNameKindsTest, AValueTheObserversPutBackIsAnswered0ByEverySetter
     };
     const Row rows[] = {
         {"Port", [&] { return setInt(lo, hi, u"Port", 70000); }, [&] { return setInt(lo, hi, u"Port", 0); }},
+        {"Big", [&] { return setInt64(lo, hi, u"Big", 5000000000LL); },
+         [&] { return setInt64(lo, hi, u"Big", 0); }},
         {"Speed", [&] { return setFloat(lo, hi, u"Speed", 2.5f); },
          [&] { return setFloat(lo, hi, u"Speed", 0.0f); }},
         {"Ratio", [&] { return setDouble(lo, hi, u"Ratio", 0.25); },

@@ -205,6 +205,8 @@ struct Flat<ToInt> {
     }
 };
 template <>
+struct Flat<ToCount> : Flat<ToInt> {};
+template <>
 struct Flat<ToId> {
     template <class Call>
     static std::vector<std::string> Of(Call&& call) {

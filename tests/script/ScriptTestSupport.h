@@ -14,6 +14,7 @@
 #include "Component/Container.h"
 #include "foundation/DefaultFolders.h"
 #include "foundation/Path.h"
+#include "script/CoreModules.h"
 #include "script/PythonGlue.h"
 #include "script/PythonModules.h"
 #include "script/ScriptComponent.h"
@@ -31,6 +32,15 @@ inline void EnsurePython() {
         Script::PythonModules::AppendCoreModules();
         Script::PythonGlue::StartInterpreter();
     }
+}
+
+// The interpreter with the class texts of the tree, ComponentBase up to Container, run in it.
+inline void DefineContainerClasses() {
+    EnsurePython();
+    Script::CoreModules::DefineComponentBaseClass();
+    Script::CoreModules::DefineComponentArchivableClass();
+    Script::CoreModules::DefineContainerComponentClass();
+    Script::CoreModules::DefineContainerClass();
 }
 
 // A Python expression's value as text (str()), evaluated in the main module.
