@@ -164,6 +164,8 @@ void ToolCenter::Update(bool draw) {
                 GuiHooks::SetWorld(renderer->GetWorld());
             }
             renderer->EnableRendering();
+            // What the step detached and left out rests before the frame's cameras are chosen.
+            Component::Container::RestDetached();
             // In the headset a camera this step switched to (a cut, a loaded scene) draws both eyes
             // of this frame already, with the frame's head pose.
             if (HMDModeFlag && i == 0) {
@@ -171,7 +173,7 @@ void ToolCenter::Update(bool draw) {
             }
         }
         if (draw) {
-            // What the step detached and left out draws no more.
+            // What was detached outside the step (a draw without one) draws no more either.
             Component::Container::RestDetached();
             for (ToolRenderWindow* window : renderer->GetWindows()) {
                 window->RenderFrame(root, renderer->IsRenderable());
