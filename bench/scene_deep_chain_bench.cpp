@@ -2,11 +2,14 @@
 // on the top of a chain of 10,000 levels with a script component on every level must cost within
 // three times what switching it off costs (each component asking the whole chain above made it grow
 // with the square of the depth); building a chain of 40,000 levels must take within eight times what
-// one of 10,000 takes (each object made walked up to the root). Both ratios are of processor time,
-// measured in one run, the two sides taken in turns. Loading a scene file that holds a chain of
-// 20,000 levels, a transform group on each, must take within a few times what loading a flat scene
-// of as many objects takes (a reader that ran each level's OnLoaded over everything below it, or
-// walked up to the root for every object read, grows with the square of the depth).
+// one of 10,000 takes (each object made walked up to the root). Loading a scene file that holds a
+// chain of 20,000 levels, a transform group on each, must take within a few times what loading a
+// flat scene of as many objects takes (a reader that ran each level's OnLoaded over everything below
+// it, or walked up to the root for every object read, grows with the square of the depth). A frame's
+// script step over a chain of 4,000 levels with a script component on every level must take within
+// eight times the step over one of 1,000 (each script asking the whole chain above whether it was
+// removed made it grow with the square of the depth). The ratios are of processor time, measured in
+// one run, the two sides taken in turns.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -182,5 +185,43 @@ void BM_LoadADeepChainAgainstAFlatScene(benchmark::State& state) {
     ReportSides(state, "objects", count, "flat", flatNs, "deep", deepNs);
 }
 BENCHMARK(BM_LoadADeepChainAgainstAFlatScene)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_StepTheScriptsOfADeepChainAgainstAQuarterOfIt(benchmark::State& state) {
+    const int depth = static_cast<int>(state.range(0));
+    ChainScene quarterScene;
+    ChainScene wholeScene;
+    Scene::World* worlds[2] = {};
+    int index = 0;
+    for (ChainScene* scene : {&quarterScene, &wholeScene}) {
+        Container* top = scene->Build(index == 0 ? depth / 4 : depth, true);
+        // Switched off and on, every script joins its World's list, as in a chain built while on.
+        top->SetEnabledValue(false);
+        top->SetEnabledValue(true);
+        worlds[index] = static_cast<Scene::World*>(scene->root->GetComponentBySlot(Scene::World::kSlotIndex));
+        // The first step starts the scripts.
+        worlds[index++]->StepScripts();
+    }
+    // Several frames a side, so that each side's time is far above the clock's grain.
+    constexpr int kFrames = 10;
+    double quarter = 0.0, whole = 0.0;
+    for (auto _ : state) {
+        const double start = Bench::ThreadCpuNs();
+        for (int frame = 0; frame < kFrames; ++frame)
+            worlds[0]->StepScripts();
+        const double between = Bench::ThreadCpuNs();
+        for (int frame = 0; frame < kFrames; ++frame)
+            worlds[1]->StepScripts();
+        const double end = Bench::ThreadCpuNs();
+        quarter += between - start;
+        whole += end - between;
+    }
+    // Each side's time is of one frame.
+    ReportSides(state, "levels", depth, "quarter", quarter / kFrames, "step_whole", whole / kFrames);
+    state.counters["scripts_stepped"] = worlds[1]->scriptMembers.members.GetCount();
+}
+BENCHMARK(BM_StepTheScriptsOfADeepChainAgainstAQuarterOfIt)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 }  // namespace

@@ -72,6 +72,7 @@ Container::~Container() {
     ForgetDetached();
     destroyedCallbacks.Invoke(this);
     ending = true;
+    FollowRemovedMarks();
     EndChildren(false);
     // By index: an ending script (OnDestroy) may add components or children here; what it adds
     // goes with this container.
@@ -274,10 +275,17 @@ Container* Container::GetChild(int index) {
 Container* Container::DetachChildAt(int index) {
     Container* child = children[index];
     NoteStructureChange();
+    NoteOnChange();
+    // Out, it acts as it did until a frame puts it at rest.
+    const bool aboveOn = IsEnabledInTree();
     RemoveFromNameIndex(child);
     children.DataCollection::Array<Container*, Container*>::RemoveAt(index);
     child->parent = nullptr;
     KeepDetached(child);
+    child->detachedAboveOn = aboveOn;
+    if (child->underRemoved) {
+        child->FollowRemovedMarks();
+    }
     return child;
 }
 
@@ -286,6 +294,9 @@ void Container::DropChild(Container* child) {
         child->OnRemoved();
     }
     child->parent = nullptr;
+    NoteOnChange();
+    // What it holds is parked until it is deleted.
+    child->FollowRemovedMarks();
 }
 
 void Container::RemoveChildAt(int index) {
@@ -316,11 +327,13 @@ int Container::AppendChild(Container* child) {
         return -1;
     }
     NoteStructureChange();
+    const Placement before = child->PlacementBeforeMove(this);
     child->ForgetDetached();
     const int index = children.DataCollection::Array<Container*, Container*>::Add(child);
     PlaceInNameIndex(child);
     child->parent = this;
     child->root = root;
+    child->Reattached(before);
     return index;
 }
 
@@ -329,11 +342,13 @@ void Container::InsertChildAt(int index, Container* child) {
         return;
     }
     NoteStructureChange();
+    const Placement before = child->PlacementBeforeMove(this);
     child->ForgetDetached();
     children.DataCollection::Array<Container*, Container*>::InsertAt(index, child);
     PlaceInNameIndex(child);
     child->parent = this;
     child->root = root;
+    child->Reattached(before);
 }
 
 void Container::SetChildAt(int index, Container* child) {
@@ -341,10 +356,12 @@ void Container::SetChildAt(int index, Container* child) {
         return;
     }
     NoteStructureChange();
+    const Placement before = child->PlacementBeforeMove(this);
     child->ForgetDetached();
     children[index] = child;
     child->parent = this;
     child->root = root;
+    child->Reattached(before);
 }
 
 int Container::IndexOfChild(Container* child) {
@@ -414,6 +431,7 @@ Container* Container::NewChildObject(InternString className) {
     Container* child = static_cast<Container*>(object);
     child->parent = this;
     child->root = root;
+    child->underRemoved = underRemoved || removed || ending;
     return child;
 }
 
@@ -661,62 +679,169 @@ bool Container::OnNameChanged(void* context, TypeBase*) {
 
 namespace {
 
-// Counts every switch of any container's Enabled.
-uint64_t enabledSwitches = 0;
+// Counts every change that may turn what a container's chain answers: a switch of any Enabled, a
+// move in or out of a tree, a detached object put at rest, a record read.
+uint64_t onChanges = 0;
 
-// While a switch-on is pushed down a branch: the container whose components hear it now is on all
-// the way up, as long as nothing has been switched or moved since. A component that asks then (and
-// each does) is answered without a walk to the root, so a switch costs what the branch holds.
+// The last container found on all the way up, as long as nothing has been switched or moved since.
+// A component that asks about its own object (and each does as it is switched on, set up or made)
+// is answered without a walk to the root, so a switch costs what the branch holds and a branch
+// built level by level costs its size.
 struct KnownOn {
     const Container* container = nullptr;
-    uint64_t switches = 0;
-    uint64_t structure = 0;
+    uint64_t changes = 0;
 
-    bool Holds(const Container* asked) const {
-        return asked == container && switches == enabledSwitches && structure == Container::StructureRevision();
-    }
+    bool Holds(const Container* asked) const { return asked == container && changes == onChanges; }
 };
 
 KnownOn knownOn;
 
 }  // namespace
 
+void Container::NoteOnChange() {
+    ++onChanges;
+}
+
 bool Container::IsEnabledInTree() const {
-    for (const Container* c = this; c != nullptr; c = c->parent) {
-        if (knownOn.Holds(c)) {
-            return true;
-        }
+    for (const Container* c = this;; c = c->parent) {
+        // Its own value first: one set without its switch being heard (as a load sets it) counts.
         if (!c->IsEnabled()) {
             return false;
         }
+        if (knownOn.Holds(c)) {
+            break;
+        }
+        if (c->parent == nullptr) {
+            if (c->detached && !c->detachedAboveOn) {
+                return false;
+            }
+            break;
+        }
     }
+    knownOn = KnownOn{this, onChanges};
     return true;
 }
 
-// A child that is off itself keeps everything below it still, whichever way its parent goes. A
-// switch-on is pushed only while everything above is on.
-void Container::PushActive(bool active) {
-    const KnownOn outer = knownOn;
-    WalkTree(this, [&](Container* container) {
-        if (container != this && !container->IsEnabled()) {
+bool Container::AboveIsOn() const {
+    if (parent != nullptr) {
+        return parent->IsEnabledInTree();
+    }
+    return !detached || detachedAboveOn;
+}
+
+Container::Placement Container::PlacementBeforeMove(const Container* newParent) const {
+    Placement placement;
+    placement.moved = parent != newParent || detached;
+    placement.aboveOn = placement.moved && AboveIsOn();
+    return placement;
+}
+
+void Container::Reattached(const Placement& before) {
+    if (!before.moved) {
+        return;
+    }
+    NoteOnChange();
+    const bool aboveOn = parent->IsEnabledInTree();
+    if (IsEnabled() && aboveOn != before.aboveOn) {
+        PushActive(aboveOn);
+    }
+    if (underRemoved != (parent->underRemoved || parent->removed || parent->ending)) {
+        FollowRemovedMarks();
+    }
+}
+
+void Container::FollowRemovedMarks() {
+    WalkTree(this, [this](Container* c) {
+        const Container* up = c->parent;
+        const bool under = up != nullptr && (up->underRemoved || up->removed || up->ending);
+        // Below one whose mark stands, every mark stands.
+        if (c != this && c->underRemoved == under) {
             return WalkStep::Skip;
         }
-        if (active) {
-            knownOn = KnownOn{container, enabledSwitches, StructureRevision()};
-        }
-        for (ContainerComponent* component : container->components) {
-            component->SetActive(active);
-        }
+        c->underRemoved = under;
         return WalkStep::Descend;
     });
+}
+
+// A child that is off itself keeps everything below it still, whichever way its parent goes. A
+// switch-on is pushed only while everything above is on: a component that switches its object or
+// one above off as it hears the push (a menu closing itself as it is shown) stops the push there,
+// and nothing below that object is switched on after it.
+void Container::PushActive(bool active) {
+    const KnownOn outer = knownOn;
+    // The changes seen when the push last knew the levels it is in to be on.
+    uint64_t seen = onChanges;
+    // The highest level of the walk found off meanwhile: skipped until the walk leaves it.
+    Container* offLevel = nullptr;
+    bool stopped = false;
+    // Whether `level` is still on all the way up; if not, where the walk cuts. `level` is one the walk
+    // is in (the parent of the one entered) or, when `entering`, the one being entered.
+    auto stillOn = [&](Container* level, bool entering) {
+        if (seen == onChanges) {
+            return true;
+        }
+        Container* highestOff = nullptr;
+        bool pastTop = false;
+        bool offAboveTop = false;
+        for (Container* c = level; c != nullptr; c = c->parent) {
+            if (!c->IsEnabled() || (c->parent == nullptr && c->detached && !c->detachedAboveOn)) {
+                highestOff = c;
+                offAboveTop = pastTop;
+            }
+            pastTop = pastTop || c == this;
+        }
+        seen = onChanges;
+        if (highestOff == nullptr) {
+            return true;
+        }
+        if (offAboveTop || !pastTop) {
+            stopped = true;
+        } else if (!(entering && highestOff == level)) {
+            offLevel = highestOff;
+        }
+        return false;
+    };
+    WalkTree(
+        this,
+        [&](Container* container) {
+            if (stopped) {
+                return WalkStep::Stop;
+            }
+            if (container != this && (offLevel != nullptr || !container->IsEnabled())) {
+                return WalkStep::Skip;
+            }
+            if (active && container != this && !stillOn(container->parent, false)) {
+                return stopped ? WalkStep::Stop : WalkStep::Skip;
+            }
+            // By index: a component may add others as it hears the push; those were set up as added.
+            const int count = container->components.GetCount();
+            for (int i = 0; i < count && i < container->components.GetCount(); ++i) {
+                if (active) {
+                    if (!stillOn(container, true)) {
+                        return stopped ? WalkStep::Stop : WalkStep::Skip;
+                    }
+                    knownOn = KnownOn{container, onChanges};
+                }
+                container->components[i]->SetActive(active);
+            }
+            if (active && !stillOn(container, true)) {
+                return stopped ? WalkStep::Stop : WalkStep::Skip;
+            }
+            return WalkStep::Descend;
+        },
+        [&](Container* container) {
+            if (container == offLevel) {
+                offLevel = nullptr;
+            }
+        });
     knownOn = outer;
 }
 
 bool Container::OnEnabledChanged(void* context, TypeBase*) {
     Container* self = static_cast<Container*>(context);
-    ++enabledSwitches;
+    NoteOnChange();
     // Below an ancestor that is off nothing acts, and switching this one changes nothing there.
-    if (self->parent == nullptr || self->parent->IsEnabledInTree()) {
+    if (self->AboveIsOn()) {
         self->PushActive(self->instance.enabled.value);
     }
     return true;

@@ -127,6 +127,10 @@ public:
     // The same, unless a script call is under way (it may still hold what it deleted) or an end is
     // walking (what waits may be one of its levels): what waits then keeps waiting.
     static void FlushDeferredDeletesIfIdle();
+    // Puts at rest what was detached and is still nowhere, as if under an object switched off: the
+    // frame calls it before it steps and before it draws, so a detach followed at once by a
+    // re-attach changes nothing.
+    static void RestDetached();
     void NotifyAncestorsComponentAdded(ContainerComponent* component);
 
     // Sets the Name value and runs its change observers (the rename hooks).
@@ -143,8 +147,11 @@ public:
     // Its children are being ended (a scene's end, or its own deletion): nothing added below it
     // starts any more.
     bool IsEnding() const { return ending; }
-    // This container and every one above it are on: only then does what it holds act.
+    // This container and every one above it are on: only then does what it holds act. A detached
+    // object put at rest is off above.
     bool IsEnabledInTree() const;
+    // One above it was removed or is ending its children (IsInRemovedTree asks this, not the chain).
+    bool IsUnderRemoved() const { return underRemoved; }
 
     ContainerCallbackList destroyedCallbacks;
     // Told of what happens here or anywhere below.
@@ -220,12 +227,31 @@ private:
     void FireRenamed(Container* renamed);
     void FireComponentRemoved(ContainerComponent* component);
     void PushActive(bool active);
+    // Whether what is above counts as on: the parent's answer, or for a detached object how it
+    // stood when it left, until a frame puts it at rest.
+    bool AboveIsOn() const;
+    // Counts a change that may turn what a container's chain answers: a switch, a move, a load.
+    static void NoteOnChange();
+    // Where a container stood before AppendChild, InsertChildAt or SetChildAt put it somewhere.
+    struct Placement {
+        bool moved = false;    // it stood elsewhere or nowhere: not a child just made here
+        bool aboveOn = false;  // what was above it counted as on
+    };
+    Placement PlacementBeforeMove(const Container* newParent) const;
+    // Put under its parent after standing elsewhere: what it holds goes on or off with its new
+    // place (nothing happens where that matches how it stood), and the marks of a removed tree follow.
+    void Reattached(const Placement& before);
+    // Brings the marks of a removed tree up to date from here down, this one's from its parent.
+    void FollowRemovedMarks();
     static bool OnNameChanged(void* context, TypeBase* value);
     static bool OnEnabledChanged(void* context, TypeBase* value);
 
     bool removed;
     bool ending = false;
     bool detached = false;
+    // Detached and not yet at rest, after leaving a parent that was on in its tree.
+    bool detachedAboveOn = false;
+    bool underRemoved = false;
     // Where it stood in its parent's name index when last put there: a rename looks there first.
     int nameIndexSlot = 0;
     Container* root;

@@ -38,6 +38,9 @@ struct WalkingEnd {
     WalkingEnd& operator=(const WalkingEnd&) = delete;
 };
 
+// Something was detached since the detached objects were last put at rest.
+bool detachedSinceRest = false;
+
 // One container whose children are being ended.
 struct EndLevel {
     Container* node;
@@ -73,6 +76,30 @@ void Container::KeepDetached(Container* child) {
     if (!child->detached) {
         child->detached = true;
         DetachedContainers().push_back(child);
+    }
+    detachedSinceRest = true;
+}
+
+void Container::RestDetached() {
+    if (!detachedSinceRest) {
+        return;
+    }
+    detachedSinceRest = false;
+    // Taken first: an OnDisable heard now may detach or put back others (those wait for the next call).
+    std::vector<Container*> waking;
+    for (Container* c : DetachedContainers()) {
+        if (c->detachedAboveOn) {
+            waking.push_back(c);
+        }
+    }
+    for (Container* c : waking) {
+        if (c->detached && c->detachedAboveOn) {
+            c->detachedAboveOn = false;
+            NoteOnChange();
+            if (c->IsEnabled()) {
+                c->PushActive(false);
+            }
+        }
     }
 }
 
@@ -241,6 +268,7 @@ void Container::EndDetached() {
         Container* child = *found;
         child->ForgetDetached();
         child->ending = true;
+        child->FollowRemovedMarks();
         child->EndChildren(true);
         EndChild(child);
     }
@@ -249,6 +277,7 @@ void Container::EndDetached() {
 void Container::RemoveAllChildren() {
     const bool wasEnding = ending;
     ending = true;
+    FollowRemovedMarks();
     // What a detached object's end adds here is ended in turn.
     do {
         EndChildren(true);

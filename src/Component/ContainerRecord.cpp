@@ -230,6 +230,8 @@ bool Container::BeginRecord(FileIO::Archive& ar, ContainerRecordLevel& level) {
     if (!ComponentArchivable::Load(ar)) {
         return false;
     }
+    // The record may have switched this container without a switch being heard.
+    NoteOnChange();
     level.begun = true;
     level.hasBody = version != 0;
     if (!level.hasBody) {

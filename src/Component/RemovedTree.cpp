@@ -6,12 +6,9 @@ namespace Tovra {
 namespace Component {
 
 bool IsInRemovedTree(Container* container) {
-    for (Container* c = container; c != nullptr; c = c->GetParentContainer()) {
-        if (c->IsRemoved() || c->IsEnding()) {
-            return true;
-        }
-    }
-    return false;
+    // The removal and the end mark what lies below, so no walk up is needed.
+    return container != nullptr &&
+           (container->IsRemoved() || container->IsEnding() || container->IsUnderRemoved());
 }
 
 }  // namespace Component

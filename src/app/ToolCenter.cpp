@@ -153,6 +153,7 @@ void ToolCenter::Update(bool draw) {
         Context::Context::UpdateObjects(GetContextIndex());
         Component::Container* root = renderer->GetRoot();
         if (renderer->IsUpdateRequested() && Component::LoadBatchDepth == 0) {
+            Component::Container::RestDetached();
             GuiHooks::AdvanceFrame();
             WorldAccess::Step(renderer->GetWorld());
             // A GUI started in this update (a loaded scene's) is drawn in this frame already.
@@ -163,6 +164,8 @@ void ToolCenter::Update(bool draw) {
                 GuiHooks::SetWorld(renderer->GetWorld());
             }
             renderer->EnableRendering();
+            // What the step detached and left out rests before the frame's cameras are chosen.
+            Component::Container::RestDetached();
             // In the headset a camera this step switched to (a cut, a loaded scene) draws both eyes
             // of this frame already, with the frame's head pose.
             if (HMDModeFlag && i == 0) {
@@ -170,6 +173,8 @@ void ToolCenter::Update(bool draw) {
             }
         }
         if (draw) {
+            // What was detached outside the step (a draw without one) draws no more either.
+            Component::Container::RestDetached();
             for (ToolRenderWindow* window : renderer->GetWindows()) {
                 window->RenderFrame(root, renderer->IsRenderable());
             }

@@ -11,6 +11,7 @@
 #include "Component/ComponentGlobals.h"
 #include "Component/ComponentNames.h"
 #include "Component/LinkableManager.h"
+#include "Component/RemovedTree.h"
 #include "foundation/InstanceArray.h"
 #include "foundation/NamePath.h"
 #include "SceneTestSupport.h"
@@ -245,10 +246,12 @@ class LookingComponent : public ContainerComponent {
 public:
     LookingComponent(std::vector<std::string>* seen, Container* watched) : seen(seen), watched(watched) {}
     bool IsKindOf(InternString className) const override {
-        return std::string(className.GetText()) == "ScriptComponent" || ContainerComponent::IsKindOf(className);
+        return std::string(className.GetText()) == "ScriptComponent" ||
+               ContainerComponent::IsKindOf(className);
     }
     bool OnRemoved() override {
-        std::string line = std::string(owner->GetName().GetText()) + ":" + std::to_string(watched->GetChildCount());
+        std::string line =
+            std::string(owner->GetName().GetText()) + ":" + std::to_string(watched->GetChildCount());
         for (const char* name : {"a", "b", "c"}) {
             Container* byPath = watched->FindByPath(NamePath(name));
             Container* byName = watched->FindDescendantByName(name, true);
@@ -522,6 +525,197 @@ TEST(ContainerTest, EnablePushesSetActiveThroughTheSubtreeUpToAChildThatIsOff) {
     EXPECT_EQ(deep->enables, 0);
 }
 
+namespace {
+
+// Holds whether its container last told it on or off, and whether the branch above then answered on.
+class ActiveProbe : public ContainerComponent {
+public:
+    bool SetActive(bool on) override {
+        active = on;
+        answeredOn = owner->IsEnabledInTree();
+        ++calls;
+        return true;
+    }
+    bool active = false;
+    bool answeredOn = false;
+    int calls = 0;
+};
+
+// As its container first switches it on, switches `target` off (a menu that closes itself as it is
+// shown).
+class SwitchOffOnEnable : public ContainerComponent {
+public:
+    explicit SwitchOffOnEnable(Container* target) : target(target) {}
+    bool SetActive(bool on) override {
+        if (on && target != nullptr) {
+            Container* switched = target;
+            target = nullptr;
+            switched->SetEnabledValue(false);
+        }
+        return true;
+    }
+    Container* target;
+};
+
+ActiveProbe* AddProbe(Container* container) {
+    auto* probe = new ActiveProbe;
+    container->AddComponent(probe);
+    return probe;
+}
+
+}  // namespace
+
+// Top > Mid > Menu (the switching component, then a probe) > Under; Mid > Beside after Menu; Top >
+// After after Mid. The switch-on of Top reaches Menu, whose component switches off Menu itself, Mid
+// or Top: nothing below the object switched off is on afterwards, the probes after the switching
+// component on Menu included, and the rest of the branch is.
+TEST(ContainerTest, AComponentThatSwitchesOffItsObjectOrOneAboveAsItIsSwitchedOnStopsThePushThere) {
+    struct Case {
+        const char* switched;
+        bool menuOn, besideOn, afterOn;
+    };
+    const Case cases[] = {
+        {"Menu", false, true, true},
+        {"Mid", false, false, true},
+        {"Top", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.switched);
+        std::unique_ptr<Container> root(NewRoot());
+        Container* top = AddNamedChild(root.get(), "Top");
+        Container* mid = AddNamedChild(top, "Mid");
+        Container* menu = AddNamedChild(mid, "Menu");
+        Container* under = AddNamedChild(menu, "Under");
+        Container* beside = AddNamedChild(mid, "Beside");
+        Container* after = AddNamedChild(top, "After");
+        Container* target = root->FindDescendantByName(c.switched, true);
+        ASSERT_NE(target, nullptr);
+        top->SetEnabledValue(false);
+        menu->AddComponent(new SwitchOffOnEnable(target));
+        ActiveProbe* onMenu = AddProbe(menu);
+        ActiveProbe* onUnder = AddProbe(under);
+        ActiveProbe* onBeside = AddProbe(beside);
+        ActiveProbe* onAfter = AddProbe(after);
+        top->SetEnabledValue(true);
+        EXPECT_FALSE(target->IsEnabled());
+        const std::pair<ActiveProbe*, bool> expected[] = {
+            {onMenu, c.menuOn}, {onUnder, c.menuOn}, {onBeside, c.besideOn}, {onAfter, c.afterOn}};
+        for (const auto& [probe, on] : expected) {
+            SCOPED_TRACE(probe->owner->GetName().GetText());
+            EXPECT_EQ(probe->active, on);
+            EXPECT_EQ(probe->owner->IsEnabledInTree(), on);
+            // One switched on was told so while its branch answered on.
+            if (probe->active)
+                EXPECT_TRUE(probe->answeredOn);
+        }
+        // Switching the object on again shows the rest.
+        target->SetEnabledValue(true);
+        for (ActiveProbe* probe : {onMenu, onUnder, onBeside, onAfter})
+            EXPECT_TRUE(probe->active) << probe->owner->GetName().GetText();
+    }
+}
+
+// The answer kept for a branch found on holds only while nothing is switched or moved: each change
+// below makes the next answer false.
+TEST(ContainerTest, TheAnswerKeptForABranchFoundOnFollowsEverySwitchAndMove) {
+    const std::pair<const char*, std::function<void(Container*, Container*, Container*)>> changes[] = {
+        {"an object above switched off",
+         [](Container*, Container* mid, Container*) { mid->SetEnabledValue(false); }},
+        {"the branch moved under one that is off",
+         [](Container* root, Container* mid, Container* off) {
+             off->AppendChild(root->GetChild(0)->DetachChildAt(root->GetChild(0)->IndexOfChild(mid)));
+         }},
+        {"the branch detached and put at rest",
+         [](Container* root, Container* mid, Container*) {
+             // Kept by the test's root: it ends with it.
+             root->GetChild(0)->DetachChildAt(root->GetChild(0)->IndexOfChild(mid));
+             Container::RestDetached();
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        std::unique_ptr<Container> root(NewRoot());
+        Container* top = AddNamedChild(root.get(), "Top");
+        Container* mid = AddNamedChild(top, "Mid");
+        Container* leaf = AddNamedChild(mid, "Leaf");
+        Container* off = AddNamedChild(root.get(), "Off");
+        off->SetEnabledValue(false);
+        ActiveProbe* probe = AddProbe(leaf);
+        ASSERT_TRUE(leaf->IsEnabledInTree());
+        change(root.get(), mid, off);
+        EXPECT_FALSE(leaf->IsEnabledInTree());
+        EXPECT_FALSE(probe->active);
+    }
+}
+
+// A detached object acts as before until the frame comes (Container::RestDetached): then, still out,
+// it rests as under an object switched off. Put back at once (the GUI moving a widget, the curve
+// editors), its components hear nothing; put back after its rest, or under an object that is off,
+// they hear the switch.
+TEST(ContainerTest, ADetachedObjectRestsWhenTheFrameComesAndOnlyIfStillOut) {
+    const std::pair<const char*, std::function<void(Container*, Container*)>> putBacks[] = {
+        {"appended", [](Container* to, Container* d) { to->AppendChild(d); }},
+        {"inserted", [](Container* to, Container* d) { to->InsertChildAt(0, d); }},
+    };
+    for (const auto& [how, putBack] : putBacks) {
+        SCOPED_TRACE(how);
+        std::unique_ptr<Container> root(NewRoot());
+        Container* from = AddNamedChild(root.get(), "From");
+        Container* to = AddNamedChild(root.get(), "To");
+        Container* moved = AddNamedChild(from, "Moved");
+        auto* held = static_cast<ValueComponent*>(
+            AddNamedChild(moved, "Below")->CreateComponent(ValueComponent::ClassName()));
+        Container* below = held->owner;
+        // Put back before the frame: nothing heard, and no frame later puts it at rest.
+        putBack(to, from->DetachChildAt(0));
+        Container::RestDetached();
+        EXPECT_EQ(held->enables + held->disables, 0);
+        EXPECT_TRUE(below->IsEnabledInTree());
+        // Still out at the frame: at rest; put back, on again.
+        Container* out = to->DetachChildAt(to->IndexOfChild(moved));
+        EXPECT_TRUE(below->IsEnabledInTree());
+        Container::RestDetached();
+        EXPECT_EQ(held->disables, 1);
+        EXPECT_FALSE(below->IsEnabledInTree());
+        // Switched while out and at rest: nothing heard.
+        out->SetEnabledValue(false);
+        out->SetEnabledValue(true);
+        EXPECT_EQ(held->enables + held->disables, 1);
+        putBack(from, out);
+        EXPECT_EQ(held->enables, 1);
+        EXPECT_TRUE(below->IsEnabledInTree());
+        // Moved under an object that is off: off with it.
+        to->SetEnabledValue(false);
+        putBack(to, from->DetachChildAt(from->IndexOfChild(moved)));
+        EXPECT_EQ(held->disables, 2);
+        EXPECT_FALSE(below->IsEnabledInTree());
+        Container::RestDetached();
+        EXPECT_EQ(held->enables + held->disables, 3);
+    }
+}
+
+// What a removal or an end parks is marked as it is parked: a child below, one added there meanwhile,
+// and none moved out of it again.
+TEST(ContainerTest, WhatARemovalOrAnEndParksIsMarkedAndAMoveOutUnmarksIt) {
+    std::unique_ptr<Container> root(NewRoot());
+    Container* group = AddNamedChild(root.get(), "Group");
+    Container* deep = AddNamedChild(AddNamedChild(group, "Mid"), "Deep");
+    Container* kept = AddNamedChild(root.get(), "Kept");
+    AsScriptCall([&] {
+        root->RemoveChildAt(0);
+        EXPECT_TRUE(IsInRemovedTree(deep));
+        EXPECT_TRUE(IsInRemovedTree(AddNamedChild(deep, "Added")));
+        // Taken out of the parked group and kept elsewhere: no longer parked.
+        Container* mid = group->GetChild(0);
+        kept->AppendChild(group->DetachChildAt(0));
+        EXPECT_FALSE(IsInRemovedTree(mid));
+        EXPECT_FALSE(IsInRemovedTree(deep->GetChild(0)));
+        EXPECT_FALSE(IsInRemovedTree(kept));
+    });
+    Container::FlushDeferredDeletes();
+    EXPECT_FALSE(IsInRemovedTree(deep));
+}
+
 TEST(ContainerTest, LookupsByPathNameIdAndClass) {
     std::unique_ptr<Container> root(NewRoot());
     Container* lamp = AddNamedChild(root.get(), "lamp");
@@ -625,7 +819,8 @@ TEST(ContainerTest, OfEqualNamesThePathFindsTheFirstMadeWhateverOtherChildrenSta
             if (!c.othersFirst)
                 addOthers();
             EXPECT_EQ(root->FindByPath(NamePath("Dup")), dups[0]) << c.name << ", " << others;
-            EXPECT_EQ(root->FindByPath(NamePath("Dup/leaf")), dups[0]->GetChild(0)) << c.name << ", " << others;
+            EXPECT_EQ(root->FindByPath(NamePath("Dup/leaf")), dups[0]->GetChild(0))
+                << c.name << ", " << others;
             EXPECT_EQ(root->FindByPath(NamePath("Dup")), root->FindDescendantByName("Dup", true));
             // The first gone, the next made answers.
             dups[0]->Rename("gone");

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Component/Container.h"
@@ -243,6 +244,56 @@ TEST_F(SoundComponentTest, OnADisabledContainerTheSoundJoinsTheUpdateListWhenItI
     EXPECT_TRUE(InUpdateList(disabled));
     enabled->owner->SetEnabledValue(false);
     EXPECT_FALSE(InUpdateList(enabled));
+}
+
+// Switches `target` off the first time its own object is switched on (a menu closing itself as it
+// is shown).
+struct HideOnFirstShow : Component::ContainerComponent {
+    explicit HideOnFirstShow(Component::Container* target) : target(target) {}
+    bool SetActive(bool on) override {
+        if (on && target != nullptr)
+            std::exchange(target, nullptr)->SetEnabledValue(false);
+        return true;
+    }
+    Component::Container* target;
+};
+
+// Top > Holder > the sound's object: as Top comes on again, a component on Top or on Holder
+// switches Top or Holder off again, and the sound below stays out of the World's update list.
+TEST_F(SoundComponentTest, BelowAnObjectSwitchedOffAgainAsItIsShownTheSoundStaysOutOfTheUpdateList) {
+    for (const bool hideTop : {true, false}) {
+        SCOPED_TRACE(hideTop ? "Top hides itself" : "Holder hides itself");
+        Component::Container* top = scene->Child();
+        Component::Container* holder = scene->Child(top);
+        Sound* sound = new Sound;
+        scene->Child(holder)->AddComponent(sound);
+        top->SetEnabledValue(false);
+        EXPECT_FALSE(InUpdateList(sound));
+        Component::Container* hider = hideTop ? top : holder;
+        hider->AddComponent(new HideOnFirstShow(hider));
+        top->SetEnabledValue(true);
+        EXPECT_FALSE(hider->IsEnabled());
+        EXPECT_FALSE(InUpdateList(sound));
+        hider->SetEnabledValue(true);
+        EXPECT_TRUE(InUpdateList(sound));
+    }
+}
+
+// A detached sound rests as one whose object is off once the frame comes, and takes part again when
+// put back; taken out and put back before the frame, it never left.
+TEST_F(SoundComponentTest, ADetachedSoundLeavesTheUpdateListAtTheFrameAndComesBackWhenPutBack) {
+    Sound* sound = AddSound("a.wav");
+    Component::Container* object = sound->owner;
+    Component::Container* parent = object->GetParentContainer();
+    parent->AppendChild(parent->DetachChildAt(parent->IndexOfChild(object)));
+    Component::Container::RestDetached();
+    EXPECT_TRUE(InUpdateList(sound));
+    Component::Container* out = parent->DetachChildAt(parent->IndexOfChild(object));
+    EXPECT_TRUE(InUpdateList(sound)) << "until the frame";
+    Component::Container::RestDetached();
+    EXPECT_FALSE(InUpdateList(sound));
+    parent->AppendChild(out);
+    EXPECT_TRUE(InUpdateList(sound));
 }
 
 TEST_F(SoundComponentTest, SoundFollowsItsGroup) {
